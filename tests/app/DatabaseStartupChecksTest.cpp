@@ -1,0 +1,215 @@
+#include "app/DatabaseStartupChecks.h"
+#include "app/Globals.h"
+#include "db/ChosenFile.h"
+#include "db/SQLtoXml.h"
+#include "partners/StrankaRecord.h"
+#include "support/ScriptedAnswerer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using Outcome = DatabaseStartupChecks::Outcome;
+using juce::String;
+
+namespace
+{
+class StartupChecks : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        // Parties, premises and registers the checks look for; a register belongs to a premise.
+        run ("ALTER TABLE blagajna ADD COLUMN prostor integer");
+        run ("INSERT INTO stranka (id, ime, dolgoime, drzava, davcna, tipstranke) VALUES"
+             " (1, 'Nadomestna', '', 185, '', 30), (2, 'Klet d.o.o.', 'Klet d.o.o., Ljubljana', 185, 'SI12345678', 2),"
+             " (3, 'Ana', 'Ana Novak', 185, 'SI87654321', 1), (4, 'Kupec', '', 185, '', 4),"
+             " (5, 'Bojan', 'Bojan Kos', 185, 'HR-99', 1)");
+        run ("INSERT INTO fubprem (id, oznakapp) VALUES (1, 'PP1'), (2, 'PP2')");
+        run ("INSERT INTO blagajna (id, oznaka, prostor) VALUES (1, 'B1', 1), (2, 'B2', 2)");
+        settings().setValue ("uporabnik:id", 3);
+        settings().setValue ("oznakapp.id", 1);
+        settings().setValue ("blagajnaid", 1);
+        settings().setValue ("b_podjetje", 2);
+        getPodjetje() = StrankaRecord();
+    }
+
+    void run (const String& sql)
+    {
+        SQLtoXml q;
+        ASSERT_TRUE (q.sqlQueryNA (sql)) << q.lastError;
+    }
+
+    juce::PropertiesFile& settings() { return db.settings().user(); }
+
+    /** The texts of every box shown so far, in order. */
+    juce::StringArray shown() const
+    {
+        juce::StringArray texts;
+        for (auto& q : answers.asked)
+            texts.add (q.message);
+        return texts;
+    }
+
+    vtest::FreshDatabase db;
+    vtest::ScriptedAnswerer answers;
+    dbtest::ChosenFile chooser { juce::File() };
+};
+
+juce::MemoryBlock bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock block;
+    f.loadFileAsData (block);
+    return block;
+}
+} // namespace
+
+TEST_F (StartupChecks, ACurrentDatabaseWithValidSettingsShowsNothing)
+{
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
+    EXPECT_TRUE (answers.asked.empty()) << shown().joinIntoString (" | ");
+    EXPECT_TRUE (answers.progressTitles.isEmpty());
+    EXPECT_EQ (settings().getIntValue ("dbversion"), 37);
+    EXPECT_EQ (settings().getValue ("uporabnik"), "Ana");
+    EXPECT_EQ (settings().getValue ("uporabnikdolgoime"), "Ana Novak");
+    EXPECT_EQ (settings().getValue ("uporabnik:tax"), "87654321");
+    EXPECT_EQ (settings().getValue ("oznakapp"), "PP1");
+    EXPECT_EQ (settings().getValue ("blagajna"), "B1");
+    EXPECT_EQ (getPodjetje().id, 2);
+    EXPECT_EQ (getPodjetje().ime, "Klet d.o.o.");
+    EXPECT_EQ (getPodjetje().Drzava, "SI");
+    EXPECT_FALSE (SqlitetoXml::isConnected()); // the block's query object has closed it
+}
+
+TEST_F (StartupChecks, AFileWithoutTheJournalEndsTheProgramAndForgetsTheFile)
+{
+    const auto other = db.settings().folder().file ("other program.db");
+    {
+        juce::FileOutputStream out (other);
+    }
+    settings().setValue ("dbfilename", other.getFullPathName());
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::quit);
+    EXPECT_EQ (shown(), juce::StringArray ({ "ERROR.MAIN.001" }));
+    EXPECT_EQ (answers.asked[0].title, "Napaka");
+    EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
+    EXPECT_EQ (settings().getValue ("dbfilename"), "");
+}
+
+// Versions the program cannot use end it before anything is changed; 0 and below are turned
+// down like the versions without an upgrade path, never run as an upgrade.
+TEST_F (StartupChecks, UnusableVersionsEndTheProgramWithoutTouchingTheDatabase)
+{
+    struct Case { const char* setting; const char* box; };
+    const Case cases[] = {
+        { "UPDATE settings SET val_i=38 WHERE ime='dbversion'", "ERROR.MAIN.006" },
+        { "UPDATE settings SET val_i=0 WHERE ime='dbversion'", "ERROR.MAIN.004" },
+        { "UPDATE settings SET val_i=-3 WHERE ime='dbversion'", "ERROR.MAIN.004" },
+        { "UPDATE settings SET val_i=NULL WHERE ime='dbversion'", "ERROR.MAIN.004" },
+        { "DELETE FROM settings WHERE ime='dbversion'", "ERROR.MAIN.004" },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting);
+        run (c.setting);
+        const auto before = bytesOf (db.file());
+        answers.asked.clear();
+        EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::quit);
+        EXPECT_EQ (shown(), juce::StringArray ({ c.box }));
+        EXPECT_TRUE (answers.progressTitles.isEmpty());
+        EXPECT_TRUE (chooser.asked.isEmpty());
+        EXPECT_EQ (bytesOf (db.file()), before);
+        run ("DELETE FROM settings WHERE ime='dbversion'");
+        run ("INSERT INTO settings (ime, val_s, val_i) VALUES ('dbversion', '', 37)");
+    }
+}
+
+TEST_F (StartupChecks, AMissingMaintenanceRowIsAddedAndMaintenanceRunsAfterABackupOffer)
+{
+    run ("DELETE FROM settings WHERE ime='dbmanteinance'");
+    chooser.file = db.settings().folder().file ("before maintenance");
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
+    ASSERT_GE (answers.asked.size(), 2u);
+    EXPECT_EQ (answers.asked[0].title, "Database manteinance");
+    EXPECT_EQ (answers.asked[0].message, "ERROR.MAIN.005");
+    EXPECT_EQ (chooser.asked, juce::StringArray ({ "save|Choose a file to save...|*.db;" }));
+    EXPECT_TRUE (db.settings().folder().file ("before maintenance.db").existsAsFile());
+    EXPECT_EQ (answers.asked[1].message, "Database backuped to " + db.settings().folder().file ("before maintenance.db").getFullPathName());
+    EXPECT_EQ (answers.progressTitles, juce::StringArray ({ "Database manteinance" }));
+
+    SQLtoXml q;
+    EXPECT_EQ (q.sqlQueryString ("SELECT COUNT(*) FROM settings WHERE ime='dbmanteinance'"), "1");
+}
+
+// After the upgrade runner the version is read again: an old schema never gets the main window.
+TEST_F (StartupChecks, AnUpgradeThatDidNotReachTheCurrentVersionEndsTheProgram)
+{
+    run ("UPDATE settings SET val_i=20 WHERE ime='dbversion'");
+    run ("UPDATE settings SET val_i=1 WHERE ime='dbmanteinance'");
+    answers.cancelProgressAfter (0);
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::quit);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked.front().title, "Database update");
+    EXPECT_EQ (answers.asked.front().message, "ERROR.MAIN.005");
+    EXPECT_EQ (chooser.asked.size(), 1); // the backup offer, cancelled
+    EXPECT_EQ (answers.progressTitles, juce::StringArray ({ "Database update" })); // no maintenance run
+    EXPECT_EQ (shown()[shown().size() - 1], "The database was not brought up to date. The program will close.");
+    EXPECT_FALSE (shown().contains ("ERROR.MAIN.003"));
+}
+
+TEST_F (StartupChecks, AfterTheRunnerRefusesTheDatabaseNothingMoreRuns)
+{
+    run ("UPDATE settings SET val_i=6 WHERE ime='dbversion'");
+    run ("UPDATE settings SET val_i=0 WHERE ime='dbmanteinance'");
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::quit);
+    EXPECT_EQ (answers.progressTitles, juce::StringArray ({ "Database update" }));
+    EXPECT_EQ (shown(), juce::StringArray ({ "ERROR.MAIN.005", "ERROR.MAIN.004" }));
+}
+
+TEST_F (StartupChecks, UserPremiseRegisterAndCompanyWarnings)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (StartupChecks&)> arrange;
+        juce::StringArray boxes;
+        const char* user;
+    };
+    const Case cases[] = {
+        { "a stored id without the user bit takes the user with the highest id",
+          [] (StartupChecks& t) { t.settings().setValue ("uporabnik:id", 4); }, {}, "Bojan" },
+        { "no user at all warns and keeps the stored name",
+          [] (StartupChecks& t) {
+              t.run ("UPDATE stranka SET tipstranke = tipstranke & ~1");
+              t.settings().setValue ("uporabnik", "Prejsnji");
+          },
+          { "ERROR.MAIN.003" }, "Prejsnji" },
+        { "an unknown premise warns once, without looking at the register",
+          [] (StartupChecks& t) {
+              t.settings().setValue ("oznakapp.id", 9);
+              t.settings().setValue ("blagajnaid", 9);
+          },
+          { "ERROR.MAIN.002" }, "Ana" },
+        { "a register of another premise",
+          [] (StartupChecks& t) { t.settings().setValue ("blagajnaid", 2); }, { "ERROR.MAIN.007" }, "Ana" },
+        { "company id 1 is never the company",
+          [] (StartupChecks& t) { t.settings().setValue ("b_podjetje", 1); }, { "ERROR.MAIN.008" }, "Ana" },
+        { "a company id naming no active party",
+          [] (StartupChecks& t) { t.settings().setValue ("b_podjetje", 77); }, { "ERROR.MAIN.008" }, "Ana" },
+    };
+    bool first = true;
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (! first)
+        {
+            SqlitetoXml::disconnect();
+            vtest::shippedDatabase().copyFileTo (db.file());
+            SetUp();
+        }
+        first = false;
+        answers.asked.clear();
+        c.arrange (*this);
+        EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
+        EXPECT_EQ (shown(), c.boxes);
+        EXPECT_EQ (settings().getValue ("uporabnik"), c.user);
+    }
+}
