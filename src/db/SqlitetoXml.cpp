@@ -1,6 +1,7 @@
 #include "db/SqlitetoXml.h"
 #include "core/TextHelpers.h"
 #include "db/DbConnection.h"
+#include "db/DbTransaction.h"
 #include "db/SqlValueText.h"
 #include "platform/FileReplace.h"
 #include "core/Globals.h"
@@ -8,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <unordered_map>
 #include <vector>
 
 using juce::String;
@@ -53,6 +55,17 @@ String originNameOf (const char* s) { return s != nullptr ? String::fromUTF8 (s)
 int kindOf (const XmlElement* column) { return column->getIntAttribute ("type", -1); }
 
 bool isNumericKind (int kind) { return kind == 1 || kind == 2 || kind == 3; }
+
+/** The bound values as the log shows them after the statement. */
+String describeValues (const std::vector<BoundValue>* values)
+{
+    if (values == nullptr)
+        return {};
+    juce::StringArray texts;
+    for (auto& v : *values)
+        texts.add (v.describe());
+    return " <- (" + texts.joinIntoString (", ") + ")";
+}
 } // namespace
 
 struct SqlitetoXml::OneValue
@@ -62,6 +75,54 @@ struct SqlitetoXml::OneValue
     double real = 0.0;
     String text;
 };
+
+//==============================================================================
+// The values each row was loaded with: what a save compares the user's values and the stored
+// row with. Kept beside the tree as shared texts, so remembering them copies no characters.
+
+struct SqlitetoXml::LoadedValues
+{
+    std::vector<juce::Identifier> names;       // the result's columns, in order
+    std::vector<const XmlElement*> rows;       // null once a row has left the tree
+    std::vector<String> values;                // names.size() per row
+    std::unordered_map<const XmlElement*, size_t> index;
+    bool indexed = false;
+
+    size_t width() const { return names.size(); }
+
+    void add (const XmlElement* row)
+    {
+        if (indexed)
+            index[row] = rows.size();
+        rows.push_back (row);
+        for (auto& name : names)
+            values.push_back (row->getStringAttribute (name));
+    }
+
+    String* find (const XmlElement* row)
+    {
+        if (! indexed)
+        {
+            // Built on the first save only: loading stays a plain copy of the values.
+            index.reserve (rows.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i] != nullptr)
+                    index[rows[i]] = i;
+            indexed = true;
+        }
+        const auto it = index.find (row);
+        return it != index.end() ? &values[it->second * width()] : nullptr;
+    }
+
+    void forget (const XmlElement* row)
+    {
+        if (find (row) == nullptr)
+            return;
+        rows[index[row]] = nullptr;
+        index.erase (row);
+    }
+};
+
 
 //==============================================================================
 SqlitetoXml::SqlitetoXml() = default;
@@ -87,6 +148,7 @@ void SqlitetoXml::takeResultPointers()
         columns = nullptr;
         data = nullptr;
         numRows = 0;
+        loaded.reset();
         return;
     }
     data = result->getChildByName ("DATA");
@@ -98,6 +160,7 @@ void SqlitetoXml::attach (std::unique_ptr<XmlElement> tree)
 {
     result = std::move (tree);
     takeResultPointers();
+    rememberLoadedValues();
 }
 
 std::unique_ptr<XmlElement> SqlitetoXml::forgetResult()
@@ -182,7 +245,8 @@ void SqlitetoXml::failWith (const String& method, const String& error)
     vindoro::vlog (method, "SQL error:" + lastError);
 }
 
-bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlite3_stmt*& statement, int& firstStep)
+bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlite3_stmt*& statement, int& firstStep,
+                                  const std::vector<BoundValue>* values)
 {
     statement = nullptr;
     if (DbConnection::handle() == nullptr && ! connect())
@@ -203,7 +267,29 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
     if (statement == nullptr) // only blanks or a comment: nothing to run
     {
         firstStep = SQLITE_DONE;
-        return true;
+        if (values == nullptr || values->empty())
+            return true;
+        failWith (method, TRANS ("SQL error 1:") + "no statement for the values given");
+        return false;
+    }
+    if (values != nullptr || sqlite3_bind_parameter_count (statement) > 0)
+    {
+        // A "?" left unbound would quietly store NULL: the values must match the text one for one.
+        const int expected = sqlite3_bind_parameter_count (statement);
+        const int given = values != nullptr ? (int) values->size() : 0;
+        String problem;
+        if (expected != given)
+            problem = TRANS ("SQL error 1:") + String (expected) + " values expected, " + String (given) + " given";
+        for (int i = 0; i < given && problem.isEmpty(); ++i)
+            if ((*values)[(size_t) i].bindTo (statement, i + 1) != SQLITE_OK)
+                problem = TRANS ("SQL error 1:") + String::fromUTF8 (sqlite3_errmsg (db));
+        if (problem.isNotEmpty())
+        {
+            failWith (method, problem);
+            sqlite3_finalize (statement);
+            statement = nullptr;
+            return false;
+        }
     }
     firstStep = sqlite3_step (statement);
     if (firstStep != SQLITE_ROW && firstStep != SQLITE_DONE)
@@ -218,15 +304,25 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
 
 std::unique_ptr<XmlElement> SqlitetoXml::sqlFetch (const String& sql)
 {
+    return fetchRows (sql, nullptr, nullptr);
+}
+
+std::unique_ptr<XmlElement> SqlitetoXml::sqlFetch (const String& sql, const std::vector<BoundValue>& values)
+{
+    return fetchRows (sql, &values, nullptr);
+}
+
+std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std::vector<BoundValue>* values, LoadedValues* loadedValues)
+{
     if (sql.isEmpty())
         return {};
-    vindoro::vlog ("SqlitetoXml::sqlFetch", sql);
+    vindoro::vlog ("SqlitetoXml::sqlFetch", sql + describeValues (values));
 
     // The lock covers the whole read, so no thread can close the connection between two steps.
     Lock lock (DbConnection::mutex());
     sqlite3_stmt* st = nullptr;
     int step = 0;
-    if (! prepareAndStep ("SqlitetoXml::sqlFetch", sql, st, step))
+    if (! prepareAndStep ("SqlitetoXml::sqlFetch", sql, st, step, values))
         return {};
     if (step == SQLITE_DONE)
         vindoro::vlog ("SqlitetoXml::sqlFetch", "SQLITE_DONE  - probably no data returned");
@@ -266,12 +362,22 @@ std::unique_ptr<XmlElement> SqlitetoXml::sqlFetch (const String& sql)
     root->addChildElement (dataElement);
     built.clear();
 
+    if (loadedValues != nullptr)
+        loadedValues->names = names;
     int rc = step;
     while (rc == SQLITE_ROW)
     {
         auto* item = new XmlElement (kItem);
         for (int i = 0; i < count; ++i)
-            item->setAttribute (names[(size_t) i], valueOfColumn (st, i, kinds[(size_t) i]));
+        {
+            const auto value = valueOfColumn (st, i, kinds[(size_t) i]);
+            item->setAttribute (names[(size_t) i], value);
+            // The same shared text the row holds: remembering it copies no characters.
+            if (loadedValues != nullptr)
+                loadedValues->values.push_back (value);
+        }
+        if (loadedValues != nullptr)
+            loadedValues->rows.push_back (item);
         built.push_back (item);
         rc = sqlite3_step (st);
     }
@@ -302,9 +408,21 @@ std::unique_ptr<XmlElement> SqlitetoXml::sqlFetch (const String& sql)
 
 XmlElement* SqlitetoXml::sqlQuery (const String& sql)
 {
+    return queryRows (sql, nullptr);
+}
+
+XmlElement* SqlitetoXml::sqlQuery (const String& sql, const std::vector<BoundValue>& values)
+{
+    return queryRows (sql, &values);
+}
+
+XmlElement* SqlitetoXml::queryRows (const String& sql, const std::vector<BoundValue>* values)
+{
     ok = false;
-    result = sqlFetch (sql);
+    auto remembered = std::make_unique<LoadedValues>();
+    result = fetchRows (sql, values, remembered.get());
     takeResultPointers();
+    loaded = result != nullptr ? std::move (remembered) : nullptr;
     if (result == nullptr)
         return nullptr;
     if (numRows < 1)
@@ -315,11 +433,17 @@ XmlElement* SqlitetoXml::sqlQuery (const String& sql)
 
 bool SqlitetoXml::runStatement (const String& method, const String& sql, juce::int64* changes, juce::int64* insertedId)
 {
-    vindoro::vlog (method, sql);
+    return runBound (method, sql, nullptr, changes, insertedId);
+}
+
+bool SqlitetoXml::runBound (const String& method, const String& sql, const std::vector<BoundValue>* values,
+                            juce::int64* changes, juce::int64* insertedId)
+{
+    vindoro::vlog (method, sql + describeValues (values));
     Lock lock (DbConnection::mutex());
     sqlite3_stmt* st = nullptr;
     int step = 0;
-    if (! prepareAndStep (method, sql, st, step))
+    if (! prepareAndStep (method, sql, st, step, values))
         return false;
     auto* db = DbConnection::handle();
     if (changes != nullptr)
@@ -333,6 +457,11 @@ bool SqlitetoXml::runStatement (const String& method, const String& sql, juce::i
 bool SqlitetoXml::sqlQueryNA (const String& sql)
 {
     return runStatement ("SqlitetoXml::sqlQueryNA", sql, nullptr, nullptr);
+}
+
+bool SqlitetoXml::sqlQueryNA (const String& sql, const std::vector<BoundValue>& values)
+{
+    return runBound ("SqlitetoXml::sqlQueryNA", sql, &values, nullptr, nullptr);
 }
 
 bool SqlitetoXml::queryOneValue (const String& sql, bool logSql, OneValue& value)
@@ -482,6 +611,80 @@ String SqlitetoXml::findTable (const String& key) const
 
 namespace
 {
+juce::Identifier attributeNameOf (const XmlElement* column)
+{
+    const auto name = column->getStringAttribute ("name");
+    return name.isNotEmpty() ? juce::Identifier (name) : juce::Identifier ("_");
+}
+} // namespace
+
+void SqlitetoXml::rememberLoadedValues()
+{
+    loaded.reset();
+    if (columns == nullptr || data == nullptr)
+        return;
+    loaded = std::make_unique<LoadedValues>();
+    for (auto* column : columns->getChildWithTagNameIterator ("COLUMN"))
+        loaded->names.push_back (attributeNameOf (column));
+    loaded->rows.reserve ((size_t) numRows);
+    loaded->values.reserve ((size_t) numRows * loaded->width());
+    // A row marked already when the tree arrived holds the user's values, not the loaded ones.
+    for (auto* row : data->getChildWithTagNameIterator (kItem))
+        if (! row->getBoolAttribute ("inserted") && ! row->getBoolAttribute ("modified"))
+            loaded->add (row);
+}
+
+void SqlitetoXml::forgetLoadedRow (const XmlElement* row)
+{
+    if (loaded != nullptr)
+        loaded->forget (row);
+}
+
+//==============================================================================
+// The one save of marked rows
+
+struct SqlitetoXml::PendingWrite
+{
+    enum class Kind { insert, update, softDelete, hardDelete, dropUnsaved };
+    Kind kind = Kind::insert;
+    String sql;                          // empty: nothing to run
+    std::vector<XmlElement*> rows;       // the rows it saves
+    String where;                        // the key condition of an UPDATE
+    juce::Array<int> touched;            // positions the user changed (UPDATE)
+    juce::StringArray storedAfter;       // the written table's columns as stored after the write
+    juce::int64 changes = 0;
+    juce::int64 newId = 0;
+};
+
+struct SqlitetoXml::SavePlan
+{
+    int parts = 0;
+    juce::StringArray keys;
+    String table;                        // written by INSERT and UPDATE
+    String deleteTable, deleteColumn;    // found through the result name of the key
+    juce::Array<int> insertColumns, updateColumns;    // positions in "COLUMNS"
+    std::vector<const XmlElement*> column;            // "COLUMN" by position
+    std::vector<PendingWrite> writes;
+    int inserted = 0, modified = 0, deleted = 0;
+
+    juce::StringArray namesOf (const juce::Array<int>& positions) const
+    {
+        juce::StringArray names;
+        for (int p : positions)
+            names.add (column[(size_t) p]->getStringAttribute ("org_name"));
+        return names;
+    }
+    juce::Array<int> kindsOf (const juce::Array<int>& positions) const
+    {
+        juce::Array<int> kinds;
+        for (int p : positions)
+            kinds.add (column[(size_t) p]->getIntAttribute ("type", 0));
+        return kinds;
+    }
+};
+
+namespace
+{
 /** The SQL literal of one row value, or false when a numeric column holds no number. */
 bool literalFor (const XmlElement* column, const String& value, String& literal)
 {
@@ -496,15 +699,69 @@ String refusalText (const XmlElement* column, const String& value)
     return TRANS ("Not a number in column ") + column->getStringAttribute ("org_name") + ": '" + value + "'";
 }
 
+bool hasPart (int parts, int part) { return (parts & part) != 0; }
 } // namespace
 
-bool SqlitetoXml::buildInsert (XmlElement* row, const String& table, const String& key, String& sql)
+int SqlitetoXml::prepareSave (SavePlan& plan)
+{
+    if (hasPart (plan.parts, insertedRows | modifiedRows))
+    {
+        plan.table = findTable (plan.keys.isEmpty() ? String() : plan.keys[0]);
+        if (columns == nullptr || columns->getNumChildElements() == 0 || plan.table.isEmpty())
+        {
+            vindoro::vlog ("SqlitetoXml::saveModified", "ERROR: table name not found");
+            lastError = TRANS ("No table to save the rows to");
+            return -3;
+        }
+    }
+    if (hasPart (plan.parts, deletedRows))
+    {
+        const auto key = plan.keys.isEmpty() ? String() : plan.keys[0];
+        if (columns != nullptr)
+            for (auto* column : columns->getChildWithTagNameIterator ("COLUMN"))
+                if (column->getStringAttribute ("name") == key)
+                {
+                    plan.deleteTable = column->getStringAttribute ("org_table");
+                    plan.deleteColumn = column->getStringAttribute ("org_name");
+                }
+        if (plan.deleteTable.isEmpty())
+        {
+            vindoro::vlog ("SQLtoXml::saveDeleted", "ERROR: table not found");
+            lastError = TRANS ("No table to save the rows to");
+            return -3;
+        }
+        if (plan.deleteColumn.isEmpty())
+        {
+            vindoro::vlog ("SQLtoXml::saveDeleted", "ERROR: table identifier " + key + " original name not found");
+            lastError = TRANS ("No table to save the rows to");
+            return -4;
+        }
+    }
+
+    int position = 0;
+    if (columns != nullptr)
+        for (auto* column : columns->getChildWithTagNameIterator ("COLUMN"))
+        {
+            plan.column.push_back (column);
+            const auto name = column->getStringAttribute ("org_name");
+            if (plan.table.isNotEmpty() && column->getStringAttribute ("org_table") == plan.table)
+            {
+                if (name != plan.keys[0])
+                    plan.insertColumns.add (position);
+                if (! plan.keys.contains (name))
+                    plan.updateColumns.add (position);
+            }
+            ++position;
+        }
+    return 0;
+}
+
+bool SqlitetoXml::planInsert (XmlElement* row, SavePlan& plan)
 {
     juce::StringArray names, values;
-    for (auto* column : columns->getChildWithTagNameIterator ("COLUMN"))
+    for (int p : plan.insertColumns)
     {
-        if (column->getStringAttribute ("org_table") != table || column->getStringAttribute ("org_name") == key)
-            continue;
+        const auto* column = plan.column[(size_t) p];
         const auto value = row->getStringAttribute (column->getStringAttribute ("name"));
         String literal;
         if (! literalFor (column, value, literal))
@@ -515,213 +772,383 @@ bool SqlitetoXml::buildInsert (XmlElement* row, const String& table, const Strin
         names.add (column->getStringAttribute ("org_name"));
         values.add (literal);
     }
-    sql = "INSERT INTO " + table + " (" + names.joinIntoString (",") + ") VALUES (" + values.joinIntoString (",") + ");";
+    PendingWrite write;
+    write.kind = PendingWrite::Kind::insert;
+    write.sql = "INSERT INTO " + plan.table + " (" + names.joinIntoString (",") + ") VALUES (" + values.joinIntoString (",") + ");";
+    write.rows.push_back (row);
+    plan.writes.push_back (std::move (write));
     return true;
 }
 
-bool SqlitetoXml::buildUpdate (XmlElement* row, const String& table, const juce::StringArray& keys, String& sql)
+bool SqlitetoXml::readStored (const String& table, const juce::StringArray& columnNames, const juce::Array<int>& kinds,
+                              const String& where, juce::StringArray& values, bool& found)
 {
-    juce::StringArray conditions;
-    for (int k = keys.size(); --k >= 0;)
-    {
-        const auto value = row->getStringAttribute (keys[k]);
-        String literal;
-        if (! sqlvalue::numberLiteral (value, literal))
-        {
-            lastError = TRANS ("Not a number in column ") + keys[k] + ": '" + value + "'";
-            return false;
-        }
-        conditions.add (keys[k] + "=" + literal);
-    }
-    const auto where = " WHERE " + conditions.joinIntoString (" AND ");
-
-    juce::Array<const XmlElement*> candidates;
-    juce::StringArray tableColumns;
-    for (auto* column : columns->getChildWithTagNameIterator ("COLUMN"))
-        if (column->getStringAttribute ("org_table") == table && ! keys.contains (column->getStringAttribute ("org_name")))
-        {
-            candidates.add (column);
-            tableColumns.add (column->getStringAttribute ("org_name"));
-        }
-    sql.clear();
-    if (candidates.isEmpty())
+    values.clear();
+    found = false;
+    if (columnNames.isEmpty())
         return true;
-
-    // The row as the database holds it now: a value the user did not touch reads back as the same
-    // text and is left alone, so a NULL, a blob or a value of another type is never rewritten.
-    const String read = "SELECT " + tableColumns.joinIntoString (",") + " FROM " + table + where;
+    const String read = "SELECT " + columnNames.joinIntoString (",") + " FROM " + table + where;
     vindoro::vlog ("SqlitetoXml::saveModified", read);
     sqlite3_stmt* st = nullptr;
     int step = 0;
     if (! prepareAndStep ("SqlitetoXml::saveModified", read, st, step))
         return false;
-    if (step != SQLITE_ROW)
+    found = step == SQLITE_ROW;
+    if (found)
+        for (int i = 0; i < columnNames.size(); ++i)
+            values.add (valueOfColumn (st, i, kinds[i]));
+    sqlite3_finalize (st);
+    return true;
+}
+
+bool SqlitetoXml::planUpdate (XmlElement* row, SavePlan& plan)
+{
+    juce::StringArray conditions, keyTexts;
+    for (int k = plan.keys.size(); --k >= 0;)
     {
-        sqlite3_finalize (st);
-        lastError = TRANS ("Row not found in table ") + table + where;
+        const auto value = row->getStringAttribute (plan.keys[k]);
+        String literal;
+        if (! sqlvalue::numberLiteral (value, literal))
+        {
+            lastError = TRANS ("Not a number in column ") + plan.keys[k] + ": '" + value + "'";
+            return false;
+        }
+        conditions.add (plan.keys[k] + "=" + literal);
+        keyTexts.insert (0, plan.keys[k] + "=" + literal);
+    }
+    PendingWrite write;
+    write.kind = PendingWrite::Kind::update;
+    write.where = " WHERE " + conditions.joinIntoString (" AND ");
+    write.rows.push_back (row);
+    if (plan.updateColumns.isEmpty())
+    {
+        plan.writes.push_back (std::move (write));
+        return true;
+    }
+
+    // The row as the database holds it now. A value the user did not change against what was
+    // loaded is left alone (a NULL, a blob or a value of another type is never rewritten); a
+    // value the user changed is written only while the stored one is still the loaded one.
+    juce::StringArray stored;
+    bool found = false;
+    if (! readStored (plan.table, plan.namesOf (plan.updateColumns), plan.kindsOf (plan.updateColumns), write.where, stored, found))
+        return false;
+    if (! found)
+    {
+        lastError = TRANS ("Row not found in table ") + plan.table + write.where;
         return false;
     }
-    juce::StringArray sets;
-    for (int i = 0; i < candidates.size(); ++i)
+
+    const String* before = loaded != nullptr ? loaded->find (row) : nullptr;
+    juce::StringArray sets, changedMeanwhile;
+    for (int i = 0; i < plan.updateColumns.size(); ++i)
     {
-        auto* column = candidates.getUnchecked (i);
+        const int p = plan.updateColumns[i];
+        const auto* column = plan.column[(size_t) p];
         const auto value = row->getStringAttribute (column->getStringAttribute ("name"));
-        if (valueOfColumn (st, i, column->getIntAttribute ("type", 0)) == value)
-            continue;
+        if (before != nullptr)
+        {
+            const auto& wasLoaded = before[p];
+            if (value == wasLoaded)
+                continue;
+            write.touched.add (p);
+            if (stored[i] == value)
+                continue;   // the database holds the user's value already
+            if (stored[i] != wasLoaded)
+            {
+                changedMeanwhile.add (column->getStringAttribute ("org_name"));
+                continue;
+            }
+        }
+        else
+        {
+            if (stored[i] == value)
+                continue;
+            write.touched.add (p);
+        }
         String literal;
         if (! literalFor (column, value, literal))
         {
-            sqlite3_finalize (st);
             lastError = refusalText (column, value);
             return false;
         }
-        sets.add (tableColumns[i] + "=" + literal);
+        sets.add (column->getStringAttribute ("org_name") + "=" + literal);
     }
-    sqlite3_finalize (st);
+    if (! changedMeanwhile.isEmpty())
+    {
+        lastError = plan.table + " " + keyTexts.joinIntoString (", ") + " (" + changedMeanwhile.joinIntoString (", ") + "): "
+                    + TRANS ("changed by another window meanwhile; reload");
+        return false;
+    }
     if (! sets.isEmpty())
-        sql = "UPDATE " + table + " SET " + sets.joinIntoString (",") + where + ";";
+        write.sql = "UPDATE " + plan.table + " SET " + sets.joinIntoString (",") + write.where + ";";
+    plan.writes.push_back (std::move (write));
     return true;
+}
+
+bool SqlitetoXml::planSave (SavePlan& plan)
+{
+    std::vector<XmlElement*> switchedOff;
+    juce::StringArray switchOffConditions;
+    if (data != nullptr)
+        for (auto* row : data->getChildWithTagNameIterator (kItem))
+        {
+            if (row->getBoolAttribute ("deleted"))
+            {
+                if (! hasPart (plan.parts, deletedRows))
+                    continue;
+                if (row->getBoolAttribute ("inserted"))
+                {
+                    // Never saved: there is nothing to delete in the database.
+                    PendingWrite write;
+                    write.kind = PendingWrite::Kind::dropUnsaved;
+                    write.rows.push_back (row);
+                    plan.writes.push_back (std::move (write));
+                    continue;
+                }
+                // The key must be an integer: nothing else ever reaches the statement text.
+                const auto text = row->getStringAttribute (plan.keys[0]);
+                juce::int64 id = 0;
+                if (! sqlvalue::parseCheckedInteger (text, id))
+                {
+                    lastError = TRANS ("Not an integer key in column ") + plan.deleteColumn + ": '" + text + "'";
+                    return false;
+                }
+                if (row->hasAttribute ("active"))
+                {
+                    switchOffConditions.add (plan.deleteColumn + "=" + String (id));
+                    switchedOff.push_back (row);
+                }
+                else
+                {
+                    PendingWrite write;
+                    write.kind = PendingWrite::Kind::hardDelete;
+                    write.sql = "DELETE FROM " + plan.deleteTable + " WHERE " + plan.deleteColumn + "=" + String (id) + ";";
+                    write.rows.push_back (row);
+                    plan.writes.push_back (std::move (write));
+                }
+            }
+            else if (row->getBoolAttribute ("inserted"))
+            {
+                if (hasPart (plan.parts, insertedRows) && ! planInsert (row, plan))
+                    return false;
+            }
+            else if (row->getBoolAttribute ("modified"))
+            {
+                if (hasPart (plan.parts, modifiedRows) && ! planUpdate (row, plan))
+                    return false;
+            }
+        }
+
+    if (! switchedOff.empty())
+    {
+        // Rows of a table with an "active" flag are switched off together, in one statement.
+        PendingWrite write;
+        write.kind = PendingWrite::Kind::softDelete;
+        write.sql = "UPDATE " + plan.deleteTable + " SET active=0 WHERE " + switchOffConditions.joinIntoString (" OR ") + " OR  0";
+        write.rows = std::move (switchedOff);
+        plan.writes.push_back (std::move (write));
+    }
+    return true;
+}
+
+int SqlitetoXml::saveMarkedRows (const juce::StringArray& keys, int parts, bool addCount, SaveCounts* counts)
+{
+    ok = false;
+    SavePlan plan;
+    plan.parts = parts;
+    plan.keys = keys;
+    if (const int refused = prepareSave (plan); refused < 0)
+        return refused;
+
+    bool anyMarked = false;
+    if (data != nullptr)
+        for (auto* row : data->getChildWithTagNameIterator (kItem))
+            if ((hasPart (parts, deletedRows) && row->getBoolAttribute ("deleted"))
+                || (hasPart (parts, insertedRows) && isInserted (row)) || (hasPart (parts, modifiedRows) && isModified (row)))
+                anyMarked = true;
+    if (! anyMarked)
+    {
+        ok = true;
+        return 0;
+    }
+
+    // One transaction: the stored rows read for the checks cannot change before the writes, and
+    // a failure anywhere leaves the file as it was.
+    DbTransaction transaction;
+    if (! transaction.isActive())
+    {
+        lastError = transaction.getLastError();
+        vindoro::vlog ("SqlitetoXml::saveMarkedRows", "ERROR: " + lastError);
+        return -1;
+    }
+    auto fail = [&] (const String& why)
+    {
+        lastError = why;
+        transaction.rollback();
+        vindoro::vlog ("SqlitetoXml::saveMarkedRows", "ERROR: nothing saved: " + why);
+        return -1;
+    };
+
+    if (! planSave (plan))
+        return fail (lastError);
+
+    bool warned = false;
+    for (auto& write : plan.writes)
+    {
+        if (write.kind == PendingWrite::Kind::hardDelete && ! warned)
+        {
+            warned = true;
+            vindoro::vlog ("SQLtoXml::saveDeleted", "WARNING: fix table " + plan.deleteTable + " deletion and update to new version deleting");
+        }
+        if (write.sql.isEmpty())
+            continue;
+        if (write.kind == PendingWrite::Kind::softDelete)
+            vindoro::vlog ("SQLtoXml::saveDeleted", write.sql);
+        if (! runStatement ("SqlitetoXml::sqlQueryNA", write.sql, &write.changes, &write.newId))
+            return fail (lastError);
+
+        bool found = true;
+        if (write.kind == PendingWrite::Kind::update)
+        {
+            // An UPDATE that found no row saved nothing: never report it as saved.
+            if (write.changes < 1)
+                return fail (TRANS ("Row not found in table ") + plan.table);
+            if (! readStored (plan.table, plan.namesOf (plan.updateColumns), plan.kindsOf (plan.updateColumns), write.where,
+                              write.storedAfter, found))
+                return fail (lastError);
+        }
+        else if (write.kind == PendingWrite::Kind::insert)
+        {
+            if (! readStored (plan.table, plan.namesOf (plan.insertColumns), plan.kindsOf (plan.insertColumns),
+                              " WHERE rowid=" + String (write.newId), write.storedAfter, found))
+                return fail (lastError);
+        }
+        if (! found)
+            write.storedAfter.clear();
+    }
+
+    if (! transaction.commit())
+    {
+        lastError = transaction.getLastError().isNotEmpty() ? transaction.getLastError() : TRANS ("The save was not committed");
+        vindoro::vlog ("SqlitetoXml::saveMarkedRows", "ERROR: nothing saved: " + lastError);
+        return -1;
+    }
+    applySaved (plan, addCount);
+    if (counts != nullptr)
+        *counts = { plan.inserted, plan.modified, plan.deleted };
+    ok = true;
+    return plan.inserted + plan.modified + plan.deleted;
+}
+
+void SqlitetoXml::applySaved (SavePlan& plan, bool addCount)
+{
+    const auto key = plan.keys.isEmpty() ? String() : plan.keys[0];
+    int removed = 0;
+    auto drop = [this] (XmlElement* row)
+    {
+        forgetLoadedRow (row);
+        if (data != nullptr)
+            data->removeChildElement (row, true);
+    };
+
+    for (auto& write : plan.writes)
+    {
+        auto* row = write.rows.empty() ? nullptr : write.rows.front();
+        switch (write.kind)
+        {
+            case PendingWrite::Kind::insert:
+            {
+                row->setAttribute (key, String (write.newId));
+                row->removeAttribute ("inserted");
+                ++plan.inserted;
+                // From now on the new row compares with what it was stored as.
+                if (loaded != nullptr && loaded->find (row) == nullptr)
+                {
+                    loaded->add (row);
+                    auto* values = loaded->find (row);
+                    for (int i = 0; i < write.storedAfter.size() && i < plan.insertColumns.size(); ++i)
+                        values[plan.insertColumns[i]] = write.storedAfter[i];
+                }
+                break;
+            }
+            case PendingWrite::Kind::update:
+            {
+                row->removeAttribute ("modified");
+                ++plan.modified;
+                if (loaded == nullptr)
+                    break;
+                if (loaded->find (row) == nullptr)
+                    loaded->add (row);
+                auto* values = loaded->find (row);
+                for (int i = 0; i < write.storedAfter.size() && i < plan.updateColumns.size(); ++i)
+                    if (write.touched.contains (plan.updateColumns[i]))
+                        values[plan.updateColumns[i]] = write.storedAfter[i];
+                break;
+            }
+            case PendingWrite::Kind::softDelete:
+            case PendingWrite::Kind::hardDelete:
+                plan.deleted += (int) write.changes;
+                removed += (int) write.rows.size();
+                for (auto* r : write.rows)
+                    drop (r);
+                break;
+            case PendingWrite::Kind::dropUnsaved:
+                // Never counted in numRows either.
+                drop (row);
+                break;
+        }
+    }
+    if (addCount && plan.inserted > 0)
+        numRows += plan.inserted;
+    numRows -= removed;
 }
 
 int SqlitetoXml::saveInserted (const String& key, bool addCount)
 {
     vindoro::vlog ("SqlitetoXml::saveInserted", "inside");
-    ok = false;
-    const auto table = findTable (key);
-    if (columns == nullptr || columns->getNumChildElements() == 0 || table.isEmpty())
-        return -3;
-
-    // Every row is checked before the first statement runs: a refused value runs nothing.
-    std::vector<std::pair<XmlElement*, String>> statements;
-    for (auto* row : data->getChildWithTagNameIterator (kItem))
-    {
-        if (! isInserted (row))
-            continue;
-        String sql;
-        if (! buildInsert (row, table, key, sql))
-        {
-            vindoro::vlog ("SqlitetoXml::saveInserted", "ERROR: " + lastError);
-            return -1;
-        }
-        statements.emplace_back (row, sql);
-    }
-
-    int count = 0;
-    for (auto& [row, sql] : statements)
-    {
-        juce::int64 id = 0;
-        if (! runStatement ("SqlitetoXml::sqlQueryNA", sql, nullptr, &id))
-            return -1;
-        row->setAttribute (key, String (id));
-        row->removeAttribute ("inserted");
-        ++count;
-    }
-    if (addCount && count > 0)
-        numRows += count;
-    ok = true;
-    return count;
+    return saveMarkedRows (juce::StringArray (key), insertedRows, addCount);
 }
 
 int SqlitetoXml::saveModified (const juce::StringArray& keys)
 {
     vindoro::vlog ("SqlitetoXml::saveModified", "inside");
-    ok = false;
-    Lock lock (DbConnection::mutex()); // no other thread writes between the reads and the updates
-    const auto table = findTable (keys.isEmpty() ? String() : keys[0]);
-    if (columns == nullptr || columns->getNumChildElements() == 0 || table.isEmpty())
-    {
-        vindoro::vlog ("SqlitetoXml::saveModified", "ERROR: table name not found");
-        return -3;
-    }
-
-    struct Pending { XmlElement* row; String sql; };
-    std::vector<Pending> statements;
-    for (auto* row : data->getChildWithTagNameIterator (kItem))
-    {
-        if (! isModified (row))
-            continue;
-        String sql;
-        if (! buildUpdate (row, table, keys, sql))
-        {
-            vindoro::vlog ("SqlitetoXml::saveModified", "ERROR: " + lastError);
-            return -1;
-        }
-        statements.push_back ({ row, sql });
-    }
-
-    int count = 0;
-    for (auto& p : statements)
-    {
-        if (p.sql.isNotEmpty())
-        {
-            juce::int64 changes = 0;
-            if (! runStatement ("SqlitetoXml::sqlQueryNA", p.sql, &changes, nullptr))
-                return -1;
-            if (changes < 1)
-            {
-                // An UPDATE that found no row saved nothing: never report it as saved.
-                lastError = TRANS ("Row not found in table ") + table;
-                vindoro::vlog ("SqlitetoXml::saveModified", "ERROR: " + lastError + " " + p.sql);
-                return -1;
-            }
-        }
-        p.row->removeAttribute ("modified");
-        ++count;
-    }
-    ok = true;
-    return count;
+    return saveMarkedRows (keys, modifiedRows, false);
 }
 
 int SqlitetoXml::saveModified (const String& key) { return saveModified (juce::StringArray (key)); }
 
-String SqlitetoXml::getSaveInsertedSQL (const String& key)
+String SqlitetoXml::plannedStatements (const juce::StringArray& keys, int parts, const char* method)
 {
-    vindoro::vlog ("SqlitetoXml::getSaveInsertedSQL", "inside");
-    const auto table = findTable (key);
-    if (columns == nullptr || table.isEmpty())
+    vindoro::vlog (method, "inside");
+    SavePlan plan;
+    plan.parts = parts;
+    plan.keys = keys;
+    if (prepareSave (plan) < 0)
     {
-        vindoro::vlog ("SqlitetoXml::getSaveInsertedSQL", "ERROR: table name not found");
+        vindoro::vlog (method, "ERROR: table name not found");
+        return {};
+    }
+    Lock lock (DbConnection::mutex());
+    if (! planSave (plan))
+    {
+        vindoro::vlog (method, "ERROR: " + lastError);
         return {};
     }
     String all;
-    for (auto* row : data->getChildWithTagNameIterator (kItem))
-    {
-        if (! isInserted (row))
-            continue;
-        String sql;
-        if (! buildInsert (row, table, key, sql))
-        {
-            vindoro::vlog ("SqlitetoXml::getSaveInsertedSQL", "ERROR: " + lastError);
-            return {};
-        }
-        all << sql;
-    }
+    for (auto& write : plan.writes)
+        all << write.sql;
     return all;
+}
+
+String SqlitetoXml::getSaveInsertedSQL (const String& key)
+{
+    return plannedStatements (juce::StringArray (key), insertedRows, "SqlitetoXml::getSaveInsertedSQL");
 }
 
 String SqlitetoXml::getSaveModifiedSQL (const juce::StringArray& keys)
 {
-    vindoro::vlog ("SqlitetoXml::getSaveModifiedSQL", "inside");
-    const auto table = findTable (keys.isEmpty() ? String() : keys[0]);
-    if (columns == nullptr || table.isEmpty())
-    {
-        vindoro::vlog ("SqlitetoXml::getSaveModifiedSQL", "ERROR: table name not found");
-        return {};
-    }
-    String all;
-    for (auto* row : data->getChildWithTagNameIterator (kItem))
-    {
-        if (! isModified (row))
-            continue;
-        String sql;
-        if (! buildUpdate (row, table, keys, sql))
-        {
-            vindoro::vlog ("SqlitetoXml::getSaveModifiedSQL", "ERROR: " + lastError);
-            return {};
-        }
-        all << sql;
-    }
-    return all;
+    return plannedStatements (keys, modifiedRows, "SqlitetoXml::getSaveModifiedSQL");
 }
 
 String SqlitetoXml::getSaveModifiedSQL (const String& key) { return getSaveModifiedSQL (juce::StringArray (key)); }
