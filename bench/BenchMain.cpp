@@ -1,10 +1,13 @@
 // Benchmarks measure ratios against a baseline run in the same process, never absolute times.
+#include "app/SubsystemCellTypes.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    registerSubsystemCellTypes();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
