@@ -1,5 +1,5 @@
 // Benchmarks measure ratios against a baseline run in the same process, never absolute times.
-#include "app/SubsystemCellTypes.h"
+#include "app/SubsystemRegistration.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -7,7 +7,7 @@
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    registerSubsystemCellTypes();
+    registerSubsystems();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

@@ -8,9 +8,9 @@
 #include "core/Globals.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
-#include "operations/Glavna.h"
-#include "operations/Opravilo.h"
-#include "operations/WineTransfer.h"
+#include "ledger/Glavna.h"
+#include "ledger/Opravilo.h"
+#include "ledger/WineTransfer.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

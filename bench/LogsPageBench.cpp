@@ -5,7 +5,7 @@
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "operations/LogsBoxLoader.h"
-#include "operations/Opravilo.h"
+#include "ledger/Opravilo.h"
 #include "operations/gui/LogsBox.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 #include "db/SqlitetoXml.h"
-#include "db/SchemaSteps.h"
-#include "db/UpgradeChain.h"
+#include "upgrade/SchemaSteps.h"
+#include "upgrade/UpgradeChain.h"
 #include "core/Globals.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +91,7 @@ struct Version20
         settings.setStorageParameters (options);
         setAppProperties (&settings);
 
-        const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/db/fixtures");
+        const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/upgrade/fixtures");
         execOn (templ, "BEGIN;" + fixtures.getChildFile ("v7-schema.sql").loadFileAsString() + "COMMIT;");
         settings.getUserSettings()->setValue ("dbfilename", templ.getFullPathName());
         vindoro::UpgradeRun run;
@@ -166,7 +166,7 @@ struct Version16
         settings.setStorageParameters (options);
         setAppProperties (&settings);
 
-        const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/db/fixtures");
+        const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/upgrade/fixtures");
         execOn (templ, "BEGIN;" + fixtures.getChildFile ("v7-schema.sql").loadFileAsString() + "COMMIT;");
         settings.getUserSettings()->setValue ("dbfilename", templ.getFullPathName());
         vindoro::UpgradeRun run;

@@ -2,7 +2,7 @@
 // database), the Ljubljana time zone, the framework's message manager on this thread, a fixed
 // font so that GUI metrics repeat from machine to machine, and the subsystems' cell types as the
 // program registers them.
-#include "app/SubsystemCellTypes.h"
+#include "app/SubsystemRegistration.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ int main (int argc, char** argv)
     tzset();
 
     ::testing::InitGoogleTest (&argc, argv);
-    registerSubsystemCellTypes();
+    registerSubsystems();
 
     int rc = 0;
     {

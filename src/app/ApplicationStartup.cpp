@@ -12,7 +12,7 @@
 #include "core/ProductInfo.h"
 #include "app/ShippedDatabase.h"
 #include "app/StartupSettings.h"
-#include "app/SubsystemCellTypes.h"
+#include "app/SubsystemRegistration.h"
 #include "frame/SystemInformation.h"
 #include "app/VindorApplication.h"
 #include "core/VindorLanguage.h"
@@ -72,7 +72,7 @@ ApplicationStartup::~ApplicationStartup()
 bool ApplicationStartup::initialise (Targets targets)
 {
     vindoro::installCrashHandler();
-    registerSubsystemCellTypes();
+    registerSubsystems();
 
     targets.appProperties = std::make_unique<ApplicationProperties>();
     targets.appProperties->setStorageParameters (vindoro::startup::settingsOptions());

@@ -6,7 +6,7 @@
 #include "operations/gui/Trgatev.h"
 #include "operations/gui/VinskoOpravilo.h"
 #include "partners/gui/StrankaWindows.h"
-#include "print/gui/Porocilo.h"
+#include "reports/gui/Porocilo.h"
 #include "warehouse/gui/SkladisceEditor.h"
 #include "warehouse/gui/Steklenice.h"
 #include "frame/VindorWindow.h"

@@ -3,7 +3,7 @@
 #include "app/ApplicationStartup.h"
 #include "app/VindorApplication.h"
 #include "core/VindorLanguage.h"
-#include "print/gui/PorociloProgressThread.h"
+#include "widgets/PorociloProgressThread.h"
 
 struct VindorApplication::StartupState
 {

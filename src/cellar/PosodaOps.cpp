@@ -5,8 +5,8 @@
 #include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
-#include "operations/Glavna.h"
-#include "operations/Opravilo.h"
+#include "ledger/Glavna.h"
+#include "ledger/Opravilo.h"
 
 namespace
 {

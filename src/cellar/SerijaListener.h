@@ -2,7 +2,7 @@
 // The batch a window works on, in one slot numbered 1: written by its batch chooser, read when
 // the window books or filters. Windows that need to react to a new batch override setSerijaIDN
 // and call this one first.
-#include "warehouse/GoodsRecords.h"
+#include "cellar/SerijaRecord.h"
 
 class SerijaListener
 {

@@ -2,7 +2,7 @@
 // The batch register's reads and writes without a window: the shared batch query and its row
 // reader, the re-read and field-by-field compare that bottling and the warehouse run before they
 // book, the saves of the batch dialog, and the composition rows that bottling adds to.
-#include "warehouse/GoodsRecords.h"
+#include "cellar/SerijaRecord.h"
 
 class SQLtoXml;
 

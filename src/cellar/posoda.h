@@ -3,7 +3,7 @@
 // the shared vessel query derives (variety, vintage and colour shown, stock). A plain value.
 #include "cellar/KletRecord.h"
 #include "cellar/TipizacijaRecord.h"
-#include "reports/DDVRecord.h"
+#include "vat/DDVRecord.h"
 
 class posoda
 {

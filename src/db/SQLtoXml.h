@@ -7,7 +7,6 @@
 namespace juce
 {
 class Colour;
-class Component;
 }
 
 class SQLtoXml : public SqlitetoXml
@@ -17,11 +16,6 @@ public:
     /** Holds a tree fetched elsewhere: detached, so it never opens or closes the connection. */
     explicit SQLtoXml (std::unique_ptr<juce::XmlElement> tree);
     ~SQLtoXml() override;
-
-    using SqlitetoXml::sqlQuery;
-    /** Loads a long result on a worker thread behind a progress window centred on `owner`.
-        Defined with the progress-window loader, not in the data layer's engine code. */
-    juce::XmlElement* sqlQuery (const juce::String& sql, juce::Component* owner);
 
     /** Registers a table the coming booking writes (each name once, case-sensitive). */
     bool addTable (const juce::String& table);

@@ -4,7 +4,7 @@
 #include "frame/VindorWindowSetup.h"
 #include "core/Globals.h"
 #include "core/VindorLanguage.h"
-#include "print/gui/myPS.h"
+#include "frame/myPS.h"
 #include "print/VindorPrintSettings.h"
 
 namespace

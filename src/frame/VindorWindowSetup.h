@@ -8,7 +8,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VindorWindowAction;
-class PrintDialog;
 
 class VindorWindowSetup : public juce::ChangeListener
 {
@@ -22,11 +21,9 @@ public:
     virtual bool checkChildResult (KWindow* source, int expectedCode, int mode);
     /** The row picked in the child's browser (exit value 7), or null. Owned by the browser. */
     virtual juce::XmlElement* callback_getSelectedRow (KWindow* source, int mode);
-    virtual KWindow* openPrintDialog (VindorWindowAction* requester, int flags, const juce::String& settingsPrefix);
 
     void addButton (const juce::String& label, int code, bool visible = true, bool actionOnly = false);
     void clearButtons();
-    PrintDialog* getPrintDialog();
 
     KWindowRef currentChild;
     juce::Array<ButtonRecord> buttonList;

@@ -2,7 +2,7 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "db/SQLtoXml.h"
-#include "operations/OpraviloLogDetails.h"
+#include "ledger/OpraviloLogDetails.h"
 
 using juce::String;
 

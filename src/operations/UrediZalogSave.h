@@ -5,7 +5,7 @@
 // one transaction, so a failure leaves nothing behind. No window.
 #include "cellar/posoda.h"
 #include "core/DateTime.h"
-#include "operations/VinoRecord.h"
+#include "cellar/VinoRecord.h"
 
 class SQLtoXml;
 class PosodaListener;

@@ -7,9 +7,9 @@
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "operations/DeclarationChoice.h"
-#include "operations/Glavna.h"
-#include "operations/Opravilo.h"
-#include "operations/WineTransfer.h"
+#include "ledger/Glavna.h"
+#include "ledger/Opravilo.h"
+#include "ledger/WineTransfer.h"
 
 using vindoro::Amount;
 using vindoro::Litres;

@@ -2,7 +2,7 @@
 // The accounts of one party form before the party is stored: the holder, the current (main)
 // account, and the accounts collected from typing or a register look-up, saved together with the
 // party. Owned by the account picker of the party editor; lives as long as the form.
-#include "accounts/IbanRecord.h"
+#include "partners/IbanRecord.h"
 
 #include <functional>
 #include <vector>

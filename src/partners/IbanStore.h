@@ -2,7 +2,7 @@
 // The bank accounts of parties in the database: the account query and its rows as records, the
 // SWIFT check, saving one typed account with its bank, and switching accounts off. Owned by the
 // partners subsystem; every save runs in one transaction and writes nothing when a check fails.
-#include "accounts/IbanRecord.h"
+#include "partners/IbanRecord.h"
 
 #include <memory>
 

@@ -1,5 +1,7 @@
 #include "partners/OwnCompany.h"
 #include "core/Globals.h"
+#include "partners/PaymentReferences.h"
+#include "partners/StrankaTaxNumber.h"
 
 #include <atomic>
 
@@ -29,4 +31,28 @@ bool isProtectedStranka (int id)
     auto* settings = getUserSettings();
     const int user = settings != nullptr ? settings->getIntValue ("uporabnik:id", 0) : 0;
     return id == user || id == getPodjetje().id;
+}
+
+Letterhead ownCompanyLetterhead()
+{
+    const auto& company = getPodjetje();
+    Letterhead page;
+    page.ime = company.ime;
+    page.dolgoime = company.dolgoime;
+    page.naslov = company.naslov;
+    page.posta = company.posta;
+    page.drzava = company.DrzavaDolgo;
+    page.naselje = company.naselje;
+    page.email = company.email;
+    page.web = company.web;
+    page.telefon = company.telefon;
+    page.telefon2 = company.telefon2;
+    page.faks = company.faks;
+    page.mobi = company.mobi;
+    page.taxNumber = getStrankaTaxNumber (company);
+    page.vatPayer = company.tipdavka;
+    page.maticna = company.maticna;
+    page.iban = company.IBAN.isNotEmpty() ? groupByFour (company.IBAN) : juce::String();
+    page.swift = company.swift;
+    return page;
 }

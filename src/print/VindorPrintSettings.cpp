@@ -79,6 +79,12 @@ int VindorPrintSettings::indexOf (const juce::Identifier& key) const
     return keys.indexOf (key);
 }
 
+juce::Value* VindorPrintSettings::getDialogValue (const juce::Identifier& key)
+{
+    const int i = indexOf (key);
+    return i >= 0 && onDialog[i] ? values[i] : nullptr;
+}
+
 juce::Value& VindorPrintSettings::getValue (const juce::Identifier& key)
 {
     const int i = indexOf (key);

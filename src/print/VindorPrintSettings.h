@@ -4,11 +4,6 @@
 // by the print dialog, copied by value into the print target; the four arrays always stay parallel.
 #include <juce_data_structures/juce_data_structures.h>
 
-namespace juce
-{
-class PropertyComponent;
-}
-
 class VindorPrintSettings
 {
 public:
@@ -55,9 +50,9 @@ public:
     void loadUserSettings();
     void saveUserSettings();
 
-    /** The dialog row of a key (owned by the caller), or null for a key that is missing or not
-        meant for the dialog. */
-    juce::PropertyComponent* getComponent (const juce::Identifier& key, juce::String name, juce::String text);
+    /** The value of a key meant for the dialog, which the dialog's row edits; null for a key that
+        is missing or not meant for the dialog. */
+    juce::Value* getDialogValue (const juce::Identifier& key);
 
     /** Checks a value typed for a key: the error text to show, or empty when the value is usable.
         Copies must be 1 to 99, font sizes above 0 and the page margins ("printborder…") not

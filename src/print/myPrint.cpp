@@ -1,11 +1,9 @@
 #include "print/myPrint.h"
 
+#include "print/Letterhead.h"
+
 #include "core/Globals.h"
-#include "partners/OwnCompany.h"
 #include "core/Log.h"
-#include "partners/PaymentReferences.h"
-#include "partners/StrankaRecord.h"
-#include "partners/StrankaTaxNumber.h"
 #include "platform/CupsPrinter.h"
 #include "platform/GhostscriptApi.h"
 
@@ -181,7 +179,7 @@ bool myPrint::printHeader (myPrint* output, juce::Font& font, juce::Rectangle<in
     const char* method = "myPrint::printHeader";
     if (noPrinter (method, printer))
         return false;
-    const auto& company = getPodjetje();
+    const auto company = currentLetterhead();
     const float space = (float) settingOf (printer, "space");
     const float m = (float) (settingOf (printer, "border") * 2.0);
 
@@ -204,7 +202,7 @@ bool myPrint::printHeader (myPrint* output, juce::Font& font, juce::Rectangle<in
     // Middle column: name, address lines, contact lines.
     middle = middle.reduced (m);
     juce::StringArray address;
-    for (const auto& line : { company.naslov, company.posta, company.DrzavaDolgo })
+    for (const auto& line : { company.naslov, company.posta, company.drzava })
         if (line.isNotEmpty())
             address.add (line);
     juce::String contacts;
@@ -252,13 +250,13 @@ bool myPrint::printHeader (myPrint* output, juce::Font& font, juce::Rectangle<in
     right = right.reduced (m);
     font = font.withHeight (11.0f).withStyle (juce::Font::plain);
     juce::StringArray numbers;
-    const juce::String taxNumber = getStrankaTaxNumber (company);
+    const juce::String taxNumber = company.taxNumber;
     if (taxNumber.isNotEmpty())
-        numbers.add ((company.tipdavka ? TRANS ("Stranka_Vat") : TRANS ("Stranka_davcna")) + ": " + taxNumber);
+        numbers.add ((company.vatPayer ? TRANS ("Stranka_Vat") : TRANS ("Stranka_davcna")) + ": " + taxNumber);
     if (company.maticna.isNotEmpty())
         numbers.add (TRANS ("stranka_maticna") + ": " + company.maticna);
-    if (company.IBAN.isNotEmpty())
-        numbers.add (TRANS ("iban_iban") + ": " + groupByFour (company.IBAN));
+    if (company.iban.isNotEmpty())
+        numbers.add (TRANS ("iban_iban") + ": " + company.iban);
     if (company.swift.isNotEmpty())
         numbers.add (TRANS ("iban_swift") + ": " + company.swift);
     juce::GlyphArrangement rightGlyphs;
@@ -306,7 +304,7 @@ bool myPrint::printKrajUporabnik (myPrint* output, juce::Font& font, juce::Recta
     const float f = (float) (settingOf (printer, "border") * 10.0);
     const float space = (float) settingOf (printer, "space");
     const auto r = area.toFloat().withTrimmedTop (f).withTrimmedLeft (f).withTrimmedRight (f);
-    const auto& company = getPodjetje();
+    const auto company = currentLetterhead();
     const juce::String place = company.naselje.isNotEmpty() ? company.naselje : TRANS ("Print_Racun_Kraj_manjka");
     const juce::String today = juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d"));
     const float below = (10.0f + space) * 2.0f;
@@ -352,11 +350,11 @@ bool myPrint::printFooter (myPrint* output, juce::Font& font, juce::Rectangle<in
 
 juce::String myPrint::getFooterText (int page, int pages, bool withContacts)
 {
-    const auto& company = getPodjetje();
+    const auto company = currentLetterhead();
     juce::String text = company.dolgoime;
     if (withContacts)
     {
-        text << " " << company.naslov << " " << company.posta << " " << company.DrzavaDolgo;
+        text << " " << company.naslov << " " << company.posta << " " << company.drzava;
         const std::pair<juce::String, juce::String> contacts[] = {
             { TRANS ("stranka_email"), company.email },     { TRANS ("stranka_web"), company.web },
             { TRANS ("stranka_telefon"), company.telefon }, { TRANS ("stranka_telefon2"), company.telefon2 },

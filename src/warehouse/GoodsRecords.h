@@ -1,39 +1,18 @@
 #pragma once
-// The goods records the warehouse windows, pickers and reports hand one another by value: a unit,
-// a bottle model, an article kind, an article version, a batch of bottled wine, a warehouse and a
-// storage entry with everything the plan shows about it. Each record owns its texts and nested
-// records, so a copy never sees a later change of its source. A default record holds zeros, empty
+// The goods records the warehouse windows, pickers and reports hand one another by value: an
+// article kind, an article version, a warehouse and a storage entry with everything the plan shows
+// about it (its batch, unit and model records come from the cellar, whose batches name them).
+// Each record owns its texts and nested records, so a copy never sees a later change of its source. A default record holds zeros, empty
 // texts and false flags (an article its moment of construction); "no record" is id -1, set by
 // whoever needs it.
-#include "cellar/SortaRecord.h"
+#include "cellar/SerijaRecord.h"
 #include "core/DateTime.h"
 #include "partners/StrankaRecord.h"
-#include "reports/DDVRecord.h"
+#include "vat/DDVRecord.h"
 
 #include <vector>
 
 class SQLtoXml;
-
-/** One unit of measure (a row of `enota`). */
-class EnotaRecord
-{
-public:
-    int id = 0;
-    juce::String oznaka;
-    int quantity = 0;   // the quantity kinds the unit serves, as bits
-    double SI = 0.0;    // an amount times SI is in the SI unit (m³ for volumes)
-};
-
-/** One bottle or package model (a row of `model`) with its unit. */
-class ModelRecord
-{
-public:
-    int id = 0;
-    juce::String oznaka;
-    double volumen = 0.0;   // content of one piece, in `enota`
-    EnotaRecord enota;
-    bool active = false;
-};
 
 /** An article kind (column `artikel.tip`); loaders fill only the id. */
 class TipRecord
@@ -64,19 +43,6 @@ public:
     TipRecord tip;
     DateTime datumkreiranja;   // now, with the time of day, until a loader sets it
     bool active = false;
-};
-
-/** A batch of bottled wine (a row of `serija`) with its variety and model. */
-class SerijaRecord
-{
-public:
-    int id = 0;
-    juce::String oznaka;
-    int letnik = 0;
-    SortaRecord sorta;
-    ModelRecord model;
-    int kvalitetaid = 0;
-    double stevilo = 0.0;
 };
 
 /** A warehouse (a row of `skladisce`) and the consignment party whose goods it holds. */

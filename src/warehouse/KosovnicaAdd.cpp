@@ -3,9 +3,9 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
-#include "operations/Glavna.h"
-#include "operations/ItemTransfer.h"
-#include "operations/Opravilo.h"
+#include "ledger/Glavna.h"
+#include "ledger/ItemTransfer.h"
+#include "ledger/Opravilo.h"
 
 using vindoro::vlog;
 

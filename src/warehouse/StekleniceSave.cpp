@@ -7,11 +7,11 @@
 #include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
-#include "operations/Glavna.h"
-#include "operations/ItemTransfer.h"
-#include "operations/Opravilo.h"
-#include "operations/TransferShares.h"
-#include "operations/WineTransfer.h"
+#include "ledger/Glavna.h"
+#include "ledger/ItemTransfer.h"
+#include "ledger/Opravilo.h"
+#include "ledger/TransferShares.h"
+#include "ledger/WineTransfer.h"
 #include "operations/analiza.h"
 
 #include <cmath>

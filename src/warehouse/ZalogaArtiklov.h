@@ -5,7 +5,7 @@
 // reload. One object serves one thread at a time; each reload replaces the previous result.
 #include "print/PorociloPogoj.h"
 #include "warehouse/SkladisceListener.h"
-#include "widgets/Pregled.h"
+#include "db/Pregled.h"
 
 class ZalogaArtiklov : public Pregled,
                        public PorociloPogoj,

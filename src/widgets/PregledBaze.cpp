@@ -8,6 +8,7 @@
 #include "widgets/BrowserPrintout.h"
 #include "widgets/BrowserRows.h"
 #include "widgets/CellFormat.h"
+#include "widgets/SQLProgressThread.h"
 #include "widgets/Statistika.h"
 
 using vindoro::vlog;
@@ -120,7 +121,7 @@ void PregledBaze::sqlQuery (const juce::String& sql)
     vlog ("PregledBaze::sqlQuery", "here");
     const auto versionBefore = getTreeVersion();
     if (threadedQuery)
-        SQLtoXml::sqlQuery (sql, this); // a cancel or failure leaves the previous rows in place
+        sqlQueryWithProgress (*this, sql, this); // a cancel or failure leaves the previous rows in place
     else
         SQLtoXml::sqlQuery (sql);
     invalidateRowIndex();

@@ -21,7 +21,7 @@
 #include "partners/gui/StrankaValButton.h"
 #include "platform/ComPortDriver.h"
 #include "platform/gui/UpdateChecker.h"
-#include "reports/gui/PregledBazeDDV.h"
+#include "vat/gui/PregledBazeDDV.h"
 #include "support/ScriptedAnswerer.h"
 #include "widgets/RangeCheckedSliderPropertyComponent.h"
 #include "widgets/SettingsPropertyComponent.h"

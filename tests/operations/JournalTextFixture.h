@@ -4,9 +4,9 @@
 // them (entry, movements through the engine, then the operation's own detail rows).
 #include "core/Amount.h"
 #include "db/DbTransaction.h"
-#include "operations/ItemTransfer.h"
+#include "ledger/ItemTransfer.h"
 #include "operations/OperationsFixture.h"
-#include "operations/WineTransfer.h"
+#include "ledger/WineTransfer.h"
 
 namespace optest
 {

@@ -4,8 +4,8 @@
 #include "support/FaultInjection.h"
 #include "support/TestSupport.h"
 #include "db/SQLtoXml.h"
-#include "operations/Glavna.h"
-#include "operations/Opravilo.h"
+#include "ledger/Glavna.h"
+#include "ledger/Opravilo.h"
 #include "platform/Workstation.h"
 
 #include <gtest/gtest.h>

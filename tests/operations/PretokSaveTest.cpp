@@ -3,7 +3,7 @@
 // fail in turn.
 #include "core/TextHelpers.h"
 #include "operations/PretokSave.h"
-#include "operations/TransferShares.h"
+#include "ledger/TransferShares.h"
 #include "operations/WineBookingFixture.h"
 
 using optest::WineBookingFixture;

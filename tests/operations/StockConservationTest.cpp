@@ -6,10 +6,10 @@
 #include "cellar/SerijaStore.h"
 #include "core/Amount.h"
 #include "db/DbTransaction.h"
-#include "operations/ItemTransfer.h"
+#include "ledger/ItemTransfer.h"
 #include "operations/OperationsFixture.h"
 #include "operations/VinskoOpraviloSave.h"
-#include "operations/WineTransfer.h"
+#include "ledger/WineTransfer.h"
 #include "warehouse/StekleniceSave.h"
 
 #include <map>

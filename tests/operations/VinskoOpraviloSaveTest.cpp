@@ -4,7 +4,7 @@
 #include "cellar/PosodaOps.h"
 #include "operations/OperationsFixture.h"
 #include "operations/VinskoOpraviloSave.h"
-#include "operations/WineTransfer.h"
+#include "ledger/WineTransfer.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // written, every write made to fail in turn, and stock conserved over many random saves.
 #include "core/TextHelpers.h"
 #include "operations/UrediZalogSave.h"
-#include "operations/VinoRecord.h"
+#include "cellar/VinoRecord.h"
 #include "operations/VnosZalogSave.h"
 #include "operations/WineBookingFixture.h"
 

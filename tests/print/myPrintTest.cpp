@@ -4,7 +4,7 @@
 #include "partners/OwnCompany.h"
 #include "partners/StrankaRecord.h"
 #include "print/myPOS.h"
-#include "print/gui/myPS.h"
+#include "frame/myPS.h"
 #include "support/GhostscriptRender.h"
 #include "support/TestSupport.h"
 

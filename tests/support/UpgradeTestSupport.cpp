@@ -64,7 +64,7 @@ bool execScript (const juce::File& database, const juce::String& sql, juce::Stri
 
 juce::File upgradeFixture (const juce::String& name)
 {
-    return juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/db/fixtures").getChildFile (name);
+    return juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/upgrade/fixtures").getChildFile (name);
 }
 
 // The chain commits every statement by itself; on a memory-backed folder that costs no disk flush.

@@ -8,7 +8,7 @@
 
 namespace vtest
 {
-/** The file tests/db/fixtures/<name>. */
+/** The file tests/upgrade/fixtures/<name>. */
 juce::File upgradeFixture (const juce::String& name);
 
 class UpgradeDb

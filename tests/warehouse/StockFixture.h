@@ -2,8 +2,8 @@
 // A fresh database with three warehouses (the third holding a consignment partner's goods), a
 // batch of bottled wine in 0.75 l bottles, and articles of kinds 1, 2 and 3; goods are booked
 // through the journal and the movement engine, as the program books them.
-#include "operations/Glavna.h"
-#include "operations/ItemTransfer.h"
+#include "ledger/Glavna.h"
+#include "ledger/ItemTransfer.h"
 #include "operations/OperationsFixture.h"
 #include "warehouse/PlanWrites.h"
 #include "warehouse/ZalogaArtiklov.h"

@@ -1,4 +1,4 @@
-#include "app/SubsystemCellTypes.h"
+#include "app/SubsystemRegistration.h"
 #include "support/TestSupport.h"
 #include "widgets/CellFormat.h"
 
@@ -162,6 +162,6 @@ TEST_F (CellFormatTest, SubsystemTypesTakeTheirTextsFromTheRegisteredRule)
     EXPECT_EQ (j.getFlags(), C);
     EXPECT_EQ (CellFormat::decode (specFor (3), "c", "si56 19", ok), "si56 19");
 
-    registerSubsystemCellTypes(); // the program's rules again, for the tests that follow
+    registerSubsystems(); // the program's rules again, for the tests that follow
     EXPECT_EQ (CellFormat::textForValue (specFor (3), "c", "SI56191000000123438", j), "SI56 1910 0000 0123 438");
 }

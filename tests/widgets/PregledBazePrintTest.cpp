@@ -1,6 +1,6 @@
 // Printing a browser's table over pages: page breaks on a recording print target, the layout's
 // guards against impossible areas, and one real job rendered through Ghostscript to look at.
-#include "print/gui/myPS.h"
+#include "frame/myPS.h"
 #include "support/BrowserTestParts.h"
 #include "support/GhostscriptRender.h"
 #include "support/RecordingPrintTarget.h"

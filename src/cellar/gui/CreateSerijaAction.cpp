@@ -7,8 +7,8 @@
 #include "core/TextHelpers.h"
 #include "frame/ButtonRecord.h"
 #include "frame/MessageBoxes.h"
-#include "warehouse/gui/KvalitetaChoicePropertyComponent.h"
-#include "warehouse/gui/ModelChoicePropertyComponent.h"
+#include "cellar/gui/KvalitetaChoicePropertyComponent.h"
+#include "cellar/gui/ModelChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 using juce::String;

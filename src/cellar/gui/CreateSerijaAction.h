@@ -5,7 +5,7 @@
 // and grade for the next dialog. Lives in its own window; the panel owns its rows.
 #include "cellar/SortaListener.h"
 #include "frame/VindorWindowAction.h"
-#include "warehouse/GoodsRecords.h"
+#include "cellar/SerijaRecord.h"
 #include "widgets/VindorPropertyPanel.h"
 
 class SortaButtonPropertyComponent;

@@ -5,11 +5,11 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
-#include "operations/Opravilo.h"
-#include "operations/OpraviloLogDetails.h"
-#include "operations/OpraviloPretokTools.h"
-#include "print/gui/JournalPrintout.h"
-#include "print/gui/PrintDialog.h"
+#include "ledger/Opravilo.h"
+#include "ledger/OpraviloLogDetails.h"
+#include "ledger/OpraviloPretokTools.h"
+#include "widgets/JournalPrintout.h"
+#include "widgets/PrintDialog.h"
 #include "print/myPrint.h"
 
 using juce::String;
@@ -200,13 +200,13 @@ void DnevnikSerija::reloadData()
 
 bool DnevnikSerija::printAction()
 {
-    if (getPrintDialog() != nullptr)
+    if (getPrintDialog (*this) != nullptr)
     {
         log ("printAction", "print okno je se odprto");
         return true;
     }
-    if (openPrintDialog (this, kPrintFlags, kPrintPrefix) != nullptr)
-        if (auto* dialog = getPrintDialog())
+    if (openPrintDialog (*this, this, kPrintFlags, kPrintPrefix) != nullptr)
+        if (auto* dialog = getPrintDialog (*this))
         {
             auto& s = dialog->getSettings();
             s.setValue ("title", "dnevnikserija");

@@ -1,7 +1,7 @@
 #pragma once
 // The composition of a batch as the article manager shows it: the wines bottled into the batch,
 // from which vessels and how many litres, with each wine's share of the batch. Owned by its tab.
-#include "warehouse/GoodsRecords.h"
+#include "cellar/SerijaRecord.h"
 #include "widgets/PregledBaze.h"
 
 #include <memory>

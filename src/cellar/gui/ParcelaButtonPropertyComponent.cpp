@@ -1,5 +1,5 @@
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
-#include "operations/VinoRecord.h"
+#include "cellar/VinoRecord.h"
 #include "cellar/gui/PregledBazeParcela.h"
 #include "frame/VindorWindow.h"
 

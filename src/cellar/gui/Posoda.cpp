@@ -5,9 +5,9 @@
 #include "frame/ButtonRecord.h"
 #include "frame/KWindow.h"
 #include "frame/VindorWindow.h"
-#include "operations/gui/PregledBazeVino.h"
 
 Posoda::PictureSource Posoda::pictures = nullptr;
+Posoda::ContentMaker Posoda::contentMaker = nullptr;
 
 Posoda::Posoda (juce::Component* ownerComponent, const juce::XmlElement* row, const KletRecord& klet, bool isMovable)
     : owner (ownerComponent), record (row), movable (isMovable)
@@ -207,6 +207,11 @@ void Posoda::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (! e.mods.isLeftButtonDown() || currentChild != nullptr)
         return;
+    if (contentMaker == nullptr)
+    {
+        vindoro::vlog ("Posoda::mouseDoubleClick", "ERROR: no window for the vessel's wines is registered");
+        return;
+    }
     clearButtons();
     addButton (TRANS ("Close"), ButtonCode::cancel);
     addButton (TRANS ("ZgodovinaVina"), ButtonCode::history);
@@ -216,7 +221,7 @@ void Posoda::mouseDoubleClick (const juce::MouseEvent& e)
     // Vessels dragged in edit mode are written before anything books on them.
     if (auto* window = findParentComponentOfClass<KletGUI>())
         window->savePositions();
-    currentChild = VindorWindow::launchNormal (TRANS ("Vsebina posode") + " " + record.oznaka, new PregledBazeVino (record),
+    currentChild = VindorWindow::launchNormal (TRANS ("Vsebina posode") + " " + record.oznaka, contentMaker (record),
                                                owner, this);
 }
 

@@ -15,6 +15,10 @@ public:
     /** Where the kind's pictures come from (index = kind - 2); set by the application. */
     using PictureSource = juce::Drawable* (*) (int index);
     static PictureSource pictures;
+    /** The content of the window a double click opens (the vessel's wines, owned by the caller).
+        The wine operations own that list and set this at start; the cellar knows no operation. */
+    using ContentMaker = VindorWindowAction* (*) (const posoda& vessel);
+    static ContentMaker contentMaker;
 
     Posoda (juce::Component* owner, const juce::XmlElement* row, const KletRecord& klet, bool movable);
     ~Posoda() override;

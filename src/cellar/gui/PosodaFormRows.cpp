@@ -2,9 +2,9 @@
 #include "cellar/gui/SortaButtonPropertyComponent.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
-#include "reports/DDV.h"
-#include "reports/gui/DDVChoicePropertyComponent.h"
-#include "warehouse/gui/KvalitetaChoicePropertyComponent.h"
+#include "vat/DDV.h"
+#include "vat/gui/DDVChoicePropertyComponent.h"
+#include "cellar/gui/KvalitetaChoicePropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 

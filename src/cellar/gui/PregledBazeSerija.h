@@ -4,7 +4,7 @@
 // Also the home of the checks bottling and the warehouse run on a picked batch before they book.
 // Owned by its window; at most one window of its own (dialog or history) is open at a time.
 #include "frame/VindorWindowSetup.h"
-#include "warehouse/GoodsRecords.h"
+#include "cellar/SerijaRecord.h"
 #include "widgets/PregledBaze.h"
 
 class SQLtoXml;

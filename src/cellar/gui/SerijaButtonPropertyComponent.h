@@ -3,7 +3,7 @@
 // picking (one click picks and closes it, "Nova Serija" adds one) or, on the settings page, for
 // editing. A picked batch goes into the owner's SerijaListener slot. Owned by its property panel;
 // at most one register window is open at a time.
-#include "warehouse/GoodsRecords.h"
+#include "cellar/SerijaRecord.h"
 #include "widgets/TableButtonPropertyComponent.h"
 
 class SerijaButtonPropertyComponent : public TableButtonPropertyComponent

@@ -1,5 +1,5 @@
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "operations/VinoRecord.h"
+#include "cellar/VinoRecord.h"
 #include "cellar/SortaListener.h"
 #include "cellar/gui/PregledBazeSorta.h"
 #include "core/Log.h"

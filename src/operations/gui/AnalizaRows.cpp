@@ -1,5 +1,5 @@
 #include "operations/gui/AnalizaRows.h"
-#include "warehouse/gui/ValUnitRow.h"
+#include "cellar/gui/ValUnitRow.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 

@@ -2,9 +2,9 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
-#include "operations/OpraviloLogDetails.h"
-#include "print/gui/JournalPrintout.h"
-#include "print/gui/PrintDialog.h"
+#include "ledger/OpraviloLogDetails.h"
+#include "widgets/JournalPrintout.h"
+#include "widgets/PrintDialog.h"
 #include "print/myPrint.h"
 
 using juce::String;
@@ -72,13 +72,13 @@ std::unique_ptr<DnevnikVino> createDnevnikVino (const String& vinoIds)
 
 bool DnevnikVino::printAction()
 {
-    if (getPrintDialog() != nullptr)
+    if (getPrintDialog (*this) != nullptr)
     {
         log ("printAction", kPrintDialogOpen);
         return true;
     }
-    if (openPrintDialog (this, kPrintFlags, kPrintPrefix) != nullptr)
-        if (auto* dialog = getPrintDialog())
+    if (openPrintDialog (*this, this, kPrintFlags, kPrintPrefix) != nullptr)
+        if (auto* dialog = getPrintDialog (*this))
         {
             auto& s = dialog->getSettings();
             s.setValue ("title", "dnevnikvino");

@@ -2,7 +2,7 @@
 // The wines lying in one vessel, largest first, with their share of the vessel, grower and parcel;
 // from it the journal of all the wines or of one (a double click) opens.
 #include "cellar/PosodaListener.h"
-#include "operations/VinoRecord.h"
+#include "cellar/VinoRecord.h"
 #include "widgets/PregledBaze.h"
 
 class PregledBazeVino : public PregledBaze, public VindorWindowSetup, public PosodaListener

@@ -1,6 +1,6 @@
 #include "operations/gui/TreatmentRows.h"
 #include "operations/gui/SredstvoValButton.h"
-#include "warehouse/gui/ValUnitRow.h"
+#include "cellar/gui/ValUnitRow.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "cellar/PosodaListener.h"
 #include "cellar/SortaListener.h"
 #include "frame/VindorWindowAction.h"
-#include "operations/VinoRecord.h"
+#include "cellar/VinoRecord.h"
 
 #include <memory>
 

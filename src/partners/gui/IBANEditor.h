@@ -2,7 +2,7 @@
 // The editor window of one bank account: account number and SWIFT code; Save stores the account
 // (and its bank) and answers the account browser. Owned by its window; stays open on a refusal.
 // Its one party slot, when a party is picked into it, becomes the account's holder.
-#include "accounts/IbanRecord.h"
+#include "partners/IbanRecord.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
 #include "partners/StrankaListener.h"

@@ -2,7 +2,7 @@
 // The bank accounts of one holder: a choosing browser for the account picker or an editing one
 // that opens the account editor and switches accounts off. Rows the picker collected but never
 // stored can be appended ("auto" ids). Owned by its window; at most one editor window is open.
-#include "accounts/IbanRecord.h"
+#include "partners/IbanRecord.h"
 #include "frame/VindorWindowSetup.h"
 #include "widgets/PregledBaze.h"
 

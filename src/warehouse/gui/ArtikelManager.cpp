@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "frame/MessageBoxes.h"
 #include "print/VindorPrintSettings.h"
-#include "print/gui/PrintDialog.h"
+#include "widgets/PrintDialog.h"
 #include "warehouse/gui/ManagerTabbedComponent.h"
 #include "warehouse/gui/PregledBazeKosovnica.h"
 #include "widgets/PregledBaze.h"
@@ -97,8 +97,8 @@ bool ArtikelManager::printAction()
         return true;
     }
     const auto& own = browser->getPrintLayout().layoutSettings;
-    if (openPrintDialog (this, kPrintFlags, own.getPrefix()) != nullptr)
-        if (auto* dialog = getPrintDialog())
+    if (openPrintDialog (*this, this, kPrintFlags, own.getPrefix()) != nullptr)
+        if (auto* dialog = getPrintDialog (*this))
         {
             vlog ("ArtikelManager::printAction", "tukaj");
             auto& s = dialog->getSettings();

@@ -1,7 +1,7 @@
 #include "warehouse/gui/EnotaCombo.h"
 
 #include "core/Log.h"
-#include "warehouse/EnotaList.h"
+#include "cellar/EnotaList.h"
 #include "widgets/PregledBaze.h"
 
 EnotaCombo::EnotaCombo (PregledBaze& ownerBrowser)

@@ -1,7 +1,7 @@
 #pragma once
 // The VAT cell of an invoice item row: the cell's DDVCombo reused, any other component replaced.
 
-#include "reports/gui/DDVCombo.h"
+#include "vat/gui/DDVCombo.h"
 
 /** `existing` when it is a DDVCombo, else (deleting `existing`) a new one for `owner`; bound to
     the row and column. The table owns the result. */

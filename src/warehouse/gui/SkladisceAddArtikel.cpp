@@ -4,12 +4,12 @@
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "frame/MessageBoxes.h"
-#include "reports/DDV.h"
-#include "reports/gui/DDVChoicePropertyComponent.h"
+#include "vat/DDV.h"
+#include "vat/gui/DDVChoicePropertyComponent.h"
 #include "warehouse/SkladisceArtikelSave.h"
 #include "warehouse/gui/SkladisceChoicePropertyComponent.h"
 #include "warehouse/gui/TipChoicePropertyComponent.h"
-#include "warehouse/gui/ValUnitRow.h"
+#include "cellar/gui/ValUnitRow.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 namespace

@@ -2,7 +2,7 @@
 // The cellar fixture for the cellar windows and dialogs: numbers typed with a decimal point, the
 // VAT rates read afresh for every test, and the window launchers unwired afterwards.
 #include "cellar/CellarFixture.h"
-#include "reports/DDV.h"
+#include "vat/DDV.h"
 #include "support/WindowTestParts.h"
 
 namespace celltest

@@ -3,8 +3,8 @@
 // button opening the print dialog once.
 #include "operations/JournalTextFixture.h"
 #include "operations/gui/DnevnikVino.h"
-#include "print/gui/PrintDialog.h"
-#include "print/gui/myPS.h"
+#include "widgets/PrintDialog.h"
+#include "frame/myPS.h"
 #include "frame/VindorWindow.h"
 #include "support/GhostscriptRender.h"
 #include "support/RecordingPrintTarget.h"
@@ -200,7 +200,7 @@ TEST_F (DnevnikVinoTest, PrintOpensTheDialogOnceWithTheJournalsSettings)
 
     ASSERT_TRUE (content->printAction());
     wtest::pump();
-    auto* dialog = content->getPrintDialog();
+    auto* dialog = getPrintDialog (*content);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getSettings().getString ("title"), "dnevnikvino");
     EXPECT_EQ (dialog->getSettings().getString ("printname"), "dnevnikvino");
@@ -209,7 +209,7 @@ TEST_F (DnevnikVinoTest, PrintOpensTheDialogOnceWithTheJournalsSettings)
     vtest::LogCapture log;
     EXPECT_TRUE (content->printAction());
     EXPECT_TRUE (log.contains ("print okno je se odprto"));
-    EXPECT_EQ (content->getPrintDialog(), dialog);
+    EXPECT_EQ (getPrintDialog (*content), dialog);
 
     content->currentChild->closeKW();
     wtest::pump();

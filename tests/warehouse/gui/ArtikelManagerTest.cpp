@@ -4,8 +4,8 @@
 // printing the storage tab through the print dialog onto the test's PDF queue, and the whole walk
 // from a double click on the plan to a component picked on the read-only plan.
 #include "operations/OperationsFixture.h"
-#include "print/gui/PrintDialog.h"
-#include "reports/DDV.h"
+#include "widgets/PrintDialog.h"
+#include "vat/DDV.h"
 #include "support/CupsTestQueue.h"
 #include "support/GhostscriptRender.h"
 #include "support/ScriptedAnswerer.h"
@@ -275,14 +275,14 @@ TEST_F (ArtikelManagerDb, PrintOpensTheDialogForTheStorageTabAndTheTabReloadsAft
 {
     auto* manager = open (product);
     press (*window, TRANS ("Print"));
-    auto* dialog = manager->getPrintDialog();
+    auto* dialog = getPrintDialog (*manager);
     ASSERT_NE (dialog, nullptr);
     auto& settings = dialog->getSettings();
     EXPECT_EQ (settings.getString ("title"), "report");
     EXPECT_EQ (settings.getString ("printname"), "report");
 
     press (*window, TRANS ("Print"));   // a second dialog does not open
-    EXPECT_EQ (manager->getPrintDialog(), dialog);
+    EXPECT_EQ (getPrintDialog (*manager), dialog);
 
     auto* storage = manager->currentBrowser();
     ASSERT_NE (storage, nullptr);
@@ -291,7 +291,7 @@ TEST_F (ArtikelManagerDb, PrintOpensTheDialogForTheStorageTabAndTheTabReloadsAft
     ASSERT_NE (dialogWindow, nullptr);
     press (*dialogWindow, TRANS ("Cancel"));
     pump (80);
-    EXPECT_EQ (manager->getPrintDialog(), nullptr);
+    EXPECT_EQ (getPrintDialog (*manager), nullptr);
     ASSERT_GE (storage->getNumRows(), 1);
     EXPECT_EQ (storage->rowAt (0)->getStringAttribute ("stevilo").getIntValue(), 5) << "the tab shows fresh data";
 }
@@ -303,7 +303,7 @@ TEST_F (ArtikelManagerDb, PrintOnTheStorageTabReachesTheCupsQueue)
         return;
     auto* manager = open (product);
     press (*window, TRANS ("Print"));
-    auto* dialog = manager->getPrintDialog();
+    auto* dialog = getPrintDialog (*manager);
     ASSERT_NE (dialog, nullptr);
     auto& settings = dialog->getSettings();
     settings.getValue ("printer") = vtest::cupsTestQueue();

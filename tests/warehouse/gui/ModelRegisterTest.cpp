@@ -10,7 +10,7 @@
 #include "support/WindowTestParts.h"
 #include "warehouse/gui/EnotaCombo.h"
 #include "warehouse/gui/ModelButtonPropertyComponent.h"
-#include "warehouse/gui/ModelChoicePropertyComponent.h"
+#include "cellar/gui/ModelChoicePropertyComponent.h"
 #include "warehouse/gui/PregledBazeModel.h"
 #include "widgets/VindorPropertyPanel.h"
 

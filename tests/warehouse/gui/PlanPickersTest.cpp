@@ -2,7 +2,7 @@
 // a tile clicked once is the pick, the row hands it to its owner's mix-in and shows it, a second
 // click on the row opens nothing new, and the switch to the stock window and back keeps one window.
 #include "frame/VindorWindow.h"
-#include "reports/DDV.h"
+#include "vat/DDV.h"
 #include "support/WindowTestParts.h"
 #include "warehouse/SkladisceListener.h"
 #include "warehouse/gui/Artikel.h"

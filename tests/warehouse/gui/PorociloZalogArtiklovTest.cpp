@@ -1,7 +1,7 @@
 // The article stock report as the reports window drives it: the day's end whatever time is
 // handed in, totals per warehouse, a failed computation showing no rows; then the table looked at
 // on screen, laid out on pages through Ghostscript, and printed on the test's PDF queue.
-#include "print/gui/myPS.h"
+#include "frame/myPS.h"
 #include "support/CupsTestQueue.h"
 #include "support/GhostscriptRender.h"
 #include "support/WidgetTestSupport.h"

@@ -4,7 +4,7 @@
 // goods-received window, and the warehouse dialog's consignment toggle and party button.
 #include "frame/VindorWindow.h"
 #include "partners/gui/StrankaButtonPropertyComponent.h"
-#include "reports/DDV.h"
+#include "vat/DDV.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WindowTestParts.h"
 #include "warehouse/gui/Artikel.h"

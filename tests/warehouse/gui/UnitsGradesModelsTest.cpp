@@ -2,16 +2,16 @@
 // field's mask offers, the grades in the table's order, models with and without a unit row,
 // withdrawn models, the unit cell's combo and what it writes (and leaves alone), and the VAT cell.
 #include "db/SQLtoXml.h"
-#include "reports/DDV.h"
+#include "vat/DDV.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
-#include "warehouse/EnotaList.h"
+#include "cellar/EnotaList.h"
 #include "warehouse/gui/EnotaCombo.h"
-#include "warehouse/gui/KvalitetaChoicePropertyComponent.h"
-#include "warehouse/gui/ModelChoicePropertyComponent.h"
+#include "cellar/gui/KvalitetaChoicePropertyComponent.h"
+#include "cellar/gui/ModelChoicePropertyComponent.h"
 #include "warehouse/gui/PregledBazeModel.h"
 #include "warehouse/gui/RefreshDDVCombo.h"
-#include "warehouse/gui/ValUnitRow.h"
+#include "cellar/gui/ValUnitRow.h"
 
 #include <gtest/gtest.h>
 

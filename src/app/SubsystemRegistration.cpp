@@ -1,0 +1,25 @@
+#include "app/SubsystemRegistration.h"
+
+#include "accounts/gui/AccountsCellTypes.h"
+#include "cellar/gui/CellarReports.h"
+#include "invoices/gui/InvoicesCellTypes.h"
+#include "operations/gui/OperationsWindows.h"
+#include "partners/OwnCompany.h"
+#include "partners/gui/PartnersCellTypes.h"
+#include "reports/gui/WineRegisterReports.h"
+#include "warehouse/gui/WarehouseReports.h"
+
+void registerSubsystems()
+{
+    registerAccountsCellTypes();
+    registerInvoicesCellTypes();
+    registerPartnersCellTypes();
+
+    registerCellarReports();
+    registerWarehouseReports();
+    registerWineRegisterReports();
+
+    registerOperationsWindows();
+
+    setLetterheadSource (ownCompanyLetterhead);
+}
