@@ -1,7 +1,7 @@
 // Test program entry: a private home folder (so no test can reach the user's settings or
 // database), the Ljubljana time zone, the framework's message manager on this thread, a fixed
-// font so that GUI metrics repeat from machine to machine, and the subsystems' cell types as the
-// program registers them.
+// font so that GUI metrics repeat from machine to machine, and what the subsystems hand the lower
+// layers (cell types, reports, the vessel's window, the letterhead) as the program registers it.
 #include "app/SubsystemRegistration.h"
 #include "support/TestSupport.h"
 

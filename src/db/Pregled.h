@@ -1,8 +1,8 @@
 #pragma once
 // The base of the stock models that a stock report combines with its browser: it keeps the
 // report's query object (not owned) and an intermediate result of its own (owned) in which rows
-// are looked up by a reference value. Owned by the widget kit. Defined here in full, so that the
-// engines that compute stock (run on report threads without windows) can derive from it.
+// are looked up by a reference value. Kept with the query objects, so that the engines that
+// compute stock (run on report threads without windows) can derive from it.
 #include "core/Log.h"
 #include "db/SQLtoXml.h"
 

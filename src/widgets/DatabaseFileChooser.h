@@ -1,6 +1,6 @@
 #pragma once
-// Asks the user for a database file to write or to read. Owned by the data layer's windows (the
-// backup and restore rows, the start-up backup offer). A replaceable object, so tests choose the
+// Asks the user for a database file to write or to read. Used by the backup and restore rows and the
+// start-up backup offer. A replaceable object, so tests choose the
 // file in place of a person; the real one is the framework's own modal file chooser.
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
-// Runs one long query on a worker thread behind a modal progress window with a Cancel button:
-// the threaded load of a query object (sqlQueryWithProgress). Created and deleted by that one call; owns the fetched tree until
-// the caller copies it. Never stopped in the middle of a database call.
+// Runs one long query on a worker thread behind a modal progress window with a Cancel button: the
+// threaded load of a query object (sqlQueryWithProgress). Created and deleted by that one call;
+// owns the fetched tree until the caller copies it. Never stopped in the middle of a database call.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SqlitetoXml;
