@@ -2,7 +2,8 @@
 // The conditions every report carries beside its browser: title, SQL conditions, the period's
 // date texts, a row limit and the outcome of its last progress run, plus the answers the reports
 // window reads to know which filters a report takes. Owned by the report that derives from it;
-// the reports window clears the conditions before each load, because getPogoj adds to them.
+// the reports window clears and sets the conditions before each load while its date section is
+// open, and keeps them while it is closed; a report adds its own per load, to a copy.
 #include <juce_core/juce_core.h>
 
 #include <functional>

@@ -28,6 +28,11 @@ std::unique_ptr<PregledBaze> make (int id)
     return found->second();
 }
 
+void remove (int id)
+{
+    makers().erase (id);
+}
+
 bool has (int id)
 {
     return makers().count (id) > 0;

@@ -20,6 +20,9 @@ void add (int id, Maker maker);
 /** A new report of `id`, or null when no subsystem registered that id. */
 std::unique_ptr<PregledBaze> make (int id);
 
+/** Takes the maker of `id` away again (a report that is no longer offered). */
+void remove (int id);
+
 /** Whether a maker is registered for `id`. */
 bool has (int id);
 

@@ -96,11 +96,14 @@ void DnevnikSerija::setSerijaIDN (SerijaRecord record, int slot)
 
 String DnevnikSerija::getPogoj()
 {
-    addCondition (String ("(t.vino IN {vinoid} OR pin.vino IN {vinoid} OR pout.vino IN {vinoid} OR k.vino IN {vinoid} OR sv.vino IN {vinoid} "
+    // This load's batch goes into a copy of the window's conditions: kept in the list, a second
+    // batch would be joined to the first one's and find nothing.
+    auto conditions = pogoji;
+    conditions.add (String ("(t.vino IN {vinoid} OR pin.vino IN {vinoid} OR pout.vino IN {vinoid} OR k.vino IN {vinoid} OR sv.vino IN {vinoid} "
                           "OR vo.vino IN {vinoid} OR stek.serija IN {serijaid} OR rpoart.link IN {serijaid} OR peart.link IN {serijaid})")
                       .replace ("{serijaid}", serijaIds)
                       .replace ("{vinoid}", vinoIds));
-    return PorociloPogoj::getPogoj() + " GROUP BY g.id ORDER BY g.datum DESC " + getLimit();
+    return conditions.joinIntoString (" AND ") + " GROUP BY g.id ORDER BY g.datum DESC " + getLimit();
 }
 
 void DnevnikSerija::reloadData()

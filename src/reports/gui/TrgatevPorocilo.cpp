@@ -70,11 +70,15 @@ void TrgatevPorocilo::setEndDate (const juce::String& text)
 
 juce::String TrgatevPorocilo::getPogoj()
 {
-    pogoji.add ("t.active>0");
+    // The period comes from the window's conditions; this load's own conditions are added to a
+    // copy, so a later load (with the date section closed, the window keeps the list) names only
+    // its own grower.
+    auto conditions = pogoji;
+    conditions.add ("t.active>0");
     // Party ids start at 1; the window's "no party" is the empty record (-1).
     if (const int grower = getStranka (1).id; grower > 0)
-        pogoji.add ("p.id=" + juce::String (grower));
-    return PorociloPogoj::getPogoj();
+        conditions.add ("p.id=" + juce::String (grower));
+    return conditions.joinIntoString (" AND ");
 }
 
 juce::String TrgatevPorocilo::getStrankaNaslov() const

@@ -3,6 +3,9 @@
 // its page loop on a recording print target.
 #include "cellar/SerijaFixture.h"
 #include "cellar/gui/DnevnikSerija.h"
+#include "reports/gui/Porocilo.h"
+#include "support/WidgetTestSupport.h"
+#include "widgets/PregledBaze.h"
 #include "support/RecordingPrintTarget.h"
 #include "support/TestSupport.h"
 
@@ -122,6 +125,33 @@ TEST_F (DnevnikSerijaTest, ConditionsAndCapabilitiesAsAReport)
     EXPECT_FALSE (journal->usesEndDate());
     EXPECT_TRUE (journal->printsOwnForm());
     EXPECT_EQ (journal->getName(), "DnevnikSerija");
+}
+
+// In the reports window with the date section closed, a second batch's prepare shows that
+// batch's history: each load builds its own conditions instead of adding to the last one's.
+TEST_F (DnevnikSerijaTest, ASecondBatchPreparedWithTheDateSectionClosedShowsItsOwnHistory)
+{
+    bookHistory();
+    const auto expected12 = column (*history (12), "id");
+    const auto expected13 = column (*history (13), "id");
+    ASSERT_FALSE (expected12.isEmpty());
+    ASSERT_FALSE (expected13.isEmpty());
+    ASSERT_NE (expected12, expected13);
+
+    settings().setValue ("Porocilo:tip", 11);
+    Porocilo window;
+    ASSERT_NE (dynamic_cast<DnevnikSerija*> (window.getReport()), nullptr);
+    const auto historyOf = [this, &window] (int serija)
+    {
+        window.setSerijaIDN (batch (serija), 1);
+        window.getPrepareButton()->triggerClick();
+        wtest::pump (60);
+        return column (*dynamic_cast<DnevnikSerija*> (window.getReport()), "id");
+    };
+    EXPECT_EQ (historyOf (12), expected12);
+    window.getPanel().setSectionOpen (0, false);
+    EXPECT_EQ (historyOf (13), expected13);
+    EXPECT_EQ (historyOf (12), expected12);
 }
 
 TEST_F (DnevnikSerijaTest, PageLoopCountsAsItPrintsAndKeepsTheClosingBlockWhole)

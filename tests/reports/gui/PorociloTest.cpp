@@ -21,6 +21,7 @@
 #include "support/WindowTestParts.h"
 #include "warehouse/gui/PorociloZalogArtiklov.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/ReportRegistry.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 
 using namespace harvesttest;
@@ -233,6 +234,69 @@ TEST_F (ReportsWindow, PrepareHandsThePeriodAndFiltersOverInOrder)
     wtest::pump (30);
     EXPECT_EQ (window.journal, (juce::StringArray { "reload threaded 1 limit 0" }));
     EXPECT_EQ (window.fake()->getStartDate(), "2024-12-01 00:00:00");
+}
+
+// With the date section closed the window keeps the report's period; the report must still build
+// this load's own conditions afresh, or a second grower is joined to the first and finds nothing.
+TEST_F (ReportsWindow, ASecondGrowerPreparedWithTheDateSectionClosedShowsItsOwnHarvests)
+{
+    settings().setValue ("Porocilo:tip", 2);
+    Porocilo window;
+    ASSERT_NE (dynamic_cast<TrgatevPorocilo*> (window.getReport()), nullptr);
+    window.getStartCalendar()->setDateText ("2024-09-01");
+    window.getEndCalendar()->setDateText ("2024-10-31");
+    const auto harvestsOf = [&window] (int grower)
+    {
+        StrankaRecord party;
+        party.id = grower;
+        window.setStrankaIDN (party, 1);
+        window.getPrepareButton()->triggerClick();
+        wtest::pump (60);
+        juce::StringArray ids;
+        for (int i = 0; auto* row = window.getReport()->rowAt (i); ++i)
+            ids.add (row->getStringAttribute ("tid"));
+        return ids;
+    };
+
+    EXPECT_EQ (harvestsOf (kOwnCompany), juce::StringArray { "1" });
+    window.getPanel().setSectionOpen (0, false);
+    EXPECT_EQ (harvestsOf (kGrower), (juce::StringArray { "2", "3" }));
+    EXPECT_EQ (harvestsOf (kOwnCompany), juce::StringArray { "1" });
+    // The period set while the section was open still holds.
+    EXPECT_EQ (window.getPogoj()->getStartDate(), "2024-09-01 00:00:00");
+}
+
+// A report a subsystem registers is what the list's entry makes and prepares: the window itself
+// knows no report.
+TEST_F (ReportsWindow, AReportRegisteredByASubsystemIsChosenFromTheListAndPrepares)
+{
+    constexpr int kSalesByMarket = 6;   // listed, and not registered by any subsystem yet
+    ASSERT_FALSE (ReportRegistry::has (kSalesByMarket));
+    juce::StringArray journal;
+    ReportRegistry::add (kSalesByMarket, [&journal] { return std::make_unique<FakeReport> (journal); });
+    {
+        Porocilo window;
+        auto* combo = wtest::findChild<juce::ComboBox> (*window.getTipChoice());
+        ASSERT_NE (combo, nullptr);
+        const auto& list = Porocilo::reportList();
+        const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.id == kSalesByMarket; });
+        ASSERT_NE (entry, list.end());
+        combo->setSelectedItemIndex ((int) (entry - list.begin()), juce::sendNotificationSync);
+        wtest::pump (30);
+        ASSERT_NE (dynamic_cast<FakeReport*> (window.getReport()), nullptr);
+        EXPECT_TRUE (window.getStrankaButton()->isEnabled());   // the report's own answers enable its rows
+        EXPECT_TRUE (window.getSkladisceChoice()->isEnabled());
+        EXPECT_FALSE (window.getSerijaButton()->isEnabled());
+
+        journal.clear();
+        window.getStartCalendar()->setDateText ("2024-12-01");
+        window.getEndCalendar()->setDateText ("2024-12-31");
+        window.getPrepareButton()->triggerClick();
+        wtest::pump (30);
+        EXPECT_TRUE (journal.contains ("start 2024-12-01 00:00:00 limit -1 conditions 0")) << journal.joinIntoString (" / ");
+        EXPECT_EQ (journal[journal.size() - 1], "reload threaded 1 limit -1");
+    }
+    ReportRegistry::remove (kSalesByMarket);
 }
 
 TEST_F (ReportsWindow, ThePeriodEndsAtTheNextCalendarDay)
