@@ -188,11 +188,12 @@ int PregledBaze::switchOffMarkedRows (const juce::String& idColumn, const juce::
     invalidateRowIndex();
     if (saved < 0)
     {
-        // Nothing was switched off: the rows must not look deleted.
+        // Nothing was switched off: the marked rows must not look deleted.
         vindoro::vlog (logSource, "ERROR: " + lastError);
         if (auto* d = getData())
             for (auto* row : d->getChildIterator())
-                SQLtoXml::setDeleted (row, false);
+                if (SQLtoXml::isDeleted (row))
+                    SQLtoXml::setDeleted (row, false);
         updateTableContent();
         setErrorMessage (lastError);
     }

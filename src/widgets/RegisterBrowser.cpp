@@ -36,8 +36,8 @@ void RegisterBrowser::cellClicked (int row, int columnId, const juce::MouseEvent
     else
         selectedRow = element;
     // A picker answers every click: the opener reads the row picked now, or finds none after a
-    // second click on the same row took the choice back.
-    if (! editable)
+    // second click on the same row took the choice back. A window without Select picks nothing.
+    if (! editable && myWindow != nullptr && myWindow->hasButton (ButtonCode::select))
         reportPick();
 }
 
@@ -49,18 +49,45 @@ void RegisterBrowser::reportPick()
     notifyKWindowListener();
 }
 
+StandardButtons::Set RegisterBrowser::editorButtons (bool) const
+{
+    return StandardButtons::cancelSave();
+}
+
+KWindow* RegisterBrowser::openEditorWindow (bool insert) const
+{
+    return editorInserts == insert ? currentChild.get() : nullptr;
+}
+
+bool RegisterBrowser::bringEditorToFront()
+{
+    auto* open = dynamic_cast<juce::Component*> (currentChild.get());
+    if (open == nullptr)
+        return false;
+    open->toFront (true);
+    return true;
+}
+
 void RegisterBrowser::openEditor (bool insert)
 {
+    auto* editor = makeEditor (insert);
+    if (editor == nullptr)
+    {
+        vindoro::vlog (setup.logName + "::openEditor", "WARNING: no editor to open");
+        return;
+    }
     clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Save"), editorSaveCode (insert));
-    currentChild = VindorWindow::launchNormal (editorTitle (insert), makeEditor (insert), this, this);
+    for (const auto& [label, code] : editorButtons (insert))
+        addButton (TRANS (label), code);
+    editorInserts = insert;
+    currentChild = VindorWindow::launchNormal (editorTitle (insert), editor, this, this);
 }
 
 bool RegisterBrowser::insertAction()
 {
     doneFlag = false;
-    if (currentChild == nullptr)
+    // A double click reaches the actions without the button bar's guard: one editor at a time.
+    if (! bringEditorToFront())
         openEditor (true);
     return true;
 }
@@ -68,7 +95,7 @@ bool RegisterBrowser::insertAction()
 bool RegisterBrowser::editAction()
 {
     doneFlag = false;
-    if (currentChild != nullptr)
+    if (bringEditorToFront())
         return true;
     if (getSelectedRow() == nullptr)
     {
@@ -122,7 +149,7 @@ void RegisterBrowser::showStored (int id)
     {
         case AfterSave::reload: return;
         case AfterSave::pickWhenListed:
-            if (getSelectedRow() != nullptr)
+            if (id > 0 && getSelectedRow() != nullptr)
                 reportPick();
             return;
         case AfterSave::pick: reportPick(); return;

@@ -4,6 +4,7 @@
 // that opens the table's editor for Insert and Edit and switches rows off on Delete. A code table
 // configures it with a Setup and its editor instead of writing the browser again. Owned by its
 // window; at most one editor window of its own is open at a time.
+#include "frame/StandardButtons.h"
 #include "frame/VindorWindowSetup.h"
 #include "widgets/PregledBaze.h"
 
@@ -17,27 +18,27 @@ public:
     enum class AfterSave
     {
         reload,           // nothing more: the register stays as it is
-        pickWhenListed,   // answer the opener with Select when the stored row is listed
+        pickWhenListed,   // answer the opener with Select when the stored row is known and listed
         pick              // answer the opener with Select in any case (it may find no row)
     };
 
     struct Setup
     {
         /** The column that names the rows in the delete question. */
-        juce::String nameColumn;
+        juce::String nameColumn {};
         /** The key rows are switched off by and the stored row is found by. */
         juce::String idColumn = "id";
         /** The header's first sort (0: the query's order). */
         int sortColumn = 0;
         bool sortForwards = true;
-        std::vector<int> hiddenColumns;
+        std::vector<int> hiddenColumns {};
         /** Set: Delete without a selected row is refused with this text. */
-        juce::String noRowText;
+        juce::String noRowText {};
         /** Edit without a selected row is refused with noRowText too (else it does nothing). */
         bool editNeedsRow = false;
         AfterSave afterSave = AfterSave::reload;
         /** Where failures are logged, e.g. "PregledBazeDrzava". */
-        juce::String logName;
+        juce::String logName {};
     };
 
     RegisterBrowser (const juce::String& query, bool editable, const TableColumnSpec& spec, Setup setup);
@@ -58,11 +59,12 @@ public:
 
 protected:
     /** The content of the editor window: a new row (`insert`, from the selected one where the
-        table wants that) or the selected row. Owned by the window it is launched in. */
+        table wants that) or the selected row; null opens nothing. Owned by the window it is
+        launched in. */
     virtual VindorWindowAction* makeEditor (bool insert) = 0;
     virtual juce::String editorTitle (bool insert) const = 0;
-    /** The code of the editor's Save button. */
-    virtual int editorSaveCode (bool) const { return ButtonCode::ok; }
+    /** The editor window's bar: Cancel and Save (answering OK) unless the table wants more. */
+    virtual StandardButtons::Set editorButtons (bool insert) const;
     /** The id the editor stored, selected after the reload (0 or less: none). */
     virtual int storedId (VindorWindowAction&) { return 0; }
     /** The editor window of this register answered; by default anything but Cancel was stored. */
@@ -72,11 +74,18 @@ protected:
     void showStored (int id);
     /** Answers the opener with Select: a picker reads the selected row (or none). */
     void reportPick();
+    /** Brings the open editor window forward; false when none is open. */
+    bool bringEditorToFront();
+
+    /** The editor window open now, when it was opened by Insert (`insert`) or by Edit, else null. */
+    KWindow* openEditorWindow (bool insert) const;
 
     Setup setup;
 
 private:
     void openEditor (bool insert);
+
+    bool editorInserts = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RegisterBrowser)
 };

@@ -7,20 +7,6 @@ constexpr int kParcelaColumn = 2;
 // The country shows by its code: its name and EU flag stay in the rows for the record only.
 constexpr int kDrzavaImeColumn = 7;
 constexpr int kDrzavaEuColumn = 9;
-
-RegisterBrowser::Setup parcelaSetup()
-{
-    RegisterBrowser::Setup setup;
-    setup.nameColumn = "parcela";
-    setup.idColumn = "parcelaid";
-    setup.sortColumn = kParcelaColumn;
-    setup.hiddenColumns = { kDrzavaImeColumn, kDrzavaEuColumn };
-    setup.noRowText = TRANS ("Parcela ni izbrana");
-    // A parcel just added or edited goes back to a picker as its choice.
-    setup.afterSave = RegisterBrowser::AfterSave::pick;
-    setup.logName = "PregledBazeParcela";
-    return setup;
-}
 } // namespace
 
 const TableColumnSpec& PregledBazeParcela::columnSpec()
@@ -35,7 +21,15 @@ const TableColumnSpec& PregledBazeParcela::columnSpec()
 }
 
 PregledBazeParcela::PregledBazeParcela (bool canEdit)
-    : RegisterBrowser (parcelaSelectSql, canEdit, columnSpec(), parcelaSetup())
+    : RegisterBrowser (parcelaSelectSql, canEdit, columnSpec(),
+                       { .nameColumn = "parcela",
+                         .idColumn = "parcelaid",
+                         .sortColumn = kParcelaColumn,
+                         .hiddenColumns = { kDrzavaImeColumn, kDrzavaEuColumn },
+                         .noRowText = TRANS ("Parcela ni izbrana"),
+                         // A parcel just added or edited goes back to a picker as its choice.
+                         .afterSave = AfterSave::pick,
+                         .logName = "PregledBazeParcela" })
 {
 }
 

@@ -2,24 +2,15 @@
 #include "cellar/gui/SortaEdit.h"
 #include "core/Log.h"
 
-namespace
-{
-RegisterBrowser::Setup sortaSetup()
-{
-    RegisterBrowser::Setup setup;
-    setup.nameColumn = "sorta";
-    setup.sortColumn = PregledBazeSorta::kSortaColumn;
-    setup.noRowText = TRANS ("ni izbrane sorte");
-    setup.editNeedsRow = true;
-    // A stored change is reported to the opener as a pick.
-    setup.afterSave = RegisterBrowser::AfterSave::pick;
-    setup.logName = "PregledBazeSorta";
-    return setup;
-}
-} // namespace
-
 PregledBazeSorta::PregledBazeSorta (int editing)
-    : RegisterBrowser (query(), editing != 0, columnSpec(), sortaSetup())
+    : RegisterBrowser (query(), editing != 0, columnSpec(),
+                       { .nameColumn = "sorta",
+                         .sortColumn = kSortaColumn,
+                         .noRowText = TRANS ("ni izbrane sorte"),
+                         .editNeedsRow = true,
+                         // A stored change is reported to the opener as a pick.
+                         .afterSave = AfterSave::pick,
+                         .logName = "PregledBazeSorta" })
 {
     addTable ("sorta");
 }
@@ -75,9 +66,9 @@ juce::String PregledBazeSorta::editorTitle (bool insert) const
     return insert ? TRANS ("Dodaj sorto") : TRANS ("Uredi sorto");
 }
 
-int PregledBazeSorta::editorSaveCode (bool insert) const
+StandardButtons::Set PregledBazeSorta::editorButtons (bool insert) const
 {
-    return insert ? ButtonCode::insert : ButtonCode::edit;
+    return { { "Cancel", ButtonCode::cancel }, { "Save", insert ? ButtonCode::insert : ButtonCode::edit } };
 }
 
 void PregledBazeSorta::editorAnswered (KWindow& window)

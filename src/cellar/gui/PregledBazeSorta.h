@@ -25,6 +25,6 @@ protected:
     VindorWindowAction* makeEditor (bool insert) override;
     juce::String editorTitle (bool insert) const override;
     /** The editor's Save answers Insert or Edit, and the register stores the row itself. */
-    int editorSaveCode (bool insert) const override;
+    StandardButtons::Set editorButtons (bool insert) const override;
     void editorAnswered (KWindow& window) override;
 };

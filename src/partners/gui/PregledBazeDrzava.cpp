@@ -6,16 +6,6 @@
 namespace
 {
 constexpr int kImeColumn = 2;
-
-RegisterBrowser::Setup drzavaSetup()
-{
-    RegisterBrowser::Setup setup;
-    setup.nameColumn = "ime";
-    setup.sortColumn = kImeColumn;
-    setup.sortForwards = false;
-    setup.logName = "PregledBazeDrzava";
-    return setup;
-}
 } // namespace
 
 PregledBazeDrzava::Listener::Listener() : slots (1) {}
@@ -38,7 +28,8 @@ DrzavaRecord PregledBazeDrzava::Listener::getDrzava() const
 }
 
 PregledBazeDrzava::PregledBazeDrzava (bool canEdit)
-    : RegisterBrowser (drzavaSelectSql, canEdit, drzavaColumns(), drzavaSetup())
+    : RegisterBrowser (drzavaSelectSql, canEdit, drzavaColumns(),
+                       { .nameColumn = "ime", .sortColumn = kImeColumn, .sortForwards = false, .logName = "PregledBazeDrzava" })
 {
     searchColumn = "ime";
 }

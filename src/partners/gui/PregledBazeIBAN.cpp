@@ -9,18 +9,6 @@ namespace
 {
 constexpr int kNosilecColumn = 1;
 constexpr int kIbanColumn = 2;
-
-RegisterBrowser::Setup ibanSetup()
-{
-    RegisterBrowser::Setup setup;
-    setup.nameColumn = "iban";
-    setup.sortColumn = kIbanColumn;
-    setup.hiddenColumns = { kNosilecColumn };
-    // The account just saved is picked at once.
-    setup.afterSave = RegisterBrowser::AfterSave::pickWhenListed;
-    setup.logName = "PregledBazeIBAN";
-    return setup;
-}
 } // namespace
 
 PregledBazeIBAN::Listener::Listener() : slots (1) {}
@@ -44,7 +32,12 @@ IbanRecord PregledBazeIBAN::Listener::getIban (int slot) const
 
 PregledBazeIBAN::PregledBazeIBAN (StrankaRecord owner, bool canEdit)
     : RegisterBrowser (ibanSelectSql + juce::String (" AND iban.stranka=") + juce::String (owner.id), canEdit, ibanColumns(),
-                       ibanSetup()),
+                       { .nameColumn = "iban",
+                         .sortColumn = kIbanColumn,
+                         .hiddenColumns = { kNosilecColumn },
+                         // The account just saved is picked at once.
+                         .afterSave = AfterSave::pickWhenListed,
+                         .logName = "PregledBazeIBAN" }),
       holder (std::move (owner))
 {
 }

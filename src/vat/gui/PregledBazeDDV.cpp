@@ -6,21 +6,12 @@ namespace
 {
 // Column ids are the 1-based positions of the query's result columns.
 constexpr int kStopnjaColumn = 3;
-
-RegisterBrowser::Setup ddvSetup()
-{
-    RegisterBrowser::Setup setup;
-    setup.nameColumn = "opis";
-    // Highest rate first.
-    setup.sortColumn = kStopnjaColumn;
-    setup.sortForwards = false;
-    setup.logName = "PregledBazeDDV";
-    return setup;
-}
 } // namespace
 
 PregledBazeDDV::PregledBazeDDV (bool editable)
-    : RegisterBrowser (kQuery, editable, columnSpec(), ddvSetup())
+    // Highest rate first.
+    : RegisterBrowser (kQuery, editable, columnSpec(),
+                       { .nameColumn = "opis", .sortColumn = kStopnjaColumn, .sortForwards = false, .logName = "PregledBazeDDV" })
 {
 }
 
