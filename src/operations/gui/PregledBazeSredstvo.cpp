@@ -49,13 +49,6 @@ void PregledBazeSredstvo::cellClicked (int row, int columnId, const juce::MouseE
     PregledBaze::cellClicked (row, columnId, event);
 }
 
-bool PregledBazeSredstvo::cancelAction()
-{
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
-}
-
 VindorWindowAction* PregledBazeSredstvo::makeEditor (bool insert)
 {
     // A new agent starts from the selected one's label and description.

@@ -18,7 +18,6 @@ public:
     void updateTableContent() override;
     /** The record browser's own clicks: a double click edits the cell, not the agent. */
     void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
-    bool cancelAction() override;
 
     int getKindMask() const { return kindMask; }
     KWindow* getInsertDialog() const { return openEditorWindow (true); }

@@ -113,11 +113,7 @@ bool PregledBazeIBAN::deleteAction()
     juce::String error;
     if (! IbanStore::deactivate (stored, error))
     {
-        // Nothing was switched off: these rows must not look deleted.
-        for (auto* row : rows)
-            SQLtoXml::setDeleted (row, false);
-        updateTableContent();
-        setErrorMessage (error);
+        unmarkDeletedRows (error, "PregledBazeIBAN::deleteAction");
         return false;
     }
     removeDeleted();

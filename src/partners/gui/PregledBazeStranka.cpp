@@ -52,13 +52,6 @@ void PregledBazeStranka::updateTableContent()
     repaint();
 }
 
-bool PregledBazeStranka::cancelAction()
-{
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
-}
-
 VindorWindowAction* PregledBazeStranka::makeEditor (bool insert)
 {
     return editorMaker ? editorMaker (*this, getSelectedRow(), insert) : nullptr;

@@ -30,9 +30,6 @@ public:
     /** Refuses the whole selection when the current user or the own company is among it. */
     bool deleteAction() override;
 
-    // VindorWindowAction
-    bool cancelAction() override;
-
     int getMask() const { return mask; }
     KWindow* getInsertWindow() const { return openEditorWindow (true); }
     KWindow* getEditWindow() const { return openEditorWindow (false); }
