@@ -3,19 +3,13 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/ProductInfo.h"
-#include "frame/KWindow.h"
 #include "partners/StripTaxPrefix.h"
-#include "partners/gui/PregledBazeStranka.h"
 
 namespace
 {
 // A party is a user of the program when this bit of its kinds is set.
 constexpr int kUserMask = 1;
-
-void log (const juce::String& message)
-{
-    vindoro::vlog ("UporabnikButtonPropertyComponent::changeListenerCallback", message);
-}
+constexpr const char* kLogName = "UporabnikButtonPropertyComponent";
 } // namespace
 
 UporabnikButtonPropertyComponent::UporabnikButtonPropertyComponent (juce::Component* ownerIn)
@@ -24,6 +18,7 @@ UporabnikButtonPropertyComponent::UporabnikButtonPropertyComponent (juce::Compon
     auto* settings = getUserSettings();
     buttonText = settings != nullptr && settings->containsKey ("uporabnik") ? settings->getValue ("uporabnik")
                                                                             : TRANS ("Click to select...");
+    pickerSetup.logName = kLogName;
     refresh();
 }
 
@@ -41,48 +36,28 @@ juce::String UporabnikButtonPropertyComponent::titleWithName (const juce::String
 
 void UporabnikButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    log ("doing action");
+    const auto where = juce::String (kLogName) + "::changeListenerCallback";
+    vindoro::vlog (where, "doing action");
     if (source == nullptr)
         return;
+    StrankaButtonPropertyComponent::changeListenerCallback (source);
+    vindoro::vlog (where, "done");
+}
 
-    auto* child = dynamic_cast<KWindow*> (source);
-    if (child != nullptr && child == currentChild.get())
+bool UporabnikButtonPropertyComponent::takePick (const juce::XmlElement* row)
+{
+    if (row == nullptr)
+        return false;
+    const auto name = row->getStringAttribute ("ime");
+    buttonText = name;
+    if (auto* settings = getUserSettings())
     {
-        if (child->getExitValue() == ButtonCode::select)
-        {
-            log ("select action");
-            if (auto* browser = dynamic_cast<PregledBazeStranka*> (child->getAction()))
-            {
-                auto* row = browser->getSelectedRow();
-                if (row == nullptr)
-                {
-                    log ("WARNING: row pointer is empty");
-                    return;
-                }
-
-                const auto name = row->getStringAttribute ("ime");
-                buttonText = name;
-                if (auto* settings = getUserSettings())
-                {
-                    settings->setValue ("uporabnik:id", row->getIntAttribute ("id", 0));
-                    settings->setValue ("uporabnik", name);
-                    settings->setValue ("uporabnik:tax", stripTaxPrefix (row->getStringAttribute ("davcna")));
-                }
-                if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
-                    top->setName (titleWithName (name));
-            }
-
-            log ("closing window");
-            child->closeKW();
-            currentChild = nullptr;
-            refresh();
-            return;
-        }
-
-        if (child->getExitValue() == ButtonCode::cancel)
-            currentChild = nullptr;
-        StrankaButtonPropertyComponent::changeListenerCallback (source);
+        settings->setValue ("uporabnik:id", row->getIntAttribute ("id", 0));
+        settings->setValue ("uporabnik", name);
+        settings->setValue ("uporabnik:tax", stripTaxPrefix (row->getStringAttribute ("davcna")));
     }
-
-    log ("done");
+    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
+        top->setName (titleWithName (name));
+    refresh();
+    return true;
 }

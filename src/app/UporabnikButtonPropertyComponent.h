@@ -11,10 +11,15 @@ public:
     ~UporabnikButtonPropertyComponent() override;
 
     juce::String getButtonText() const override;
+    /** The register's answers, each logged from its start to its end. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** The main window's title with a user: the product name and the user in parentheses. */
     static juce::String titleWithName (const juce::String& name);
+
+protected:
+    /** The pick becomes the program's user; nothing picked keeps the register open. */
+    bool takePick (const juce::XmlElement* row) override;
 
 private:
     juce::Component* owner = nullptr;

@@ -11,6 +11,12 @@ const Set& okCancel()
     return set;
 }
 
+const Set& cancelSave()
+{
+    static const Set set { { "Cancel", ButtonCode::cancel }, { "Save", ButtonCode::ok } };
+    return set;
+}
+
 const Set& documentRegister()
 {
     static const Set set { { "Close", ButtonCode::cancel }, { "Print", ButtonCode::print }, { "Edit", ButtonCode::edit },

@@ -15,6 +15,8 @@ using Set = std::vector<Entry>;
 
 /** Cancel, OK: a window that books what it shows or drops it. */
 const Set& okCancel();
+/** Cancel, Save (answering OK): an editor window of one record. */
+const Set& cancelSave();
 /** Close, Print, Edit, Delete, Insert: a register of documents. */
 const Set& documentRegister();
 

@@ -187,21 +187,24 @@ int PregledBaze::switchOffMarkedRows (const juce::String& idColumn, const juce::
     // A stored deletion takes its rows out of the tree.
     invalidateRowIndex();
     if (saved < 0)
-    {
-        // Nothing was switched off: the rows must not look deleted.
-        vindoro::vlog (logSource, "ERROR: " + lastError);
-        if (auto* d = getData())
-            for (auto* row : d->getChildIterator())
-                SQLtoXml::setDeleted (row, false);
-        updateTableContent();
-        setErrorMessage (lastError);
-    }
+        unmarkDeletedRows (lastError, logSource);
     else if (saved > 0)
         reloadData();
     else
         updateTableContent();
     repaint();
     return saved;
+}
+
+void PregledBaze::unmarkDeletedRows (const juce::String& reason, const juce::String& logSource)
+{
+    vindoro::vlog (logSource, "ERROR: " + reason);
+    if (auto* d = getData())
+        for (auto* row : d->getChildIterator())
+            if (SQLtoXml::isDeleted (row))
+                SQLtoXml::setDeleted (row, false);
+    updateTableContent();
+    setErrorMessage (reason);
 }
 
 void PregledBaze::forgetLastEditor()

@@ -76,6 +76,9 @@ public:
         reloads; when nothing could be stored the marks are taken back and the error is set. Answers
         saveDeleted's count, negative on failure. */
     int switchOffMarkedRows (const juce::String& idColumn, const juce::String& logSource);
+    /** After a switch-off that stored nothing: the rows marked deleted look as before, and the
+        reason is logged under `logSource` and set as the error. */
+    void unmarkDeletedRows (const juce::String& reason, const juce::String& logSource);
     virtual bool exportAction();
     /** Writes the visible columns of the rows not flagged "deleted" as separated CP1250 text (code
         page 1); the rows written, or -1 (file), -2 (code page), -3 (header not converted). */

@@ -1,12 +1,11 @@
 #include "widgets/SpecialTableButtonPropertyComponent.h"
-#include "frame/ButtonRecord.h"
-#include "frame/StandardButtons.h"
 #include "core/Log.h"
 #include "widgets/SpecialPregledBaze.h"
 
 SpecialTableButtonPropertyComponent::SpecialTableButtonPropertyComponent (const juce::String& name, const juce::String& text,
-                                                                          const juce::String& table, juce::Component* owner)
-    : TableButtonPropertyComponent (name, table, owner, false), buttonText (text)
+                                                                          const juce::String& table, juce::Component* owner,
+                                                                          Setup setup)
+    : TableButtonPropertyComponent (name, table, owner, false, setup), buttonText (text)
 {
     refresh();
 }
@@ -29,24 +28,11 @@ juce::String SpecialTableButtonPropertyComponent::browserQuery() const
 void SpecialTableButtonPropertyComponent::buttonClicked()
 {
     vindoro::vlog ("SpecialTableButtonPropertyComponent::buttonClicked", "tukaj");
-
-    if (bringChildToFront())
-        return;
-
-    openSelectBrowser();
+    openOrFront (false);
     refresh();
 }
 
-void SpecialTableButtonPropertyComponent::openSelectBrowser()
+PregledBaze* SpecialTableButtonPropertyComponent::makeBrowser (bool editable)
 {
-    clearButtons();
-    StandardButtons::addPickerBrowseButtons (*this, true);
-    launchBrowser (new SpecialPregledBaze (browserQuery(), 0));
-}
-
-void SpecialTableButtonPropertyComponent::openEditBrowser()
-{
-    clearButtons();
-    StandardButtons::addPickerEditButtons (*this);
-    launchBrowser (new SpecialPregledBaze (browserQuery(), 1));
+    return new SpecialPregledBaze (browserQuery(), editable ? 1 : 0);
 }

@@ -7,17 +7,21 @@ class SpecialTableButtonPropertyComponent : public TableButtonPropertyComponent
 {
 public:
     SpecialTableButtonPropertyComponent (const juce::String& name, const juce::String& buttonText,
-                                         const juce::String& tableName, juce::Component* ownerComponent);
+                                         const juce::String& tableName, juce::Component* ownerComponent,
+                                         Setup setup = { .printWhileChoosing = true,
+                                                         .saveWhileEditing = true,
+                                                         .leaveEditing = "Cancel",
+                                                         .logName = "SpecialTableButtonPropertyComponent" });
     ~SpecialTableButtonPropertyComponent() override;
 
     void buttonClicked() override;
     juce::String getButtonText() const override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
 
     /** The query of both browsers. */
     juce::String browserQuery() const;
 
 protected:
+    PregledBaze* makeBrowser (bool editable) override;
+
     juce::String buttonText;
 };

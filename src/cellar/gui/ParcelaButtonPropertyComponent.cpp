@@ -1,11 +1,10 @@
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
 #include "cellar/VinoRecord.h"
 #include "cellar/gui/PregledBazeParcela.h"
-#include "frame/VindorWindow.h"
 
 ParcelaButtonPropertyComponent::ParcelaButtonPropertyComponent (const juce::String& text, const juce::String& name,
                                                                 juce::Component* owner)
-    : TableButtonPropertyComponent (name, "parcela", owner, false), buttonText (text)
+    : TableButtonPropertyComponent (name, "parcela", owner, false, { .logName = "ParcelaButtonPropertyComponent" }), buttonText (text)
 {
     refresh();
 }
@@ -17,52 +16,16 @@ juce::String ParcelaButtonPropertyComponent::getButtonText() const
     return buttonText;
 }
 
-void ParcelaButtonPropertyComponent::openSelectBrowser()
+PregledBaze* ParcelaButtonPropertyComponent::makeBrowser (bool editable)
 {
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Editing"), ButtonCode::edit);
-    addButton (TRANS ("Select"), ButtonCode::select, false, true);
-    currentChild = VindorWindow::launchNormal ("parcela", new PregledBazeParcela (false), ownerComponent, this);
+    return new PregledBazeParcela (editable);
 }
 
-void ParcelaButtonPropertyComponent::openEditBrowser()
+bool ParcelaButtonPropertyComponent::takePick (const juce::XmlElement* row)
 {
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Edit"), ButtonCode::edit);
-    addButton (TRANS ("Delete"), ButtonCode::remove);
-    addButton (TRANS ("Insert"), ButtonCode::insert);
-    currentChild = VindorWindow::launchNormal ("parcela", new PregledBazeParcela (true), ownerComponent, this);
-}
-
-void ParcelaButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    auto* child = dynamic_cast<KWindow*> (source);
-    if (child != nullptr && child == currentChild.get() && child->getExitValue() == ButtonCode::select)
-    {
-        // Closes the browser and forgets it; no row (a second click on the picked one) keeps the pick.
-        if (auto* row = callback_getSelectedRow (child, 3))
-        {
-            setIDN (PregledBazeParcela::interpretXml (row));
-            refresh();
-        }
-        return;
-    }
-    if (child != nullptr && child == currentChild.get() && child->getExitValue() == ButtonCode::edit)
-    {
-        // The choosing browser makes way for the editing one.
-        child->closeKW();
-        currentChild = nullptr;
-        openEditBrowser();
-        return;
-    }
-    if (child != nullptr && child == currentChild.get() && child->getExitValue() == ButtonCode::cancel)
-    {
-        currentChild = nullptr;
-        return;
-    }
-    TableButtonPropertyComponent::changeListenerCallback (source);
+    if (row != nullptr)
+        setIDN (PregledBazeParcela::interpretXml (row));
+    return true;
 }
 
 void ParcelaButtonPropertyComponent::setIDN (ParcelaRecord parcel)

@@ -12,13 +12,15 @@ public:
     ~ParcelaButtonPropertyComponent() override;
 
     juce::String getButtonText() const override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** Makes the parcel the picked one and shows its name. */
     virtual void setIDN (ParcelaRecord parcel);
     ParcelaRecord getParcela() const { return parcela; }
+
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
+    /** No row (a second click on the picked one) closes the browser and keeps the pick. */
+    bool takePick (const juce::XmlElement* row) override;
 
 private:
     ParcelaRecord parcela;

@@ -3,11 +3,9 @@
 // code, as a choosing browser (one click picks) for the parcel picker or an editing browser that
 // opens the parcel editor and deactivates parcels. Owned by its window; at most one child is open.
 #include "cellar/ParcelaRecord.h"
-#include "frame/VindorWindowSetup.h"
-#include "widgets/PregledBaze.h"
+#include "widgets/RegisterBrowser.h"
 
-class PregledBazeParcela : public PregledBaze,
-                           public VindorWindowSetup
+class PregledBazeParcela : public RegisterBrowser
 {
 public:
     explicit PregledBazeParcela (bool editable);
@@ -16,17 +14,8 @@ public:
     static ParcelaRecord interpretXml (const juce::XmlElement* row);
     static const TableColumnSpec& columnSpec();
 
-    // PregledBaze
-    bool deleteAction() override;
-    void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
-
-    // VindorWindowAction
-    bool editAction() override;
-    bool insertAction() override;
-
-    // VindorWindowSetup: the parcel editor or the print dialog answers
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-
-private:
-    void openEditor (bool insert);
+protected:
+    VindorWindowAction* makeEditor (bool insert) override;
+    juce::String editorTitle (bool insert) const override;
+    int storedId (VindorWindowAction& editor) override;
 };

@@ -1,16 +1,17 @@
 #include "cellar/gui/PregledBazeSorta.h"
 #include "cellar/gui/SortaEdit.h"
 #include "core/Log.h"
-#include "frame/VindorWindow.h"
 
 PregledBazeSorta::PregledBazeSorta (int editing)
-    : PregledBaze (query(), editing != 0, columnSpec())
+    : RegisterBrowser (query(), editing != 0, columnSpec(),
+                       { .nameColumn = "sorta",
+                         .sortColumn = kSortaColumn,
+                         .noRowText = TRANS ("ni izbrane sorte"),
+                         .editNeedsRow = true,
+                         // A stored change is reported to the opener as a pick.
+                         .afterSave = AfterSave::pick,
+                         .logName = "PregledBazeSorta" })
 {
-    auto& header = getTable().getHeader();
-    header.setSortColumnId (kSortaColumn, true);
-    // The header sorts on its next update; the rows are in order from the start.
-    sortOrderChanged (kSortaColumn, true);
-    header.setStretchToFitActive (true);
     addTable ("sorta");
 }
 
@@ -50,139 +51,74 @@ juce::Component* PregledBazeSorta::refreshComponentForCell (int row, int columnI
     return swatch;
 }
 
-void PregledBazeSorta::cellClicked (int row, int columnId, const juce::MouseEvent& event)
+VindorWindowAction* PregledBazeSorta::makeEditor (bool insert)
 {
-    if (! editable)
-    {
-        PregledBaze::cellClicked (row, columnId, event);
-        return;
-    }
-    clickCell (row, columnId, event);
-    auto* element = rowAt (row);
-    if (element == nullptr)
-        return;
-    if (event.getNumberOfClicks() >= 2)
-    {
-        selectedRow = element;
-        editAction();
-    }
-    else if (element == selectedRow)
-        deselectAllRows();
-    else
-        selectedRow = element;
-}
-
-bool PregledBazeSorta::editAction()
-{
-    if (currentChild != nullptr)
-        return true;
-    auto* row = getSelectedRow();
-    if (row == nullptr)
-    {
-        setErrorMessage (TRANS ("ni izbrane sorte"));
-        return false;
-    }
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Save"), ButtonCode::edit);
-    auto* editor = new SortaEdit (false);
-    editor->setXmlElement (row);
-    currentChild = VindorWindow::launchNormal (TRANS ("Uredi sorto"), editor, this, this);
-    return true;
-}
-
-bool PregledBazeSorta::insertAction()
-{
-    if (currentChild != nullptr)
-        return true;
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Save"), ButtonCode::insert);
     // A new variety always starts from the defaults, in a row of its own: the selected row is
     // never handed over, so saving can only add.
-    currentChild = VindorWindow::launchNormal (TRANS ("Dodaj sorto"), new SortaEdit (true), this, this);
-    return true;
+    auto* editor = new SortaEdit (insert);
+    if (! insert)
+        editor->setXmlElement (getSelectedRow());
+    return editor;
 }
 
-bool PregledBazeSorta::deleteAction()
+juce::String PregledBazeSorta::editorTitle (bool insert) const
 {
-    doneFlag = false;
-    if (getSelectedRow() == nullptr)
+    return insert ? TRANS ("Dodaj sorto") : TRANS ("Uredi sorto");
+}
+
+StandardButtons::Set PregledBazeSorta::editorButtons (bool insert) const
+{
+    return { { "Cancel", ButtonCode::cancel }, { "Save", insert ? ButtonCode::insert : ButtonCode::edit } };
+}
+
+void PregledBazeSorta::editorAnswered (KWindow& window)
+{
+    auto* editor = dynamic_cast<SortaEdit*> (window.getAction());
+    const int exitValue = window.getExitValue();
+    if (exitValue == ButtonCode::cancel)
     {
-        setErrorMessage (TRANS ("ni izbrane sorte"));
-        return false;
+        window.closeKW();
+        return;
     }
-    if (! deleteSelectedRows ("sorta"))
-        return true;
-    return switchOffMarkedRows ("id", "PregledBazeSorta::deleteAction") >= 0;
-}
-
-void PregledBazeSorta::reportStored (juce::XmlElement* row)
-{
-    const int id = row != nullptr ? row->getIntAttribute ("id") : 0;
-    if (id > 0)
-        setReferencedRow ("id", juce::String (id));
-    reloadData();
-    repaint();
-    if (myWindow != nullptr)
-    {
-        myWindow->setExitValue (ButtonCode::select);
-        notifyKWindowListener();
-    }
-}
-
-void PregledBazeSorta::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    auto* window = dynamic_cast<KWindow*> (source);
-    if (window == nullptr || window != currentChild.get())
+    if (editor == nullptr || (exitValue != ButtonCode::insert && exitValue != ButtonCode::edit))
         return;
 
-    auto* editor = dynamic_cast<SortaEdit*> (window->getAction());
-    const int exitValue = window->getExitValue();
-
-    if (exitValue == ButtonCode::insert && editor != nullptr)
+    juce::XmlElement* row = nullptr;
+    bool stored = false;
+    if (exitValue == ButtonCode::insert)
     {
         editor->getXmlElement();
         // The dialog made the row; it becomes the register's before the dialog goes.
-        auto row = editor->releaseNewRow();
-        window->closeKW();
+        auto made = editor->releaseNewRow();
+        window.closeKW();
         currentChild = nullptr;
         auto* data = getData();
-        if (row != nullptr && data != nullptr)
-        {
-            auto* added = row.release();
-            data->addChildElement (added);
-            numRows = data->getNumChildElements();
-            SqlitetoXml::setInserted (added);
-            invalidateRowIndex();
-            if (saveInserted ("id", false) > 0)
-                reportStored (added);
-            else
-            {
-                vindoro::vlog ("PregledBazeSorta::changeListenerCallback", "ERROR: " + lastError);
-                updateTableContent();
-            }
-        }
+        if (made == nullptr || data == nullptr)
+            return;
+        row = made.release();
+        data->addChildElement (row);
+        numRows = data->getNumChildElements();
+        SqlitetoXml::setInserted (row);
+        invalidateRowIndex();
+        stored = saveInserted ("id", false) > 0;
     }
-    else if (exitValue == ButtonCode::edit && editor != nullptr)
+    else
     {
-        auto* row = editor->getXmlElement();
-        window->closeKW();
+        row = editor->getXmlElement();
+        window.closeKW();
         currentChild = nullptr;
-        if (row != nullptr)
-        {
-            SqlitetoXml::setModified (row);
-            if (saveModified ("id") > 0)
-                reportStored (row);
-            else
-            {
-                vindoro::vlog ("PregledBazeSorta::changeListenerCallback", "ERROR: " + lastError);
-                updateTableContent();
-            }
-        }
+        if (row == nullptr)
+            return;
+        SqlitetoXml::setModified (row);
+        stored = saveModified ("id") > 0;
     }
-    else if (exitValue == ButtonCode::cancel)
-        window->closeKW();
 
-    currentChild = nullptr;
+    if (! stored)
+    {
+        vindoro::vlog ("PregledBazeSorta::changeListenerCallback", "ERROR: " + lastError);
+        updateTableContent();
+        return;
+    }
+    // The stored variety is selected again and reported to the opener as picked.
+    showStored (row->getIntAttribute ("id"));
 }

@@ -3,11 +3,9 @@
 // colour, as a choosing browser for the variety picker or an editing browser that adds, edits and
 // switches off varieties through the variety editor. A stored change is reported to the opener as
 // a pick. Owned by its window; at most one editor window is open.
-#include "frame/VindorWindowSetup.h"
-#include "widgets/PregledBaze.h"
+#include "widgets/RegisterBrowser.h"
 
-class PregledBazeSorta : public PregledBaze,
-                         public VindorWindowSetup
+class PregledBazeSorta : public RegisterBrowser
 {
 public:
     /** `editing` 1 opens the editing register, 0 the choosing one. */
@@ -17,22 +15,16 @@ public:
     static const juce::String& query();
     static const TableColumnSpec& columnSpec();
 
-    // PregledBaze
-    bool deleteAction() override;
-    void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
+    // PregledBaze: the colour column shows a swatch
     juce::Component* refreshComponentForCell (int row, int columnId, bool selected, juce::Component* existing) override;
-
-    // VindorWindowAction
-    bool editAction() override;
-    bool insertAction() override;
-
-    // VindorWindowSetup: the variety editor answers
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     static constexpr int kSortaColumn = 2;
     static constexpr int kBarvaColumn = 4;
 
-private:
-    /** After a stored change: select the variety again and report it to the opener as picked. */
-    void reportStored (juce::XmlElement* row);
+protected:
+    VindorWindowAction* makeEditor (bool insert) override;
+    juce::String editorTitle (bool insert) const override;
+    /** The editor's Save answers Insert or Edit, and the register stores the row itself. */
+    StandardButtons::Set editorButtons (bool insert) const override;
+    void editorAnswered (KWindow& window) override;
 };

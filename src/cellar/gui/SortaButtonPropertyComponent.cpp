@@ -3,7 +3,6 @@
 #include "cellar/SortaListener.h"
 #include "cellar/gui/PregledBazeSorta.h"
 #include "core/Log.h"
-#include "frame/VindorWindow.h"
 
 namespace
 {
@@ -13,7 +12,7 @@ constexpr int kFirstRealVariety = 2;
 
 SortaButtonPropertyComponent::SortaButtonPropertyComponent (const juce::String& text, const juce::String& name,
                                                             juce::Component* owner, int slotNumber)
-    : TableButtonPropertyComponent (name, "sorta", owner, false), buttonText (text), slot (slotNumber)
+    : TableButtonPropertyComponent (name, "sorta", owner, false, { .logName = "SortaButtonPropertyComponent" }), buttonText (text), slot (slotNumber)
 {
     refresh();
 }
@@ -55,38 +54,19 @@ void SortaButtonPropertyComponent::setIDN (SortaRecord record)
     refresh();
 }
 
-void SortaButtonPropertyComponent::openSelectBrowser()
+PregledBaze* SortaButtonPropertyComponent::makeBrowser (bool editable)
 {
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Editing"), ButtonCode::edit);
-    addButton (TRANS ("Select"), ButtonCode::select, false, true);
-    currentChild = VindorWindow::launchNormal (TRANS ("Sorta"), new PregledBazeSorta (0), ownerComponent, this);
+    return new PregledBazeSorta (editable ? 1 : 0);
 }
 
-void SortaButtonPropertyComponent::openEditBrowser()
+juce::String SortaButtonPropertyComponent::browserTitle() const
 {
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Edit"), ButtonCode::edit);
-    addButton (TRANS ("Delete"), ButtonCode::remove);
-    addButton (TRANS ("Insert"), ButtonCode::insert);
-    currentChild = VindorWindow::launchNormal (TRANS ("Sorta"), new PregledBazeSorta (1), ownerComponent, this);
+    return TRANS ("Sorta");
 }
 
-void SortaButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+bool SortaButtonPropertyComponent::takePick (const juce::XmlElement* row)
 {
-    auto* child = dynamic_cast<KWindow*> (source);
-    if (child == nullptr || child != currentChild.get() || child->getExitValue() != ButtonCode::select)
-    {
-        TableButtonPropertyComponent::changeListenerCallback (source);
-        return;
-    }
-
-    // The row belongs to the browser, which the framework deletes only after this call returns.
-    auto* row = callback_getSelectedRow (child, 3);
-    if (row == nullptr)
-        return;
-    setIDN (interpretXml (*row));
-    refresh();
+    if (row != nullptr)
+        setIDN (interpretXml (*row));
+    return true;
 }

@@ -19,12 +19,15 @@ public:
     int getSlot() const { return slot; }
 
     juce::String getButtonText() const override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** The variety a register row stands for; missing numbers read 0. */
     static SortaRecord interpretXml (const juce::XmlElement& row);
+
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
+    juce::String browserTitle() const override;
+    /** No row (a second click on the picked one) closes the register and keeps the pick. */
+    bool takePick (const juce::XmlElement* row) override;
 
 private:
     SortaRecord sorta = SortaRecord::empty();

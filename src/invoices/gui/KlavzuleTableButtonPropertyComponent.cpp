@@ -1,5 +1,4 @@
 #include "invoices/gui/KlavzuleTableButtonPropertyComponent.h"
-#include "frame/VindorWindow.h"
 #include "invoices/gui/PregledBazeKlavzule.h"
 
 namespace
@@ -9,7 +8,11 @@ const char* const kTable = "ddv_klavzule";
 
 KlavzuleTableButtonPropertyComponent::KlavzuleTableButtonPropertyComponent (const juce::String& name, const juce::String& text,
                                                                             juce::Component* parent)
-    : TableButtonPropertyComponent (name, kTable, parent, false), buttonText (text)
+    : TableButtonPropertyComponent (name, kTable, parent, false,
+                                    { .printWhileChoosing = true,
+                                      .saveWhileEditing = true,
+                                      .leaveEditing = "Cancel",
+                                      .logName = "KlavzuleTableButtonPropertyComponent" }), buttonText (text)
 {
     refresh();
 }
@@ -21,30 +24,7 @@ juce::String KlavzuleTableButtonPropertyComponent::getButtonText() const
     return buttonText;
 }
 
-void KlavzuleTableButtonPropertyComponent::buttonClicked()
+PregledBaze* KlavzuleTableButtonPropertyComponent::makeBrowser (bool editable)
 {
-    if (! bringChildToFront())
-        openSelectBrowser();
-    refresh();
-}
-
-void KlavzuleTableButtonPropertyComponent::openSelectBrowser()
-{
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Print"), ButtonCode::print);
-    addButton (TRANS ("Editing"), ButtonCode::edit);
-    addButton (TRANS ("Select"), ButtonCode::select, false, true);
-    currentChild = VindorWindow::launchNormal (kTable, new PregledBazeKlavzule (false), ownerComponent, this);
-}
-
-void KlavzuleTableButtonPropertyComponent::openEditBrowser()
-{
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Save"), ButtonCode::saveItem);
-    addButton (TRANS ("Edit"), ButtonCode::edit);
-    addButton (TRANS ("Delete"), ButtonCode::remove);
-    addButton (TRANS ("Insert"), ButtonCode::insert);
-    currentChild = VindorWindow::launchNormal (kTable, new PregledBazeKlavzule (true), ownerComponent, this);
+    return new PregledBazeKlavzule (editable ? 1 : 0);
 }

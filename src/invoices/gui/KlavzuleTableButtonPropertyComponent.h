@@ -10,10 +10,10 @@ public:
     KlavzuleTableButtonPropertyComponent (const juce::String& name, const juce::String& buttonText, juce::Component* parent);
     ~KlavzuleTableButtonPropertyComponent() override;
 
-    void buttonClicked() override;
     juce::String getButtonText() const override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
+
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
 
 private:
     juce::String buttonText;

@@ -1,6 +1,5 @@
 #include "operations/gui/PregledBazeSredstvo.h"
 #include "core/Log.h"
-#include "frame/VindorWindow.h"
 #include "operations/gui/AddSredstvo.h"
 #include "operations/gui/EditSredstvo.h"
 
@@ -17,12 +16,16 @@ const TableColumnSpec& PregledBazeSredstvo::columnSpec()
 }
 
 PregledBazeSredstvo::PregledBazeSredstvo (int mask, bool canEdit)
-    : PregledBaze (sredstvoSelectSql (mask), canEdit, columnSpec()), kindMask (mask)
+    : RegisterBrowser (sredstvoSelectSql (mask), canEdit, columnSpec(),
+                       { .nameColumn = "oznaka",
+                         .sortColumn = kOznakaColumn,
+                         .noRowText = TRANS ("ni izbrane sredstvo"),
+                         .editNeedsRow = true,
+                         // A browser opened from a picker hands a new agent straight back as the choice.
+                         .afterSave = AfterSave::pickWhenListed,
+                         .logName = "PregledBazeSredstvo" }),
+      kindMask (mask)
 {
-    auto& header = getTable().getHeader();
-    header.setSortColumnId (kOznakaColumn, true);
-    sortOrderChanged (kOznakaColumn, true);
-    header.setStretchToFitActive (true);
     for (int i = 0; auto* row = rowAt (i); ++i)
         vindoro::vlog ("PregledBazeSredstvo", "id:" + juce::String (row->getIntAttribute ("id")) + " oznaka:");
 }
@@ -41,87 +44,33 @@ void PregledBazeSredstvo::updateTableContent()
     repaint();
 }
 
-bool PregledBazeSredstvo::insertAction()
+void PregledBazeSredstvo::cellClicked (int row, int columnId, const juce::MouseEvent& event)
 {
-    doneFlag = false;
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Insert"), ButtonCode::ok);
-    auto* dialog = new AddSredstvo (getSelectedRow(), kindMask);
-    insertDialog = VindorWindow::launchNormal (TRANS ("Dodaj Sredstvo"), dialog, this, this);
-    currentChild = insertDialog.get();
-    return true;
+    PregledBaze::cellClicked (row, columnId, event);
 }
 
-bool PregledBazeSredstvo::editAction()
+VindorWindowAction* PregledBazeSredstvo::makeEditor (bool insert)
 {
-    doneFlag = false;
-    vindoro::vlog ("PregledBazeSredstvo::editAction", "sem tukaj-------------------------------------------------------");
-    auto* row = getSelectedRow();
-    if (row == nullptr)
-    {
-        setErrorMessage (TRANS ("ni izbrane sredstvo"));
-        return false;
-    }
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Save"), ButtonCode::ok);
-    auto* dialog = new EditSredstvo (row, kindMask);
-    editDialog = VindorWindow::launchNormal (TRANS ("Uredi Sredstvo"), dialog, this, this);
-    currentChild = editDialog.get();
-    return true;
+    // A new agent starts from the selected one's label and description.
+    if (insert)
+        return new AddSredstvo (getSelectedRow(), kindMask);
+    return new EditSredstvo (getSelectedRow(), kindMask);
 }
 
-bool PregledBazeSredstvo::deleteAction()
+juce::String PregledBazeSredstvo::editorTitle (bool insert) const
 {
-    doneFlag = false;
-    if (getSelectedRow() == nullptr)
-    {
-        setErrorMessage (TRANS ("ni izbrane sredstvo"));
-        return false;
-    }
-    if (! deleteSelectedRows ("oznaka"))
-        return false;
-    return switchOffMarkedRows ("id", "PregledBazeSredstvo::deleteAction") >= 0;
+    return insert ? TRANS ("Dodaj Sredstvo") : TRANS ("Uredi Sredstvo");
 }
 
-bool PregledBazeSredstvo::cancelAction()
+StandardButtons::Set PregledBazeSredstvo::editorButtons (bool insert) const
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return { { "Cancel", ButtonCode::cancel }, { insert ? "Insert" : "Save", ButtonCode::ok } };
 }
 
-void PregledBazeSredstvo::changeListenerCallback (juce::ChangeBroadcaster* source)
+int PregledBazeSredstvo::storedId (VindorWindowAction& editor)
 {
-    vindoro::vlog ("PregledBazeSredstvo::changeListenerCallback", "doing action");
-    auto* window = dynamic_cast<KWindow*> (source);
-    if (window == nullptr)
-        return;
-    if (window == insertDialog.get())
-    {
-        insertDialog = nullptr;
-        currentChild = nullptr;
-        if (window->getExitValue() != ButtonCode::cancel)
-        {
-            if (auto* dialog = dynamic_cast<AddSredstvo*> (window->getAction()))
-                if (const auto agent = dialog->getSredstvo (1); agent.id > 0)
-                    setReferencedRow ("id", juce::String (agent.id));
-            reloadData();
-            // A browser opened from a picker hands the new agent straight back as the choice.
-            if (getSelectedRow() != nullptr && myWindow != nullptr)
-            {
-                myWindow->setExitValue (ButtonCode::select);
-                notifyKWindowListener();
-            }
-        }
-    }
-    else if (window == editDialog.get())
-    {
-        editDialog = nullptr;
-        currentChild = nullptr;
-        if (window->getExitValue() != ButtonCode::cancel)
-            reloadData();
-    }
-    vindoro::vlog ("PregledBazeSredstvo::changeListenerCallback", "done");
+    if (dynamic_cast<EditSredstvo*> (&editor) != nullptr)
+        return 0;
+    auto* dialog = dynamic_cast<AddSredstvo*> (&editor);
+    return dialog != nullptr ? dialog->getSredstvo (1).id : 0;
 }

@@ -3,12 +3,10 @@
 // bit with its mask): a choosing browser for an agent picker, or an editing one whose add and edit
 // dialogs it keeps; an agent added from it goes straight back to the picker as the choice. Owned
 // by its window.
-#include "frame/VindorWindowSetup.h"
 #include "operations/SredstvoRecord.h"
-#include "widgets/PregledBaze.h"
+#include "widgets/RegisterBrowser.h"
 
-class PregledBazeSredstvo : public PregledBaze,
-                            public VindorWindowSetup
+class PregledBazeSredstvo : public RegisterBrowser
 {
 public:
     PregledBazeSredstvo (int kindMask, bool editable);
@@ -18,18 +16,20 @@ public:
     static const TableColumnSpec& columnSpec();
 
     void updateTableContent() override;
-    bool deleteAction() override;
-    bool editAction() override;
-    bool insertAction() override;
-    bool cancelAction() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** The record browser's own clicks: a double click edits the cell, not the agent. */
+    void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
 
     int getKindMask() const { return kindMask; }
-    KWindow* getInsertDialog() const { return insertDialog.get(); }
-    KWindow* getEditDialog() const { return editDialog.get(); }
+    KWindow* getInsertDialog() const { return openEditorWindow (true); }
+    KWindow* getEditDialog() const { return openEditorWindow (false); }
+
+protected:
+    VindorWindowAction* makeEditor (bool insert) override;
+    juce::String editorTitle (bool insert) const override;
+    StandardButtons::Set editorButtons (bool insert) const override;
+    /** The id of an added agent; an edited one is only reloaded. */
+    int storedId (VindorWindowAction& editor) override;
 
 private:
     int kindMask;
-    KWindowRef insertDialog;
-    KWindowRef editDialog;
 };

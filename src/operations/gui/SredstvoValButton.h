@@ -3,35 +3,26 @@
 // the register of the agents of its kind mask and hands the pick to its owner's SredstvoListener
 // under its slot. Owned by its property panel; the shown text is the caller's Value; at most one
 // register window is open.
-#include "frame/VindorWindowSetup.h"
 #include "operations/SredstvoRecord.h"
-#include "widgets/ValButtonPropertyComponent.h"
+#include "widgets/RegisterValButton.h"
 
-class PregledBazeSredstvo;
-
-class SredstvoValButton : public ValButtonPropertyComponent,
-                          public VindorWindowSetup
+class SredstvoValButton : public RegisterValButton
 {
 public:
     SredstvoValButton (int kindMask, juce::Value& shownValue, const juce::String& name, juce::Component* owner, int slot);
     ~SredstvoValButton() override;
 
-    void buttonClicked() override;
-    juce::String getButtonText() const override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    virtual void openSelectBrowser();
-    virtual void openEditBrowser();
-
     const SredstvoRecord& getSredstvo() const { return sredstvo; }
     int getKindMask() const { return kindMask; }
     int getSlot() const { return slot; }
 
-private:
-    void launch (PregledBazeSredstvo* browser);
-    void closeChild();
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
+    juce::String browserTitle() const override;
+    /** Nothing picked keeps the register open for another try. */
+    bool takePick (const juce::XmlElement* row) override;
 
-    juce::Value myValue;
-    juce::Component* owner;
+private:
     int slot;
     int kindMask;
     SredstvoRecord sredstvo;

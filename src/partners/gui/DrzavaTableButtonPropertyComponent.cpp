@@ -1,11 +1,11 @@
 #include "partners/gui/DrzavaTableButtonPropertyComponent.h"
 #include "core/Log.h"
-#include "frame/VindorWindow.h"
 
 DrzavaTableButtonPropertyComponent::DrzavaTableButtonPropertyComponent (const juce::String& name, const juce::String& text,
                                                                         const juce::String& table, juce::Component* owner,
                                                                         int mode)
-    : SpecialTableButtonPropertyComponent (name, text, table, owner), editingMode (mode)
+    : SpecialTableButtonPropertyComponent (name, text, table, owner,
+                                           { .printWhileChoosing = true, .logName = "DrzavaTableButtonPropertyComponent" }), editingMode (mode)
 {
 }
 
@@ -14,78 +14,27 @@ DrzavaTableButtonPropertyComponent::~DrzavaTableButtonPropertyComponent() = defa
 void DrzavaTableButtonPropertyComponent::buttonClicked()
 {
     vindoro::vlog ("DrzavaTableButtonPropertyComponent::buttonClicked", "tukaj");
-    if (bringChildToFront())
-        return;
-    if (editingMode != 0)
-        openEditBrowser();
-    else
-        openSelectBrowser();
+    openOrFront (editingMode != 0);
     refresh();
 }
 
-void DrzavaTableButtonPropertyComponent::launch (PregledBazeDrzava* browser)
+PregledBaze* DrzavaTableButtonPropertyComponent::makeBrowser (bool editable)
 {
-    currentChild = VindorWindow::launchNormal (TRANS ("drzava_naslov_okna"), browser, ownerComponent, this);
+    return new PregledBazeDrzava (editable);
 }
 
-void DrzavaTableButtonPropertyComponent::openSelectBrowser()
+juce::String DrzavaTableButtonPropertyComponent::browserTitle() const
 {
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Print"), ButtonCode::print);
-    addButton (TRANS ("Editing"), ButtonCode::edit);
-    addButton (TRANS ("Select"), ButtonCode::select, false, true);
-    launch (new PregledBazeDrzava (false));
+    return TRANS ("drzava_naslov_okna");
 }
 
-void DrzavaTableButtonPropertyComponent::openEditBrowser()
+bool DrzavaTableButtonPropertyComponent::takePick (const juce::XmlElement* row)
 {
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Edit"), ButtonCode::edit);
-    addButton (TRANS ("Delete"), ButtonCode::remove);
-    addButton (TRANS ("Insert"), ButtonCode::insert);
-    launch (new PregledBazeDrzava (true));
-}
-
-void DrzavaTableButtonPropertyComponent::closeChild()
-{
-    if (auto* child = currentChild.get())
-        child->closeKW();
-    currentChild = nullptr;
-}
-
-void DrzavaTableButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    auto* child = dynamic_cast<KWindow*> (source);
-    if (child == nullptr || child != currentChild.get())
-        return;
-    switch (child->getExitValue())
-    {
-        case ButtonCode::select:
-        {
-            auto* browser = dynamic_cast<PregledBazeDrzava*> (child->getAction());
-            auto* row = browser != nullptr ? browser->getSelectedRow() : nullptr;
-            if (row == nullptr)
-            {
-                vindoro::vlog ("DrzavaTableButtonPropertyComponent::changeListenerCallback", "WARNING: row pointer is empty");
-                return;
-            }
-            setIDN (PregledBazeDrzava::interpretXml (row), 1);
-            closeChild();
-            return;
-        }
-        case ButtonCode::edit:
-            closeChild();
-            openEditBrowser();
-            return;
-        case ButtonCode::cancel:
-            closeChild();
-            return;
-        default:
-            currentChild = nullptr;
-            return;
-    }
+    // Nothing picked: the browser stays open for another try.
+    if (row == nullptr)
+        return false;
+    setIDN (PregledBazeDrzava::interpretXml (row), 1);
+    return true;
 }
 
 void DrzavaTableButtonPropertyComponent::setIDN (DrzavaRecord country, int slot)

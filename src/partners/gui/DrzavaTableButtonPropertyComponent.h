@@ -14,14 +14,13 @@ public:
     ~DrzavaTableButtonPropertyComponent() override;
 
     void buttonClicked() override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void setIDN (DrzavaRecord country, int slot) override;
 
-private:
-    void launch (PregledBazeDrzava* browser);
-    void closeChild();
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
+    juce::String browserTitle() const override;
+    bool takePick (const juce::XmlElement* row) override;
 
+private:
     int editingMode;
 };

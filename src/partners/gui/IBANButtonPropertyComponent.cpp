@@ -1,12 +1,11 @@
 #include "partners/gui/IBANButtonPropertyComponent.h"
 
 #include "core/Log.h"
-#include "frame/VindorWindow.h"
 #include "partners/PaymentReferences.h"
 
 IBANButtonPropertyComponent::IBANButtonPropertyComponent (const juce::String& text, const juce::String& propertyName,
                                                           juce::Component* owner)
-    : TableButtonPropertyComponent (propertyName, "iban", owner, false), buttonText (text)
+    : TableButtonPropertyComponent (propertyName, "iban", owner, false, { .logName = "IBANButtonPropertyComponent" }), buttonText (text)
 {
     accounts.onCurrentChanged = [this] (const IbanRecord& account)
     {
@@ -42,37 +41,20 @@ StrankaRecord IBANButtonPropertyComponent::browserHolder() const
     return holder;
 }
 
-void IBANButtonPropertyComponent::launch (PregledBazeIBAN* browser)
+juce::String IBANButtonPropertyComponent::browserTitle() const
 {
-    currentChild = VindorWindow::launchNormal ("IBAN", browser, ownerComponent, this);
+    return "IBAN";
 }
 
-void IBANButtonPropertyComponent::closeChild()
+PregledBaze* IBANButtonPropertyComponent::makeBrowser (bool editable)
 {
-    if (auto* child = currentChild.get())
-        child->closeKW();
-    currentChild = nullptr;
-}
-
-void IBANButtonPropertyComponent::openSelectBrowser()
-{
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Editing"), ButtonCode::edit);
-    addButton (TRANS ("Select"), ButtonCode::select, false, true);
-    auto* browser = new PregledBazeIBAN (browserHolder(), false);
-    for (const auto& account : accounts.getCollected())
-        browser->appendAccount (account, false);
-    launch (browser);
-}
-
-void IBANButtonPropertyComponent::openEditBrowser()
-{
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Edit"), ButtonCode::edit);
-    addButton (TRANS ("Delete"), ButtonCode::remove);
-    addButton (TRANS ("Insert"), ButtonCode::insert);
+    if (! editable)
+    {
+        auto* browser = new PregledBazeIBAN (browserHolder(), false);
+        for (const auto& account : accounts.getCollected())
+            browser->appendAccount (account, false);
+        return browser;
+    }
     const bool ownAccounts = accounts.getHolder().id > 0;
     auto* browser = new PregledBazeIBAN (browserHolder(), ownAccounts);
     for (const auto& account : accounts.getCollected())
@@ -87,27 +69,13 @@ void IBANButtonPropertyComponent::openEditBrowser()
         else
             self->accounts.removeUnsaved (account.iban);
     };
-    launch (browser);
+    return browser;
 }
 
-void IBANButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+bool IBANButtonPropertyComponent::takePick (const juce::XmlElement* row)
 {
-    auto* child = dynamic_cast<KWindow*> (source);
-    if (child == nullptr || child != currentChild.get())
-        return;
-    if (child->getExitValue() != ButtonCode::select)
-    {
-        TableButtonPropertyComponent::changeListenerCallback (source);
-        return;
-    }
-    auto* browser = dynamic_cast<PregledBazeIBAN*> (child->getAction());
-    auto* row = browser != nullptr ? browser->getSelectedRow() : nullptr;
     if (row == nullptr)
-    {
-        vindoro::vlog ("IBANButtonPropertyComponent::changeListenerCallback", "WARNING: row pointer is empty");
-        return;
-    }
+        return false;
     setIban (PregledBazeIBAN::interpretXml (row));
-    closeChild();
-    refresh();
+    return true;
 }

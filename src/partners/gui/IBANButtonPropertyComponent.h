@@ -15,9 +15,6 @@ public:
     ~IBANButtonPropertyComponent() override;
 
     juce::String getButtonText() const override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     void setIban (const IbanRecord& account);
     IbanRecord getIban() const { return accounts.getCurrent(); }
@@ -28,9 +25,15 @@ public:
     /** The holder, the current account and the collected ones, for the party's save. */
     IbanCollection& getAccounts() { return accounts; }
 
+protected:
+    /** The holder's accounts with the collected ones: shown while choosing, to be stored while editing. */
+    PregledBaze* makeBrowser (bool editable) override;
+    /** The browser's own title. */
+    juce::String browserTitle() const override;
+    /** Nothing picked keeps the browser open for another try. */
+    bool takePick (const juce::XmlElement* row) override;
+
 private:
-    void launch (PregledBazeIBAN* browser);
-    void closeChild();
     StrankaRecord browserHolder() const;
 
     IbanCollection accounts;

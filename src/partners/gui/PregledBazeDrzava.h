@@ -2,14 +2,12 @@
 // The register window of countries: active countries, names in descending order, as a choosing
 // browser for the country picker or an editing browser that opens the country editor and
 // deactivates countries. Owned by its window; it has at most one editor window open.
-#include "frame/VindorWindowSetup.h"
 #include "partners/DrzavaRecord.h"
-#include "widgets/PregledBaze.h"
+#include "widgets/RegisterBrowser.h"
 
 #include <vector>
 
-class PregledBazeDrzava : public PregledBaze,
-                          public VindorWindowSetup
+class PregledBazeDrzava : public RegisterBrowser
 {
 public:
     /** The mix-in of whatever takes a picked country: numbered slots from 1, one at the start. */
@@ -32,19 +30,10 @@ public:
 
     static DrzavaRecord interpretXml (const juce::XmlElement* row);
 
-    // PregledBaze
-    bool deleteAction() override;
-    void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
-
-    // VindorWindowAction
-    bool editAction() override;
-    bool insertAction() override;
-
-    // VindorWindowSetup: the country editor answers
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+protected:
+    VindorWindowAction* makeEditor (bool insert) override;
+    juce::String editorTitle (bool insert) const override;
 
 private:
-    bool openEditor (bool insert);
-
     Listener listener;
 };

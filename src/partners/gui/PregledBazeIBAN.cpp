@@ -1,7 +1,6 @@
 #include "partners/gui/PregledBazeIBAN.h"
 
 #include "core/Log.h"
-#include "frame/VindorWindow.h"
 #include "partners/IbanStore.h"
 #include "partners/gui/IBANEditor.h"
 #include "partners/gui/PartnerColumnSpecs.h"
@@ -32,15 +31,15 @@ IbanRecord PregledBazeIBAN::Listener::getIban (int slot) const
 }
 
 PregledBazeIBAN::PregledBazeIBAN (StrankaRecord owner, bool canEdit)
-    : PregledBaze (ibanSelectSql + juce::String (" AND iban.stranka=") + juce::String (owner.id), canEdit, ibanColumns()),
+    : RegisterBrowser (ibanSelectSql + juce::String (" AND iban.stranka=") + juce::String (owner.id), canEdit, ibanColumns(),
+                       { .nameColumn = "iban",
+                         .sortColumn = kIbanColumn,
+                         .hiddenColumns = { kNosilecColumn },
+                         // The account just saved is picked at once.
+                         .afterSave = AfterSave::pickWhenListed,
+                         .logName = "PregledBazeIBAN" }),
       holder (std::move (owner))
 {
-    auto& header = getTable().getHeader();
-    header.setSortColumnId (kIbanColumn, true);
-    // The header sorts on its next update; the rows are in order from the start.
-    sortOrderChanged (kIbanColumn, true);
-    header.setColumnVisible (kNosilecColumn, false);
-    header.setStretchToFitActive (true);
 }
 
 PregledBazeIBAN::~PregledBazeIBAN() = default;
@@ -69,86 +68,28 @@ void PregledBazeIBAN::appendAccount (const IbanRecord& account, bool markInserte
     updateTableContent();
 }
 
-void PregledBazeIBAN::cellClicked (int row, int columnId, const juce::MouseEvent& event)
+VindorWindowAction* PregledBazeIBAN::makeEditor (bool insert)
 {
-    clickCell (row, columnId, event);
-    auto* element = rowAt (row);
-    if (element == nullptr)
-        return;
-    if (editable)
-    {
-        if (event.getNumberOfClicks() >= 2)
-        {
-            selectedRow = element;
-            editAction();
-        }
-        else if (element == selectedRow)
-            deselectAllRows();
-        else
-            selectedRow = element;
-        return;
-    }
-    // A click on the picked row again answers with nothing picked.
-    if (element == selectedRow)
-        deselectAllRows();
-    else
-        selectedRow = element;
-    if (myWindow != nullptr)
-    {
-        myWindow->setExitValue (ButtonCode::select);
-        notifyKWindowListener();
-    }
-}
-
-void PregledBazeIBAN::openEditor (const IbanRecord& account, bool insert)
-{
-    doneFlag = false;
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Save"), ButtonCode::ok);
-    currentChild = VindorWindow::launchNormal (TRANS (insert ? "Dodaj IBAN" : "Uredi IBAN"), new IBANEditor (account, insert), this, this);
-}
-
-bool PregledBazeIBAN::insertAction()
-{
-    if (currentChild != nullptr)
-        return true;
+    if (! insert)
+        return new IBANEditor (interpretXml (getSelectedRow()), false);
+    // A new account starts from the selected one, else from the holder alone.
     IbanRecord account;
     if (auto* row = getSelectedRow())
         account = interpretXml (row);
     else
         account.nosilec = holder;
-    openEditor (account, true);
-    return true;
+    return new IBANEditor (account, true);
 }
 
-bool PregledBazeIBAN::editAction()
+juce::String PregledBazeIBAN::editorTitle (bool insert) const
 {
-    if (currentChild != nullptr || getSelectedRow() == nullptr)
-        return true;
-    openEditor (interpretXml (getSelectedRow()), false);
-    return true;
+    return TRANS (insert ? "Dodaj IBAN" : "Uredi IBAN");
 }
 
-void PregledBazeIBAN::changeListenerCallback (juce::ChangeBroadcaster* source)
+int PregledBazeIBAN::storedId (VindorWindowAction& editor)
 {
-    auto* window = dynamic_cast<KWindow*> (source);
-    if (window == nullptr)
-        return;
-    if (window->getExitValue() != ButtonCode::cancel)
-    {
-        if (auto* editor = dynamic_cast<IBANEditor*> (window->getAction()); editor != nullptr && editor->getIban().id > 0)
-            setReferencedRow ("id", juce::String (editor->getIban().id));
-        reloadData();
-        repaint();
-        // The account just saved is picked at once.
-        if (getSelectedRow() != nullptr && myWindow != nullptr)
-        {
-            myWindow->setExitValue (ButtonCode::select);
-            notifyKWindowListener();
-        }
-    }
-    currentChild = nullptr;
+    auto* accountEditor = dynamic_cast<IBANEditor*> (&editor);
+    return accountEditor != nullptr ? accountEditor->getIban().id : 0;
 }
 
 bool PregledBazeIBAN::deleteAction()
@@ -172,11 +113,7 @@ bool PregledBazeIBAN::deleteAction()
     juce::String error;
     if (! IbanStore::deactivate (stored, error))
     {
-        // Nothing was switched off: these rows must not look deleted.
-        for (auto* row : rows)
-            SQLtoXml::setDeleted (row, false);
-        updateTableContent();
-        setErrorMessage (error);
+        unmarkDeletedRows (error, "PregledBazeIBAN::deleteAction");
         return false;
     }
     removeDeleted();

@@ -3,14 +3,12 @@
 // that opens the account editor and switches accounts off. Rows the picker collected but never
 // stored can be appended ("auto" ids). Owned by its window; at most one editor window is open.
 #include "partners/IbanRecord.h"
-#include "frame/VindorWindowSetup.h"
-#include "widgets/PregledBaze.h"
+#include "widgets/RegisterBrowser.h"
 
 #include <functional>
 #include <vector>
 
-class PregledBazeIBAN : public PregledBaze,
-                        public VindorWindowSetup
+class PregledBazeIBAN : public RegisterBrowser
 {
 public:
     /** The mix-in of whatever hears a picked account: numbered slots from 1, one at the start. */
@@ -42,19 +40,14 @@ public:
     /** Told of each account the user deleted here (a stored one is already switched off). */
     std::function<void (const IbanRecord&)> onDeleted;
 
-    // PregledBaze
-    void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
+    // PregledBaze: unsaved accounts are only dropped, stored ones switched off through IbanStore
     bool deleteAction() override;
 
-    // VindorWindowAction
-    bool editAction() override;
-    bool insertAction() override;
-
-    // VindorWindowSetup: the account editor answers
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+protected:
+    VindorWindowAction* makeEditor (bool insert) override;
+    juce::String editorTitle (bool insert) const override;
+    int storedId (VindorWindowAction& editor) override;
 
 private:
-    void openEditor (const IbanRecord& account, bool insert);
-
     StrankaRecord holder;
 };

@@ -21,15 +21,15 @@ void log (const char* method, const juce::String& message)
 PregledBazeStranka::EditorMaker PregledBazeStranka::editorMaker;
 
 PregledBazeStranka::PregledBazeStranka (int kinds, bool canEdit)
-    : PregledBaze (strankaSelectSql + juce::String (kinds), canEdit, strankaColumns()), mask (kinds)
+    : RegisterBrowser (strankaSelectSql + juce::String (kinds), canEdit, strankaColumns(),
+                       { .nameColumn = "ime",
+                         .sortColumn = kImeColumn,
+                         .hiddenColumns = { std::begin (kColumnsShownOnlyOnRequest), std::end (kColumnsShownOnlyOnRequest) },
+                         .noRowText = TRANS ("ni izbrane stranke"),
+                         .editNeedsRow = true,
+                         .logName = "PregledBazeStranka" }),
+      mask (kinds)
 {
-    auto& header = getTable().getHeader();
-    for (int id : kColumnsShownOnlyOnRequest)
-        header.setColumnVisible (id, false);
-    header.setSortColumnId (kImeColumn, true);
-    // The header sorts on its next update; the rows are in order from the start.
-    sortOrderChanged (kImeColumn, true);
-    header.setStretchToFitActive (true);
     searchColumn = "ime";
 }
 
@@ -52,147 +52,37 @@ void PregledBazeStranka::updateTableContent()
     repaint();
 }
 
-void PregledBazeStranka::cellClicked (int row, int columnId, const juce::MouseEvent& event)
+VindorWindowAction* PregledBazeStranka::makeEditor (bool insert)
 {
-    if (! editable)
-    {
-        PregledBaze::cellClicked (row, columnId, event);
-        return;
-    }
-    clickCell (row, columnId, event);
-    auto* element = rowAt (row);
-    if (element == nullptr)
-        return;
-    if (event.getNumberOfClicks() >= 2)
-    {
-        selectedRow = element;
-        editAction();
-        return;
-    }
-    if (element == selectedRow)
-        deselectAllRows();
-    else
-        selectedRow = element;
+    return editorMaker ? editorMaker (*this, getSelectedRow(), insert) : nullptr;
 }
 
-bool PregledBazeStranka::cancelAction()
+juce::String PregledBazeStranka::editorTitle (bool insert) const
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return TRANS (insert ? "Dodaj Stranko" : "Uredi Stranko");
 }
 
-bool PregledBazeStranka::editAction()
+StandardButtons::Set PregledBazeStranka::editorButtons (bool) const
 {
-    doneFlag = false;
-    if (getSelectedRow() == nullptr)
-    {
-        setErrorMessage (TRANS ("ni izbrane stranke"));
-        return false;
-    }
-    return openEditor (false);
+    return { { "Cancel", ButtonCode::cancel }, { "Ajpes", ButtonCode::businessRegister }, { "Save", ButtonCode::ok } };
 }
 
-bool PregledBazeStranka::insertAction()
+int PregledBazeStranka::storedId (VindorWindowAction& editor)
 {
-    doneFlag = false;
-    return openEditor (true);
-}
-
-bool PregledBazeStranka::openEditor (bool insert)
-{
-    // A double click reaches here without the button bar's guard: one editor at a time.
-    if (auto* open = dynamic_cast<juce::Component*> (currentChild.get()))
-    {
-        open->toFront (true);
-        return true;
-    }
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Ajpes"), ButtonCode::businessRegister);
-    addButton (TRANS ("Save"), ButtonCode::ok);
-
-    auto* editor = editorMaker ? editorMaker (*this, getSelectedRow(), insert) : nullptr;
-    if (editor == nullptr)
-    {
-        log (insert ? "insertAction" : "editAction", "WARNING: no party editor to open");
-        return true;
-    }
-    auto* window = VindorWindow::launchNormal (TRANS (insert ? "Dodaj Stranko" : "Uredi Stranko"), editor, this, this);
-    currentChild = window;
-    (insert ? insertWindow : editWindow) = window;
-    return true;
-}
-
-void PregledBazeStranka::hearEditor (KWindow* window)
-{
-    if (window->getExitValue() == ButtonCode::cancel)
-        return;
-    auto* editor = dynamic_cast<StrankaEditorContent*> (window->getAction());
-    if (editor == nullptr)
-        return;
-    const auto party = editor->getStranka();
-    if (party.id > 0)
-        setReferencedRow ("id", juce::String (party.id));
-    reloadData();
-}
-
-void PregledBazeStranka::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    log ("changeListenerCallback", "doing action");
-    auto* window = dynamic_cast<KWindow*> (source);
-    if (window != nullptr && window == insertWindow.get())
-    {
-        hearEditor (window);
-        insertWindow = nullptr;
-        currentChild = nullptr;
-    }
-    if (window != nullptr && window == editWindow.get())
-    {
-        hearEditor (window);
-        editWindow = nullptr;
-        currentChild = nullptr;
-    }
-    log ("changeListenerCallback", "done");
+    auto* partyEditor = dynamic_cast<StrankaEditorContent*> (&editor);
+    return partyEditor != nullptr ? partyEditor->getStranka().id : 0;
 }
 
 bool PregledBazeStranka::deleteAction()
 {
     doneFlag = false;
-    const auto selected = getTable().getSelectedRows();
-    if (selected.isEmpty())
-    {
-        setErrorMessage (TRANS ("ni izbrane stranke"));
-        return false;
-    }
     // Every row of the selection is checked: the user or the company among others is still refused.
-    juce::Array<juce::XmlElement*> rows;
+    const auto selected = getTable().getSelectedRows();
     for (int i = 0; i < selected.size(); ++i)
-        if (auto* row = rowAt (selected[i]))
+        if (auto* row = rowAt (selected[i]); row != nullptr && isProtectedStranka (row->getIntAttribute ("id")))
         {
-            if (isProtectedStranka (row->getIntAttribute ("id")))
-            {
-                setErrorMessage (TRANS ("ne mores izbrisat firme"));
-                return false;
-            }
-            rows.add (row);
+            setErrorMessage (TRANS ("ne mores izbrisat firme"));
+            return false;
         }
-
-    if (! deleteSelectedRows ("ime"))
-        return true;
-    const int saved = saveDeleted ("id");
-    // A stored deletion takes its rows out of the tree.
-    invalidateRowIndex();
-    if (saved < 0)
-    {
-        // The one statement switched nothing off: these rows must not look deleted.
-        log ("deleteAction", "ERROR: " + lastError);
-        for (auto* row : rows)
-            SQLtoXml::setDeleted (row, false);
-        updateTableContent();
-        setErrorMessage (lastError);
-        return false;
-    }
-    updateTableContent();
-    return true;
+    return RegisterBrowser::deleteAction();
 }

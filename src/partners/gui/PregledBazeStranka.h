@@ -3,14 +3,12 @@
 // browser for the pickers or an editing browser that opens the party editor and deactivates
 // parties (never the current user or the own company). Owned by its window; it has at most one
 // editor window open, remembered weakly as the insert or the edit window.
-#include "frame/VindorWindowSetup.h"
 #include "partners/StrankaRecord.h"
-#include "widgets/PregledBaze.h"
+#include "widgets/RegisterBrowser.h"
 
 #include <functional>
 
-class PregledBazeStranka : public PregledBaze,
-                           public VindorWindowSetup
+class PregledBazeStranka : public RegisterBrowser
 {
 public:
     PregledBazeStranka (int mask, bool editable);
@@ -29,26 +27,20 @@ public:
 
     // PregledBaze
     void updateTableContent() override;
+    /** Refuses the whole selection when the current user or the own company is among it. */
     bool deleteAction() override;
-    void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
-
-    // VindorWindowAction
-    bool cancelAction() override;
-    bool editAction() override;
-    bool insertAction() override;
-
-    // VindorWindowSetup: the party editor answers
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     int getMask() const { return mask; }
-    KWindow* getInsertWindow() const { return insertWindow.get(); }
-    KWindow* getEditWindow() const { return editWindow.get(); }
+    KWindow* getInsertWindow() const { return openEditorWindow (true); }
+    KWindow* getEditWindow() const { return openEditorWindow (false); }
+
+protected:
+    VindorWindowAction* makeEditor (bool insert) override;
+    juce::String editorTitle (bool insert) const override;
+    /** Cancel, Ajpes (the business register's data into the editor), Save. */
+    StandardButtons::Set editorButtons (bool insert) const override;
+    int storedId (VindorWindowAction& editor) override;
 
 private:
-    bool openEditor (bool insert);
-    void hearEditor (KWindow* window);
-
     int mask;
-    KWindowRef insertWindow;
-    KWindowRef editWindow;
 };

@@ -15,9 +15,6 @@ public:
     ~StrankaButtonPropertyComponent() override;
 
     juce::String getButtonText() const override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** Shows the party as the picked one without telling the owner. */
     void setStranka (const StrankaRecord& party);
@@ -29,9 +26,13 @@ public:
     /** The party kinds later browsers list (a report's reports window changes it per report). */
     void setMask (int newMask) { mask = newMask; }
 
-private:
-    void launch (PregledBazeStranka* browser);
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
+    juce::String browserTitle() const override;
+    /** No row (a second click on the picked one) closes the browser and keeps the pick. */
+    bool takePick (const juce::XmlElement* row) override;
 
+private:
     int slot = 1;
     int mask;
     StrankaRecord stranka;

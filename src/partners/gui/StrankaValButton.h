@@ -3,25 +3,15 @@
 // button that opens the party browser of its mask and hands the pick to its owner's
 // StrankaListener under its slot number. Owned by its property panel; the shown text is the
 // caller's Value; at most one browser window is open.
-#include "frame/VindorWindowSetup.h"
 #include "partners/StrankaRecord.h"
-#include "widgets/ValButtonPropertyComponent.h"
+#include "widgets/RegisterValButton.h"
 
-class PregledBazeStranka;
-
-class StrankaValButton : public ValButtonPropertyComponent,
-                         public VindorWindowSetup
+class StrankaValButton : public RegisterValButton
 {
 public:
     StrankaValButton (int mask, juce::Value& value, const juce::String& name, juce::Component* ownerComponent, int slot,
                       int displayMode);
     ~StrankaValButton() override;
-
-    void buttonClicked() override;
-    juce::String getButtonText() const override;
-    virtual void openSelectBrowser();
-    virtual void openEditBrowser();
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** Shows the party's address block as the picked party without telling the owner. */
     void setStranka (const StrankaRecord& party);
@@ -29,12 +19,13 @@ public:
     const StrankaRecord& getStranka() const { return stranka; }
     int getMask() const { return mask; }
 
-private:
-    void launch (PregledBazeStranka* browser);
-    void closeChild();
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
+    juce::String browserTitle() const override;
+    /** Nothing picked keeps the browser open for another try. */
+    bool takePick (const juce::XmlElement* row) override;
 
-    juce::Value myValue;
-    juce::Component* owner;
+private:
     int slot;
     int mask;
     StrankaRecord stranka;

@@ -11,9 +11,8 @@ public:
                                      const juce::String& tableName, juce::Component* ownerComponent);
 
     void buttonClicked() override;
-    void openSelectBrowser() override;
-    void openEditBrowser() override;
 
-private:
-    void launchRateBrowser (bool editable);
+protected:
+    PregledBaze* makeBrowser (bool editable) override;
+    juce::String browserTitle() const override;
 };

@@ -1,16 +1,18 @@
 #include "vat/gui/PregledBazeDDV.h"
 
-#include "core/Log.h"
-#include "frame/VindorWindow.h"
 #include "vat/gui/DDVEditor.h"
 
-PregledBazeDDV::PregledBazeDDV (bool editable)
-    : PregledBaze (kQuery, editable, columnSpec())
+namespace
 {
+// Column ids are the 1-based positions of the query's result columns.
+constexpr int kStopnjaColumn = 3;
+} // namespace
+
+PregledBazeDDV::PregledBazeDDV (bool editable)
     // Highest rate first.
-    const int stopnjaColumn = getColumnIdForAttributeName ("stopnja");
-    if (stopnjaColumn > 0)
-        getTable().getHeader().setSortColumnId (stopnjaColumn, false);
+    : RegisterBrowser (kQuery, editable, columnSpec(),
+                       { .nameColumn = "opis", .sortColumn = kStopnjaColumn, .sortForwards = false, .logName = "PregledBazeDDV" })
+{
 }
 
 PregledBazeDDV::~PregledBazeDDV() = default;
@@ -49,110 +51,13 @@ void PregledBazeDDV::paintCell (juce::Graphics& g, int row, int columnId, int wi
     g.fillRect (width - 1, 0, 1, height);
 }
 
-void PregledBazeDDV::cellClicked (int row, int columnId, const juce::MouseEvent& event)
+VindorWindowAction* PregledBazeDDV::makeEditor (bool insert)
 {
-    clickCell (row, columnId, event);
-    auto* element = rowAt (row);
-    if (element == nullptr)
-        return;
-
-    if (editable)
-    {
-        if (event.getNumberOfClicks() >= 2)
-        {
-            selectedRow = element;
-            editAction();
-        }
-        else if (element == selectedRow)
-        {
-            deselectAllRows();
-        }
-        else
-        {
-            selectedRow = element;
-        }
-        return;
-    }
-
-    // A picker answers every click: the opener reads the row picked now, or finds none after
-    // a second click on the same row took the choice back.
-    if (element == selectedRow)
-        deselectAllRows();
-    else
-        selectedRow = element;
-    setExitValue (ButtonCode::select);
-    notifyKWindowListener();
+    // A selected rate is the pattern of a new one.
+    return new DDVEditor (interpretXml (getSelectedRow()), insert);
 }
 
-bool PregledBazeDDV::openEditor (const DDVRecord& edited, bool createNew)
+juce::String PregledBazeDDV::editorTitle (bool) const
 {
-    if (currentChild != nullptr)
-    {
-        vindoro::vlog ("PregledBazeDDV::openEditor", "one window is still open");
-        return true;
-    }
-
-    doneFlag = false;
-    clearButtons();
-    addButton (TRANS ("Cancel"), ButtonCode::cancel);
-    addButton (TRANS ("Save"), ButtonCode::ok);
-    currentChild = VindorWindow::launchNormal (TRANS ("ddv_editaction"), new DDVEditor (edited, createNew), this, this);
-    return true;
-}
-
-bool PregledBazeDDV::insertAction()
-{
-    if (currentChild != nullptr)
-        return true;
-    // A selected rate is the pattern of the new one.
-    return openEditor (interpretXml (getSelectedRow()), true);
-}
-
-bool PregledBazeDDV::editAction()
-{
-    if (currentChild != nullptr)
-        return true;
-    auto* row = getSelectedRow();
-    if (row == nullptr)
-        return true;
-    return openEditor (interpretXml (row), false);
-}
-
-bool PregledBazeDDV::deleteAction()
-{
-    if (! deleteSelectedRows ("opis"))
-        return true;
-
-    const int saved = saveDeleted ("id");
-    if (saved >= 1)
-    {
-        reloadSorted();
-        return true;
-    }
-
-    // Nothing was switched off: the rows must not look deleted.
-    vindoro::vlog ("PregledBazeDDV::deleteAction", "ERROR: no rate deactivated: " + lastError);
-    if (auto* d = getData())
-        for (auto* row : d->getChildIterator())
-            SQLtoXml::setDeleted (row, false);
-    updateTableContent();
-    repaint();
-    return true;
-}
-
-void PregledBazeDDV::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    auto* child = dynamic_cast<KWindow*> (source);
-    if (child == nullptr)
-        return;
-
-    currentChild = nullptr;
-    if (child->getExitValue() != ButtonCode::cancel)
-        reloadSorted();
-}
-
-void PregledBazeDDV::reloadSorted()
-{
-    reloadData();
-    repaint();
+    return TRANS ("ddv_editaction");
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The opener side that every picker row of a code table shares: one browser window at a time, a
+// choosing form whose Select hands the picked row to the row, an editing form reached with
+// "Editing", Save going back to choosing and Close forgetting the window. A row configures the
+// button bars, the title and the browser and takes the pick; the child window belongs to the framework.
+#include "frame/VindorWindowSetup.h"
+
+class PregledBaze;
+
+class RegisterPicker : public VindorWindowSetup
+{
+public:
+    /** What the button bars of the two forms hold besides Close, Editing and Edit/Delete/Insert,
+        and the name the picker logs under. */
+    struct Setup
+    {
+        bool printWhileChoosing = false;
+        bool saveWhileEditing = false;
+        /** The caption of the editing form's button that leaves it: "Close" or "Cancel". */
+        const char* leaveEditing = "Close";
+        const char* logName = "RegisterPicker";
+    };
+
+    RegisterPicker (juce::Component* ownerComponent, Setup setup);
+    ~RegisterPicker() override;
+
+    /** Close, [Print,] Editing, and Select as an action the window takes without a button. */
+    virtual void openSelectBrowser();
+    /** Close or Cancel, [Save,] Edit, Delete, Insert. */
+    virtual void openEditBrowser();
+
+    /** The browser's answer: Select goes to takePick, Editing opens the editing form, Save the
+        choosing one again, Close forgets the window; other answers go to otherAnswer. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+protected:
+    virtual PregledBaze* makeBrowser (bool editable) = 0;
+    virtual juce::String browserTitle() const = 0;
+    /** The browser answered Select with `row` (null: nothing picked). True closes the browser. */
+    virtual bool takePick (const juce::XmlElement* row);
+    virtual void otherAnswer (KWindow& child);
+
+    /** The open browser comes to the front; without one, the editing or the choosing one opens. */
+    void openOrFront (bool editing);
+    /** Opens the browser in a child window for the owner, answering here. */
+    void launchBrowser (PregledBaze* browser);
+    /** Brings the open child window to the front; true when there is one. */
+    bool bringChildToFront();
+    void closeChild();
+
+    juce::Component* ownerComponent = nullptr;
+    Setup pickerSetup;
+};
