@@ -22,7 +22,8 @@ trap 'vindoro_services_stop; vindoro_displays_stop' EXIT
 vindoro_services_start
 vindoro_displays_start "$jobs" "$PWD/$TEST_BUILD_DIR/displays.json"
 
-# Every running test has a virtual X server to itself, with a fixed screen and pixel density
+# Each test suite runs in one process of the test program (cmake/TestSuites.cmake), and every
+# running suite has a virtual X server to itself, with a fixed screen and pixel density
 # (tests/run-with-own-display.sh), so GUI tests measure the same everywhere.
 ctest --test-dir "$TEST_BUILD_DIR" --output-on-failure -j "$jobs" \
   --resource-spec-file "$PWD/$TEST_BUILD_DIR/displays.json"

@@ -9,7 +9,7 @@ VINDORO_PACKAGES=(
   libcurl4-openssl-dev libboost-dev libgs-dev ghostscript
   cups printer-driver-cups-pdf libcups2-dev poppler-utils xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core ccache
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core ccache lld
 )
 
 vindoro_install_missing() {
@@ -41,9 +41,11 @@ vindoro_build() {
     shift
   done
   # ccache keeps the framework's large objects between builds of any checkout on this machine.
+  # Files compiled against a precompiled header are cached only with these two sloppinesses.
   local launcher=()
   if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=true
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${launcher[@]}" "${options[@]}" >/dev/null

@@ -11,6 +11,12 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace
+{
+// The exit code CTest reads as "skipped" (SKIP_RETURN_CODE in CMakeLists.txt).
+constexpr int kAllSkipped = 77;
+} // namespace
+
 int main (int argc, char** argv)
 {
     char homeTemplate[] = "/tmp/vindoro-home-XXXXXX";
@@ -34,6 +40,10 @@ int main (int argc, char** argv)
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("DejaVu Sans");
         rc = RUN_ALL_TESTS();
     }
+    // CTest runs one suite per process and reports a suite that only skipped as skipped.
+    const auto& run = *::testing::UnitTest::GetInstance();
+    if (rc == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count())
+        rc = kAllSkipped;
     if (home != nullptr)
         juce::File (home).deleteRecursively();
     return rc;
