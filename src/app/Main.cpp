@@ -1,7 +1,12 @@
-// The program's entry, the framework's start on Linux: a second start hands its command line to
-// the running instance (which says so in a box) and ends; the first one listens for such starts.
+// The program's entry, the framework's start on Linux: a second start hands its command line and
+// database to the running instance (which comes to the front) and ends; the first one listens for
+// such starts.
+#include "app/SecondStart.h"
+#include "app/StartupSettings.h"
 #include "app/VindorApplication.h"
 #include "platform/SingleInstanceChannel.h"
+
+#include <iostream>
 
 namespace
 {
@@ -19,20 +24,31 @@ juce::String commandLineOf (int argc, char* argv[])
 int main (int argc, char* argv[])
 {
     using vindoro::platform::SingleInstanceChannel;
+    namespace secondstart = vindoro::secondstart;
     const auto socketFile = SingleInstanceChannel::defaultSocketFile();
-    if (SingleInstanceChannel::notifyRunning (socketFile, commandLineOf (argc, argv)))
-        return 0;
-
-    SingleInstanceChannel channel (socketFile, [] (const juce::String& commandLine)
+    const auto ownDatabase = vindoro::startup::storedDatabaseFile();
+    juce::String answer;
+    if (SingleInstanceChannel::notifyRunning (socketFile, secondstart::makeMessage (commandLineOf (argc, argv), ownDatabase), &answer))
     {
+        if (answer.isEmpty())
+            return 0;
+        // The running copy shows the person the same reason; this says it where the start was typed.
+        std::cerr << "Vindoro is already running with the database " << answer << "; " << ownDatabase
+                  << " cannot be opened at the same time. Close the running program first." << std::endl;
+        return 1;
+    }
+
+    SingleInstanceChannel channel (socketFile, [] (const juce::String& message)
+    {
+        const auto reply = secondstart::answerFor (message, vindoro::startup::storedDatabaseFile());
         // Only once the message loop exists; a start that races the very first moments is dropped.
-        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-            return;
-        juce::MessageManager::callAsync ([commandLine]
-        {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->anotherInstanceStarted (commandLine);
-        });
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            juce::MessageManager::callAsync ([message]
+            {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->anotherInstanceStarted (message);
+            });
+        return reply;
     });
     channel.listen();
 

@@ -1,6 +1,7 @@
 #include "app/StartupSettings.h"
 
 #include "core/ProductInfo.h"
+#include "print/PreviewFolder.h"
 
 namespace vindoro::startup
 {
@@ -71,8 +72,9 @@ void writeMissingDefaults (juce::PropertiesFile& settings, const juce::File& com
     setIfMissing (settings, "xml_ajpes_filled_dir", common.getChildFile ("ajpes").getFullPathName());
     setIfMissing (settings, "xml_ajpes_reply_dir", common.getChildFile ("ajpes").getFullPathName());
     setIfMissing (settings, "ajpes_url", kAjpesUrl);
-    setIfMissing (settings, "tempfolder", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
-                                              + juce::File::getSeparatorString());
+    // Previews go to the user's own folder: in the shared temporary folder another user's preview
+    // of the same name would overwrite them.
+    setIfMissing (settings, "tempfolder", ownPreviewFolder().getFullPathName() + juce::File::getSeparatorString());
     setIfMissing (settings, "invoicesdir", common.getChildFile ("izdaniracuni").getFullPathName());
     setIfMissing (settings, "backgroundfile", resources.getChildFile ("les3.png").getFullPathName());
     setIfMissing (settings, "printbordertop", 15);
@@ -84,6 +86,14 @@ void writeMissingDefaults (juce::PropertiesFile& settings, const juce::File& com
     setIfMissing (settings, "racun_kupec_pozicija", 1);
     setIfMissing (settings, "artikel_sel_color", kArtikelSelColour);
     setIfMissing (settings, "dbport", "3306");
+}
+
+juce::String storedDatabaseFile()
+{
+    // Its own reading of the file: the program's settings object belongs to the message thread.
+    const juce::PropertiesFile stored (settingsOptions());
+    const auto name = stored.getValue ("dbfilename");
+    return name.isNotEmpty() ? name : commonFolder().getChildFile ("Vindoro.db").getFullPathName();
 }
 
 juce::String mainWindowTitle (const juce::String& userName)

@@ -23,6 +23,10 @@ juce::File defaultResourcesFolder (const juce::File& common, const juce::File& p
 /** Writes the setting defaults a start needs, each only when missing ("dbfilename" when empty). */
 void writeMissingDefaults (juce::PropertiesFile& settings, const juce::File& common, const juce::File& resources);
 
+/** The database file this login's settings name, read from the settings file as it is on disk
+    (the default in the common folder when none is set); safe on any thread. */
+juce::String storedDatabaseFile();
+
 /** "Vindoro", or "Vindoro (<user>)" when a user name is set. */
 juce::String mainWindowTitle (const juce::String& userName);
 

@@ -1,4 +1,6 @@
 #include "app/VindorApplication.h"
+#include "app/SecondStart.h"
+#include "app/StartupSettings.h"
 #include "core/Globals.h"
 #include "partners/OwnCompany.h"
 #include "frame/MessageBoxes.h"
@@ -33,9 +35,9 @@ const juce::String VindorApplication::getApplicationVersion() { return "2.2.0"; 
 // a second user's start (or a start in another session) silently, so it is not asked to check.
 bool VindorApplication::moreThanOneInstanceAllowed() { return true; }
 
-void VindorApplication::anotherInstanceStarted (const juce::String&)
+void VindorApplication::anotherInstanceStarted (const juce::String& message)
 {
-    showMessageOK (vindoro::kIconInformation, TRANS ("Napaka"), TRANS ("Program je ze zagnan"), nullptr);
+    vindoro::secondstart::handleInRunningCopy (message, vindoro::startup::storedDatabaseFile());
 }
 
 void VindorApplication::systemRequestedQuit()

@@ -13,6 +13,9 @@ constexpr int kBarMargin = 2;
 constexpr int kButtonGap = 4;
 constexpr float kShrunkMarginShare = 0.25f;
 constexpr float kContentGapRows = 0.3f;
+constexpr int kMinimumWidth = 300;
+constexpr int kMinimumHeight = 200;
+constexpr int kTitleBarAllowance = 40;
 
 } // namespace
 
@@ -63,6 +66,31 @@ Gumbi::Gumbi (const juce::String& windowTitle, VindorWindowAction* contentAction
     }
 
     setSize (300, 200);
+    if (auto* content = dynamic_cast<juce::Component*> (action.get()))
+        setSize (sizeFor (*content).getWidth(), sizeFor (*content).getHeight());
+}
+
+juce::Rectangle<int> Gumbi::sizeFor (const juce::Component& content) const
+{
+    // The content's own size (set in its constructor) plus this bar: a window opens as large as
+    // its content asks, never smaller than the bar's 300 x 200, and never larger than the screen
+    // less room for the title bar.
+    const int rowHeight = defaultRowHeight();
+    int width = juce::jmax (kMinimumWidth, content.getWidth() + 2 * kBarMargin);
+    int height = juce::jmax (kMinimumHeight, content.getHeight() + 2 * kBarMargin
+                                                 + (buttons.isEmpty() ? 0 : rowHeight + (int) (kContentGapRows * (float) rowHeight)));
+    // The buttons side by side at their natural widths must fit too, so none is cut to "...".
+    int buttonsWidth = 2 * kBarMargin;
+    for (auto* button : buttons)
+        buttonsWidth += getLookAndFeel().getTextButtonWidthToFitText (*button, rowHeight) + kButtonGap;
+    width = juce::jmax (width, buttonsWidth);
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto screen = display->userArea;
+        width = juce::jmin (width, screen.getWidth());
+        height = juce::jmin (height, screen.getHeight() - kTitleBarAllowance);
+    }
+    return { width, height };
 }
 
 Gumbi::~Gumbi()
@@ -197,7 +225,10 @@ void Gumbi::buttonClicked (juce::Button* clicked)
         if (self == nullptr)
             return;
 
-        const auto text = TRANS ("Error occured: ") + action->errorMessage + ".\n" + TRANS ("Do you wish to fix this error?");
+        auto reason = action->errorMessage.trim();
+        if (! reason.endsWithChar ('.') && ! reason.endsWithChar ('!') && ! reason.endsWithChar ('?'))
+            reason << ".";
+        const auto text = TRANS ("Error occured: ") + reason + "\n" + TRANS ("Do you wish to fix this error?");
         const int answer = askYesNoCancel (vindoro::kIconWarning, TRANS ("Napaka"), text, this);
         if (self == nullptr)
             return;

@@ -34,6 +34,10 @@ public:
 
     int exitValue = ButtonCode::cancel;
 
+    /** The bar's size for a content: the content's own size with the button row, at least the
+        buttons' natural widths, within the primary screen. */
+    juce::Rectangle<int> sizeFor (const juce::Component& content) const;
+
 private:
     juce::Array<ButtonRecord> records;
     juce::String title;

@@ -2,7 +2,9 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "frame/MessageBoxes.h"
 #include "platform/FileOpener.h"
+#include "print/PreviewFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,13 +65,7 @@ myPS* myPS::initPS (const VindorPrintSettings& settings)
     myPS* job = nullptr;
     if (wantPreview)
     {
-        auto* props = getUserSettings();
-        juce::String folderName = props != nullptr ? props->getValue ("tempfolder", {}) : juce::String();
-        // Without a usable temporary folder the preview goes to the system's own, not to "/".
-        juce::File folder = juce::File::isAbsolutePath (folderName)
-                                ? juce::File (folderName)
-                                : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        const juce::File file = folder.getChildFile (settings.getVar ("printname").toString() + ".ps");
+        const juce::File file = vindoro::previewFolder().getChildFile (settings.getVar ("printname").toString() + ".ps");
         job = initFile (file, paperSize, jobTitle, true);
     }
     else
@@ -253,7 +249,16 @@ bool myPS::save (juce::String printerName)
         {
             logAs ("save", "Starting preview of the file");
             const juce::File preview (fileName);
-            return preview.existsAsFile() && FileOpener::get().open (preview);
+            if (! preview.existsAsFile())
+                return false;
+            if (! FileOpener::get().open (preview))
+            {
+                // The preview is there all the same: the person can open it with a program of their own.
+                logAs ("save", "WARNING: no program opened the preview " + preview.getFullPathName());
+                showMessageOK (vindoro::kIconInformation, TRANS ("Preview"),
+                               TRANS ("PreviewNotOpened") + "\n" + preview.getFullPathName());
+            }
+            return true;
         }
         return true;
     }

@@ -3,12 +3,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <thread>
 
 extern char** environ;
 
 namespace
 {
+constexpr int kAnswerWaitMs = 3000;
+constexpr int kPollMs = 20;
 FileOpener desktopOpener;
 FileOpener* current = nullptr;
 } // namespace
@@ -27,7 +30,19 @@ bool FileOpener::open (const juce::File& file)
     posix_spawnattr_destroy (&attr);
     if (rc != 0)
         return false;
-    // Reap it without waiting, so it leaves no zombie behind.
+    // xdg-open answers within moments whether a program took the file (exit 0) or none could
+    // (non-zero). A viewer it runs in the foreground keeps it alive: after a short wait that counts
+    // as opened, and a thread reaps it later, so it leaves no zombie behind.
+    for (int waited = 0; waited < kAnswerWaitMs; waited += kPollMs)
+    {
+        int status = 0;
+        const pid_t done = waitpid (pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        if (done < 0)
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (kPollMs));
+    }
     std::thread ([pid] { int status = 0; waitpid (pid, &status, 0); }).detach();
     return true;
 }

@@ -8,7 +8,7 @@ class FileOpener
 public:
     virtual ~FileOpener() = default;
 
-    /** Asks the desktop to open the file; true when the request could be made. */
+    /** Asks the desktop to open the file; false when no program could be started for it. */
     virtual bool open (const juce::File& file);
 
     /** The opener in force: the desktop's unless a test installed another. */

@@ -115,24 +115,32 @@ void SingleInstanceChannel::run()
                 break;
             message.append (buffer, (size_t) n);
         }
-        const char ack = '1';
-        // The peer may be gone already; that must not raise SIGPIPE in this process.
-        [[maybe_unused]] auto sent = ::send (client, &ack, 1, MSG_NOSIGNAL);
-        ::close (client);
+        // A bare probe gets the acknowledgement only; a hand-over gets the running one's answer after it.
+        std::string reply = "1";
         if (callback && message.rfind (kGreeting, 0) == 0)
         {
             const auto body = message.substr (kGreeting.size(), kMaxMessageBytes);
-            callback (juce::String::fromUTF8 (body.data(), (int) body.size()));
+            reply += callback (juce::String::fromUTF8 (body.data(), (int) body.size())).toStdString();
         }
+        size_t sent = 0;
+        while (sent < reply.size())
+        {
+            // The peer may be gone already; that must not raise SIGPIPE in this process.
+            const auto n = ::send (client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += (size_t) n;
+        }
+        ::close (client);
     }
 }
 
-bool SingleInstanceChannel::notifyRunning (const juce::File& file, const juce::String& commandLine)
+bool SingleInstanceChannel::notifyRunning (const juce::File& file, const juce::String& message, juce::String* answer)
 {
     const int fd = connectTo (file);
     if (fd < 0)
         return false;
-    const auto bytes = kGreeting + commandLine.toStdString();
+    const auto bytes = kGreeting + message.toStdString();
     size_t sent = 0;
     while (sent < bytes.size())
     {
@@ -142,10 +150,21 @@ bool SingleInstanceChannel::notifyRunning (const juce::File& file, const juce::S
         sent += (size_t) n;
     }
     ::shutdown (fd, SHUT_WR);
-    char ack = 0;
-    const bool acknowledged = waitFor (fd, POLLIN, kIoTimeoutMs) && ::read (fd, &ack, 1) == 1 && ack == '1';
+    std::string reply;
+    char buffer[4096];
+    while (reply.size() < kMaxMessageBytes && waitFor (fd, POLLIN, kIoTimeoutMs))
+    {
+        const auto n = ::read (fd, buffer, sizeof (buffer));
+        if (n <= 0)
+            break;
+        reply.append (buffer, (size_t) n);
+    }
     ::close (fd);
-    return acknowledged;
+    if (reply.empty() || reply[0] != '1')
+        return false;
+    if (answer != nullptr)
+        *answer = juce::String::fromUTF8 (reply.data() + 1, (int) reply.size() - 1);
+    return true;
 }
 
 juce::File SingleInstanceChannel::defaultSocketFile()

@@ -1,8 +1,9 @@
 #pragma once
 // Lets a second start of the program reach the running one on Linux: the running instance
-// listens on a local socket, a second start hands it its command line and ends. Owned by the
-// program's entry; the callback runs on the listening thread, so the owner passes it on to
-// the message thread.
+// listens on a local socket, a second start hands it a message (its command line and what it
+// was about to open) and gets the running one's answer back. Owned by the program's entry; the
+// callback runs on the listening thread, so it answers at once and passes any window work on
+// to the message thread.
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -12,7 +13,8 @@ namespace vindoro::platform
 class SingleInstanceChannel : private juce::Thread
 {
 public:
-    using Callback = std::function<void (const juce::String& commandLine)>;
+    /** Gets the second start's message and returns the answer it is sent back (may be empty). */
+    using Callback = std::function<juce::String (const juce::String& message)>;
 
     SingleInstanceChannel (const juce::File& socketFile, Callback onAnotherStart);
     ~SingleInstanceChannel() override;
@@ -21,8 +23,9 @@ public:
         be made. A socket file left by an instance that ended without cleaning up is replaced. */
     bool listen();
 
-    /** Hands the command line to the instance listening at socketFile; true when one took it. */
-    static bool notifyRunning (const juce::File& socketFile, const juce::String& commandLine);
+    /** Hands the message to the instance listening at socketFile; true when one took it, with
+        its answer in answer (when given). */
+    static bool notifyRunning (const juce::File& socketFile, const juce::String& message, juce::String* answer = nullptr);
 
     /** The socket of this user's instance: in the user's runtime folder, else the temporary folder. */
     static juce::File defaultSocketFile();

@@ -5,6 +5,7 @@
 #include "core/myIconv.h"
 #include "platform/ComPortDriver.h"
 #include "platform/FileOpener.h"
+#include "print/PreviewFolder.h"
 
 namespace
 {
@@ -39,12 +40,7 @@ myPOS* myPOS::initPOS (const VindorPrintSettings& settings)
     myPOS* job = nullptr;
     if (wantPreview)
     {
-        auto* props = getUserSettings();
-        const juce::String folderName = props != nullptr ? props->getValue ("tempfolder", {}) : juce::String();
-        const juce::File folder = juce::File::isAbsolutePath (folderName)
-                                      ? juce::File (folderName)
-                                      : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        job = initFile (folder.getChildFile (settings.getVar ("printname").toString() + ".txt"), jobTitle);
+        job = initFile (vindoro::previewFolder().getChildFile (settings.getVar ("printname").toString() + ".txt"), jobTitle);
     }
     else
     {
@@ -175,7 +171,8 @@ bool myPOS::save (juce::String printerName)
         if ((bool) printSettings.getValue ("preview").getValue())
         {
             logAs ("save", "Starting preview of the file");
-            FileOpener::get().open (previewFile);
+            if (! FileOpener::get().open (previewFile))
+                logAs ("save", "WARNING: no program opened the preview " + previewFile.getFullPathName());
         }
         return true;
     }

@@ -112,7 +112,11 @@ bool PrintDialog::runPrint (bool asPreview)
     for (auto* key : kCheckedKeys)
         if (VindorPrintSettings::checkTypedValue (key, dialogSettings.getValue (key).getValue()).isNotEmpty())
             dialogSettings.getValue (key) = lastValid[key];
-    return requester->printAction (&dialogSettings);
+    if (requester->printAction (&dialogSettings))
+        return true;
+    // The requester knows why its job failed; the question this dialog's bar asks shows our text.
+    setErrorMessage (requester->errorMessage.isNotEmpty() ? requester->errorMessage : TRANS ("Print_Error_01"));
+    return false;
 }
 
 bool PrintDialog::previewAction()
@@ -128,7 +132,10 @@ bool PrintDialog::printAction()
 {
     const bool result = runPrint (false);
     doneFlag = result;
-    notifyKWindowListener();
+    // Only a finished job is news for the opener: a failed one leaves the dialog open to be fixed
+    // or cancelled, and the opener's window as it was.
+    if (result)
+        notifyKWindowListener();
     return result;
 }
 

@@ -29,6 +29,9 @@ void StatCore::initMeasures (const TableColumnSpec& spec, juce::String& titleKey
             vlog ("StatCore::initMeasures", "diff or ratio:stats.name:" + m.name);
             m.left = parts[1];
             m.right = parts[2];
+            // A ratio shown as a percentage in its rows is scaled the same way in the total.
+            if (kind == StatKind::ratio && parts[3].isNotEmpty())
+                m.scale = parts[3].getDoubleValue();
             if (m.left.isEmpty() || m.right.isEmpty())
             {
                 vlog ("StatCore::initMeasures", "ERROR: column name:" + m.name + " is S_ratio or S_dif  and need two arguments");
@@ -197,7 +200,7 @@ bool StatCore::updateComposite (int index, juce::XmlElement& target, StatKind wa
         const double a = target.getStringAttribute (m.left).getDoubleValue();
         const double b = target.getStringAttribute (m.right).getDoubleValue();
         if (wantedKind == StatKind::ratio)
-            target.setAttribute (m.name, b == 0.0 ? 0.0 : a / b);
+            target.setAttribute (m.name, b == 0.0 ? 0.0 : a / b * m.scale);
         else
             target.setAttribute (m.name, a - b);
     }

@@ -12,6 +12,7 @@ struct StatMeasure
     double extreme = 0.0;
     int count = 0;
     juce::String left, right;
+    double scale = 1.0;   // a ratio's factor, "name:left:right:100" for a percentage
 };
 
 class StatCore

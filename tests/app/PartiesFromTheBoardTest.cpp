@@ -110,19 +110,29 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
     EXPECT_EQ (editor->field ("postaime").toString(), "Maribor - dostava");
     EXPECT_EQ (editor->field ("postnast").toString(), "2000");
 
-    // "Tip stranke" opened by its title; a grower and a supplier besides the register's kinds
+    // A new party of the whole register has no kind until the person ticks one, so "Tip stranke"
+    // is open: a grower and a customer.
     auto* kinds = editor->getPanel().getTitledSection (0);
     ASSERT_NE (kinds, nullptr);
-    const auto title = wtest::mouseAt (*kinds, 20, 5);
-    kinds->mouseUp (title);
-    pump();
     EXPECT_TRUE (kinds->isSectionOpen());
-    for (auto* caption : { "tipstranke0", "tipstranke2", "tipstranke4" })
+    for (int bit = 0; bit < 5; ++bit)
+        EXPECT_FALSE ((bool) editor->kindToggle (bit).getValue()) << bit;
+    for (auto* caption : { "tipstranke1", "tipstranke3" })
     {
         auto* toggle = rowCaptioned<juce::BooleanPropertyComponent> (*editor, caption);
         ASSERT_NE (toggle, nullptr) << caption;
-        clickButtonOf (*toggle);   // the register of every kind starts with all on: these go off
+        clickButtonOf (*toggle);
     }
+
+    // Not a VAT payer until the person says so: a tax number without a country is no VAT number.
+    EXPECT_FALSE ((bool) editor->field ("tipdavka").getValue());
+    auto* vatRow = rowCaptioned<juce::ChoicePropertyComponent> (*editor, "stranka_DDV");
+    ASSERT_NE (vatRow, nullptr);
+    auto* vatCombo = wtest::findChild<juce::ComboBox> (*vatRow);
+    ASSERT_NE (vatCombo, nullptr);
+    vatCombo->setSelectedItemIndex (0, juce::sendNotificationSync);   // "DDV zavezanec"
+    pump();
+    EXPECT_TRUE ((bool) editor->field ("tipdavka").getValue());
 
     // an account through the picker: choosing, Editing, Insert, typed, Save
     auto* picker = editor->getIbanButton();

@@ -1,6 +1,14 @@
 #include "core/Globals.h"
 #include "partners/OwnCompany.h"
 #include "app/VindorApplication.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowCallback.h"
+#include "app/SecondStart.h"
+#include "app/StartupSettings.h"
+#include "frame/KWManager.h"
+#include "frame/VindorWindow.h"
+#include "support/TestSupport.h"
+#include "support/WindowTestParts.h"
 #include "support/ScriptedAnswerer.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +48,63 @@ TEST_F (ApplicationObject, AnswersTheFrameworksQuestions)
     EXPECT_EQ (getApplication(), nullptr);
 }
 
-TEST_F (ApplicationObject, SecondStartIsAnsweredInTheRunningInstance)
+TEST_F (ApplicationObject, ASecondStartBringsTheBoardForwardAndSaysWhyOnlyForAnotherDatabase)
 {
+    vtest::TestSettings settings;
     VindorApplication app;
     vtest::ScriptedAnswerer answers;
-    app.anotherInstanceStarted ("--ignored");
+    auto* callback = new MainWindowCallback ("Vindoro");
+    auto& board = callback->getWindow();
+    wtest::pump();
+    auto* other = VindorWindow::launchNormal ("drugo", new wtest::RecordingContent (nullptr, "drugo"), board.getContent(), board.getContent());
+    wtest::pump();
+    board.setMinimised (true);
+    wtest::pump();
+
+    const auto own = vindoro::startup::storedDatabaseFile();
+    app.anotherInstanceStarted (vindoro::secondstart::makeMessage ("--ignored", own));
+    wtest::pump();
+    EXPECT_TRUE (answers.asked.empty()) << "the same database: no box, only the board";
+    EXPECT_FALSE (board.isMinimised());
+    auto& desktop = juce::Desktop::getInstance();
+    EXPECT_EQ (desktop.getComponent (desktop.getNumComponents() - 1), &board) << "the board is in front of the other window";
+
+    app.anotherInstanceStarted (vindoro::secondstart::makeMessage ("", "/srv/druga-firma/Vindoro.db"));
+    wtest::pump();
     ASSERT_EQ (answers.asked.size(), 1u);
-    EXPECT_EQ (answers.asked[0].icon, 3);
-    EXPECT_EQ (answers.asked[0].title, juce::translate ("Napaka"));
-    EXPECT_EQ (answers.asked[0].message, juce::translate ("Program je ze zagnan"));
-    ASSERT_EQ (answers.asked[0].buttons.size(), 1u);
-    EXPECT_EQ (answers.asked[0].buttons[0].text, juce::translate ("OK"));
+    EXPECT_TRUE (answers.asked[0].message.contains ("/srv/druga-firma/Vindoro.db")) << answers.asked[0].message;
+    EXPECT_TRUE (answers.asked[0].message.contains (own)) << answers.asked[0].message;
+
+    if (other != nullptr)
+        KWManager::getInstance()->endKWindow (other, 0);
+    KWManager::getInstance()->endKWindow (&board, 0);
+    wtest::pump();
+}
+
+TEST (SecondStart, TheRunningCopyAnswersWithItsDatabaseOnlyWhenTheyDiffer)
+{
+    vtest::TempFolder folder;
+    const auto db = folder.file ("Vindoro.db");
+    db.replaceWithText ("x");
+    const auto link = folder.file ("link.db");
+    ASSERT_TRUE (db.createSymbolicLink (link, true));
+    using vindoro::secondstart::answerFor;
+    using vindoro::secondstart::makeMessage;
+    struct Case
+    {
+        juce::String message;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { makeMessage ("", db.getFullPathName()), {} },
+        { makeMessage ("\"--a b\"", db.getFullPathName()), {} },
+        { makeMessage ("", link.getFullPathName()), {} },   // the same file by another name
+        { makeMessage ("", folder.file ("drugo.db").getFullPathName()), db.getFullPathName() },
+        { "--from-an-older-copy", {} },                      // names no database
+        { "database=/tmp/x.db", {} },                        // a command line, not the database line
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (answerFor (c.message, db.getFullPathName()), c.expected) << c.message;
 }
 
 TEST_F (ApplicationObject, PicturesByIndexKeepTheirPlaces)

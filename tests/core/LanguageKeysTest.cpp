@@ -133,7 +133,7 @@ juce::StringArray keysUsedInSources()
 TEST (LanguageKeys, EveryKeyTheCodeUsesHasATextInEachFile)
 {
     const auto keys = keysUsedInSources();
-    ASSERT_TRUE (keys.contains ("Program je ze zagnan")); // the scan itself works
+    ASSERT_TRUE (keys.contains ("Napaka")); // the scan itself works
     for (auto* name : { "slovensko.txt", "english.txt", "slo-eng.txt" })
     {
         const auto file = sourceDir().getChildFile ("resources").getChildFile (name);

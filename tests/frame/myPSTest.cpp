@@ -5,6 +5,8 @@
 #include "support/CupsTestQueue.h"
 #include "support/GhostscriptRender.h"
 #include "support/PreviewCatcher.h"
+#include "print/PreviewFolder.h"
+#include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -330,4 +332,93 @@ TEST (myPSTest, TwoPagesPrintOnTheCupsPdfQueue)
 
     // One look by eye: page 1 at 100 dpi under /tmp.
     vtest::renderPages (pdf, juce::File ("/tmp"), "vindoro-print-cups-page", 100);
+}
+
+namespace
+{
+/** A desktop on which no program takes the file. */
+struct NoViewer : FileOpener
+{
+    NoViewer() { FileOpener::set (this); }
+    ~NoViewer() override { FileOpener::set (nullptr); }
+    bool open (const juce::File& file) override
+    {
+        tried.add (file);
+        return false;
+    }
+    juce::Array<juce::File> tried;
+};
+} // namespace
+
+TEST (myPSTest, APreviewNoProgramOpensSaysWhereItWasWritten)
+{
+    vtest::TestSettings settings;
+    vtest::TempFolder temp;
+    settings.user().setValue ("tempfolder", temp.get().getFullPathName());
+    vtest::ScriptedAnswerer person;
+    NoViewer desktop;
+
+    std::unique_ptr<myPS> job (myPS::initPS (jobSettings (true, 0, "unopened")));
+    ASSERT_NE (job, nullptr);
+    drawTwoPages (*job);
+    EXPECT_TRUE (job->save ({})) << "the preview was written; only the viewer is missing";
+    job.reset();
+
+    const auto file = temp.file ("unopened.ps");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (desktop.tried, juce::Array<juce::File> { file });
+    ASSERT_EQ (person.asked.size(), 1u);
+    EXPECT_TRUE (person.asked.front().message.contains (file.getFullPathName())) << person.asked.front().message;
+}
+
+TEST (myPSTest, PreviewsGoToTheUsersOwnFolderUnlessAnotherIsSet)
+{
+    vtest::TestSettings settings;
+    vtest::PreviewCatcher opener;
+    const juce::File own = vindoro::ownPreviewFolder();
+    EXPECT_TRUE (own.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory))) << own.getFullPathName();
+
+    vtest::TempFolder chosen;
+    struct Case
+    {
+        juce::String setting;
+        juce::File expected;
+    };
+    const Case cases[] = {
+        { {}, own },   // a setting never written
+        { juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName(), own },   // the shared folder
+        { juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName() + "/", own },
+        { "relative/folder", own },
+        { chosen.get().getFullPathName(), chosen.get() },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.setting.isEmpty())
+            settings.user().removeValue ("tempfolder");
+        else
+            settings.user().setValue ("tempfolder", c.setting);
+        std::unique_ptr<myPS> job (myPS::initPS (jobSettings (true, 0, "report")));
+        ASSERT_NE (job, nullptr) << c.setting;
+        EXPECT_EQ (juce::File (job->getFileName()), c.expected.getChildFile ("report.ps")) << c.setting;
+        job.reset();
+    }
+    own.deleteRecursively();
+}
+
+TEST (myPSTest, TheDesktopOpenerReportsWhetherAProgramTookTheFile)
+{
+    // xdg-open itself decides; a stand-in of it on the PATH answers as it would.
+    vtest::TempFolder bin;
+    const juce::String savedPath = std::getenv ("PATH");
+    setenv ("PATH", (bin.get().getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
+    const auto file = bin.file ("x.ps");
+    file.replaceWithText ("%!PS\n");
+    for (const auto& [code, opened] : { std::pair { 0, true }, std::pair { 3, false }, std::pair { 4, false } })
+    {
+        const auto script = bin.file ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\nexit " + juce::String (code) + "\n");
+        script.setExecutePermission (true);
+        EXPECT_EQ (FileOpener::get().open (file), opened) << code;
+    }
+    setenv ("PATH", savedPath.toRawUTF8(), 1);
 }

@@ -21,15 +21,18 @@ TEST (SingleInstanceChannel, SecondStartReachesTheRunningOne)
         {
             message = commandLine;
             received.signal();
+            return juce::String::fromUTF8 ("\xc4\x8d" "ez \"odgovor\"");
         });
         ASSERT_TRUE (running.listen());
 
-        SingleInstanceChannel second (socket, [] (const juce::String&) {});
+        SingleInstanceChannel second (socket, [] (const juce::String&) { return juce::String(); });
         EXPECT_FALSE (second.listen()); // the place is taken
 
-        EXPECT_TRUE (SingleInstanceChannel::notifyRunning (socket, juce::String::fromUTF8 ("\"--vino \xc4\x8d\"")));
+        juce::String answer;
+        EXPECT_TRUE (SingleInstanceChannel::notifyRunning (socket, juce::String::fromUTF8 ("\"--vino \xc4\x8d\""), &answer));
         ASSERT_TRUE (received.wait (3000));
         EXPECT_EQ (message, juce::String::fromUTF8 ("\"--vino \xc4\x8d\""));
+        EXPECT_EQ (answer, juce::String::fromUTF8 ("\xc4\x8d" "ez \"odgovor\"")) << "the running one's answer comes back whole";
     }
     EXPECT_FALSE (socket.exists()); // cleaned up when the instance ends
     EXPECT_FALSE (SingleInstanceChannel::notifyRunning (socket, ""));
@@ -52,7 +55,7 @@ TEST (SingleInstanceChannel, SocketLeftByACrashedInstanceIsReplaced)
     EXPECT_FALSE (SingleInstanceChannel::notifyRunning (socket, "x"));
 
     juce::WaitableEvent received;
-    SingleInstanceChannel running (socket, [&] (const juce::String&) { received.signal(); });
+    SingleInstanceChannel running (socket, [&] (const juce::String&) { received.signal(); return juce::String(); });
     ASSERT_TRUE (running.listen());
     EXPECT_TRUE (SingleInstanceChannel::notifyRunning (socket, "x"));
     EXPECT_TRUE (received.wait (3000));

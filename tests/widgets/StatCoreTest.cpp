@@ -30,9 +30,9 @@ TEST (StatCoreTest, SumsRatioAndTitle)
 {
     StatCore core;
     juce::String title;
-    core.initMeasures (statsSpec ({ "kmgmid", "masa", "volumen", "ratio:volumen:masa" }, { 2, 3, 3, 8 }), title);
+    core.initMeasures (statsSpec ({ "kmgmid", "masa", "volumen", "ratio:volumen:masa", "pct:volumen:masa:100" }, { 2, 3, 3, 8, 8 }), title);
     EXPECT_EQ (title, "p_stats_kmgmid");
-    EXPECT_EQ (core.size(), 3);
+    EXPECT_EQ (core.size(), 4);
 
     auto a = row ({ { "masa", "100" }, { "volumen", "70" } });
     auto b = row ({ { "masa", "50" }, { "volumen", "30" } });
@@ -45,6 +45,7 @@ TEST (StatCoreTest, SumsRatioAndTitle)
     EXPECT_DOUBLE_EQ (out.getDoubleAttribute ("masa"), 150.0);
     EXPECT_DOUBLE_EQ (out.getDoubleAttribute ("volumen"), 100.0);
     EXPECT_NEAR (out.getDoubleAttribute ("ratio"), 100.0 / 150.0, 1e-12);
+    EXPECT_NEAR (out.getDoubleAttribute ("pct"), 100.0 * 100.0 / 150.0, 1e-9) << "a percentage ratio is scaled like its rows";
 
     core.resetValues();
     auto zero = row ({ { "volumen", "5" } });

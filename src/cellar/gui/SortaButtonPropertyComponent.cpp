@@ -6,8 +6,9 @@
 
 namespace
 {
-// An id below 2 is no variety: id 1 is the placeholder an undeclared vessel points to.
-constexpr int kFirstRealVariety = 2;
+// An id below 1 is no variety. Id 1 is the shipped "Belo", a real variety that wines without a
+// named one are declared with, so it shows by its name.
+constexpr int kFirstRealVariety = 1;
 } // namespace
 
 SortaButtonPropertyComponent::SortaButtonPropertyComponent (const juce::String& text, const juce::String& name,

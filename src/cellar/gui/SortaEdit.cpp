@@ -27,9 +27,11 @@ SortaEdit::SortaEdit (bool isNew)
     showColour (record.barva);
     addAndMakeVisible (panel);
 
+    pickedColour.referTo (colourRow->getColourButton().value);
     sortaValue.addListener (this);
     okrajsanoValue.addListener (this);
     tipValue.addListener (this);
+    pickedColour.addListener (this);
     setSize (400, 300);
 }
 
@@ -38,6 +40,7 @@ SortaEdit::~SortaEdit()
     sortaValue.removeListener (this);
     okrajsanoValue.removeListener (this);
     tipValue.removeListener (this);
+    pickedColour.removeListener (this);
 }
 
 void SortaEdit::showColour (int argb)
@@ -83,11 +86,17 @@ void SortaEdit::valueChanged (juce::Value& value)
         record.sorta = sortaValue.toString().trim();
     else if (value.refersToSameSourceAs (okrajsanoValue))
         record.okrajsano = okrajsanoValue.toString().trim();
+    else if (value.refersToSameSourceAs (pickedColour))
+    {
+        colourPicked = true;
+        record.barva = getShownColour();
+    }
     else if (value.refersToSameSourceAs (tipValue))
     {
         record.tip = (int) tipValue.getValue();
-        // Only a new variety follows its kind: an existing one keeps the colour it was given.
-        if (newVariety)
+        // Only a new variety follows its kind, and only until a colour is picked: an existing one
+        // keeps the colour it was given, a picked one is what the person wants stored.
+        if (newVariety && ! colourPicked)
         {
             record.barva = record.tip == 1 ? kWhite : kRed;
             showColour (record.barva);

@@ -49,5 +49,7 @@ private:
     juce::Value okrajsanoValue;
     juce::Value tipValue;
     VindorColorButtonPropertyComponent* colourRow = nullptr;   // owned by the panel
+    juce::Value pickedColour;      // the colour button's Select
+    bool colourPicked = false;     // once the person picked a colour, the kind no longer sets it
     VindorPropertyPanel panel;
 };

@@ -99,7 +99,9 @@ AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* 
     holder.ime = values["ime"].toString();
     ibanButton->fixNosilec (holder);
 
-    values["tipdavka"] = row != nullptr ? rowFlag (row->getStringAttribute ("tipdavka")) : true;
+    // A new party is not a VAT payer until the person says so or types a VAT number.
+    values["tipdavka"] = row != nullptr ? rowFlag (row->getStringAttribute ("tipdavka")) : false;
+    vatChosenByPerson = row != nullptr;
     const auto vatChoices = makeTipDavkaChoices();
     auto* vat = new VindorChoicePropertyComponent (values["tipdavka"], TRANS ("stranka_DDV"), vatChoices.texts, vatChoices.codes);
 
@@ -119,17 +121,22 @@ AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* 
     juce::Array<juce::PropertyComponent*> kinds;
     for (int i = 0; i < 5; ++i)
         kinds.add (new VindorBooleanPropertyComponent (kindToggles[i], juce::translate ("tipstranke" + juce::String (i)), TRANS ("ON")));
-    panel.addSection (TRANS ("Tip stranke"), kinds, false);
+    // With no kind given, the person must tick one: the section is shown open.
+    panel.addSection (TRANS ("Tip stranke"), kinds, kindMask == 0);
     addAndMakeVisible (panel);
 
     setSize (800, 600);
     values["ime"].addListener (this);
+    values["davcna"].addListener (this);
+    values["tipdavka"].addListener (this);
     log ("AddStranka", "AddStranka end");
 }
 
 AddStranka::~AddStranka()
 {
     values["ime"].removeListener (this);
+    values["davcna"].removeListener (this);
+    values["tipdavka"].removeListener (this);
 }
 
 void AddStranka::setKinds (int mask)
@@ -145,6 +152,25 @@ void AddStranka::resized()
 
 void AddStranka::valueChanged (juce::Value& value)
 {
+    if (value.refersToSameSourceAs (values["tipdavka"]))
+    {
+        // Values report changes later, so the person's own choice is told apart by its value.
+        if ((bool) values["tipdavka"].getValue() != vatFromNumber)
+            vatChosenByPerson = true;
+        return;
+    }
+    if (value.refersToSameSourceAs (values["davcna"]))
+    {
+        // A VAT number (two letters of a country, then the number) says the party pays VAT.
+        const auto typed = values["davcna"].toString().trim();
+        if (! vatChosenByPerson)
+        {
+            vatFromNumber = typed.length() > 2 && juce::CharacterFunctions::isLetter (typed[0])
+                            && juce::CharacterFunctions::isLetter (typed[1]);
+            values["tipdavka"] = vatFromNumber;
+        }
+        return;
+    }
     updating = true;
     if (value.refersToSameSourceAs (values["ime"]) && ibanButton != nullptr)
     {
@@ -225,6 +251,15 @@ StrankaSave::Form AddStranka::currentForm()
 
 bool AddStranka::saveAs (StrankaSave::Kind kind, const juce::String& questionTitle)
 {
+    bool anyKind = false;
+    for (auto& toggle : kindToggles)
+        anyKind = anyKind || (bool) toggle.getValue();
+    if (! anyKind)
+    {
+        // A party of no kind would be listed nowhere, not even in the register it was added from.
+        setErrorMessage (TRANS ("stranka_brez_vrste"));
+        return false;
+    }
     auto ask = [this, &questionTitle] (const juce::String& vatId)
     { return askYesNoCancel (vindoro::kIconQuestion, questionTitle, TRANS ("fix tax number") + " " + vatId, this); };
     const auto outcome = StrankaSave::save (currentForm(), kind, ibanButton != nullptr ? &ibanButton->getAccounts() : nullptr, ask);

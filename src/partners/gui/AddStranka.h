@@ -63,6 +63,8 @@ protected:
     int kindMask;
     juce::Component* owner;
     bool updating = false;
+    bool vatChosenByPerson = false;   // the VAT row was set by the person (or came with the row)
+    bool vatFromNumber = false;       // what the typed number last made of the VAT row
 
 private:
     void takeHit (KWindow* results);

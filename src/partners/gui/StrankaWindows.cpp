@@ -10,8 +10,11 @@ void StrankaWindows::install()
 {
     PregledBazeStranka::editorMaker = [] (PregledBazeStranka& browser, const juce::XmlElement* row, bool insert) -> VindorWindowAction*
     {
+        // A picker's register makes a party of the picker's kind; the whole register ("Stranke")
+        // makes one of the kinds the person ticks, none ticked beforehand: an untouched kind row
+        // would make a customer a program user or the own company as well.
         if (insert)
-            return new AddStranka (row, browser.getMask(), &browser);
+            return new AddStranka (row, browser.getMask() == kStrankaAllKinds ? 0 : browser.getMask(), &browser);
         return new EditStranka (row, browser.getMask(), &browser);
     };
 }

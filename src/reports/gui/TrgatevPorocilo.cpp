@@ -50,7 +50,7 @@ const TableColumnSpec& TrgatevPorocilo::columnSpecification()
                                          { "opomba", CellType::longText, 25 } },
                                        { "tid", "pid", "parid", "sid" },
                                        { { "kmgmid", StatKind::title }, { "masa", StatKind::sum }, { "volumen", StatKind::sum },
-                                         { "ratio:volumen:masa", StatKind::ratio } });
+                                         { "ratio:volumen:masa:100", StatKind::ratio } });
     return spec;
 }
 

@@ -7,7 +7,9 @@
 #include "cellar/gui/SortaEdit.h"
 #include "partners/gui/PartnerWindows.h"
 #include "support/ScriptedAnswerer.h"
+#include "widgets/ColourChangeButtonV.h"
 #include "widgets/VindorColorButtonPropertyComponent.h"
+#include "frame/VindorWindow.h"
 
 using namespace ptest;
 
@@ -106,7 +108,7 @@ TEST_F (SortaWindows, TheButtonNamesTheVarietyOrAsksForOne)
     const Case cases[] = {
         { -1, "", "Izberi sorto" },
         { 0, "Nekaj", "Izberi sorto" },
-        { 1, "Belo", "Izberi sorto" },   // the placeholder of an undeclared vessel
+        { 1, "Belo", "Belo" },   // the shipped white variety is a real one
         { 2, "Rdeče", "Rdeče" },
         { 4, "Modra frankinja", "Modra frankinja" },
     };
@@ -225,6 +227,43 @@ TEST_F (SortaRegister, AWhiteVarietyTypedIntoTheNewDialogIsStoredAndPicked)
     EXPECT_EQ (form.getSorta (2).id, stored[0].upToFirstOccurrenceOf ("|", false, false).getIntValue());
     EXPECT_EQ (form.getSorta (2).barva, -205);
     EXPECT_EQ (openWindows(), 0);
+}
+
+TEST_F (SortaRegister, AColourPickedForANewVarietyIsTheColourStored)
+{
+    auto row = picker (1);
+    auto* browser = editingRegister (*row);
+    ASSERT_NE (browser, nullptr);
+    press (childOf (*row), "Insert");
+    auto* window = editorWindowOf (*browser);
+    auto* editor = contentOf<SortaEdit> (window);
+    ASSERT_NE (editor, nullptr);
+    typeInto (*textRow (*editor, "sorta"), "Zelen");
+
+    auto& colourButton = editor->getColourRow()->getColourButton();
+    colourButton.triggerClick();
+    pump();
+    ASSERT_NE (colourButton.getSelector(), nullptr);
+    colourButton.getSelector()->setCurrentColour (juce::Colour (0xff2e8b57));
+    pump();
+    auto* selectorWindow = dynamic_cast<VindorWindow*> (colourButton.currentChild.get());
+    ASSERT_NE (selectorWindow, nullptr);
+    wtest::windowButton (*selectorWindow, "Select")->triggerClick();
+    pump (80);
+    // The kind chosen after the colour must not paint over the person's pick.
+    auto* kind = wtest::findChild<juce::ComboBox> (*editor);
+    ASSERT_NE (kind, nullptr);
+    kind->setSelectedItemIndex (0, juce::sendNotificationSync);   // "belovino"
+    pump();
+    EXPECT_EQ ((juce::uint32) editor->getShownColour(), 0xff2e8b57u);
+
+    const auto maxBefore = value ("SELECT max(id) FROM sorta").getIntValue();
+    press (window, "Save");
+    EXPECT_EQ (rows ("SELECT sorta,barva,tip FROM sorta WHERE id>" + juce::String (maxBefore)),
+               juce::StringArray ("Zelen|" + juce::String ((int) 0xff2e8b57u) + "|1"));
+    pump (100);
+    closeAllWindows();
+    row.reset();
 }
 
 TEST_F (SortaRegister, TheNewDialogStoresItsDefaultsAndAnUntouchedOneStaysUnlisted)

@@ -86,11 +86,11 @@ protected:
 };
 } // namespace
 
-TEST_F (PartyEditor, AnEmptyFormStartsAsAHomeVatPayerAndSavingAtOnceIsRefused)
+TEST_F (PartyEditor, AnEmptyFormStartsAsAHomePartyOutsideVatAndSavingAtOnceIsRefused)
 {
     auto* e = launch (new AddStranka (nullptr, 8, nullptr));
     EXPECT_EQ (e->getStranka().id, -1);
-    EXPECT_TRUE ((bool) e->field ("tipdavka").getValue());
+    EXPECT_FALSE ((bool) e->field ("tipdavka").getValue()) << "not a VAT payer until the person says so";
     EXPECT_EQ ((int) e->field ("drzava").getValue(), 185);
     EXPECT_EQ (ibanText (*e), "Izberi IBAN");
     for (int bit = 0; bit < 5; ++bit)
@@ -130,6 +130,8 @@ TEST_F (PartyEditor, TheTaxNumberQuestionDecidesWhatIsStored)
     auto* e = launch (new AddStranka (nullptr, 8, nullptr));
     e->field ("ime") = "Davkar";
     e->field ("davcna") = "12345678";
+    e->field ("tipdavka") = true;   // the person says the party pays VAT
+    pump();
 
     const auto before = parties();
     answers.then (0).then (1);   // Cancel the question, then "fix it"
@@ -147,6 +149,42 @@ TEST_F (PartyEditor, TheTaxNumberQuestionDecidesWhatIsStored)
     EXPECT_EQ (value ("SELECT davcna || '|' || tipstranke || '|' || iban FROM stranka WHERE id=" + id), "SI12345678|8|1");
     ASSERT_EQ (opener.answers.size(), 1u);
     EXPECT_EQ (opener.answers[0].exitValue, ButtonCode::ok);
+}
+
+TEST_F (PartyEditor, ANewPartyOfTheWholeRegisterGetsOnlyTheKindsTickedAndAVatNumberMakesItAPayer)
+{
+    auto* b = openRegister (kStrankaAllKinds);
+    ASSERT_NE (b, nullptr);
+    press (registerWindow, "Insert");
+    auto* added = contentOf<AddStranka> (b->getInsertWindow());
+    ASSERT_NE (added, nullptr);
+    for (int bit = 0; bit < 5; ++bit)
+        EXPECT_FALSE ((bool) added->kindToggle (bit).getValue()) << bit;
+    ASSERT_NE (added->getPanel().getTitledSection (0), nullptr);
+    EXPECT_TRUE (added->getPanel().getTitledSection (0)->isSectionOpen()) << "the kinds to tick are in sight";
+
+    added->field ("ime") = "Kupec Novak";
+    added->field ("davcna") = "SI12345678";
+    pump();
+    EXPECT_TRUE ((bool) added->field ("tipdavka").getValue()) << "a VAT number makes a VAT payer";
+    added->field ("davcna") = "12345678";
+    pump();
+    EXPECT_FALSE ((bool) added->field ("tipdavka").getValue());
+    added->field ("davcna") = "SI12345678";
+    pump();
+
+    auto* editorWindow = dynamic_cast<VindorWindow*> (b->getInsertWindow());
+    const auto before = parties();
+    answers.then (1);   // "fix it"
+    press (editorWindow, "Save");
+    ASSERT_EQ (messages().size(), 1);
+    EXPECT_TRUE (messages()[0].contains (TRANS ("stranka_brez_vrste"))) << messages()[0];
+    EXPECT_EQ (parties(), before);
+
+    added->kindToggle (3) = true;
+    pump();
+    press (editorWindow, "Save");
+    EXPECT_EQ (value ("SELECT tipstranke || '|' || tipdavka || '|' || davcna FROM stranka WHERE ime='Kupec Novak'"), "8|1|SI12345678");
 }
 
 TEST_F (PartyEditor, InsertCopiesTheSelectedPartyButTakesTheKindsFromTheRegister)

@@ -429,3 +429,47 @@ TEST (ReportProgressRun, ACancelAtOnceEndsTheRunUnsuccessfully)
     EXPECT_TRUE (log.contains ("exited here"));
     PorociloPogoj::setProgressRunner (nullptr);
 }
+
+TEST_F (ReportsWindow, AFailedPrintSaysWhyAndKeepsThePreparedReport)
+{
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
+    ASSERT_NE (window, nullptr);
+    auto* reports = dynamic_cast<Porocilo*> (window->getAction());
+    ASSERT_NE (reports, nullptr);
+    auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
+    ASSERT_NE (combo, nullptr);
+    combo->setSelectedItemIndex (0, juce::sendNotificationSync);
+    wtest::pump (60);
+    reports->getStartCalendar()->setDateText ("2024-09-01");
+    reports->getEndCalendar()->setDateText ("2024-10-31");
+    reports->getPrepareButton()->triggerClick();
+    wtest::pump (150);
+    ASSERT_EQ (reports->getReport()->getNumRows(), 3);
+
+    vtest::LogCapture log;
+    wtest::windowButton (*window, TRANS ("Print"))->triggerClick();
+    wtest::pump (150);
+    auto* dialog = getPrintDialog (*reports);
+    ASSERT_NE (dialog, nullptr);
+    dialog->getSettings().getValue ("printer") = "NoSuchQueue-" + juce::Uuid().toString();
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (reports->currentChild.get());
+    ASSERT_NE (dialogWindow, nullptr);
+    answers.asked.clear();
+    wtest::windowButton (*dialogWindow, TRANS ("Print"))->triggerClick();   // Escape: back to the dialog
+    wtest::pump (150);
+
+    ASSERT_EQ (answers.asked.size(), 1u);
+    const auto& said = answers.asked.front().message;
+    EXPECT_TRUE (said.contains (TRANS ("Print_Error_01"))) << said;
+    EXPECT_FALSE (said.contains (": .")) << said;
+    EXPECT_EQ (reports->getReport()->getNumRows(), 3) << "the failed print keeps what was prepared";
+    EXPECT_EQ (getPrintDialog (*reports), dialog) << "the dialog stays open to fix the destination";
+
+    wtest::windowButton (*dialogWindow, TRANS ("Cancel"))->triggerClick();
+    wtest::pump (150);
+    EXPECT_EQ (reports->getReport()->getNumRows(), 3);
+    EXPECT_FALSE (log.contains ("kwindows index -1"));
+
+    wtest::closeWiredBoard (board);
+}

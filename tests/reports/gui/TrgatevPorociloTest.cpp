@@ -4,6 +4,7 @@
 #include "reports/gui/HarvestFixture.h"
 #include "reports/gui/TrgatevPorocilo.h"
 #include "frame/myPS.h"
+#include "widgets/Statistika.h"
 #include "support/GhostscriptRender.h"
 
 using namespace harvesttest;
@@ -64,6 +65,14 @@ TEST_F (HarvestReport, OneRowPerHarvestWithTheMustOfAllItsVessels)
     // The harvest of 1 November is outside the period and harvest 5 is withdrawn.
     EXPECT_EQ (shownRows (report), (juce::StringArray { "1|Breg|1000.00|720.00|72.00", "2|Hrib|500.00|350.00|70.00",
                                                         "3|Dol|800.00|560.00|70.00" }));
+
+    // The total row's yield follows the rows' rule: a percentage, 1630 l of 2300 kg.
+    ASSERT_NE (report.getStatistika(), nullptr);
+    report.getStatistika()->updateStats();
+    auto* total = report.getStatistika()->getStatsRow();
+    EXPECT_EQ (juce::String (total->getDoubleAttribute ("masa"), 2), "2300.00");
+    EXPECT_EQ (juce::String (total->getDoubleAttribute ("volumen"), 2), "1630.00");
+    EXPECT_EQ (juce::String (total->getDoubleAttribute ("ratio"), 2), "70.87");
 
     prepare (report, "2024-09-01 00:00:00", "2024-11-01 00:00:00", kGrower);
     report.reloadData();
