@@ -276,12 +276,12 @@ void PropertiesVindor::buildSections()
         panel->addSection (TRANS ("Dodatno"),
                            { whiteVariety, redVariety,
                              new AnalizaProperty (analizaText, TRANS ("Analiza"), owner),
-                             new ModelButtonPropertyComponent (TRANS ("Steklenica"), TRANS ("Edit"), owner),
-                             new SpecialTableButtonPropertyComponent (TRANS ("Edit"), TRANS ("Kvaliteta"), "kvaliteta", owner),
-                             new DDVTableButtonPropertyComponent (TRANS ("Edit"), TRANS ("ddv_naslov_okna"), "ddv", owner),
-                             new DrzavaTableButtonPropertyComponent (TRANS ("Edit"), TRANS ("drzava_naslov_okna"), "drzava", owner, 1),
-                             new KlavzuleTableButtonPropertyComponent (TRANS ("Edit"), TRANS ("DDV klavzule"), owner),
-                             new SerijaButtonPropertyComponent (TRANS ("Serija"), TRANS ("Edit"), owner, true, false) },
+                             new ModelButtonPropertyComponent (TRANS ("dodatno_uredi_modele"), TRANS ("Steklenica"), owner),
+                             new SpecialTableButtonPropertyComponent (TRANS ("dodatno_uredi_kvalitete"), TRANS ("Kvaliteta"), "kvaliteta", owner),
+                             new DDVTableButtonPropertyComponent (TRANS ("dodatno_uredi_ddv"), TRANS ("ddv_naslov_okna"), "ddv", owner),
+                             new DrzavaTableButtonPropertyComponent (TRANS ("dodatno_uredi_drzave"), TRANS ("drzava_naslov_okna"), "drzava", owner, 1),
+                             new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_uredi_klavzule"), TRANS ("DDV klavzule"), owner),
+                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("Serija"), owner, true, false) },
                            false);
 
         // Showing the stored defaults reports them back here, which writes all four keys: a

@@ -33,6 +33,13 @@ void TableButtonPropertyComponent::buttonClicked()
 
 juce::String TableButtonPropertyComponent::browserTitle() const
 {
+    // A picker's window reads as a title in the person's language ("Parcele"), not as the
+    // name of the table behind it. Keys stay literal so the language-file check finds them.
+    if (tableName == "parcela") return TRANS ("parcela_naslov_okna");
+    if (tableName == "model") return TRANS ("model_naslov_okna");
+    if (tableName == "artikel") return TRANS ("artikel_naslov_okna");
+    if (tableName == "serija") return TRANS ("serija_naslov_okna");
+    if (tableName == "ddv_klavzule") return TRANS ("klavzule_naslov_okna");
     return tableName;
 }
 

@@ -174,3 +174,61 @@ TEST (LanguageKeys, NoKeyIsWrittenTwice)
         EXPECT_TRUE (twice.isEmpty()) << name << " repeats: " << twice.joinIntoString (", ");
     }
 }
+
+namespace
+{
+juce::StringPairArray slovenianTexts()
+{
+    const auto file = sourceDir().getChildFile ("resources").getChildFile ("slovensko.txt");
+    return juce::LocalisedStrings (file.loadFileAsString(), true).getMappings();
+}
+
+bool containsWord (const juce::String& text, const juce::String& word)
+{
+    const std::regex whole ("(^|[^A-Za-z])" + word.toStdString() + "($|[^A-Za-z])", std::regex::icase);
+    return std::regex_search (text.toStdString(), whole);
+}
+} // namespace
+
+// A person who chose Slovenian meets no English: not in the program's own texts, not in the texts
+// of the window library that its windows show (choices, the file chooser, the editing menu).
+TEST (LanguageKeys, TheSlovenianFileHasNoEnglishAndTranslatesTheLibrarysTexts)
+{
+    const auto texts = slovenianTexts();
+    const char* const libraryTexts[] = { "(no choices)", "(nothing selected)", "New Folder", "file:", "Create Folder",
+                                         "Please enter the name for the folder", "Open", "Save", "Cancel", "Choose",
+                                         "Yes", "No", "Cut", "Copy", "Paste", "Delete", "Select All", "Undo", "Redo",
+                                         "Overwrite", "File already exists", "Go up to parent directory" };
+    for (auto* key : libraryTexts)
+    {
+        EXPECT_TRUE (texts.containsKey (key)) << key;
+        EXPECT_NE (texts[key], juce::String (key)) << key;
+    }
+
+    const char* const englishWords[] = { "the", "and", "of", "is", "are", "file", "folder", "error", "please", "choices",
+                                         "selected", "cancel", "save", "open", "delete", "select", "choose", "print",
+                                         "printer", "warning", "failed", "cannot", "could", "value", "new", "click",
+                                         "change", "colour", "already", "exists", "missing", "wrong", "not" };
+    juce::StringArray english;
+    for (auto& key : texts.getAllKeys())
+        for (auto* word : englishWords)
+            if (containsWord (texts[key], word))
+                english.add (key + " = " + texts[key]);
+    EXPECT_TRUE (english.isEmpty()) << english.joinIntoString ("\n");
+}
+
+// Slovenian words written without their letters č, š, ž ("skladisce") read as a mistake.
+TEST (LanguageKeys, KnownSlovenianWordsKeepTheirLetters)
+{
+    const auto texts = slovenianTexts();
+    const char* const bareForms[] = { "ze", "zelis", "zelite", "mogoce", "prislo", "skladisce", "skladisca", "skladiscu",
+                                      "stevilo", "stevila", "stevilka", "kolicina", "kolicine", "kolicino", "racun",
+                                      "racuna", "racunov", "povecati", "brisem", "zabeleziti", "drzava", "davcna",
+                                      "placilo", "porocilo", "zacasna" };
+    juce::StringArray bare;
+    for (auto& key : texts.getAllKeys())
+        for (auto* word : bareForms)
+            if (containsWord (texts[key], word))
+                bare.add (key + " = " + texts[key]);
+    EXPECT_TRUE (bare.isEmpty()) << bare.joinIntoString ("\n");
+}

@@ -23,7 +23,7 @@ PregledBaze* SredstvoValButton::makeBrowser (bool editable)
 
 juce::String SredstvoValButton::browserTitle() const
 {
-    return "sredstvo";
+    return TRANS ("sredstvo_naslov_okna");
 }
 
 bool SredstvoValButton::takePick (const juce::XmlElement* row)

@@ -22,7 +22,7 @@ PregledBaze* PostaValButton::makeBrowser (bool editable)
 
 juce::String PostaValButton::browserTitle() const
 {
-    return "posta";
+    return TRANS ("posta_naslov_okna");
 }
 
 bool PostaValButton::takePick (const juce::XmlElement* row)

@@ -59,7 +59,7 @@ TEST_F (ParcelWindows, OneClickInThePickersBrowserChoosesTheParcel)
     clickButtonOf (row);
     auto* window = childOf (row);
     ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->getTitle(), "parcela");
+    EXPECT_EQ (window->getTitle(), TRANS ("parcela_naslov_okna"));
     auto* browser = contentOf<PregledBazeParcela> (window);
     ASSERT_NE (browser, nullptr);
     EXPECT_FALSE (browser->isEditable());

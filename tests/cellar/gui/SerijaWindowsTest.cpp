@@ -88,7 +88,7 @@ TEST_F (SerijaWindows, OneClickPicksAndClosesAClickOnTheSelectedBatchClearsIt)
     clickButtonOf (*row);
     auto* browser = browserOf (*row);
     ASSERT_NE (browser, nullptr);
-    EXPECT_EQ (childOf (*row)->getTitle(), "serija");
+    EXPECT_EQ (childOf (*row)->getTitle(), TRANS ("serija_naslov_okna"));
     EXPECT_EQ (buttonsOf (childOf (*row)), juce::StringArray ({ "Close", "Nova Serija" }));
     // Listed batches only; the header's first column (the id) orders them.
     EXPECT_EQ (columnOf (*browser, "oznaka").joinIntoString ("|"), "A|B|C");

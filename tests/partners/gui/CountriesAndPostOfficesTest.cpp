@@ -186,7 +186,7 @@ TEST_F (PartnerForms, EitherPostChooserSetsBothValues)
     clickButtonOf (*byCode);
     auto* window = childOf (*byCode);
     ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->getTitle(), "posta");
+    EXPECT_EQ (window->getTitle(), TRANS ("posta_naslov_okna"));
     EXPECT_EQ (buttonsOf (window), juce::StringArray ({ "Close", "Editing" }));
     auto* codes = browserOf<PregledBazePosta> (*byCode);
     ASSERT_NE (codes, nullptr);

@@ -194,7 +194,7 @@ TEST_F (ArticleChoosers, PickerHandsTheClickedArticleToItsForm)
     ptest::clickButtonOf (*picker);
     auto* first = ptest::childOf (*picker);
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->getTitle(), "artikel");
+    EXPECT_EQ (first->getTitle(), TRANS ("artikel_naslov_okna"));
     EXPECT_EQ (ptest::buttonsOf (first), juce::StringArray ({ "Close" }));
     ptest::press (first, "Close");
     EXPECT_EQ (picker->currentChild.get(), nullptr);
