@@ -276,12 +276,12 @@ void PropertiesVindor::buildSections()
         panel->addSection (TRANS ("Dodatno"),
                            { whiteVariety, redVariety,
                              new AnalizaProperty (analizaText, TRANS ("Analiza"), owner),
-                             new ModelButtonPropertyComponent (TRANS ("dodatno_uredi_modele"), TRANS ("Steklenica"), owner),
-                             new SpecialTableButtonPropertyComponent (TRANS ("dodatno_uredi_kvalitete"), TRANS ("Kvaliteta"), "kvaliteta", owner),
-                             new DDVTableButtonPropertyComponent (TRANS ("dodatno_uredi_ddv"), TRANS ("ddv_naslov_okna"), "ddv", owner),
-                             new DrzavaTableButtonPropertyComponent (TRANS ("dodatno_uredi_drzave"), TRANS ("drzava_naslov_okna"), "drzava", owner, 1),
-                             new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_uredi_klavzule"), TRANS ("DDV klavzule"), owner),
-                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("Serija"), owner, true, false) },
+                             new ModelButtonPropertyComponent (TRANS ("dodatno_uredi_modele"), TRANS ("dodatno_modeli"), owner),
+                             new SpecialTableButtonPropertyComponent (TRANS ("dodatno_kvalitete"), TRANS ("dodatno_uredi_kvalitete"), "kvaliteta", owner),
+                             new DDVTableButtonPropertyComponent (TRANS ("dodatno_ddv"), TRANS ("dodatno_uredi_ddv"), "ddv", owner),
+                             new DrzavaTableButtonPropertyComponent (TRANS ("dodatno_drzave"), TRANS ("dodatno_uredi_drzave"), "drzava", owner, 1),
+                             new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_klavzule"), TRANS ("dodatno_uredi_klavzule"), owner),
+                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false) },
                            false);
 
         // Showing the stored defaults reports them back here, which writes all four keys: a

@@ -274,10 +274,15 @@ TEST_F (SettingsPages, TheProgramPageShowsEightClosedSectionsWithTheirRowsAndDef
     // The receipt printer's ports are the ones the serial layer lists.
     EXPECT_EQ (choicesOf (*row (1, 4)), texts ({ ports.file ("ttyS0").getFullPathName(), ports.file ("ttyUSB3").getFullPathName() }));
 
-    // The code tables' buttons, the batch register's last.
+    // The code tables' buttons, the batch register's last: each row names what it opens.
     EXPECT_EQ (rowNames (panel.getTitledSection (7)),
-               texts ({ TRANS ("Belo brez oznake sorte"), TRANS ("Rdece brez oznake sorte"), TRANS ("Analiza"), TRANS ("Edit"),
-                                    TRANS ("Edit"), TRANS ("Edit"), TRANS ("Edit"), TRANS ("Edit"), TRANS ("Edit") }));
+               texts ({ TRANS ("Belo brez oznake sorte"), TRANS ("Rdece brez oznake sorte"), TRANS ("Analiza"), TRANS ("dodatno_modeli"),
+                        TRANS ("dodatno_kvalitete"), TRANS ("dodatno_ddv"), TRANS ("dodatno_drzave"), TRANS ("dodatno_klavzule"),
+                        TRANS ("dodatno_serije") }));
+    juce::StringArray names;
+    for (auto& n : rowNames (panel.getTitledSection (7)))
+        names.addIfNotAlreadyThere (n);
+    EXPECT_EQ (names.size(), 9) << "no two rows share a name";
 }
 
 TEST_F (SettingsPages, NoSerialPortLeavesThePortChoiceEmpty)
