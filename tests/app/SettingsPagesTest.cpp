@@ -252,7 +252,7 @@ TEST_F (SettingsPages, TheProgramPageShowsEightClosedSectionsWithTheirRowsAndDef
     // The last code table is the batch register, opened for editing.
     auto* batches = dynamic_cast<SerijaButtonPropertyComponent*> (rowsOf (panel.getTitledSection (7)).getLast());
     ASSERT_NE (batches, nullptr);
-    EXPECT_EQ (batches->getButtonText(), TRANS ("Serija"));
+    EXPECT_EQ (batches->getButtonText(), TRANS ("dodatno_uredi_serije"));
     EXPECT_EQ (rowNames (panel.getTitledSection (5)),
                texts ({ TRANS ("sklic_mode"), TRANS ("metoda_obracuna"), TRANS ("racun_kupec_pozicija"),
                                     TRANS ("racun_dobavnica_mode"), TRANS ("racun_popust_mode") }));
