@@ -7,6 +7,8 @@
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
 
+#include <functional>
+
 namespace
 {
 constexpr int kBarMargin = 2;
@@ -79,6 +81,19 @@ juce::Rectangle<int> Gumbi::sizeFor (const juce::Component& content) const
     int width = juce::jmax (kMinimumWidth, content.getWidth() + 2 * kBarMargin);
     int height = juce::jmax (kMinimumHeight, content.getHeight() + 2 * kBarMargin
                                                  + (buttons.isEmpty() ? 0 : rowHeight + (int) (kContentGapRows * (float) rowHeight)));
+    // A panel of rows that scrolls at the content's own size asks for its full height: a form's
+    // rows are seen at once. Its viewport says so by a property, as frame knows no panel type.
+    int rowsBeyond = 0;
+    std::function<void (const juce::Component&)> visit = [&] (const juce::Component& c)
+    {
+        if (auto* viewport = dynamic_cast<const juce::Viewport*> (&c); viewport != nullptr
+            && (bool) viewport->getProperties()["windowShowsAllRows"] && viewport->getViewedComponent() != nullptr)
+            rowsBeyond = juce::jmax (rowsBeyond, viewport->getViewedComponent()->getHeight() - viewport->getHeight());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (content);
+    height += rowsBeyond;
     // The buttons side by side at their natural widths must fit too, so none is cut to "...".
     int buttonsWidth = 2 * kBarMargin;
     for (auto* button : buttons)

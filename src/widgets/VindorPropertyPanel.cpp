@@ -171,6 +171,8 @@ VindorPropertyPanel::VindorPropertyPanel (juce::Component* ownerToTell)
     holder = new PropertyHolderComponent();
     viewport.setViewedComponent (holder, true);
     viewport.setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    // A window opening this panel grows to show every row it has at first, within the screen.
+    viewport.getProperties().set (kWindowShowsAllRows, true);
 }
 
 VindorPropertyPanel::~VindorPropertyPanel()

@@ -1,0 +1,86 @@
+// Every window the board opens, in the shipped Slovenian language, opens as large as its content
+// asks: no button of its bar is cut to "..." and the content gets at least the room it set itself.
+#include "app/MainContentComponent.h"
+#include "widgets/VindorPropertyPanel.h"
+#include "frame/VindorWindow.h"
+#include "partners/PartnersDb.h"
+#include "support/BoardWiring.h"
+#include "support/ScriptedAnswerer.h"
+
+using namespace ptest;
+
+namespace
+{
+class WindowSizes : public PartnersDb
+{
+protected:
+    void SetUp() override
+    {
+        PartnersDb::SetUp();
+        board = wtest::openWiredBoard();
+    }
+
+    void TearDown() override
+    {
+        closeAllWindows();
+        board.reset();
+        wtest::unwireBoard();
+        pump();
+        PartnersDb::TearDown();
+    }
+
+    std::unique_ptr<MainContentComponent> board;
+    vtest::ScriptedAnswerer answers;
+};
+
+juce::StringArray cutButtons (juce::Component& window)
+{
+    juce::StringArray cut;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->isVisible()
+                                                                 && button->getButtonText().isNotEmpty())
+        {
+            const int needed = button->getLookAndFeel().getTextButtonWidthToFitText (*button, button->getHeight());
+            if (button->getWidth() + 2 < needed)
+                cut.add (button->getButtonText() + " (" + juce::String (button->getWidth()) + " < " + juce::String (needed) + ")");
+        }
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (window);
+    return cut;
+}
+} // namespace
+
+TEST_F (WindowSizes, EveryBoardWindowOpensWithItsButtonsWholeAndAtTheSizeItsContentAsks)
+{
+    int opened = 0;
+    for (int i = 0; i < board->getNumButtons(); ++i)
+    {
+        const auto label = board->getButton (i)->getButtonText();
+        board->getButton (i)->triggerClick();
+        pump (100);
+        auto* window = dynamic_cast<VindorWindow*> (board->getOpenWindow (i));
+        if (window == nullptr)
+            continue;
+        ++opened;
+        SCOPED_TRACE (label.toStdString());
+        EXPECT_TRUE (cutButtons (*window).isEmpty()) << cutButtons (*window).joinIntoString (", ");
+        // Every row a form shows at first is in sight, unless the window already fills the screen.
+        const bool screenHigh = window->getHeight() >= 1000 - 60;
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+        {
+            if (auto* panel = dynamic_cast<VindorPropertyPanel*> (&c); panel != nullptr && ! screenHigh)
+                EXPECT_LE (panel->getTotalContentHeight(), panel->getHeight() + 2) << "rows are cut off";
+            for (auto* child : c.getChildren())
+                visit (*child);
+        };
+        visit (*window);
+        EXPECT_FALSE (window->getWidth() == 302 && window->getHeight() == 228) << "the bar's bare size";
+        wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/board-window-" + juce::String (i) + ".png");
+        closeAllWindows();
+        pump (50);
+    }
+    EXPECT_GT (opened, 5);
+}
