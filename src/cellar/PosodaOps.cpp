@@ -179,23 +179,32 @@ juce::String PosodaOps::getStanjePosode (posoda p)
     return text;
 }
 
-void PosodaOps::writePosition (SQLtoXml* given, posoda& p, bool movable, bool& moved)
+bool PosodaOps::writePositions (SQLtoXml* given, const std::vector<posoda>& moved)
 {
-    if (! movable)
-    {
-        vindoro::vlog ("Posoda::writePosition", "Can't edit in viewer mode!");
-        return;
-    }
-    if (! moved)
-        return;
+    if (moved.empty())
+        return true;
     QueryFor q (given);
-    const auto sql = "UPDATE posoda SET pozx = " + juce::String (p.pozx) + ", pozy = " + juce::String (p.pozy)
-        + " , pozz = " + juce::String (p.pozz) + " WHERE id = " + juce::String (p.id);
-    // A position that did not reach the file stays marked, so the next save writes it again.
-    if (q.db->sqlQueryNA (sql))
-        moved = false;
-    else
-        vindoro::vlog ("Posoda::writePosition", "ERROR: polozaj ni zapisan: " + q.db->lastError);
+    DbTransaction transaction;
+    if (! transaction.isActive())
+    {
+        vindoro::vlog ("Posoda::writePositions", "ERROR: polozaji niso zapisani: " + transaction.getLastError());
+        return false;
+    }
+    for (const auto& p : moved)
+    {
+        const auto sql = "UPDATE posoda SET pozx = " + juce::String (p.pozx) + ", pozy = " + juce::String (p.pozy)
+            + " , pozz = " + juce::String (p.pozz) + " WHERE id = " + juce::String (p.id);
+        if (! q.db->sqlQueryNA (sql))
+        {
+            vindoro::vlog ("Posoda::writePositions", "ERROR: polozaj posode " + juce::String (p.id) + " ni zapisan: " + q.db->lastError);
+            transaction.markFailed();
+            return false;
+        }
+    }
+    if (transaction.commit())
+        return true;
+    vindoro::vlog ("Posoda::writePositions", "ERROR: polozaji niso zapisani: " + transaction.getLastError());
+    return false;
 }
 
 bool PosodaOps::setActive (SQLtoXml* given, posoda& p, bool movable, juce::String* error)

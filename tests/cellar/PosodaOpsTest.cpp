@@ -191,25 +191,30 @@ TEST_F (CellarFixture, ReloadCompareSetStopsABookingOnAChangedOrUnreadableVessel
     EXPECT_FALSE (PosodaOps::reloadCompareSet (window.getPosoda (2), nullptr, &window, 2));
 }
 
-TEST_F (CellarFixture, APositionThatWasNotWrittenStaysMarked)
+TEST_F (CellarFixture, AnArrangementsPositionsAreWrittenWholeOrNotAtAll)
 {
-    auto p = read (5);
-    p.pozx = 200;
-    p.pozy = 80;
-    p.pozz = 3;
-    bool moved = true;
+    std::vector<posoda> arrangement;
+    for (int id : { 5, 7, 8 })
     {
-        vtest::FaultInjection fault (file(), { "posoda" });
-        fault.failWrite (1);
-        PosodaOps::writePosition (&db, p, true, moved);
-        EXPECT_TRUE (moved);
-        EXPECT_EQ (value ("SELECT pozx FROM posoda WHERE id=5"), "0.0");
+        auto p = read (id);
+        p.pozx = 100 * id;
+        p.pozy = 10 * id;
+        p.pozz = id - 4;
+        arrangement.push_back (p);
     }
-    PosodaOps::writePosition (&db, p, false, moved);
-    EXPECT_TRUE (moved);
-    PosodaOps::writePosition (&db, p, true, moved);
-    EXPECT_FALSE (moved);
-    EXPECT_EQ (rows ("SELECT pozx,pozy,pozz FROM posoda WHERE id=5"), juce::StringArray ({ "200.0|80.0|3" }));
+    const auto before = rows ("SELECT id,pozx,pozy,pozz FROM posoda ORDER BY id");
+    for (int failing : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (failing);
+        vtest::FaultInjection fault (file(), { "posoda" });
+        fault.failWrite (failing);
+        EXPECT_FALSE (PosodaOps::writePositions (&db, arrangement));
+        EXPECT_EQ (rows ("SELECT id,pozx,pozy,pozz FROM posoda ORDER BY id"), before);
+    }
+    EXPECT_TRUE (PosodaOps::writePositions (&db, {}));
+    EXPECT_TRUE (PosodaOps::writePositions (&db, arrangement));
+    EXPECT_EQ (rows ("SELECT id,pozx,pozy,pozz FROM posoda WHERE id IN (5,7,8) ORDER BY id"),
+               juce::StringArray ({ "5|500.0|50.0|1", "7|700.0|70.0|3", "8|800.0|80.0|4" }));
 }
 
 TEST_F (CellarFixture, TheStateTextOfAVessel)

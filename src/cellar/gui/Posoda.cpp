@@ -31,16 +31,13 @@ void Posoda::storePosition (int x, int y)
     record.pozy = y * (10.0 / zoom);
 }
 
-void Posoda::writePosition()
+posoda Posoda::positionToWrite()
 {
-    if (movable && moved)
-    {
-        int index = 0;
-        if (auto* parent = getParentComponent())
-            index = juce::jmax (0, parent->getIndexOfChildComponent (this));
-        record.pozz = index;
-    }
-    PosodaOps::writePosition (&db, record, movable, moved);
+    int index = 0;
+    if (auto* parent = getParentComponent())
+        index = juce::jmax (0, parent->getIndexOfChildComponent (this));
+    record.pozz = index;
+    return record;
 }
 
 bool Posoda::setActive()

@@ -27,7 +27,11 @@ public:
     /** The canvas's shared backdrops; without one the vessel draws its picture itself. */
     void setPictureCache (VesselPictureCache* cache) { pictureCache = cache; }
     void setZoom (float zoom);
-    void writePosition();
+    /** The record with its stacking taken from its place among the canvas's children, as the
+        canvas's one write of an arrangement stores it. */
+    posoda positionToWrite();
+    /** The arrangement's write reached the file: the vessel is no longer moved. */
+    void positionWritten() { moved = false; }
     bool setActive();
     /** The database's text for the vessel's last failed statement. */
     juce::String getLastError() const { return db.lastError; }
