@@ -207,32 +207,56 @@ bool PosodaOps::writePositions (SQLtoXml* given, const std::vector<posoda>& move
     return false;
 }
 
-bool PosodaOps::setActive (SQLtoXml* given, posoda& p, bool movable, juce::String* error)
+PosodaOps::Removal PosodaOps::setActive (SQLtoXml* given, posoda& p, bool movable, juce::String* error)
 {
+    auto refuse = [error] (Removal why, const char* key)
+    {
+        if (error != nullptr)
+            *error = TRANS (key);
+        vindoro::vlog ("Posoda::setActive", key);
+        return why;
+    };
     if (! movable)
     {
         vindoro::vlog ("Posoda::setActive", "Can't edit in viewer mode!");
-        return false;
+        return Removal::failed;
     }
     QueryFor q (given);
-    const posoda old = p;
     DbTransaction transaction;
+    if (! transaction.isActive())
+        return refuse (Removal::failed, "Prenosposode problem shranjevanje v glavno");
+
+    // Wine put into the vessel since the caller read it (its wine list, a harvest in another
+    // window) must keep it: a removed vessel's wine could not be reached any more.
+    posoda stored = p;
+    if (! reloadPosoda (stored, q.db))
+        return refuse (Removal::changed, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    if (! posoda::compare (p, stored))
+    {
+        stored.klet = p.klet;
+        p = stored;
+        return refuse (Removal::changed, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    }
+    if (stored.zaloga > 0.0)
+        return refuse (Removal::holdsWine, "posoda se polna ne brisem");
+
+    const posoda old = p;
     if (! q.db->sqlQueryNA ("UPDATE posoda SET active=0 WHERE id = " + juce::String (p.id)))
     {
         transaction.markFailed();
-        return false;
+        return refuse (Removal::failed, "Prenosposode problem shranjevanje v glavno");
     }
     posoda neu = p;
     neu.active = false;
     if (! prenosPosode (q.db, old, neu, {}, -1, error))
     {
         transaction.markFailed();
-        return false;
+        return Removal::failed;
     }
     if (! transaction.commit())
-        return false;
+        return refuse (Removal::failed, "Prenosposode problem shranjevanje v glavno");
     p = neu;
-    return true;
+    return Removal::removed;
 }
 
 juce::String PosodaOps::cellarVesselsSql (int kletId)

@@ -40,9 +40,12 @@ posoda Posoda::positionToWrite()
     return record;
 }
 
-bool Posoda::setActive()
+PosodaOps::Removal Posoda::setActive (juce::String& error)
 {
-    return PosodaOps::setActive (&db, record, movable);
+    const auto removal = PosodaOps::setActive (&db, record, movable, &error);
+    if (removal == PosodaOps::Removal::failed && error.isEmpty())
+        error = db.lastError;
+    return removal;
 }
 
 void Posoda::toggleSelected() { setSelected (! selected); }

@@ -32,9 +32,9 @@ public:
     posoda positionToWrite();
     /** The arrangement's write reached the file: the vessel is no longer moved. */
     void positionWritten() { moved = false; }
-    bool setActive();
-    /** The database's text for the vessel's last failed statement. */
-    juce::String getLastError() const { return db.lastError; }
+    /** Removes the vessel as it is stored now; a vessel that changed since it was drawn takes
+        its stored record and is refused. error receives the reason of a refusal or failure. */
+    PosodaOps::Removal setActive (juce::String& error);
     void toggleSelected();
     void setSelected (bool on);
     bool isSelected() const { return selected; }

@@ -156,6 +156,26 @@ TEST_F (KletWindow, OnlyAnEmptyVesselIsRemovedAndTheRemovalIsBooked)
     EXPECT_EQ (wtest::openWindowCount(), 1);
 }
 
+// The canvas drew vessel 5 empty; wine went into it since (a harvest in another window). The
+// removal is decided on the stored vessel: refused with the reason, and the canvas drawn anew.
+TEST_F (KletWindow, AVesselThatTookWineSinceTheCanvasWasDrawnIsNotRemoved)
+{
+    auto* editor = open();
+    clickVessel (*vesselOf (*editor, 5));
+    ASSERT_EQ (editor->getKlet()->getSelectedPosoda().zaloga, 0.0);
+    ASSERT_TRUE (exec ("INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,250)"));
+    const int entriesBefore = entries();
+    answers.then (1).then (1);   // OK to the question, OK to the message
+    press ("Delete");
+    wtest::pump (100);
+    ASSERT_EQ (answers.asked.size(), 2u);
+    EXPECT_EQ (answers.asked[1].message, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    EXPECT_EQ (value ("SELECT active FROM posoda WHERE id=5"), "1");
+    EXPECT_EQ (entries(), entriesBefore);
+    ASSERT_NE (vesselOf (*editor, 5), nullptr);
+    EXPECT_EQ (vesselOf (*editor, 5)->getPosoda().zaloga, 250.0);   // drawn again from the file
+}
+
 TEST_F (KletWindow, RaisingAVesselWritesOnlyItsStackingWhenTheWindowCloses)
 {
     ASSERT_TRUE (exec ("UPDATE posoda SET pozz=0 WHERE id IN (5,7,8); UPDATE posoda SET pozx=240 WHERE id=7; UPDATE posoda SET pozx=360 WHERE id=8"));
