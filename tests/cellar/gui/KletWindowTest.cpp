@@ -176,6 +176,24 @@ TEST_F (KletWindow, AVesselThatTookWineSinceTheCanvasWasDrawnIsNotRemoved)
     EXPECT_EQ (vesselOf (*editor, 5)->getPosoda().zaloga, 250.0);   // drawn again from the file
 }
 
+// A vessel added to the shown (empty) cellar in another window since it was drawn keeps its
+// cellar: the stored vessels are counted, not the canvas's.
+TEST_F (KletWindow, ACellarIsEmptyByItsStoredVesselsNotByTheCanvas)
+{
+    auto* editor = open();
+    editor->getChooser().setSelectedId (3, juce::sendNotificationSync);
+    ASSERT_EQ (editor->getKletId(), 2);
+    ASSERT_EQ (editor->getKlet()->getNumPosode(), 0);
+    ASSERT_TRUE (exec ("INSERT INTO posoda(id,klet,volumen,oznaka,active,tipizacija) VALUES (9,2,500,'Nova',1,1)"));
+    answers.then (1);
+    editor->getDeleteButton()->triggerClick();
+    wtest::pump (100);
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, "Klet ni prazna za brisanje");
+    EXPECT_EQ (value ("SELECT active FROM klet WHERE id=2"), "1");
+    EXPECT_NE (vesselOf (*editor, 9), nullptr);   // the canvas shows what is stored
+}
+
 TEST_F (KletWindow, RaisingAVesselWritesOnlyItsStackingWhenTheWindowCloses)
 {
     ASSERT_TRUE (exec ("UPDATE posoda SET pozz=0 WHERE id IN (5,7,8); UPDATE posoda SET pozx=240 WHERE id=7; UPDATE posoda SET pozx=360 WHERE id=8"));
