@@ -48,6 +48,23 @@ PosodaOps::Removal Posoda::setActive (juce::String& error)
     return removal;
 }
 
+void Posoda::reload()
+{
+    auto fresh = record;
+    if (! PosodaOps::reloadPosoda (fresh, &db))
+        return;
+    // The row never names the cellar; what is drawn stays where the canvas put it.
+    fresh.klet = record.klet;
+    if (moved)
+    {
+        fresh.pozx = record.pozx;
+        fresh.pozy = record.pozy;
+        fresh.pozz = record.pozz;
+    }
+    record = fresh;
+    repaint();
+}
+
 void Posoda::toggleSelected() { setSelected (! selected); }
 
 void Posoda::setSelected (bool on)
@@ -233,7 +250,12 @@ void Posoda::changeListenerCallback (juce::ChangeBroadcaster* source)
     // 12: a saved change, the list stays. 7: the list is a browser, and a click or Return on a
     // wine answers Select to its opener; the vessel picks nothing from its list, so closing on it
     // would take the list away under the user's click.
-    if (child->getExitValue() == ButtonCode::refresh || child->getExitValue() == ButtonCode::select)
+    if (child->getExitValue() == ButtonCode::refresh)
+    {
+        reload();
+        return;
+    }
+    if (child->getExitValue() == ButtonCode::select)
         return;
     currentChild = nullptr;
     // Close closes its own window; any other answer leaves it to the vessel.

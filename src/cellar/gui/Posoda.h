@@ -35,6 +35,8 @@ public:
     /** Removes the vessel as it is stored now; a vessel that changed since it was drawn takes
         its stored record and is refused. error receives the reason of a refusal or failure. */
     PosodaOps::Removal setActive (juce::String& error);
+    /** Reads the vessel again (after its wine list booked on it) and repaints. */
+    void reload();
     void toggleSelected();
     void setSelected (bool on);
     bool isSelected() const { return selected; }
@@ -54,7 +56,8 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    /** The wine list answering: 12 (a change saved) keeps it open, anything else closes it. */
+    /** The wine list answering: 12 (a change saved) keeps it open and reads the vessel again,
+        anything else closes it. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void resized() override;
     void lookAndFeelChanged() override;

@@ -194,6 +194,30 @@ TEST_F (KletWindow, ACellarIsEmptyByItsStoredVesselsNotByTheCanvas)
     EXPECT_NE (vesselOf (*editor, 9), nullptr);   // the canvas shows what is stored
 }
 
+// The wine list of a vessel books on it and answers 12: the vessel reads itself again, so the
+// canvas shows, and later decides on, the wine now in it.
+TEST_F (KletWindow, AVesselReadsItselfAgainWhenItsWineListReportsAChange)
+{
+    const auto before = Posoda::contentMaker;
+    Posoda::contentMaker = [] (const posoda&) -> VindorWindowAction* { return new wtest::RecordingContent (nullptr, "vina"); };
+    auto* editor = open();
+    auto* vessel = vesselOf (*editor, 5);
+    vessel->mouseDoubleClick (wtest::mouseAt (*vessel, 20, 20, 2));
+    wtest::pump (100);
+    Posoda::contentMaker = before;
+    auto* listWindow = dynamic_cast<VindorWindow*> (vessel->currentChild.get());
+    ASSERT_NE (listWindow, nullptr);
+    auto* list = dynamic_cast<wtest::RecordingContent*> (listWindow->getAction());
+    ASSERT_NE (list, nullptr);
+
+    ASSERT_TRUE (exec ("INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,250)"));
+    list->setExitValue (ButtonCode::refresh);
+    list->notifyKWindowListener();
+    wtest::pump (100);
+    EXPECT_EQ (vessel->getPosoda().zaloga, 250.0);
+    EXPECT_NE (vessel->currentChild.get(), nullptr);   // the list stays open
+}
+
 TEST_F (KletWindow, RaisingAVesselWritesOnlyItsStackingWhenTheWindowCloses)
 {
     ASSERT_TRUE (exec ("UPDATE posoda SET pozz=0 WHERE id IN (5,7,8); UPDATE posoda SET pozx=240 WHERE id=7; UPDATE posoda SET pozx=360 WHERE id=8"));
