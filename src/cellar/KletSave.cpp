@@ -1,6 +1,7 @@
 #include "cellar/KletSave.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 
 namespace
@@ -58,6 +59,39 @@ bool KletSave::renameKlet (SQLtoXml& db, int kletId, const juce::String& typedNa
     {
         error = db.lastError;
         vindoro::vlog ("KletEdit::save", "ERROR: " + db.lastError);
+        return false;
+    }
+    return true;
+}
+
+int KletSave::activeVessels (SQLtoXml& db, int kletId)
+{
+    const auto count = db.sqlQueryInt ("SELECT COUNT(*) FROM posoda WHERE active=1 AND klet=" + juce::String (kletId));
+    return db.ok ? (int) count : -1;
+}
+
+bool KletSave::removeKlet (SQLtoXml& db, int kletId, juce::String& error)
+{
+    DbTransaction transaction;
+    if (! transaction.isActive())
+    {
+        error = transaction.getLastError();
+        vindoro::vlog ("KletGUI::deleteKlet", "ERROR: " + error);
+        return false;
+    }
+    // A vessel added in another window since the cellar was drawn keeps its cellar.
+    const int vessels = activeVessels (db, kletId);
+    if (vessels != 0)
+    {
+        error = vessels > 0 ? TRANS ("Klet ni prazna za brisanje") : db.lastError;
+        vindoro::vlog ("KletGUI::deleteKlet", "klet " + juce::String (kletId) + ": " + error);
+        transaction.markFailed();
+        return false;
+    }
+    if (! db.sqlQueryNA ("UPDATE klet SET active=0 WHERE id=" + juce::String (kletId)) || ! transaction.commit())
+    {
+        error = db.lastError.isNotEmpty() ? db.lastError : transaction.getLastError();
+        vindoro::vlog ("KletGUI::deleteKlet", "ERROR: " + error);
         return false;
     }
     return true;

@@ -179,51 +179,84 @@ juce::String PosodaOps::getStanjePosode (posoda p)
     return text;
 }
 
-void PosodaOps::writePosition (SQLtoXml* given, posoda& p, bool movable, bool& moved)
+bool PosodaOps::writePositions (SQLtoXml* given, const std::vector<posoda>& moved)
 {
-    if (! movable)
-    {
-        vindoro::vlog ("Posoda::writePosition", "Can't edit in viewer mode!");
-        return;
-    }
-    if (! moved)
-        return;
+    if (moved.empty())
+        return true;
     QueryFor q (given);
-    const auto sql = "UPDATE posoda SET pozx = " + juce::String (p.pozx) + ", pozy = " + juce::String (p.pozy)
-        + " , pozz = " + juce::String (p.pozz) + " WHERE id = " + juce::String (p.id);
-    // A position that did not reach the file stays marked, so the next save writes it again.
-    if (q.db->sqlQueryNA (sql))
-        moved = false;
-    else
-        vindoro::vlog ("Posoda::writePosition", "ERROR: polozaj ni zapisan: " + q.db->lastError);
+    DbTransaction transaction;
+    if (! transaction.isActive())
+    {
+        vindoro::vlog ("Posoda::writePositions", "ERROR: polozaji niso zapisani: " + transaction.getLastError());
+        return false;
+    }
+    for (const auto& p : moved)
+    {
+        const auto sql = "UPDATE posoda SET pozx = " + juce::String (p.pozx) + ", pozy = " + juce::String (p.pozy)
+            + " , pozz = " + juce::String (p.pozz) + " WHERE id = " + juce::String (p.id);
+        if (! q.db->sqlQueryNA (sql))
+        {
+            vindoro::vlog ("Posoda::writePositions", "ERROR: polozaj posode " + juce::String (p.id) + " ni zapisan: " + q.db->lastError);
+            transaction.markFailed();
+            return false;
+        }
+    }
+    if (transaction.commit())
+        return true;
+    vindoro::vlog ("Posoda::writePositions", "ERROR: polozaji niso zapisani: " + transaction.getLastError());
+    return false;
 }
 
-bool PosodaOps::setActive (SQLtoXml* given, posoda& p, bool movable, juce::String* error)
+PosodaOps::Removal PosodaOps::setActive (SQLtoXml* given, posoda& p, bool movable, juce::String* error)
 {
+    auto refuse = [error] (Removal why, const char* key)
+    {
+        if (error != nullptr)
+            *error = TRANS (key);
+        vindoro::vlog ("Posoda::setActive", key);
+        return why;
+    };
     if (! movable)
     {
         vindoro::vlog ("Posoda::setActive", "Can't edit in viewer mode!");
-        return false;
+        return Removal::failed;
     }
     QueryFor q (given);
-    const posoda old = p;
     DbTransaction transaction;
+    if (! transaction.isActive())
+        return refuse (Removal::failed, "Prenosposode problem shranjevanje v glavno");
+
+    // Wine put into the vessel since the caller read it (its wine list, a harvest in another
+    // window) must keep it: a removed vessel's wine could not be reached any more.
+    posoda stored = p;
+    if (! reloadPosoda (stored, q.db))
+        return refuse (Removal::changed, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    if (! posoda::compare (p, stored))
+    {
+        stored.klet = p.klet;
+        p = stored;
+        return refuse (Removal::changed, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    }
+    if (stored.zaloga > 0.0)
+        return refuse (Removal::holdsWine, "posoda se polna ne brisem");
+
+    const posoda old = p;
     if (! q.db->sqlQueryNA ("UPDATE posoda SET active=0 WHERE id = " + juce::String (p.id)))
     {
         transaction.markFailed();
-        return false;
+        return refuse (Removal::failed, "Prenosposode problem shranjevanje v glavno");
     }
     posoda neu = p;
     neu.active = false;
     if (! prenosPosode (q.db, old, neu, {}, -1, error))
     {
         transaction.markFailed();
-        return false;
+        return Removal::failed;
     }
     if (! transaction.commit())
-        return false;
+        return refuse (Removal::failed, "Prenosposode problem shranjevanje v glavno");
     p = neu;
-    return true;
+    return Removal::removed;
 }
 
 juce::String PosodaOps::cellarVesselsSql (int kletId)

@@ -4,6 +4,8 @@
 // state text. Every operation takes a query object; null makes one of its own for the call.
 #include "cellar/PosodaListener.h"
 
+#include <vector>
+
 class SQLtoXml;
 
 class PosodaOps
@@ -26,11 +28,22 @@ public:
     /** "prazna posoda", or the variety, vintage, stock and capacity. */
     static juce::String getStanjePosode (posoda p);
 
-    /** Writes position and stacking of a moved vessel; moved stays set when the write failed. */
-    static void writePosition (SQLtoXml* db, posoda& p, bool movable, bool& moved);
+    /** Writes the positions and stacking of an arrangement's moved vessels in one transaction:
+        all of them, or none and false (each stays to be written again). */
+    static bool writePositions (SQLtoXml* db, const std::vector<posoda>& moved);
 
-    /** Removes the vessel (active 0) and books it, in one transaction; false in view mode. */
-    static bool setActive (SQLtoXml* db, posoda& p, bool movable, juce::String* error = nullptr);
+    /** How a removal ended. */
+    enum class Removal
+    {
+        removed,
+        changed,     // the vessel is no longer as the caller saw it: p now holds it as it is
+        holdsWine,   // never removed: its wine could not be reached again
+        failed       // view mode, no transaction, or a write failed
+    };
+    /** Removes the vessel (active 0) and books it, in one transaction that first reads the vessel
+        again: what decides is the stored vessel, not the caller's copy. error (when given)
+        receives the translated reason of a refusal or failure. */
+    static Removal setActive (SQLtoXml* db, posoda& p, bool movable, juce::String* error = nullptr);
 
     /** The active vessels of a cellar in stacking order (the canvas's load). */
     static juce::String cellarVesselsSql (int kletId);

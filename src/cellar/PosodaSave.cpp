@@ -119,11 +119,17 @@ bool PosodaSave::addPosoda (SQLtoXml& db, const PosodaForm& form, posoda& stored
     }
 
     DbTransaction transaction;
+    if (! transaction.isActive())
+    {
+        vindoro::vlog (method, "ERROR: " + transaction.getLastError());
+        error = TRANS ("nova posoda problem shranjevanje");
+        return false;
+    }
     vindoro::vlog (method, "nimamo posode " + label + ".... dodajam.");
     const auto id = db.sqlInsert ("INSERT INTO posoda(oznaka,volumen,pozx,pozy,pozz,klet,tipizacija,cena,ddv,tip,active) VALUES('"
                                   + sqlEscape (label) + "'," + capacity.toSql() + ",0,0,0," + juce::String (form.klet) + ",1,"
                                   + price.toSql() + "," + vatSql (form.ddv) + "," + juce::String (form.tip) + ",1);");
-    if (! transaction.isActive() || id < 1)
+    if (id < 1)
     {
         transaction.markFailed();
         vindoro::vlog (method, "ERROR: " + db.lastError);
@@ -214,8 +220,31 @@ bool PosodaSave::editPosoda (SQLtoXml& db, const posoda& old, const PosodaForm& 
     }
 
     DbTransaction transaction;
-    if (! transaction.isActive()
-        || ! db.sqlQueryNA ("UPDATE posoda SET oznaka='" + sqlEscape (label) + "',volumen=" + capacity.toSql() + ",klet='"
+    if (! transaction.isActive())
+    {
+        vindoro::vlog (method, "ERROR: " + transaction.getLastError());
+        error = TRANS ("nova posoda problem shranjevanje");
+        return false;
+    }
+    // The checks above and the price and VAT written back below are those of the vessel as the
+    // dialog read it: wine put in or taken out since (its wine list, a harvest in another
+    // window) makes them wrong, so the stored vessel must still be that one.
+    posoda current = old;
+    const bool readAgain = PosodaOps::reloadPosoda (current, &db);
+    if (! readAgain || ! posoda::compare (old, current))
+    {
+        transaction.markFailed();
+        error = TRANS ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+        vindoro::vlog (method, error);
+        if (readAgain)
+        {
+            if (current.klet.id == old.klet.id)
+                current.klet = old.klet;
+            stored = current;
+        }
+        return false;
+    }
+    if (! db.sqlQueryNA ("UPDATE posoda SET oznaka='" + sqlEscape (label) + "',volumen=" + capacity.toSql() + ",klet='"
                             + juce::String (form.klet) + "',tip='" + juce::String (form.tip) + "',cena='" + price.toSql()
                             + "',ddv=" + vatSql (form.ddv) + " WHERE id=" + juce::String (old.id) + ";"))
     {

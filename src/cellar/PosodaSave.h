@@ -32,7 +32,9 @@ public:
     static bool addPosoda (SQLtoXml& db, const PosodaForm& form, posoda& stored, juce::String& error);
 
     /** Changes vessel old.id to the form's values and books the difference; an unchanged vessel
-        books nothing. Same outcome rules as addPosoda. */
+        books nothing. Same outcome rules as addPosoda. The stored vessel must still be old (read
+        again inside the transaction): when it changed meanwhile the edit is refused and stored
+        holds the vessel as it is now. */
     static bool editPosoda (SQLtoXml& db, const posoda& old, const PosodaForm& form, posoda& stored, juce::String& error);
 
     /** The declaration the form asks for (id -1 for a new one, 1 for none, or the old id when

@@ -183,25 +183,71 @@ SerijaStore::Saved SerijaStore::saveNew (SerijaRecord& record)
     return Saved::inserted;
 }
 
-SerijaStore::Saved SerijaStore::saveEdit (const SerijaRecord& record)
+SerijaStore::Saved SerijaStore::saveEdit (const SerijaRecord& loaded, const SerijaRecord& edited)
 {
     static const char* where = "EditSerijaAction::saveAction";
-    if (record.id < 1)
+    if (edited.id < 1 || loaded.id != edited.id)
         return Saved::failed;
     SQLtoXml db;
-    const int twin = (int) db.sqlQueryInt ("SELECT id FROM serija WHERE " + identity (record) + " AND active=1 AND id<>"
-                                           + String (record.id));
+    DbTransaction transaction;
+    if (! transaction.isActive())
+    {
+        vindoro::vlog (where, "ERROR: " + transaction.getLastError());
+        return Saved::failed;
+    }
+    const int twin = (int) db.sqlQueryInt ("SELECT id FROM serija WHERE " + identity (edited) + " AND active=1 AND id<>"
+                                           + String (edited.id));
     if (twin > 0)
     {
         vindoro::vlog (where, String::formatted ("nasel stari vnos za serijo id=%d", twin));
         return Saved::twin;
     }
+
+    auto tree = db.sqlFetch ("SELECT oznaka,letnik,stevilo,sorta,model,kvaliteta FROM serija WHERE active=1 AND id=" + String (edited.id));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr)
+        return Saved::failed;
+    const auto* stored = data->getFirstChildElement();
+    if (stored == nullptr)
+    {
+        vindoro::vlog (where, "serija " + String (edited.id) + " ni vec na seznamu");
+        return Saved::changed;
+    }
+
+    // Each value the dialog changed is written while the file still holds what the dialog read;
+    // the values it left alone are not written at all.
+    struct Field
+    {
+        const char* column;
+        String loaded, edited;
+        bool quoted;
+    };
+    const Field fields[] = {
+        { "oznaka", loaded.oznaka, edited.oznaka, true },
+        { "letnik", String (loaded.letnik), String (edited.letnik), false },
+        { "stevilo", formatFloor (loaded.stevilo), formatFloor (edited.stevilo), false },
+        { "sorta", String (loaded.sorta.id), String (edited.sorta.id), false },
+        { "model", String (loaded.model.id), String (edited.model.id), false },
+        { "kvaliteta", String (loaded.kvalitetaid), String (edited.kvalitetaid), false },
+    };
     DateTime now;
-    const auto sql = "UPDATE serija SET oznaka='" + sqlEscape (record.oznaka) + "',letnik=" + String (record.letnik)
-                     + ",stevilo=" + formatFloor (record.stevilo) + ",sorta=" + String (record.sorta.id) + ",model="
-                     + String (record.model.id) + ",kvaliteta=" + String (record.kvalitetaid) + ",datum='" + now.toString()
-                     + "' WHERE id=" + String (record.id);
-    if (! db.sqlQueryNA (sql))
+    String set = "datum='" + now.toString() + "'";
+    for (const auto& field : fields)
+    {
+        if (field.edited == field.loaded)
+            continue;
+        auto held = stored->getStringAttribute (field.column);
+        if (! field.quoted)
+            held = String (DateTime::readLeadingInt (held));
+        if (held != field.loaded)
+        {
+            vindoro::vlog (where, "serija " + String (edited.id) + ": " + field.column + " je zdaj " + held + ", prebrano " + field.loaded);
+            return Saved::changed;
+        }
+        set << "," << field.column << "=" << (field.quoted ? "'" + sqlEscape (field.edited) + "'" : field.edited);
+    }
+    const auto sql = "UPDATE serija SET " + set + " WHERE id=" + String (edited.id);
+    if (! db.sqlQueryNA (sql) || ! transaction.commit())
     {
         vindoro::vlog (where, "ERROR: " + sql);
         return Saved::failed;
@@ -247,6 +293,11 @@ bool SerijaStore::dodajVino (int serija, int vino, double volumen, int posoda, S
     // The old row goes and the sum comes in together: a failed insert must not lose the litres
     // already recorded (inside bottling's own transaction this is a savepoint).
     DbTransaction tx;
+    if (! tx.isActive())
+    {
+        vindoro::vlog (where, "ERROR: " + tx.getLastError());
+        return false;
+    }
     auto previous = vindoro::Litres::fromCount (0);
     if (recorded >= 0)
     {

@@ -29,12 +29,16 @@ public:
         inserted,
         revived,    // a removed batch with the same five values listed again, with its own id, count and date
         twin,       // a listed batch has the same five values: nothing written
+        changed,    // a value the dialog changed was changed in the file too since it was read, or the batch is gone
         failed
     };
     /** A new batch from the dialog; the record's id becomes the stored row's. */
     static Saved saveNew (SerijaRecord& record);
-    /** Rewrites every field but `active` of the record's row, dated now; refused when another listed batch is its twin. */
-    static Saved saveEdit (const SerijaRecord& record);
+    /** Writes the values the dialog changed from `loaded` (as it read the batch) to `edited`, dated
+        now, in one transaction; the others keep what the file holds (a bottling booked meanwhile
+        keeps its count). Refused when another listed batch is its twin, or when a changed value
+        no longer holds what was loaded (then nothing is written). */
+    static Saved saveEdit (const SerijaRecord& loaded, const SerijaRecord& edited);
 
     /** Adds the litres of one wine from one vessel to one batch: one row per triple holding the sum. */
     static bool dodajVino (int serija, int vino, double volumen, int posoda, SQLtoXml* db);

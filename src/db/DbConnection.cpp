@@ -8,7 +8,9 @@ namespace
 {
 sqlite3* connection = nullptr;
 int depth = 0;
+int unbegunScopes = 0;
 bool closePending = false;
+std::atomic<int> busyMilliseconds { DbConnection::kDefaultBusyTimeoutMs };
 std::atomic<juce::uint64> failures { 0 };
 }
 
@@ -36,9 +38,44 @@ bool DbConnection::open (const juce::File& file, juce::String& libraryMessage)
         sqlite3_close (db);
         return false;
     }
+    sqlite3_busy_timeout (db, busyMilliseconds.load());
     connection = db;
     closePending = false;
     return true;
+}
+
+void DbConnection::setBusyTimeout (int milliseconds)
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    busyMilliseconds = milliseconds;
+    if (connection != nullptr)
+        sqlite3_busy_timeout (connection, milliseconds);
+}
+
+int DbConnection::busyTimeout()
+{
+    return busyMilliseconds.load();
+}
+
+void DbConnection::enterUnbegunScope()
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    ++unbegunScopes;
+}
+
+void DbConnection::leaveUnbegunScope()
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    if (unbegunScopes > 0)
+        --unbegunScopes;
+}
+
+bool DbConnection::writesRefused()
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    if (unbegunScopes > 0)
+        return true;
+    return depth > 0 && connection != nullptr && sqlite3_get_autocommit (connection) != 0;
 }
 
 bool DbConnection::close()

@@ -1,7 +1,8 @@
 #pragma once
 // The one SQLite connection of the process and the recursive lock that guards it. Owned by the
 // data layer; only SqlitetoXml and DbTransaction touch it. Hold the lock while using the handle;
-// while a transaction is open a close request waits until the outermost scope ends.
+// while a transaction is open a close request waits until the outermost scope ends. A statement
+// that finds another program's write lock waits for it a few seconds before it fails.
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -20,12 +21,26 @@ public:
     /** Closes the handle; false when nothing was open or the close waits for the open transaction. */
     static bool close();
 
+    /** How long a statement waits for another connection's lock before it fails: the open
+        connection and every later one. Tests that hold the lock on purpose shorten it. */
+    static void setBusyTimeout (int milliseconds);
+    static int busyTimeout();
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
     /** Counts every statement that failed on the connection, so a transaction can see failures inside it. */
     static void noteFailure();
     static juce::uint64 failureCount();
     /** Puts the count back to `mark`: the failures since then were undone with the work they hit
         (hold the lock, so no other thread's failure is forgotten with them). */
     static void forgetFailuresSince (juce::uint64 mark);
+
+    /** A transaction scope that did not begin is alive (hold the lock): it counts while it lasts. */
+    static void enterUnbegunScope();
+    static void leaveUnbegunScope();
+    /** True while a statement that writes must not run (hold the lock): a transaction scope that
+        did not begin is alive, or one is open but the database ended its transaction. Run anyway,
+        the statements would each commit on their own while the caller believes in one booking. */
+    static bool writesRefused();
 
     static int transactionDepth();
     static int enterTransaction();

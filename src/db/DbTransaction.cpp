@@ -52,14 +52,23 @@ DbTransaction::DbTransaction (FailedStatements onFailure) : lock (DbConnection::
             DbConnection::noteFailure();
     }
 
-    if (! active && DbConnection::leaveTransaction())
-        SqlitetoXml::disconnect();
+    if (! active)
+    {
+        // Until this scope ends, a statement that writes fails without running: in autocommit it
+        // would stay on its own, whatever the caller then makes of the failed booking.
+        unbegun = true;
+        DbConnection::enterUnbegunScope();
+        if (DbConnection::leaveTransaction())
+            SqlitetoXml::disconnect();
+    }
 }
 
 DbTransaction::~DbTransaction()
 {
     if (active)
         finish (std::uncaught_exceptions() <= exceptionsAtStart);
+    if (unbegun)
+        DbConnection::leaveUnbegunScope();
 }
 
 bool DbTransaction::hasFailed() const

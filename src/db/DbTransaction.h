@@ -4,6 +4,8 @@
 // leaves the scope. Nested scopes become savepoints. It holds the connection's lock for its whole
 // life, so no other thread's statement falls into it; make and end it on the same thread, and
 // never wait inside it for a worker thread that needs the database (it would wait for ever).
+// While a scope that could not begin lives, and while the database has ended an open scope's
+// transaction by itself, every statement that writes fails without running.
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -54,6 +56,7 @@ private:
     FailedStatements onFailedStatement;
     int depth = 0;
     bool active = false;
+    bool unbegun = false;
     bool failedByCaller = false;
     bool abandoning = false;
     juce::uint64 failuresAtStart = 0;

@@ -273,6 +273,13 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
         failWith (method, TRANS ("SQL error 1:") + "no statement for the values given");
         return false;
     }
+    if (! sqlite3_stmt_readonly (statement) && DbConnection::writesRefused())
+    {
+        failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");
+        sqlite3_finalize (statement);
+        statement = nullptr;
+        return false;
+    }
     if (values != nullptr || sqlite3_bind_parameter_count (statement) > 0)
     {
         // A "?" left unbound would quietly store NULL: the values must match the text one for one.

@@ -14,12 +14,27 @@ juce::String positionSQL (int hrambaId, int pozx, int pozy, int pozz)
            + juce::String (pozz) + " WHERE id = " + juce::String (hrambaId);
 }
 
-bool writePosition (int hrambaId, int pozx, int pozy, int pozz)
+bool writePositions (SQLtoXml& db, const std::vector<Position>& positions)
 {
-    SQLtoXml db;
-    if (db.sqlQueryNA (positionSQL (hrambaId, pozx, pozy, pozz)))
+    const char* method = "PlanWrites::writePositions";
+    if (positions.empty())
         return true;
-    vlog ("PlanWrites::writePosition", "ERROR: position of hramba " + juce::String (hrambaId) + " not written: " + db.lastError);
+    DbTransaction arrangement;
+    if (! arrangement.isActive())
+    {
+        vlog (method, "ERROR: positions not written: " + arrangement.getLastError());
+        return false;
+    }
+    for (const auto& p : positions)
+        if (! db.sqlQueryNA (positionSQL (p.hrambaId, p.pozx, p.pozy, p.pozz)))
+        {
+            vlog (method, "ERROR: position of hramba " + juce::String (p.hrambaId) + " not written: " + db.lastError);
+            arrangement.markFailed();
+            return false;
+        }
+    if (arrangement.commit())
+        return true;
+    vlog (method, "ERROR: positions not written: " + arrangement.getLastError());
     return false;
 }
 

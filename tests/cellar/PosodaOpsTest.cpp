@@ -139,26 +139,83 @@ TEST_F (CellarFixture, TheDeclarationFailureNamesItsTable)
 
 TEST_F (CellarFixture, RemovingAVesselIsOneBookingAndRefusedInViewMode)
 {
+    using Removal = PosodaOps::Removal;
     auto p = read (5);
-    EXPECT_FALSE (PosodaOps::setActive (&db, p, false));
+    EXPECT_EQ (PosodaOps::setActive (&db, p, false), Removal::failed);
     EXPECT_EQ (value ("SELECT active FROM posoda WHERE id=5"), "1");
     EXPECT_EQ (value ("SELECT COUNT(*) FROM prenosposode"), "0");
 
     {
         vtest::FaultInjection fault (file(), { "prenosposode" });
         fault.failWrite (1);
-        EXPECT_FALSE (PosodaOps::setActive (&db, p, true));
+        EXPECT_EQ (PosodaOps::setActive (&db, p, true), Removal::failed);
         EXPECT_TRUE (p.active);
         EXPECT_EQ (value ("SELECT active FROM posoda WHERE id=5"), "1");
         // Entry 1 is the shipped placeholder: no entry of this booking is left.
         EXPECT_EQ (value ("SELECT COUNT(*) FROM glavna WHERE id>1"), "0");
     }
 
-    EXPECT_TRUE (PosodaOps::setActive (&db, p, true));
+    EXPECT_EQ (PosodaOps::setActive (&db, p, true), Removal::removed);
     EXPECT_FALSE (p.active);
     EXPECT_EQ (value ("SELECT active FROM posoda WHERE id=5"), "0");
     EXPECT_EQ (rows ("SELECT g.opravilo,p.smer FROM prenosposode p JOIN glavna g ON g.id=p.glavna WHERE p.posoda=5"),
                juce::StringArray ({ "18|2" }));
+}
+
+// The caller's copy is what a canvas drew some time ago; what decides is the vessel as stored
+// when the removal runs. Wine booked into it meanwhile (its wine list, a harvest in another
+// window) would otherwise be locked inside a removed vessel.
+TEST_F (CellarFixture, RemovingAVesselDecidesOnTheStoredVessel)
+{
+    using Removal = PosodaOps::Removal;
+    struct Case
+    {
+        const char* name;
+        int id;
+        const char* meanwhile;   // written by "another window" after the copy was read
+        Removal expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "wine put in since", 5, "INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,120)", Removal::changed,
+          "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
+        { "renamed since", 5, "UPDATE posoda SET oznaka='Z' WHERE id=5", Removal::changed,
+          "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
+        { "removed since", 5, "UPDATE posoda SET active=0 WHERE id=5", Removal::changed,
+          "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
+        { "holding wine all along", 6, "", Removal::holdsWine, "posoda se polna ne brisem" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto seen = read (c.id);
+        ASSERT_TRUE (exec (c.meanwhile));
+        const auto before = vtest::dumpTables (file(), bookingTables());
+        auto p = seen;
+        juce::String error;
+        EXPECT_EQ (PosodaOps::setActive (&db, p, true, &error), c.expected);
+        EXPECT_EQ (error, c.message);
+        EXPECT_EQ (vtest::dumpTables (file(), bookingTables()), before);
+        if (juce::String (c.meanwhile).startsWith ("INSERT"))
+            EXPECT_DOUBLE_EQ (p.zaloga, 120.0);   // the caller now holds the vessel as it is
+        ASSERT_TRUE (exec ("DELETE FROM zaloga WHERE posoda=5; UPDATE posoda SET oznaka='A', active=1 WHERE id=5"));
+    }
+}
+
+// BEGIN gave up just as another writer finished: the removal must not run its statements one by
+// one in autocommit (the vessel switched off, the booking committed) while it answers failure.
+TEST_F (CellarFixture, RemovingAVesselWhoseTransactionDidNotBeginWritesNothing)
+{
+    auto p = read (5);
+    const auto before = vtest::dumpTables (file(), bookingTables());
+    vtest::RivalWriter rival (file());
+    rival.letGoWhenTheProgramGivesUp (db);
+    juce::String error;
+    EXPECT_EQ (PosodaOps::setActive (&db, p, true, &error), PosodaOps::Removal::failed);
+    EXPECT_TRUE (rival.programGaveUp());
+    EXPECT_FALSE (error.isEmpty());
+    EXPECT_TRUE (p.active);
+    EXPECT_EQ (vtest::dumpTables (file(), bookingTables()), before);
 }
 
 TEST_F (CellarFixture, ReloadCompareSetStopsABookingOnAChangedOrUnreadableVessel)
@@ -191,25 +248,30 @@ TEST_F (CellarFixture, ReloadCompareSetStopsABookingOnAChangedOrUnreadableVessel
     EXPECT_FALSE (PosodaOps::reloadCompareSet (window.getPosoda (2), nullptr, &window, 2));
 }
 
-TEST_F (CellarFixture, APositionThatWasNotWrittenStaysMarked)
+TEST_F (CellarFixture, AnArrangementsPositionsAreWrittenWholeOrNotAtAll)
 {
-    auto p = read (5);
-    p.pozx = 200;
-    p.pozy = 80;
-    p.pozz = 3;
-    bool moved = true;
+    std::vector<posoda> arrangement;
+    for (int id : { 5, 7, 8 })
     {
-        vtest::FaultInjection fault (file(), { "posoda" });
-        fault.failWrite (1);
-        PosodaOps::writePosition (&db, p, true, moved);
-        EXPECT_TRUE (moved);
-        EXPECT_EQ (value ("SELECT pozx FROM posoda WHERE id=5"), "0.0");
+        auto p = read (id);
+        p.pozx = 100 * id;
+        p.pozy = 10 * id;
+        p.pozz = id - 4;
+        arrangement.push_back (p);
     }
-    PosodaOps::writePosition (&db, p, false, moved);
-    EXPECT_TRUE (moved);
-    PosodaOps::writePosition (&db, p, true, moved);
-    EXPECT_FALSE (moved);
-    EXPECT_EQ (rows ("SELECT pozx,pozy,pozz FROM posoda WHERE id=5"), juce::StringArray ({ "200.0|80.0|3" }));
+    const auto before = rows ("SELECT id,pozx,pozy,pozz FROM posoda ORDER BY id");
+    for (int failing : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (failing);
+        vtest::FaultInjection fault (file(), { "posoda" });
+        fault.failWrite (failing);
+        EXPECT_FALSE (PosodaOps::writePositions (&db, arrangement));
+        EXPECT_EQ (rows ("SELECT id,pozx,pozy,pozz FROM posoda ORDER BY id"), before);
+    }
+    EXPECT_TRUE (PosodaOps::writePositions (&db, {}));
+    EXPECT_TRUE (PosodaOps::writePositions (&db, arrangement));
+    EXPECT_EQ (rows ("SELECT id,pozx,pozy,pozz FROM posoda WHERE id IN (5,7,8) ORDER BY id"),
+               juce::StringArray ({ "5|500.0|50.0|1", "7|700.0|70.0|3", "8|800.0|80.0|4" }));
 }
 
 TEST_F (CellarFixture, TheStateTextOfAVessel)

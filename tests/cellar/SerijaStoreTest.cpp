@@ -104,33 +104,78 @@ TEST_F (SerijaStoreTest, CompareAllowsAMillionthAndLogsTheFirstDifference)
     EXPECT_TRUE (log.contains ("model.enota.oznaka does not match a:l b:dl"));
 }
 
-TEST_F (SerijaStoreTest, AnEditRewritesTheBatchUnlessAnotherListedBatchIsItsTwin)
+TEST_F (SerijaStoreTest, AnEditWritesWhatTheDialogChangedUnlessAnotherListedBatchIsItsTwin)
 {
     addSerija (5, "A", 2017, 3, 2, 2, 10, 1, "2018-01-01 00:00:00");
     addSerija (6, "B", 2017, 3, 2, 2, 20);
     addSerija (7, "C", 2017, 3, 2, 2, 30, 0);
 
+    auto loaded = batch (5);
     auto edited = values ("Nova 'A'", 2016, 4, 3, 3, 77);
     edited.id = 5;
-    ASSERT_EQ (SerijaStore::saveEdit (edited), SerijaStore::Saved::inserted);
+    ASSERT_EQ (SerijaStore::saveEdit (loaded, edited), SerijaStore::Saved::inserted);
     EXPECT_EQ (value ("SELECT oznaka||'/'||letnik||'/'||stevilo||'/'||sorta||'/'||model||'/'||kvaliteta||'/'||active FROM serija WHERE id=5"),
                "Nova 'A'/2016/77/4/3/3/1");
     EXPECT_TRUE (value ("SELECT datum FROM serija WHERE id=5").startsWith (juce::Time::getCurrentTime().formatted ("%Y-%m-%d")));
 
     // Its own values again are no twin; a listed batch's are; a removed batch's are not.
-    EXPECT_EQ (SerijaStore::saveEdit (edited), SerijaStore::Saved::inserted);
-    auto asB = values ("B", 2017, 3, 2, 2, 1);
+    loaded = batch (5);
+    EXPECT_EQ (SerijaStore::saveEdit (loaded, edited), SerijaStore::Saved::inserted);
+    auto asB = values ("B", 2017, 3, 2, 2, 77);
     asB.id = 5;
-    EXPECT_EQ (SerijaStore::saveEdit (asB), SerijaStore::Saved::twin);
+    EXPECT_EQ (SerijaStore::saveEdit (loaded, asB), SerijaStore::Saved::twin);
     EXPECT_EQ (value ("SELECT oznaka FROM serija WHERE id=5"), "Nova 'A'");
     auto asC = values ("C", 2017, 3, 2, 2, 1);
     asC.id = 5;
-    EXPECT_EQ (SerijaStore::saveEdit (asC), SerijaStore::Saved::inserted);
+    EXPECT_EQ (SerijaStore::saveEdit (loaded, asC), SerijaStore::Saved::inserted);
+    loaded = batch (5);
 
     ASSERT_TRUE (exec ("CREATE TRIGGER refuse BEFORE UPDATE ON serija BEGIN SELECT RAISE(ABORT,'refused'); END;"));
-    edited.stevilo = 1;
-    EXPECT_EQ (SerijaStore::saveEdit (edited), SerijaStore::Saved::failed);
+    edited = loaded;
+    edited.stevilo = 5;
+    EXPECT_EQ (SerijaStore::saveEdit (loaded, edited), SerijaStore::Saved::failed);
     EXPECT_EQ (value ("SELECT stevilo FROM serija WHERE id=5"), "1");
+}
+
+// A bottling booked while the dialog was open raised the count: an edit of other values keeps it,
+// and a count typed over the one the dialog read is refused rather than written over the bottling.
+TEST_F (SerijaStoreTest, AnEditKeepsACountBookedMeanwhile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (SerijaRecord&)> edit;
+        SerijaStore::Saved expected;
+        const char* stored;   // oznaka/letnik/stevilo afterwards
+    };
+    const Case cases[] = {
+        { "label changed", [] (SerijaRecord& r) { r.oznaka = "A2"; }, SerijaStore::Saved::inserted, "A2/2017/600" },
+        { "vintage changed", [] (SerijaRecord& r) { r.letnik = 2018; }, SerijaStore::Saved::inserted, "A/2018/600" },
+        { "count typed", [] (SerijaRecord& r) { r.stevilo = 450; }, SerijaStore::Saved::changed, "A/2017/600" },
+        { "count and label typed", [] (SerijaRecord& r) { r.stevilo = 450; r.oznaka = "A2"; }, SerijaStore::Saved::changed, "A/2017/600" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (exec ("DELETE FROM serija"));
+        addSerija (12, "A", 2017, 3, 2, 2, 500, 1, "2018-05-06 07:08:09");
+        const auto loaded = batch (12);
+        ASSERT_TRUE (exec ("UPDATE serija SET stevilo=stevilo+100 WHERE id=12"));   // the bottling
+        auto edited = loaded;
+        c.edit (edited);
+        EXPECT_EQ (SerijaStore::saveEdit (loaded, edited), c.expected);
+        EXPECT_EQ (value ("SELECT oznaka||'/'||letnik||'/'||stevilo FROM serija WHERE id=12"), c.stored);
+        if (c.expected == SerijaStore::Saved::changed)
+            EXPECT_EQ (value ("SELECT datum FROM serija WHERE id=12"), "2018-05-06 07:08:09");
+    }
+
+    // A batch removed meanwhile is not written back either.
+    const auto loaded = batch (12);
+    ASSERT_TRUE (exec ("UPDATE serija SET active=0 WHERE id=12"));
+    auto edited = loaded;
+    edited.oznaka = "B";
+    EXPECT_EQ (SerijaStore::saveEdit (loaded, edited), SerijaStore::Saved::changed);
+    EXPECT_EQ (value ("SELECT oznaka||'/'||active FROM serija WHERE id=12"), "A/0");
 }
 
 TEST_F (SerijaStoreTest, CompositionKeepsOneRowPerWineAndVesselHoldingTheSum)
@@ -164,6 +209,19 @@ TEST_F (SerijaStoreTest, CompositionKeepsOneRowPerWineAndVesselHoldingTheSum)
         EXPECT_TRUE (log.contains (r.line)) << r.line;
     }
     EXPECT_EQ (rows(), juce::StringArray ({ "12|7|5|199.96", "12|7|6|10.00" }));
+}
+
+// BEGIN gave up just as another writer finished: the old row must not be deleted in autocommit
+// (and the litres recorded so far lost) while the caller hears of a failure.
+TEST_F (SerijaStoreTest, CompositionWhoseTransactionDidNotBeginIsLeftAlone)
+{
+    addSerija (12, "A", 2017, 3, 2, 2, 0);
+    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, 199.96, 5, &db));
+    vtest::RivalWriter rival (file());
+    rival.letGoWhenTheProgramGivesUp (db);
+    EXPECT_FALSE (SerijaStore::dodajVino (12, 7, 10, 5, &db));
+    EXPECT_TRUE (rival.programGaveUp());
+    EXPECT_EQ (rows ("SELECT serija,vino,posoda,printf('%.2f',volumen) FROM kompozicija"), juce::StringArray ({ "12|7|5|199.96" }));
 }
 
 TEST_F (SerijaStoreTest, AFailedInsertKeepsTheRecordedLitres)

@@ -1,5 +1,6 @@
 #include "db/DbFixture.h"
 #include "db/DbTransaction.h"
+#include "support/FaultInjection.h"
 
 #include <atomic>
 #include <thread>
@@ -132,6 +133,7 @@ TEST_F (DbFixture, AnotherThreadsStatementNeverFallsIntoTheTransaction)
 
 TEST_F (DbFixture, TransactionThatCannotBeginSaysSo)
 {
+    vtest::ShortLockWait giveUpSoon;
     sqlite3* rival = nullptr;
     sqlite3_open_v2 (db.file().getFullPathName().toRawUTF8(), &rival, SQLITE_OPEN_READWRITE, nullptr);
     ASSERT_EQ (sqlite3_exec (rival, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -172,8 +174,63 @@ TEST_F (DbFixture, AScopeWhoseCallerJudgesFailuresCommitsAroundAFailedStatementU
     EXPECT_TRUE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (3, 'c')"));
     EXPECT_FALSE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (4, 'd')"));
     EXPECT_FALSE (transaction.isStillOpen());
+    // What the step writes next would commit on its own: it fails without running.
+    EXPECT_FALSE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (5, 'e')"));
+    EXPECT_EQ (q.sqlQueryInt ("SELECT COUNT(*) FROM test_log"), 2);   // reading goes on
     transaction.rollback();
     EXPECT_EQ (peek ("SELECT group_concat(id) FROM test_log"), "1,2");
+}
+
+// Another program (or a second window of this one on the same file) writing for a moment is no
+// reason to refuse a booking: the connection waits for the lock.
+TEST_F (DbFixture, ABookingWaitsForAnotherWritersLock)
+{
+    vtest::RivalWriter rival (db.file());
+    ASSERT_TRUE (rival.holdsLock());
+    std::thread other ([&rival]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (150));
+        rival.letGo();
+    });
+    {
+        DbTransaction transaction;
+        EXPECT_TRUE (transaction.isActive()) << transaction.getLastError();
+        SQLtoXml q;
+        EXPECT_TRUE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (1, 'after the wait')"));
+    }
+    other.join();
+    EXPECT_EQ (peek ("SELECT group_concat(besedilo) FROM test_log"), "after the wait");
+}
+
+// BEGIN gave up just as the other writer finished: the writes after it would each commit by
+// themselves, and a caller that then reports failure would leave them behind (a second try
+// stores the same again). Inside a scope that did not begin nothing is written; reads go on.
+TEST_F (DbFixture, AWriteInsideATransactionThatDidNotBeginFailsWithoutRunning)
+{
+    SQLtoXml q;
+    vtest::RivalWriter rival (db.file());
+    rival.letGoWhenTheProgramGivesUp (q);
+    {
+        DbTransaction transaction;
+        EXPECT_FALSE (transaction.isActive());
+        EXPECT_TRUE (rival.programGaveUp());
+        EXPECT_FALSE (rival.holdsLock());
+        EXPECT_FALSE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (1, 'alone')"));
+        EXPECT_EQ (q.sqlInsert ("INSERT INTO test_partner (ime) VALUES ('alone')"), 0);
+        EXPECT_EQ (q.sqlQueryInt ("SELECT COUNT(*) FROM test_log"), 0);
+        EXPECT_TRUE (q.ok);
+        {
+            // A scope opened inside it lets nothing through either.
+            DbTransaction part;
+            EXPECT_FALSE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (3, 'inner')"));
+        }
+        EXPECT_FALSE (q.sqlQueryNA ("UPDATE test_partner SET ime='x'"));
+    }
+    EXPECT_EQ (peek ("SELECT COUNT(*) FROM test_log") + "/" + peek ("SELECT COUNT(*) FROM test_partner"), "0/0");
+
+    // With the scope gone the connection writes as before.
+    EXPECT_TRUE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (2, 'later')"));
+    EXPECT_EQ (peek ("SELECT group_concat(id) FROM test_log"), "2");
 }
 
 // An optional part that failed and was abandoned leaves the rest of the work to commit; one that

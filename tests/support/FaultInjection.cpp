@@ -1,4 +1,6 @@
 #include "support/FaultInjection.h"
+#include "db/DbConnection.h"
+#include "db/SqlitetoXml.h"
 
 #include <sqlite3.h>
 
@@ -100,6 +102,55 @@ juce::StringArray Reader::dump (const juce::StringArray& tables)
 juce::StringArray dumpTables (const juce::File& database, const juce::StringArray& tables)
 {
     return Reader (database).dump (tables);
+}
+
+ShortLockWait::ShortLockWait (int milliseconds) : before (DbConnection::busyTimeout())
+{
+    DbConnection::setBusyTimeout (milliseconds);
+}
+
+ShortLockWait::~ShortLockWait() { DbConnection::setBusyTimeout (before); }
+
+RivalWriter::RivalWriter (const juce::File& database)
+{
+    sqlite3_open_v2 (database.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    holding = sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+RivalWriter::~RivalWriter()
+{
+    if (armedOn != nullptr)
+    {
+        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+        // The program's connection gets its ordinary wait back, unless it was closed meanwhile.
+        if (DbConnection::handle() == armedOn)
+            sqlite3_busy_timeout (armedOn, DbConnection::busyTimeout());
+    }
+    letGo();
+    sqlite3_close (db);
+}
+
+void RivalWriter::letGo()
+{
+    if (holding)
+        sqlite3_exec (db, "ROLLBACK", nullptr, nullptr, nullptr);
+    holding = false;
+}
+
+void RivalWriter::letGoWhenTheProgramGivesUp (SqlitetoXml& program)
+{
+    std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+    program.ensureConnected();
+    armedOn = DbConnection::handle();
+    sqlite3_busy_handler (armedOn, &RivalWriter::onBusy, this);
+}
+
+int RivalWriter::onBusy (void* self, int)
+{
+    auto* rival = static_cast<RivalWriter*> (self);
+    rival->gaveUp = true;
+    rival->letGo();
+    return 0;   // no retry: the program's statement fails with "database is locked"
 }
 
 FaultInjection::FaultInjection (const juce::File& database, const juce::StringArray& tables) : file (database)

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 struct sqlite3;
+class SqlitetoXml;
 
 namespace vtest
 {
@@ -28,6 +29,49 @@ private:
     juce::File file;
     juce::StringArray triggers;
     bool armed = false;
+};
+
+/** Another writer on the file: a connection of the test's own that takes the write lock when made
+    and holds it until it lets go or ends. */
+class RivalWriter
+{
+public:
+    explicit RivalWriter (const juce::File& database);
+    ~RivalWriter();
+    RivalWriter (const RivalWriter&) = delete;
+    RivalWriter& operator= (const RivalWriter&) = delete;
+
+    bool holdsLock() const { return holding; }
+    /** Ends the rival's transaction (nothing of it is kept). */
+    void letGo();
+    /** The worst moment for the program: the rival lets go just as the program's connection gives
+        up waiting for the lock, so the program's BEGIN fails and whatever it writes next would find
+        the file free. Armed on the program's connection (opened through `program` when needed);
+        hold on to that connection until the call under test has begun its transaction. */
+    void letGoWhenTheProgramGivesUp (SqlitetoXml& program);
+    /** Whether the program's connection gave up waiting since arming. */
+    bool programGaveUp() const { return gaveUp; }
+
+private:
+    static int onBusy (void* self, int attempts);
+    sqlite3* db = nullptr;
+    bool holding = false;
+    bool gaveUp = false;
+    sqlite3* armedOn = nullptr;
+};
+
+/** While it lives, the program's connection waits `milliseconds` for another writer's lock instead
+    of its few seconds: for tests that hold the lock on purpose and expect the program to give up. */
+class ShortLockWait
+{
+public:
+    explicit ShortLockWait (int milliseconds = 50);
+    ~ShortLockWait();
+    ShortLockWait (const ShortLockWait&) = delete;
+    ShortLockWait& operator= (const ShortLockWait&) = delete;
+
+private:
+    int before;
 };
 
 /** A connection of the test's own kept open for many reads (the schema is read once, not at every

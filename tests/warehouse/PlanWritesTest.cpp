@@ -26,21 +26,28 @@ juce::String activeFlags (int hramba, int artikel)
 TEST_F (PlanWritesDb, PositionStatementAndItsEffect)
 {
     const int id = addEntry (kGlavno, kKarton, 4, 0, 0);
+    const int other = addEntry (kGlavno, kZamasek, 4, 0, 0);
     EXPECT_EQ (PlanWrites::positionSQL (id, 1110, 257, 3),
                "UPDATE hramba SET pozx = 1110, pozy = 257 , pozz = 3 WHERE id = " + juce::String (id));
-    EXPECT_TRUE (PlanWrites::writePosition (id, 1110, 257, 3));
+    SQLtoXml db;
+    EXPECT_TRUE (PlanWrites::writePositions (db, {}));
+    EXPECT_TRUE (PlanWrites::writePositions (db, { { id, 1110, 257, 3 }, { other, 5, 6, 1 } }));
     EXPECT_EQ (storedPosition (id), "1110,257,3");
+    EXPECT_EQ (storedPosition (other), "5,6,1");
 }
 
-TEST_F (PlanWritesDb, FailedPositionWriteIsReportedAndLogged)
+TEST_F (PlanWritesDb, AFailedPositionWriteUndoesTheArrangementAndIsLogged)
 {
     const int id = addEntry (kGlavno, kKarton, 4, 10, 20);
+    const int other = addEntry (kGlavno, kZamasek, 4, 30, 40);
     vtest::FaultInjection faults (database.file(), { "hramba" });
-    faults.failWrite (1);
+    faults.failWrite (2);
     vtest::LogCapture log;
-    EXPECT_FALSE (PlanWrites::writePosition (id, 300, 400, 1));
-    EXPECT_TRUE (log.contains ("ERROR: position of hramba " + juce::String (id)));
+    SQLtoXml db;
+    EXPECT_FALSE (PlanWrites::writePositions (db, { { id, 300, 400, 1 }, { other, 500, 600, 2 } }));
+    EXPECT_TRUE (log.contains ("ERROR: position of hramba " + juce::String (other)));
     EXPECT_EQ (storedPosition (id), "10,20,0");
+    EXPECT_EQ (storedPosition (other), "30,40,0");
 }
 
 TEST_F (PlanWritesDb, WithdrawingTheLastActiveEntryWithdrawsTheArticle)

@@ -161,6 +161,7 @@ bool CreateSerijaAction::saveAction()
         case SerijaStore::Saved::twin:
             setErrorMessage (TRANS ("Podobna serija ") + formatSerija (serija.sorta.sorta, serija) + TRANS (" ze obstaja!\nSpremeni serijo"));
             break;
+        case SerijaStore::Saved::changed:   // a new batch has nothing to have changed
         case SerijaStore::Saved::failed:
             setErrorMessage (TRANS ("Napaka pri shranjevanju serije"));
             break;

@@ -8,6 +8,7 @@ EditSerijaAction::EditSerijaAction (const juce::XmlElement* row) : CreateSerijaA
     if (row == nullptr)
         return;
     const auto id = SerijaStore::interpretXml (row);
+    loaded = id;
     serija = id;
     oznakaValue = id.oznaka;
     letnikValue = id.letnik;
@@ -29,8 +30,11 @@ bool EditSerijaAction::saveAction()
         return false;
     serija.id = id;
     bool saved = false;
-    switch (SerijaStore::saveEdit (serija))
+    switch (SerijaStore::saveEdit (loaded, serija))
     {
+        case SerijaStore::Saved::changed:
+            setErrorMessage (TRANS ("Serija se je med urejanjem spremenila. Preverite."));
+            break;
         case SerijaStore::Saved::twin:
             setErrorMessage (TRANS ("Podobna serija ") + formatSerija (serija.sorta.sorta, serija) + TRANS (" ze obstaja!\nSpremeni serijo"));
             break;
@@ -39,6 +43,8 @@ bool EditSerijaAction::saveAction()
             break;
         default:
             saved = true;
+            // The values it wrote are the ones to compare with next time; those it left alone stay as read.
+            loaded = serija;
             notifyKWindowListener();
             break;
     }

@@ -85,9 +85,19 @@ void Klet::updateNewPositionsToDB()
         vindoro::vlog ("Klet::updateNewPositionsToDB", "WARNING: Can't edit in viewer mode!");
         return;
     }
+    // One arrangement, one write: every moved vessel or, on a failure, none (all stay moved).
+    std::vector<posoda> positions;
+    juce::Array<Posoda*> moved;
     for (auto* vessel : vessels)
         if (vessel->isMoved())
-            vessel->writePosition();
+        {
+            positions.push_back (vessel->positionToWrite());
+            moved.add (vessel);
+        }
+    if (positions.empty() || ! PosodaOps::writePositions (this, positions))
+        return;
+    for (auto* vessel : moved)
+        vessel->positionWritten();
 }
 
 int Klet::placePosoda (int posodaId)

@@ -57,6 +57,10 @@ bool KletEditPosoda::save()
     if (! PosodaSave::editPosoda (*this, record, form, stored, error))
     {
         setErrorMessage (error);
+        // The vessel changed since the dialog read it: it shows the vessel as it is now, and the
+        // next Save is checked against that.
+        if (stored.id == record.id)
+            setPosoda (stored);
         return false;
     }
     record = stored;

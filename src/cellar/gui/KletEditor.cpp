@@ -139,12 +139,23 @@ bool KletEditor::buttonAction (int code)
                                 + " " + canvas->getIme() + "?";
             if (! askOkCancel (TRANS ("Delete"), question, this))
                 return true;
-            if (vessel->setActive())
+            // The stored vessel decides: wine put in since the canvas was drawn refuses the
+            // removal, and the canvas is drawn again from the file.
+            juce::String error;
+            switch (vessel->setActive (error))
             {
-                setArrayKleti();
-                return true;
+                case PosodaOps::Removal::removed:
+                    setArrayKleti();
+                    return true;
+                case PosodaOps::Removal::changed:
+                case PosodaOps::Removal::holdsWine:
+                    showMessageOK (vindoro::kIconInformation, TRANS ("Delete"), error, this);
+                    setArrayKleti();
+                    return true;
+                case PosodaOps::Removal::failed:
+                    break;
             }
-            setErrorMessage (TRANS ("Pri brisanju posode je prislo do napake. ") + vessel->getLastError());
+            setErrorMessage (TRANS ("Pri brisanju posode je prislo do napake. ") + error);
             return false;
         }
 

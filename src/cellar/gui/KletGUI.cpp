@@ -1,4 +1,5 @@
 #include "cellar/gui/KletGUI.h"
+#include "cellar/KletSave.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "frame/LookAndFeel_Vindor.h"
@@ -193,15 +194,25 @@ void KletGUI::deleteKlet (bool active)
         showMessageOK (vindoro::kIconInformation, TRANS ("Delete"), TRANS ("Ni nobene kleti!"), this);
         return;
     }
-    if (canvas->getNumPosode() > 0)
+    // The stored vessels decide, not the canvas: one added in another window counts too.
+    if (KletSave::activeVessels (*this, kletId) != 0)
     {
         showMessageOK (vindoro::kIconInformation, TRANS ("Delete"), TRANS ("Klet ni prazna za brisanje"), this);
+        setArrayKleti();
         return;
     }
     if (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Delete"), TRANS ("vprasanje brisi klet") + canvas->getIme() + "?", this) != 1)
         return;
-    if (canvas->setActive (active))
-        setArrayKleti();
+    if (active)
+    {
+        if (canvas->setActive (true))
+            setArrayKleti();
+        return;
+    }
+    juce::String error;
+    if (! KletSave::removeKlet (*this, kletId, error))
+        showMessageOK (vindoro::kIconInformation, TRANS ("Delete"), error, this);
+    setArrayKleti();
 }
 
 void KletGUI::sliderValueChanged (juce::Slider* slider)

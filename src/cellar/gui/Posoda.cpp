@@ -31,21 +31,38 @@ void Posoda::storePosition (int x, int y)
     record.pozy = y * (10.0 / zoom);
 }
 
-void Posoda::writePosition()
+posoda Posoda::positionToWrite()
 {
-    if (movable && moved)
-    {
-        int index = 0;
-        if (auto* parent = getParentComponent())
-            index = juce::jmax (0, parent->getIndexOfChildComponent (this));
-        record.pozz = index;
-    }
-    PosodaOps::writePosition (&db, record, movable, moved);
+    int index = 0;
+    if (auto* parent = getParentComponent())
+        index = juce::jmax (0, parent->getIndexOfChildComponent (this));
+    record.pozz = index;
+    return record;
 }
 
-bool Posoda::setActive()
+PosodaOps::Removal Posoda::setActive (juce::String& error)
 {
-    return PosodaOps::setActive (&db, record, movable);
+    const auto removal = PosodaOps::setActive (&db, record, movable, &error);
+    if (removal == PosodaOps::Removal::failed && error.isEmpty())
+        error = db.lastError;
+    return removal;
+}
+
+void Posoda::reload()
+{
+    auto fresh = record;
+    if (! PosodaOps::reloadPosoda (fresh, &db))
+        return;
+    // The row never names the cellar; what is drawn stays where the canvas put it.
+    fresh.klet = record.klet;
+    if (moved)
+    {
+        fresh.pozx = record.pozx;
+        fresh.pozy = record.pozy;
+        fresh.pozz = record.pozz;
+    }
+    record = fresh;
+    repaint();
 }
 
 void Posoda::toggleSelected() { setSelected (! selected); }
@@ -233,7 +250,12 @@ void Posoda::changeListenerCallback (juce::ChangeBroadcaster* source)
     // 12: a saved change, the list stays. 7: the list is a browser, and a click or Return on a
     // wine answers Select to its opener; the vessel picks nothing from its list, so closing on it
     // would take the list away under the user's click.
-    if (child->getExitValue() == ButtonCode::refresh || child->getExitValue() == ButtonCode::select)
+    if (child->getExitValue() == ButtonCode::refresh)
+    {
+        reload();
+        return;
+    }
+    if (child->getExitValue() == ButtonCode::select)
         return;
     currentChild = nullptr;
     // Close closes its own window; any other answer leaves it to the vessel.

@@ -27,10 +27,16 @@ public:
     /** The canvas's shared backdrops; without one the vessel draws its picture itself. */
     void setPictureCache (VesselPictureCache* cache) { pictureCache = cache; }
     void setZoom (float zoom);
-    void writePosition();
-    bool setActive();
-    /** The database's text for the vessel's last failed statement. */
-    juce::String getLastError() const { return db.lastError; }
+    /** The record with its stacking taken from its place among the canvas's children, as the
+        canvas's one write of an arrangement stores it. */
+    posoda positionToWrite();
+    /** The arrangement's write reached the file: the vessel is no longer moved. */
+    void positionWritten() { moved = false; }
+    /** Removes the vessel as it is stored now; a vessel that changed since it was drawn takes
+        its stored record and is refused. error receives the reason of a refusal or failure. */
+    PosodaOps::Removal setActive (juce::String& error);
+    /** Reads the vessel again (after its wine list booked on it) and repaints. */
+    void reload();
     void toggleSelected();
     void setSelected (bool on);
     bool isSelected() const { return selected; }
@@ -50,7 +56,8 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    /** The wine list answering: 12 (a change saved) keeps it open, anything else closes it. */
+    /** The wine list answering: 12 (a change saved) keeps it open and reads the vessel again,
+        anything else closes it. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void resized() override;
     void lookAndFeelChanged() override;

@@ -74,23 +74,13 @@ void Artikel::takePositionFrom (juce::Point<int> pixel, float atZoom)
     hramba.pozy = PlanGeometry::planFromPixel (pixel.y, zoom);
 }
 
-void Artikel::writePosition()
+PlanWrites::Position Artikel::positionToWrite()
 {
-    if (! editable)
-    {
-        vlog ("Artikel::writePosition", kViewerMode);
-        return;
-    }
-    if (! moved)
-        return;
-
     int place = 0;
     if (auto* parent = getParentComponent())
         place = std::max (0, parent->getIndexOfChildComponent (this));
     hramba.pozz = place;
-
-    if (PlanWrites::writePosition (hramba.id, hramba.pozx, hramba.pozy, hramba.pozz))
-        moved = false;
+    return { hramba.id, hramba.pozx, hramba.pozy, hramba.pozz };
 }
 
 bool Artikel::setActive (SQLtoXml* db)

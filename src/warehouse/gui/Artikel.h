@@ -6,6 +6,7 @@
 // plan's two writes, its position and its withdrawal, both refused in a read-only window.
 #include "frame/VindorWindowSetup.h"
 #include "warehouse/GoodsRecords.h"
+#include "warehouse/PlanWrites.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,9 +35,11 @@ public:
     /** Takes the zoom and the plan position of a pixel position at that zoom, and marks the tile
         moved; the tile itself stays where it is. */
     void takePositionFrom (juce::Point<int> pixel, float atZoom);
-    /** Writes a moved tile's position (and stacking place); a failed write keeps it marked moved,
-        so the next write tries again. */
-    void writePosition();
+    /** The moved tile's position with its stacking place (its place among the plan's children),
+        as the plan's one write of an arrangement stores it. */
+    PlanWrites::Position positionToWrite();
+    /** The arrangement's write reached the file: the tile is no longer moved. */
+    void positionWritten() { moved = false; }
     /** Takes the entry off its warehouse, and its article with it when no other active entry
         holds it, in one booking. False without a query object, in a read-only tile (nothing is
         written there), or when the booking failed. */

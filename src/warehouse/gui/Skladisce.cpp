@@ -6,6 +6,7 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
 #include "warehouse/PlanGeometry.h"
+#include "warehouse/PlanWrites.h"
 #include "warehouse/gui/Artikel.h"
 
 #include <cmath>
@@ -140,9 +141,19 @@ void Skladisce::updateNewPositionsToDB()
         vlog ("Skladisce::updateNewPositionsToDB", kViewerModeWarning);
         return;
     }
+    // One arrangement, one write: every moved tile or, on a failure, none (all stay moved).
+    std::vector<PlanWrites::Position> positions;
+    juce::Array<Artikel*> moved;
     for (auto* tile : artikli)
         if (tile->isMoved())
-            tile->writePosition();
+        {
+            positions.push_back (tile->positionToWrite());
+            moved.add (tile);
+        }
+    if (positions.empty() || ! PlanWrites::writePositions (*this, positions))
+        return;
+    for (auto* tile : moved)
+        tile->positionWritten();
 }
 
 Hramba Skladisce::getCurrentHramba() const

@@ -343,6 +343,31 @@ TEST_F (CellarEditors, AChangedVesselBooksWhatChanged)
     EXPECT_EQ (value ("SELECT IFNULL(ddv,'none') FROM posoda WHERE id=5"), "none");
 }
 
+// Wine went into the vessel and its price was set in another window while the dialog was open:
+// Save is refused with the reason, the dialog shows the vessel as it is now, and the next Save
+// goes through against that.
+TEST_F (CellarEditors, AVesselChangedWhileItsDialogWasOpenIsRefusedAndShownAnew)
+{
+    auto dialog = editDialog (5);
+    dialog->getRows().volumen = "200";
+    ASSERT_TRUE (exec ("INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,250); UPDATE posoda SET cena=4.5 WHERE id=5"));
+    const auto before = cellarDump();
+    EXPECT_FALSE (dialog->save());
+    EXPECT_EQ (dialog->errorMessage, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    EXPECT_EQ (cellarDump(), before);
+    EXPECT_EQ (dialog->getPosoda().zaloga, 250.0);
+    EXPECT_DOUBLE_EQ ((double) dialog->getRows().volumen.getValue(), 1000.0);
+    EXPECT_DOUBLE_EQ ((double) dialog->getRows().cena.getValue(), 4.5);
+
+    // Now the capacity is checked against the wine really in it.
+    dialog->getRows().volumen = "200";
+    EXPECT_FALSE (dialog->save());
+    EXPECT_EQ (dialog->errorMessage, "Posoda mora imeti prostornino vecjo od zaloge vina v posodi, ki znasa 250.00 litrov!");
+    dialog->getRows().volumen = "300";
+    ASSERT_TRUE (dialog->save()) << dialog->errorMessage;
+    EXPECT_EQ (rows ("SELECT volumen,printf('%.2f',cena) FROM posoda WHERE id=5"), juce::StringArray ({ "300.0|4.50" }));
+}
+
 TEST_F (CellarEditors, AnEmptyDeclaredVesselKeepsItsDeclarationUnlessTheSectionIsClosed)
 {
     ASSERT_TRUE (exec ("INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda,kvaliteta) VALUES (21,0,4,2018,5,2);"

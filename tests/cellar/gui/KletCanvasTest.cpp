@@ -1,5 +1,6 @@
 #include "cellar/CellarFixture.h"
 #include "cellar/gui/Klet.h"
+#include "support/FaultInjection.h"
 #include "support/WidgetTestSupport.h"
 
 using celltest::CellarFixture;
@@ -104,6 +105,51 @@ TEST_F (KletCanvasTest, ADragAtZoomFiveStoresCanvasUnitsAndViewModeWritesNothing
             EXPECT_FALSE (log.contains ("UPDATE posoda"));
             EXPECT_TRUE (log.contains ("WARNING: Can't edit in viewer mode!"));
             EXPECT_EQ (rows ("SELECT pozx,pozy FROM posoda WHERE id=" + id), juce::StringArray ({ "0.0|0.0" }));
+        }
+    }
+}
+
+// The vessels moved since the last write are one arrangement: a failure at any of them leaves
+// every position as stored and every vessel moved, so the next write stores them all.
+TEST_F (KletCanvasTest, MovedVesselsAreWrittenInOneTransactionOrNotAtAll)
+{
+    const auto stored = [this] { return rows ("SELECT id,pozx,pozy,pozz FROM posoda ORDER BY id"); };
+    const auto before = stored();
+    for (int failing : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (failing);
+        auto canvas = open (true);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* vessel = canvas->getPosodaAt (i);
+            vessel->storePosition (300 + 100 * i, 200);
+            vessel->markMoved();
+        }
+        {
+            vtest::FaultInjection fault (file(), { "posoda" });
+            fault.failWrite (failing);
+            canvas->updateNewPositionsToDB();
+            EXPECT_EQ (stored(), before);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE (canvas->getPosodaAt (i)->isMoved()) << i;
+        }
+        vtest::LogCapture log;
+        canvas->updateNewPositionsToDB();
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto vessel = canvas->getPosodaAt (i)->getPosoda();
+            EXPECT_FALSE (canvas->getPosodaAt (i)->isMoved()) << i;
+            EXPECT_EQ (rows ("SELECT pozx,pozy FROM posoda WHERE id=" + juce::String (vessel.id)),
+                       juce::StringArray ({ juce::String (300 + 100 * i) + ".0|200.0" }));
+        }
+        int commits = 0;
+        for (auto& line : log.lines())
+            commits += line.contains ("COMMIT") ? 1 : 0;
+        EXPECT_EQ (commits, 1);
+        for (auto& row : before)
+        {
+            const auto f = juce::StringArray::fromTokens (row, "|", "");
+            ASSERT_TRUE (exec ("UPDATE posoda SET pozx=" + f[1] + ", pozy=" + f[2] + ", pozz=" + f[3] + " WHERE id=" + f[0]));
         }
     }
 }

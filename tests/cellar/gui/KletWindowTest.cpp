@@ -156,6 +156,68 @@ TEST_F (KletWindow, OnlyAnEmptyVesselIsRemovedAndTheRemovalIsBooked)
     EXPECT_EQ (wtest::openWindowCount(), 1);
 }
 
+// The canvas drew vessel 5 empty; wine went into it since (a harvest in another window). The
+// removal is decided on the stored vessel: refused with the reason, and the canvas drawn anew.
+TEST_F (KletWindow, AVesselThatTookWineSinceTheCanvasWasDrawnIsNotRemoved)
+{
+    auto* editor = open();
+    clickVessel (*vesselOf (*editor, 5));
+    ASSERT_EQ (editor->getKlet()->getSelectedPosoda().zaloga, 0.0);
+    ASSERT_TRUE (exec ("INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,250)"));
+    const int entriesBefore = entries();
+    answers.then (1).then (1);   // OK to the question, OK to the message
+    press ("Delete");
+    wtest::pump (100);
+    ASSERT_EQ (answers.asked.size(), 2u);
+    EXPECT_EQ (answers.asked[1].message, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    EXPECT_EQ (value ("SELECT active FROM posoda WHERE id=5"), "1");
+    EXPECT_EQ (entries(), entriesBefore);
+    ASSERT_NE (vesselOf (*editor, 5), nullptr);
+    EXPECT_EQ (vesselOf (*editor, 5)->getPosoda().zaloga, 250.0);   // drawn again from the file
+}
+
+// A vessel added to the shown (empty) cellar in another window since it was drawn keeps its
+// cellar: the stored vessels are counted, not the canvas's.
+TEST_F (KletWindow, ACellarIsEmptyByItsStoredVesselsNotByTheCanvas)
+{
+    auto* editor = open();
+    editor->getChooser().setSelectedId (3, juce::sendNotificationSync);
+    ASSERT_EQ (editor->getKletId(), 2);
+    ASSERT_EQ (editor->getKlet()->getNumPosode(), 0);
+    ASSERT_TRUE (exec ("INSERT INTO posoda(id,klet,volumen,oznaka,active,tipizacija) VALUES (9,2,500,'Nova',1,1)"));
+    answers.then (1);
+    editor->getDeleteButton()->triggerClick();
+    wtest::pump (100);
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, "Klet ni prazna za brisanje");
+    EXPECT_EQ (value ("SELECT active FROM klet WHERE id=2"), "1");
+    EXPECT_NE (vesselOf (*editor, 9), nullptr);   // the canvas shows what is stored
+}
+
+// The wine list of a vessel books on it and answers 12: the vessel reads itself again, so the
+// canvas shows, and later decides on, the wine now in it.
+TEST_F (KletWindow, AVesselReadsItselfAgainWhenItsWineListReportsAChange)
+{
+    const auto before = Posoda::contentMaker;
+    Posoda::contentMaker = [] (const posoda&) -> VindorWindowAction* { return new wtest::RecordingContent (nullptr, "vina"); };
+    auto* editor = open();
+    auto* vessel = vesselOf (*editor, 5);
+    vessel->mouseDoubleClick (wtest::mouseAt (*vessel, 20, 20, 2));
+    wtest::pump (100);
+    Posoda::contentMaker = before;
+    auto* listWindow = dynamic_cast<VindorWindow*> (vessel->currentChild.get());
+    ASSERT_NE (listWindow, nullptr);
+    auto* list = dynamic_cast<wtest::RecordingContent*> (listWindow->getAction());
+    ASSERT_NE (list, nullptr);
+
+    ASSERT_TRUE (exec ("INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,250)"));
+    list->setExitValue (ButtonCode::refresh);
+    list->notifyKWindowListener();
+    wtest::pump (100);
+    EXPECT_EQ (vessel->getPosoda().zaloga, 250.0);
+    EXPECT_NE (vessel->currentChild.get(), nullptr);   // the list stays open
+}
+
 TEST_F (KletWindow, RaisingAVesselWritesOnlyItsStackingWhenTheWindowCloses)
 {
     ASSERT_TRUE (exec ("UPDATE posoda SET pozz=0 WHERE id IN (5,7,8); UPDATE posoda SET pozx=240 WHERE id=7; UPDATE posoda SET pozx=360 WHERE id=8"));

@@ -226,6 +226,26 @@ TEST_F (SerijaWindows, TheEditDialogSavesTheBatchAndAFailureKeepsItOpen)
     EXPECT_EQ (edit.getErrorText(), "Napaka pri shranjevanju serije");
 }
 
+// A bottling booked while the dialog was open raised the count: a new label keeps it, and a count
+// typed over the one the dialog showed is refused with the reason instead of losing the bottling.
+TEST_F (SerijaWindows, TheEditDialogKeepsACountBookedWhileItWasOpen)
+{
+    auto tree = db.sqlFetch (SerijaStore::query() + " AND serija.id=6");
+    ASSERT_NE (tree, nullptr);
+    EditSerijaAction edit (tree->getChildByName ("DATA")->getChildElement (0));
+    ASSERT_EQ (edit.steviloValue.toString(), "200");
+    ASSERT_TRUE (exec ("UPDATE serija SET stevilo=stevilo+100 WHERE id=6"));
+
+    edit.oznakaValue = "B2";
+    EXPECT_TRUE (edit.saveAction()) << edit.getErrorText();
+    EXPECT_EQ (value ("SELECT oznaka||'/'||stevilo FROM serija WHERE id=6"), "B2/300");
+
+    edit.steviloValue = "250";
+    EXPECT_FALSE (edit.saveAction());
+    EXPECT_EQ (edit.getErrorText(), "Serija se je med urejanjem spremenila. Preverite.");
+    EXPECT_EQ (value ("SELECT oznaka||'/'||stevilo FROM serija WHERE id=6"), "B2/300");
+}
+
 TEST_F (SerijaWindows, ABatchChangedOrGoneSincePickedStopsTheBooking)
 {
     const auto picked = batch (6);

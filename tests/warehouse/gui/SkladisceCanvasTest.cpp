@@ -192,25 +192,65 @@ TEST_F (PlanCanvas, ReleasedTileGetsItsPlanPositionWrittenAtTheNextWrite)
     EXPECT_EQ (seen->getHramba().pozx, 1110);
 }
 
-TEST_F (PlanCanvas, FailedPositionWriteKeepsTheTileMovedForTheNextTry)
+// An arrangement is one write: a failure at any tile leaves every tile where the file has it and
+// every tile marked moved, so the next write stores the whole arrangement.
+TEST_F (PlanCanvas, AnArrangementIsWrittenInOneTransactionOrNotAtAll)
 {
-    const int id = addEntry (kGlavno, kKarton, 1, 0, 0);
-    auto canvas = canvasOf (kGlavno, true);
-    auto* tile = canvas->getArtikli()[0];
-    tile->setTopLeftPosition (220, 110);
-    tile->mouseUp (wtest::mouseAt (*tile, 5, 5));
+    const int ids[] = { addEntry (kGlavno, kKarton, 1, 500, 500), addEntry (kGlavno, kZamasek, 2, 700, 500),
+                        addEntry (kGlavno, kFrankinja, 3, 900, 500) };
+    const auto stored = [&] { return storedPosition (ids[0]) + " " + storedPosition (ids[1]) + " " + storedPosition (ids[2]); };
+    // What the tiles hold, in the order of `ids`.
+    const auto held = [&] (const Skladisce& canvas)
     {
+        juce::StringArray out;
+        for (int id : ids)
+            for (auto* tile : canvas.getArtikli())
+                if (tile->getHramba().id == id)
+                {
+                    const auto h = tile->getHramba();
+                    out.add (juce::String (h.pozx) + "," + juce::String (h.pozy) + "," + juce::String (h.pozz));
+                }
+        return out.joinIntoString (" ");
+    };
+    const auto before = stored();
+    for (int failing : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (failing);
+        auto canvas = canvasOf (kGlavno, true);
         vtest::FaultInjection faults (database.file(), { "hramba" });
-        faults.failWrite (1);
-        vtest::LogCapture log;
+        faults.failWrite (failing);
+        {
+            vtest::LogCapture log;
+            canvas->arrangeAll();
+            EXPECT_TRUE (log.contains ("ERROR: position of hramba ")) << log.lines().joinIntoString ("\n");
+        }
+        EXPECT_EQ (stored(), before);
+        for (auto* tile : canvas->getArtikli())
+            EXPECT_TRUE (tile->isMoved());
+
+        faults.failWrite (0);
         canvas->updateNewPositionsToDB();
-        EXPECT_TRUE (tile->isMoved());
-        EXPECT_TRUE (log.contains ("ERROR: position of hramba " + juce::String (id)));
-        EXPECT_EQ (storedPosition (id), "0,0,0");
+        for (auto* tile : canvas->getArtikli())
+            EXPECT_FALSE (tile->isMoved());
+        EXPECT_NE (stored(), before);
+        EXPECT_EQ (stored(), held (*canvas));
+        for (int k = 0; k < 3; ++k)
+            run ("UPDATE hramba SET pozx=" + juce::String (500 + 200 * k) + ", pozy=500, pozz=0 WHERE id=" + juce::String (ids[k]));
     }
-    canvas->updateNewPositionsToDB();
-    EXPECT_FALSE (tile->isMoved());
-    EXPECT_EQ (storedPosition (id), "220,110,0");
+
+    // The arrangement opens the file and commits once, not once per tile.
+    auto canvas = canvasOf (kGlavno, true);
+    vtest::LogCapture log;
+    canvas->arrangeAll();
+    int commits = 0, connections = 0;
+    for (auto& line : log.lines())
+    {
+        commits += line.contains ("COMMIT") ? 1 : 0;
+        connections += line.contains ("NEW CONNECTION") ? 1 : 0;
+    }
+    EXPECT_EQ (commits, 1);
+    EXPECT_LE (connections, 1);
+    EXPECT_EQ (stored(), held (*canvas));
 }
 
 TEST_F (PlanCanvas, WithdrawalWritesOnlyInAnEditingTile)
