@@ -25,7 +25,15 @@ constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARS
 struct ReplyBuffer
 {
     std::string bytes;
+    bool tooLarge = false;
 };
+
+// The scheme a redirect may lead to: the one of the register's own address, so a log-in that is
+// re-posted after a 307 never leaves TLS.
+const char* schemeOf (const juce::String& url)
+{
+    return url.trimStart().startsWithIgnoreCase ("http://") ? "http" : "https";
+}
 
 juce::String setting (const char* key)
 {
@@ -68,6 +76,12 @@ size_t WriteMemoryCallback (void* data, size_t size, size_t count, void* userp)
 {
     const size_t n = size * count;
     auto* buffer = static_cast<ReplyBuffer*> (userp);
+    // A page of the register is some kilobytes; a reply that never ends must not fill the memory.
+    if (buffer->bytes.size() + n > (size_t) WebAjpes::kMaxReplyBytes)
+    {
+        buffer->tooLarge = true;
+        return 0;
+    }
     try
     {
         buffer->bytes.append (static_cast<const char*> (data), n);
@@ -119,6 +133,9 @@ WebAjpes::WebAjpes()
     curl_easy_setopt (curl, CURLOPT_CAINFO, caFile.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_AUTOREFERER, 1L);
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) kMaxRedirects);
+    curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, schemeOf (baseUrl));
+    curl_easy_setopt (curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) kMaxReplyBytes);
 
     cookieFile = replyDir + "/" + kCookieFileName;
     curl_easy_setopt (curl, CURLOPT_COOKIEFILE, cookieFile.toRawUTF8());
@@ -206,7 +223,11 @@ void WebAjpes::sendMessage()
     vlog ("WebAjpes::sendMessage", "Sending data!");
     juce::String failure;
     const CURLcode res = curl_easy_perform (curl);
-    if (res != CURLE_OK)
+    if (buffer.tooLarge || res == CURLE_FILESIZE_EXCEEDED)
+    {
+        failure = "curl_easy_perform() failed: the reply is larger than " + juce::String (kMaxReplyBytes) + " bytes";
+    }
+    else if (res != CURLE_OK)
     {
         failure = juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (res);
     }
