@@ -18,6 +18,7 @@ const char* const kTransferFailed = "Error: Sending the message to Ajpes server 
 const char* const kNoXPathContext = "Error: unable to create new XPath context";
 const char* const kXPathFailed = "Error: unable to evaluate xpath expression ";
 const char* const kNoReplyFolder = "Error: the setting xml_ajpes_reply_dir is empty!";
+const char* const kReplyFolderNotMade = "Error: the folder of the setting xml_ajpes_reply_dir cannot be created!";
 
 // recover, no error reports, no warnings
 constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
@@ -120,6 +121,14 @@ WebAjpes::WebAjpes()
     // Without a folder the cookie would be written to "/ajpes_cookie" at the root.
     if (replyDir.trim().isEmpty())
         throw myexceptions::AjpesException (kNoReplyFolder);
+    // A fresh installation names a folder nobody made yet; without it the log-in cookie is never
+    // written and the company page is asked for without the log-in.
+    const juce::File folder (replyDir);
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    {
+        vlog ("WebAjpes::WebAjpes", juce::String ("ERROR: cannot create the reply folder ") + replyDir);
+        throw myexceptions::AjpesException (kReplyFolderNotMade);
+    }
 
     vlog ("WebAjpes::WebAjpes", "Initializing CURL");
     curl = curl_easy_init();

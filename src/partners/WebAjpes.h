@@ -29,7 +29,7 @@ public:
     static constexpr const char* kCookieFileName = "ajpes_cookie";
 
     /** Reads the settings and prepares the transfer handle. Throws curlException when libcurl
-        gives no handle, AjpesException when no reply folder is set. */
+        gives no handle, AjpesException when no reply folder is set or it cannot be created. */
     WebAjpes();
     virtual ~WebAjpes();
 

@@ -368,6 +368,37 @@ TEST_F (RegisterClient, WithoutAReplyFolderNoClientIsBuilt)
     EXPECT_TRUE (reg.requests().empty());
 }
 
+// A fresh installation names a reply folder nobody has made yet: the client makes it, so that the
+// log-in cookie reaches the page reader; a folder that cannot be made is refused by its setting.
+TEST_F (RegisterClient, AReplyFolderNotYetMadeIsMadeOrRefusedByItsSetting)
+{
+    const auto fresh = replyFolder.file ("nova").getChildFile ("ajpes");
+    settings.user().setValue ("xml_ajpes_reply_dir", fresh.getFullPathName());
+    {
+        PageProbe first;
+        first.login();
+    }
+    EXPECT_TRUE (fresh.getChildFile ("ajpes_cookie").loadFileAsString().contains (reg.sessionCookieValue));
+    PageProbe second;
+    second.get (reg.web.url() + AjpesStandIn::kLogout);
+    EXPECT_EQ (reg.requests().back().cookie (reg.sessionCookieName), reg.sessionCookieValue);
+
+    reg.web.clearRequests();
+    const auto aFile = replyFolder.file ("datoteka");
+    ASSERT_TRUE (aFile.replaceWithText ("ni mapa"));
+    settings.user().setValue ("xml_ajpes_reply_dir", aFile.getChildFile ("ajpes").getFullPathName());
+    try
+    {
+        PageProbe client;
+        FAIL() << "a client without a folder for its cookie was built";
+    }
+    catch (const myexceptions::AjpesException& e)
+    {
+        EXPECT_TRUE (juce::String (e.what()).contains ("xml_ajpes_reply_dir")) << e.what();
+    }
+    EXPECT_TRUE (reg.requests().empty());
+}
+
 TEST_F (RegisterClient, NeitherPasswordNorSessionCookieReachStandardErrorOrTheLog)
 {
     vtest::LogCapture log;
