@@ -71,7 +71,9 @@ bool IbanStore::isValidSwift (const juce::String& swift)
         return true;
     if (t.length() != 8 && t.length() != 11)
         return false;
-    return t.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    // Bank code, country, location, branch: the country is an ISO 3166 code, two letters.
+    return t.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+           && juce::CharacterFunctions::isLetter (t[4]) && juce::CharacterFunctions::isLetter (t[5]);
 }
 
 bool IbanStore::saveAccount (IbanRecord& account, const juce::String& typedIban, const juce::String& typedSwift,
@@ -82,6 +84,13 @@ bool IbanStore::saveAccount (IbanRecord& account, const juce::String& typedIban,
     {
         vlog ("IBANEditor::save", "Empty IBAN!");
         error = TRANS ("IBAN nima vnosa");
+        return false;
+    }
+    // Accounts stored before this check stay as they are; only a number being written is checked.
+    if (! isValidIban (iban))
+    {
+        vlog ("IBANEditor::save", "IBAN check digits do not fit:" + iban);
+        error = TRANS ("IBAN kontrolni stevilki ne ustrezata") + " " + iban;
         return false;
     }
     const auto swift = typedSwift.trim();
