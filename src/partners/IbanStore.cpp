@@ -109,6 +109,13 @@ bool IbanStore::saveAccount (IbanRecord& account, const juce::String& typedIban,
     const auto failure = TRANS ("Napaka pri spreminjanju IBAN z imenom ") + iban;
 
     DbTransaction tx;
+    // Without its own transaction the bank and the account would each commit on their own.
+    if (! tx.isActive())
+    {
+        vlog ("IBANEditor::save", "ERROR: no transaction: " + tx.getLastError());
+        error = failure;
+        return false;
+    }
     SQLtoXml db;
     bool bankFailed = false;
     saved.banka.id = bankFor (db, swift, bankFailed);
@@ -154,6 +161,12 @@ bool IbanStore::deactivate (const juce::Array<int>& ids, juce::String& error)
     if (list.isEmpty())
         return true;
     DbTransaction tx;
+    if (! tx.isActive())
+    {
+        error = tx.getLastError().isNotEmpty() ? tx.getLastError() : TRANS ("Napaka pri spreminjanju IBAN z imenom ") + list.joinIntoString (",");
+        vlog ("IbanStore::deactivate", "ERROR: no transaction: " + error);
+        return false;
+    }
     SQLtoXml db;
     if (db.sqlQueryNA ("UPDATE iban SET active=0 WHERE id IN (" + list.joinIntoString (",") + ")") && tx.commit())
         return true;

@@ -1,10 +1,13 @@
 // Bank accounts in the database: rows read and written as records, one typed account stored with
 // its bank (numbers normalised, banks found by SWIFT, a bad SWIFT or check digits that do not fit
 // refused before any write, a collected account never "updated" into nothing), accounts switched
-// off, and a failing statement leaving neither bank nor account behind.
+// off, and a failing statement or a transaction that could not begin leaving neither bank nor
+// account behind.
 #include "partners/IbanStore.h"
 #include "partners/PartnersDb.h"
 #include "partners/PaymentReferences.h"
+#include "support/FaultInjection.h"
+#include "support/LockLostAtBegin.h"
 
 namespace
 {
@@ -139,6 +142,30 @@ TEST_F (Accounts, ANumberWhoseCheckDigitsDoNotFitIsRefusedAndAStoredOneStaysRead
     EXPECT_EQ (stored.id, 7);
     EXPECT_EQ (stored.iban, "SI99000000000000077");
     EXPECT_EQ (stored.banka.swift, "LJBASI2X");
+}
+
+// Another writer holds the lock as the save begins and lets go at once: a save or a switch-off
+// that could not begin its transaction writes nothing.
+TEST_F (Accounts, AWriteThatCannotBeginItsTransactionWritesNothing)
+{
+    const auto before = vtest::dumpTables (database.file(), { "iban", "banka" });
+    {
+        vtest::LockLostAtBegin lock (database.file());
+        auto account = accountOf (4);
+        juce::String error;
+        EXPECT_FALSE (IbanStore::saveAccount (account, "DE89 3704 0044 0532 0130 00", "COBADEFFXXX", true, error));
+        EXPECT_TRUE (lock.refusedABegin());
+        EXPECT_FALSE (error.isEmpty());
+        EXPECT_EQ (account.id, -1);
+    }
+    {
+        vtest::LockLostAtBegin lock (database.file());
+        juce::String error;
+        EXPECT_FALSE (IbanStore::deactivate ({ 2 }, error));
+        EXPECT_TRUE (lock.refusedABegin());
+        EXPECT_FALSE (error.isEmpty());
+    }
+    EXPECT_EQ (vtest::dumpTables (database.file(), { "iban", "banka" }), before);
 }
 
 TEST_F (Accounts, TypedNumberIsStoredInCapitalsAndDigitsUnderTheDefaultBank)

@@ -1,10 +1,11 @@
 // Storing a party as the editor holds it, on a real database: the refusals and the tax-number
 // question before anything is written, the texts as stored and read back, the main account link,
-// the own company and the current user kept in step, and faults injected into the accounts and
-// the party row leaving neither a half party nor stale account ids behind.
+// the own company and the current user kept in step, and faults injected into the accounts, the
+// party row and the transaction's start leaving neither a half party nor stale account ids behind.
 #include "partners/PartnersDb.h"
 #include "partners/StrankaQuery.h"
 #include "partners/StrankaSave.h"
+#include "support/LockLostAtBegin.h"
 
 namespace
 {
@@ -315,4 +316,55 @@ TEST_F (PartySave, AFailingUpdateAfterTheAccountsChangesNeitherRow)
     EXPECT_EQ (value ("SELECT stranka FROM iban WHERE id=2"), "2");
     EXPECT_EQ (value ("SELECT count(*) FROM iban WHERE iban='SI56051008012345678'"), "0");
     EXPECT_EQ (accounts.getCurrent().id, -1);
+}
+
+// An edit of no stored row is refused before its accounts are written, and the accounts stay as
+// the form collected them.
+TEST_F (PartySave, AnEditWithoutARowIsRefusedBeforeItsAccountsAreWritten)
+{
+    for (const char* id : { "0", "-1", "", "abc" })
+    {
+        SCOPED_TRACE (id);
+        auto form = storedForm (kCustomerB);
+        form.id = id;
+        IbanCollection accounts;
+        accounts.dodajIBAN ({ "SI56 0510 0801 2345 678" });
+        const auto outcome = save (form, Kind::edit, &accounts);
+        EXPECT_FALSE (outcome.saved);
+        EXPECT_FALSE (outcome.error.isEmpty());
+        EXPECT_EQ (value ("SELECT count(*) FROM iban WHERE iban='SI56051008012345678'"), "0");
+        EXPECT_EQ (accounts.getCurrent().id, -1);
+    }
+}
+
+// Another writer holds the lock as the save begins and lets go at once: the save that could not
+// begin its transaction writes nothing, neither a new party nor an edit nor an account.
+TEST_F (PartySave, ASaveThatCannotBeginItsTransactionWritesNothing)
+{
+    const auto before = parties();
+    const auto accountsBefore = value ("SELECT count(*) FROM iban");
+    {
+        vtest::LockLostAtBegin lock (database.file());
+        IbanCollection accounts;
+        accounts.dodajIBAN ({ "SI56 0510 0801 2345 678" });
+        const auto outcome = save (named ("Zaklenjena"), Kind::add, &accounts);
+        EXPECT_TRUE (lock.refusedABegin());
+        EXPECT_FALSE (outcome.saved);
+        EXPECT_FALSE (outcome.error.isEmpty());
+        EXPECT_EQ (accounts.getCurrent().id, -1);
+    }
+    EXPECT_EQ (parties(), before);
+    EXPECT_EQ (value ("SELECT count(*) FROM iban"), accountsBefore);
+
+    const auto row = value ("SELECT ime || '|' || telefon FROM stranka WHERE id=4");
+    {
+        vtest::LockLostAtBegin lock (database.file());
+        auto form = storedForm (kCustomerB);
+        form.ime = "Zvezda Nova";
+        EXPECT_FALSE (save (form, Kind::edit).saved);
+    }
+    EXPECT_EQ (value ("SELECT ime || '|' || telefon FROM stranka WHERE id=4"), row);
+
+    // the same save goes through once nobody holds the lock
+    EXPECT_TRUE (save (named ("Zaklenjena")).saved);
 }
