@@ -161,6 +161,13 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
     if (! tx.isActive())
         return fail (tx.getLastError().isNotEmpty() ? tx.getLastError() : juce::String ("database error"));
     SQLtoXml db;
+    // A main account switched off in the account list is no account of the party any more.
+    auto activeOrNone = [&db] (const juce::String& account)
+    {
+        if (account == "1" || db.sqlQueryInt ("SELECT count(*) FROM iban WHERE active=1 AND id=" + account) < 1)
+            return juce::String ("1");
+        return account;
+    };
     int id = -1;
     if (edit)
     {
@@ -175,6 +182,7 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
             if (accounts->getCurrent().id > 0)
                 ibanColumn = juce::String (accounts->getCurrent().id);
         }
+        ibanColumn = activeOrNone (ibanColumn);
         juce::StringArray assignments;
         for (auto& c : columns)
             assignments.add (juce::String (c.name) + "='" + c.value + "'");
@@ -202,7 +210,8 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
             if (! accounts->shraniVseIBAN())
                 return fail (accountsFailed);
             const auto current = accounts->getCurrent().id;
-            if (current > 0 && ! db.sqlQueryNA ("UPDATE stranka SET iban=" + juce::String (current) + " WHERE id=" + juce::String (id)))
+            const auto main = current > 0 ? activeOrNone (juce::String (current)) : juce::String ("1");
+            if (main != "1" && ! db.sqlQueryNA ("UPDATE stranka SET iban=" + main + " WHERE id=" + juce::String (id)))
                 return fail (accountsFailed);
         }
     }

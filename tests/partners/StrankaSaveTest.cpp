@@ -1,7 +1,8 @@
 // Storing a party as the editor holds it, on a real database: the refusals and the tax-number
 // question before anything is written, the texts as stored and read back, the main account link,
-// the own company and the current user kept in step, and faults injected into the accounts, the
-// party row and the transaction's start leaving neither a half party nor stale account ids behind.
+// the own company and the current user kept in step, a switched-off main account let go, and
+// faults injected into the accounts, the party row and the transaction's start leaving neither a
+// half party nor stale account ids behind.
 #include "partners/PartnersDb.h"
 #include "partners/StrankaQuery.h"
 #include "partners/StrankaSave.h"
@@ -367,4 +368,33 @@ TEST_F (PartySave, ASaveThatCannotBeginItsTransactionWritesNothing)
 
     // the same save goes through once nobody holds the lock
     EXPECT_TRUE (save (named ("Zaklenjena")).saved);
+}
+
+// A main account switched off in the account list is no account to print: the party's link
+// falls back to none (1) when the party is saved.
+TEST_F (PartySave, ASwitchedOffMainAccountBecomesNone)
+{
+    run ("UPDATE iban SET active=0 WHERE id=2");
+    ASSERT_TRUE (save (storedForm (kCompany), Kind::edit).saved);
+    EXPECT_EQ (column (kCompany, "iban"), "1");
+
+    // the same when the form's picker still holds it as its current account
+    run ("UPDATE stranka SET iban=2 WHERE id=" + juce::String (kCompany));
+    IbanRecord switchedOff;
+    switchedOff.id = 2;
+    switchedOff.iban = "SI56191000000123438";
+    switchedOff.nosilec.id = kCompany;
+    IbanCollection accounts;
+    accounts.setCurrent (switchedOff);
+    ASSERT_TRUE (save (storedForm (kCompany), Kind::edit, &accounts).saved);
+    EXPECT_EQ (column (kCompany, "iban"), "1");
+
+    const auto added = save (named ("Nova z izklopljenim"), Kind::add, &accounts);
+    ASSERT_TRUE (added.saved) << added.error;
+    EXPECT_EQ (column (added.id, "iban"), "1");
+
+    // an active main account stays
+    run ("UPDATE iban SET active=1 WHERE id=2");
+    ASSERT_TRUE (save (storedForm (kCompany), Kind::edit, &accounts).saved);
+    EXPECT_EQ (column (kCompany, "iban"), "2");
 }
