@@ -1,8 +1,8 @@
 #pragma once
 // Another writer that holds the database lock when the program begins a transaction and lets go
 // of it at that very moment: BEGIN IMMEDIATE fails as busy, while every statement after it would
-// find the lock free and commit on its own. Installs itself as the busy handler of the program's
-// connection for its life; one at a time, on the thread that runs the code under test.
+// find the lock free and commit on its own. For its life every BEGIN on a connection of the
+// program meets its busy handler; one at a time, on the thread that runs the code under test.
 #include <juce_core/juce_core.h>
 
 struct sqlite3;
@@ -20,8 +20,10 @@ public:
     /** Whether a BEGIN met the lock and was refused. */
     bool refusedABegin() const { return refused; }
 
-private:
+    /** The busy handler a BEGIN meets: lets the lock go and gives up. */
     static int onBusy (void* self, int attempts);
+
+private:
     void letGo();
 
     sqlite3* rival = nullptr;
