@@ -107,5 +107,5 @@ TEST_F (SkladisceSaveDb, UntickedConsignmentWritesPartyOne)
     auto back = named ("Nova", -1, 50);
     ASSERT_TRUE (save (back, false, false)) << error;
     EXPECT_EQ (back.id, fresh.id);
-    EXPECT_EQ (value ("SELECT konsig || '|' || active FROM skladisce WHERE id=" + juce::String (fresh.id)), "1|1");
+    EXPECT_EQ (rows ("SELECT konsig,active FROM skladisce WHERE id=" + juce::String (fresh.id)), juce::StringArray ("1|1"));
 }
