@@ -205,7 +205,6 @@ TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
 TEST_F (RegisterClient, AReplyThatDoesNotEndStopsAtTheCapWithTheTransferText)
 {
     using Reply = vtest::HttpsStandIn::Reply;
-    shortenTransferTimeOut();
     PageProbe client;
     client.login();
     auto* page = client.getDocument();
