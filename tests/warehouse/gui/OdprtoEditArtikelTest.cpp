@@ -298,6 +298,7 @@ TEST_F (OdprtoEditArtikelTest, ANewWineWithoutAListToJoinIsLetGo)
     auto* list = editor->getKompozicija();
     ASSERT_NE (list, nullptr);
     ASSERT_EQ (list->getData(), nullptr);
+    ASSERT_TRUE (exec ("ALTER TABLE parcela_drugje RENAME TO parcela"));   // the wine form reads the parcels
 
     host.click ("InsertVino");
     ASSERT_NE (list->currentChild.get(), nullptr);
