@@ -138,7 +138,7 @@ TEST_F (BrowserDatabase, AJournalRowTallerThanPageZeroHoldsGoesToTheNextPage)
         SQLtoXml q;
         ASSERT_TRUE (q.sqlQueryNA ("DELETE FROM pbtest"));
         add (text, 1.0, 1);
-        b.updateTableContent();
+        b.reloadData();
         const juce::Rectangle<int> huge (pageArea.getX(), 0, pageArea.getWidth(), 100000);
         b.printTableInit (nullptr, huge, tableFont, settings);
         int used = 0;
