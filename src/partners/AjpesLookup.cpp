@@ -54,25 +54,27 @@ AjpesLookup::SearchOutcome AjpesLookup::search (const AjpesIskanjeRecord& condit
     return outcome;
 }
 
-std::optional<AjpesLookup::PartyFields> AjpesLookup::readHit (const juce::XmlElement* hitRow)
+AjpesLookup::HitOutcome AjpesLookup::readHit (const juce::XmlElement* hitRow)
 {
     vlog ("AjpesLookup::readHit", "iscem maticno");
+    HitOutcome outcome;
     if (hitRow == nullptr)
-        return std::nullopt;
+        return outcome;
     const auto id = hitRow->getStringAttribute ("ajpesid");
     vlog ("AjpesLookup::readHit", "ajpesid:" + id);
     if (id.isEmpty())
-        return std::nullopt;
+        return outcome;
     try
     {
         WebGet page (id);
-        return fieldsFromCompany (page.getPodjetje());
+        outcome.fields = fieldsFromCompany (page.getPodjetje());
     }
     catch (const myexceptions::myException& e)
     {
         vlog ("AjpesLookup::readHit", "Trying ajpes:" + hasText (e));
-        return std::nullopt;
+        outcome.error = juce::translate (juce::String::fromUTF8 (e.what()));
     }
+    return outcome;
 }
 
 AjpesLookup::PartyFields AjpesLookup::fieldsFromCompany (const AjpesPodjetjeRecord& company)

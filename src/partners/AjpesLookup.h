@@ -2,7 +2,7 @@
 // What the party editor does with the business register, without its window: the search made
 // from the typed fields, with its outcome as hits or as the text to show, and the reading of a
 // taken hit into the field values the form is filled with. Owned by the partners subsystem;
-// every failure of the register arrives as a text or an empty answer, never as an exception.
+// every failure of the register arrives as the text to show, never as an exception.
 #include "partners/AjpesRecords.h"
 
 #include <memory>
@@ -39,8 +39,16 @@ public:
     /** Searches the register; no hit, a refused log-in or a broken page come back as the error text. */
     static SearchOutcome search (const AjpesIskanjeRecord& conditions);
 
-    /** Reads the company of a hit row (its "ajpesid"); nothing when it has none or the read fails. */
-    static std::optional<PartyFields> readHit (const juce::XmlElement* hitRow);
+    /** The reading of a taken hit: the form's values, or the (translated) text to show instead. */
+    struct HitOutcome
+    {
+        std::optional<PartyFields> fields;
+        juce::String error;
+    };
+
+    /** Reads the company of a hit row (its "ajpesid"). No row or no id gives neither values nor
+        text (nothing was taken); a failed read gives its text. */
+    static HitOutcome readHit (const juce::XmlElement* hitRow);
 
     /** The form's values from a company: the full name stands for a short name the register lacks. */
     static PartyFields fieldsFromCompany (const AjpesPodjetjeRecord& company);

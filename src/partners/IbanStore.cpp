@@ -71,7 +71,9 @@ bool IbanStore::isValidSwift (const juce::String& swift)
         return true;
     if (t.length() != 8 && t.length() != 11)
         return false;
-    return t.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    // Bank code, country, location, branch: the country is an ISO 3166 code, two letters.
+    return t.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+           && juce::CharacterFunctions::isLetter (t[4]) && juce::CharacterFunctions::isLetter (t[5]);
 }
 
 bool IbanStore::saveAccount (IbanRecord& account, const juce::String& typedIban, const juce::String& typedSwift,
@@ -82,6 +84,13 @@ bool IbanStore::saveAccount (IbanRecord& account, const juce::String& typedIban,
     {
         vlog ("IBANEditor::save", "Empty IBAN!");
         error = TRANS ("IBAN nima vnosa");
+        return false;
+    }
+    // Accounts stored before this check stay as they are; only a number being written is checked.
+    if (! isValidIban (iban))
+    {
+        vlog ("IBANEditor::save", "IBAN check digits do not fit:" + iban);
+        error = TRANS ("IBAN kontrolni stevilki ne ustrezata") + " " + iban;
         return false;
     }
     const auto swift = typedSwift.trim();
@@ -100,6 +109,13 @@ bool IbanStore::saveAccount (IbanRecord& account, const juce::String& typedIban,
     const auto failure = TRANS ("Napaka pri spreminjanju IBAN z imenom ") + iban;
 
     DbTransaction tx;
+    // Without its own transaction the bank and the account would each commit on their own.
+    if (! tx.isActive())
+    {
+        vlog ("IBANEditor::save", "ERROR: no transaction: " + tx.getLastError());
+        error = failure;
+        return false;
+    }
     SQLtoXml db;
     bool bankFailed = false;
     saved.banka.id = bankFor (db, swift, bankFailed);
@@ -145,6 +161,12 @@ bool IbanStore::deactivate (const juce::Array<int>& ids, juce::String& error)
     if (list.isEmpty())
         return true;
     DbTransaction tx;
+    if (! tx.isActive())
+    {
+        error = tx.getLastError().isNotEmpty() ? tx.getLastError() : TRANS ("Napaka pri spreminjanju IBAN z imenom ") + list.joinIntoString (",");
+        vlog ("IbanStore::deactivate", "ERROR: no transaction: " + error);
+        return false;
+    }
     SQLtoXml db;
     if (db.sqlQueryNA ("UPDATE iban SET active=0 WHERE id IN (" + list.joinIntoString (",") + ")") && tx.commit())
         return true;

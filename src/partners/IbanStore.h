@@ -19,10 +19,12 @@ public:
     /** An account as a new row element "ITEM"; an account without a row shows the id "auto". */
     static std::unique_ptr<juce::XmlElement> toXml (const IbanRecord& account);
 
-    /** Empty, or 8 or 11 ASCII letters and digits (blanks around it not counted). */
+    /** Empty, or 8 or 11 ASCII letters and digits whose fifth and sixth are the letters of a
+        country code (blanks around it not counted). */
     static bool isValidSwift (const juce::String& swift);
 
-    /** Stores an account as typed: its number normalised, its bank found by SWIFT or added (the
+    /** Stores an account as typed: its number normalised (and refused when its check digits do
+        not fit), its bank found by SWIFT or added (the
         default bank when the SWIFT is empty). An account without a row is added even when
         `insert` is false. On success the record carries its id, holder and bank; on refusal or
         failure false with the text to show in `error`, and nothing is written. */

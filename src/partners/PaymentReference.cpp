@@ -1,4 +1,5 @@
 #include "partners/PaymentReference.h"
+#include "partners/PaymentReferences.h"
 
 namespace
 {
@@ -51,7 +52,8 @@ juce::String formatReferenceForPrint (juce::String reference)
 {
     if (reference.startsWith ("SI"))
         return reference.substring (0, 4) + " " + reference.substring (4);
+    // ISO 11649 prints the creditor reference in groups of four from the left.
     if (reference.startsWith ("RF"))
-        return reference.substring (0, 2) + " " + reference.substring (2);
+        return groupByFour (reference);
     return reference;
 }

@@ -15,6 +15,6 @@ juce::String makeReferenceRF (juce::String reference);
 juce::String lettersToDigits (juce::String text);
 /** A text of decimal digits read as one integer of any length (anything else counts as 0). */
 boost::multiprecision::cpp_int bigIntegerFromDigits (juce::String digits);
-/** "SI.." split after its model ("SI00 715"), "RF.." after the letters ("RF 757X15"), any
-    other text unchanged; case-sensitive. */
+/** "SI.." split after its model ("SI00 715"), "RF.." in groups of four from the left
+    ("RF18 5390 0754 7034"), any other text unchanged; case-sensitive. */
 juce::String formatReferenceForPrint (juce::String reference);

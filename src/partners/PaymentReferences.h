@@ -1,10 +1,15 @@
 #pragma once
 // Texts of bank account numbers shared by the whole program: the stored normal form of an IBAN and
-// its display in blocks of four. Owned by the partners subsystem; pure functions that never fail.
+// its check digits and its display in blocks of four. Owned by the partners subsystem; pure functions that never fail.
 #include <juce_core/juce_core.h>
 
 /** The text in capitals, keeping only A-Z and 0-9 (the form in which accounts are stored and compared). */
 juce::String normaliseIban (juce::String text);
+
+/** Whether the account number (normalised as above first) has the shape of an IBAN (two letters,
+    two digits, then up to 30 letters and digits) and its check digits fit: the number with its
+    first four characters moved to its end, letters read as 10..35, leaves 1 when divided by 97. */
+bool isValidIban (const juce::String& text);
 
 /** The text cut into pieces of four characters joined by single blanks, no blank at either end. */
 juce::String groupByFour (juce::String text);

@@ -92,6 +92,16 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
     vlog (where, edit ? "save EditStranka" : "save Stranka");
 
     Outcome outcome;
+    // An edit rewrites the row of its id: without one there is nothing to rewrite, and nothing
+    // (no account either) may be written for it.
+    const int editedId = edit ? clean (form.id).getIntValue() : -1;
+    if (edit && editedId < 1)
+    {
+        vlog (where, "ERROR: no row to edit, id " + form.id);
+        outcome.error = "database error";
+        return outcome;
+    }
+
     const auto taxCheck = checkTaxNumber (form, ask);
     if (taxCheck.refusal.isNotEmpty())
     {
@@ -135,8 +145,10 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
     auto& ibanColumn = columns[19].value;
 
     const auto before = accounts != nullptr ? accounts->getState() : IbanCollection::State();
+    DbTransaction tx;
     auto fail = [&] (const juce::String& text)
     {
+        tx.markFailed();
         vlog (where, "ERROR: " + text);
         if (accounts != nullptr)
             accounts->restore (before);
@@ -145,12 +157,21 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
     };
     const auto accountsFailed = TRANS ("stranka_racuni niso shranjeni");
 
-    DbTransaction tx;
+    // Without its own transaction every statement below would commit on its own.
+    if (! tx.isActive())
+        return fail (tx.getLastError().isNotEmpty() ? tx.getLastError() : juce::String ("database error"));
     SQLtoXml db;
+    // A main account switched off in the account list is no account of the party any more.
+    auto activeOrNone = [&db] (const juce::String& account)
+    {
+        if (account == "1" || db.sqlQueryInt ("SELECT count(*) FROM iban WHERE active=1 AND id=" + account) < 1)
+            return juce::String ("1");
+        return account;
+    };
     int id = -1;
     if (edit)
     {
-        id = clean (form.id).getIntValue();
+        id = editedId;
         const auto linked = clean (form.ibanid);
         ibanColumn = linked.containsOnly ("0123456789") && linked.isNotEmpty() ? linked : juce::String ("1");
         // The accounts go first, so the row can name its main account.
@@ -161,11 +182,12 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
             if (accounts->getCurrent().id > 0)
                 ibanColumn = juce::String (accounts->getCurrent().id);
         }
+        ibanColumn = activeOrNone (ibanColumn);
         juce::StringArray assignments;
         for (auto& c : columns)
             assignments.add (juce::String (c.name) + "='" + c.value + "'");
         assignments.add ("active='1'");
-        if (id < 1 || ! db.sqlQueryNA ("UPDATE stranka SET " + assignments.joinIntoString (",") + " WHERE id=" + juce::String (id)))
+        if (! db.sqlQueryNA ("UPDATE stranka SET " + assignments.joinIntoString (",") + " WHERE id=" + juce::String (id)))
             return fail ("database error");
     }
     else
@@ -188,7 +210,8 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
             if (! accounts->shraniVseIBAN())
                 return fail (accountsFailed);
             const auto current = accounts->getCurrent().id;
-            if (current > 0 && ! db.sqlQueryNA ("UPDATE stranka SET iban=" + juce::String (current) + " WHERE id=" + juce::String (id)))
+            const auto main = current > 0 ? activeOrNone (juce::String (current)) : juce::String ("1");
+            if (main != "1" && ! db.sqlQueryNA ("UPDATE stranka SET iban=" + main + " WHERE id=" + juce::String (id)))
                 return fail (accountsFailed);
         }
     }

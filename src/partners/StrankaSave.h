@@ -2,7 +2,8 @@
 // Storing one party as the party editor holds it: the checks and the tax-number question first,
 // then the party row, its accounts and the link to its main account in one transaction. Owned by
 // the partners subsystem; a refusal or failure writes nothing and leaves the accounts as they were.
-// The own company's record and the current user's settings follow only a committed save.
+// The own company's record and the current user's settings follow only a committed save; a main
+// account that was switched off is stored as none (1).
 #include "partners/IbanCollection.h"
 
 #include <functional>

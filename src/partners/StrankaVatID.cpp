@@ -3,6 +3,15 @@
 #include "partners/StrankaRecord.h"
 #include "partners/StripTaxPrefix.h"
 
+namespace
+{
+// The letters and digits of a number as the VAT register writes them: capitals, no separators.
+juce::String registerForm (const juce::String& number)
+{
+    return number.toUpperCase().retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+}
+} // namespace
+
 juce::String getStrankaVatID (const StrankaRecord& party)
 {
     const juce::String t = party.davcna.removeCharacters ("\r\n").trim();
@@ -13,14 +22,18 @@ juce::String getStrankaVatID (const StrankaRecord& party)
     if (! party.DrzavaEU)
         return t;
 
-    const juce::String digits = t.retainCharacters ("0123456789");
     const juce::String& code = party.Drzava;
-    if (code == "AT")
-        return "ATU" + digits;
-    if (code == "GR")
-        return "EL" + digits;
-    for (auto* keepsLetters : { "CY", "IE", "NL", "PL", "ES", "GB" })
-        if (code == keepsLetters)
-            return t.startsWith (code) ? t : code + t;
-    return code + digits;
+    // Greece's VAT numbers carry EL, whichever of its codes was typed before the number.
+    const juce::String prefix = code == "GR" ? juce::String ("EL") : code;
+    auto number = registerForm (t);
+    for (const juce::String typed : { prefix, code })
+        if (number.startsWith (typed) && number.length() > typed.length())
+        {
+            number = number.substring (typed.length());
+            break;
+        }
+    // An Austrian VAT number always starts with U, which people leave out.
+    if (code == "AT" && ! number.startsWith ("U"))
+        number = "U" + number;
+    return prefix + number;
 }

@@ -18,6 +18,7 @@ const char* const kTransferFailed = "Error: Sending the message to Ajpes server 
 const char* const kNoXPathContext = "Error: unable to create new XPath context";
 const char* const kXPathFailed = "Error: unable to evaluate xpath expression ";
 const char* const kNoReplyFolder = "Error: the setting xml_ajpes_reply_dir is empty!";
+const char* const kReplyFolderNotMade = "Error: the folder of the setting xml_ajpes_reply_dir cannot be created!";
 
 // recover, no error reports, no warnings
 constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
@@ -25,7 +26,15 @@ constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARS
 struct ReplyBuffer
 {
     std::string bytes;
+    bool tooLarge = false;
 };
+
+// The scheme a redirect may lead to: the one of the register's own address, so a log-in that is
+// re-posted after a 307 never leaves TLS.
+const char* schemeOf (const juce::String& url)
+{
+    return url.trimStart().startsWithIgnoreCase ("http://") ? "http" : "https";
+}
 
 juce::String setting (const char* key)
 {
@@ -68,6 +77,12 @@ size_t WriteMemoryCallback (void* data, size_t size, size_t count, void* userp)
 {
     const size_t n = size * count;
     auto* buffer = static_cast<ReplyBuffer*> (userp);
+    // A page of the register is some kilobytes; a reply that never ends must not fill the memory.
+    if (buffer->bytes.size() + n > (size_t) WebAjpes::kMaxReplyBytes)
+    {
+        buffer->tooLarge = true;
+        return 0;
+    }
     try
     {
         buffer->bytes.append (static_cast<const char*> (data), n);
@@ -106,6 +121,14 @@ WebAjpes::WebAjpes()
     // Without a folder the cookie would be written to "/ajpes_cookie" at the root.
     if (replyDir.trim().isEmpty())
         throw myexceptions::AjpesException (kNoReplyFolder);
+    // A fresh installation names a folder nobody made yet; without it the log-in cookie is never
+    // written and the company page is asked for without the log-in.
+    const juce::File folder (replyDir);
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    {
+        vlog ("WebAjpes::WebAjpes", juce::String ("ERROR: cannot create the reply folder ") + replyDir);
+        throw myexceptions::AjpesException (kReplyFolderNotMade);
+    }
 
     vlog ("WebAjpes::WebAjpes", "Initializing CURL");
     curl = curl_easy_init();
@@ -119,6 +142,9 @@ WebAjpes::WebAjpes()
     curl_easy_setopt (curl, CURLOPT_CAINFO, caFile.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_AUTOREFERER, 1L);
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) kMaxRedirects);
+    curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, schemeOf (baseUrl));
+    curl_easy_setopt (curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) kMaxReplyBytes);
 
     cookieFile = replyDir + "/" + kCookieFileName;
     curl_easy_setopt (curl, CURLOPT_COOKIEFILE, cookieFile.toRawUTF8());
@@ -206,7 +232,11 @@ void WebAjpes::sendMessage()
     vlog ("WebAjpes::sendMessage", "Sending data!");
     juce::String failure;
     const CURLcode res = curl_easy_perform (curl);
-    if (res != CURLE_OK)
+    if (buffer.tooLarge || res == CURLE_FILESIZE_EXCEEDED)
+    {
+        failure = "curl_easy_perform() failed: the reply is larger than " + juce::String (kMaxReplyBytes) + " bytes";
+    }
+    else if (res != CURLE_OK)
     {
         failure = juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (res);
     }

@@ -20,11 +20,16 @@ public:
     static int connectTimeOutMs();
     static int transferTimeOutMs();
 
+    /** Redirects followed for one transfer, each to the scheme of ajpes_url only. */
+    static constexpr int kMaxRedirects = 5;
+    /** A reply longer than this ends the transfer with its failure text. */
+    static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
+
     /** The file the log-in cookie lives in, inside the folder of xml_ajpes_reply_dir. */
     static constexpr const char* kCookieFileName = "ajpes_cookie";
 
     /** Reads the settings and prepares the transfer handle. Throws curlException when libcurl
-        gives no handle, AjpesException when no reply folder is set. */
+        gives no handle, AjpesException when no reply folder is set or it cannot be created. */
     WebAjpes();
     virtual ~WebAjpes();
 

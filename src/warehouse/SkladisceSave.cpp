@@ -28,6 +28,9 @@ bool SkladisceSave::save (SkladisceRecord& record, bool edit, bool consignment, 
         SQLtoXml& db;
         ~ClearTables() { db.clearTables(); }
     } clearTables { db };
+    // Unticked, the warehouse is an own one, whatever consignment party the form still remembers.
+    if (! consignment || record.konsig.id < 2)
+        record.konsig = StrankaRecord();
     if (record.konsig.id < 2)
         record.konsig.id = 1;
     const auto party = juce::String (record.konsig.id);

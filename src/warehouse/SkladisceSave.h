@@ -10,7 +10,8 @@ class SkladisceSave
 {
 public:
     /** Saves `record` (its name and consignment party) as a new warehouse or, with `edit`, over
-        the warehouse of its id. `consignment` is the dialog's toggle. On success the record holds
+        the warehouse of its id. `consignment` is the dialog's toggle; off, the party is written
+        as 1 whatever the record holds. On success the record holds
         the trimmed name, the party id as written and the warehouse id; on failure `error` says
         why (already translated). */
     static bool save (SkladisceRecord& record, bool edit, bool consignment, SQLtoXml& db, juce::String& error);

@@ -86,6 +86,11 @@ int BrowserPrintout::tableHeight (const juce::Font& font)
     return (int) (((int) font.getHeight() + 4) * (browser.tableList.getModel() != nullptr ? browser.getNumRows() + 1 : 1));
 }
 
+void BrowserPrintout::startJob (juce::Rectangle<int> pageArea)
+{
+    browser.printLayout.largestArea = (float) (pageArea.getHeight() - footerHeight (pageArea));
+}
+
 int BrowserPrintout::tableInit (myPrint*, juce::Rectangle<int> area, const juce::Font& font, VindorPrintSettings& settings)
 {
     auto& l = browser.printLayout;
@@ -465,6 +470,7 @@ int BrowserPrintout::report (juce::Rectangle<int> area, myPrint& printer, Vindor
     bool statsDone = ! browser.printsStats();
     int statsIndex = -1;
     int page = 0;
+    startJob (area);
 
     for (;; ++page)
     {
@@ -474,8 +480,8 @@ int BrowserPrintout::report (juce::Rectangle<int> area, myPrint& printer, Vindor
             output->newPage (page);
         }
         auto body = area;
-        const auto footer = body.removeFromBottom ((int) (area.getHeight() * 0.05));
-        printer.printFooter (output, font, const_cast<juce::Rectangle<int>&> (footer), &printer, page + 1, totalPages);
+        auto footer = body.removeFromBottom (footerHeight (area));
+        printer.printFooter (output, font, footer, &printer, page + 1, totalPages);
 
         if (! headerPlaced)
         {

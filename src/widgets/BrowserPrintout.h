@@ -16,6 +16,13 @@ class BrowserPrintout
 public:
     explicit BrowserPrintout (PregledBaze& browserToPrint) : browser (browserToPrint) {}
 
+    /** Starts a print job on pages of this area: what an empty page holds below its footer is
+        measured anew for every job (a row taller than it is left out), never kept from a job
+        on another page size. */
+    void startJob (juce::Rectangle<int> pageArea);
+    /** The footer's part at the bottom of every page of a browser's or journal's printout. */
+    static int footerHeight (juce::Rectangle<int> pageArea) { return (int) (pageArea.getHeight() * 0.05); }
+
     int tableHeight (const juce::Font& font);
     int tableInit (myPrint* output, juce::Rectangle<int> area, const juce::Font& font, VindorPrintSettings& settings);
     int tableResize (myPrint* output, juce::Rectangle<int> area, const juce::Font& font, int page, VindorPrintSettings& settings);

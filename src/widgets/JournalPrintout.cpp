@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "print/Letterhead.h"
 #include "print/myPrint.h"
+#include "widgets/BrowserPrintout.h"
 #include "widgets/PregledBaze.h"
 
 #include <cmath>
@@ -42,6 +43,8 @@ int JournalPrintout::print (PregledBaze& journal, juce::Rectangle<int> pageArea,
     int refusedOnPage = -1;
     bool closingDeferred = false;
     juce::Font font (12.0f);
+    // What an empty page holds below its footer, not what page 0 leaves under its header and title.
+    BrowserPrintout (journal).startJob (pageArea);
 
     int page = 0;
     for (;; ++page)

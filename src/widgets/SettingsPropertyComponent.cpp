@@ -4,12 +4,29 @@
 #include "frame/MessageBoxes.h"
 #include "widgets/VindorPropertyPanel.h"
 
+namespace
+{
+// Every secret row of the settings pages is a password of a service the program logs in to.
+const char* const kSecretKeySuffix = "_password";
+const char* const kHiddenText = "(hidden)";
+
+juce::String loggable (const juce::String& key, const juce::String& text)
+{
+    return SettingsPropertyComponent::isSecret (key) ? juce::String (kHiddenText) : text;
+}
+} // namespace
+
+bool SettingsPropertyComponent::isSecret (const juce::String& key)
+{
+    return key.endsWith (kSecretKeySuffix);
+}
+
 SettingsPropertyComponent::SettingsPropertyComponent (const juce::String& key, bool restart)
     : juce::PropertyComponent (key, 25)
 {
     setPreferredHeight (propertyRowHeight (this));
     value = readSetting (key);
-    vindoro::vlog ("SettingsPropertyComponent::SettingsPropertyComponent", "value for " + key + " is " + value.toString());
+    vindoro::vlog ("SettingsPropertyComponent::SettingsPropertyComponent", "value for " + key + " is " + loggable (key, value.toString()));
     // Listening starts after loading, so reading the setting never counts as a change.
     value.addListener (this);
     needsRestart = restart;
@@ -76,7 +93,7 @@ void SettingsPropertyComponent::saveSettings (const juce::String& key, const juc
     if (auto* settings = getUserSettings())
         settings->setValue (key, text);
 
-    vindoro::vlog ("SettingsPropertyComponent::saveSettings", "value for " + key + " set to " + text);
+    vindoro::vlog ("SettingsPropertyComponent::saveSettings", "value for " + key + " set to " + loggable (key, text));
 }
 
 void SettingsPropertyComponent::valueChanged (juce::Value& v)
@@ -109,6 +126,6 @@ void SettingsPropertyComponent::valueChanged (juce::Value& v)
 
     vindoro::vlog ("SettingsPropertyComponent::valueChanged", "napacna vrednost za " + settingKey + " " + reason);
     value = stored;
-    vindoro::vlog ("SettingsPropertyComponent::valueChanged", "value for " + settingKey + " restored to " + value.toString());
+    vindoro::vlog ("SettingsPropertyComponent::valueChanged", "value for " + settingKey + " restored to " + loggable (settingKey, value.toString()));
     refresh();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A property row bound to one key of the user settings file: every accepted change is written at
 // once, a setting that needs a restart says so, and a refused value puts the stored text back.
-// Owns its inner editor row (made by the subclass); the window owns nothing of its value.
+// Owns its inner editor row (made by the subclass); the window owns nothing of its value. The
+// log shows what a row reads and stores, except the text of a secret.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -19,6 +20,9 @@ public:
     virtual bool checkValue (const juce::Value& v);
     virtual juce::String getInvalidValueMessage (const juce::Value& v);
     void valueChanged (juce::Value& v) override;
+
+    /** Whether the key's text is a secret (a password): the log names its key only. */
+    static bool isSecret (const juce::String& key);
 
     /** The settings file's text for the key (empty when absent); remembers the key. */
     juce::String readSetting (const juce::String& key);

@@ -1,11 +1,15 @@
 #include "widgets/VindorText2PropertyComponent.h"
 #include "print/VindorPrintSettings.h"
+#include "widgets/SecretTextPropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 VindorText2PropertyComponent::VindorText2PropertyComponent (const juce::String& key, const juce::String& name)
     : SettingsPropertyComponent (key, false)
 {
-    setEditor (new VindorTextPropertyComponent (value, name, 200, false));
+    if (isSecret (key))
+        setEditor (new SecretTextPropertyComponent (value, name, 200));
+    else
+        setEditor (new VindorTextPropertyComponent (value, name, 200, false));
 }
 
 namespace

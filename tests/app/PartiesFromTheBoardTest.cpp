@@ -145,10 +145,10 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
     ASSERT_NE (accountWindow, nullptr);
     auto* account = contentOf<IBANEditor> (accountWindow);
     ASSERT_NE (account, nullptr);
-    type (*account, "iban_iban", "si56 0510 0801 2345 678");
+    type (*account, "iban_iban", "si50 0510 0801 2345 678");
     type (*account, "iban_swift", "ABANSI2X");
     press (accountWindow, "Save");
-    EXPECT_EQ (firstButtonIn (*picker)->getButtonText(), "SI56 0510 0801 2345 678");
+    EXPECT_EQ (firstButtonIn (*picker)->getButtonText(), "SI50 0510 0801 2345 678");
     EXPECT_EQ (childOf (*picker), nullptr);
 
     editor->getPanel().resized();
@@ -167,11 +167,11 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
                "Vinarstvo Breg|Bregova ulica|7|2000|Maribor - dostava|SI12345678|1|10|185");
     EXPECT_EQ (value ("SELECT iban.iban || '|' || iban.stranka || '|' || banka.swift FROM stranka JOIN iban ON iban.id=stranka.iban "
                       "JOIN banka ON banka.id=iban.banka WHERE stranka.id=" + id),
-               "SI56051008012345678|" + id + "|ABANSI2X");
+               "SI50051008012345678|" + id + "|ABANSI2X");
 
     pump (100);
     EXPECT_EQ (parties->getInsertWindow(), nullptr);
     ASSERT_NE (parties->getSelectedRow(), nullptr);
     EXPECT_EQ (parties->getSelectedRow()->getStringAttribute ("id"), id);
-    EXPECT_EQ (parties->getSelectedRow()->getStringAttribute ("IBAN"), "SI56051008012345678");
+    EXPECT_EQ (parties->getSelectedRow()->getStringAttribute ("IBAN"), "SI50051008012345678");
 }

@@ -1,6 +1,6 @@
 // The party editor's road through the business register, without its window: search with the
-// typed fields, take a hit, fill the form's values; and every failure arriving as a text or as
-// nothing, never as an exception.
+// typed fields, take a hit, fill the form's values; and every failure arriving as the text to
+// show, never as an exception.
 #include "partners/AjpesLookup.h"
 #include "partners/AjpesRegisterFixture.h"
 #include "partners/WebFind.h"
@@ -30,8 +30,10 @@ TEST_F (RegisterLookup, TheWholeRoadFromTypedNameToFormValues)
     ASSERT_NE (hit, nullptr);
     EXPECT_EQ (hit->getStringAttribute ("ajpesid"), "s=1&e=5012345000");
 
-    const auto fields = AjpesLookup::readHit (hit);
-    ASSERT_TRUE (fields.has_value());
+    const auto taken = AjpesLookup::readHit (hit);
+    ASSERT_TRUE (taken.fields.has_value()) << taken.error;
+    EXPECT_TRUE (taken.error.isEmpty());
+    const auto& fields = taken.fields;
     EXPECT_EQ (fields->dolgoime, utf8 ("VINSKA KLET GORI\xc4\x8cKO, proizvodnja in prodaja vina, d.o.o."));
     EXPECT_EQ (fields->ime, utf8 ("VINSKA KLET GORI\xc4\x8cKO d.o.o."));
     EXPECT_EQ (fields->naselje, "Vrh");
@@ -116,22 +118,50 @@ TEST_F (RegisterLookup, ASearchThatFindsNothingOrFailsGivesTheTextToShow)
     EXPECT_TRUE (AjpesLookup::search ({}).error.contains ("xml_ajpes_reply_dir"));
 }
 
-TEST_F (RegisterLookup, ATakenHitThatCannotBeReadLeavesTheFormAlone)
+TEST_F (RegisterLookup, ATakenHitThatCannotBeReadGivesTheTextToShow)
 {
     reg.serveOneCompany();
     WebFind ({});
     reg.web.clearRequests();
 
+    // nothing taken: nothing to read and nothing to say
     juce::XmlElement noId ("ITEM");
-    EXPECT_FALSE (AjpesLookup::readHit (nullptr).has_value());
-    EXPECT_FALSE (AjpesLookup::readHit (&noId).has_value());
+    for (auto* row : { (const juce::XmlElement*) nullptr, (const juce::XmlElement*) &noId })
+    {
+        const auto outcome = AjpesLookup::readHit (row);
+        EXPECT_FALSE (outcome.fields.has_value());
+        EXPECT_TRUE (outcome.error.isEmpty()) << outcome.error;
+    }
     EXPECT_TRUE (reg.requests().empty());
 
-    reg.inject (AjpesStandIn::kCompany, Fault::error404);
     juce::XmlElement hit ("ITEM");
     hit.setAttribute ("ajpesid", "s=1&e=5012345000");
-    EXPECT_FALSE (AjpesLookup::readHit (&hit).has_value());
-    EXPECT_EQ (reg.logouts(), 1);
+    struct Case
+    {
+        const char* name;
+        std::function<void (AjpesStandIn&)> arrange;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "company page 404", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kCompany, Fault::error404); },
+          "Error: Sending the message to Ajpes server failed!" },
+        { "account page 500", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kAccounts, Fault::error500); },
+          "Error: Sending the message to Ajpes server failed!" },
+        { "company page without its block", [] (AjpesStandIn& r) { r.companyBlocks = false; }, "Ni zadetkov!" },
+    };
+    for (auto& c : cases)
+    {
+        AjpesStandIn fresh;
+        fresh.serveOneCompany();
+        vtest::TempFolder folder;
+        fresh.configure (settings.user(), folder.get());
+        WebFind ({});
+        c.arrange (fresh);
+        const auto outcome = AjpesLookup::readHit (&hit);
+        EXPECT_FALSE (outcome.fields.has_value()) << c.name;
+        EXPECT_EQ (outcome.error, c.error) << c.name;
+        EXPECT_EQ (fresh.logouts(), 1) << c.name;
+    }
 }
 
 TEST (RegisterLookupFields, ACompanyFillsTheFormsValues)

@@ -85,11 +85,15 @@ TEST (PaymentReference, DigitTextsBeyondSixtyFourBitsAreReadWhole)
     EXPECT_EQ (lettersToDigits ("RF00"), "271500");
 }
 
-TEST (PaymentReference, PrintedSplitAfterTheModel)
+// SI references split after their model; an RF reference prints as ISO 11649 writes it, in
+// groups of four from the left ("RF18 5390 0754 7034"), the last group as long as is left.
+TEST (PaymentReference, PrintedSplitAfterTheModelOrRFInGroupsOfFour)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "SI00715", "SI00 715" }, { "RF757X15", "RF 757X15" }, { "si00715", "si00715" },
-        { "715", "715" },          { "SI", "SI " },             { "", "" },
+        { "SI00715", "SI00 715" },   { "RF757X15", "RF75 7X15" },   { "si00715", "si00715" },
+        { "715", "715" },            { "SI", "SI " },               { "", "" },
+        { "RF18539007547034", "RF18 5390 0754 7034" },              { "RF712348231", "RF71 2348 231" },
+        { "RF18000000000539007547034", "RF18 0000 0000 0539 0075 4703 4" }, { "RF33", "RF33" },
     };
     for (auto [reference, printed] : cases)
         EXPECT_EQ (formatReferenceForPrint (reference), printed) << reference;

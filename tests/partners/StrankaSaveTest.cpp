@@ -1,10 +1,12 @@
 // Storing a party as the editor holds it, on a real database: the refusals and the tax-number
 // question before anything is written, the texts as stored and read back, the main account link,
-// the own company and the current user kept in step, and faults injected into the accounts and
-// the party row leaving neither a half party nor stale account ids behind.
+// the own company and the current user kept in step, a switched-off main account let go, and
+// faults injected into the accounts, the party row and the transaction's start leaving neither a
+// half party nor stale account ids behind.
 #include "partners/PartnersDb.h"
 #include "partners/StrankaQuery.h"
 #include "partners/StrankaSave.h"
+#include "support/LockLostAtBegin.h"
 
 namespace
 {
@@ -315,4 +317,84 @@ TEST_F (PartySave, AFailingUpdateAfterTheAccountsChangesNeitherRow)
     EXPECT_EQ (value ("SELECT stranka FROM iban WHERE id=2"), "2");
     EXPECT_EQ (value ("SELECT count(*) FROM iban WHERE iban='SI56051008012345678'"), "0");
     EXPECT_EQ (accounts.getCurrent().id, -1);
+}
+
+// An edit of no stored row is refused before its accounts are written, and the accounts stay as
+// the form collected them.
+TEST_F (PartySave, AnEditWithoutARowIsRefusedBeforeItsAccountsAreWritten)
+{
+    for (const char* id : { "0", "-1", "", "abc" })
+    {
+        SCOPED_TRACE (id);
+        auto form = storedForm (kCustomerB);
+        form.id = id;
+        IbanCollection accounts;
+        accounts.dodajIBAN ({ "SI56 0510 0801 2345 678" });
+        const auto outcome = save (form, Kind::edit, &accounts);
+        EXPECT_FALSE (outcome.saved);
+        EXPECT_FALSE (outcome.error.isEmpty());
+        EXPECT_EQ (value ("SELECT count(*) FROM iban WHERE iban='SI56051008012345678'"), "0");
+        EXPECT_EQ (accounts.getCurrent().id, -1);
+    }
+}
+
+// Another writer holds the lock as the save begins and lets go at once: the save that could not
+// begin its transaction writes nothing, neither a new party nor an edit nor an account.
+TEST_F (PartySave, ASaveThatCannotBeginItsTransactionWritesNothing)
+{
+    const auto before = parties();
+    const auto accountsBefore = value ("SELECT count(*) FROM iban");
+    {
+        vtest::LockLostAtBegin lock (database.file());
+        IbanCollection accounts;
+        accounts.dodajIBAN ({ "SI56 0510 0801 2345 678" });
+        const auto outcome = save (named ("Zaklenjena"), Kind::add, &accounts);
+        EXPECT_TRUE (lock.refusedABegin());
+        EXPECT_FALSE (outcome.saved);
+        EXPECT_FALSE (outcome.error.isEmpty());
+        EXPECT_EQ (accounts.getCurrent().id, -1);
+    }
+    EXPECT_EQ (parties(), before);
+    EXPECT_EQ (value ("SELECT count(*) FROM iban"), accountsBefore);
+
+    const auto row = value ("SELECT ime || '|' || telefon FROM stranka WHERE id=4");
+    {
+        vtest::LockLostAtBegin lock (database.file());
+        auto form = storedForm (kCustomerB);
+        form.ime = "Zvezda Nova";
+        EXPECT_FALSE (save (form, Kind::edit).saved);
+    }
+    EXPECT_EQ (value ("SELECT ime || '|' || telefon FROM stranka WHERE id=4"), row);
+
+    // the same save goes through once nobody holds the lock
+    EXPECT_TRUE (save (named ("Zaklenjena")).saved);
+}
+
+// A main account switched off in the account list is no account to print: the party's link
+// falls back to none (1) when the party is saved.
+TEST_F (PartySave, ASwitchedOffMainAccountBecomesNone)
+{
+    run ("UPDATE iban SET active=0 WHERE id=2");
+    ASSERT_TRUE (save (storedForm (kCompany), Kind::edit).saved);
+    EXPECT_EQ (column (kCompany, "iban"), "1");
+
+    // the same when the form's picker still holds it as its current account
+    run ("UPDATE stranka SET iban=2 WHERE id=" + juce::String (kCompany));
+    IbanRecord switchedOff;
+    switchedOff.id = 2;
+    switchedOff.iban = "SI56191000000123438";
+    switchedOff.nosilec.id = kCompany;
+    IbanCollection accounts;
+    accounts.setCurrent (switchedOff);
+    ASSERT_TRUE (save (storedForm (kCompany), Kind::edit, &accounts).saved);
+    EXPECT_EQ (column (kCompany, "iban"), "1");
+
+    const auto added = save (named ("Nova z izklopljenim"), Kind::add, &accounts);
+    ASSERT_TRUE (added.saved) << added.error;
+    EXPECT_EQ (column (added.id, "iban"), "1");
+
+    // an active main account stays
+    run ("UPDATE iban SET active=1 WHERE id=2");
+    ASSERT_TRUE (save (storedForm (kCompany), Kind::edit, &accounts).saved);
+    EXPECT_EQ (column (kCompany, "iban"), "2");
 }

@@ -160,6 +160,84 @@ TEST_F (RegisterClient, RedirectIsFollowedAndTheLastAnswerCounts)
     EXPECT_TRUE (log.contains ("curl_easy_perform() failed: http error code = 500"));
 }
 
+// A 307 or 308 answer to the log-in makes libcurl post the same form again where the answer
+// points: it may lead nowhere but to the register's own scheme, and only a few hops far.
+TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
+{
+    using Reply = vtest::HttpsStandIn::Reply;
+    vtest::HttpsStandIn plain (vtest::HttpsStandIn::Transport::plain);
+    plain.handle ("POST", AjpesStandIn::kLogin, [] (const auto&) { return Reply { 200, "<p>OK</p>" }; });
+    for (const int status : { 301, 302, 307, 308 })
+    {
+        SCOPED_TRACE (status);
+        const auto target = (plain.url() + AjpesStandIn::kLogin + "?method=checkuser").toStdString();
+        reg.web.handle ("POST", AjpesStandIn::kLogin, [status, target] (const auto&) {
+            return Reply { status, "", "text/html", { { "Location", target } } };
+        });
+        vtest::LogCapture log;
+        PageProbe client;
+        try
+        {
+            client.login();
+            FAIL() << "a redirect to plain HTTP was followed";
+        }
+        catch (const myexceptions::curlException& e)
+        {
+            EXPECT_STREQ (e.what(), kTransferText);
+        }
+        EXPECT_TRUE (log.contains ("Unsupported protocol")) << log.lines().joinIntoString ("\n");
+    }
+    EXPECT_TRUE (plain.requests().empty()) << plain.requests()[0].body;
+
+    // A register that sends the client round in a circle: a few hops, then the transfer text.
+    shortenTransferTimeOut();
+    reg.web.clearRequests();
+    reg.web.handle ("POST", AjpesStandIn::kLogin,
+                    [] (const auto&) { return Reply { 302, "", "text/html", { { "Location", "/circle.asp" } } }; });
+    reg.web.handle ("GET", "/circle.asp", [] (const auto&) { return Reply { 302, "", "text/html", { { "Location", "/circle.asp" } } }; });
+    vtest::LogCapture log;
+    PageProbe client;
+    EXPECT_THROW (client.login(), myexceptions::curlException);
+    EXPECT_EQ (reg.requests().size(), 1u + (size_t) WebAjpes::kMaxRedirects);
+    EXPECT_TRUE (log.contains ("Number of redirects hit maximum amount")) << log.lines().joinIntoString ("\n");
+}
+
+TEST_F (RegisterClient, AReplyThatDoesNotEndStopsAtTheCapWithTheTransferText)
+{
+    using Reply = vtest::HttpsStandIn::Reply;
+    PageProbe client;
+    client.login();
+    auto* page = client.getDocument();
+    const size_t endless = 16 * (size_t) WebAjpes::kMaxReplyBytes;
+    reg.web.handle ("GET", AjpesStandIn::kSearch, [endless] (const auto&) {
+        Reply r;
+        r.streamedBytes = endless;
+        return r;
+    });
+    vtest::LogCapture log;
+    try
+    {
+        client.get (reg.web.url() + AjpesStandIn::kSearch);
+        FAIL() << "a reply of " << endless << " bytes was taken";
+    }
+    catch (const myexceptions::curlException& e)
+    {
+        EXPECT_STREQ (e.what(), kTransferText);
+    }
+    EXPECT_TRUE (log.contains ("the reply is larger than " + juce::String (WebAjpes::kMaxReplyBytes) + " bytes"))
+        << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (client.getDocument(), page);
+
+    // a page just under the cap is still read
+    reg.web.handle ("GET", AjpesStandIn::kSearch, [] (const auto&) {
+        return Reply { 200, "<html><body><p>" + std::string ((size_t) WebAjpes::kMaxReplyBytes - 100, 'a') + "</p></body></html>" };
+    });
+    client.get (reg.web.url() + AjpesStandIn::kSearch);
+    client.setData ("//p");
+    ASSERT_EQ (client.texts.size(), 1);
+    EXPECT_EQ (client.texts[0].length(), WebAjpes::kMaxReplyBytes - 100);
+}
+
 enum class Arrange { error500, error404, held, untrustedCertificate, emptyAddress, nothingListening };
 
 struct TransferFailure
@@ -281,6 +359,37 @@ TEST_F (RegisterClient, WithoutAReplyFolderNoClientIsBuilt)
     {
         PageProbe client;
         FAIL() << "a client without a cookie folder was built";
+    }
+    catch (const myexceptions::AjpesException& e)
+    {
+        EXPECT_TRUE (juce::String (e.what()).contains ("xml_ajpes_reply_dir")) << e.what();
+    }
+    EXPECT_TRUE (reg.requests().empty());
+}
+
+// A fresh installation names a reply folder nobody has made yet: the client makes it, so that the
+// log-in cookie reaches the page reader; a folder that cannot be made is refused by its setting.
+TEST_F (RegisterClient, AReplyFolderNotYetMadeIsMadeOrRefusedByItsSetting)
+{
+    const auto fresh = replyFolder.file ("nova").getChildFile ("ajpes");
+    settings.user().setValue ("xml_ajpes_reply_dir", fresh.getFullPathName());
+    {
+        PageProbe first;
+        first.login();
+    }
+    EXPECT_TRUE (fresh.getChildFile ("ajpes_cookie").loadFileAsString().contains (reg.sessionCookieValue));
+    PageProbe second;
+    second.get (reg.web.url() + AjpesStandIn::kLogout);
+    EXPECT_EQ (reg.requests().back().cookie (reg.sessionCookieName), reg.sessionCookieValue);
+
+    reg.web.clearRequests();
+    const auto aFile = replyFolder.file ("datoteka");
+    ASSERT_TRUE (aFile.replaceWithText ("ni mapa"));
+    settings.user().setValue ("xml_ajpes_reply_dir", aFile.getChildFile ("ajpes").getFullPathName());
+    try
+    {
+        PageProbe client;
+        FAIL() << "a client without a folder for its cookie was built";
     }
     catch (const myexceptions::AjpesException& e)
     {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -139,7 +140,8 @@ void HttpsStandIn::makeCertificate (const juce::File& certificateFile, const juc
 struct HttpsStandIn::Impl
 {
     TempFolder folder;
-    std::unique_ptr<httplib::SSLServer> server;
+    std::unique_ptr<httplib::Server> server;
+    bool plain = false;
     std::thread thread;
     int port = 0;
 
@@ -187,18 +189,43 @@ struct HttpsStandIn::Impl
         out.status = reply.status;
         for (auto& [key, value] : reply.headers)
             out.set_header (key, value);
+        if (reply.streamedBytes > 0)
+        {
+            auto left = std::make_shared<size_t> (reply.streamedBytes);
+            out.set_chunked_content_provider (reply.contentType, [this, left] (size_t, httplib::DataSink& sink) {
+                static const std::string block (64 * 1024, 'x');
+                {
+                    std::lock_guard<std::mutex> lock (holdMutex);
+                    if (stopping)
+                        return false;
+                }
+                if (*left == 0)
+                {
+                    sink.done();
+                    return true;
+                }
+                const auto n = std::min (*left, block.size());
+                *left -= n;
+                return sink.write (block.data(), n);
+            });
+            return;
+        }
         out.set_content (reply.body, reply.contentType.c_str());
     }
 };
 
-HttpsStandIn::HttpsStandIn() : impl (std::make_unique<Impl>())
+HttpsStandIn::HttpsStandIn (Transport transport) : impl (std::make_unique<Impl>())
 {
     const auto certificate = impl->folder.file ("standin-cert.pem");
     const auto key = impl->folder.file ("standin-key.pem");
     makeCertificate (certificate, key);
 
-    impl->server = std::make_unique<httplib::SSLServer> (certificate.getFullPathName().toRawUTF8(),
-                                                         key.getFullPathName().toRawUTF8());
+    impl->plain = transport == Transport::plain;
+    if (impl->plain)
+        impl->server = std::make_unique<httplib::Server>();
+    else
+        impl->server = std::make_unique<httplib::SSLServer> (certificate.getFullPathName().toRawUTF8(),
+                                                             key.getFullPathName().toRawUTF8());
     if (! impl->server->is_valid())
         throw std::runtime_error ("the stand-in's TLS set-up failed");
     impl->server->set_keep_alive_timeout (1);
@@ -233,7 +260,10 @@ void HttpsStandIn::handle (const std::string& method, const std::string& path, H
     impl->handlers[{ method, path }] = std::move (handler);
 }
 
-juce::String HttpsStandIn::url() const { return "https://127.0.0.1:" + juce::String (impl->port); }
+juce::String HttpsStandIn::url() const
+{
+    return (impl->plain ? "http://127.0.0.1:" : "https://127.0.0.1:") + juce::String (impl->port);
+}
 int HttpsStandIn::port() const { return impl->port; }
 juce::File HttpsStandIn::certificateFile() const { return impl->folder.file ("standin-cert.pem"); }
 

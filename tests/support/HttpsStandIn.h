@@ -1,7 +1,7 @@
 #pragma once
 // A web server on the loopback address for tests of the program's HTTPS clients: real TLS with a
-// certificate made for the test, pages answered by handlers the test registers, every request
-// recorded. Started by the constructor, stopped by the destructor (which also cuts short any
+// certificate made for the test (or plain HTTP, where a test needs a server a client must not
+// reach), pages answered by handlers the test registers, every request recorded. Started by the constructor, stopped by the destructor (which also cuts short any
 // answer a handler still holds back).
 #include "support/TestSupport.h"
 
@@ -43,17 +43,24 @@ public:
         std::string contentType = "text/html; charset=utf-8";
         std::vector<std::pair<std::string, std::string>> headers;
         int holdMs = 0; // keep the answer back this long (cut short when the stand-in stops)
+        size_t streamedBytes = 0; // instead of the body: this many bytes, chunked, with no length announced
     };
 
     using Handler = std::function<Reply (const Request&)>;
 
-    HttpsStandIn();
+    enum class Transport
+    {
+        tls,
+        plain
+    };
+
+    explicit HttpsStandIn (Transport transport = Transport::tls);
     ~HttpsStandIn();
 
     /** Answers requests of `method` ("GET", "POST") to exactly `path`; others get a 404. */
     void handle (const std::string& method, const std::string& path, Handler handler);
 
-    /** "https://127.0.0.1:" + the port. */
+    /** "https://127.0.0.1:" (or "http://" for a plain one) + the port. */
     juce::String url() const;
     int port() const;
     /** The PEM certificate the server presents, to be trusted by the client. */

@@ -85,3 +85,27 @@ TEST_F (SkladisceSaveDb, AFailedWriteShowsTheDatabasesReason)
     EXPECT_FALSE (save (r, false));
     EXPECT_TRUE (error.contains (vtest::FaultInjection::kMessage)) << error;
 }
+
+// "Konsignacijsko" unticked makes an own warehouse, whatever party the form still remembers: the
+// party is written as 1 on an edit, on a new warehouse and on one taken back.
+TEST_F (SkladisceSaveDb, UntickedConsignmentWritesPartyOne)
+{
+    auto consignment = named ("Komisija", -1, 50);
+    ASSERT_TRUE (save (consignment, false, true)) << error;
+    ASSERT_EQ (value ("SELECT konsig FROM skladisce WHERE id=" + juce::String (consignment.id)), "50");
+
+    auto own = named ("Komisija", consignment.id, 50);
+    ASSERT_TRUE (save (own, true, false)) << error;
+    EXPECT_EQ (value ("SELECT konsig FROM skladisce WHERE id=" + juce::String (consignment.id)), "1");
+    EXPECT_EQ (own.konsig.id, 1);
+
+    auto fresh = named ("Nova", -1, 50);
+    ASSERT_TRUE (save (fresh, false, false)) << error;
+    EXPECT_EQ (value ("SELECT konsig FROM skladisce WHERE id=" + juce::String (fresh.id)), "1");
+
+    ASSERT_TRUE (exec ("UPDATE skladisce SET active=0, konsig=50 WHERE id=" + juce::String (fresh.id)));
+    auto back = named ("Nova", -1, 50);
+    ASSERT_TRUE (save (back, false, false)) << error;
+    EXPECT_EQ (back.id, fresh.id);
+    EXPECT_EQ (rows ("SELECT konsig,active FROM skladisce WHERE id=" + juce::String (fresh.id)), juce::StringArray ("1|1"));
+}

@@ -1,6 +1,8 @@
 // Printing a browser's table over pages: page breaks on a recording print target, the layout's
-// guards against impossible areas, and one real job rendered through Ghostscript to look at.
+// guards against impossible areas measured on an empty page of each job, the journal printout's
+// tall row, and one real job rendered through Ghostscript to look at.
 #include "frame/myPS.h"
+#include "widgets/JournalPrintout.h"
 #include "support/BrowserTestParts.h"
 #include "support/GhostscriptRender.h"
 #include "support/RecordingPrintTarget.h"
@@ -92,6 +94,72 @@ TEST_F (BrowserDatabase, ImpossibleAreasNeitherDivideByZeroNorLoop)
     plain.printTableInit (nullptr, { 0, 0, 300, 500 }, font, settings);
     ASSERT_EQ (plain.getPrintLayout().printWidths.size(), 1);
     EXPECT_FLOAT_EQ (plain.getPrintLayout().printWidths[0], 300.0f);
+}
+
+// What an empty page offers belongs to one job: a browser printed once on a tall sheet still
+// knows, on the next A4 job, that a row taller than an empty A4 page can never be printed.
+TEST_F (BrowserDatabase, TheEmptyPageIsMeasuredAgainForEveryJob)
+{
+    addRows (3);
+    StatsBlockBrowser b (kQuery, false, statsSpec());
+    auto settings = printSettings();
+    settings.setValue ("fontsizetable", 400);
+
+    RecordingTarget tall (595, 6000);
+    const int tallPages = b.printReport (tall.getPageArea (true), tall, settings, &tall, -1);
+    EXPECT_LT (tallPages, 20);
+
+    vtest::LogCapture log;
+    RecordingTarget a4;
+    const int pages = b.printReport (a4.getPageArea (true), a4, settings, &a4, -1);
+    EXPECT_LT (pages, 20);
+    EXPECT_TRUE (log.contains ("ne gre na prazno stran, izpuscena")) << log.lines().joinIntoString ("\n");
+    EXPECT_LE (b.getPrintLayout().largestArea, (float) a4.getPageArea (true).getHeight());
+}
+
+// The journal printout starts its table under the document header and the title of page 0; a row
+// too tall for that space but not for an empty page goes to page 1 instead of being left out.
+TEST_F (BrowserDatabase, AJournalRowTallerThanPageZeroHoldsGoesToTheNextPage)
+{
+    TestBrowser b (kQuery, false);
+    auto settings = printSettings();
+    RecordingTarget target;
+    const auto pageArea = target.getPageArea (true);
+    const int emptyPage = pageArea.getHeight() - (int) (pageArea.getHeight() * 0.05);
+
+    // Words enough for a row (with the column titles) just shorter than an empty page, measured
+    // as the journal lays it out: its rows grow with their text.
+    juce::Font tableFont (10.0f);
+    juce::String text;
+    int rowHeight = 0;
+    for (int words = 50; words < 5000; words += 10)
+    {
+        text = juce::String::repeatedString ("beseda ", words).trim();
+        SQLtoXml q;
+        ASSERT_TRUE (q.sqlQueryNA ("DELETE FROM pbtest"));
+        add (text, 1.0, 1);
+        b.reloadData();
+        const juce::Rectangle<int> huge (pageArea.getX(), 0, pageArea.getWidth(), 100000);
+        b.printTableInit (nullptr, huge, tableFont, settings);
+        int used = 0;
+        b.printTableFromRow (nullptr, huge, 0, used, settings);
+        rowHeight = used - (int) b.getPrintLayout().headerHeight;
+        if (used > emptyPage - 40)
+            break;
+    }
+    ASSERT_GT (rowHeight + (int) b.getPrintLayout().headerHeight, emptyPage - 60);
+    ASSERT_LT (rowHeight + (int) b.getPrintLayout().headerHeight, emptyPage);
+
+    vtest::LogCapture log;
+    const JournalPrintout printout { "TestJournal", { 1, 2, 3, 4 }, "Dnevnik" };
+    const int pages = printout.print (b, pageArea, target, settings, &target, -1);
+    EXPECT_FALSE (log.contains ("izpuscena")) << log.lines().joinIntoString ("\n");
+    EXPECT_GE (pages, 2);
+    // the row's text, a block as tall as the row, on the page after the title
+    bool rowOnPageOne = false;
+    for (int i = 0; i < target.paths; ++i)
+        rowOnPageOne = rowOnPageOne || (target.pathPages[i] == 1 && target.pathBounds[i].getHeight() > (float) rowHeight / 2);
+    EXPECT_TRUE (rowOnPageOne);
 }
 
 TEST_F (BrowserDatabase, StatisticsBlockTellsNothingFittedFromComplete)

@@ -89,6 +89,47 @@ TEST_F (SettingsRowsFixture, OpeningWritesNothingAndEachChangeIsStoredAtOnce)
     EXPECT_EQ (storedOnDisk ("tempfolder"), "/nowhere/at/all");
 }
 
+// The passwords of the register, the tax authority and the e-invoice exchange: the log names the
+// key and never the text, and the row shows dots where it shows the text.
+TEST_F (SettingsRowsFixture, SecretRowsLogOnlyTheirKeyAndShowDots)
+{
+    for (const char* key : { "ajpes_password", "furs_password", "eracun_password" })
+    {
+        SCOPED_TRACE (key);
+        const juce::String stored = juce::String ("staro&Geslo-") + key;
+        const juce::String typed = juce::String ("novo&Geslo-") + key;
+        settings.user().setValue (key, stored);
+        log.clear();
+
+        VindorText2PropertyComponent row (key, "Geslo");
+        row.setSize (300, 25);
+        pump (20);
+        EXPECT_TRUE (log.contains (juce::String ("value for ") + key));
+
+        auto* shown = wtest::findChild<juce::TextEditor> (row);
+        ASSERT_NE (shown, nullptr) << "no text editor in the row";
+        EXPECT_EQ (shown->getText(), stored);
+        EXPECT_EQ (shown->getPasswordCharacter(), (juce::juce_wchar) 0x2022);
+        EXPECT_EQ (wtest::findChild<juce::Label> (row, [&] (juce::Label& l) { return l.getText().contains ("Geslo-"); }), nullptr);
+
+        // typed and confirmed as a user does it
+        shown->setText (typed, false);
+        shown->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (20);
+        EXPECT_EQ (storedOnDisk (key), typed);
+        EXPECT_TRUE (log.contains (juce::String ("value for ") + key + " set"));
+
+        const auto logText = log.lines().joinIntoString ("\n");
+        EXPECT_FALSE (logText.contains ("Geslo-")) << logText;
+    }
+
+    // the user name beside them is no secret: its text is logged and shown
+    settings.user().setValue ("ajpes_username", "vinar");
+    VindorText2PropertyComponent user ("ajpes_username", "Uporabnik");
+    EXPECT_TRUE (log.contains ("value for ajpes_username is vinar"));
+    EXPECT_NE (dynamic_cast<juce::TextPropertyComponent*> (user.getEditor()), nullptr);
+}
+
 TEST_F (SettingsRowsFixture, RestartSettingsSayWhenTheyTakeEffect)
 {
     VindorPathPropertyComponent path ("logofile", "Logo", true);

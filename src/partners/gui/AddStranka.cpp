@@ -296,7 +296,10 @@ void AddStranka::takeHit (KWindow* results)
 {
     auto* hits = dynamic_cast<PregledBazeAjpes*> (results->getAction());
     auto* row = hits != nullptr ? hits->getSelectedRow() : nullptr;
-    const auto company = AjpesLookup::readHit (row);
+    const auto taken = AjpesLookup::readHit (row);
+    if (taken.error.isNotEmpty())
+        showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), taken.error, this);
+    const auto& company = taken.fields;
     if (! company.has_value())
         return;
     values["dolgoime"] = company->dolgoime;

@@ -14,6 +14,7 @@
 #include "warehouse/gui/ArtikelTablePropertyComponent.h"
 #include "warehouse/gui/SkladisceChoicePropertyComponent.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/BrowserPrintout.h"
 #include "widgets/PregledBaze.h"
 #include "widgets/PrintDialog.h"
 #include "widgets/ReportRegistry.h"
@@ -518,6 +519,7 @@ int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPr
                 title = juce::translate (entry.key);
 
     int page = 0;
+    BrowserPrintout (*report).startJob (area);
     for (;; ++page)
     {
         if (page >= myPrint::kMaxPagesPerJob)

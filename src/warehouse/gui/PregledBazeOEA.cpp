@@ -6,6 +6,8 @@
 #include "frame/VindorWindow.h"
 #include "operations/gui/VnosZalogXml.h"
 
+#include <memory>
+
 using vindoro::Litres;
 
 OdprtoEditArtikel::PregledBazeOEA::PregledBazeOEA (OdprtoEditArtikel& owner) : editor (owner) {}
@@ -106,12 +108,20 @@ void OdprtoEditArtikel::PregledBazeOEA::changeListenerCallback (juce::ChangeBroa
     if (form != nullptr && (answer == ButtonCode::ok || answer == ButtonCode::edit))
     {
         auto* row = form->takeXml();
-        if (answer == ButtonCode::ok && row != nullptr && getData() != nullptr)
+        if (answer == ButtonCode::ok && row != nullptr)
         {
-            getData()->addChildElement (row);
-            SQLtoXml::setInserted (row);
-            ++numRows;
-            invalidateRowIndex();
+            // A new row is the list's to keep; without a list (the vessel's wines could not be
+            // read) it has nowhere to go and is let go here.
+            std::unique_ptr<juce::XmlElement> fresh (row);
+            if (getData() != nullptr)
+            {
+                getData()->addChildElement (fresh.release());
+                SQLtoXml::setInserted (row);
+                ++numRows;
+                invalidateRowIndex();
+            }
+            else
+                row = nullptr;
         }
         currentRow = row;
         refreshTable();

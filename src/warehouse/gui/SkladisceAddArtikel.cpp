@@ -12,6 +12,8 @@
 #include "cellar/gui/ValUnitRow.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
+#include <limits>
+
 namespace
 {
 constexpr const char* kTipKey = "Hramba:tipizdelka";
@@ -93,6 +95,9 @@ void SkladisceAddArtikel::valueChanged (juce::Value& value)
     if (value.refersToSameSourceAs (kolicina))
     {
         const double n = parseDecimalFloor (kolicina.toString());
+        // A count past the whole-number range stays as typed, for Save to refuse with its reason.
+        if (n > (double) std::numeric_limits<int>::max())
+            return;
         const auto text = n >= 0 ? formatFloor (n) : juce::String ("0");
         if (text != kolicina.toString())
             kolicina = text;
@@ -129,7 +134,14 @@ bool SkladisceAddArtikel::save()
         const int index = units.getSelectedItemIndex();
         record.artikel.enota.oznaka = index >= 0 && index < units.getNumItems() ? units.getItemText (index) : juce::String();
     }
-    record.stevilo = (int) parseDecimalFloor (kolicina.toString());
+    // The stored count is a whole number of the int range: anything past it is refused, never cast.
+    const double count = parseDecimalFloor (kolicina.toString());
+    if (! (count >= (double) std::numeric_limits<int>::min() && count <= (double) std::numeric_limits<int>::max()))
+    {
+        setErrorMessage (TRANS ("kolicina_izven_obsega"));
+        return false;
+    }
+    record.stevilo = (int) count;
     record.artikel.cena = parseDecimal2 (cena.toString());
     record.artikel.ddv.id = (int) ddv.getValue();
     record.skladisce.id = (int) skladisceId.getValue();

@@ -90,23 +90,23 @@ TEST_F (AccountWindows, AnAccountAddedInTheEditingBrowserIsPickedAtOnce)
     EXPECT_EQ (editor->getIban().nosilec.id, kCompany);
 
     const auto banks = value ("SELECT count(*) FROM banka");
-    editor->getIbanValue() = "si56 0510-0801 2345 678";
+    editor->getIbanValue() = "si50 0510-0801 2345 678";
     editor->getSwiftValue() = "AB'CD1234";
     answers.then (1);   // "fix it"
     press (editorWindow, "Save");
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_TRUE (answers.asked[0].message.contains ("SWIFT ni veljaven")) << answers.asked[0].message;
     EXPECT_EQ (value ("SELECT count(*) FROM banka"), banks);
-    EXPECT_EQ (value ("SELECT count(*) FROM iban WHERE iban='SI56051008012345678'"), "0");
+    EXPECT_EQ (value ("SELECT count(*) FROM iban WHERE iban='SI50051008012345678'"), "0");
     ASSERT_EQ (childOf (*browser), editorWindow);   // still open for the fix
 
     editor->getSwiftValue() = "LJBASI2X";
     press (editorWindow, "Save");
-    const auto id = value ("SELECT id FROM iban WHERE iban='SI56051008012345678' AND stranka=2 AND banka=2 AND active=1");
+    const auto id = value ("SELECT id FROM iban WHERE iban='SI50051008012345678' AND stranka=2 AND banka=2 AND active=1");
     ASSERT_TRUE (id.isNotEmpty());
     EXPECT_EQ (host.picker->getIban().id, id.getIntValue());
-    EXPECT_EQ (buttonText (*host.picker), "SI56 0510 0801 2345 678");
-    EXPECT_EQ (host.heard, juce::StringArray ({ "SI56051008012345678" }));
+    EXPECT_EQ (buttonText (*host.picker), "SI50 0510 0801 2345 678");
+    EXPECT_EQ (host.heard, juce::StringArray ({ "SI50051008012345678" }));
     pump (100);
     EXPECT_EQ (pickerWindow(), nullptr);   // the pick closed the browser
 }

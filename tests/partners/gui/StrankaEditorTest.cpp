@@ -1,8 +1,8 @@
 // The party editor under a real X server on a real database, its questions answered by script:
 // what a new form and a copied party start with, Save refused, asked and stored, the register
 // selecting the saved party, the holder of the accounts following the name, and the register
-// button against the register's stand-in (a hit taken into the form, no hit shown as a message,
-// every button waiting while the hits are open).
+// button against the register's stand-in (a hit taken into the form, no hit and an unreadable
+// hit shown as a message, every button waiting while the hits are open).
 #include "partners/AjpesStandIn.h"
 #include "partners/PartnersDb.h"
 #include "partners/StrankaQuery.h"
@@ -307,6 +307,28 @@ TEST_F (PartyEditor, ASearchWithoutHitsIsShownAndLeavesTheForm)
     EXPECT_EQ (e->field ("ime").toString(), "Nobena");
     EXPECT_EQ (e->field ("dolgoime").toString(), "");
     EXPECT_EQ (contentOf<AddStranka> (window), e);   // still open
+}
+
+TEST_F (PartyEditor, AHitWhosePageCannotBeReadIsShownAndLeavesTheForm)
+{
+    reg.serveOneCompany();
+    auto* e = launch (new AddStranka (nullptr, 8, nullptr));
+    e->field ("ime") = "Vinska klet";
+    press (window, "Ajpes");
+    auto* results = childOf (*e);
+    ASSERT_NE (results, nullptr);
+    reg.inject (vtest::AjpesStandIn::kCompany, vtest::AjpesStandIn::Fault::error404);
+    clickRow (*contentOf<PregledBazeAjpes> (results), 0);
+    press (results, "OK");
+
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].title, "Napaka");
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Error: Sending the message to Ajpes server failed!"));
+    EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
+    EXPECT_EQ (e->field ("ime").toString(), "Vinska klet");
+    EXPECT_EQ (e->field ("dolgoime").toString(), "");
+    EXPECT_EQ (reg.logouts(), 1);
+    EXPECT_EQ (contentOf<AddStranka> (window), e);
 }
 
 TEST_F (PartyEditor, WhileTheHitsAreOpenEveryButtonWaits)

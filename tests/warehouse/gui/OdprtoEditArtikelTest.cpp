@@ -2,7 +2,8 @@
 // vessel every button but Close refuses; an intake of 300 l into a vessel holding 600 l of one
 // wine, a new wine of 100 l entered through the wine form and then changed to 120 l, a full
 // vessel refusing another one, and the save with its composition articles; a sale whose opener
-// gets 257 whole litres, and a renamed article beside the old one.
+// gets 257 whole litres, a renamed article beside the old one, and a new wine let go when the
+// vessel's wines could not be read.
 #include "cellar/CellarFixture.h"
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
@@ -283,4 +284,28 @@ TEST_F (OdprtoEditArtikelTest, TheNameIsPickedFromTheVesselsWines)
     wtest::pump (60);
     EXPECT_EQ (editor->ime.toString(), value ("SELECT sorta FROM sorta WHERE id=2") + " 2016");
     EXPECT_EQ (nameRow->currentChild.get(), nullptr);
+}
+
+// The vessel's wine query failed, so the list holds no rows to add a new wine to: the row the wine
+// form made is let go (the sanitizer build reports it if it is not), never kept as the current row.
+TEST_F (OdprtoEditArtikelTest, ANewWineWithoutAListToJoinIsLetGo)
+{
+    auto* editor = host.open (true, false);
+    const auto vessel = read (5);
+    ASSERT_TRUE (exec ("ALTER TABLE parcela RENAME TO parcela_drugje"));
+    editor->setPosodaIDN (vessel, 1);
+    wtest::pump();
+    auto* list = editor->getKompozicija();
+    ASSERT_NE (list, nullptr);
+    ASSERT_EQ (list->getData(), nullptr);
+    ASSERT_TRUE (exec ("ALTER TABLE parcela_drugje RENAME TO parcela"));   // the wine form reads the parcels
+
+    host.click ("InsertVino");
+    ASSERT_NE (list->currentChild.get(), nullptr);
+    saveWineForm (*list, 3, "100");
+    wtest::pump();
+    EXPECT_EQ (list->currentChild.get(), nullptr);
+    EXPECT_EQ (list->getCurrentRow(), nullptr);
+    EXPECT_EQ (list->getNumRows(), 0);
+    EXPECT_TRUE (list->compositionParts().empty());
 }

@@ -10,6 +10,7 @@
 #include "warehouse/gui/Artikel.h"
 #include "warehouse/gui/PlanFixture.h"
 #include "warehouse/gui/Skladisce.h"
+#include "warehouse/gui/SkladisceAddArtikel.h"
 #include "warehouse/gui/SkladisceAddArtikelPrejeti.h"
 #include "warehouse/gui/SkladisceEdit.h"
 #include "warehouse/gui/SkladisceEditor.h"
@@ -276,4 +277,45 @@ TEST_F (StockWindows, TheWarehouseDialogsToggleFollowsItsParty)
     EXPECT_EQ (storedInt ("SELECT konsig FROM skladisce WHERE ime='Komisija' AND active=1"), 1);
     ASSERT_EQ (opener.answers.size(), 1u);
     EXPECT_EQ (opener.answers[0].exitValue, ButtonCode::ok);
+}
+
+// A count typed past what the stored whole number holds is refused with its own text; the dialog
+// stays open for the fix and nothing is booked. Cast as it was, it became a negative count.
+TEST_F (StockWindows, ACountBeyondTheWholeNumberRangeIsRefused)
+{
+    settings().setValue (SkladisceGUI::kIdKey, kPrazno);
+    auto* editor = open<SkladisceEditor> (launchSkladisceEditor, "Zaloge", kBoardButtons);
+    ASSERT_NE (editor, nullptr);
+    press (*window, "Insert");
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (editor->getChildWindow());
+    ASSERT_NE (dialogWindow, nullptr);
+    auto* dialog = dynamic_cast<SkladisceAddArtikel*> (dialogWindow->getAction());
+    ASSERT_NE (dialog, nullptr);
+    dialog->getImeValue() = "Folija";
+    dialog->getTipValue() = 3;
+    dialog->getCenaValue() = "0.40";
+
+    for (const char* typed : { "2147483648", "3000000000", "99999999999999999999" })
+    {
+        SCOPED_TRACE (typed);
+        answers.asked.clear();
+        dialog->getKolicinaValue() = typed;
+        pump (50);
+        press (*dialogWindow, "Save");
+        pump (150);
+        EXPECT_EQ (editor->getChildWindow(), dialogWindow);
+        ASSERT_EQ (answers.asked.size(), 1u);
+        EXPECT_TRUE (answers.asked[0].message.contains (TRANS ("kolicina_izven_obsega"))) << answers.asked[0].message;
+        EXPECT_EQ (storedInt ("SELECT COUNT(*) FROM artikel WHERE ime='Folija'"), 0);
+        EXPECT_EQ (storedInt ("SELECT COUNT(*) FROM hramba WHERE skladisce=" + juce::String (kPrazno)), 0);
+    }
+
+    // the largest whole number is still a count
+    answers.asked.clear();
+    dialog->getKolicinaValue() = "2147483647";
+    pump (50);
+    press (*dialogWindow, "Save");
+    pump (150);
+    EXPECT_TRUE (answers.asked.empty()) << answers.asked[0].message;
+    EXPECT_EQ (storedInt ("SELECT CAST(stevilo AS INTEGER) FROM hramba WHERE skladisce=" + juce::String (kPrazno)), 2147483647);
 }
