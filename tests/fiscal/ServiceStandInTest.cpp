@@ -1,6 +1,7 @@
 // The stand-in of the fiscal service checks invoices as the service does: their protective code
 // recomputed with the company's key, the tax number against the TLS client certificate, and a
 // reply carrying a new unique invoice identifier unless a fault takes it out.
+#include "fiscal/FiscalExceptions.h"
 #include "fiscal/Furs.h"
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
@@ -61,6 +62,21 @@ public:
     void checkReply() override { checkErrors(); }
 };
 } // namespace
+
+TEST (FiscalServiceStandIn, RefusesARequestChangedAfterSigning)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::FiscalWork fiscal;
+    vtest::FiscalStandIn service;
+    service.configure (fiscal.settings(), fiscal.work.get());
+    vtest::PremiseMessage message (&fiscal.query);
+    const juce::File signedFile (message.getSignedFile());
+    signedFile.replaceWithText (signedFile.loadFileAsString().replace (">PP1<", ">PP2<"));
+    EXPECT_THROW (message.sendMessage(), myexceptions::FursException);
+    EXPECT_EQ (fiscal.journal (message.getMesid(), "opomba"), "Error in xml reply: S002: Signature");
+    EXPECT_FALSE (service.exchanges().back().verdict.signatureValid);
+    EXPECT_TRUE (service.exchanges().back().verdict.schemaValid);
+}
 
 TEST (FiscalServiceStandIn, ChecksInvoicesAsTheServiceDoes)
 {
