@@ -3,6 +3,7 @@
 // font so that GUI metrics repeat from machine to machine, and what the subsystems hand the lower
 // layers (cell types, reports, the vessel's window, the letterhead) as the program registers it.
 #include "app/SubsystemRegistration.h"
+#include "fiscal/FiscalLibraries.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
     registerSubsystems();
+    vindoro::fiscal::FiscalLibraries::initialise(); // as the program's start-up does
 
     int rc = 0;
     {
@@ -40,6 +42,7 @@ int main (int argc, char** argv)
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("DejaVu Sans");
         rc = RUN_ALL_TESTS();
     }
+    vindoro::fiscal::FiscalLibraries::shutdown();
     // CTest runs one suite per process and reports a suite that only skipped as skipped.
     const auto& run = *::testing::UnitTest::GetInstance();
     if (rc == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count())

@@ -17,6 +17,7 @@
 #include "app/VindorApplication.h"
 #include "core/VindorLanguage.h"
 #include "db/SqlitetoXml.h"
+#include "fiscal/FiscalLibraries.h"
 #include "platform/CrashHandler.h"
 #include "platform/gui/UpdateChecker.h"
 
@@ -95,6 +96,9 @@ bool ApplicationStartup::initialise (Targets targets)
 
     OPENSSL_init_crypto (0, nullptr);
     curl_global_init (CURL_GLOBAL_ALL);
+    // Once for the whole process: the fiscal messages, the e-invoices and the statement reader
+    // all parse and sign with these libraries. A failure is logged; each fiscal message refuses.
+    vindoro::fiscal::FiscalLibraries::initialise();
 
     if (settings.getIntValue ("settings_version", 0) == 0)
         log ("extremelly old settings found");
@@ -222,6 +226,7 @@ void ApplicationStartup::shutdown (Targets targets)
 
     // The update check runs on libcurl and OpenSSL: it must be stopped before they are released.
     vindoro::UpdateChecker::getInstance().cleanUp();
+    vindoro::fiscal::FiscalLibraries::shutdown();
     curl_global_cleanup();
     OPENSSL_cleanup();
 

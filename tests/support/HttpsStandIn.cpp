@@ -4,6 +4,7 @@
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <atomic>
@@ -140,6 +141,7 @@ void HttpsStandIn::makeCertificate (const juce::File& certificateFile, const juc
 struct HttpsStandIn::Impl
 {
     TempFolder folder;
+    juce::File certificate;
     std::unique_ptr<httplib::Server> server;
     bool plain = false;
     std::thread thread;
@@ -164,6 +166,21 @@ struct HttpsStandIn::Impl
         for (auto& [key, value] : in.headers)
             r.headers.emplace_back (key, value);
         r.cookies = in.get_header_value ("Cookie");
+        if (in.ssl != nullptr)
+        {
+            if (X509* peer = SSL_get1_peer_certificate (in.ssl))
+            {
+                BIO* bio = BIO_new (BIO_s_mem());
+                if (bio != nullptr && PEM_write_bio_X509 (bio, peer) == 1)
+                {
+                    char* data = nullptr;
+                    const long size = BIO_get_mem_data (bio, &data);
+                    r.peerCertificate.assign (data, (size_t) size);
+                }
+                BIO_free (bio);
+                X509_free (peer);
+            }
+        }
 
         Handler handler;
         {
@@ -214,18 +231,30 @@ struct HttpsStandIn::Impl
     }
 };
 
-HttpsStandIn::HttpsStandIn (Transport transport) : impl (std::make_unique<Impl>())
-{
-    const auto certificate = impl->folder.file ("standin-cert.pem");
-    const auto key = impl->folder.file ("standin-key.pem");
-    makeCertificate (certificate, key);
+HttpsStandIn::HttpsStandIn (Transport transport) : HttpsStandIn (Identity {}, transport == Transport::plain) {}
 
-    impl->plain = transport == Transport::plain;
-    if (impl->plain)
+HttpsStandIn::HttpsStandIn (const Identity& identity) : HttpsStandIn (identity, false) {}
+
+HttpsStandIn::HttpsStandIn (const Identity& identity, bool plain) : impl (std::make_unique<Impl>())
+{
+    auto certificate = identity.certificate;
+    auto key = identity.key;
+    if (certificate == juce::File() || key == juce::File())
+    {
+        certificate = impl->folder.file ("standin-cert.pem");
+        key = impl->folder.file ("standin-key.pem");
+        makeCertificate (certificate, key);
+    }
+    impl->certificate = certificate;
+
+    impl->plain = plain;
+    const auto clientCa = identity.clientCa.getFullPathName().toStdString();
+    if (plain)
         impl->server = std::make_unique<httplib::Server>();
     else
         impl->server = std::make_unique<httplib::SSLServer> (certificate.getFullPathName().toRawUTF8(),
-                                                             key.getFullPathName().toRawUTF8());
+                                                             key.getFullPathName().toRawUTF8(),
+                                                             clientCa.empty() ? nullptr : clientCa.c_str());
     if (! impl->server->is_valid())
         throw std::runtime_error ("the stand-in's TLS set-up failed");
     impl->server->set_keep_alive_timeout (1);
@@ -265,7 +294,7 @@ juce::String HttpsStandIn::url() const
     return (impl->plain ? "http://127.0.0.1:" : "https://127.0.0.1:") + juce::String (impl->port);
 }
 int HttpsStandIn::port() const { return impl->port; }
-juce::File HttpsStandIn::certificateFile() const { return impl->folder.file ("standin-cert.pem"); }
+juce::File HttpsStandIn::certificateFile() const { return impl->certificate; }
 
 std::vector<HttpsStandIn::Request> HttpsStandIn::requests() const
 {

@@ -27,6 +27,7 @@ public:
         // As the server library hands them over: grouped by name, not in the order sent.
         std::vector<std::pair<std::string, std::string>> headers;
         std::string cookies; // the "Cookie" header, empty when none came
+        std::string peerCertificate; // the client's TLS certificate as PEM, empty when it sent none
 
         /** The first value of the header (name ignoring case), or empty. */
         std::string header (const std::string& name) const;
@@ -54,7 +55,16 @@ public:
         plain
     };
 
+    /** Where the server's TLS identity comes from; all empty: a self-signed certificate made here. */
+    struct Identity
+    {
+        juce::File certificate;   // PEM, presented to the client
+        juce::File key;           // PEM, unencrypted
+        juce::File clientCa;      // when set, a client certificate issued by this CA is required
+    };
+
     explicit HttpsStandIn (Transport transport = Transport::tls);
+    explicit HttpsStandIn (const Identity& identity);
     ~HttpsStandIn();
 
     /** Answers requests of `method` ("GET", "POST") to exactly `path`; others get a 404. */
@@ -63,7 +73,8 @@ public:
     /** "https://127.0.0.1:" (or "http://" for a plain one) + the port. */
     juce::String url() const;
     int port() const;
-    /** The PEM certificate the server presents, to be trusted by the client. */
+    /** The PEM certificate the server presents, to be trusted by the client (the self-signed one
+        made here, or the one the identity named). */
     juce::File certificateFile() const;
 
     /** Every request so far, in the order they arrived. */
@@ -74,6 +85,8 @@ public:
     static void makeCertificate (const juce::File& certificate, const juce::File& key);
 
 private:
+    HttpsStandIn (const Identity& identity, bool plain);
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -1,0 +1,324 @@
+// Construction and destruction of a fiscal message, its ids and time texts, and the journal row.
+// Signing is FursSigning.cpp, the exchange and the reply check FursTransport.cpp.
+#include "fiscal/Furs.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "core/TextHelpers.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/FiscalLibraries.h"
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const kMethod = "Furs::Furs";
+const char* const kSignatureLibraryFailed = "Error in loading the electronic signature library!";
+
+juce::String setting (const juce::String& key)
+{
+    auto* settings = getUserSettings();
+    return settings != nullptr ? settings->getValue (key, {}) : juce::String();
+}
+
+int settingMs (const juce::String& key, int fallback)
+{
+    auto* settings = getUserSettings();
+    if (settings == nullptr || ! settings->containsKey (key))
+        return fallback;
+    const int value = settings->getIntValue (key, fallback);
+    return value > 0 ? value : fallback;
+}
+
+void log (const juce::String& message) { vindoro::vlog (kMethod, message.substring (0, vindoro::kMaxLogMessageLength)); }
+
+// Writes the bytes to a new file beside `target` (mode 0600 from the start) and renames it over
+// the target: whatever stood at that name before, a planted link included, is replaced, never
+// followed, and no other user can read the key while it is being written.
+bool writePrivately (const juce::File& target, const void* data, size_t size)
+{
+    auto pattern = (target.getFullPathName() + ".XXXXXX").toStdString();
+    const int fd = mkstemp (pattern.data());
+    if (fd < 0)
+        return false;
+    bool ok = fchmod (fd, S_IRUSR | S_IWUSR) == 0;
+    const auto* bytes = static_cast<const char*> (data);
+    for (size_t done = 0; ok && done < size;)
+    {
+        const auto n = ::write (fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += (size_t) n;
+    }
+    ok = ::close (fd) == 0 && ok;
+    ok = ok && std::rename (pattern.c_str(), target.getFullPathName().toRawUTF8()) == 0;
+    if (! ok)
+        ::unlink (pattern.c_str());
+    return ok;
+}
+
+bool writePem (const juce::File& target, const std::function<int (BIO*)>& write)
+{
+    BIO* memory = BIO_new (BIO_s_mem());
+    if (memory == nullptr)
+        return false;
+    bool ok = write (memory) == 1;
+    char* data = nullptr;
+    const long size = BIO_get_mem_data (memory, &data);
+    ok = ok && size > 0 && writePrivately (target, data, (size_t) size);
+    BIO_free (memory);
+    return ok;
+}
+
+juce::String formatLocal (juce::int64 seconds, const char* format)
+{
+    const auto t = (std::time_t) seconds;
+    std::tm local {};
+    localtime_r (&t, &local);
+    char buffer[64];
+    const auto n = std::strftime (buffer, sizeof (buffer), format, &local);
+    return juce::String (buffer, n);
+}
+} // namespace
+
+Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
+{
+    log ("inside furs");
+
+    filledDir = setting ("xml_filled_dir");
+    log ("xml_filled_dir:" + filledDir);
+    signedDir = setting ("xml_signed_dir");
+    log ("xml_signed_dir:" + signedDir);
+    replyDir = setting ("xml_reply_dir");
+    log ("xml_reply_dir:" + replyDir);
+
+    p12File = setting ("p12_file");
+    if (p12File.isEmpty())
+    {
+        log ("ERROR: p12_file is empty and not set");
+        throw myexceptions::openSSLException ("p12_file not set");
+    }
+    log ("p12_file:" + p12File);
+
+    trustedCertificatesFile = setting ("trusted_certificates_file");
+    log ("trusted_certificates_file:" + trustedCertificatesFile);
+    caSignatureCheckCert = setting ("CA_signature_check_cert");
+    log ("CA_signature_check_cert:" + caSignatureCheckCert);
+    password = setting ("furs_password"); // never logged
+    url = setting ("furs_url");
+    connectTimeoutMs = settingMs ("furs_connecttimeout_ms", kDefaultConnectTimeoutMs);
+    timeoutMs = settingMs ("furs_timeout_ms", kDefaultTimeoutMs);
+
+    const auto temp = setting ("tempfolder");
+    keyFile = temp + "pkey.pem";
+    certFile = temp + "cert.pem";
+
+    loadKeyAndCertificate();
+    prepareConnection();
+
+    log ("Initializing signing with xmlsec");
+    log ("no XMLSEC_NO_XSLT");
+    if (! vindoro::fiscal::FiscalLibraries::initialise())
+    {
+        releaseKeyAndCertificate();
+        curl_easy_cleanup (curl);
+        curl = nullptr;
+        log (vindoro::fiscal::FiscalLibraries::failureText());
+        throw myexceptions::xmlSecException (kSignatureLibraryFailed);
+    }
+    log ("end of furs");
+}
+
+void Furs::loadKeyAndCertificate()
+{
+    juce::MemoryBlock bytes;
+    const juce::File p12 (juce::File::isAbsolutePath (p12File) ? juce::File (p12File) : juce::File());
+    if (! p12.existsAsFile() || ! p12.loadFileAsData (bytes) || bytes.getSize() == 0)
+    {
+        log ("ERROR: unable to open p12_file: " + p12File);
+        throw myexceptions::openSSLException ("unable to open p12_file");
+    }
+
+    const auto* data = static_cast<const unsigned char*> (bytes.getData());
+    pkcs12 = d2i_PKCS12 (nullptr, &data, (long) bytes.getSize());
+    if (pkcs12 == nullptr)
+    {
+        log ("ERROR: unable to read certificate in p12_file");
+        throw myexceptions::openSSLException ("unable to open p12_file");
+    }
+
+    const auto secret = password.toStdString();
+    const bool parsed = PKCS12_parse (pkcs12, secret.c_str(), &privateKey, &certificate, nullptr) == 1;
+    PKCS12_free (pkcs12);
+    pkcs12 = nullptr;
+    if (! parsed)
+    {
+        log ("ERROR parsing p12_file");
+        throw myexceptions::openSSLException ("unable to open p12_file");
+    }
+
+    if (privateKey == nullptr)
+    {
+        log ("ERROR:cannot read private key");
+        releaseKeyAndCertificate();
+        throw myexceptions::openSSLException ("Cannot read private key.");
+    }
+    // The password goes to the PEM writer explicitly, even when empty: a null one would make
+    // OpenSSL ask for it on the terminal.
+    const bool keyWritten = writePem (juce::File (keyFile), [&] (BIO* bio) {
+        return PEM_write_bio_PrivateKey (bio, privateKey, EVP_des_ede3_cbc(),
+                                         reinterpret_cast<const unsigned char*> (secret.data()), (int) secret.size(),
+                                         nullptr, nullptr);
+    });
+    if (! keyWritten)
+    {
+        log ("ERROR:cannot write private key");
+        releaseKeyAndCertificate();
+        throw myexceptions::openSSLException ("Cannot write private key.");
+    }
+
+    if (certificate == nullptr)
+    {
+        log ("ERROR:cannot read public key");
+        releaseKeyAndCertificate();
+        throw myexceptions::openSSLException ("Cannot read public key.");
+    }
+    if (! writePem (juce::File (certFile), [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
+    {
+        log ("ERROR:cannot write public key");
+        releaseKeyAndCertificate();
+        throw myexceptions::openSSLException ("Cannot write public key.");
+    }
+
+    // The last organizational unit of the subject is the tax number the certificate was issued to.
+    const auto* subject = X509_get_subject_name (certificate);
+    const int entries = X509_NAME_entry_count (subject);
+    const int nid = OBJ_txt2nid ("organizationalUnitName");
+    int position = -1;
+    for (int step = 0; step < entries; ++step)
+    {
+        position = X509_NAME_get_index_by_NID (subject, nid, position);
+        if (position < 0)
+            break;
+        const auto* value = X509_NAME_ENTRY_get_data (X509_NAME_get_entry (subject, position));
+        certificateOU = juce::String::fromUTF8 (reinterpret_cast<const char*> (ASN1_STRING_get0_data (value)),
+                                                ASN1_STRING_length (value)).trim();
+    }
+}
+
+void Furs::prepareConnection()
+{
+    log ("Initializing CURL");
+    curl = curl_easy_init();
+    if (curl == nullptr)
+    {
+        log ("ERROR:cannot initialize CURL!");
+        releaseKeyAndCertificate();
+        throw myexceptions::curlException ("Cannot initialize CURL!");
+    }
+
+    log ("setting connection parameters:" + url);
+    // libcurl keeps its own copies of every text option.
+    curl_easy_setopt (curl, CURLOPT_URL, url.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_SSLCERT, certFile.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_SSLKEY, keyFile.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_SSLCERTTYPE, "PEM");
+    curl_easy_setopt (curl, CURLOPT_SSLKEYTYPE, "PEM");
+    curl_easy_setopt (curl, CURLOPT_KEYPASSWD, password.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt (curl, CURLOPT_SSLVERSION, (long) CURL_SSLVERSION_TLSv1_2);
+    curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectTimeoutMs);
+    curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) timeoutMs);
+    curl_easy_setopt (curl, CURLOPT_USERAGENT, "Linux C libcurl");
+    curl_easy_setopt (curl, CURLOPT_CAINFO, trustedCertificatesFile.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt (curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
+}
+
+void Furs::releaseKeyAndCertificate()
+{
+    X509_free (certificate);
+    certificate = nullptr;
+    EVP_PKEY_free (privateKey);
+    privateKey = nullptr;
+}
+
+Furs::~Furs()
+{
+    releaseKeyAndCertificate();
+    PKCS12_free (pkcs12);
+    // The libraries stay set up for the whole process (FiscalLibraries).
+    if (curl != nullptr)
+        curl_easy_cleanup (curl);
+}
+
+void Furs::addTables (SQLtoXml& queryObject) { queryObject.addTable ("fumessage"); }
+
+bool Furs::insertJournalRow (int kind)
+{
+    const auto sql = "INSERT INTO fumessage(uuid,datetime,tip2,opomba) VALUES('" + sqlEscape (messageId) + "','"
+                     + formatDbTime (messageTime) + "'," + juce::String (kind) + ",'NI ok');";
+    const auto id = db != nullptr ? db->sqlInsert (sql) : 0;
+    mesid = (int) id;
+    return id > 0;
+}
+
+juce::String Furs::opombaUpdate (const juce::String& text) const
+{
+    return "UPDATE fumessage SET opomba='" + sqlEscape (text.trim()) + "' WHERE id=" + juce::String (mesid) + ";";
+}
+
+bool Furs::journal (const juce::String& sql)
+{
+    if (keepingJournalForReplay)
+        journalReplay.push_back (sql);
+    return db != nullptr && db->sqlQueryNA (sql);
+}
+
+juce::String Furs::newMessageId()
+{
+    // A generator of its own for every id, seeded afresh from the system's entropy.
+    boost::uuids::basic_random_generator<boost::random::mt19937> generator;
+    return juce::String (boost::uuids::to_string (generator()));
+}
+
+juce::String Furs::stampMessageTime()
+{
+    messageTime = (juce::int64) std::time (nullptr);
+    return formatFursTime (messageTime);
+}
+
+juce::String Furs::formatDbTime (juce::int64 seconds) { return formatLocal (seconds, "%Y-%m-%d %H:%M:%S"); }
+juce::String Furs::formatFursTime (juce::int64 seconds) { return formatLocal (seconds, "%Y-%m-%dT%H:%M:%S"); }
+
+juce::String Furs::toFursDateTime (const juce::String& dbDateTime)
+{
+    const auto text = dbDateTime.replaceCharacter (' ', 'T');
+    const int t = text.indexOfChar ('T');
+    const auto date = t < 0 ? text : text.substring (0, t);
+    return date.replaceCharacter (':', '-') + (t < 0 ? juce::String() : text.substring (t));
+}
+
+juce::String Furs::fromFursDateTime (const juce::String& fursDateTime)
+{
+    const int t = fursDateTime.indexOfChar ('T');
+    if (t < 0)
+        return fursDateTime;
+    return fursDateTime.substring (0, t) + " " + fursDateTime.substring (t + 1);
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The base of every message the program exchanges with the tax authority's fiscal-verification
+// service: one object is one message. It loads the company's certificate and key from the
+// PKCS#12 file in the settings, signs the message file the subclass wrote, sends it once over
+// HTTPS with the client certificate, verifies and checks the signed reply and keeps the outcome
+// in the message journal (fumessage). One message object at a time, on the main thread. A caller
+// commits the journal row the subclass inserted before it sends; the exchange never runs inside
+// a transaction, and what the verified reply stores is committed all together or not at all.
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <curl/curl.h>
+#include <libxml/tree.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+class SQLtoXml;
+
+class Furs
+{
+public:
+    /** Message kinds in fumessage.tip2. */
+    static constexpr int kKindInvoice = 2;
+    static constexpr int kKindBusinessPremise = 4;
+
+    /** The namespaces the requests and replies use. */
+    static constexpr const char* kFursNamespace = "http://www.fu.gov.si/";
+    static constexpr const char* kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+
+    /** Time limits when the settings furs_connecttimeout_ms and furs_timeout_ms are not given. */
+    static constexpr int kDefaultConnectTimeoutMs = 10000;
+    static constexpr int kDefaultTimeoutMs = 20000;
+
+    /** Reads the fiscal settings, writes the key and certificate as PEM files, prepares the
+        connection and makes sure the signature libraries are set up. Throws
+        myexceptions::openSSLException, curlException or xmlSecException. `db` is not owned. */
+    explicit Furs (SQLtoXml* db);
+    virtual ~Furs();
+
+    Furs (const Furs&) = delete;
+    Furs& operator= (const Furs&) = delete;
+
+    /** The kind's own check of the saved reply, after its signature was verified; begins with
+        checkErrors. Runs inside the transaction that also stores the reply's outcome. */
+    virtual void checkReply() = 0;
+    /** Signs filledFile into signedFile (called by the subclass once the message file is written). */
+    virtual void signMessage();
+    /** Verifies the signature of replyFile against the configured CA certificate. */
+    virtual void checkReturnSignature();
+
+    /** Posts the signed message once and takes in the reply. Returns when the exchange ended
+        "OK"; otherwise throws, the reason in the journal. `onVerified` runs after every check
+        passed, in the one transaction with what the reply check stores and the "OK": false or an
+        exception from it undoes all of that and makes sendMessage throw. */
+    void sendMessage (std::function<bool()> onVerified = {});
+
+    /** The check every reply kind begins with: stores the reply's time and refuses fu:Error. */
+    void checkErrors();
+
+    /** Registers "fumessage" among the tables the caller's booking writes. */
+    static void addTables (SQLtoXml& db);
+
+    int getMesid() const { return mesid; }
+    const juce::String& getCertificateOU() const { return certificateOU; }
+    const juce::String& getMessageId() const { return messageId; }
+    const juce::String& getSignedFile() const { return signedFile; }
+    const juce::String& getReplyFile() const { return replyFile; }
+    int getConnectTimeoutMs() const { return connectTimeoutMs; }
+    int getTimeoutMs() const { return timeoutMs; }
+
+    /** The request's header lines in the order they are sent. */
+    juce::StringArray requestHeaders() const;
+
+    // ---- Ids and time texts
+    /** A new random version-4 UUID, 36 lower-case characters. */
+    static juce::String newMessageId();
+    /** Sets messageTime to now and returns it as "%Y-%m-%dT%H:%M:%S" in local time. */
+    juce::String stampMessageTime();
+    /** Local time as "%Y-%m-%d %H:%M:%S". */
+    static juce::String formatDbTime (juce::int64 secondsSince1970);
+    /** Local time as "%Y-%m-%dT%H:%M:%S". */
+    static juce::String formatFursTime (juce::int64 secondsSince1970);
+    /** A stored date-time (with "-" or, in old rows, ":" in the date) as YYYY-MM-DDTHH:MM:SS;
+        a text with neither blank nor colon ("NULL") comes back as it is. */
+    static juce::String toFursDateTime (const juce::String& dbDateTime);
+    /** A reply's date-time with its first "T" replaced by a blank. */
+    static juce::String fromFursDateTime (const juce::String& fursDateTime);
+
+protected:
+    /** Inserts this message's journal row ("NI ok", kind kKindInvoice or kKindBusinessPremise)
+        and keeps its id in mesid; false when the insert failed. */
+    bool insertJournalRow (int kind);
+    /** Sets signedFile to signedDir + "/" + name + ".xml" and writes the document there. */
+    void writeSignedFile (const juce::String& name, xmlDoc* document);
+    /** Runs one journal UPDATE as a statement of its own; while a reply is being checked it is
+        also kept, so that a failed check can record it again after its transaction is undone. */
+    bool journal (const juce::String& sql);
+    /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;" */
+    juce::String opombaUpdate (const juce::String& text) const;
+
+    CURL* curl = nullptr;
+    juce::String messageId;
+    juce::String soapAction;
+    int mesid = 0;
+    juce::String filledFile;
+    juce::String signedFile;
+    juce::String replyFile;
+    juce::String p12File;
+    juce::String keyFile;
+    juce::String password;
+    juce::String filledDir;
+    X509* certificate = nullptr;
+    PKCS12* pkcs12 = nullptr;
+    EVP_PKEY* privateKey = nullptr;
+    juce::String signedDir;
+    juce::String replyDir;
+    juce::String certFile;
+    juce::String trustedCertificatesFile;
+    juce::String caSignatureCheckCert;
+    juce::String url;
+    juce::int64 messageTime = 0;
+    juce::String certificateOU;
+    SQLtoXml* db = nullptr;
+    int connectTimeoutMs = kDefaultConnectTimeoutMs;
+    int timeoutMs = kDefaultTimeoutMs;
+
+private:
+    bool keepingJournalForReplay = false;
+    std::vector<juce::String> journalReplay;
+
+    void loadKeyAndCertificate();
+    void prepareConnection();
+    void releaseKeyAndCertificate();
+};
+
+/** The serial number as decimal text ("-" in front when negative): up to 4 content bytes from
+    their value, longer ones through their upper-case hexadecimal digits. */
+std::string certSerialToDecimal (const ASN1_INTEGER* serial);
+
+/** The error callback of the signing code: logs every xmlsec error with its place. */
+void xmlSecLogger (const char* file, int line, const char* func, const char* errorObject,
+                   const char* errorSubject, int reason, const char* msg);

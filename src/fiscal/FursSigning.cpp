@@ -1,0 +1,356 @@
+// Signing a fiscal message and verifying the signature of its reply (xmlsec with OpenSSL).
+#include "fiscal/Furs.h"
+
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/BaseConverter.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
+#include <xmlsec/templates.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmltree.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+const char* const kSign = "Furs::signMessage";
+const char* const kCheck = "Furs::checkReturnSignature";
+const char* const kCannotSign = "Error: Cannot sign outgoing message";
+const char* const kCannotSignShown = "Error: Cannot sign outgoing message!";
+const char* const kCannotCheck = "Error: Cannot check signature!";
+const char* const kInvalid = "Error: Signature of reply from Furs server is INVALID!";
+const char* const kNotCovered = "Error: signature does not cover the reply";
+
+// Outside XML, and our own files alike: no entity substitution, no DTD loading, no network.
+constexpr int kParseOptions = XML_PARSE_NONET;
+
+void fail (const juce::String& text) { throw myexceptions::xmlSecException (text); }
+
+bool isElement (const xmlNode* node, const char* localName, const char* nsUri)
+{
+    return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual (node->name, BAD_CAST localName)
+           && node->ns != nullptr && xmlStrEqual (node->ns->href, BAD_CAST nsUri);
+}
+
+xmlNode* firstElementChild (xmlNode* node)
+{
+    for (auto* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            return child;
+    return nullptr;
+}
+
+// The signed element of a reply: the first element of the SOAP Body, or, for an envelope without
+// a Body, the envelope's first element.
+xmlNode* replyElement (xmlNode* root)
+{
+    for (auto* child = root->children; child != nullptr; child = child->next)
+        if (isElement (child, "Body", Furs::kSoapNamespace))
+            return firstElementChild (child);
+    return firstElementChild (root);
+}
+
+// Registers the element's Id so that "#" + Id resolves to it (nothing else is registered).
+juce::String registerId (xmlDoc* document, xmlNode* element, const char* noId, const char* noName)
+{
+    xmlAttr* attribute = element != nullptr ? xmlHasProp (element, BAD_CAST "Id") : nullptr;
+    if (attribute == nullptr)
+        fail (noId);
+    xmlChar* value = xmlNodeListGetString (document, attribute->children, 1);
+    if (value == nullptr)
+        fail (noName);
+    const auto id = juce::String::fromUTF8 (reinterpret_cast<const char*> (value));
+    if (xmlGetID (document, value) == nullptr)
+        xmlAddID (nullptr, document, value, attribute);
+    xmlFree (value);
+    return id;
+}
+
+struct DocumentDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
+struct ContextDeleter { void operator() (xmlSecDSigCtx* c) const { xmlSecDSigCtxDestroy (c); } };
+struct ManagerDeleter { void operator() (xmlSecKeysMngr* m) const { xmlSecKeysMngrDestroy (m); } };
+using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
+using Context = std::unique_ptr<xmlSecDSigCtx, ContextDeleter>;
+using Manager = std::unique_ptr<xmlSecKeysMngr, ManagerDeleter>;
+
+Document parse (const juce::MemoryBlock& bytes, const juce::String& path)
+{
+    return Document (xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(),
+                                    path.toRawUTF8(), nullptr, kParseOptions));
+}
+
+juce::String issuerText (X509* certificate)
+{
+    char buffer[1000] = {};
+    X509_NAME_oneline (X509_get_issuer_name (certificate), buffer, sizeof (buffer));
+    auto text = juce::String::fromUTF8 (buffer);
+    if (text.startsWithChar ('/'))
+        text = text.substring (1);
+    return text.replace ("/", ", ");
+}
+} // namespace
+
+std::string certSerialToDecimal (const ASN1_INTEGER* serial)
+{
+    if (serial == nullptr)
+        return {};
+    const bool negative = ASN1_STRING_type (serial) == V_ASN1_NEG_INTEGER;
+    const auto* bytes = ASN1_STRING_get0_data (serial);
+    const int length = ASN1_STRING_length (serial);
+    std::string digits;
+    if (length <= 4)
+    {
+        juce::uint64 value = 0;
+        for (int i = 0; i < length; ++i)
+            value = (value << 8) | bytes[i];
+        digits = std::to_string (value);
+    }
+    else
+    {
+        static const char* const hex = "0123456789ABCDEF";
+        std::string text;
+        for (int i = 0; i < length; ++i)
+        {
+            text.push_back (hex[bytes[i] >> 4]);
+            text.push_back (hex[bytes[i] & 0x0f]);
+        }
+        digits = BaseConverter::hexToDecimal (true).convert (text);
+    }
+    return negative ? "-" + digits : digits;
+}
+
+void xmlSecLogger (const char* file, int line, const char* func, const char* errorObject, const char* errorSubject,
+                   int reason, const char* msg)
+{
+    auto text = [] (const char* s) { return juce::String::fromUTF8 (s != nullptr ? s : "(null)"); };
+    const auto message = "ERROR: xmlsec Error! file:" + text (file) + " line:" + juce::String (line) + " func:" + text (func)
+                         + " object:" + text (errorObject) + " subject:" + text (errorSubject)
+                         + " reason:" + juce::String (reason) + " message:" + text (msg);
+    vindoro::vlog ("xmlSecLogger", message.substring (0, vindoro::kMaxLogMessageLength));
+}
+
+void Furs::signMessage()
+{
+    vindoro::vlog (kSign, "inside siging");
+    Document document;
+    Context context;
+    try
+    {
+        const juce::File filled (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
+        juce::MemoryBlock bytes;
+        if (! filled.existsAsFile() || ! filled.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != filled.getSize())
+        {
+            vindoro::vlog (kSign, "ERROR: unable to load filled file " + filledFile);
+            fail ("Error: unable to load filled file " + filledFile);
+        }
+
+        document = parse (bytes, filledFile);
+        if (document == nullptr || xmlDocGetRootElement (document.get()) == nullptr)
+            fail ("Error: unable to parse filled file " + filledFile);
+
+        xmlNode* signature = xmlSecTmplSignatureCreate (document.get(), xmlSecTransformExclC14NId,
+                                                        xmlSecTransformRsaSha1Id, nullptr);
+        if (signature == nullptr)
+            fail ("Error: failed to create signature template");
+
+        xmlNode* request = firstElementChild (firstElementChild (xmlDocGetRootElement (document.get())));
+        if (request == nullptr)
+        {
+            xmlFreeNode (signature);
+            fail ("NO Id in BPR");
+        }
+        xmlAddChild (request, signature);
+        registerId (document.get(), request, "NO Id in BPR", "no \"name\" attribute");
+
+        xmlNode* reference = xmlSecTmplSignatureAddReference (signature, xmlSecTransformSha1Id, nullptr,
+                                                              BAD_CAST "#data", nullptr);
+        if (reference == nullptr)
+            fail ("Error: failed to add reference to signature template");
+        if (xmlSecTmplReferenceAddTransform (reference, xmlSecTransformEnvelopedId) == nullptr)
+            fail ("Error: failed to add enveloped transform to reference");
+
+        context.reset (xmlSecDSigCtxCreate (nullptr));
+        if (context == nullptr)
+            fail ("Error: failed to create signature context");
+
+        const auto secret = password.toStdString();
+        context->signKey = xmlSecCryptoAppKeyLoad (p12File.toRawUTF8(), xmlSecKeyDataFormatPkcs12, secret.c_str(), nullptr, nullptr);
+        if (context->signKey == nullptr)
+        {
+            vindoro::vlog (kSign, "inside siging 2 break");
+            fail ("Error: failed to load private and public key from " + p12File);
+        }
+
+        xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr);
+        if (keyInfo == nullptr)
+        {
+            vindoro::vlog (kSign, "ERROR: failed to add key info");
+            fail ("Error: failed to add key info");
+        }
+        xmlNode* x509Data = xmlSecTmplKeyInfoAddX509Data (keyInfo);
+        if (x509Data == nullptr)
+        {
+            vindoro::vlog (kSign, "ERROR: failed to add X509Data node");
+            fail ("Error: failed to add X509Data node");
+        }
+        xmlNode* issuerSerial = xmlSecTmplX509DataAddIssuerSerial (x509Data);
+        if (issuerSerial == nullptr)
+        {
+            vindoro::vlog (kSign, "ERROR: failed to add x509SerialNode node");
+            fail ("Error: failed to add x509SerialNode node");
+        }
+        vindoro::vlog (kSign, "inside siging 9");
+
+        if (certificate == nullptr)
+            fail ("Error: failed to load private and public key from " + p12File);
+        const auto issuer = issuerText (certificate);
+        const auto serial = certSerialToDecimal (X509_get0_serialNumber (certificate));
+
+        if (xmlSecTmplX509IssuerSerialAddIssuerName (issuerSerial, BAD_CAST issuer.toRawUTF8()) == nullptr)
+        {
+            vindoro::vlog (kSign, "ERROR: failed to add X509IssuerSerialAddIssuerName node");
+            fail ("Error: failed to add X509IssuerSerialAddIssuerName node");
+        }
+        if (xmlSecTmplX509IssuerSerialAddSerialNumber (issuerSerial, BAD_CAST serial.c_str()) == nullptr)
+        {
+            vindoro::vlog (kSign, "ERROR: failed to add x509SerialNumber node");
+            fail ("Error: failed to add x509SerialNumber node");
+        }
+        if (xmlSecTmplX509DataAddSubjectName (x509Data) == nullptr)
+        {
+            vindoro::vlog (kSign, "ERROR: failed to add x509SubjectName node");
+            fail ("Error: failed to add x509SubjectName node");
+        }
+
+        xmlSecErrorsSetCallback (xmlSecLogger);
+        const int result = xmlSecDSigCtxSign (context.get(), signature);
+        if (result < 0)
+        {
+            vindoro::vlog (kSign, "ERROR: signature failed:" + juce::String (result));
+            fail ("Error: signature failed");
+        }
+
+        writeSignedFile (messageId + "_signed", document.get());
+        vindoro::vlog (kSign, "inside siging 22");
+        X509_free (certificate);
+        certificate = nullptr;
+        vindoro::vlog (kSign, "Successfully signed document!");
+    }
+    catch (const myexceptions::xmlSecException& e)
+    {
+        X509_free (certificate);
+        certificate = nullptr;
+        context.reset();
+        document.reset();
+        const auto text = juce::String::fromUTF8 (e.what()).trim() + kCannotSign;
+        if (db != nullptr)
+            db->sqlQueryNA (opombaUpdate (text));
+        throw myexceptions::xmlSecException (kCannotSignShown);
+    }
+}
+
+void Furs::writeSignedFile (const juce::String& name, xmlDoc* document)
+{
+    signedFile = signedDir + "/" + name + ".xml";
+    xmlChar* buffer = nullptr;
+    int size = 0;
+    xmlDocDumpMemory (document, &buffer, &size);
+    const bool written = buffer != nullptr && juce::File::isAbsolutePath (signedFile)
+                         && juce::File (signedFile).replaceWithData (buffer, (size_t) size);
+    xmlFree (buffer);
+    if (! written)
+        throw myexceptions::xmlSecException ("Cannot write to signed output file.");
+}
+
+void Furs::checkReturnSignature()
+{
+    Manager manager;
+    Document document;
+    Context context;
+    try
+    {
+        manager.reset (xmlSecKeysMngrCreate());
+        if (manager == nullptr)
+            fail ("Error: failed to create keys manager.");
+        if (xmlSecCryptoAppDefaultKeysMngrInit (manager.get()) < 0)
+            fail ("Error: failed to initialize keys manager.");
+        if (xmlSecCryptoAppKeysMngrCertLoad (manager.get(), caSignatureCheckCert.toRawUTF8(), xmlSecKeyDataFormatPem,
+                                             xmlSecKeyDataTypeTrusted) < 0)
+            fail ("Error: failed to load pem certificate from " + caSignatureCheckCert);
+
+        const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
+        juce::MemoryBlock bytes;
+        if (! reply.existsAsFile() || ! reply.loadFileAsData (bytes))
+        {
+            vindoro::vlog (kCheck, "Error: unable to load reply file " + replyFile);
+            fail ("Error: unable to load reply file " + replyFile);
+        }
+
+        document = parse (bytes, replyFile);
+        xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
+        if (root == nullptr)
+            fail ("Error: unable to parse file " + replyFile);
+
+        xmlNode* signature = xmlSecFindNode (root, xmlSecNodeSignature, xmlSecDSigNs);
+        if (signature == nullptr)
+            fail ("Error: start node not found in " + replyFile);
+
+        const auto id = registerId (document.get(), replyElement (root), "Error: NO Id in BPR",
+                                    "Error: NO Name for id attribute");
+
+        context.reset (xmlSecDSigCtxCreate (manager.get()));
+        if (context == nullptr)
+            fail ("Error: failed to create signature context");
+        xmlSecErrorsSetCallback (xmlSecLogger);
+        if (xmlSecDSigCtxVerify (context.get(), signature) < 0)
+            fail ("Error: signature verify");
+
+        if (context->status == xmlSecDSigStatusSucceeded)
+        {
+            vindoro::vlog (kCheck, "Signature is OK");
+            // A valid signature proves only what its references cover: it must be the reply itself.
+            bool covered = false;
+            auto* references = &context->signedInfoReferences;
+            for (xmlSecSize i = 0; i < xmlSecPtrListGetSize (references); ++i)
+            {
+                auto* ref = static_cast<xmlSecDSigReferenceCtxPtr> (xmlSecPtrListGetItem (references, i));
+                if (ref != nullptr && ref->uri != nullptr)
+                {
+                    const auto uri = juce::String::fromUTF8 (reinterpret_cast<const char*> (ref->uri));
+                    covered = covered || uri == "#" + id || uri.isEmpty();
+                }
+            }
+            if (! covered)
+            {
+                vindoro::vlog (kCheck, kNotCovered);
+                fail (kNotCovered);
+            }
+            vindoro::vlog (kCheck, "Return signature is OK!");
+            return;
+        }
+    }
+    catch (const myexceptions::xmlSecException& e)
+    {
+        context.reset();
+        document.reset();
+        manager.reset();
+        journal (opombaUpdate (juce::String::fromUTF8 (e.what())));
+        throw myexceptions::xmlSecException (kCannotCheck);
+    }
+
+    vindoro::vlog (kCheck, "Signature is INVALID");
+    context.reset();
+    document.reset();
+    manager.reset();
+    journal (opombaUpdate (kInvalid));
+    throw myexceptions::xmlSecException (kInvalid);
+}

@@ -1,0 +1,252 @@
+// Posting a signed fiscal message, taking in its reply and keeping the outcome in fumessage.
+#include "fiscal/Furs.h"
+
+#include "core/Log.h"
+#include "core/TextHelpers.h"
+#include "core/MyExceptions.h"
+#include "db/DbConnection.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/FiscalExceptions.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace
+{
+const char* const kSend = "Furs::sendMessage";
+const char* const kErrors = "Furs::checkErrors";
+const char* const kSendFailed = "Error: Sending the message to Furs server failed!";
+const char* const kInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
+const char* const kReplyFailed = "Error in reply from Furs server!";
+const char* const kNoResponse = "no response element";
+const char* const kStoringFailed = "Error: storing the verified reply failed";
+const char* const kStoringFailedShown = "Error: Storing the verified reply from Furs server failed!";
+
+struct ReplyBuffer
+{
+    std::string bytes;
+};
+
+size_t writeMemoryCallback (void* contents, size_t size, size_t count, void* userData)
+{
+    const size_t total = size * count;
+    auto* buffer = static_cast<ReplyBuffer*> (userData);
+    try
+    {
+        buffer->bytes.append (static_cast<const char*> (contents), total);
+    }
+    catch (const std::bad_alloc&)
+    {
+        vindoro::vlog ("WriteMemoryCallback", "not enough memory (realloc returned NULL)");
+        return 0;
+    }
+    return total;
+}
+
+struct HeaderList
+{
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all (list); }
+};
+
+bool isElement (const xmlNode* node, const char* localName, const char* nsUri)
+{
+    return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual (node->name, BAD_CAST localName)
+           && node->ns != nullptr && xmlStrEqual (node->ns->href, BAD_CAST nsUri);
+}
+
+xmlNode* firstChild (xmlNode* parent, const char* localName, const char* nsUri)
+{
+    for (auto* child = parent != nullptr ? parent->children : nullptr; child != nullptr; child = child->next)
+        if (isElement (child, localName, nsUri))
+            return child;
+    return nullptr;
+}
+
+xmlNode* firstElementChild (xmlNode* node)
+{
+    for (auto* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            return child;
+    return nullptr;
+}
+
+juce::String textOf (xmlNode* node)
+{
+    if (node == nullptr)
+        return {};
+    xmlChar* content = xmlNodeGetContent (node);
+    const auto text = juce::String::fromUTF8 (content != nullptr ? reinterpret_cast<const char*> (content) : "");
+    xmlFree (content);
+    return text;
+}
+} // namespace
+
+juce::StringArray Furs::requestHeaders() const
+{
+    return { "Accept: text/xml", "Content-Type: text/xml; charset=utf-8", "Cache-Control: no-cache",
+             "Pragma: no-cache", soapAction };
+}
+
+void Furs::sendMessage (std::function<bool()> onVerified)
+{
+    vindoro::vlog (kSend, "here");
+    // The row this message journals must already be committed, and the exchange may take its
+    // full time limit: nothing may hold the database meanwhile.
+    if (DbConnection::transactionDepth() > 0)
+        throw myexceptions::FursException (kInsideTransaction);
+
+    const auto body = juce::File::isAbsolutePath (signedFile) ? juce::File (signedFile).loadFileAsString().toStdString()
+                                                               : std::string();
+    ReplyBuffer reply;
+    HeaderList headers;
+    try
+    {
+        curl_easy_setopt (curl, CURLOPT_POST, 1L);
+        curl_easy_setopt (curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE, (long) body.size());
+        for (auto& line : requestHeaders())
+            headers.list = curl_slist_append (headers.list, line.toRawUTF8());
+        curl_easy_setopt (curl, CURLOPT_HTTPHEADER, headers.list);
+        curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, writeMemoryCallback);
+        curl_easy_setopt (curl, CURLOPT_WRITEDATA, &reply);
+
+        const auto result = curl_easy_perform (curl);
+        if (result != CURLE_OK)
+            throw myexceptions::curlException (juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (result));
+
+        std::fprintf (stderr, "curl_easy_perform(): %i %s\n", 0, curl_easy_strerror (CURLE_OK));
+        long status = 0;
+        curl_easy_getinfo (curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 200)
+        {
+            std::fprintf (stderr, "http error: %li\n", status);
+            throw myexceptions::curlException ("curl_easy_perform() failed: http error code = " + juce::String ((juce::int64) status));
+        }
+    }
+    catch (const myexceptions::curlException& e)
+    {
+        const auto text = juce::String::fromUTF8 (e.what());
+        vindoro::vlog (kSend, text);
+        journal (opombaUpdate (text));
+        throw myexceptions::curlException (kSendFailed);
+    }
+
+    replyFile = replyDir + "/" + messageId + "_reply.xml";
+    const bool saved = juce::File::isAbsolutePath (replyFile)
+                       && juce::File (replyFile).replaceWithData (reply.bytes.data(), reply.bytes.size());
+    if (! saved)
+        throw myexceptions::curlException ("Error: cannot save reply from server to file " + replyFile);
+
+    checkReturnSignature();
+
+    // What the reply check stores, the "OK" and the caller's verified status: all or nothing.
+    std::exception_ptr checkFailure;
+    bool stored = false;
+    {
+        DbTransaction transaction;
+        journalReplay.clear();
+        keepingJournalForReplay = true;
+        try
+        {
+            checkReply();
+        }
+        catch (...)
+        {
+            checkFailure = std::current_exception();
+        }
+        keepingJournalForReplay = false;
+
+        if (checkFailure == nullptr && transaction.isActive())
+        {
+            bool hookAgreed = true;
+            if (db != nullptr && db->sqlQueryNA ("UPDATE fumessage SET opomba='OK' WHERE id=" + juce::String (mesid) + ";"))
+            {
+                try
+                {
+                    hookAgreed = ! onVerified || onVerified();
+                }
+                catch (const std::exception& e)
+                {
+                    vindoro::vlog (kSend, "ERROR: storing the verified reply threw: " + juce::String::fromUTF8 (e.what()));
+                    hookAgreed = false;
+                }
+                stored = hookAgreed && transaction.commit();
+            }
+        }
+        if (! stored)
+            transaction.rollback();
+    }
+
+    if (checkFailure != nullptr)
+    {
+        // The check's own records were undone with the transaction; each goes in again on its own.
+        for (auto& sql : journalReplay)
+            if (db != nullptr)
+                db->sqlQueryNA (sql);
+        journalReplay.clear();
+        std::rethrow_exception (checkFailure);
+    }
+    if (! stored)
+    {
+        vindoro::vlog (kSend, kStoringFailed);
+        journal (opombaUpdate (kStoringFailed));
+        throw myexceptions::FursException (kStoringFailedShown);
+    }
+    vindoro::vlog (kSend, "Message sent/received successfully!");
+}
+
+void Furs::checkErrors()
+{
+    struct DocumentDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
+    try
+    {
+        juce::MemoryBlock bytes;
+        const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
+        if (reply.existsAsFile())
+            reply.loadFileAsData (bytes);
+        xmlResetLastError();
+        std::unique_ptr<xmlDoc, DocumentDeleter> document (
+            xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), replyFile.toRawUTF8(),
+                           nullptr, XML_PARSE_NONET));
+        xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
+        if (root == nullptr)
+        {
+            const auto* error = xmlGetLastError();
+            const auto reason = error != nullptr && error->message != nullptr ? juce::String::fromUTF8 (error->message).trim()
+                                                                              : juce::String ("empty reply");
+            throw myexceptions::FursException ("error getting xml from file: " + reason);
+        }
+
+        // Found by namespace, whatever prefixes the service writes.
+        xmlNode* response = firstElementChild (firstChild (root, "Body", kSoapNamespace));
+        if (response == nullptr || response->ns == nullptr || ! xmlStrEqual (response->ns->href, BAD_CAST kFursNamespace))
+            throw myexceptions::FursException (juce::String ("error getting xml from file: ") + kNoResponse);
+
+        xmlNode* dateTime = firstChild (firstChild (response, "Header", kFursNamespace), "DateTime", kFursNamespace);
+        if (dateTime != nullptr)
+            journal ("UPDATE fumessage SET datetime_r='" + sqlEscape (fromFursDateTime (textOf (dateTime).trim()))
+                     + "' WHERE id=" + juce::String (mesid) + ";");
+
+        if (xmlNode* error = firstChild (response, "Error", kFursNamespace))
+        {
+            const auto code = textOf (firstChild (error, "ErrorCode", kFursNamespace));
+            const auto message = textOf (firstChild (error, "ErrorMessage", kFursNamespace));
+            vindoro::vlog (kErrors, "Error in xml reply:" + code);
+            vindoro::vlog (kErrors, "Error in xml reply:" + message);
+            throw myexceptions::FursException ("Error in xml reply: " + code + ": " + message);
+        }
+        vindoro::vlog (kErrors, "reply is ok!");
+    }
+    catch (const myexceptions::FursException& e)
+    {
+        if (! journal (opombaUpdate (juce::String::fromUTF8 (e.what()))))
+            vindoro::vlog (kErrors, "ERROR Cannot update fumessage with Error message!");
+        throw myexceptions::FursException (kReplyFailed);
+    }
+}

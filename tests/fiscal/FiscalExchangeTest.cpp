@@ -1,0 +1,270 @@
+// One exchange with the fiscal service, against its loopback stand-in: a signed request posted once,
+// the reply saved, its signature and content checked, and every outcome, good or bad, left in the
+// journal with the texts the user and the records rely on.
+#include "db/DbTransaction.h"
+#include "fiscal/Furs.h"
+#include "support/Conformance.h"
+#include "support/FiscalStandIn.h"
+
+#include "FiscalTestParts.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using Fault = vtest::FiscalStandIn::Fault;
+
+namespace
+{
+// A loopback port nobody listens on.
+int closedPort()
+{
+    const int s = socket (AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    bind (s, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+    socklen_t length = sizeof (address);
+    getsockname (s, reinterpret_cast<sockaddr*> (&address), &length);
+    close (s);
+    return ntohs (address.sin_port);
+}
+
+struct Outcome
+{
+    juce::String thrown;  // empty when sendMessage returned
+    int mesid = 0;
+    juce::String messageId, replyFile;
+};
+
+Outcome exchange (vtest::FiscalWork& fiscal, const vtest::PremiseMessage::Options& options = {},
+                  std::function<bool()> onVerified = {})
+{
+    Outcome outcome;
+    vtest::PremiseMessage message (&fiscal.query, options);
+    outcome.mesid = message.getMesid();
+    outcome.messageId = message.getMessageId();
+    try
+    {
+        message.sendMessage (onVerified);
+    }
+    catch (const myexceptions::myException& e)
+    {
+        outcome.thrown = e.what();
+    }
+    outcome.replyFile = fiscal.work.file ("reply").getChildFile (outcome.messageId + "_reply.xml").getFullPathName();
+    return outcome;
+}
+} // namespace
+
+class FiscalExchange : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
+        {
+            if (vtest::runningInCI())
+                FAIL() << "the fiscal schema is missing";
+            GTEST_SKIP() << "the fiscal schema is missing";
+        }
+    }
+
+    vtest::FiscalWork fiscal;
+    vtest::FiscalStandIn service;
+};
+
+TEST_F (FiscalExchange, EveryOutcomeEndsWithItsJournalTextAndException)
+{
+    const auto replyFolder = fiscal.work.file ("reply").getFullPathName();
+    const juce::String sendFailed = "Error: Sending the message to Furs server failed!";
+    const juce::String cannotCheck = "Error: Cannot check signature!";
+    const juce::String replyFailed = "Error in reply from Furs server!";
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        juce::String journal;   // "<reply>" stands for the reply file's path
+        juce::String thrown;
+        bool replySaved;
+        juce::String premiseId = "PP1";
+        bool refused = false;
+        bool untrustedServer = false;
+        bool shortLimits = false;
+    };
+    const Case cases[] = {
+        { "success", Fault::none, "OK", "", true },
+        { "other prefixes", Fault::otherPrefixes, "OK", "", true },
+        { "refused", Fault::none, "curl_easy_perform() failed: Couldn't connect to server", sendFailed, false, "PP1", true },
+        { "no answer", Fault::hold, "curl_easy_perform() failed: Timeout was reached", sendFailed, false, "PP1", false, false, true },
+        { "HTTP 500", Fault::http500, "curl_easy_perform() failed: http error code = 500", sendFailed, false },
+        { "untrusted server", Fault::none, "curl_easy_perform() failed: ", sendFailed, false, "PP1", false, true },
+        { "schema error", Fault::none, "Error in xml reply: S001: Invalid", replyFailed, true, "P-1" },
+        { "unsigned", Fault::unsignedReply, "Error: start node not found in <reply>", cannotCheck, true },
+        { "untrusted signer", Fault::untrustedSigner, "Error: signature verify", cannotCheck, true },
+        { "altered", Fault::altered, "Error: Signature of reply from Furs server is INVALID!",
+          "Error: Signature of reply from Furs server is INVALID!", true },
+        { "decoy signature", Fault::decoy, "Error: signature does not cover the reply", cannotCheck, true },
+        { "malformed", Fault::malformed, "Error: unable to parse file <reply>", cannotCheck, true },
+        { "no Body", Fault::noBody, "error getting xml from file: no response element", replyFailed, true },
+    };
+
+    vtest::FiscalStandIn untrusted (true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& settings = fiscal.settings();
+        settings.setValue ("furs_url", c.refused ? "https://127.0.0.1:" + juce::String (closedPort()) + "/v1/cash_registers"
+                                                 : c.untrustedServer ? untrusted.url() : service.url());
+        settings.setValue ("furs_connecttimeout_ms", c.shortLimits ? 300 : 10000);
+        settings.setValue ("furs_timeout_ms", c.shortLimits ? 800 : 20000);
+        service.inject (c.fault);
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        vtest::PremiseMessage::Options options;
+        options.premiseId = c.premiseId;
+        const auto outcome = exchange (fiscal, options);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+
+        EXPECT_EQ (outcome.thrown, c.thrown);
+        const auto journal = fiscal.journal (outcome.mesid, "opomba");
+        const auto expected = c.journal.replace ("<reply>", outcome.replyFile);
+        if (c.untrustedServer)
+            EXPECT_TRUE (journal.startsWith (expected) && journal.length() > expected.length()) << journal;
+        else
+            EXPECT_EQ (journal, expected);
+        EXPECT_EQ (juce::File (outcome.replyFile).existsAsFile(), c.replySaved);
+        EXPECT_TRUE (fiscal.work.file ("filled").getChildFile (outcome.messageId + ".xml").existsAsFile());
+        EXPECT_TRUE (fiscal.work.file ("signed").getChildFile (outcome.messageId + "_signed.xml").existsAsFile());
+        if (c.shortLimits)
+        {
+            EXPECT_LT (elapsed, 3000.0);
+        }
+        if (c.replySaved && c.fault != Fault::malformed && c.fault != Fault::unsignedReply
+            && c.fault != Fault::untrustedSigner && c.fault != Fault::altered && c.fault != Fault::decoy
+            && c.fault != Fault::noBody)
+        {
+            EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime_r"), "2018-02-04 10:15:00");
+        }
+        else
+        {
+            EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime_r"), "");
+        }
+    }
+}
+
+TEST_F (FiscalExchange, TheServiceSeesAWellFormedSignedRequestFromTheCompany)
+{
+    service.setReplyDateTime ("2018-02-04T10:15:00");
+    fiscal.settings().setValue ("furs_url", service.url());
+    const auto outcome = exchange (fiscal);
+    ASSERT_EQ (outcome.thrown, "");
+
+    const auto seen = service.exchanges();
+    ASSERT_EQ (seen.size(), 1u);
+    const auto& verdict = seen[0].verdict;
+    EXPECT_EQ (verdict.kind, "BusinessPremiseRequest");
+    EXPECT_EQ (verdict.messageId, outcome.messageId.toStdString());
+    EXPECT_EQ (verdict.headerProblem, "");
+    EXPECT_TRUE (verdict.schemaValid) << verdict.schemaErrors;
+    EXPECT_TRUE (verdict.signatureValid);
+    EXPECT_TRUE (verdict.taxNumberMatches);
+    EXPECT_EQ (verdict.errorCode, "");
+    EXPECT_EQ (seen[0].request.body, juce::File (fiscal.work.file ("signed").getChildFile (outcome.messageId + "_signed.xml"))
+                                         .loadFileAsString().toStdString());
+    EXPECT_EQ (fiscal.journal (outcome.mesid, "tip2"), "4");
+    EXPECT_EQ (fiscal.journal (outcome.mesid, "uuid"), outcome.messageId);
+    EXPECT_EQ (juce::File (outcome.replyFile).loadFileAsString().contains ("2018-02-04T10:15:00"), true);
+}
+
+TEST_F (FiscalExchange, AReplyNamingOutsideFilesAndDtdsReadsNeither)
+{
+    const auto secret = fiscal.work.file ("secret.txt");
+    secret.replaceWithText ("SECRET-MARKER");
+    service.setEntityFile (secret);
+    service.inject (Fault::externalEntity);
+    fiscal.settings().setValue ("furs_url", service.url());
+
+    const int watch = inotify_init1 (IN_NONBLOCK);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (inotify_add_watch (watch, secret.getFullPathName().toRawUTF8(), IN_OPEN | IN_ACCESS), 0);
+    vtest::LogCapture log;
+    const auto outcome = exchange (fiscal);
+
+    char events[4096];
+    EXPECT_LT (read (watch, events, sizeof (events)), 0) << "the entity's file was opened";
+    close (watch);
+    for (auto& request : service.requests())
+        EXPECT_NE (request.path, vtest::FiscalStandIn::kDtdPath);
+    EXPECT_FALSE (log.contains ("SECRET-MARKER"));
+    EXPECT_FALSE (fiscal.journal (outcome.mesid, "opomba").contains ("SECRET-MARKER"));
+    // Left unexpanded, the reference cannot be canonicalised: such a reply is refused, not read.
+    EXPECT_EQ (outcome.thrown, "Error: Cannot check signature!");
+    EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), "Error: signature verify");
+}
+
+TEST_F (FiscalExchange, NeverRunsInsideAnOpenTransaction)
+{
+    fiscal.settings().setValue ("furs_url", service.url());
+    vtest::PremiseMessage message (&fiscal.query);
+    juce::String thrown;
+    {
+        DbTransaction transaction;
+        try
+        {
+            message.sendMessage();
+        }
+        catch (const myexceptions::myException& e)
+        {
+            thrown = e.what();
+        }
+    }
+    EXPECT_EQ (thrown, "Error: A message to Furs server cannot be sent inside a database transaction!");
+    EXPECT_TRUE (service.requests().empty());
+    EXPECT_EQ (fiscal.journal (message.getMesid(), "opomba"), "NI ok");
+}
+
+TEST_F (FiscalExchange, TheVerifiedStatusIsStoredWithTheOkOrNothingIs)
+{
+    fiscal.settings().setValue ("furs_url", service.url());
+    auto markVerified = [this] (juce::String value) {
+        return fiscal.query.sqlQueryNA ("UPDATE fumessage SET datetime='" + value + "' WHERE id=(SELECT max(id) FROM fumessage)");
+    };
+
+    struct Case { const char* name; std::function<bool()> hook; const char* thrown; const char* journal; bool kept; };
+    const Case cases[] = {
+        { "agrees", [&] { return markVerified ("verified"); }, "", "OK", true },
+        { "refuses", [&] { markVerified ("verified"); return false; },
+          "Error: Storing the verified reply from Furs server failed!", "Error: storing the verified reply failed", false },
+        { "throws", [&]() -> bool { markVerified ("verified"); throw myexceptions::myException ("hook failed"); },
+          "Error: Storing the verified reply from Furs server failed!", "Error: storing the verified reply failed", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto outcome = exchange (fiscal, {}, c.hook);
+        EXPECT_EQ (outcome.thrown, c.thrown);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), c.journal);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime") == "verified", c.kept);
+        // The reply's time is part of what the check stores: kept or undone with the rest.
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime_r") == "2018-02-04 10:15:00", c.kept);
+    }
+}
+
+TEST_F (FiscalExchange, ThePasswordReachesNeitherTheLogNorTheTrace)
+{
+    fiscal.settings().setValue ("furs_url", service.url());
+    vtest::LogCapture log;
+    testing::internal::CaptureStderr();
+    const auto outcome = exchange (fiscal);
+    const auto trace = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (outcome.thrown, "");
+    EXPECT_EQ (trace.find (vtest::FiscalTestPki::kPassword), std::string::npos);
+    EXPECT_NE (trace.find ("curl_easy_perform(): 0 No error"), std::string::npos);
+    EXPECT_FALSE (log.contains (vtest::FiscalTestPki::kPassword));
+    EXPECT_TRUE (log.contains ("Message sent/received successfully!"));
+}

@@ -1,0 +1,79 @@
+#pragma once
+// What the fiscal tests share: a fresh database with the fiscal settings pointed at the test PKI
+// and a work folder, the caller's query object, and PremiseMessage, a fiscal message that sends a
+// fixed business-premise request (as the premise message will) with knobs for the faults.
+#include "core/MyExceptions.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/Furs.h"
+#include "support/FiscalTestPki.h"
+#include "support/TestSupport.h"
+
+#include <stdexcept>
+
+namespace vtest
+{
+class PremiseMessage : public Furs
+{
+public:
+    struct Options
+    {
+        juce::String idAttribute = " Id=\"data\"";  // on the request element
+        juce::String premiseId = "PP1";              // "P-1" breaks the schema
+        bool sign = true;
+    };
+
+    explicit PremiseMessage (SQLtoXml* queryObject) : PremiseMessage (queryObject, Options {}) {}
+
+    PremiseMessage (SQLtoXml* queryObject, const Options& options) : Furs (queryObject)
+    {
+        messageId = newMessageId();
+        const auto time = stampMessageTime();
+        soapAction = "SOAPAction: /invoices/register";
+        if (! insertJournalRow (kKindBusinessPremise))
+            throw std::runtime_error ("no journal row");
+        filledFile = filledDir + "/" + messageId + ".xml";
+        juce::File (filledFile).replaceWithText (requestText (messageId, time, options));
+        if (options.sign)
+            signMessage();
+    }
+
+    void checkReply() override { checkErrors(); }
+
+    static juce::String requestText (const juce::String& id, const juce::String& time, const Options& options)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:fu=\"http://www.fu.gov.si/\">"
+               "<soapenv:Body><fu:BusinessPremiseRequest" + options.idAttribute + ">"
+               "<fu:Header><fu:MessageID>" + id + "</fu:MessageID><fu:DateTime>" + time + "</fu:DateTime></fu:Header>"
+               "<fu:BusinessPremise><fu:TaxNumber>" + FiscalTestPki::kTaxNumber + "</fu:TaxNumber>"
+               "<fu:BusinessPremiseID>" + options.premiseId + "</fu:BusinessPremiseID>"
+               "<fu:BPIdentifier><fu:PremiseType>A</fu:PremiseType></fu:BPIdentifier>"
+               "<fu:ValidityDate>2018-02-04</fu:ValidityDate>"
+               "<fu:SoftwareSupplier><fu:TaxNumber>87654321</fu:TaxNumber></fu:SoftwareSupplier>"
+               "</fu:BusinessPremise></fu:BusinessPremiseRequest></soapenv:Body></soapenv:Envelope>\n";
+    }
+
+    const juce::String& filled() const { return filledFile; }
+    const juce::String& keyPath() const { return keyFile; }
+    const juce::String& certPath() const { return certFile; }
+    bool holdsCertificate() const { return certificate != nullptr; }
+};
+
+/** A fresh database and a work folder, the fiscal settings pointed at the test PKI. */
+struct FiscalWork
+{
+    FreshDatabase database;
+    TempFolder work;
+    SQLtoXml query;
+
+    FiscalWork() { FiscalTestPki::get().configure (settings(), work.get()); }
+    juce::PropertiesFile& settings() { return database.settings().user(); }
+
+    /** One column of the message's journal row. */
+    juce::String journal (int mesid, const juce::String& column)
+    {
+        return query.sqlQueryString ("SELECT " + column + " FROM fumessage WHERE id=" + juce::String (mesid));
+    }
+    int journalRows() { return (int) query.sqlQueryInt ("SELECT count(*) FROM fumessage"); }
+};
+} // namespace vtest

@@ -1,0 +1,200 @@
+// Making a fiscal message: the PKCS#12 file becomes a private PEM key and a certificate file for
+// the TLS layer, the tax number comes from the certificate, and the libraries stay with the process.
+#include "fiscal/FiscalLibraries.h"
+#include "fiscal/Furs.h"
+
+#include "FiscalTestParts.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <openssl/pem.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+juce::String constructionFailure (SQLtoXml* db)
+{
+    try
+    {
+        vtest::PremiseMessage message (db);
+    }
+    catch (const myexceptions::myException& e)
+    {
+        return e.what();
+    }
+    return "constructed";
+}
+
+// Through the openssl tool, which is told the password and so never asks for one.
+bool keyOpensWith (const juce::String& path, const char* password)
+{
+    setenv ("VINDORO_KEY_TRY", password, 1);
+    try
+    {
+        vtest::FiscalTestPki::openssl ("pkey -noout -in '" + path + "' -passin "
+                                       + (juce::String (password).isEmpty() ? "pass:" : "env:VINDORO_KEY_TRY"));
+        return true;
+    }
+    catch (const std::runtime_error&)
+    {
+        return false;
+    }
+}
+
+juce::MemoryBlock certificateDer (const juce::File& pem)
+{
+    BIO* bio = BIO_new_file (pem.getFullPathName().toRawUTF8(), "r");
+    X509* certificate = PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr);
+    BIO_free (bio);
+    unsigned char* der = nullptr;
+    const int length = certificate != nullptr ? i2d_X509 (certificate, &der) : 0;
+    juce::MemoryBlock block (der, (size_t) std::max (length, 0));
+    OPENSSL_free (der);
+    X509_free (certificate);
+    return block;
+}
+} // namespace
+
+TEST (MessageConstruction, WithoutPkcs12FileStopsBeforeReadingFurtherSettings)
+{
+    vtest::FiscalWork fiscal;
+    fiscal.settings().setValue ("p12_file", "");
+    vtest::LogCapture log;
+    EXPECT_EQ (constructionFailure (&fiscal.query), "p12_file not set");
+    EXPECT_TRUE (log.contains ("ERROR: p12_file is empty and not set"));
+    EXPECT_FALSE (log.contains ("trusted_certificates_file:"));
+    EXPECT_FALSE (log.contains ("CA_signature_check_cert:"));
+}
+
+TEST (MessageConstruction, RefusesPkcs12FilesItCannotOpen)
+{
+    vtest::FiscalWork fiscal;
+    const auto notPkcs12 = fiscal.work.file ("not.p12");
+    notPkcs12.replaceWithText ("just text");
+    struct Case { const char* name; juce::String file, password; };
+    const Case cases[] = {
+        { "wrong password", vtest::FiscalTestPki::get().companyP12.getFullPathName(), "wrong" },
+        { "not PKCS#12", notPkcs12.getFullPathName(), vtest::FiscalTestPki::kPassword },
+        { "missing file", fiscal.work.file ("none.p12").getFullPathName(), vtest::FiscalTestPki::kPassword },
+        { "a folder", fiscal.work.get().getFullPathName(), vtest::FiscalTestPki::kPassword },
+    };
+    for (const auto& c : cases)
+    {
+        fiscal.settings().setValue ("p12_file", c.file);
+        fiscal.settings().setValue ("furs_password", c.password);
+        EXPECT_EQ (constructionFailure (&fiscal.query), "unable to open p12_file") << c.name;
+    }
+    EXPECT_EQ (fiscal.journalRows(), 0);
+}
+
+TEST (MessageConstruction, TakesTheTaxNumberFromTheLastOrganizationalUnit)
+{
+    vtest::FiscalWork fiscal;
+    const auto& pki = vtest::FiscalTestPki::get();
+    struct Case { juce::File p12; const char* ou; };
+    for (const auto& c : { Case { pki.companyP12, "12345678" }, Case { pki.companyNoOuP12, "" },
+                           Case { pki.companyLegacyP12, "12345678" }, Case { pki.company4096P12, "12345678" } })
+    {
+        fiscal.settings().setValue ("p12_file", c.p12.getFullPathName());
+        vtest::PremiseMessage message (&fiscal.query, { .sign = false });
+        EXPECT_EQ (message.getCertificateOU(), c.ou) << c.p12.getFileName();
+    }
+}
+
+TEST (MessageConstruction, WritesTheKeyPrivatelyAndEncryptedAndTheCertificateAsIs)
+{
+    vtest::FiscalWork fiscal;
+    // A link planted where the key goes is replaced, never followed.
+    const auto elsewhere = fiscal.work.file ("elsewhere.txt");
+    elsewhere.replaceWithText ("untouched");
+    ASSERT_EQ (symlink (elsewhere.getFullPathName().toRawUTF8(), fiscal.work.file ("pkey.pem").getFullPathName().toRawUTF8()), 0);
+
+    vtest::PremiseMessage message (&fiscal.query, { .sign = false });
+    const auto key = fiscal.work.file ("pkey.pem");
+    EXPECT_EQ (message.keyPath(), key.getFullPathName());
+    EXPECT_FALSE (key.isSymbolicLink());
+    EXPECT_EQ (elsewhere.loadFileAsString(), "untouched");
+
+    struct stat info {};
+    ASSERT_EQ (stat (key.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+    EXPECT_TRUE (keyOpensWith (key.getFullPathName(), vtest::FiscalTestPki::kPassword));
+    EXPECT_FALSE (keyOpensWith (key.getFullPathName(), "wrong"));
+    EXPECT_FALSE (keyOpensWith (key.getFullPathName(), ""));
+
+    const auto der = certificateDer (fiscal.work.file ("cert.pem"));
+    EXPECT_GT (der.getSize(), 0u);
+    EXPECT_EQ (der, certificateDer (vtest::FiscalTestPki::get().companyCertificate));
+}
+
+TEST (MessageConstruction, GluesTheKeyFileNameToTheTemporaryFolderText)
+{
+    vtest::FiscalWork fiscal;
+    fiscal.settings().setValue ("tempfolder", fiscal.work.file ("x").getFullPathName());
+    vtest::PremiseMessage message (&fiscal.query, { .sign = false });
+    EXPECT_EQ (message.keyPath(), fiscal.work.file ("xpkey.pem").getFullPathName());
+    EXPECT_TRUE (fiscal.work.file ("xpkey.pem").existsAsFile());
+    EXPECT_TRUE (fiscal.work.file ("xcert.pem").existsAsFile());
+}
+
+TEST (MessageConstruction, EmptyPasswordNeverPromptsOnTheTerminal)
+{
+    vtest::FiscalWork fiscal;
+    fiscal.settings().setValue ("p12_file", vtest::FiscalTestPki::get().companyEmptyPasswordP12.getFullPathName());
+    fiscal.settings().setValue ("furs_password", "");
+
+    // A prompt would read standard input: at its end, it would fail the key's writing. (A pipe whose
+    // writer is gone rather than a closed descriptor, which the next file opened would take over.)
+    const int savedStdin = dup (0);
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    close (ends[1]);
+    dup2 (ends[0], 0);
+    close (ends[0]);
+    juce::String outcome;
+    {
+        outcome = constructionFailure (&fiscal.query);
+    }
+    dup2 (savedStdin, 0);
+    close (savedStdin);
+    EXPECT_EQ (outcome, "constructed");
+    EXPECT_TRUE (keyOpensWith (fiscal.work.file ("pkey.pem").getFullPathName(), ""));
+}
+
+TEST (MessageConstruction, MessagesComeAndGoWhileTheLibrariesStayForOtherUsers)
+{
+    vtest::FiscalWork fiscal;
+    for (int i = 0; i < 3; ++i)
+    {
+        vtest::PremiseMessage message (&fiscal.query);
+        EXPECT_TRUE (juce::File (message.getSignedFile()).existsAsFile()) << i;
+    }
+    EXPECT_TRUE (vindoro::fiscal::FiscalLibraries::isReady());
+    // Nor were the parser's process-wide defaults switched to loading DTDs or substituting entities.
+    EXPECT_EQ (xmlLoadExtDtdDefaultValue, 0);
+    EXPECT_EQ (xmlSubstituteEntitiesDefault (0), 0);
+    // Another libxml2 user after the messages are gone: the parser was not cleaned up under it.
+    const char text[] = "<a><b>1</b></a>";
+    xmlDoc* doc = xmlReadMemory (text, (int) sizeof (text) - 1, "other.xml", nullptr, XML_PARSE_NONET);
+    ASSERT_NE (doc, nullptr);
+    EXPECT_NE (xmlDocGetRootElement (doc), nullptr);
+    xmlFreeDoc (doc);
+}
+
+TEST (MessageConstruction, TimeLimitsComeFromTheSettingsOrTheDefaults)
+{
+    vtest::FiscalWork fiscal;
+    {
+        vtest::PremiseMessage message (&fiscal.query, { .sign = false });
+        EXPECT_EQ (message.getConnectTimeoutMs(), 10000);
+        EXPECT_EQ (message.getTimeoutMs(), 20000);
+    }
+    fiscal.settings().setValue ("furs_connecttimeout_ms", 300);
+    fiscal.settings().setValue ("furs_timeout_ms", 800);
+    vtest::PremiseMessage message (&fiscal.query, { .sign = false });
+    EXPECT_EQ (message.getConnectTimeoutMs(), 300);
+    EXPECT_EQ (message.getTimeoutMs(), 800);
+}

@@ -1,0 +1,431 @@
+#include "support/FiscalStandIn.h"
+
+#include "support/Conformance.h"
+#include "support/FiscalTestPki.h"
+
+#include <libxml/catalog.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/templates.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmltree.h>
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace vtest
+{
+namespace
+{
+const char* const kFu = "http://www.fu.gov.si/";
+const char* const kSoap = "http://schemas.xmlsoap.org/soap/envelope/";
+
+struct DocDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
+using Doc = std::unique_ptr<xmlDoc, DocDeleter>;
+
+Doc parse (const std::string& text)
+{
+    return Doc (xmlReadMemory (text.data(), (int) text.size(), "request.xml", nullptr, XML_PARSE_NONET));
+}
+
+bool isElement (const xmlNode* n, const char* local, const char* ns)
+{
+    return n != nullptr && n->type == XML_ELEMENT_NODE && xmlStrEqual (n->name, BAD_CAST local) && n->ns != nullptr
+           && xmlStrEqual (n->ns->href, BAD_CAST ns);
+}
+
+xmlNode* child (xmlNode* parent, const char* local, const char* ns = kFu)
+{
+    for (auto* c = parent != nullptr ? parent->children : nullptr; c != nullptr; c = c->next)
+        if (isElement (c, local, ns))
+            return c;
+    return nullptr;
+}
+
+xmlNode* firstElement (xmlNode* parent)
+{
+    for (auto* c = parent != nullptr ? parent->children : nullptr; c != nullptr; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return c;
+    return nullptr;
+}
+
+std::string text (xmlNode* n)
+{
+    if (n == nullptr)
+        return {};
+    xmlChar* c = xmlNodeGetContent (n);
+    std::string s = c != nullptr ? reinterpret_cast<const char*> (c) : "";
+    xmlFree (c);
+    return s;
+}
+
+std::string dump (xmlDoc* doc)
+{
+    xmlChar* buffer = nullptr;
+    int size = 0;
+    xmlDocDumpMemory (doc, &buffer, &size);
+    std::string s (reinterpret_cast<const char*> (buffer), (size_t) size);
+    xmlFree (buffer);
+    return s;
+}
+
+// The published schema with the signature schema it imports, resolved offline by the catalog.
+struct Schema
+{
+    std::mutex mutex;
+    xmlSchemaPtr schema = nullptr;
+    std::string problem;
+
+    Schema()
+    {
+        const auto folder = conformanceFolder();
+        const auto xsd = folder.getChildFile ("furs/FiscalVerificationSchema.xsd");
+        if (! xsd.existsAsFile())
+        {
+            problem = "no schema at " + xsd.getFullPathName().toStdString();
+            return;
+        }
+        xmlLoadCatalog (folder.getChildFile ("catalog.xml").getFullPathName().toRawUTF8());
+        auto* context = xmlSchemaNewParserCtxt (xsd.getFullPathName().toRawUTF8());
+        schema = xmlSchemaParse (context);
+        xmlSchemaFreeParserCtxt (context);
+        if (schema == nullptr)
+            problem = "the schema does not parse";
+    }
+};
+
+Schema& schema()
+{
+    static Schema s;
+    return s;
+}
+
+void collectError (void* userData, xmlErrorPtr error)
+{
+    auto* out = static_cast<std::string*> (userData);
+    if (error != nullptr && error->message != nullptr)
+        *out += error->message;
+}
+
+bool validate (xmlNode* element, std::string& errors)
+{
+    auto& s = schema();
+    std::lock_guard<std::mutex> lock (s.mutex);
+    if (s.schema == nullptr)
+    {
+        errors = s.problem;
+        return false;
+    }
+    auto* context = xmlSchemaNewValidCtxt (s.schema);
+    xmlSchemaSetValidStructuredErrors (context, collectError, &errors);
+    const int result = xmlSchemaValidateOneElement (context, element);
+    xmlSchemaFreeValidCtxt (context);
+    return result == 0;
+}
+
+std::string lastOu (const std::string& pem)
+{
+    BIO* bio = BIO_new_mem_buf (pem.data(), (int) pem.size());
+    X509* certificate = PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr);
+    BIO_free (bio);
+    std::string ou;
+    if (certificate == nullptr)
+        return ou;
+    const auto* name = X509_get_subject_name (certificate);
+    for (int i = -1; (i = X509_NAME_get_index_by_NID (name, NID_organizationalUnitName, i)) >= 0;)
+    {
+        const auto* data = X509_NAME_ENTRY_get_data (X509_NAME_get_entry (name, i));
+        ou.assign (reinterpret_cast<const char*> (ASN1_STRING_get0_data (data)), (size_t) ASN1_STRING_length (data));
+    }
+    X509_free (certificate);
+    return ou;
+}
+
+bool verifyWithCertificate (xmlDoc* doc, xmlNode* request, const std::string& pem)
+{
+    xmlAttr* id = xmlHasProp (request, BAD_CAST "Id");
+    xmlNode* signature = xmlSecFindNode (request, xmlSecNodeSignature, xmlSecDSigNs);
+    if (id == nullptr || signature == nullptr || pem.empty())
+        return false;
+    xmlChar* value = xmlNodeListGetString (doc, id->children, 1);
+    if (xmlGetID (doc, value) == nullptr)
+        xmlAddID (nullptr, doc, value, id);
+    xmlFree (value);
+
+    auto* context = xmlSecDSigCtxCreate (nullptr);
+    context->signKey = xmlSecCryptoAppKeyLoadMemory (reinterpret_cast<const xmlSecByte*> (pem.data()), (xmlSecSize) pem.size(),
+                                                     xmlSecKeyDataFormatCertPem, nullptr, nullptr, nullptr);
+    bool ok = context->signKey != nullptr && xmlSecDSigCtxVerify (context, signature) == 0
+              && context->status == xmlSecDSigStatusSucceeded;
+    if (ok)
+    {
+        auto* ref = static_cast<xmlSecDSigReferenceCtxPtr> (xmlSecPtrListGetItem (&context->signedInfoReferences, 0));
+        ok = ref != nullptr && ref->uri != nullptr && xmlStrEqual (ref->uri, BAD_CAST "#data");
+    }
+    xmlSecDSigCtxDestroy (context);
+    return ok;
+}
+
+std::string zoiOf (const std::string& keyText)
+{
+    BIO* bio = BIO_new_file (FiscalTestPki::get().companyKey.getFullPathName().toRawUTF8(), "r");
+    EVP_PKEY* key = PEM_read_bio_PrivateKey (bio, nullptr, nullptr, nullptr);
+    BIO_free (bio);
+    unsigned char signature[1024];
+    size_t length = sizeof (signature);
+    auto* context = EVP_MD_CTX_new();
+    const bool signedOk = key != nullptr && EVP_DigestSignInit (context, nullptr, EVP_sha256(), nullptr, key) == 1
+                          && EVP_DigestSign (context, signature, &length,
+                                             reinterpret_cast<const unsigned char*> (keyText.data()), keyText.size()) == 1;
+    EVP_MD_CTX_free (context);
+    EVP_PKEY_free (key);
+    if (! signedOk)
+        return {};
+    unsigned char md5[16];
+    unsigned int md5Length = 0;
+    EVP_Digest (signature, length, md5, &md5Length, EVP_md5(), nullptr);
+    char hex[33] = {};
+    for (int i = 0; i < 16; ++i)
+        std::snprintf (hex + 2 * i, 3, "%02x", md5[i]);
+    return hex;
+}
+
+bool zoiMatches (xmlNode* request)
+{
+    xmlNode* invoice = child (request, "Invoice");
+    xmlNode* identifier = child (invoice, "InvoiceIdentifier");
+    const auto issued = text (child (invoice, "IssueDateTime")); // YYYY-MM-DDTHH:MM:SS
+    if (issued.size() < 19)
+        return false;
+    const auto when = issued.substr (8, 2) + "." + issued.substr (5, 2) + "." + issued.substr (0, 4) + " " + issued.substr (11, 8);
+    const auto keyText = text (child (invoice, "TaxNumber")) + when + text (child (identifier, "InvoiceNumber"))
+                         + text (child (identifier, "BusinessPremiseID")) + text (child (identifier, "ElectronicDeviceID"))
+                         + text (child (invoice, "InvoiceAmount"));
+    return ! keyText.empty() && zoiOf (keyText) == text (child (invoice, "ProtectedID"));
+}
+
+// Signs `element` (enveloped, reference "#" + its id) with the key and certificate given.
+void signElement (xmlDoc* doc, xmlNode* element, xmlAttr* idAttribute, const juce::File& keyFile, const juce::File& certFile)
+{
+    xmlChar* id = xmlNodeListGetString (doc, idAttribute->children, 1);
+    if (xmlGetID (doc, id) == nullptr)
+        xmlAddID (nullptr, doc, id, idAttribute);
+    const std::string uri = "#" + std::string (reinterpret_cast<const char*> (id));
+    xmlFree (id);
+
+    xmlNode* signature = xmlSecTmplSignatureCreate (doc, xmlSecTransformExclC14NId, xmlSecTransformRsaSha256Id, nullptr);
+    xmlAddChild (element, signature);
+    xmlNode* reference = xmlSecTmplSignatureAddReference (signature, xmlSecTransformSha256Id, nullptr, BAD_CAST uri.c_str(), nullptr);
+    xmlSecTmplReferenceAddTransform (reference, xmlSecTransformEnvelopedId);
+    xmlSecTmplReferenceAddTransform (reference, xmlSecTransformExclC14NId);
+    xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr);
+    xmlNode* x509 = xmlSecTmplKeyInfoAddX509Data (keyInfo);
+    xmlSecTmplX509DataAddCertificate (x509);
+
+    auto* context = xmlSecDSigCtxCreate (nullptr);
+    context->signKey = xmlSecCryptoAppKeyLoad (keyFile.getFullPathName().toRawUTF8(), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
+    if (context->signKey == nullptr
+        || xmlSecCryptoAppKeyCertLoad (context->signKey, certFile.getFullPathName().toRawUTF8(), xmlSecKeyDataFormatPem) < 0
+        || xmlSecDSigCtxSign (context, signature) < 0)
+    {
+        xmlSecDSigCtxDestroy (context);
+        throw std::runtime_error ("the stand-in cannot sign its reply");
+    }
+    xmlSecDSigCtxDestroy (context);
+}
+
+std::string newUuid()
+{
+    boost::uuids::random_generator generator;
+    return boost::uuids::to_string (generator());
+}
+} // namespace
+
+FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate)
+    : web ([&] {
+          const auto& pki = FiscalTestPki::get();
+          HttpsStandIn::Identity identity;
+          identity.certificate = untrustedServerCertificate ? pki.untrustedServerCertificate : pki.serverCertificate;
+          identity.key = untrustedServerCertificate ? pki.untrustedServerKey : pki.serverKey;
+          identity.clientCa = pki.caCertificate;
+          return identity;
+      }())
+{
+    web.handle ("POST", kPath, [this] (const HttpsStandIn::Request& r) { return answer (r); });
+    web.handle ("GET", kDtdPath, [] (const HttpsStandIn::Request&) {
+        return HttpsStandIn::Reply { 200, "<!ENTITY leak \"dtd was read\">", "application/xml-dtd" };
+    });
+}
+
+void FiscalStandIn::configure (juce::PropertiesFile& settings, const juce::File& work) const
+{
+    FiscalTestPki::get().configure (settings, work);
+    settings.setValue ("furs_url", url());
+}
+
+void FiscalStandIn::inject (Fault fault)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    nextFault = fault;
+}
+
+void FiscalStandIn::setReplyDateTime (const std::string& dateTime)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    replyDateTime = dateTime;
+}
+
+void FiscalStandIn::setEntityFile (const juce::File& file)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    entityFile = file.getFullPathName().toStdString();
+}
+
+std::vector<FiscalStandIn::Exchange> FiscalStandIn::exchanges() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return done;
+}
+
+HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
+{
+    Fault fault;
+    std::string dateTime, entity;
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        fault = nextFault;
+        nextFault = Fault::none;
+        dateTime = replyDateTime;
+        entity = entityFile;
+    }
+
+    Verdict verdict;
+    auto doc = parse (request.body);
+    xmlNode* root = doc != nullptr ? xmlDocGetRootElement (doc.get()) : nullptr;
+    xmlNode* element = firstElement (child (root, "Body", kSoap));
+    verdict.parsed = element != nullptr;
+    if (element != nullptr && element->ns != nullptr && xmlStrEqual (element->ns->href, BAD_CAST kFu))
+        verdict.kind = reinterpret_cast<const char*> (element->name);
+    verdict.messageId = text (child (child (element, "Header"), "MessageID"));
+
+    const std::string action = verdict.kind == "InvoiceRequest" ? "/invoices" : "/invoices/register";
+    const std::pair<const char*, std::string> expected[] = {
+        { "Accept", "text/xml" }, { "Content-Type", "text/xml; charset=utf-8" }, { "Cache-Control", "no-cache" },
+        { "Pragma", "no-cache" }, { "User-Agent", "Linux C libcurl" }, { "SOAPAction", action } };
+    for (auto& [name, value] : expected)
+        if (request.header (name) != value)
+            verdict.headerProblem += std::string (name) + ": \"" + request.header (name) + "\" ";
+
+    std::string errorMessage;
+    if (verdict.kind.empty())
+    {
+        verdict.errorCode = "S001";
+        errorMessage = "Invalid";
+    }
+    else
+    {
+        verdict.schemaValid = validate (element, verdict.schemaErrors);
+        verdict.signatureValid = verifyWithCertificate (doc.get(), element, request.peerCertificate);
+        xmlNode* body = child (element, verdict.kind == "InvoiceRequest" ? "Invoice" : "BusinessPremise");
+        verdict.taxNumberMatches = ! request.peerCertificate.empty()
+                                   && text (child (body, "TaxNumber")) == lastOu (request.peerCertificate);
+        verdict.zoiMatches = verdict.kind == "InvoiceRequest" && zoiMatches (element);
+        if (! verdict.schemaValid)
+            verdict.errorCode = "S001", errorMessage = "Invalid";
+        else if (! verdict.signatureValid)
+            verdict.errorCode = "S002", errorMessage = "Signature";
+        else if (! verdict.taxNumberMatches)
+            verdict.errorCode = "S003", errorMessage = "Tax number";
+        else if (verdict.kind == "InvoiceRequest" && ! verdict.zoiMatches)
+            verdict.errorCode = "S004", errorMessage = "ZOI";
+    }
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        done.push_back ({ request, verdict });
+    }
+
+    HttpsStandIn::Reply reply;
+    reply.contentType = "text/xml; charset=utf-8";
+    if (fault == Fault::http500)
+    {
+        reply.status = 500;
+        reply.body = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                     "<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>Internal</faultstring>"
+                     "</soapenv:Fault></soapenv:Body></soapenv:Envelope>";
+        return reply;
+    }
+    if (fault == Fault::malformed)
+    {
+        reply.body = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><fu:Bro";
+        return reply;
+    }
+
+    const std::string soap = fault == Fault::otherPrefixes ? "S" : "soapenv";
+    const std::string fu = fault == Fault::otherPrefixes ? "ns2" : "fu";
+    const std::string response = verdict.kind == "InvoiceRequest" ? "InvoiceResponse" : "BusinessPremiseResponse";
+    std::string inner = "<" + fu + ":Header><" + fu + ":MessageID>" + verdict.messageId + "</" + fu + ":MessageID><" + fu
+                        + ":DateTime>" + dateTime + "</" + fu + ":DateTime></" + fu + ":Header>";
+    if (! verdict.errorCode.empty())
+        inner += "<" + fu + ":Error><" + fu + ":ErrorCode>" + verdict.errorCode + "</" + fu + ":ErrorCode><" + fu
+                 + ":ErrorMessage>" + errorMessage + "</" + fu + ":ErrorMessage></" + fu + ":Error>";
+    else if (response == "InvoiceResponse" && fault != Fault::noUniqueInvoiceId)
+        inner = inner + "<" + fu + ":UniqueInvoiceID>" + newUuid() + "</" + fu + ":UniqueInvoiceID>";
+    const std::string responseElement = "<" + fu + ":" + response + " Id=\"data\">" + inner + "</" + fu + ":" + response + ">";
+
+    std::string header;
+    if (fault == Fault::decoy)
+        header = "<" + soap + ":Header><" + fu + ":Decoy xml:id=\"decoy\">signed elsewhere</" + fu + ":Decoy></" + soap + ":Header>";
+    if (fault == Fault::externalEntity)
+        header = "<" + soap + ":Header><" + fu + ":Note>ENTITY_HERE</" + fu + ":Note></" + soap + ":Header>";
+    const std::string envelope = "<" + soap + ":Envelope xmlns:" + soap + "=\"" + kSoap + "\" xmlns:" + fu + "=\"" + kFu + "\">"
+                                 + header + (fault == Fault::noBody ? responseElement
+                                                                    : "<" + soap + ":Body>" + responseElement + "</" + soap + ":Body>")
+                                 + "</" + soap + ":Envelope>";
+
+    auto replyDoc = parse ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + envelope);
+    xmlNode* replyRoot = xmlDocGetRootElement (replyDoc.get());
+    xmlNode* signedElement = fault == Fault::noBody ? firstElement (replyRoot) : firstElement (child (replyRoot, "Body", kSoap));
+    const auto& pki = FiscalTestPki::get();
+    if (fault == Fault::decoy)
+    {
+        xmlNode* decoy = child (child (replyRoot, "Header", kSoap), "Decoy");
+        signElement (replyDoc.get(), decoy, xmlHasNsProp (decoy, BAD_CAST "id", XML_XML_NAMESPACE), pki.signerKey, pki.signerCertificate);
+    }
+    else if (fault != Fault::unsignedReply)
+    {
+        const bool untrusted = fault == Fault::untrustedSigner;
+        signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"),
+                     untrusted ? pki.untrustedSignerKey : pki.signerKey,
+                     untrusted ? pki.untrustedSignerCertificate : pki.signerCertificate);
+    }
+    reply.body = dump (replyDoc.get());
+
+    if (fault == Fault::altered)
+    {
+        const auto at = reply.body.find (dateTime);
+        if (at != std::string::npos)
+            reply.body.replace (at, dateTime.size(), "2018-02-04T11:15:00");
+    }
+    if (fault == Fault::externalEntity)
+    {
+        const auto declaration = reply.body.find ("?>");
+        reply.body.insert (declaration + 2, "\n<!DOCTYPE " + soap + ":Envelope SYSTEM \"" + web.url().toStdString() + kDtdPath
+                                                + "\" [<!ENTITY secret SYSTEM \"file://" + entity + "\">]>");
+        const auto at = reply.body.find ("ENTITY_HERE");
+        reply.body.replace (at, 11, "&secret;");
+    }
+    if (fault == Fault::hold)
+        reply.holdMs = 5000;
+    return reply;
+}
+} // namespace vtest

@@ -1,0 +1,189 @@
+#include "support/FiscalTestPki.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace vtest
+{
+namespace
+{
+// Change when the set changes, so no process reuses an older one.
+constexpr const char* kLayout = "v1";
+
+const char* const kExtensions = R"(
+[client]
+basicConstraints=CA:FALSE
+keyUsage=critical,digitalSignature,keyEncipherment
+extendedKeyUsage=clientAuth
+[server]
+basicConstraints=CA:FALSE
+keyUsage=critical,digitalSignature,keyEncipherment
+extendedKeyUsage=serverAuth
+subjectAltName=IP:127.0.0.1,DNS:localhost
+[signer]
+basicConstraints=CA:FALSE
+keyUsage=critical,digitalSignature,nonRepudiation
+)";
+
+juce::String quoted (const juce::File& f) { return "'" + f.getFullPathName() + "'"; }
+
+void makeCa (const juce::File& dir, const juce::String& name, const juce::String& subject)
+{
+    FiscalTestPki::openssl ("req -x509 -newkey rsa:2048 -nodes -days 3650 -subj '" + subject + "' -keyout "
+                            + quoted (dir.getChildFile (name + ".key")) + " -out " + quoted (dir.getChildFile (name + ".pem"))
+                            + " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign");
+}
+
+void makeKey (const juce::File& dir, const juce::String& name, int bits)
+{
+    FiscalTestPki::openssl ("genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:" + juce::String (bits) + " -out "
+                            + quoted (dir.getChildFile (name + ".key")));
+}
+
+void issue (const juce::File& dir, const juce::String& name, const juce::String& keyName, const juce::String& ca,
+            const juce::String& subject, const juce::String& serial, const juce::String& section)
+{
+    const auto csr = dir.getChildFile (name + ".csr");
+    FiscalTestPki::openssl ("req -new -key " + quoted (dir.getChildFile (keyName + ".key")) + " -subj '" + subject
+                            + "' -out " + quoted (csr));
+    FiscalTestPki::openssl ("x509 -req -in " + quoted (csr) + " -CA " + quoted (dir.getChildFile (ca + ".pem")) + " -CAkey "
+                            + quoted (dir.getChildFile (ca + ".key")) + " -set_serial " + serial + " -days 3650 -extfile "
+                            + quoted (dir.getChildFile ("ext.cnf")) + " -extensions " + section + " -out "
+                            + quoted (dir.getChildFile (name + ".pem")));
+}
+
+void pack (const juce::File& dir, const juce::String& p12, const juce::String& cert, const juce::String& key,
+           bool emptyPassword, bool legacy)
+{
+    FiscalTestPki::openssl ("pkcs12 -export -in " + quoted (dir.getChildFile (cert + ".pem")) + " -inkey "
+                            + quoted (dir.getChildFile (key + ".key")) + " -name company -out "
+                            + quoted (dir.getChildFile (p12 + ".p12"))
+                            + (emptyPassword ? juce::String (" -passout pass:") : juce::String (" -passout env:VINDORO_PKI_PASSWORD"))
+                            + (legacy ? " -legacy" : ""));
+}
+
+void makeSet (const juce::File& dir)
+{
+    setenv ("VINDORO_PKI_PASSWORD", FiscalTestPki::kPassword, 1);
+    dir.getChildFile ("ext.cnf").replaceWithText (kExtensions);
+    const juce::String company = "/C=XX/O=Example/OU=AAA/OU=" + juce::String (FiscalTestPki::kTaxNumber) + "/CN=Vinska klet Test";
+
+    makeCa (dir, "ca", "/C=XX/O=Example/CN=Test CA");
+    makeKey (dir, "company", 2048);
+    issue (dir, "company", "company", "ca", company, "70000", "client");
+    pack (dir, "company", "company", "company", false, false);
+    pack (dir, "company-legacy", "company", "company", false, true);
+    pack (dir, "company-empty", "company", "company", true, false);
+    issue (dir, "company16", "company", "ca", company, "0x7A1B2C3D4E5F60718293A4B5C6D7E8F9", "client");
+    pack (dir, "company16", "company16", "company", false, false);
+    issue (dir, "company-noou", "company", "ca", "/C=XX/O=Example/CN=Brez enote", "70002", "client");
+    pack (dir, "company-noou", "company-noou", "company", false, false);
+    makeKey (dir, "company4096", 4096);
+    issue (dir, "company4096", "company4096", "ca", company, "70001", "client");
+    pack (dir, "company4096", "company4096", "company4096", false, false);
+
+    makeKey (dir, "server", 2048);
+    issue (dir, "server", "server", "ca", "/C=XX/O=Example/CN=127.0.0.1", "80000", "server");
+    makeKey (dir, "signer", 2048);
+    issue (dir, "signer", "signer", "ca", "/C=XX/O=Example/CN=Reply Signer", "80001", "signer");
+
+    makeCa (dir, "ca2", "/C=XX/O=Elsewhere/CN=Untrusted CA");
+    makeKey (dir, "signer2", 2048);
+    issue (dir, "signer2", "signer2", "ca2", "/C=XX/O=Elsewhere/CN=Reply Signer", "90001", "signer");
+    makeKey (dir, "server2", 2048);
+    issue (dir, "server2", "server2", "ca2", "/C=XX/O=Elsewhere/CN=127.0.0.1", "90000", "server");
+    dir.getChildFile ("complete").create();
+}
+
+juce::File findOrMakeSet()
+{
+    const auto tmp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto key = juce::String::toHexString (juce::String (VINDORO_SOURCE_DIR).hashCode64());
+    const auto final = tmp.getChildFile ("vindoro-fiscal-pki-" + juce::String (kLayout) + "-" + juce::String ((int) getuid())
+                                         + "-" + key);
+    if (final.getChildFile ("complete").existsAsFile())
+        return final;
+
+    auto pattern = tmp.getChildFile ("vindoro-fiscal-pki-new-XXXXXX").getFullPathName().toStdString();
+    if (mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error ("no folder for the test PKI");
+    const juce::File fresh (pattern);
+    try
+    {
+        makeSet (fresh);
+    }
+    catch (...)
+    {
+        fresh.deleteRecursively();
+        throw;
+    }
+    // Another suite may have finished first: then its set is used and this one dropped.
+    if (std::rename (fresh.getFullPathName().toRawUTF8(), final.getFullPathName().toRawUTF8()) != 0)
+        fresh.deleteRecursively();
+    if (! final.getChildFile ("complete").existsAsFile())
+        throw std::runtime_error ("the test PKI is incomplete");
+    return final;
+}
+} // namespace
+
+juce::String FiscalTestPki::openssl (const juce::String& arguments)
+{
+    const auto command = "openssl " + arguments + " 2>&1";
+    FILE* pipe = popen (command.toRawUTF8(), "r");
+    if (pipe == nullptr)
+        throw std::runtime_error ("cannot run openssl");
+    std::string output;
+    char buffer[4096];
+    while (auto n = fread (buffer, 1, sizeof (buffer), pipe))
+        output.append (buffer, n);
+    if (pclose (pipe) != 0)
+        throw std::runtime_error ("openssl " + arguments.toStdString() + " failed: " + output);
+    return juce::String::fromUTF8 (output.data(), (int) output.size());
+}
+
+const FiscalTestPki& FiscalTestPki::get()
+{
+    static const FiscalTestPki pki = [] {
+        FiscalTestPki p;
+        p.folder = findOrMakeSet();
+        auto f = [&] (const char* name) { return p.folder.getChildFile (name); };
+        p.caCertificate = f ("ca.pem");
+        p.companyCertificate = f ("company.pem");
+        p.companyKey = f ("company.key");
+        p.companyP12 = f ("company.p12");
+        p.companyLegacyP12 = f ("company-legacy.p12");
+        p.company4096P12 = f ("company4096.p12");
+        p.companySerial16Certificate = f ("company16.pem");
+        p.companySerial16P12 = f ("company16.p12");
+        p.companyNoOuP12 = f ("company-noou.p12");
+        p.companyEmptyPasswordP12 = f ("company-empty.p12");
+        p.serverCertificate = f ("server.pem");
+        p.serverKey = f ("server.key");
+        p.signerCertificate = f ("signer.pem");
+        p.signerKey = f ("signer.key");
+        p.untrustedCaCertificate = f ("ca2.pem");
+        p.untrustedSignerCertificate = f ("signer2.pem");
+        p.untrustedSignerKey = f ("signer2.key");
+        p.untrustedServerCertificate = f ("server2.pem");
+        p.untrustedServerKey = f ("server2.key");
+        return p;
+    }();
+    return pki;
+}
+
+void FiscalTestPki::configure (juce::PropertiesFile& settings, const juce::File& work) const
+{
+    for (auto* name : { "filled", "signed", "reply" })
+        work.getChildFile (name).createDirectory();
+    settings.setValue ("p12_file", companyP12.getFullPathName());
+    settings.setValue ("furs_password", kPassword);
+    settings.setValue ("xml_filled_dir", work.getChildFile ("filled").getFullPathName());
+    settings.setValue ("xml_signed_dir", work.getChildFile ("signed").getFullPathName());
+    settings.setValue ("xml_reply_dir", work.getChildFile ("reply").getFullPathName());
+    settings.setValue ("tempfolder", work.getFullPathName() + "/");
+    settings.setValue ("trusted_certificates_file", caCertificate.getFullPathName());
+    settings.setValue ("CA_signature_check_cert", caCertificate.getFullPathName());
+}
+} // namespace vtest

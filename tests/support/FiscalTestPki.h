@@ -1,0 +1,45 @@
+#pragma once
+// The certificates the fiscal tests need, made with the openssl tool once and shared by every test
+// process of the build (kept under the temporary folder, named after the build and the layout, and
+// made under a new name that is renamed into place, so concurrent suites never see half a set):
+// a test CA, the company's client certificate as PKCS#12 in several variants, the stand-in's server
+// certificate, a reply signer, and a second, untrusted CA with its own signer and server.
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace vtest
+{
+class FiscalTestPki
+{
+public:
+    /** The set, made on first use; throws std::runtime_error when openssl fails. */
+    static const FiscalTestPki& get();
+
+    /** Password of every company PKCS#12 but the empty-password one. */
+    static constexpr const char* kPassword = "Tajno geslo 7!";
+    static constexpr const char* kTaxNumber = "12345678";
+
+    juce::File folder;
+    juce::File caCertificate;             // "/C=XX/O=Example/CN=Test CA"
+    juce::File companyCertificate;        // RSA 2048, serial 70000, .../OU=AAA/OU=12345678/CN=...
+    juce::File companyKey;                // its key, unencrypted PEM
+    juce::File companyP12;                // with kPassword
+    juce::File companyLegacyP12;          // the same, -legacy (RC2/3DES)
+    juce::File company4096P12;            // RSA 4096
+    juce::File companySerial16Certificate;
+    juce::File companySerial16P12;        // a 16-byte serial
+    juce::File companyNoOuP12;            // a subject without OU
+    juce::File companyEmptyPasswordP12;   // the company certificate, empty password
+    juce::File serverCertificate, serverKey;     // 127.0.0.1 and localhost, from the test CA
+    juce::File signerCertificate, signerKey;     // the replies' signer, from the test CA
+    juce::File untrustedCaCertificate;
+    juce::File untrustedSignerCertificate, untrustedSignerKey;
+    juce::File untrustedServerCertificate, untrustedServerKey;
+
+    /** Points the fiscal settings at this set and at folders under `work`: PKCS#12, password, the
+        three message folders (made), the key folder, the CA bundle and the reply CA. */
+    void configure (juce::PropertiesFile& settings, const juce::File& work) const;
+
+    /** The output of "openssl <arguments>" (throws when it fails). */
+    static juce::String openssl (const juce::String& arguments);
+};
+} // namespace vtest
