@@ -272,7 +272,7 @@ TEST_F (StekleniceSaveTest, ChangeChecksHandTheFreshVesselAndBatchToTheWindow)
     in.batchWindow = &window;
     ASSERT_TRUE (exec ("UPDATE zaloga SET volumen=390 WHERE posoda=5 AND vino=7; UPDATE serija SET stevilo=120 WHERE id=2"));
     EXPECT_EQ (save (in).error, TRANS ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine."));
-    EXPECT_DOUBLE_EQ (window.getPosoda (1).zaloga, 590);
+    EXPECT_DOUBLE_EQ (window.getPosoda (1).zaloga.toDouble(), 590);
     in.vessel = window.getPosoda (1);
     EXPECT_EQ (save (in).error, TRANS ("Serija se je med urejanjem spremenila. Preverite."));
     EXPECT_DOUBLE_EQ (window.getSerija().stevilo, 120);

@@ -130,7 +130,7 @@ bool SkladisceAddArtikel::save()
         record.artikel.enota.oznaka = index >= 0 && index < units.getNumItems() ? units.getItemText (index) : juce::String();
     }
     record.stevilo = (int) parseDecimalFloor (kolicina.toString());
-    record.artikel.cena = parseDecimal2 (cena.toString());
+    record.artikel.cena = vindoro::Amount::fromTypedText (cena.toString()).value_or (vindoro::Amount());
     record.artikel.ddv.id = (int) ddv.getValue();
     record.skladisce.id = (int) skladisceId.getValue();
     if (skladisceRow != nullptr && skladisceRow->getIndex() >= 0)
