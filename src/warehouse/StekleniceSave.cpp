@@ -248,7 +248,7 @@ StekleniceResult StekleniceSave::save (SQLtoXml& db, const StekleniceInput& in)
 
     ItemTransfer goods (entry, &db);
     goods.allowZero = true;
-    if (! goods.transfer (Transfer::kInto, warehouse.id, (double) bottles, article, 0))
+    if (! goods.transfer (Transfer::kInto, warehouse.id, bottles, article, 0))
         return fail (TRANS ("Napaka pri dodajanju artikla z imenom ") + name + TRANS (" v skladisce ") + warehouse.ime);
 
     if (! db.sqlQueryNA ("INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES(" + String (entry) + ","
