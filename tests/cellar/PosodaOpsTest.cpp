@@ -20,8 +20,8 @@ TEST_F (CellarFixture, ABookedChangeWritesTheRowsItsKindAsks)
         const char* declaration;  // expected new tipizacija row "sorta|letnik|posoda|kvaliteta", or ""
     };
     const Case cases[] = {
-        { "third price decimal", [] (posoda& n) { n.cena += 0.004; }, 0, "", "" },
-        { "price +0.01", [] (posoda& n) { n.cena += 0.01; }, 18, "1|0|B|1000.0|0.0|2", "" },
+        { "nothing changed", [] (posoda&) {}, 0, "", "" },
+        { "price +0.01", [] (posoda& n) { n.cena += vindoro::Amount::fromHundredths (1); }, 18, "1|0|B|1000.0|0.0|2", "" },
         { "other cellar", [] (posoda& n) { n.klet.id = 2; }, 18, "2|1|B|1000.0|0.0|2", "" },
         { "removed", [] (posoda& n) { n.active = false; }, 18, "1|2|B|1000.0|0.0|2", "" },
         { "label with apostrophe", [] (posoda& n) { n.oznaka = "  Sod 'A' "; }, 18, "1|0|Sod 'A'|1000.0|0.0|2", "" },

@@ -111,7 +111,7 @@ TEST_F (WineStockSave, OpeningStockFindsOrMakesTheWineAndRefusesWhatDoesNotFit)
         { "no vessel", [] (VnosZalogForm& f) { f.vessel = posoda(); }, "Posoda ni izbrana" },
         { "beyond the free space", [] (VnosZalogForm& f) { f.kolicina = "400"; }, "Volumen pretoka je vecji od placa" },
         { "a second variety, undeclared", [] (VnosZalogForm& f) { f.sorta.id = 2; f.kolicina = "10"; }, "Tipizacija ni izbrana" },
-        { "vessel changed meanwhile", [] (VnosZalogForm& f) { f.vessel.zaloga -= 1; },
+        { "vessel changed meanwhile", [] (VnosZalogForm& f) { f.vessel.zaloga -= Litres::fromUnits (1); },
           "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
     };
     const auto before = dumpStock();

@@ -236,7 +236,7 @@ TEST_F (StekleniceSaveTest, RefusalsWriteNothing)
         { "no price", [] (StekleniceInput& in) { in.cena = "0"; }, TRANS ("Cena artikla ni podana!") },
         { "price not a number", [] (StekleniceInput& in) { in.cena = "x"; }, TRANS ("Cena artikla ni podana!") },
         { "no VAT", [] (StekleniceInput& in) { in.ddv = 0; }, TRANS ("DDV artikla ni podan!") },
-        { "vessel changed meanwhile", [] (StekleniceInput& in) { in.vessel.zaloga = 601; },
+        { "vessel changed meanwhile", [] (StekleniceInput& in) { in.vessel.zaloga = vindoro::Litres::fromUnits (601); },
           TRANS ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine.") },
         { "batch changed meanwhile", [] (StekleniceInput& in) { in.batch.stevilo = 99; }, TRANS ("Serija se je med urejanjem spremenila. Preverite.") },
         { "batch removed meanwhile", [] (StekleniceInput& in) { in.batch.id = 77; }, TRANS ("Serija se je med urejanjem spremenila. Preverite.") },

@@ -63,16 +63,12 @@ Steklenice::Steklenice()
     stevilo = 0;
     kalo = 0.0;
     serijaId = -1;
-    double lastPrice = 1.0;
     int lastVat = 0;
     if (auto* rates = DDV::getInstance())
         lastVat = rates->findID (1);
     if (auto* settings = getUserSettings())
-    {
-        lastPrice = settings->getDoubleValue (kPriceSetting, 1.0);
         lastVat = settings->getIntValue (kVatSetting, lastVat);
-    }
-    cena = priceText (lastPrice);
+    cena = priceText (rememberedPrice (kPriceSetting, vindoro::Amount::fromUnits (1)));
     ddv = lastVat;
 
     juce::Array<juce::PropertyComponent*> transfer;
@@ -144,9 +140,9 @@ bool Steklenice::cancelAction()
 
 void Steklenice::prepareToClose()
 {
+    rememberPrice (kPriceSetting, vindoro::Amount::fromTypedText (cena.toString()).value_or (vindoro::Amount()));
     if (auto* settings = getUserSettings())
     {
-        settings->setValue (kPriceSetting, parseDecimal2 (cena.toString()));
         settings->setValue (kVatSetting, (int) ddv.getValue());
     }
     analize.saveUnits();
