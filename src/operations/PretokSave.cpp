@@ -200,7 +200,7 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
     }
 
     juce::String extrasError;
-    if (! extras.store (form.agents, volume.toDouble(), id, extrasError))
+    if (! extras.store (form.agents, volume, id, extrasError))
         return fail (extrasError.isNotEmpty() ? extrasError : TRANS ("belezenje pretok ni uspela"));
 
     if (! transaction.commit())

@@ -146,7 +146,7 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     }
 
     juce::String extrasError;
-    if (! extras.store (form.agents, must.toDouble(), id, extrasError))
+    if (! extras.store (form.agents, must, id, extrasError))
         return fail (extrasError.isNotEmpty() ? extrasError : TRANS ("belezenje pretok ni uspela"));
 
     if (! transaction.commit())

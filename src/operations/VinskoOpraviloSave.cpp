@@ -181,7 +181,7 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
         return abort ("belezenje vinopravilo ni uspela", "ERROR:Spememba tipizacije ni uspela");
 
     juce::String extrasError;
-    if (in.extras != nullptr && ! in.extras->store (agentIds, stock.toDouble(), glavna, extrasError))
+    if (in.extras != nullptr && ! in.extras->store (agentIds, stock, glavna, extrasError))
     {
         transaction.rollback();
         result.error = extrasError.isNotEmpty() ? extrasError : TRANS ("belezenje vinopravilo ni uspela");
