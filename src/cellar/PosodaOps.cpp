@@ -22,11 +22,6 @@ struct QueryFor
     std::unique_ptr<SQLtoXml> own;
     SQLtoXml* db = nullptr;
 };
-
-juce::String twoDecimalsPoint (double x)
-{
-    return juce::String (x, 2).replaceCharacter (',', '.');
-}
 } // namespace
 
 bool PosodaOps::reloadPosoda (posoda& p, SQLtoXml* given)
@@ -88,7 +83,7 @@ bool PosodaOps::prenosPosode (SQLtoXml* given, const posoda& old, posoda& neu, c
     const bool dataChanged = neu.id != old.id || neu.oznaka != old.oznaka || neu.klet.id != old.klet.id
         || neu.volumen != old.volumen || neu.zaloga != old.zaloga || neu.pozx != old.pozx
         || neu.pozy != old.pozy || neu.pozz != old.pozz
-        || formatDecimal2 (neu.cena) != formatDecimal2 (old.cena) || neu.tip != old.tip
+        || neu.cena != old.cena || neu.tip != old.tip
         || neu.active != old.active;
     const bool declarationChanged = neu.tipizacija.id != old.tipizacija.id;
     vindoro::vlog ("Posoda::prenosPosode", "oidn:" + juce::String (old.tipizacija.id) + " nova " + juce::String (neu.tipizacija.id));
@@ -131,7 +126,7 @@ bool PosodaOps::prenosPosode (SQLtoXml* given, const posoda& old, posoda& neu, c
         const auto sql = "INSERT INTO prenosposode(glavna,posoda,klet,smer,oznaka,volumen,cena,tip) VALUES("
             + juce::String (glavna) + "," + juce::String (neu.id) + "," + juce::String (neu.klet.id) + ","
             + juce::String (direction) + ",'" + neu.oznaka.trim().replace ("'", "''") + "',"
-            + twoDecimalsPoint (neu.volumen) + ",0," + juce::String (neu.tip) + ");";
+            + neu.volumen.toSql() + ",0," + juce::String (neu.tip) + ");";
         if (! q.db->sqlQueryNA (sql))
         {
             transaction.markFailed();
@@ -168,14 +163,14 @@ bool PosodaOps::prenosPosode (SQLtoXml* given, const posoda& old, posoda& neu, c
 
 juce::String PosodaOps::getStanjePosode (posoda p)
 {
-    if (p.sorta.isEmpty() || p.zaloga < 0.01)
+    if (p.sorta.isEmpty() || p.zaloga.count() < 1)
         return TRANS ("prazna posoda");
     auto text = p.sorta;
     if (p.tipizacija.sorta.id > 1)
         text << "(T)";
     if (p.letnik > 98)
         text << " " << juce::String (p.letnik);
-    text << " " << TRANS ("Zaloga v posodi") << formatDecimal0 (p.zaloga) << " L  volumen: " << formatDecimal0 (p.volumen) << " L";
+    text << " " << TRANS ("Zaloga v posodi") << formatDecimal0 (p.zaloga.toDouble()) << " L  volumen: " << formatDecimal0 (p.volumen.toDouble()) << " L";
     return text;
 }
 
@@ -283,7 +278,12 @@ bool PosodaOps::setKletActive (SQLtoXml& db, int kletId, bool active)
 
 double PosodaOps::fillRatio (const posoda& p)
 {
-    if (p.volumen <= 0.0)
+    if (p.volumen.count() <= 0)
         return 0.0;
-    return juce::jlimit (0.0, 1.0, p.zaloga / p.volumen);
+    return juce::jlimit (0.0, 1.0, p.zaloga.toDouble() / p.volumen.toDouble());
+}
+
+int PosodaOps::fillPercent (const posoda& p)
+{
+    return juce::jlimit (0, 100, vindoro::Litres::wholePercentOf (p.zaloga, p.volumen));
 }

@@ -54,4 +54,7 @@ public:
 
     /** The fill ratio 0..1 drawn for a vessel; 0 for a capacity of 0 or below. */
     static double fillRatio (const posoda& p);
+    /** The whole percent 0..100 of stock over capacity, cut from the exact ratio (29 l of 100 l
+        is 29 %); 0 for a capacity of 0 or below. */
+    static int fillPercent (const posoda& p);
 };

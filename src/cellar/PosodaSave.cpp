@@ -16,7 +16,7 @@ namespace
 template <typename Exact>
 Exact typedHundredths (const juce::String& text)
 {
-    return Exact::fromStoredDouble (parseDecimal2 (text)).value_or (Exact());
+    return Exact::fromTypedText (text).value_or (Exact());
 }
 
 /** The price check shared by both editors; remembers the price and VAT for the next editor. */
@@ -28,12 +28,9 @@ bool checkPrice (const PosodaForm& form, Amount& price, juce::String& error)
         error = TRANS ("Cena artikla ni podana!");
         return false;
     }
-    if (auto* settings = getUserSettings())
-    {
-        settings->setValue ("Pretok:cenavina", price.toDouble());
-        if (form.ddv > 0)
-            settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
-    }
+    rememberPrice ("Pretok:cenavina", price);
+    if (auto* settings = getUserSettings(); settings != nullptr && form.ddv > 0)
+        settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
     return true;
 }
 
@@ -140,12 +137,12 @@ bool PosodaSave::addPosoda (SQLtoXml& db, const PosodaForm& form, posoda& stored
     posoda neu;
     neu.id = (int) id;
     neu.oznaka = label;
-    neu.volumen = capacity.toDouble();
+    neu.volumen = capacity;
     neu.klet.id = form.klet;
     neu.klet.ime = form.kletIme;
     neu.klet.active = true;
     neu.tip = form.tip;
-    neu.cena = price.toDouble();
+    neu.cena = price;
     neu.ddv.id = form.ddv;
     neu.tipizacija = declaration;
     neu.active = true;
@@ -210,7 +207,7 @@ bool PosodaSave::editPosoda (SQLtoXml& db, const posoda& old, const PosodaForm& 
         return false;
     }
     const auto capacity = typedHundredths<Litres> (typedCapacity);
-    const auto stock = Litres::fromStoredDouble (old.zaloga).value_or (Litres());
+    const auto stock = old.zaloga;
     if (capacity <= Litres() || capacity < stock)
     {
         vindoro::vlog (method, "Posoda mora imeti prostornino vecjo od zaloge vina!");
@@ -256,12 +253,12 @@ bool PosodaSave::editPosoda (SQLtoXml& db, const posoda& old, const PosodaForm& 
 
     posoda neu = old;
     neu.oznaka = label;
-    neu.volumen = capacity.toDouble();
+    neu.volumen = capacity;
     if (neu.klet.id != form.klet)
         neu.klet.ime = form.kletIme;
     neu.klet.id = form.klet;
     neu.tip = form.tip;
-    neu.cena = price.toDouble();
+    neu.cena = price;
     neu.ddv.id = form.ddv;
     neu.tipizacija = declaration;
 

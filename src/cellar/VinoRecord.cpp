@@ -43,8 +43,8 @@ VinoRecord interpretVinoXml (const juce::XmlElement* row)
     wine.sorta.sorta = row->getStringAttribute ("sorta");
     wine.sorta.active = row->getBoolAttribute ("sactive");
     wine.letnik = intOf (*row, "letnik", 0);
-    wine.volumen = row->getDoubleAttribute ("volumen");
-    wine.razmerje = row->getDoubleAttribute ("razmerje");
+    wine.volumen = vindoro::Litres::fromColumn (*row, "volumen");
+    wine.razmerje = vindoro::Percent::fromColumn (*row, "razmerje");
     wine.parcela.vinogradnik.ime = row->getStringAttribute ("vime");
     wine.parcela.id = intOf (*row, "parcelaid", 1);
     wine.parcela.ime = row->getStringAttribute ("parcela");

@@ -3,6 +3,7 @@
 // carried by value between windows, and the holder through which a window keeps the wine it works on.
 #include "cellar/ParcelaRecord.h"
 #include "cellar/SortaRecord.h"
+#include "core/Amount.h"
 
 #include <vector>
 
@@ -15,8 +16,8 @@ struct VinoRecord
     int letnik = 0;
     ParcelaRecord parcela;
     bool active = false;
-    double razmerje = 0.0;   // percent of the vessel's stock
-    double volumen = 0.0;    // litres of this wine in the vessel
+    vindoro::Percent razmerje;   // share of the vessel's stock
+    vindoro::Litres volumen;     // litres of this wine in the vessel
 };
 
 /** The wines lying in a vessel, largest first, with their share of its stock, grower and parcel. */

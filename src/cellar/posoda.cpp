@@ -13,6 +13,13 @@ double doubleOf (const juce::XmlElement& row, const char* name, double missing)
     return row.hasAttribute (name) ? row.getStringAttribute (name).getDoubleValue() : missing;
 }
 
+// A column present but NULL reads as 0, a missing one as `missing`.
+template <typename Exact>
+Exact exactOf (const juce::XmlElement& row, const char* name, Exact missing)
+{
+    return row.hasAttribute (name) ? Exact::fromColumn (row, name) : missing;
+}
+
 bool boolOf (const juce::XmlElement& row, const char* name)
 {
     const auto text = row.getStringAttribute (name).trimStart().toLowerCase();
@@ -30,15 +37,15 @@ posoda::posoda (const juce::XmlElement* row)
     id = intOf (r, "id", -99);
     oznaka = r.getStringAttribute ("oznaka");
     klet.id = intOf (r, "klet", -99);
-    volumen = doubleOf (r, "volumen", -99.0);
-    zaloga = doubleOf (r, "zaloga", -99.0);
+    volumen = exactOf (r, "volumen", vindoro::Litres::fromUnits (-99));
+    zaloga = exactOf (r, "zaloga", vindoro::Litres::fromUnits (-99));
     pozx = doubleOf (r, "pozx", -99.0);
     pozy = doubleOf (r, "pozy", -99.0);
     pozz = intOf (r, "pozz", -99);
     sorta = r.getStringAttribute ("sorta");
     letnik = intOf (r, "letnik", 0);
     barva = intOf (r, "barva", 0);
-    cena = doubleOf (r, "cena", -99.0);
+    cena = exactOf (r, "cena", vindoro::Amount::fromUnits (-99));
     ddv.id = intOf (r, "ddv", -99);
     tip = intOf (r, "tip", 2);
     active = boolOf (r, "active");
@@ -69,8 +76,8 @@ bool posoda::compare (posoda a, posoda b)
     if (a.id != b.id) return differs ("id does not match a:", juce::String (a.id), juce::String (b.id));
     if (a.oznaka != b.oznaka) return differs ("oznaka does not match a:", a.oznaka, b.oznaka);
     if (a.klet.id != b.klet.id) return differs ("klet.id does not match a:", juce::String (a.klet.id), juce::String (b.klet.id));
-    if (far (a.volumen, b.volumen, 1e-6)) return differs ("volumen does not match a:", numberText (a.volumen), numberText (b.volumen));
-    if (far (a.zaloga, b.zaloga, 1e-6)) return differs ("zaloga does not match a:", numberText (a.zaloga), numberText (b.zaloga));
+    if (a.volumen != b.volumen) return differs ("volumen does not match a:", a.volumen.toSql(), b.volumen.toSql());
+    if (a.zaloga != b.zaloga) return differs ("zaloga does not match a:", a.zaloga.toSql(), b.zaloga.toSql());
     if (far (a.pozx, b.pozx, 0.001)) return differs ("pozx does not match a:", numberText (a.pozx), numberText (b.pozx));
     if (far (a.pozy, b.pozy, 0.001)) return differs ("pozy does not match a:", numberText (a.pozy), numberText (b.pozy));
     if (a.pozz != b.pozz) return differs ("pozz does not match a:", juce::String (a.pozz), juce::String (b.pozz));
@@ -78,7 +85,7 @@ bool posoda::compare (posoda a, posoda b)
     if (a.sorta != b.sorta) return differs ("sorta does not match a:", a.sorta, b.sorta);
     if (a.letnik != b.letnik) return differs ("letnik does not match a:", juce::String (a.letnik), juce::String (b.letnik));
     if (a.barva != b.barva) return differs ("barva does not match a:", juce::String (a.barva), juce::String (b.barva));
-    if (far (a.cena, b.cena, 1e-6)) return differs ("cena does not match a:", numberText (a.cena), numberText (b.cena));
+    if (a.cena != b.cena) return differs ("cena does not match a:", a.cena.toSql(), b.cena.toSql());
     if (a.ddv.id != b.ddv.id) return differs ("ddv.id does not match a:", juce::String (a.ddv.id), juce::String (b.ddv.id));
     if (a.tip != b.tip) return differs ("tip does not match a:", juce::String (a.tip), juce::String (b.tip));
     if (a.active != b.active) return differs ("active does not match a:", juce::String ((int) a.active), juce::String ((int) b.active));

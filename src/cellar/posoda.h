@@ -3,6 +3,7 @@
 // the shared vessel query derives (variety, vintage and colour shown, stock). A plain value.
 #include "cellar/KletRecord.h"
 #include "cellar/TipizacijaRecord.h"
+#include "core/Amount.h"
 #include "vat/DDVRecord.h"
 
 class posoda
@@ -10,7 +11,7 @@ class posoda
 public:
     posoda() = default;
     /** Reads every field from a row of the shared vessel query; a missing column gives its own
-        default (-99 ids, amounts and positions; 1 declaration and variety; 2 kind and grade).
+        default (-99 ids, litres, prices and positions; 1 declaration and variety; 2 kind and grade).
         The cellar's name is never in the row. A null row leaves the empty record. */
     explicit posoda (const juce::XmlElement* row);
 
@@ -22,8 +23,8 @@ public:
     int id = -1;
     juce::String oznaka;
     KletRecord klet;
-    double volumen = 0.0;
-    double zaloga = 0.0;
+    vindoro::Litres volumen;   // capacity
+    vindoro::Litres zaloga;    // stock
     double pozx = 0.0;
     double pozy = 0.0;
     int pozz = 0;
@@ -31,7 +32,7 @@ public:
     juce::String sorta;
     int letnik = 0;
     int barva = 0;
-    double cena = 0.0;
+    vindoro::Amount cena;      // price per litre
     DDVRecord ddv;
     int tip = 2;
     bool active = false;

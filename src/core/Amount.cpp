@@ -218,6 +218,17 @@ std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromTypedTex
 }
 
 template <typename Tag, int Places>
+std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromColumn (const juce::String& stored)
+{
+    const auto text = stored.trim();
+    // SQLite writes a REAL as a point decimal, perhaps with an exponent ("1.0e-05"), and an
+    // INTEGER as digits; anything else in a number column is not a number.
+    if (text.isEmpty() || ! text.containsOnly ("+-0123456789.eE"))
+        return std::nullopt;
+    return fromStoredDouble (text.getDoubleValue());
+}
+
+template <typename Tag, int Places>
 juce::String FixedDecimal<Tag, Places>::format (const juce::String& separator) const
 {
     const auto magnitude = value < 0 ? 0 - (std::uint64_t) value : (std::uint64_t) value;

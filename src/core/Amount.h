@@ -78,6 +78,16 @@ public:
         that the count cannot hold. */
     static std::optional<FixedDecimal> fromTypedText (const juce::String& text);
 
+    /** The way in from a stored column: the text SQLite gives for a REAL or INTEGER cell read by
+        the rule of fromStoredDouble. Nothing for an empty text (NULL, a missing column) or a text
+        that is not a number. */
+    static std::optional<FixedDecimal> fromColumn (const juce::String& stored);
+    /** The column of a result row by the rule above; `missing` when it is absent, NULL or no number. */
+    static FixedDecimal fromColumn (const juce::XmlElement& row, const char* name, FixedDecimal missing = {})
+    {
+        return fromColumn (row.getStringAttribute (name)).value_or (missing);
+    }
+
     constexpr std::int64_t count() const { return value; }
     constexpr std::int64_t hundredths() const requires (Places == 2) { return value; }
     /** For SQL arithmetic a Part does on purpose, and for drawing; never for deciding a cent. */
@@ -85,8 +95,19 @@ public:
 
     /** All decimals with the language's decimal separator ("1234,50"). */
     juce::String toText() const;
-    /** All decimals with a point, unquoted, for SQL text ("1234.50"). */
+    /** All decimals with a point, unquoted, for SQL text ("1234.50"); the way out to a stored
+        column (a bound value takes the type itself, see BoundValue). */
     juce::String toSql() const;
+    /** The whole units, the fraction cut ("12.99" -> 12): a count of bottles a quantity holds. */
+    constexpr std::int64_t wholeUnits() const { return value / scale; }
+    /** The whole percent of numerator/denominator cut towards zero (29.99 % -> 29); 0 for a
+        denominator of 0 or below. Works on the counts, so no double decides the percent. */
+    static int wholePercentOf (FixedDecimal numerator, FixedDecimal denominator)
+    {
+        if (denominator.value <= 0)
+            return 0;
+        return (int) ((__int128) numerator.value * 100 / denominator.value);
+    }
 
     FixedDecimal operator+ (FixedDecimal other) const { return FixedDecimal (checkedSum (value, other.value)); }
     FixedDecimal operator- (FixedDecimal other) const { return FixedDecimal (checkedDifference (value, other.value)); }

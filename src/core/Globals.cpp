@@ -24,6 +24,20 @@ juce::PropertiesFile* getUserSettings()
     return props != nullptr ? props->getUserSettings() : nullptr;
 }
 
+vindoro::Amount rememberedPrice (const juce::String& key, vindoro::Amount fallback)
+{
+    auto* settings = getUserSettings();
+    if (settings == nullptr || ! settings->containsKey (key))
+        return fallback;
+    return vindoro::Amount::fromTypedText (settings->getValue (key)).value_or (fallback);
+}
+
+void rememberPrice (const juce::String& key, vindoro::Amount price)
+{
+    if (auto* settings = getUserSettings())
+        settings->setValue (key, price.toSql());
+}
+
 VindorLanguage* getLanguage() { return registeredLanguage.load(); }
 
 void setLanguageObject (VindorLanguage* language) { registeredLanguage.store (language); }

@@ -33,14 +33,12 @@ void ItemTransfer::addTables (SQLtoXml* db)
     db->addTable ("prenos");
 }
 
-bool ItemTransfer::addItemToFreeSpace (int skladisce, double kolicina, int artikel, int kosovnica, int* newId)
+bool ItemTransfer::addItemToFreeSpace (int skladisce, std::int64_t kolicina, int artikel, int kosovnica, int* newId)
 {
     const char* method = "ItemTransfer::addItemToFreeSpace";
     if (db == nullptr)
         return false;
-    const auto count = wholeCount (kolicina);
-    if (! count.has_value())
-        return false;
+    const std::optional<juce::int64> count = kolicina;
 
     double x = 0, y = 0;
     auto* settings = getUserSettings();
@@ -81,14 +79,14 @@ bool ItemTransfer::addItemToFreeSpace (int skladisce, double kolicina, int artik
     return made >= 1;
 }
 
-bool ItemTransfer::transfer (int smer, int kam, double kolicina, int artikel, int kosovnica)
+bool ItemTransfer::transfer (int smer, int kam, std::int64_t kolicina, int artikel, int kosovnica)
 {
     const char* method = "ItemTransfer::transfer";
     OwnDbRelease release { *this };
-    const auto count = wholeCount (kolicina);
-    if (! count.has_value() || kolicina < 0)
+    const std::optional<juce::int64> count = kolicina;
+    if (kolicina < 0)
     {
-        vindoro::vlog (method, juce::String::formatted (kNegative, kolicina));
+        vindoro::vlog (method, juce::String::formatted (kNegative, (double) kolicina));
         return false;
     }
     if (glavna < 1)
@@ -121,7 +119,7 @@ bool ItemTransfer::transfer (int smer, int kam, double kolicina, int artikel, in
         }
         // The new entry already holds the count: no stock update follows.
         if (! db->sqlQueryNA ("UPDATE artikel SET active=1 WHERE id=" + str (artikel))
-            || ! addItemToFreeSpace (kam, (double) *count, artikel, kosovnica, &entry) || entry < 1)
+            || ! addItemToFreeSpace (kam, *count, artikel, kosovnica, &entry) || entry < 1)
         {
             vindoro::vlog (method, "ERROR: hramba id:" + str (entry) + " should be something else");
             return false;
@@ -181,10 +179,10 @@ int ItemTransfer::getHrambaIDN (int skladisce, int artikel, int kosovnica)
     return making.commit() ? entry : -1;
 }
 
-bool ItemTransfer::reverseInTransfer (int hramba, double kolicina) { return reverse (hramba, kolicina, kInto); }
-bool ItemTransfer::reverseOutTransfer (int hramba, double kolicina) { return reverse (hramba, kolicina, kOutOf); }
+bool ItemTransfer::reverseInTransfer (int hramba, std::int64_t kolicina) { return reverse (hramba, kolicina, kInto); }
+bool ItemTransfer::reverseOutTransfer (int hramba, std::int64_t kolicina) { return reverse (hramba, kolicina, kOutOf); }
 
-bool ItemTransfer::reverse (int hramba, double kolicina, int smer)
+bool ItemTransfer::reverse (int hramba, std::int64_t kolicina, int smer)
 {
     const bool takingOut = smer == kInto;   // an inflow is taken back by taking goods out
     const char* method = takingOut ? "ItemTransfer::reverseInTransfer" : "ItemTransfer::reverseOutTransfer";
@@ -209,8 +207,8 @@ bool ItemTransfer::reverse (int hramba, double kolicina, int smer)
 
     // What this entry's rows hold is what goes back, whatever the caller expected: the rows are
     // deleted, so any other amount would make goods appear or vanish.
-    if ((double) total < kolicina)
-        vindoro::vlog (method, juce::String::formatted (takingOut ? kShortfallIn : kShortfallOut, (double) total, kolicina));
+    if (total < kolicina)
+        vindoro::vlog (method, juce::String::formatted (takingOut ? kShortfallIn : kShortfallOut, (double) total, (double) kolicina));
 
     const double stored = db->sqlQueryDouble ("SELECT stevilo FROM hramba WHERE id=" + str (hramba));
     if (reversal.hasFailed())

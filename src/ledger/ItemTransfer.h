@@ -5,6 +5,8 @@
 // A count is rounded down once and that number is booked everywhere; a count never goes below 0.
 #include "ledger/Transfer.h"
 
+#include <cstdint>
+
 class ItemTransfer : public Transfer
 {
 public:
@@ -23,16 +25,16 @@ public:
 
     using Transfer::Transfer;
 
-    /** Books the count (rounded down) of article `artikel` into (smer 1) or out of (smer 2) its
-        entry of bill of materials `kosovnica` in warehouse `kam`; with `artikel` below 1, `kam`
-        is the storage entry itself. An inflow of an article not yet in the warehouse places a
-        new entry on the plan. */
-    bool transfer (int smer, int kam, double kolicina, int artikel, int kosovnica) override;
+    /** Books the whole count of article `artikel` into (smer 1) or out of (smer 2) its entry of
+        bill of materials `kosovnica` in warehouse `kam`; with `artikel` below 1, `kam` is the
+        storage entry itself. An inflow of an article not yet in the warehouse places a new
+        entry on the plan. */
+    bool transfer (int smer, int kam, std::int64_t kolicina, int artikel, int kosovnica);
 
     /** Takes out of the storage entry what this entry put in (the rows' total). */
-    bool reverseInTransfer (int hramba, double kolicina) override;
+    bool reverseInTransfer (int hramba, std::int64_t kolicina);
     /** Puts back into the storage entry what this entry took out (the rows' total). */
-    bool reverseOutTransfer (int hramba, double kolicina) override;
+    bool reverseOutTransfer (int hramba, std::int64_t kolicina);
 
     bool reverseOutTransfer (int) override { return false; }
     bool reverseInTransfer (int) override { return false; }
@@ -41,14 +43,14 @@ public:
     /** The article's storage entry in the warehouse, made empty and hidden when there is none. */
     virtual int getHrambaIDN (int skladisce, int artikel, int kosovnica);
 
-    /** Inserts a storage entry holding the count (rounded down) at a free place of the warehouse
+    /** Inserts a storage entry holding the count at a free place of the warehouse
         plan, or at the delivery area 0,0 when the setting "dostavniplac" is on. The new id goes
         to `newId` when given. */
-    bool addItemToFreeSpace (int skladisce, double kolicina, int artikel, int kosovnica, int* newId = nullptr);
+    bool addItemToFreeSpace (int skladisce, std::int64_t kolicina, int artikel, int kosovnica, int* newId = nullptr);
 
     /** Registers "hramba" and "prenos" in the query object's list of touched tables. */
     static void addTables (SQLtoXml* db);
 
 private:
-    bool reverse (int hramba, double kolicina, int smer);
+    bool reverse (int hramba, std::int64_t kolicina, int smer);
 };

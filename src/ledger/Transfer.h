@@ -24,12 +24,11 @@ public:
     Transfer (const Transfer&) = delete;
     Transfer& operator= (const Transfer&) = delete;
 
+    // What moves is each engine's own exact kind (litres of wine, whole counts of goods), so the
+    // booking calls live on the engines; the base keeps what both take back by place.
     virtual bool reverseOutTransfer (int posoda) = 0;
-    virtual bool reverseOutTransfer (int hramba, double kolicina) = 0;
     virtual bool tryReverseOutTransfer (int posoda) = 0;
     virtual bool reverseInTransfer (int posoda) = 0;
-    virtual bool reverseInTransfer (int hramba, double kolicina) = 0;
-    virtual bool transfer (int smer, int kam, double kolicina, int x, int y) = 0;
 
     /** Makes sure `db` is set, making an own query object when none was given. */
     bool startDB();

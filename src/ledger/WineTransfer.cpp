@@ -42,20 +42,6 @@ bool WineTransfer::writeStock (int posoda, int vino, std::optional<Litres> befor
     return db->sqlQueryNA ("UPDATE zaloga SET volumen=" + after.toSql() + stockRow (posoda, vino));
 }
 
-bool WineTransfer::transfer (int smer, int kam, double kolicina, int x, int)
-{
-    const char* method = "WineTransfer::transfer";
-    const auto rounded = Litres::fromStoredDouble (kolicina);
-    if (! rounded.has_value())
-    {
-        vindoro::vlog (method, juce::String::formatted (kNegative, kolicina));
-        return false;
-    }
-    if (rounded->toDouble() != kolicina)
-        vindoro::vlog (method, juce::String::formatted (kRounded, kolicina, rounded->toDouble()));
-    return transfer (smer, kam, *rounded, x);
-}
-
 bool WineTransfer::transfer (int smer, int posoda, Litres volumen, int vino)
 {
     const char* method = "WineTransfer::transfer";

@@ -24,10 +24,7 @@ public:
 
     using Transfer::Transfer;
 
-    /** Books `kolicina` litres of wine `x` into (smer 1) or out of (smer 2) vessel `kam`; the
-        volume is brought to hundredths, halves away from zero. `y` is not used. */
-    bool transfer (int smer, int kam, double kolicina, int x, int y) override;
-    /** The same with an exact volume. */
+    /** Books `volumen` litres of wine `vino` into (smer 1) or out of (smer 2) the vessel. */
     bool transfer (int smer, int posoda, vindoro::Litres volumen, int vino);
 
     /** Takes back this entry's inflows into the vessel: all of them, or nothing when the vessel
@@ -37,9 +34,6 @@ public:
     bool reverseOutTransfer (int posoda) override;
     /** False when wine was put into the vessel at a later moment than this entry's date. */
     bool tryReverseOutTransfer (int posoda) override;
-
-    bool reverseOutTransfer (int, double) override { return false; }
-    bool reverseInTransfer (int, double) override { return false; }
 
     /** Registers the tables a wine booking touches in the query object's list. */
     static void addTables (SQLtoXml* db);

@@ -106,7 +106,7 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
         if (rows == nullptr || rows->getChildByName ("DATA") == nullptr)
             return refuse (error, "belezenje pretok ni uspela", "ERROR: zaloge izvorne posode ni mogoce prebrati");
         for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
-            wines.emplace_back (row->getIntAttribute ("vino"), litres (row->getDoubleAttribute ("volumen")));
+            wines.emplace_back (row->getIntAttribute ("vino"), Litres::fromColumn (*row, "volumen"));
     }
     Litres stock;
     for (auto& w : wines)
@@ -117,17 +117,16 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
     if (stock - volume - loss < Litres())
         return refuse (error, "Volumen pretoka je vecji od zaloge",
                        "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
-    const auto capacity = litres (target.volumen);
-    const auto targetStock = litres (target.zaloga);
+    const auto capacity = target.volumen;
+    const auto targetStock = target.zaloga;
     if (volume > capacity - targetStock)
         return refuse (error, "Volumen pretoka je vecji od placa",
                        "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
 
-    const auto price = Amount::fromStoredDouble (parseDecimal2 (form.cena)).value_or (Amount());
+    const auto price = Amount::fromTypedText (form.cena).value_or (Amount());
     if (price.isNegative())
         return refuse (error, "Cena artikla ni podana!");
-    if (auto* settings = getUserSettings())
-        settings->setValue ("Pretok:cenavina", price.toDouble());
+    rememberPrice ("Pretok:cenavina", price);
     if (form.ddv < 1)
         return refuse (error, "DDV artikla ni podan!");
     if (auto* settings = getUserSettings())
@@ -201,7 +200,7 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
     }
 
     juce::String extrasError;
-    if (! extras.store (form.agents, volume.toDouble(), id, extrasError))
+    if (! extras.store (form.agents, volume, id, extrasError))
         return fail (extrasError.isNotEmpty() ? extrasError : TRANS ("belezenje pretok ni uspela"));
 
     if (! transaction.commit())

@@ -66,11 +66,13 @@ TreatmentRow::TreatmentRow (Treatment t) : treatment (t) {}
 
 TreatmentRow::~TreatmentRow() = default;
 
-void TreatmentRow::fillFrom (const TreatmentValues& values, int agent, double litres, int entry)
+void TreatmentRow::fillFrom (const TreatmentValues& values, int agent, vindoro::Litres litres, int entry)
 {
     if (kind().hasAmount)
     {
-        kolicina = parseDecimal2 (values.kolicina.toString());
+        // Typed text by the typed-text rule, cut to the hundredths the row keeps.
+        const auto typed = vindoro::Quantity::fromTypedText (values.kolicina.toString()).value_or (vindoro::Quantity());
+        kolicina = vindoro::Quantity::fromCount (typed.count() / 100 * 100);
         e_kolicina = (double) values.e_kolicina.getValue();
     }
     if (kind().remarkChars > 0)
@@ -116,12 +118,12 @@ bool TreatmentRow::storeToDB()
     row->setAttribute ("sredstvo", sredstvo);
     if (kind().hasAmount)
     {
-        row->setAttribute ("kolicina", formatDecimalPoint (kolicina, 2));
+        row->setAttribute ("kolicina", kolicina.toSql());
         row->setAttribute ("e_kolicina", e_kolicina);
     }
     if (kind().remarkChars > 0)
         row->setAttribute ("opis", opis);
-    row->setAttribute ("volumen", volumen);
+    row->setAttribute ("volumen", volumen.toSql());
     row->setAttribute ("active", active ? 1 : 0);
 
     int saved = 0;

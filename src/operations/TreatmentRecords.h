@@ -5,6 +5,8 @@
 // entry; a value holder keeps one window's typed amount, unit and remark. Records are temporaries
 // of a window's save; holders live as long as their window. No window code here: the rows a
 // holder shows are built in operations/gui/TreatmentRows.h.
+#include "core/Amount.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
@@ -77,15 +79,15 @@ public:
     int id = 0;
     int glavna = 0;
     int sredstvo = 0;
-    double kolicina = 0.0;     // not stored by kinds without an amount
-    double e_kolicina = 0.0;   // the unit's id, held as a number
-    juce::String opis;         // stored only by kinds with a remark
-    double volumen = 0.0;      // the treated litres
+    vindoro::Quantity kolicina;   // the agent's amount in hundredths of its unit; not stored by kinds without an amount
+    double e_kolicina = 0.0;      // the unit's id, held as a number
+    juce::String opis;            // stored only by kinds with a remark
+    vindoro::Litres volumen;      // the treated litres
     bool active = true;
 
 protected:
     /** Fills the row from a holder for a new row of entry `glavna` (no check: see checkNumbers). */
-    void fillFrom (const TreatmentValues& values, int agent, double litres, int entry);
+    void fillFrom (const TreatmentValues& values, int agent, vindoro::Litres litres, int entry);
 
 private:
     Treatment treatment;
@@ -108,7 +110,7 @@ public:
 
     /** A new row built from the holder and stored: its id is the new row's, or -2 when storing
         failed (the other fields as filled). */
-    static TreatmentRecord storeToDB (const TreatmentValuesOf<K>& values, int agent, double litres, int entry)
+    static TreatmentRecord storeToDB (const TreatmentValuesOf<K>& values, int agent, vindoro::Litres litres, int entry)
     {
         TreatmentRecord record;
         record.fillFrom (values, agent, litres, entry);

@@ -19,10 +19,11 @@ namespace
 {
 constexpr const char* kMethod = "Trgatev::saveTrgatev";
 
+// Typed text by the typed-text rule of the exact types: no double on the way.
 template <typename Exact>
 Exact typed (const juce::String& text)
 {
-    return Exact::fromStoredDouble (parseDecimal2 (text)).value_or (Exact());
+    return Exact::fromTypedText (text).value_or (Exact());
 }
 
 bool refuse (juce::String& error, const char* key, const juce::String& log = {})
@@ -54,12 +55,9 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     if (price.isNegative())
         return refuse (error, "Cena artikla ni podana!");
 
-    if (auto* settings = getUserSettings())
-    {
-        settings->setValue ("Trgatev:cenamosta", price.toDouble());
-        if (form.ddv > 0)
-            settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
-    }
+    rememberPrice ("Trgatev:cenamosta", price);
+    if (auto* settings = getUserSettings(); settings != nullptr && form.ddv > 0)
+        settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
     if (form.ddv <= 0)
         vindoro::vlog (kMethod, "DDV je " + juce::String (form.ddv));
 
@@ -76,8 +74,8 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     if (PosodaOps::reloadCompareSet (vessel, &db, window, 1))
         return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
 
-    const auto capacity = Litres::fromStoredDouble (vessel.volumen).value_or (Litres());
-    const auto stock = Litres::fromStoredDouble (vessel.zaloga).value_or (Litres());
+    const auto capacity = vessel.volumen;
+    const auto stock = vessel.zaloga;
     if (must > capacity - stock)
         return refuse (error, "Volumen pretoka je vecji od placa");
 
@@ -148,7 +146,7 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     }
 
     juce::String extrasError;
-    if (! extras.store (form.agents, must.toDouble(), id, extrasError))
+    if (! extras.store (form.agents, must, id, extrasError))
         return fail (extrasError.isNotEmpty() ? extrasError : TRANS ("belezenje pretok ni uspela"));
 
     if (! transaction.commit())

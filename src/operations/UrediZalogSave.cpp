@@ -25,11 +25,6 @@ bool refuse (juce::String& error, const char* key, const juce::String& log = {})
     error = TRANS (key);
     return false;
 }
-
-Litres litres (double value)
-{
-    return Litres::fromStoredDouble (value).value_or (Litres());
-}
 } // namespace
 
 bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListener* window, juce::String& error,
@@ -47,13 +42,13 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
         wine.parcela.id = 1;
         vindoro::vlog (kMethod, "INFO: parcela postavljena na id 1");
     }
-    auto volume = Litres::fromStoredDouble (parseDecimal2 (form.kolicina)).value_or (Litres());
+    auto volume = Litres::fromTypedText (form.kolicina).value_or (Litres());
     if (volume.isNegative())
     {
         volume = Litres();
         vindoro::vlog (kMethod, "INFO: volumen pretoka postavljen na 0");
     }
-    const auto loadedVolume = litres (form.loaded.volumen);
+    const auto loadedVolume = form.loaded.volumen;
     const bool moved = vessel.id != loadedVessel.id;
     const bool renamed = wine.sorta.id != form.loaded.sorta.id || wine.parcela.id != form.loaded.parcela.id
                          || wine.letnik != form.loaded.letnik;
@@ -70,9 +65,9 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
     if (moved && PosodaOps::reloadCompareSet (loadedVessel, &db, nullptr, 1))
         return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
     {
-        const auto held = db.sqlQueryDouble ("SELECT volumen FROM zaloga WHERE posoda=" + juce::String (loadedVessel.id)
+        const auto held = db.sqlQueryString ("SELECT volumen FROM zaloga WHERE posoda=" + juce::String (loadedVessel.id)
                                              + " AND vino=" + juce::String (form.loaded.id));
-        if (litres (db.ok ? held : 0.0) != loadedVolume)
+        if ((db.ok ? Litres::fromColumn (held).value_or (Litres()) : Litres()) != loadedVolume)
             return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.",
                            "WARNING: vino " + juce::String (form.loaded.id) + " ni vec " + loadedVolume.toSql() + " L");
     }
@@ -82,8 +77,8 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
         return refuse (error, "UrediZalog premik s kolicino",
                        "WARNING: premik " + loadedVolume.toSql() + " L s kolicino " + volume.toSql());
 
-    const auto capacity = litres (vessel.volumen);
-    const auto stock = litres (vessel.zaloga);
+    const auto capacity = vessel.volumen;
+    const auto stock = vessel.zaloga;
     const auto free = capacity - stock + (moved ? Litres() : loadedVolume);
     if (volume > free)
         return refuse (error, "Volumen pretoka je vecji od placa",
@@ -201,7 +196,7 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
     juce::String declarationError;
     if (! PosodaOps::prenosPosode (&db, vessel, changed, form.opombe, id, &declarationError))
         return fail ("ERROR: Spememba tipizacije ni uspela");
-    const auto price = Amount::fromStoredDouble (vessel.cena).value_or (Amount());
+    const auto price = vessel.cena;
     // A vessel that never had a VAT rate keeps none rather than the record's placeholder id.
     const auto ddv = vessel.ddv.id > 0 ? juce::String (vessel.ddv.id) : juce::String ("ddv");
     if (! db.sqlQueryNA ("UPDATE posoda SET cena=" + price.toSql() + ",ddv=" + ddv + " WHERE id=" + juce::String (vessel.id)))

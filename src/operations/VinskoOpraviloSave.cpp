@@ -54,8 +54,6 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
 
     if (in.vessel.id == -1)
         return fail ("Posoda ni izbrana", "WARNING: out posoda not set");
-    if (in.vessel.zaloga < 0.005)
-        return fail ("Opravilo prazna posoda", "WARNING: volumen pretoka is " + juce::String (in.vessel.zaloga));
 
     const posoda unchanged = in.vessel;
     posoda changed = in.vessel;
@@ -95,7 +93,7 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
         {
             WineShare w;
             w.vino = row->getIntAttribute ("vino");
-            w.volumen = Litres::fromStoredDouble (row->getDoubleAttribute ("volumen")).value_or (Litres());
+            w.volumen = Litres::fromColumn (*row, "volumen");
             wines.push_back (w);
         }
     }
@@ -121,7 +119,7 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
     const auto price = typed<Amount> (in.cena);
     if (price.isNegative())
         return fail ("Cena artikla ni podana!", "WARNING: cena je negativna");
-    setSetting ("OdprtoAddArtikel:cenaizdelka", price.toDouble());
+    rememberPrice ("OdprtoAddArtikel:cenaizdelka", price);
     if (in.ddv < 1)
         return fail ("DDV artikla ni podan!", "WARNING: ddv ni izbran");
     setSetting ("OdprtoAddArtikel:ddvizdelka", in.ddv);
@@ -183,7 +181,7 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
         return abort ("belezenje vinopravilo ni uspela", "ERROR:Spememba tipizacije ni uspela");
 
     juce::String extrasError;
-    if (in.extras != nullptr && ! in.extras->store (agentIds, stock.toDouble(), glavna, extrasError))
+    if (in.extras != nullptr && ! in.extras->store (agentIds, stock, glavna, extrasError))
     {
         transaction.rollback();
         result.error = extrasError.isNotEmpty() ? extrasError : TRANS ("belezenje vinopravilo ni uspela");

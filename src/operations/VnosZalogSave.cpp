@@ -41,7 +41,7 @@ bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListene
         parcela = 1;
         vindoro::vlog (kMethod, "INFO: parcela postavljena na id 1");
     }
-    const auto volume = Litres::fromStoredDouble (parseDecimal2 (form.kolicina)).value_or (Litres());
+    const auto volume = Litres::fromTypedText (form.kolicina).value_or (Litres());
     if (volume <= Litres())
         return refuse (error, "Volumen pretoka ni dolocen", "ERROR: volumen pretoka is  " + volume.toSql());
 
@@ -55,8 +55,8 @@ bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListene
         return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
 
     // The slider's range is only what was free when the vessel was picked.
-    const auto capacity = Litres::fromStoredDouble (vessel.volumen).value_or (Litres());
-    const auto stock = Litres::fromStoredDouble (vessel.zaloga).value_or (Litres());
+    const auto capacity = vessel.volumen;
+    const auto stock = vessel.zaloga;
     if (volume > capacity - stock)
         return refuse (error, "Volumen pretoka je vecji od placa",
                        "WARNING: volumen " + volume.toSql() + " je večje od prostora " + (capacity - stock).toSql());
@@ -127,7 +127,7 @@ bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListene
     if (raised != nullptr)
     {
         *raised = changed;
-        raised->zaloga = (stock + volume).toDouble();
+        raised->zaloga = stock + volume;
     }
     return true;
 }

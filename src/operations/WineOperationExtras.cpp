@@ -5,7 +5,7 @@
 namespace
 {
 template <Treatment K>
-bool storeKind (const TreatmentValuesOf<K>& values, int agent, double litres, int entry, juce::String& error)
+bool storeKind (const TreatmentValuesOf<K>& values, int agent, vindoro::Litres litres, int entry, juce::String& error)
 {
     if (agent <= 0)
         return true;
@@ -33,7 +33,7 @@ juce::String WineOperationExtras::checkNumbers (const std::array<int, 9>& agents
     return analize.checkNumbers();
 }
 
-bool WineOperationExtras::store (const std::array<int, 9>& agents, double litres, int entry, juce::String& error) const
+bool WineOperationExtras::store (const std::array<int, 9>& agents, vindoro::Litres litres, int entry, juce::String& error) const
 {
     if (! (storeKind (sladkanje, agents[0], litres, entry, error) && storeKind (ciscenje, agents[1], litres, entry, error)
            && storeKind (kvasovke, agents[2], litres, entry, error) && storeKind (encimi, agents[3], litres, entry, error)

@@ -16,7 +16,7 @@ public:
     /** One row per kind whose agent slot holds an agent (id above 0), in slot order, then the
         analysis when anything of it was given. False with the failing kind's "_napakainsert" text
         in error, or an empty error when the analysis failed. */
-    bool store (const std::array<int, 9>& agents, double litres, int entry, juce::String& error) const;
+    bool store (const std::array<int, 9>& agents, vindoro::Litres litres, int entry, juce::String& error) const;
 
     SladkanjeValues sladkanje;
     CiscenjeValues ciscenje;

@@ -60,7 +60,7 @@ StrankaRecord interpretStrankaXml (const juce::XmlElement* row)
     party.email = textOf (r, "email");
     party.web = textOf (r, "web");
     party.rokplacila = intOf (r, "rokplacila");
-    party.popust = textOf (r, "popust").getDoubleValue();
+    party.popust = vindoro::Percent::fromColumn (textOf (r, "popust")).value_or (vindoro::Percent());
     party.davcna = textOf (r, "davcna");
     party.maticna = textOf (r, "maticna");
     party.ibanid = intOf (r, "ibanid");

@@ -2,6 +2,8 @@
 // The value record of one party (a row of table `stranka`), carried by value between windows.
 // Owned by the partners subsystem; id -1 means the record holds no party. The application keeps
 // one as the own company's record.
+#include "core/Amount.h"
+
 #include <juce_core/juce_core.h>
 
 struct StrankaRecord
@@ -28,7 +30,7 @@ struct StrankaRecord
     juce::String email;
     juce::String web;
     int rokplacila = 0;        // payment term in days
-    double popust = 0.0;       // default discount in percent
+    vindoro::Percent popust;   // default discount
     juce::String davcna;       // tax number as stored
     juce::String maticna;
     int ibanid = 0;

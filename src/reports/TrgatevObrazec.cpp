@@ -81,11 +81,11 @@ TrgatevObrazec::TrgatevObrazec (std::vector<juce::XmlElement*> rowsToDeclare, bo
         if (std::find (varieties.begin(), varieties.end(), variety) == varieties.end())
             varieties.push_back (variety);
     }
-    varietyVolumes.assign (varieties.size(), 0.0);
+    varietyVolumes.assign (varieties.size(), vindoro::Litres());
     for (auto* row : rows)
     {
         const auto at = std::find (varieties.begin(), varieties.end(), row->getIntAttribute ("sid"));
-        varietyVolumes[(size_t) (at - varieties.begin())] += row->getDoubleAttribute ("volumen");
+        varietyVolumes[(size_t) (at - varieties.begin())] += vindoro::Litres::fromColumn (*row, "volumen");
     }
 }
 
@@ -366,12 +366,12 @@ TrgatevObrazec::Sheet TrgatevObrazec::parcelSheet (int parcel, int width, int nu
 TrgatevObrazec::Sheet TrgatevObrazec::varietySheet (int variety, int width, int number)
 {
     auto* s = firstRowWith ("sid", variety);
-    double volume = 0.0;
+    vindoro::Litres volume;
     if (number >= 1)
         volume = varietyVolumes[(size_t) (std::find (varieties.begin(), varieties.end(), variety) - varieties.begin())];
     else
         // The selection's sheet lists every picked row, so it states the volume of all of them.
-        for (double v : varietyVolumes)
+        for (auto v : varietyVolumes)
             volume += v;
 
     const auto columns = varietyColumns (width);
@@ -396,7 +396,7 @@ TrgatevObrazec::Sheet TrgatevObrazec::varietySheet (int variety, int width, int 
         text (a, key ("register"), left);
         space (a, 4.5);
         setFont (3.0, true);
-        for (const auto& line : { key ("3a"), s->getStringAttribute ("sorta"), key ("3-1") + formatDecimal2 (volume) + key ("3-1b"),
+        for (const auto& line : { key ("3a"), s->getStringAttribute ("sorta"), key ("3-1") + volume.toText() + key ("3-1b"),
                                   key ("3-2") + juce::String::repeatedString ("_", 19) + key ("3-2b"), key ("3-3") })
         {
             text (a, line, left);

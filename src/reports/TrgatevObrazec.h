@@ -4,6 +4,7 @@
 // variety (the company's declaration with each row's document code), numbered on across both.
 // Made for one print pass by the harvest report; it writes each row's document code into the row
 // ("sifradokumenta") and keeps nothing between passes, so both passes lay out the same pages.
+#include "core/Amount.h"
 #include "print/myPrint.h"
 
 #include <juce_core/juce_core.h>
@@ -63,7 +64,7 @@ private:
     bool selection;
     std::vector<int> parcels;
     std::vector<int> varieties;
-    std::vector<double> varietyVolumes;
+    std::vector<vindoro::Litres> varietyVolumes;   // summed exactly, per variety
 
     myPrint* printer = nullptr;
     myPrint* output = nullptr;

@@ -75,7 +75,7 @@ DDV::DDV()
     {
         for (auto* row : data->getChildIterator())
         {
-            const double stopnja = row->getDoubleAttribute ("stopnja", 0.0);
+            const auto stopnja = vindoro::Percent::fromColumn (*row, "stopnja");
             labels.add (makeLabel (row->getStringAttribute ("opis"), stopnja));
             ids.add (row->getIntAttribute ("id", 0));
             stopnje.add (stopnja);
@@ -91,9 +91,16 @@ DDV::~DDV()
     currentList.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
 }
 
-juce::String DDV::makeLabel (const juce::String& opis, double stopnja)
+juce::String DDV::makeLabel (const juce::String& opis, vindoro::Percent stopnja)
 {
-    return opis.trim() + " - " + formatDecimal1 (stopnja) + "%";
+    return opis.trim() + " - " + oneDecimal (stopnja) + "%";
+}
+
+juce::String DDV::oneDecimal (vindoro::Percent stopnja)
+{
+    const auto count = stopnja.count();
+    const auto tenths = ((count < 0 ? -count : count) + 5) / 10;
+    return (count < 0 && tenths > 0 ? "-" : "") + juce::String (tenths / 10) + decimalSeparator() + juce::String (tenths % 10);
 }
 
 int DDV::findID (int tip) const
@@ -107,13 +114,13 @@ int DDV::findID (int tip) const
     return ids.getUnchecked (i);
 }
 
-double DDV::findStopnja (int id) const
+vindoro::Percent DDV::findStopnja (int id) const
 {
     const int i = indexOf (ids, id);
     if (i < 0)
     {
         vindoro::vlog ("DDV::findStopnja", kNotFound);
-        return 0.0;
+        return {};
     }
     return stopnje.getUnchecked (i);
 }

@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "core/Amount.h"
+
 class DDV : public juce::DeletedAtShutdown
 {
 public:
@@ -20,8 +22,8 @@ public:
 
     /** The id of the first loaded rate of that kind; -1 (logged) when none. */
     int findID (int tip) const;
-    /** The rate in percent of the rate with that id; 0.0 (logged) when it is not loaded. */
-    double findStopnja (int id) const;
+    /** The rate in percent of the rate with that id; 0 (logged) when it is not loaded. */
+    vindoro::Percent findStopnja (int id) const;
     /** The kind of the rate with that id; -1 (logged) when it is not loaded. */
     int findTip (int id) const;
     /** The label at that index ("Splošna stopnja - 22,0%"), or empty outside the list. */
@@ -30,12 +32,14 @@ public:
     int getNumRates() const { return ids.size(); }
     const juce::StringArray& getLabels() const { return labels; }
     const juce::Array<int>& getIds() const { return ids; }
-    const juce::Array<double>& getStopnje() const { return stopnje; }
+    const juce::Array<vindoro::Percent>& getStopnje() const { return stopnje; }
     const juce::Array<int>& getTipi() const { return tipi; }
 
     /** A rate's label: the description without surrounding blanks, " - ", the rate with one
         decimal in the language's decimal form, "%". */
-    static juce::String makeLabel (const juce::String& opis, double stopnja);
+    static juce::String makeLabel (const juce::String& opis, vindoro::Percent stopnja);
+    /** The rate with one decimal, the hundredth rounded half away from zero, in the language's form ("9,5"). */
+    static juce::String oneDecimal (vindoro::Percent stopnja);
 
     /** The query the list is loaded with. */
     static constexpr const char* kLoadQuery = "SELECT * FROM ddv WHERE active=1;";
@@ -47,7 +51,7 @@ private:
 
     juce::StringArray labels;
     juce::Array<int> ids;
-    juce::Array<double> stopnje;
+    juce::Array<vindoro::Percent> stopnje;
     juce::Array<int> tipi;
 
     JUCE_DECLARE_NON_COPYABLE (DDV)

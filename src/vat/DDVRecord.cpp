@@ -9,7 +9,7 @@ DDVRecord DDVRecord::fromRow (const juce::XmlElement* row)
     record.id = row->getIntAttribute ("id", 0);
     record.opis = row->getStringAttribute ("opis");
     record.tip = row->getIntAttribute ("tip", 0);
-    record.stopnja = row->getDoubleAttribute ("stopnja", 0.0);
+    record.stopnja = vindoro::Percent::fromColumn (*row, "stopnja");
     record.active = row->getBoolAttribute ("active", false);
     return record;
 }

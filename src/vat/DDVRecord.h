@@ -1,6 +1,8 @@
 #pragma once
 // One VAT rate as it travels between windows (copied by value, embedded in the vessel and article
 // records). An empty record holds no rate: id -1, rate 0, no text, kind 0, inactive.
+#include "core/Amount.h"
+
 #include <juce_core/juce_core.h>
 
 class DDVRecord
@@ -16,7 +18,7 @@ public:
     bool isEmpty() const { return id == -1; }
 
     juce::int32 id = -1;
-    double stopnja = 0.0;
+    vindoro::Percent stopnja;
     juce::String opis;
     juce::int32 tip = 0;
     bool active = false;

@@ -105,7 +105,7 @@ juce::String DDVStore::save (DDVRecord& record, const juce::String& typedStopnja
             return TRANS ("Napaka pri spreminjanju ddv z opisom ") + record.opis;
     }
 
-    record.stopnja = *stopnja;
+    record.stopnja = vindoro::Percent::fromStoredDouble (*stopnja).value_or (vindoro::Percent());
     record.active = true;
     return {};
 }

@@ -81,9 +81,9 @@ Hramba Hramba::fromRow (const juce::XmlElement* element)
     h.serija.id = wholeOf (row, "serijaid");
     h.artikel.link = h.serija.id;
     h.artikel.link2 = 0;
-    h.artikel.cena = decimalOf (row, "artikelcena");
+    h.artikel.cena = vindoro::Amount::fromColumn (row, "artikelcena");
     h.artikel.ddv.id = wholeOf (row, "artikelddv");
-    h.artikel.ddv.stopnja = decimalOf (row, "artikelddvstopnja");
+    h.artikel.ddv.stopnja = vindoro::Percent::fromColumn (row, "artikelddvstopnja");
     h.artikel.enota.id = wholeOf (row, "enota");
     h.artikel.enota.oznaka = row.getStringAttribute ("enotaoznaka");
     h.artikel.tip.id = wholeOf (row, "tipid");
@@ -175,9 +175,9 @@ bool Hramba::compare (Hramba a, Hramba b)
         && c.same ("serija.id", a.serija.id, b.serija.id)
         && c.same ("artikel.link", a.artikel.link, b.artikel.link)
         && c.same ("artikel.link2", a.artikel.link2, b.artikel.link2)
-        && c.near ("artikel.cena", a.artikel.cena, b.artikel.cena)
+        && c.same ("artikel.cena", a.artikel.cena.toSql(), b.artikel.cena.toSql())
         && c.same ("artikel.ddv.id", a.artikel.ddv.id, b.artikel.ddv.id)
-        && c.near ("artikel.ddv.stopnja", a.artikel.ddv.stopnja, b.artikel.ddv.stopnja)
+        && c.same ("artikel.ddv.stopnja", a.artikel.ddv.stopnja.toSql(), b.artikel.ddv.stopnja.toSql())
         && c.same ("serija.sorta.id", a.serija.sorta.id, b.serija.sorta.id)
         && c.same ("serija.oznaka", a.serija.oznaka, b.serija.oznaka)
         && c.same ("serija.letnik", a.serija.letnik, b.serija.letnik)

@@ -36,7 +36,7 @@ public:
     juce::String ime;
     int link = 0;    // kind 2 the batch, kind 4 the vessel
     int link2 = 0;   // kind 4 the vessel's declaration
-    double cena = 0.0;
+    vindoro::Amount cena;   // price per unit
     DDVRecord ddv;
     EnotaRecord enota;
     int parent = 0;

@@ -150,7 +150,7 @@ bool KosovnicaAdd::insert()
         return fail (failedOn);
 
     ItemTransfer transfer (glavnaId, &db);
-    if (! transfer.transfer (2, picked.id, (double) need, 0, 0))
+    if (! transfer.transfer (2, picked.id, need, 0, 0))
         return fail (failedOn);
 
     int bill = parent.kosovnica;

@@ -55,7 +55,7 @@ bool OdprtoArtikelSave::save (SQLtoXml& db, const OdprtoArtikelForm& form, juce:
     const auto& old = form.oldArticle;
     vindoro::vlog (kMethod, "stari:" + juce::String (old.id) + " ime:" + old.ime + " novi:" + juce::String (article.id)
                                 + " ime:" + article.ime);
-    article.cena = form.price.toDouble();
+    article.cena = form.price;
 
     DbTransaction transaction;
     auto fail = [&] (const juce::String& name, const juce::String& log)
@@ -72,7 +72,7 @@ bool OdprtoArtikelSave::save (SQLtoXml& db, const OdprtoArtikelForm& form, juce:
     if (sameArticle)
     {
         juce::StringArray changes;
-        if (Amount::fromStoredDouble (old.cena).value_or (Amount()) != form.price)
+        if (old.cena != form.price)
             changes.add ("cena=" + form.price.toSql());
         if (old.ddv.id != article.ddv.id)
             changes.add ("ddv=" + juce::String (article.ddv.id));
@@ -122,7 +122,8 @@ bool OdprtoArtikelSave::save (SQLtoXml& db, const OdprtoArtikelForm& form, juce:
         return fail (article.ime, transaction.getLastError());
 
     article.enota.oznaka = db.sqlQueryString ("SELECT oznaka FROM enota WHERE id=" + juce::String (article.enota.id));
-    article.ddv.stopnja = db.sqlQueryDouble ("SELECT stopnja FROM ddv WHERE id=" + juce::String (article.ddv.id));
+    article.ddv.stopnja = vindoro::Percent::fromColumn (db.sqlQueryString ("SELECT stopnja FROM ddv WHERE id=" + juce::String (article.ddv.id)))
+                              .value_or (vindoro::Percent());
     if (saved != nullptr)
         *saved = article;
     if (entry != nullptr)

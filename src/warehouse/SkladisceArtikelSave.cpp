@@ -19,12 +19,6 @@ const char* const kMethod = "SkladisceArtikelSave::save";
 
 juce::String str (juce::int64 v) { return juce::String (v); }
 
-/** The price as the SQL text writes it: two decimals and a point, decided on hundredths. */
-juce::String priceSql (double cena)
-{
-    const auto exact = vindoro::Amount::fromStoredDouble (cena);
-    return exact.has_value() ? exact->toSql() : juce::String ("0.00");
-}
 
 juce::String escaped (const juce::String& text) { return SqlitetoXml::sqlEscapeQuotes (text); }
 } // namespace
@@ -90,7 +84,7 @@ bool SkladisceArtikelSave::save()
         return refuse ("Serija artikla ni podana!");
     if (! prejeti && ((! edit && record.stevilo <= 0) || (edit && record.stevilo < 0)))
         return refuse ("Kolicina artikla ni podana!");
-    if (! prejeti && artikel.cena <= 0)
+    if (! prejeti && artikel.cena <= vindoro::Amount())
         return refuse ("Cena artikla ni podana!");
     if (! prejeti && artikel.ddv.id <= 0)
         return refuse ("DDV artikla ni podan!");
@@ -214,7 +208,7 @@ bool SkladisceArtikelSave::save()
     DateTime now;
     int newId = 0, reactId = 0, archId = 0;
     const auto changeFailed = TRANS ("Napaka pri spreminjanju artikla z imenom ") + name;
-    const auto price = priceSql (artikel.cena);
+    const auto price = artikel.cena.toSql();
     const auto vat = str (artikel.ddv.id);
     if (edit && (found == own || found == -own))
     {

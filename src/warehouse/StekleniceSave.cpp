@@ -101,7 +101,7 @@ StekleniceResult StekleniceSave::save (SQLtoXml& db, const StekleniceInput& in)
         return refuse (TRANS ("Volumen pretoka ni dolocen"), "WARNING: volumen pretoka is  " + volume.toSql());
 
     auto loss = Litres::fromStoredDouble (in.kalo).value_or (Litres());
-    const auto stock = Litres::fromStoredDouble (vessel.zaloga).value_or (Litres());
+    const auto stock = vessel.zaloga;
     if (loss > stock || loss.isNegative())
         return refuse (TRANS ("Kalo je vecji od zaloge"));
     const auto remainder = stock - volume - loss;
@@ -191,7 +191,7 @@ StekleniceResult StekleniceSave::save (SQLtoXml& db, const StekleniceInput& in)
             return fail (TRANS ("belezenje steklenicenja ni uspela"), "ERROR: zaloge posode ni mogoce prebrati");
         for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
             wines.emplace_back (row->getIntAttribute ("vino"),
-                                Litres::fromStoredDouble (row->getDoubleAttribute ("volumen")).value_or (Litres()));
+                                Litres::fromColumn (*row, "volumen"));
     }
     Litres held;
     for (auto& w : wines)
@@ -248,7 +248,7 @@ StekleniceResult StekleniceSave::save (SQLtoXml& db, const StekleniceInput& in)
 
     ItemTransfer goods (entry, &db);
     goods.allowZero = true;
-    if (! goods.transfer (Transfer::kInto, warehouse.id, (double) bottles, article, 0))
+    if (! goods.transfer (Transfer::kInto, warehouse.id, bottles, article, 0))
         return fail (TRANS ("Napaka pri dodajanju artikla z imenom ") + name + TRANS (" v skladisce ") + warehouse.ime);
 
     if (! db.sqlQueryNA ("INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES(" + String (entry) + ","

@@ -44,9 +44,14 @@ vindoro::Litres litresOf (std::int64_t tenThousandths)
 struct Replayed
 {
     juce::XmlElement* row;
-    double stevilo;
+    vindoro::Quantity stevilo;   // counts summed exactly, as the quantity columns hold them
     std::int64_t volumen;
 };
+
+vindoro::Quantity quantityOf (const juce::XmlElement& row, const char* name)
+{
+    return vindoro::Quantity::fromColumn (row, name);
+}
 
 juce::String numberText (double value)
 {
@@ -148,7 +153,7 @@ bool ZalogaArtiklov::reloadPregled()
     std::vector<Replayed> replayed;
     std::unordered_map<int, size_t> byHid;
     const auto remember = [&] (juce::XmlElement* row) {
-        replayed.push_back ({ row, row->getDoubleAttribute ("stevilo", 0.0), tenThousandthsOf (row->getDoubleAttribute ("volumen", 0.0)) });
+        replayed.push_back ({ row, quantityOf (*row, "stevilo"), tenThousandthsOf (row->getDoubleAttribute ("volumen", 0.0)) });
         const int hid = row->getIntAttribute ("hid", 0);
         if (hid >= 1)
             byHid.emplace (hid, replayed.size() - 1);
@@ -163,7 +168,7 @@ bool ZalogaArtiklov::reloadPregled()
             continue;
         const int smer = movement->getIntAttribute ("smer", 0);
         const int gid = movement->getIntAttribute ("gid", 0);
-        const double k = movement->getDoubleAttribute ("kolicina", 0.0);
+        const auto k = quantityOf (*movement, "kolicina");
         const auto p = tenThousandthsOf (movement->getDoubleAttribute ("pvolumen", 0.0));
 
         if (auto found = byHid.find (hid); found != byHid.end())
@@ -171,10 +176,10 @@ bool ZalogaArtiklov::reloadPregled()
             auto& r = replayed[found->second];
             if (smer == 1)
             {
-                const double s = r.stevilo - k;
+                const auto s = r.stevilo - k;
                 const auto v = r.volumen - p;
-                if (s < 0 || v < 0)
-                    vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi je premalo. stevilo:" + numberText (s)
+                if (s.isNegative() || v < 0)
+                    vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi je premalo. stevilo:" + numberText (s.toDouble())
                                                 + " volumen:" + litresText (v) + " glavna:" + juce::String (gid));
                 r.stevilo = s;
                 r.volumen = v;
@@ -200,7 +205,7 @@ bool ZalogaArtiklov::reloadPregled()
         auto& r = replayed.back();
         if (smer == 1)
         {
-            vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi ni ustreznega vnosa. stevilo:" + numberText (-k)
+            vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi ni ustreznega vnosa. stevilo:" + numberText ((-k).toDouble())
                                         + " volumen:" + litresText (-p) + " glavna:" + juce::String (gid));
             r.stevilo = -k;
             r.volumen = -p;
@@ -224,11 +229,11 @@ bool ZalogaArtiklov::reloadPregled()
         const int hid = r.row->getIntAttribute ("hid", 0);
         if (hid < 1)
             continue;
-        r.row->setAttribute ("stevilo", numberText (r.stevilo));
+        r.row->setAttribute ("stevilo", numberText (r.stevilo.toDouble()));
         r.row->setAttribute ("volumen", litresOf (r.volumen).toSql());
-        if (std::abs (r.stevilo) < 0.000001)
+        if (r.stevilo.isZero())
         {
-            vindoro::vlog (kMethod, "hid:" + juce::String (hid) + " je prazen stevilo:" + numberText (r.stevilo));
+            vindoro::vlog (kMethod, "hid:" + juce::String (hid) + " je prazen stevilo:" + numberText (r.stevilo.toDouble()));
             SQLtoXml::setDeleted (r.row, true);
         }
         else if (warehouse.id > 0 && r.row->getIntAttribute ("skid", 0) != warehouse.id)

@@ -1,5 +1,6 @@
 #include "widgets/CellFormat.h"
 
+#include "core/Amount.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
@@ -240,6 +241,12 @@ juce::String decode (const TableColumnSpec& spec, const juce::String& columnName
         case CellType::iban:
         case CellType::itemKind: return storedByRule (type, typed);
         case CellType::amount: case CellType::amountBlankZero: case CellType::amountDashZero: case CellType::amountTotal:
+        {
+            // Money goes from the typed text to the stored text by the typed-text rule, no double between.
+            const auto amount = isNumberText (typed) ? vindoro::Amount::fromTypedText (typed) : std::nullopt;
+            decoded = amount.has_value();
+            return decoded ? amount->toSql() : juce::String();
+        }
         case CellType::number: case CellType::numberCentred:
             decoded = isNumberText (typed);
             return decoded ? juce::String (parseDecimal2 (typed), 2) : juce::String();

@@ -20,8 +20,8 @@ TEST_F (CellarFixture, ABookedChangeWritesTheRowsItsKindAsks)
         const char* declaration;  // expected new tipizacija row "sorta|letnik|posoda|kvaliteta", or ""
     };
     const Case cases[] = {
-        { "third price decimal", [] (posoda& n) { n.cena += 0.004; }, 0, "", "" },
-        { "price +0.01", [] (posoda& n) { n.cena += 0.01; }, 18, "1|0|B|1000.0|0.0|2", "" },
+        { "nothing changed", [] (posoda&) {}, 0, "", "" },
+        { "price +0.01", [] (posoda& n) { n.cena += vindoro::Amount::fromHundredths (1); }, 18, "1|0|B|1000.0|0.0|2", "" },
         { "other cellar", [] (posoda& n) { n.klet.id = 2; }, 18, "2|1|B|1000.0|0.0|2", "" },
         { "removed", [] (posoda& n) { n.active = false; }, 18, "1|2|B|1000.0|0.0|2", "" },
         { "label with apostrophe", [] (posoda& n) { n.oznaka = "  Sod 'A' "; }, 18, "1|0|Sod 'A'|1000.0|0.0|2", "" },
@@ -73,7 +73,7 @@ TEST_F (CellarFixture, ACallersEntryIsUsedAndNoneIsPosted)
     const int entry = post (OperationType::wineTransfer);
     const auto old = read (6);
     auto neu = old;
-    neu.volumen = 1200;
+    neu.volumen = vindoro::Litres::fromUnits (1200);
     neu.tipizacija.id = 0;
     neu.tipizacija.sorta.id = 3;
     const auto before = value ("SELECT COUNT(*) FROM glavna");
@@ -235,7 +235,7 @@ TEST_F (CellarFixture, ReloadCompareSetStopsABookingOnAChangedOrUnreadableVessel
 
     ASSERT_TRUE (exec ("UPDATE posoda SET volumen=900 WHERE id=6"));
     EXPECT_TRUE (PosodaOps::reloadCompareSet (seen, &db, &window, 2));
-    EXPECT_EQ (window.getPosoda (2).volumen, 900.0);
+    EXPECT_EQ (window.getPosoda (2).volumen, vindoro::Litres::fromUnits (900));
 
     // A vessel that is gone cannot be confirmed: the booking stops and the slot stays.
     auto gone = seen;
@@ -285,9 +285,9 @@ TEST_F (CellarFixture, TheStateTextOfAVessel)
     const Case cases[] = {
         { 5, [] (posoda&) {}, "prazna posoda" },
         { 6, [] (posoda&) {}, "Sauvignon(T) 2019 Zaloga v posodi300 L  volumen: 1000 L" },
-        { 8, [] (posoda& p) { p.volumen = 1234.56; }, "Belo 2016 Zaloga v posodi1200 L  volumen: 1235 L" },
+        { 8, [] (posoda& p) { p.volumen = vindoro::Litres::fromHundredths (123456); }, "Belo 2016 Zaloga v posodi1200 L  volumen: 1235 L" },
         { 8, [] (posoda& p) { p.letnik = 98; }, "Belo Zaloga v posodi1200 L  volumen: 1000 L" },
-        { 8, [] (posoda& p) { p.zaloga = 0.009; }, "prazna posoda" },
+        { 8, [] (posoda& p) { p.zaloga = vindoro::Litres(); }, "prazna posoda" },
     };
     for (const auto& c : cases)
     {
@@ -305,9 +305,34 @@ TEST (VesselFill, TheRatioIsClampedAndZeroWithoutCapacity)
     for (auto [stock, capacity, ratio] : cases)
     {
         posoda p;
-        p.zaloga = stock;
-        p.volumen = capacity;
+        p.zaloga = vindoro::Litres::fromStoredDouble (stock).value();
+        p.volumen = vindoro::Litres::fromStoredDouble (capacity).value();
         EXPECT_DOUBLE_EQ (PosodaOps::fillRatio (p), ratio) << stock << "/" << capacity;
+    }
+}
+
+TEST (VesselFill, ThePercentShownIsTheWholePercentOfTheExactRatio)
+{
+    // Every whole stock of the common vessel sizes: the percent is stock*100/capacity cut to a
+    // whole number, worked out here in integers (29 l of 100 l is 29 %, not the 28 a double gives).
+    for (const std::int64_t capacity : { 100, 500, 1000, 2000 })
+        for (std::int64_t stock = 1; stock < capacity; ++stock)
+        {
+            posoda p;
+            p.zaloga = vindoro::Litres::fromUnits (stock);
+            p.volumen = vindoro::Litres::fromUnits (capacity);
+            ASSERT_EQ (PosodaOps::fillPercent (p), (int) (stock * 100 / capacity)) << stock << " l of " << capacity << " l";
+        }
+    // Hundredths count, the ends are clamped and a vessel without capacity shows 0.
+    const std::tuple<std::int64_t, std::int64_t, int> edges[] = {
+        { 2899, 10000, 28 }, { 2900, 10000, 29 }, { 10000, 10000, 100 }, { 15000, 10000, 100 }, { -300, 10000, 0 }, { 500, 0, 0 },
+    };
+    for (auto [stock, capacity, percent] : edges)
+    {
+        posoda p;
+        p.zaloga = vindoro::Litres::fromHundredths (stock);
+        p.volumen = vindoro::Litres::fromHundredths (capacity);
+        EXPECT_EQ (PosodaOps::fillPercent (p), percent) << stock << "/" << capacity;
     }
 }
 

@@ -54,7 +54,7 @@ protected:
         WineTransfer engine (entry, &db);
         for (auto [vino, litres] : wines)
         {
-            EXPECT_TRUE (engine.transfer (Transfer::kOutOf, posoda, litres, vino, 0));
+            EXPECT_TRUE (engine.transfer (Transfer::kOutOf, posoda, vindoro::Litres::fromStoredDouble (litres).value(), vino));
             EXPECT_TRUE (SerijaStore::dodajVino (serija, vino, litres, posoda, &db));
         }
         run ("INSERT INTO steklenicenje(glavna,serija,stevilo) VALUES (" + n (entry) + "," + n (serija) + ",100)");

@@ -30,7 +30,7 @@ TEST_F (CellarFixture, TheSharedQueryShowsDeclarationOrContents)
         SCOPED_TRACE (c.id);
         const auto p = read (c.id);
         EXPECT_EQ (p.id, c.id);
-        EXPECT_DOUBLE_EQ (p.zaloga, c.zaloga);
+        EXPECT_DOUBLE_EQ (p.zaloga.toDouble(), c.zaloga);
         EXPECT_EQ (p.sorta, juce::String::fromUTF8 (c.sorta));
         EXPECT_EQ (p.letnik, c.letnik);
         EXPECT_EQ (p.barva, c.barva);
@@ -44,7 +44,7 @@ TEST_F (CellarFixture, TheSharedQueryShowsDeclarationOrContents)
     EXPECT_EQ (declared.tipizacija.sorta.sorta, "Sauvignon");
     EXPECT_EQ (declared.tipizacija.sorta.barva, 16777011);
     EXPECT_EQ (declared.ddv.id, 7);
-    EXPECT_DOUBLE_EQ (declared.cena, 2.5);
+    EXPECT_DOUBLE_EQ (declared.cena.toDouble(), 2.5);
     EXPECT_EQ (declared.pozz, 1);
 }
 
@@ -65,12 +65,12 @@ TEST (VesselRecord, MissingColumnsAndEmptyRecordTakeTheirDefaults)
     const posoda p (&bare);
     EXPECT_EQ (p.id, -99);
     EXPECT_EQ (p.klet.id, -99);
-    EXPECT_EQ (p.volumen, -99.0);
-    EXPECT_EQ (p.zaloga, -99.0);
+    EXPECT_EQ (p.volumen.toDouble(), -99.0);
+    EXPECT_EQ (p.zaloga.toDouble(), -99.0);
     EXPECT_EQ (p.pozx, -99.0);
     EXPECT_EQ (p.pozy, -99.0);
     EXPECT_EQ (p.pozz, -99);
-    EXPECT_EQ (p.cena, -99.0);
+    EXPECT_EQ (p.cena.toDouble(), -99.0);
     EXPECT_EQ (p.ddv.id, -99);
     EXPECT_EQ (p.tipizacija.id, 1);
     EXPECT_EQ (p.tipizacija.sorta.id, 1);
@@ -99,9 +99,9 @@ TEST (VesselRecord, CompareHonoursTolerancesAndLogsOnlyTheFirstDifference)
     posoda a;
     a.id = 6;
     a.oznaka = "Sod";
-    a.volumen = 1000;
+    a.volumen = vindoro::Litres::fromUnits (1000);
     a.pozx = 10;
-    a.cena = 2.5;
+    a.cena = vindoro::Amount::fromHundredths (250);
 
     struct Case
     {
@@ -112,11 +112,11 @@ TEST (VesselRecord, CompareHonoursTolerancesAndLogsOnlyTheFirstDifference)
     };
     const Case cases[] = {
         { "cellar name", [] (posoda& b) { b.klet.ime = "Druga"; }, true, nullptr },
-        { "price 1e-7", [] (posoda& b) { b.cena += 1e-7; }, true, nullptr },
+        { "price a cent", [] (posoda& b) { b.cena += vindoro::Amount::fromHundredths (1); }, false, "cena does not match a:2.50 b:2.51" },
         { "position 0.0005", [] (posoda& b) { b.pozx += 0.0005; }, true, nullptr },
         { "position 0.002", [] (posoda& b) { b.pozx += 0.002; }, false, "id posode:6 pozx does not match a:10 b:10.002" },
         { "label case", [] (posoda& b) { b.oznaka = "sod"; }, false, "oznaka does not match a:Sod b:sod" },
-        { "several", [] (posoda& b) { b.tip = 5; b.volumen = 900; b.active = true; }, false, "volumen does not match a:1000 b:900" },
+        { "several", [] (posoda& b) { b.tip = 5; b.volumen = vindoro::Litres::fromUnits (900); b.active = true; }, false, "volumen does not match a:1000.00 b:900.00" },
         { "active", [] (posoda& b) { b.active = true; }, false, "active does not match a:0 b:1" },
         { "ddv", [] (posoda& b) { b.ddv.id = 7; }, false, "ddv.id does not match a:-1 b:7" },
     };

@@ -99,7 +99,7 @@ TEST_F (PretokToolsDatabase, TheDatabaseFormFollowsTheEarliestLaterEntry)
     DbTransaction tx;
     const int bottling = post (OperationType::bottling, "2017-03-20 10:00:00");
     WineTransfer engine (bottling, &db);
-    ASSERT_TRUE (engine.transfer (Transfer::kOutOf, 7, 50, 7, 0));
+    ASSERT_TRUE (engine.transfer (Transfer::kOutOf, 7, vindoro::Litres::fromUnits (50), 7));
     ASSERT_TRUE (tx.commit());
 
     vtest::LogCapture log;

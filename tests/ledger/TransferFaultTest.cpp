@@ -39,10 +39,10 @@ TEST_F (TransferFaultTest, WineOperations)
 
     struct Case { const char* name; std::function<bool()> operation; int writes; };
     const Case cases[] = {
-        { "inflow of a new wine", [&] { return engine.transfer (1, 6, 3.0, 9, 0); }, 2 },
-        { "inflow of a present wine", [&] { return engine.transfer (1, 5, 3.0, 7, 0); }, 2 },
-        { "outflow of part", [&] { return engine.transfer (2, 5, 3.0, 8, 0); }, 2 },
-        { "outflow of all", [&] { return engine.transfer (2, 6, 5.0, 7, 0); }, 2 },
+        { "inflow of a new wine", [&] { return engine.transfer (1, 6, vindoro::Litres::fromStoredDouble (3.0).value(), 9); }, 2 },
+        { "inflow of a present wine", [&] { return engine.transfer (1, 5, vindoro::Litres::fromStoredDouble (3.0).value(), 7); }, 2 },
+        { "outflow of part", [&] { return engine.transfer (2, 5, vindoro::Litres::fromStoredDouble (3.0).value(), 8); }, 2 },
+        { "outflow of all", [&] { return engine.transfer (2, 6, vindoro::Litres::fromStoredDouble (5.0).value(), 7); }, 2 },
         { "taking back the inflows", [&] { return engine.reverseInTransfer (5); }, 2 },
         { "putting back the outflows", [&] { return engine.reverseOutTransfer (6); }, 2 },
         { "putting back into rows still there", [&] { return engine.reverseOutTransfer (5); }, 2 },
@@ -95,7 +95,7 @@ TEST_F (TransferFaultTest, PostingAndAWholeBooking)
             return false;
         WineTransfer engine (entry.id, &db);
         for (int wine : { 7, 8 })
-            if (! engine.transfer (2, 5, 5.0, wine, 0) || ! engine.transfer (1, 6, 5.0, wine, 0))
+            if (! engine.transfer (2, 5, vindoro::Litres::fromStoredDouble (5.0).value(), wine) || ! engine.transfer (1, 6, vindoro::Litres::fromStoredDouble (5.0).value(), wine))
                 return false;
         return booking.commit();
     }, mustSucceed);

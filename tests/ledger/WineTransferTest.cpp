@@ -34,8 +34,8 @@ TEST_F (WineTransferTest, OneMovementOnTheStock)
         const char* logged;        // a fragment of the log, or ""
     };
     const Case cases[] = {
-        { "inflow into an empty vessel is rounded to hundredths", "", 1, 5, 100.004, 7, true, true,
-          { "5|7|100.00" }, { "5|7|1|100.00" }, "WARNING: input quantity:1.000040e+02 rounded to:1.000000e+02" },
+        { "inflow into an empty vessel in hundredths", "", 1, 5, 100.004, 7, true, true,
+          { "5|7|100.00" }, { "5|7|1|100.00" }, "" },
         { "inflow adds to the wine's row", "(5,7,20.5)", 1, 5, 0.125, 7, true, true,
           { "5|7|20.63" }, { "5|7|1|0.13" }, "" },
         { "inflow of another wine makes its own row", "(5,7,20)", 1, 5, 3, 8, true, true,
@@ -52,7 +52,7 @@ TEST_F (WineTransferTest, OneMovementOnTheStock)
           { "5|7|10.00" }, {}, "ERROR: vina 9 ni v posodi 5 in ga zelimo tocit ven" },
         { "wrong direction", "(5,7,10)", 3, 5, 3, 7, true, false, { "5|7|10.00" }, {}, "ERROR:wrong direction :3" },
         { "negative volume", "(5,7,10)", 1, 5, -1, 7, true, false, { "5|7|10.00" }, {}, "ERROR:quantity is negative" },
-        { "a volume that is no number", "", 1, 5, std::nan (""), 7, true, false, {}, {}, "ERROR:quantity is negative" },
+        { "a volume that is no number never reaches the engine", "", 1, 5, std::nan (""), 7, true, false, {}, {}, "" },
         { "zero inflow of a present wine books its row only", "(5,7,10)", 1, 5, 0, 7, true, true,
           { "5|7|10.00" }, { "5|7|1|0.00" }, "" },
         { "zero inflow of a new wine makes no stock row", "", 1, 5, 0.004, 7, true, true,
@@ -71,7 +71,9 @@ TEST_F (WineTransferTest, OneMovementOnTheStock)
         vtest::LogCapture log;
         WineTransfer engine (entry, &db);
         engine.allowZero = c.allowZero;
-        EXPECT_EQ (engine.transfer (c.smer, c.posoda, c.kolicina, c.vino, 0), c.booked);
+        // The engine takes exact litres: a volume is brought to hundredths before it gets there.
+        const auto litres = Litres::fromStoredDouble (c.kolicina);
+        EXPECT_EQ (litres.has_value() && engine.transfer (c.smer, c.posoda, *litres, c.vino), c.booked);
         EXPECT_EQ (stock(), c.stockAfter);
         EXPECT_EQ (movements (entry), c.moved);
         if (juce::String (c.logged).isNotEmpty())
@@ -86,7 +88,7 @@ TEST_F (WineTransferTest, EngineWithoutEntryBooksNothing)
     vtest::LogCapture log;
     const auto before = dump();
     WineTransfer engine (0, &db);
-    EXPECT_FALSE (engine.transfer (1, 5, 10.0, 7, 0));
+    EXPECT_FALSE (engine.transfer (1, 5, Litres::fromStoredDouble (10.0).value(), 7));
     EXPECT_FALSE (engine.reverseInTransfer (5));
     EXPECT_FALSE (engine.reverseOutTransfer (5));
     EXPECT_FALSE (engine.tryReverseOutTransfer (5));
@@ -109,10 +111,10 @@ TEST_F (WineTransferTest, EngineWithoutQueryObjectMakesOneForEachOperation)
 {
     const int entry = post();
     WineTransfer engine (entry);
-    EXPECT_TRUE (engine.transfer (1, 5, 10.0, 7, 0));
+    EXPECT_TRUE (engine.transfer (1, 5, Litres::fromStoredDouble (10.0).value(), 7));
     EXPECT_EQ (engine.db, nullptr);
     EXPECT_FALSE (engine.ownsDb);
-    EXPECT_TRUE (engine.transfer (1, 6, 4.0, 7, 0));
+    EXPECT_TRUE (engine.transfer (1, 6, Litres::fromStoredDouble (4.0).value(), 7));
     EXPECT_TRUE (engine.tryReverseOutTransfer (5));
     EXPECT_EQ (engine.db, nullptr);
     EXPECT_TRUE (engine.reverseInTransfer (6));
@@ -121,7 +123,7 @@ TEST_F (WineTransferTest, EngineWithoutQueryObjectMakesOneForEachOperation)
     EXPECT_EQ (stock(), juce::StringArray ({ "5|7|10.00" }));
 
     WineTransfer given (entry, &db);
-    EXPECT_TRUE (given.transfer (1, 5, 1.0, 7, 0));
+    EXPECT_TRUE (given.transfer (1, 5, Litres::fromStoredDouble (1.0).value(), 7));
     EXPECT_EQ (given.db, &db);   // a caller's query object stays the caller's
 }
 
@@ -130,16 +132,16 @@ TEST_F (WineTransferTest, TakingBackAnInflowTakesAllOfItOrNothing)
     ASSERT_TRUE (exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,50),(5,9,1)"));
     const int entry = post();
     WineTransfer engine (entry, &db);
-    ASSERT_TRUE (engine.transfer (1, 5, 30.0, 7, 0));
-    ASSERT_TRUE (engine.transfer (1, 5, 20.0, 8, 0));
-    ASSERT_TRUE (engine.transfer (1, 5, 5.0, 8, 0));
-    ASSERT_TRUE (engine.transfer (1, 5, 0.0, 10, 0));
-    ASSERT_TRUE (engine.transfer (1, 6, 4.0, 7, 0));
+    ASSERT_TRUE (engine.transfer (1, 5, Litres::fromStoredDouble (30.0).value(), 7));
+    ASSERT_TRUE (engine.transfer (1, 5, Litres::fromStoredDouble (20.0).value(), 8));
+    ASSERT_TRUE (engine.transfer (1, 5, Litres::fromStoredDouble (5.0).value(), 8));
+    ASSERT_TRUE (engine.transfer (1, 5, Litres::fromStoredDouble (0.0).value(), 10));
+    ASSERT_TRUE (engine.transfer (1, 6, Litres::fromStoredDouble (4.0).value(), 7));
 
     // Wine 8 has since dropped below the 25 l this entry brought in.
     const int later = post();
     WineTransfer other (later, &db);
-    ASSERT_TRUE (other.transfer (2, 5, 0.01, 8, 0));
+    ASSERT_TRUE (other.transfer (2, 5, Litres::fromStoredDouble (0.01).value(), 8));
     const auto before = dump();
     {
         vtest::LogCapture log;
@@ -159,9 +161,9 @@ TEST_F (WineTransferTest, PuttingBackAnOutflowRefillsTheVessel)
     ASSERT_TRUE (exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,40),(5,8,10.5)"));
     const int entry = post();
     WineTransfer engine (entry, &db);
-    ASSERT_TRUE (engine.transfer (2, 5, 15.0, 7, 0));
-    ASSERT_TRUE (engine.transfer (2, 5, 25.0, 7, 0));
-    ASSERT_TRUE (engine.transfer (2, 5, 10.5, 8, 0));
+    ASSERT_TRUE (engine.transfer (2, 5, Litres::fromStoredDouble (15.0).value(), 7));
+    ASSERT_TRUE (engine.transfer (2, 5, Litres::fromStoredDouble (25.0).value(), 7));
+    ASSERT_TRUE (engine.transfer (2, 5, Litres::fromStoredDouble (10.5).value(), 8));
     EXPECT_EQ (stock(), juce::StringArray());   // the vessel is empty: the rows are gone
 
     ASSERT_TRUE (exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,8,1)"));   // wine 8 came back meanwhile
@@ -189,11 +191,11 @@ TEST_F (WineTransferTest, OutflowMayBeTakenBackUntilWineIsAddedAtALaterMoment)
         ASSERT_TRUE (exec ("DELETE FROM pretok; DELETE FROM zaloga; INSERT INTO zaloga(posoda,vino,volumen) VALUES (6,7,100)"));
         const int entry = post (OperationType::wineTransfer, c.entryDate);
         WineTransfer engine (entry, &db);
-        ASSERT_TRUE (engine.transfer (2, 6, 10.0, 7, 0));
+        ASSERT_TRUE (engine.transfer (2, 6, Litres::fromStoredDouble (10.0).value(), 7));
         if (c.inflowDate != nullptr)
         {
             WineTransfer filling (post (OperationType::harvest, c.inflowDate), &db);
-            ASSERT_TRUE (filling.transfer (1, 6, 5.0, 8, 0));
+            ASSERT_TRUE (filling.transfer (1, 6, Litres::fromStoredDouble (5.0).value(), 8));
         }
         vtest::LogCapture log;
         EXPECT_EQ (engine.tryReverseOutTransfer (6), c.allowed);
@@ -210,8 +212,8 @@ TEST_F (WineTransferTest, FailedMovementRowLeavesTheStockAsItWas)
     vtest::FaultInjection faults (file(), { "pretok" });
     faults.failWrite (1);
     WineTransfer engine (entry, &db);
-    EXPECT_FALSE (engine.transfer (2, 5, 15.0, 7, 0));
-    EXPECT_FALSE (engine.transfer (1, 5, 15.0, 8, 0));
+    EXPECT_FALSE (engine.transfer (2, 5, Litres::fromStoredDouble (15.0).value(), 7));
+    EXPECT_FALSE (engine.transfer (1, 5, Litres::fromStoredDouble (15.0).value(), 8));
     EXPECT_EQ (dump(), before);
 }
 
@@ -230,6 +232,4 @@ TEST_F (WineTransferTest, WineTablesAreRegisteredInOrder)
                                        "tipizacija", "prenosposode", "kvaliteta", "kalo" };
     EXPECT_EQ (db.getTables(), expected);
     WineTransfer engine (1, &db);
-    EXPECT_FALSE (engine.reverseInTransfer (1, 1.0));   // the goods forms do not apply to wine
-    EXPECT_FALSE (engine.reverseOutTransfer (1, 1.0));
 }

@@ -92,7 +92,7 @@ protected:
         DbTransaction tx;
         const int entry = post (OperationType::harvest, date);
         WineTransfer engine (entry, &db);
-        EXPECT_TRUE (engine.transfer (Transfer::kInto, posoda, litres, vino, 0));
+        EXPECT_TRUE (engine.transfer (Transfer::kInto, posoda, vindoro::Litres::fromStoredDouble (litres).value(), vino));
         run ("INSERT INTO trgatev(glavna,vino,volumen) VALUES (" + n (entry) + "," + n (vino) + "," + juce::String (kg) + ")");
         EXPECT_TRUE (tx.commit());
         return entry;
@@ -104,8 +104,8 @@ protected:
         DbTransaction tx;
         const int entry = post (OperationType::wineTransfer, date);
         WineTransfer engine (entry, &db);
-        EXPECT_TRUE (engine.transfer (Transfer::kInto, to, litres, vino, 0));
-        EXPECT_TRUE (engine.transfer (Transfer::kOutOf, from, litres, vino, 0));
+        EXPECT_TRUE (engine.transfer (Transfer::kInto, to, vindoro::Litres::fromStoredDouble (litres).value(), vino));
+        EXPECT_TRUE (engine.transfer (Transfer::kOutOf, from, vindoro::Litres::fromStoredDouble (litres).value(), vino));
         EXPECT_TRUE (tx.commit());
         return entry;
     }
@@ -116,7 +116,7 @@ protected:
         DbTransaction tx;
         const int entry = post (OperationType::wineCare, date);
         WineTransfer engine (entry, &db);
-        EXPECT_TRUE (engine.transfer (Transfer::kOutOf, posoda, loss, vino, 0));
+        EXPECT_TRUE (engine.transfer (Transfer::kOutOf, posoda, vindoro::Litres::fromStoredDouble (loss).value(), vino));
         run ("INSERT INTO vinopravilo(glavna,posoda,volumen,vino) VALUES (" + n (entry) + "," + n (posoda) + ","
              + juce::String (litres) + "," + n (vino) + ")");
         run ("INSERT INTO kalo(glavna,vino,volumen) VALUES (" + n (entry) + "," + n (vino) + "," + juce::String (loss) + ")");

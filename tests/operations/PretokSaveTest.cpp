@@ -142,7 +142,7 @@ TEST_F (PretokSaveTest, ChecksRefuseBeforeAnythingIsWritten)
           [] (PretokForm& f) { f.declarationOpen = true; f.tipLetnik = " "; }, "Tipizacija problem ni letnika" },
         { "two varieties, no declaration", [this] (PretokForm& f) { f.target = vessel (7); }, "Tipizacija ni izbrana" },
         { "vessel changed since picked",
-          [] (PretokForm& f) { f.source.zaloga = 99; }, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
+          [] (PretokForm& f) { f.source.zaloga = Litres::fromUnits (99); }, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
         { "an amount that is no number", [this] (PretokForm& f) { extras.sladkanje.kolicina = "abc"; f.agents[0] = 4; }, "" },
     };
     // Vessel 7 holds another variety than the source.

@@ -215,9 +215,10 @@ private:
         const int vessel = (int) pick (5, 8);
         WineTransfer engine (b.entry, &db);
         b.wineIn.insert (vessel);
-        // Litres typed with three decimals are rounded by the engine; exact ones go as they are.
+        // Litres typed with three decimals are brought to hundredths on the way in; exact ones go as they are.
         if (chance (30))
-            return engine.transfer (Transfer::kInto, vessel, (double) pick (1, 500000) / 1000.0, (int) pick (7, 10), 0);
+            return engine.transfer (Transfer::kInto, vessel, Litres::fromStoredDouble ((double) pick (1, 500000) / 1000.0).value(),
+                                    (int) pick (7, 10));
         return engine.transfer (Transfer::kInto, vessel, Litres::fromHundredths (pick (1, 50000)), (int) pick (7, 10));
     }
 

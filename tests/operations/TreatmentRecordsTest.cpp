@@ -44,17 +44,17 @@ TEST_F (Treatments, ANewRowIsInsertedThenUpdatedInPlace)
     maceracija row;
     row.glavna = 1;
     row.sredstvo = 3;
-    row.kolicina = 2.5;
+    row.kolicina = vindoro::Quantity::fromCount (25000);
     row.e_kolicina = 10;
     row.opis = "it's fine";
-    row.volumen = 225.5;
+    row.volumen = vindoro::Litres::fromHundredths (22550);
     ASSERT_TRUE (row.storeToDB());
     const int id = row.id;
     EXPECT_GT (id, 0);
     EXPECT_EQ (rows ("SELECT glavna,sredstvo,kolicina,e_kolicina,opis,volumen,active FROM maceracija"),
                juce::StringArray ({ "1|3|2.5|10|it's fine|225.5|1" }));
 
-    row.kolicina = 3.0;
+    row.kolicina = vindoro::Quantity::fromUnits (3);
     row.opis = "drugo";
     ASSERT_TRUE (row.storeToDB());
     EXPECT_EQ (row.id, id);
@@ -83,7 +83,7 @@ TEST_F (Treatments, TheHolderIsReadAsTypedAndAnEmptyAmountStillStoresARow)
         KvasovkeValues values;
         values.kolicina = c.typed;
         values.e_kolicina = 11;
-        const auto stored = kvasovke::storeToDB (values, 3, 100.0, 1);
+        const auto stored = kvasovke::storeToDB (values, 3, vindoro::Litres::fromUnits (100), 1);
         ASSERT_GT (stored.id, 0) << c.typed;
         EXPECT_EQ (stored.sredstvo, 3);
         EXPECT_EQ (rows ("SELECT kolicina,e_kolicina,volumen,glavna FROM kvasovke WHERE id=" + juce::String (stored.id)),
@@ -96,7 +96,7 @@ TEST_F (Treatments, FiltrationStoresItsRemarkWithoutAmountOrUnit)
     FiltracijaValues values;
     values.kolicina = "5";   // no row shows it; it must not reach the table
     values.opis = "Sterilna";
-    const auto stored = filtracija::storeToDB (values, 3, 50.0, 1);
+    const auto stored = filtracija::storeToDB (values, 3, vindoro::Litres::fromUnits (50), 1);
     ASSERT_GT (stored.id, 0);
     EXPECT_EQ (rows ("SELECT glavna,sredstvo,opis,volumen,active FROM filtracija"), juce::StringArray ({ "1|3|Sterilna|50.0|1" }));
 
@@ -110,7 +110,7 @@ TEST_F (Treatments, UnitsAreRememberedPerKind)
         SladkanjeValues values;
         values.loadUnits();
         EXPECT_EQ ((int) values.e_kolicina.getValue(), 0);   // no setting yet
-        const auto stored = sladkanje::storeToDB (values, 3, 1.0, 1);
+        const auto stored = sladkanje::storeToDB (values, 3, vindoro::Litres::fromUnits (1), 1);
         EXPECT_EQ (rows ("SELECT e_kolicina FROM sladkanje WHERE id=" + juce::String (stored.id)), juce::StringArray ({ "0" }));
         values.e_kolicina = 12;
         values.saveUnits();
@@ -131,12 +131,12 @@ TEST_F (Treatments, AFailingInsertGivesMinusTwoWithTheHolderFieldsKept)
     StabilizacijaValues values;
     values.kolicina = "2,5";
     values.e_kolicina = 13;
-    const auto stored = stabilizacija::storeToDB (values, 3, 80.0, 1);
+    const auto stored = stabilizacija::storeToDB (values, 3, vindoro::Litres::fromUnits (80), 1);
     EXPECT_EQ (stored.id, -2);
-    EXPECT_DOUBLE_EQ (stored.kolicina, 2.5);
+    EXPECT_DOUBLE_EQ (stored.kolicina.toDouble(), 2.5);
     EXPECT_DOUBLE_EQ (stored.e_kolicina, 13.0);
     EXPECT_EQ (stored.sredstvo, 3);
-    EXPECT_DOUBLE_EQ (stored.volumen, 80.0);
+    EXPECT_DOUBLE_EQ (stored.volumen.toDouble(), 80.0);
     EXPECT_EQ (rows ("SELECT count(*) FROM stabilizacija"), juce::StringArray ({ "0" }));
 }
 

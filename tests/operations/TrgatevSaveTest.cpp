@@ -53,7 +53,7 @@ TEST_F (TrgatevSaveTest, ChecksRefuseBeforeAnythingIsWritten)
         { "declaration without a vintage",
           [] (TrgatevForm& f) { f.declarationOpen = true; f.tipSorta.id = 2; }, "Tipizacija problem ni letnika" },
         { "vessel changed since picked",
-          [this] (TrgatevForm& f) { f.vessel.zaloga = 3; }, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
+          [this] (TrgatevForm& f) { f.vessel.zaloga = vindoro::Litres::fromUnits (3); }, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
     };
     const auto before = dumpAll();
     for (auto& c : cases)

@@ -105,7 +105,7 @@ TEST_F (VinskoOpraviloSaveTest, LossIsSpreadOverTheWinesInHundredths)
         EXPECT_EQ (stock(), c.stockAfter);
         EXPECT_EQ (careRows (result.glavna).size(), (int) c.wines.size());
         EXPECT_EQ (value ("SELECT printf('%.2f',SUM(volumen)) FROM vinopravilo WHERE glavna=" + juce::String (result.glavna)),
-                   juce::String (before, 2));
+                   before.toSql());
         // the outflows are the loss rows, nothing else leaves the vessel
         EXPECT_EQ (rows ("SELECT vino,printf('%.2f',volumen) FROM pretok WHERE smer=2 AND glavna=" + juce::String (result.glavna)
                          + " ORDER BY vino"), c.losses);

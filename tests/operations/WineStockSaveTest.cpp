@@ -76,7 +76,7 @@ protected:
         f.vessel = f.loadedVessel;
         f.loaded = listed (vessel, vino);
         f.wine = f.loaded;
-        f.kolicina = formatDecimal2 (f.loaded.volumen);
+        f.kolicina = f.loaded.volumen.toText();
         f.datum = "2017-11-02 09:00:00";
         return f;
     }
@@ -111,7 +111,7 @@ TEST_F (WineStockSave, OpeningStockFindsOrMakesTheWineAndRefusesWhatDoesNotFit)
         { "no vessel", [] (VnosZalogForm& f) { f.vessel = posoda(); }, "Posoda ni izbrana" },
         { "beyond the free space", [] (VnosZalogForm& f) { f.kolicina = "400"; }, "Volumen pretoka je vecji od placa" },
         { "a second variety, undeclared", [] (VnosZalogForm& f) { f.sorta.id = 2; f.kolicina = "10"; }, "Tipizacija ni izbrana" },
-        { "vessel changed meanwhile", [] (VnosZalogForm& f) { f.vessel.zaloga -= 1; },
+        { "vessel changed meanwhile", [] (VnosZalogForm& f) { f.vessel.zaloga -= Litres::fromUnits (1); },
           "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
     };
     const auto before = dumpStock();
@@ -129,8 +129,8 @@ TEST_F (WineStockSave, OpeningStockFindsOrMakesTheWineAndRefusesWhatDoesNotFit)
     posoda raised;
     juce::String error;
     ASSERT_TRUE (VnosZalogSave::save (db, f, nullptr, error, &entry, &raised)) << error;
-    EXPECT_EQ (Litres::fromStoredDouble (raised.zaloga), Litres::fromHundredths (100000));
-    EXPECT_EQ (Litres::fromStoredDouble (vessel (5).zaloga), Litres::fromHundredths (100000));
+    EXPECT_EQ (raised.zaloga, Litres::fromHundredths (100000));
+    EXPECT_EQ (vessel (5).zaloga, Litres::fromHundredths (100000));
 }
 
 TEST_F (WineStockSave, CorrectionsInTheSameVessel)
@@ -193,11 +193,11 @@ TEST_F (WineStockSave, ChecksRefuseBeforeAnythingIsWritten)
         { "renamed with another quantity", [] (UrediZalogForm& f) { f.wine.letnik = 2014; f.kolicina = "90"; },
           "UrediZalog premik s kolicino" },
         { "no variety", [] (UrediZalogForm& f) { f.wine.sorta = SortaRecord::empty(); }, "Sorta ni izbrana" },
-        { "picked vessel changed meanwhile", [] (UrediZalogForm& f) { f.vessel.zaloga = 99; },
+        { "picked vessel changed meanwhile", [] (UrediZalogForm& f) { f.vessel.zaloga = Litres::fromUnits (99); },
           "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
-        { "left vessel changed meanwhile", [this] (UrediZalogForm& f) { f.loadedVessel.zaloga = 99; f.vessel = vessel (7); },
+        { "left vessel changed meanwhile", [this] (UrediZalogForm& f) { f.loadedVessel.zaloga = Litres::fromUnits (99); f.vessel = vessel (7); },
           "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
-        { "the wine's litres changed meanwhile", [] (UrediZalogForm& f) { f.loaded.volumen = 99; f.kolicina = "99"; },
+        { "the wine's litres changed meanwhile", [] (UrediZalogForm& f) { f.loaded.volumen = Litres::fromUnits (99); f.kolicina = "99"; },
           "Vsebina posode se je med urejanjem spremenila. Preverite kolicine." },
     };
     ASSERT_TRUE (exec ("INSERT INTO vino(id,parcela,sorta,letnik) VALUES (20,2,2,2016); INSERT INTO zaloga(posoda,vino,volumen) VALUES (7,20,10)"));

@@ -27,7 +27,7 @@ TEST_F (PartnersDb, LoadsEveryFieldOfAnActiveParty)
     EXPECT_EQ (p.telefon, "01 234");
     EXPECT_EQ (p.email, "k@klet.si");
     EXPECT_EQ (p.rokplacila, 30);
-    EXPECT_EQ (p.popust, 2.5);
+    EXPECT_EQ (p.popust, vindoro::Percent::fromHundredths (250));
     EXPECT_EQ (p.davcna, "SI12345678");
     EXPECT_EQ (p.maticna, "123");
     EXPECT_EQ (p.ibanid, 2);
@@ -99,7 +99,7 @@ TEST (StrankaRow, TextsAndNumbersAsTheyAreRead)
     EXPECT_EQ (p.id, 12);
     EXPECT_EQ (p.ime, "Kozjak");
     EXPECT_EQ (p.davcna, "SI123");
-    EXPECT_EQ (p.popust, 2.75);
+    EXPECT_EQ (p.popust, vindoro::Percent::fromHundredths (275));
     EXPECT_EQ (p.rokplacila, 15);
     EXPECT_EQ (p.drzava, 0);
     EXPECT_TRUE (p.tipdavka);

@@ -10,7 +10,7 @@ TEST (StrankaRecord, EmptyRecordHoldsNoParty)
     EXPECT_EQ (r.id, -1);
     EXPECT_TRUE (r.ime.isEmpty() && r.davcna.isEmpty() && r.Drzava.isEmpty() && r.IBAN.isEmpty());
     EXPECT_EQ (r.drzava, 0);
-    EXPECT_EQ (r.popust, 0.0);
+    EXPECT_EQ (r.popust, vindoro::Percent());
     EXPECT_FALSE (r.DrzavaEU || r.tipdavka);
     EXPECT_EQ (r, StrankaRecord());
 }
@@ -20,14 +20,14 @@ TEST (StrankaRecord, EveryFieldTakesPartInEquality)
     StrankaRecord base;
     base.id = 7;
     base.ime = "Klet";
-    base.popust = 2.5;
+    base.popust = vindoro::Percent::fromHundredths (250);
     const std::function<void (StrankaRecord&)> changes[] = {
         [] (StrankaRecord& r) { r.id = 8; },
         [] (StrankaRecord& r) { r.ime = "klet"; },            // case counts
         [] (StrankaRecord& r) { r.Drzava = "SI"; },
         [] (StrankaRecord& r) { r.drzava = 185; },            // the country id, not the code
         [] (StrankaRecord& r) { r.DrzavaEU = true; },
-        [] (StrankaRecord& r) { r.popust = 2.51; },
+        [] (StrankaRecord& r) { r.popust = vindoro::Percent::fromHundredths (251); },
         [] (StrankaRecord& r) { r.davcna = "SI123"; },
         [] (StrankaRecord& r) { r.IBAN = "SI56"; },
         [] (StrankaRecord& r) { r.gln = "1"; },

@@ -41,7 +41,7 @@ protected:
         form.postaime = p.postaime;
         form.davcna = p.davcna;
         form.rokplacila = juce::String (p.rokplacila);
-        form.popust = juce::String (p.popust);
+        form.popust = juce::String (p.popust.toDouble());
         form.ibanid = juce::String (p.ibanid);
         form.drzava = p.drzava;
         form.tipdavka = p.tipdavka;

@@ -55,13 +55,13 @@ TEST_F (RatesDatabase, LookUpsFindTheFirstLoadedRateAndReportWhatTheyCannotFind)
 
     EXPECT_EQ (rates->findID (1), 7);      // two general rates: the one loaded first
     EXPECT_EQ (rates->findID (2), 8);
-    EXPECT_DOUBLE_EQ (rates->findStopnja (8), 9.5);
+    EXPECT_DOUBLE_EQ (rates->findStopnja (8).toDouble(), 9.5);
     EXPECT_EQ (rates->findTip (9), 1);
     EXPECT_FALSE (log.contains (DDV::kNotFound));
 
     struct Miss { const char* method; std::function<double()> lookUp; double answer; };
-    for (const Miss& m : { Miss { "DDV::findStopnja", [&] { return rates->findStopnja (10); }, 0.0 },   // inactive
-                           Miss { "DDV::findStopnja", [&] { return rates->findStopnja (99); }, 0.0 },   // absent
+    for (const Miss& m : { Miss { "DDV::findStopnja", [&] { return rates->findStopnja (10).toDouble(); }, 0.0 },   // inactive
+                           Miss { "DDV::findStopnja", [&] { return rates->findStopnja (99).toDouble(); }, 0.0 },   // absent
                            Miss { "DDV::findTip", [&] { return (double) rates->findTip (10); }, -1.0 },
                            Miss { "DDV::findID", [&] { return (double) rates->findID (4); }, -1.0 } })
     {
@@ -77,7 +77,7 @@ TEST_F (RatesDatabase, ShippedRatesLoadWithTheirKinds)
     ASSERT_NE (rates, nullptr);
     EXPECT_EQ (rates->getNumRates(), 7);
     EXPECT_EQ (rates->findID (1), 7);      // 20 % (id 1) is no longer active
-    EXPECT_DOUBLE_EQ (rates->findStopnja (rates->findID (1)), 22.0);
+    EXPECT_DOUBLE_EQ (rates->findStopnja (rates->findID (1)).toDouble(), 22.0);
     EXPECT_EQ (rates->findID (6), 6);      // two active rates of kind 6: the lower id comes first
     EXPECT_EQ (rates->findTip (12), 7);
     EXPECT_TRUE (rates->getLabels().contains (juce::String::fromUTF8 ("Splošna stopnja - 22,0%")));
@@ -91,7 +91,7 @@ TEST_F (RatesDatabase, EmptyTableGivesAnEmptyListAndEveryLookUpFails)
     ASSERT_NE (rates, nullptr);
     EXPECT_EQ (rates->getNumRates(), 0);
     EXPECT_EQ (rates->findID (1), -1);
-    EXPECT_EQ (rates->findStopnja (7), 0.0);
+    EXPECT_EQ (rates->findStopnja (7).toDouble(), 0.0);
     EXPECT_TRUE (log.contains ("no data loaded"));
 }
 
@@ -155,7 +155,7 @@ TEST (DDVRecord, RowsFillTheRecordByAttributeName)
     const auto empty = DDVRecord::fromRow (nullptr);
     EXPECT_EQ (empty.id, -1);
     EXPECT_TRUE (empty.isEmpty());
-    EXPECT_EQ (empty.stopnja, 0.0);
+    EXPECT_EQ (empty.stopnja.toDouble(), 0.0);
     EXPECT_EQ (empty.opis, "");
     EXPECT_EQ (empty.tip, 0);
     EXPECT_FALSE (empty.active);
@@ -169,7 +169,7 @@ TEST (DDVRecord, RowsFillTheRecordByAttributeName)
     const auto full = DDVRecord::fromRow (&row);
     EXPECT_EQ (full.id, 7);
     EXPECT_EQ (full.opis, "Splosna");
-    EXPECT_DOUBLE_EQ (full.stopnja, 22.0);
+    EXPECT_DOUBLE_EQ (full.stopnja.toDouble(), 22.0);
     EXPECT_EQ (full.tip, 1);
     EXPECT_TRUE (full.active);
 
@@ -203,4 +203,30 @@ TEST (DDVVrstica, NewLineReadsNullInEveryFieldAndCopiesAllThree)
     EXPECT_EQ (copy.Stopnja, "22.0");
     EXPECT_EQ (copy.Osnova, "100.00");
     EXPECT_EQ (copy.Znesek, "22.00");
+}
+
+TEST_F (RatesDatabase, RatesTravelAsExactPercentFromTheTableAndBackUnchanged)
+{
+    replaceRates ("(1, 22, 'Splosna', 1, 1), (2, 9.5, 'Nizja', 2, 1)");
+    const std::pair<int, vindoro::Percent> expected[] = { { 1, vindoro::Percent::fromHundredths (2200) },
+                                                          { 2, vindoro::Percent::fromHundredths (950) } };
+    SQLtoXml q;
+    for (const auto& [id, rate] : expected)
+    {
+        SCOPED_TRACE (id);
+        auto tree = q.sqlFetch ("SELECT id,opis,tip,stopnja,active FROM ddv WHERE id=" + juce::String (id));
+        ASSERT_NE (tree, nullptr);
+        const auto record = DDVRecord::fromRow (tree->getChildByName ("DATA")->getFirstChildElement());
+        EXPECT_EQ (record.stopnja, rate);
+        EXPECT_EQ (DDV::getInstance()->findStopnja (id), rate);
+
+        // Out again as SQL text and as a bound value: the column holds what it held.
+        const auto before = peek ("SELECT stopnja FROM ddv WHERE id=" + juce::String (id));
+        ASSERT_TRUE (q.sqlQueryNA ("UPDATE ddv SET stopnja=" + record.stopnja.toSql() + " WHERE id=" + juce::String (id)));
+        EXPECT_EQ (peek ("SELECT stopnja FROM ddv WHERE id=" + juce::String (id)), before);
+        ASSERT_TRUE (q.sqlQueryNA ("UPDATE ddv SET stopnja=? WHERE id=?", { record.stopnja, id }));
+        EXPECT_EQ (peek ("SELECT stopnja FROM ddv WHERE id=" + juce::String (id)), before);
+        EXPECT_EQ (vindoro::Percent::fromColumn (before), rate);
+    }
+    EXPECT_EQ (DDV::oneDecimal (vindoro::Percent::fromHundredths (945)), "9,5");   // the label rounds the hundredth away from zero
 }

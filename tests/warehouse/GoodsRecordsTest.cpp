@@ -23,7 +23,7 @@ Hramba filledEntry (int n)
     h.active = (n % 2) == 1;
     h.artikel.id = n + 10;
     h.artikel.ime = "Artikel " + juce::String (n);
-    h.artikel.cena = n * 1.25;
+    h.artikel.cena = vindoro::Amount::fromCount (n * 125);
     h.artikel.ddv.id = n + 11;
     h.artikel.ddv.opis = "Stopnja " + juce::String (n);
     h.artikel.enota.id = n + 12;
@@ -224,7 +224,7 @@ TEST (HrambaRows, RowTurnsIntoAnEntry)
     EXPECT_EQ (h.artikel.link2, 0);
     EXPECT_EQ (h.stevilo, 12);
     EXPECT_TRUE (h.active);
-    EXPECT_DOUBLE_EQ (h.artikel.cena, 3.456);
+    EXPECT_EQ (h.artikel.cena, vindoro::Amount::fromHundredths (346));   // the price column held exact
     EXPECT_DOUBLE_EQ (h.serija.model.enota.SI, 0.001);
     EXPECT_EQ (h.pozx, -40);
     EXPECT_EQ (h.artikel.id, 0);
@@ -247,16 +247,17 @@ TEST (HrambaCompare, DecimalsWithinAMillionthAndOnlyTheFirstDifferenceLogged)
     Hramba b = a;
     {
         vtest::LogCapture log;
-        b.artikel.cena = a.artikel.cena + 0.0000005;
+        b.serija.model.enota.SI = a.serija.model.enota.SI + 0.0000005;
         EXPECT_TRUE (Hramba::compare (a, b));
         EXPECT_TRUE (log.lines().isEmpty());
+        b = a;
     }
     {
         vtest::LogCapture log;
-        b.artikel.cena = a.artikel.cena + 0.000002;
+        b.artikel.cena = a.artikel.cena + vindoro::Amount::fromHundredths (1);
         EXPECT_FALSE (Hramba::compare (a, b));
         ASSERT_EQ (log.lines().size(), 1);
-        EXPECT_TRUE (log.contains ("<Hramba::compare> 4 artikel.cena does not match a:" + juce::String (5.0) + " b:" + juce::String (5.000002))) << log.lines().joinIntoString ("\n").toStdString();
+        EXPECT_TRUE (log.contains ("<Hramba::compare> 4 artikel.cena does not match a:5.00 b:5.01")) << log.lines().joinIntoString ("\n").toStdString();
     }
     {
         vtest::LogCapture log;
@@ -293,4 +294,19 @@ TEST (HrambaCompare, DecimalsWithinAMillionthAndOnlyTheFirstDifferenceLogged)
     loose.serija.sorta.okrajsano = "X";
     loose.skladisce.konsig.davcna = "SI1";
     EXPECT_TRUE (Hramba::compare (a, loose));
+}
+
+TEST (HrambaRows, APriceReadExactlyMultipliesToTheCent)
+{
+    // 0.1 stored as REAL is a hair above a tenth; three of them in doubles are 0.30000000000000004.
+    juce::XmlElement row ("ITEM");
+    row.setAttribute ("artikelcena", "0.1");
+    row.setAttribute ("artikelddvstopnja", "9.5");
+    const auto h = Hramba::fromRow (&row);
+    EXPECT_EQ (h.artikel.cena, vindoro::Amount::fromHundredths (10));
+    const auto three = h.artikel.cena.times (vindoro::Quantity::fromUnits (3), vindoro::Rounding::halfAwayFromZero);
+    EXPECT_EQ (three, vindoro::Amount::fromHundredths (30));
+    EXPECT_EQ (three.toSql(), "0.30");
+    EXPECT_EQ (h.artikel.cena.scaledBy (3, 1), three);
+    EXPECT_EQ (h.artikel.ddv.stopnja, vindoro::Percent::fromHundredths (950));
 }

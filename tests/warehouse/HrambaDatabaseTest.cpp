@@ -93,9 +93,9 @@ TEST_F (StorageDb, EveryColumnReachesItsField)
     EXPECT_EQ (h.artikel.ime, "Frankinja 0,75");
     EXPECT_EQ (h.artikel.link, 5);
     EXPECT_EQ (h.artikel.link2, 0);
-    EXPECT_DOUBLE_EQ (h.artikel.cena, 8.5);
+    EXPECT_DOUBLE_EQ (h.artikel.cena.toDouble(), 8.5);
     EXPECT_EQ (h.artikel.ddv.id, 3);
-    EXPECT_DOUBLE_EQ (h.artikel.ddv.stopnja, 9.5);
+    EXPECT_DOUBLE_EQ (h.artikel.ddv.stopnja.toDouble(), 9.5);
     EXPECT_EQ (h.artikel.enota.id, 32);
     EXPECT_EQ (h.artikel.enota.oznaka, "steklenica");
     EXPECT_EQ (h.artikel.tip.id, 2);

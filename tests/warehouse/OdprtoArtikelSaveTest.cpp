@@ -87,7 +87,7 @@ TEST_F (OdprtoArtikelSaveTest, ANewArticleTheVesselsPriceAndTheWholeLitres)
     EXPECT_EQ (rows ("SELECT printf('%.2f',cena),ddv FROM posoda WHERE id=5"), juce::StringArray ("2.50|3"));
     EXPECT_EQ (entry.stevilo, 257) << "257.8 l is 257 whole litres";
     EXPECT_EQ (entry.artikel.id, saved.id);
-    EXPECT_DOUBLE_EQ (entry.artikel.ddv.stopnja, 9.5);
+    EXPECT_DOUBLE_EQ (entry.artikel.ddv.stopnja.toDouble(), 9.5);
     EXPECT_EQ (entry.artikel.enota.oznaka, value ("SELECT oznaka FROM enota WHERE id=7"));
     EXPECT_EQ (value ("SELECT COUNT(*) FROM artikel WHERE parent=" + juce::String (saved.id)), "0");
 }

@@ -20,7 +20,7 @@ protected:
         h.artikel.ime = name;
         h.artikel.tip.id = TipRecord::otherGoods;
         h.artikel.enota.id = 24;
-        h.artikel.cena = price;
+        h.artikel.cena = vindoro::Amount::fromStoredDouble (price).value();
         h.artikel.ddv.id = 3;
         h.skladisce.id = warehouse;
         h.skladisce.ime = warehouse == 1 ? "Glavno" : "Trgovina";
@@ -145,7 +145,7 @@ TEST_F (ArtikelSaveDb, EditingTheCountOrPriceBooksTheDifference)
         const auto opened = entry (entryOf (1, id));
         auto edited = opened;
         edited.stevilo = c.to;
-        edited.artikel.cena = c.price;
+        edited.artikel.cena = vindoro::Amount::fromStoredDouble (c.price).value();
         ASSERT_TRUE (run (SkladisceArtikelSave::Mode::edit, edited, opened)) << name << ": " << error;
         EXPECT_EQ (lastOperation(), c.operation) << name;
         EXPECT_EQ (lastMovements(), juce::StringArray (c.movement)) << name;

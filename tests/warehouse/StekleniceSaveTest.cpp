@@ -236,7 +236,7 @@ TEST_F (StekleniceSaveTest, RefusalsWriteNothing)
         { "no price", [] (StekleniceInput& in) { in.cena = "0"; }, TRANS ("Cena artikla ni podana!") },
         { "price not a number", [] (StekleniceInput& in) { in.cena = "x"; }, TRANS ("Cena artikla ni podana!") },
         { "no VAT", [] (StekleniceInput& in) { in.ddv = 0; }, TRANS ("DDV artikla ni podan!") },
-        { "vessel changed meanwhile", [] (StekleniceInput& in) { in.vessel.zaloga = 601; },
+        { "vessel changed meanwhile", [] (StekleniceInput& in) { in.vessel.zaloga = vindoro::Litres::fromUnits (601); },
           TRANS ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine.") },
         { "batch changed meanwhile", [] (StekleniceInput& in) { in.batch.stevilo = 99; }, TRANS ("Serija se je med urejanjem spremenila. Preverite.") },
         { "batch removed meanwhile", [] (StekleniceInput& in) { in.batch.id = 77; }, TRANS ("Serija se je med urejanjem spremenila. Preverite.") },
@@ -272,7 +272,7 @@ TEST_F (StekleniceSaveTest, ChangeChecksHandTheFreshVesselAndBatchToTheWindow)
     in.batchWindow = &window;
     ASSERT_TRUE (exec ("UPDATE zaloga SET volumen=390 WHERE posoda=5 AND vino=7; UPDATE serija SET stevilo=120 WHERE id=2"));
     EXPECT_EQ (save (in).error, TRANS ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine."));
-    EXPECT_DOUBLE_EQ (window.getPosoda (1).zaloga, 590);
+    EXPECT_DOUBLE_EQ (window.getPosoda (1).zaloga.toDouble(), 590);
     in.vessel = window.getPosoda (1);
     EXPECT_EQ (save (in).error, TRANS ("Serija se je med urejanjem spremenila. Preverite."));
     EXPECT_DOUBLE_EQ (window.getSerija().stevilo, 120);

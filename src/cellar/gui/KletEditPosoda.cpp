@@ -27,13 +27,13 @@ void KletEditPosoda::setPosoda (posoda vessel)
     record = vessel;
     klet = record.klet.id;
     rows.oznaka = record.oznaka.trim();
-    rows.volumen = formatDecimal2 (record.volumen);
+    rows.volumen = record.volumen.toText();
     rows.tip = record.tip;
     if (rows.sortaRow != nullptr)
         rows.sortaRow->setIDN (record.tipizacija.sorta);
     rows.letnik = juce::String (record.tipizacija.letnik);
     rows.kvaliteta = record.tipizacija.kvaliteta;
-    rows.cena = record.cena;
+    rows.cena = record.cena.toText();
     rows.ddv = record.ddv.id;
     // A declared vessel opens with its declaration on show, full or empty, so that a save of
     // other changes keeps it; closing the section still withdraws it.

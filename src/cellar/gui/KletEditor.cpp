@@ -130,7 +130,7 @@ bool KletEditor::buttonAction (int code)
                 return false;
             }
             const auto record = vessel->getPosoda();
-            if (record.zaloga > 0.0)
+            if (record.zaloga > vindoro::Litres())
             {
                 showMessageOK (vindoro::kIconInformation, TRANS ("Delete"), TRANS ("posoda se polna ne brisem"), this);
                 return true;

@@ -101,7 +101,6 @@ void Posoda::lookAndFeelChanged()
 
 juce::AttributedString Posoda::describe (float height, float h) const
 {
-    const double ratio = PosodaOps::fillRatio (record);
     const juce::Font font (h);
     juce::AttributedString text;
     text.setJustification (juce::Justification::centred);
@@ -109,7 +108,7 @@ juce::AttributedString Posoda::describe (float height, float h) const
     text.append (record.oznaka, juce::Font (1.5f * h), juce::Colours::black);
     if (height > 6 * h)
     {
-        if (record.sorta.isEmpty() || record.zaloga < 0.01)
+        if (record.sorta.isEmpty() || record.zaloga.count() < 1)
             text.append ("\n" + TRANS ("prazna posoda"), font, juce::Colours::black);
         else
         {
@@ -122,11 +121,11 @@ juce::AttributedString Posoda::describe (float height, float h) const
         }
     }
     if (height > 7 * h)
-        text.append ("\n" + formatDecimal0 (record.zaloga) + "/" + formatDecimal0 (record.volumen) + "L", font, juce::Colours::black);
+        text.append ("\n" + formatDecimal0 (record.zaloga.toDouble()) + "/" + formatDecimal0 (record.volumen.toDouble()) + "L", font, juce::Colours::black);
     if (height > 13 * h && record.tipizacija.sorta.id > 1)
         text.append ("\n" + record.tipizacija.kvalitetaOznaka, font, juce::Colours::black);
     if (height > 10 * h)
-        text.append ("\n" + juce::String ((int) (100.0 * ratio)) + "%", font, juce::Colours::black);
+        text.append ("\n" + juce::String (PosodaOps::fillPercent (record)) + "%", font, juce::Colours::black);
     return text;
 }
 

@@ -24,7 +24,7 @@ PosodaButtonPropertyComponent::~PosodaButtonPropertyComponent()
 juce::String PosodaButtonPropertyComponent::vesselText (const posoda& vessel)
 {
     return TRANS ("Cellar label") + " " + vessel.klet.ime + " " + TRANS ("Cistern label") + " " + vessel.oznaka + "-"
-         + formatDecimal (vessel.volumen, 0) + "L";
+         + formatDecimal (vessel.volumen.toDouble(), 0) + "L";
 }
 
 void PosodaButtonPropertyComponent::setPosoda (posoda vessel)

@@ -16,7 +16,7 @@ PosodaFormRows::PosodaFormRows()
     tip = settings != nullptr ? settings->getIntValue ("Posoda:tip", 2) : 2;
     letnik = juce::String();
     kvaliteta = 2;
-    cena = formatDecimal2 (settings != nullptr ? settings->getDoubleValue ("Pretok:cenavina", 1.0) : 1.0);
+    cena = rememberedPrice ("Pretok:cenavina", vindoro::Amount::fromUnits (1)).toText();
     int defaultVat = -1;
     if (auto* rates = DDV::getInstance())
         defaultVat = rates->findID (1);
@@ -73,7 +73,8 @@ PosodaForm PosodaFormRows::read (int kletId, const juce::String& kletIme, bool d
 void PosodaFormRows::normalisePrice()
 {
     const auto text = cena.toString();
-    const auto shown = formatDecimal2 (parseDecimal2 (text));
+    // Read by the typed-text rule and shown with all its decimals; what is no price shows as 0.
+    const auto shown = vindoro::Amount::fromTypedText (text).value_or (vindoro::Amount()).toText();
     if (shown != text)
         cena = shown;
 }

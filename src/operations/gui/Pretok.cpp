@@ -2,7 +2,6 @@
 #include "cellar/PosodaOps.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
@@ -11,20 +10,11 @@
 #include "frame/VindorWindow.h"
 #include "operations/PretokSave.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 using juce::translate;
-
-namespace
-{
-/** A slider's litres: a number as the slider left it, or text as typed into its box. */
-double litresOf (const juce::Value& value)
-{
-    const auto v = value.getValue();
-    return v.isString() ? parseDecimal2 (v.toString()) : (double) v;
-}
-} // namespace
 
 Pretok::Pretok()
     : WineBookingWindow (2, 1)
@@ -36,10 +26,7 @@ Pretok::Pretok()
     kalo = 0.0;
     kvaliteta = 2;
     ddv = defaultProductVat();
-    double lastPrice = 1.0;
-    if (auto* settings = getUserSettings())
-        lastPrice = settings->getDoubleValue ("Pretok:cenavina", 1.0);
-    cena = juce::String (lastPrice, 2);
+    cena = rememberedPrice ("Pretok:cenavina", vindoro::Amount::fromUnits (1)).toText();
 
     juce::Array<juce::PropertyComponent*> cellar;
     sourceRow = new PosodaButtonPropertyComponent (translate ("Select Cistern"), translate ("Cistern label out"), this, 1);
@@ -55,10 +42,10 @@ Pretok::Pretok()
     panel->addSection (translate ("Cellar Section"), cellar, true);
 
     juce::Array<juce::PropertyComponent*> transfer;
-    volumeRow = new VolumeSliderPropertyComponent (volumen, translate ("Quantity"), true);
+    volumeRow = new LitresSliderPropertyComponent (volumen, translate ("Quantity"), true);
     volumeRow->setEnabled (false);
     transfer.add (volumeRow);
-    kaloRow = new VolumeSliderPropertyComponent (kalo, translate ("Kalo"), true);
+    kaloRow = new LitresSliderPropertyComponent (kalo, translate ("Kalo"), true);
     kaloRow->setEnabled (false);
     transfer.add (kaloRow);
     panel->addSection (translate ("Transfer Section"), transfer, true);
@@ -94,7 +81,7 @@ void Pretok::valueChanged (juce::Value& value)
         if (source.id > 0 && target.id > 0)
         {
             volumeRow->setEnabled (true);
-            volumeRow->setRange (juce::jmin (source.zaloga - litresOf (kalo), target.volumen - target.zaloga), -1);
+            volumeRow->setMaximum (juce::jmin (source.zaloga - kaloRow->getLitres(), target.volumen - target.zaloga));
         }
     }
 }
@@ -110,9 +97,9 @@ void Pretok::updateSliders()
         return;
     }
     volumeRow->setEnabled (true);
-    volumeRow->setRange (juce::jmin (target.volumen - target.zaloga, source.zaloga - litresOf (kalo)), -1);
+    volumeRow->setMaximum (juce::jmin (target.volumen - target.zaloga, source.zaloga - kaloRow->getLitres()));
     kaloRow->setEnabled (true);
-    kaloRow->setRange (source.zaloga, -1);
+    kaloRow->setMaximum (source.zaloga);
 }
 
 void Pretok::setPosodaIDN (posoda record, int slot)
@@ -129,7 +116,7 @@ void Pretok::setPosodaIDN (posoda record, int slot)
         return;
     showDeclaration (declarationSection, *declaredRow, vessel, tipLetnik, kvaliteta);
     ddv = vessel.ddv.id;
-    cena = juce::String (vessel.cena, 2);
+    cena = vessel.cena.toText();
 }
 
 PretokForm Pretok::collectForm()
@@ -137,9 +124,9 @@ PretokForm Pretok::collectForm()
     PretokForm form;
     form.source = getPosoda (1);
     form.target = getPosoda (2);
-    // The slider's number enters the save rounded to hundredths, as it is shown.
-    form.volumen = parseDecimal2 (formatDecimal2 (litresOf (volumen)));
-    form.kalo = parseDecimal2 (formatDecimal2 (litresOf (kalo)));
+    // The form carries the rows' litres as the double of their hundredths; the save reads them back exactly.
+    form.volumen = volumeRow->getLitres().toDouble();
+    form.kalo = kaloRow->getLitres().toDouble();
     form.declarationOpen = panel->isSectionOpen (declarationSection);
     form.tipSorta = getSorta (1);
     form.tipLetnik = tipLetnik.toString();

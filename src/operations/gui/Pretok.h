@@ -5,7 +5,7 @@
 #include "operations/gui/WineBookingWindow.h"
 
 class PosodaButtonPropertyComponent;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
 class SortaButtonPropertyComponent;
 struct PretokForm;
 
@@ -24,8 +24,8 @@ public:
     /** Books the transfer; false leaves the reason as the window's error text. */
     bool savePretok();
 
-    VolumeSliderPropertyComponent& getVolumeRow() { return *volumeRow; }
-    VolumeSliderPropertyComponent& getKaloRow() { return *kaloRow; }
+    LitresSliderPropertyComponent& getVolumeRow() { return *volumeRow; }
+    LitresSliderPropertyComponent& getKaloRow() { return *kaloRow; }
     /** The value holders behind the rows, for the tests that drive the window. */
     juce::Value stanjeOut, stanjeIn, volumen, kalo, tipLetnik, kvaliteta, ddv, cena, opombe;
 
@@ -38,8 +38,8 @@ private:
 
     PosodaButtonPropertyComponent* sourceRow = nullptr;
     PosodaButtonPropertyComponent* targetRow = nullptr;
-    VolumeSliderPropertyComponent* volumeRow = nullptr;
-    VolumeSliderPropertyComponent* kaloRow = nullptr;
+    LitresSliderPropertyComponent* volumeRow = nullptr;
+    LitresSliderPropertyComponent* kaloRow = nullptr;
     SortaButtonPropertyComponent* declaredRow = nullptr;
 };
 

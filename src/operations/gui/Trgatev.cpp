@@ -3,7 +3,6 @@
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
@@ -11,6 +10,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
 #include "operations/TrgatevSave.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
@@ -26,14 +26,11 @@ Trgatev::Trgatev()
     storedVintage = juce::Time::getCurrentTime().getYear();
     grozdja = formatDecimal2 (0.0);
     letnik = storedVintage;
-    mosta = formatDecimal2 (0.0);
+    mosta = 0.0;
     tipLetnik = storedVintage;
     kvaliteta = 2;
     ddv = defaultProductVat();
-    double lastPrice = 0.5;
-    if (auto* settings = getUserSettings())
-        lastPrice = settings->getDoubleValue ("Trgatev:cenamosta", 0.5);
-    cena = formatDecimal2 (lastPrice);
+    cena = rememberedPrice ("Trgatev:cenamosta", vindoro::Amount::fromHundredths (50)).toText();
 
     juce::Array<juce::PropertyComponent*> grapes;
     grapes.add (new VindorTextPropertyComponent (grozdja, translate ("Quantity grapes"), 200, false));
@@ -50,7 +47,7 @@ Trgatev::Trgatev()
     auto* stateRow = new VindorTextPropertyComponent (stanje, translate ("Stanje posode"), 200, false);
     stateRow->setEnabled (false);
     transfer.add (stateRow);
-    mostaRow = new VolumeSliderPropertyComponent (mosta, translate ("Quantity juice"), true);
+    mostaRow = new LitresSliderPropertyComponent (mosta, translate ("Quantity juice"), true);
     mostaRow->setEnabled (false);
     transfer.add (mostaRow);
     panel->addSection (translate ("Transfer Section"), transfer, true);
@@ -97,14 +94,14 @@ void Trgatev::setPosodaIDN (posoda record, int slot)
     PosodaListener::setPosodaIDN (record, slot);
     vindoro::vlog ("Trgatev::setPosodaIDN", "inside which:" + juce::String (slot));
     const auto vessel = getPosoda (1);
-    mostaRow->setRange (vessel.volumen - vessel.zaloga, -1);
+    mostaRow->setMaximum (vessel.volumen - vessel.zaloga);
     mostaRow->setEnabled (vessel.id > 0);
     if (slot == 1)
     {
         showDeclaration (declarationSection, *declaredRow, vessel, tipLetnik, kvaliteta);
     }
     ddv = vessel.ddv.id;
-    cena = formatDecimal2 (vessel.cena);
+    cena = vessel.cena.toText();
     stanje = PosodaOps::getStanjePosode (vessel);
     vindoro::vlog ("Trgatev::setPosodaIDN", "end");
 }
@@ -116,7 +113,7 @@ TrgatevForm Trgatev::collectForm() const
     form.sorta = getSorta (1);
     form.parcela = parcelRow->getParcela().id;
     form.letnik = storedVintage;
-    form.mosta = mosta.toString();
+    form.mosta = mostaRow->getLitres().toText();
     form.grozdja = grozdja.toString();
     form.declarationOpen = panel->isSectionOpen (declarationSection);
     form.tipSorta = getSorta (2);

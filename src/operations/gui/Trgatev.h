@@ -5,7 +5,7 @@
 #include "operations/gui/WineBookingWindow.h"
 
 class PosodaButtonPropertyComponent;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
 class SortaButtonPropertyComponent;
 class ParcelaButtonPropertyComponent;
 struct TrgatevForm;
@@ -27,7 +27,7 @@ public:
 
     ParcelaButtonPropertyComponent& getParcelRow() { return *parcelRow; }
     SortaButtonPropertyComponent& getVarietyRow() { return *varietyRow; }
-    VolumeSliderPropertyComponent& getMustRow() { return *mostaRow; }
+    LitresSliderPropertyComponent& getMustRow() { return *mostaRow; }
     /** The value holders behind the rows, for the tests that drive the window. */
     juce::Value grozdja, letnik, stanje, mosta, tipLetnik, kvaliteta, datum, ddv, cena, opombe;
 
@@ -39,7 +39,7 @@ private:
     juce::String remark;
 
     PosodaButtonPropertyComponent* vesselRow = nullptr;
-    VolumeSliderPropertyComponent* mostaRow = nullptr;
+    LitresSliderPropertyComponent* mostaRow = nullptr;
     SortaButtonPropertyComponent* varietyRow = nullptr;
     ParcelaButtonPropertyComponent* parcelRow = nullptr;
     SortaButtonPropertyComponent* declaredRow = nullptr;

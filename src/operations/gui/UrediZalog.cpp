@@ -3,13 +3,13 @@
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "operations/UrediZalogSave.h"
 #include "operations/gui/WineBookingWindow.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
@@ -30,7 +30,7 @@ UrediZalog::UrediZalog (const juce::XmlElement* row, posoda vessel) : PosodaList
     varietyRow = new SortaButtonPropertyComponent (translate ("Izberi sorto"), translate ("Sorta"), this, 1);
     transfer.add (varietyRow);
     transfer.add (new VindorTextPropertyComponent (letnik, translate ("Letnik"), 200, false));
-    kolicinaRow = new VolumeSliderPropertyComponent (kolicina, translate ("Quantity"), true);
+    kolicinaRow = new LitresSliderPropertyComponent (kolicina, translate ("Quantity"), true);
     transfer.add (kolicinaRow);
     panel->addSection (translate ("Transfer Section"), transfer, true);
 
@@ -72,13 +72,13 @@ void UrediZalog::setPosodaIDN (posoda record, int slot)
     PosodaListener::setPosodaIDN (record, slot);
     vindoro::vlog ("UrediZalog::setPosodaIDN", "inside which:" + juce::String (slot));
     const auto vessel = getPosoda (1);
-    kolicinaRow->setRange (vessel.volumen - vessel.zaloga, -1);
+    kolicinaRow->setMaximum (vessel.volumen - vessel.zaloga);
     stanje = PosodaOps::getStanjePosode (vessel);
     if (vessel.tipizacija.sorta.id > 1)
         declaredRow->setIDN (vessel.tipizacija.sorta);
     tipLetnik = vessel.tipizacija.letnik;
     kvaliteta = vessel.tipizacija.kvaliteta;
-    panel->setSectionOpen (declarationSection, vessel.tipizacija.sorta.id > 1 && vessel.zaloga > 0);
+    panel->setSectionOpen (declarationSection, vessel.tipizacija.sorta.id > 1 && vessel.zaloga > vindoro::Litres());
     compareVessel = vessel;
     vindoro::vlog ("UrediZalog::setPosodaIDN", "end");
 }
@@ -90,10 +90,9 @@ void UrediZalog::setIDN (VinoRecord wine, int slot)
         return;
     const auto held = getVino (1);
     const auto vessel = getPosoda (1);
-    kolicinaRow->setRange (vessel.volumen - vessel.zaloga + held.volumen, -1);
+    kolicinaRow->setMaximum (vessel.volumen - vessel.zaloga + held.volumen);
     letnik = held.letnik;
-    // Two decimals, so a save of what was shown books nothing.
-    kolicina = formatDecimal2 (loaded.id == held.id ? loaded.volumen : held.volumen);
+    kolicinaRow->setLitres (loaded.id == held.id ? loaded.volumen : held.volumen);
 }
 
 void UrediZalog::valueChanged (juce::Value& value)
@@ -113,7 +112,7 @@ bool UrediZalog::save()
     form.loaded = loaded;
     form.vessel = getPosoda (1);
     form.wine = getVino (1);
-    form.kolicina = kolicina.toString();
+    form.kolicina = kolicinaRow->getLitres().toText();
     form.declarationOpen = panel->isSectionOpen (declarationSection);
     form.tipSorta = getSorta (2);
     form.tipLetnik = tipLetnik.toString();

@@ -9,7 +9,7 @@
 #include <memory>
 
 class VindorPropertyPanel;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
 class SortaButtonPropertyComponent;
 class ParcelaButtonPropertyComponent;
 class PosodaButtonPropertyComponent;
@@ -45,7 +45,7 @@ private:
     VinoRecord loaded;
     std::unique_ptr<VindorPropertyPanel> panel;
     PosodaButtonPropertyComponent* vesselRow = nullptr;
-    VolumeSliderPropertyComponent* kolicinaRow = nullptr;
+    LitresSliderPropertyComponent* kolicinaRow = nullptr;
     SortaButtonPropertyComponent* varietyRow = nullptr;
     SortaButtonPropertyComponent* declaredRow = nullptr;
     ParcelaButtonPropertyComponent* parcelRow = nullptr;

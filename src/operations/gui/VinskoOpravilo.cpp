@@ -2,13 +2,13 @@
 #include "cellar/PosodaOps.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "frame/VindorWindow.h"
 #include "operations/VinskoOpraviloSave.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
@@ -21,13 +21,10 @@ VinskoOpravilo::VinskoOpravilo()
     setName ("Opravilo");
     panel = std::make_unique<VindorPropertyPanel> (this);
 
-    kalo = formatDecimal2 (0.0);
+    kalo = 0.0;
     kvaliteta = 2;
     ddv = defaultProductVat();
-    double lastPrice = 1.0;
-    if (auto* settings = getUserSettings())
-        lastPrice = settings->getDoubleValue ("OdprtoAddArtikel:cenaizdelka", 1.0);
-    cena = formatDecimal2 (lastPrice);
+    cena = rememberedPrice ("OdprtoAddArtikel:cenaizdelka", vindoro::Amount::fromUnits (1)).toText();
 
     juce::Array<juce::PropertyComponent*> cellar;
     vesselRow = new PosodaButtonPropertyComponent (translate ("Select Cistern"), translate ("Cistern label inout"), this, 1);
@@ -35,7 +32,7 @@ VinskoOpravilo::VinskoOpravilo()
     auto* stateRow = new VindorTextPropertyComponent (stanje, translate ("Stanje posode"), 200, false);
     stateRow->setEnabled (false);
     cellar.add (stateRow);
-    kaloRow = new VolumeSliderPropertyComponent (kalo, translate ("Kalo"), true);
+    kaloRow = new LitresSliderPropertyComponent (kalo, translate ("Kalo"), true);
     kaloRow->setEnabled (false);
     cellar.add (kaloRow);
     panel->addSection (translate ("Cellar Section"), cellar, true);
@@ -62,7 +59,7 @@ void VinskoOpravilo::setPosodaIDN (posoda record, int slot)
         stanje = PosodaOps::getStanjePosode (vessel);
     if (vessel.id > 0)
     {
-        kaloRow->setRange (vessel.zaloga, -1);
+        kaloRow->setMaximum (vessel.zaloga);
         kaloRow->setEnabled (true);
     }
     else
@@ -71,7 +68,7 @@ void VinskoOpravilo::setPosodaIDN (posoda record, int slot)
     }
     showDeclaration (declarationSection, *varietyRow, vessel, letnik, kvaliteta);
     ddv = vessel.ddv.id;
-    cena = formatDecimal2 (vessel.cena);
+    cena = vessel.cena.toText();
 }
 
 VinskoOpraviloInput VinskoOpravilo::collectInput() const
@@ -82,7 +79,7 @@ VinskoOpraviloInput VinskoOpravilo::collectInput() const
     in.declaredVariety = getSorta (1);
     in.declaredVintage = letnik.toString();
     in.declaredGrade = (int) kvaliteta.getValue();
-    in.kalo = kalo.toString();
+    in.kalo = kaloRow->getLitres().toText();
     in.cena = cena.toString();
     in.ddv = (int) ddv.getValue();
     in.datum = dateRow->getDateTime();

@@ -4,7 +4,7 @@
 #include "operations/gui/WineBookingWindow.h"
 
 class PosodaButtonPropertyComponent;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
 class SortaButtonPropertyComponent;
 struct VinskoOpraviloInput;
 
@@ -31,7 +31,7 @@ private:
     VinskoOpraviloInput collectInput() const;
 
     PosodaButtonPropertyComponent* vesselRow = nullptr;
-    VolumeSliderPropertyComponent* kaloRow = nullptr;
+    LitresSliderPropertyComponent* kaloRow = nullptr;
     SortaButtonPropertyComponent* varietyRow = nullptr;
 };
 

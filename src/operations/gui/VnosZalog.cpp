@@ -1,7 +1,6 @@
 #include "operations/gui/VnosZalog.h"
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/DateTime.h"
 #include "core/Globals.h"
 #include "core/Log.h"
@@ -9,6 +8,7 @@
 #include "db/SQLtoXml.h"
 #include "operations/VnosZalogSave.h"
 #include "operations/gui/WineBookingWindow.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
@@ -20,17 +20,17 @@ VnosZalog::VnosZalog() : PosodaListener (1), SortaListener (2)
     panel = std::make_unique<VindorPropertyPanel> (this);
     storedVintage = VnosZalogSave::rememberedVintage();
     letnik = storedVintage;
-    kolicina = formatDecimal0 (0.0);
+    kolicina = 0.0;
     kvaliteta = 2;
 
     juce::Array<juce::PropertyComponent*> transfer;
     transfer.add (new VindorTextPropertyComponent (oznaka, translate ("Posoda"), 200, false));
-    stanjeRow = new VolumeSliderPropertyComponent (stanje, translate ("Stanje posode"), false);
+    stanjeRow = new LitresSliderPropertyComponent (stanje, translate ("Stanje posode"), false);
     transfer.add (stanjeRow);
     varietyRow = new SortaButtonPropertyComponent (translate ("Izberi sorto"), translate ("Sorta"), this, 1);
     transfer.add (varietyRow);
     transfer.add (new VindorTextPropertyComponent (letnik, translate ("Letnik"), 200, false));
-    kolicinaRow = new VolumeSliderPropertyComponent (kolicina, translate ("Quantity"), true);
+    kolicinaRow = new LitresSliderPropertyComponent (kolicina, translate ("Quantity"), true);
     transfer.add (kolicinaRow);
     panel->addSection (translate ("Transfer Section"), transfer, true);
 
@@ -70,13 +70,14 @@ void VnosZalog::setPosodaIDN (posoda record, int slot)
     PosodaListener::setPosodaIDN (record, slot);
     vindoro::vlog ("VnosZalog::setPosodaIDN", "inside which:" + juce::String (slot));
     const auto vessel = getPosoda (1);
-    kolicinaRow->setRange (vessel.volumen - vessel.zaloga, -1);
-    stanjeRow->setRange (vessel.volumen, vessel.zaloga);
+    kolicinaRow->setMaximum (vessel.volumen - vessel.zaloga);
+    stanjeRow->setMaximum (vessel.volumen);
+    stanjeRow->setLitres (vessel.zaloga);
     if (vessel.tipizacija.sorta.id > 1)
         declaredRow->setIDN (vessel.tipizacija.sorta);
     tipLetnik = vessel.tipizacija.letnik;
     kvaliteta = vessel.tipizacija.kvaliteta;
-    panel->setSectionOpen (declarationSection, vessel.tipizacija.sorta.id > 1 && vessel.zaloga > 0);
+    panel->setSectionOpen (declarationSection, vessel.tipizacija.sorta.id > 1 && vessel.zaloga > vindoro::Litres());
     oznaka = vessel.oznaka;
     vindoro::vlog ("VnosZalog::setPosodaIDN", "end");
 }
@@ -87,7 +88,7 @@ bool VnosZalog::save()
     form.vessel = getPosoda (1);
     form.sorta = getSorta (1);
     form.letnik = storedVintage;
-    form.kolicina = kolicina.toString();
+    form.kolicina = kolicinaRow->getLitres().toText();
     form.parcela = parcelRow->getParcela().id;
     form.declarationOpen = panel->isSectionOpen (declarationSection);
     form.tipSorta = getSorta (2);

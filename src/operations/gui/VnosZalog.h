@@ -8,7 +8,7 @@
 #include <memory>
 
 class VindorPropertyPanel;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
 class SortaButtonPropertyComponent;
 class ParcelaButtonPropertyComponent;
 
@@ -37,8 +37,8 @@ public:
 private:
     int storedVintage = 0;
     std::unique_ptr<VindorPropertyPanel> panel;
-    VolumeSliderPropertyComponent* stanjeRow = nullptr;
-    VolumeSliderPropertyComponent* kolicinaRow = nullptr;
+    LitresSliderPropertyComponent* stanjeRow = nullptr;
+    LitresSliderPropertyComponent* kolicinaRow = nullptr;
     SortaButtonPropertyComponent* varietyRow = nullptr;
     SortaButtonPropertyComponent* declaredRow = nullptr;
     ParcelaButtonPropertyComponent* parcelRow = nullptr;

@@ -2,12 +2,12 @@
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
 #include "cellar/gui/PregledBazeParcela.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "operations/VnosZalogSave.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
@@ -24,13 +24,13 @@ VnosZalogXml::VnosZalogXml (juce::XmlElement* element) : SortaListener (1), row 
     panel = std::make_unique<VindorPropertyPanel> (this);
     storedVintage = VnosZalogSave::rememberedVintage();
     letnik = storedVintage;
-    kolicina = formatDecimal0 (0.0);
+    kolicina = 0.0;
 
     juce::Array<juce::PropertyComponent*> rows;
     varietyRow = new SortaButtonPropertyComponent (translate ("Izberi sorto"), translate ("Sorta"), this, 1);
     rows.add (varietyRow);
     rows.add (new VindorTextPropertyComponent (letnik, translate ("Letnik"), 200, false));
-    kolicinaRow = new VolumeSliderPropertyComponent (kolicina, translate ("Quantity"), true);
+    kolicinaRow = new LitresSliderPropertyComponent (kolicina, translate ("Quantity"), true);
     rows.add (kolicinaRow);
     parcelRow = new ParcelaButtonPropertyComponent (translate ("Izberi parcelo"), translate ("Parcela"), this);
     rows.add (parcelRow);
@@ -45,7 +45,8 @@ VnosZalogXml::VnosZalogXml (juce::XmlElement* element) : SortaListener (1), row 
         varietyRow->setIDN (variety);
         // A missing vintage reads 0, which the vintage check turns back into the stored one.
         letnik = row->getIntAttribute ("letnik", 0);
-        kolicina = row->getDoubleAttribute ("volumen", 0.0);
+        // Held until the window sets the range, which keeps it inside.
+        kolicina = vindoro::Litres::fromColumn (*row, "volumen").toDouble();
         const auto parcel = PregledBazeParcela::interpretXml (row);
         if (parcel.id > 0)
             parcelRow->setIDN (parcel);
@@ -76,14 +77,14 @@ void VnosZalogXml::valueChanged (juce::Value& value)
 
 void VnosZalogXml::setPosodaIDN (posoda vessel)
 {
-    kolicinaRow->setRange (vessel.volumen - vessel.zaloga, -1);
+    kolicinaRow->setMaximum (vessel.volumen - vessel.zaloga);
     vindoro::vlog ("VnosZalogXml::setPosodaIDN", "end");
 }
 
-void VnosZalogXml::setMaxVolume (double litres)
+void VnosZalogXml::setMaxVolume (vindoro::Litres litres)
 {
     if (kolicinaRow != nullptr)
-        kolicinaRow->setRange (litres, -1);
+        kolicinaRow->setMaximum (litres);
 }
 
 juce::XmlElement* VnosZalogXml::takeXml()
@@ -115,12 +116,11 @@ bool VnosZalogXml::prepareXml()
         parcela = 1;
         vindoro::vlog (kPrepare, "INFO: parcela postavljena na id " + juce::String (parcela));
     }
-    const auto typed = kolicina.toString();
-    const auto volume = parseDecimal2 (typed);
-    vindoro::vlog (kPrepare, "volumen je " + juce::String (volume) + " string je bil:" + typed);
-    if (! (volume > 0.0))
+    const auto volume = kolicinaRow->getLitres();
+    vindoro::vlog (kPrepare, "volumen je " + volume.toSql());
+    if (! (volume > vindoro::Litres()))
     {
-        vindoro::vlog (kPrepare, "ERROR: volumen pretoka is  " + juce::String (volume) + " ");
+        vindoro::vlog (kPrepare, "ERROR: volumen pretoka is  " + volume.toSql() + " ");
         setErrorMessage (translate ("Volumen pretoka ni dolocen"));
         return false;
     }
@@ -135,8 +135,8 @@ bool VnosZalogXml::prepareXml()
     row->setAttribute ("sorta", variety.sorta);
     row->setAttribute ("sortaid", variety.id);
     row->setAttribute ("letnik", storedVintage);
-    row->setAttribute ("volumen", volume);
-    row->setAttribute ("volumen_orig", volume);
+    row->setAttribute ("volumen", volume.toSql());
+    row->setAttribute ("volumen_orig", volume.toSql());
     row->setAttribute ("vime", parcel.id > 0 ? parcel.vinogradnik.ime : juce::String());
     row->setAttribute ("parcela", parcel.id > 0 ? parcel.ime : juce::String());
     row->setAttribute ("parcelaid", parcela);

@@ -9,7 +9,7 @@
 #include <memory>
 
 class VindorPropertyPanel;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
 class SortaButtonPropertyComponent;
 class ParcelaButtonPropertyComponent;
 
@@ -35,19 +35,19 @@ public:
     /** Fills the row from the form; false with the reason set as the error text, the row untouched. */
     virtual bool prepareXml();
 
-    void setMaxVolume (double litres);
+    void setMaxVolume (vindoro::Litres litres);
     /** The filled row; a row the form made passes to the caller. */
     juce::XmlElement* takeXml();
 
     VindorPropertyPanel& getPanel() { return *panel; }
     ParcelaButtonPropertyComponent* getParcelRow() { return parcelRow; }
-    VolumeSliderPropertyComponent* getVolumeRow() { return kolicinaRow; }
+    LitresSliderPropertyComponent* getVolumeRow() { return kolicinaRow; }
     juce::Value letnik, kolicina;
 
 private:
     int storedVintage = 0;
     std::unique_ptr<VindorPropertyPanel> panel;
-    VolumeSliderPropertyComponent* kolicinaRow = nullptr;
+    LitresSliderPropertyComponent* kolicinaRow = nullptr;
     SortaButtonPropertyComponent* varietyRow = nullptr;
     ParcelaButtonPropertyComponent* parcelRow = nullptr;
     juce::XmlElement* row = nullptr;

@@ -78,7 +78,7 @@ void WineBookingWindow::showDeclaration (int section, SortaButtonPropertyCompone
         varietyRow.setIDN (vessel.tipizacija.sorta);
     vintage = vessel.tipizacija.letnik;
     grade = vessel.tipizacija.kvaliteta;
-    panel->setSectionOpen (section, vessel.tipizacija.sorta.id > 1 && vessel.zaloga > 0);
+    panel->setSectionOpen (section, vessel.tipizacija.sorta.id > 1 && vessel.zaloga > vindoro::Litres());
 }
 
 void WineBookingWindow::addExtraSection (juce::Value& ddv, juce::Value& cena, juce::Value& opombe)

@@ -21,7 +21,7 @@ DDVCombo::DDVCombo (PregledBaze& ownerBrowser)
 
     addItem (TRANS ("Not selected"), kNotSelectedItem);
     for (int i = 0; i < rates->getNumRates(); ++i)
-        addItem (formatDecimal1 (rates->getStopnje()[i]) + " - " + rates->getLabel (i), rates->getIds()[i] + 1);
+        addItem (DDV::oneDecimal (rates->getStopnje()[i]) + " - " + rates->getLabel (i), rates->getIds()[i] + 1);
 }
 
 DDVCombo::~DDVCombo()

@@ -16,7 +16,7 @@ DDVEditor::DDVEditor (const DDVRecord& edited, bool createNew)
 {
     setName ("DDVEditor");
     opisValue = record.opis;
-    stopnjaValue = record.stopnja;
+    stopnjaValue = record.stopnja.toDouble();
     tipValue = record.tip;
 
     juce::StringArray kinds;

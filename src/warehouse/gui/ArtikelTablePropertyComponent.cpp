@@ -49,7 +49,7 @@ void ArtikelTablePropertyComponent::changeListenerCallback (juce::ChangeBroadcas
             picked.ime = row->getStringAttribute ("ime");
             picked.link = row->getIntAttribute ("link", 0);
             picked.link2 = row->getIntAttribute ("link2", 0);
-            picked.cena = row->getDoubleAttribute ("cena", 0.0);
+            picked.cena = vindoro::Amount::fromColumn (*row, "cena");
             picked.ddv.id = row->getIntAttribute ("ddv", 0);
             picked.enota.id = row->getIntAttribute ("enota", 0);
             picked.parent = row->getIntAttribute ("parent", 0);

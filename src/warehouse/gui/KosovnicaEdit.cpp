@@ -1,7 +1,6 @@
 #include "warehouse/gui/KosovnicaEdit.h"
 
 #include "cellar/SerijaStore.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
@@ -9,6 +8,7 @@
 #include "warehouse/KosovnicaAdd.h"
 #include "warehouse/gui/ArtikelButtonPropertyComponent.h"
 #include "warehouse/gui/PregledBazeKosovnica.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 using vindoro::vlog;
@@ -25,7 +25,7 @@ KosovnicaEdit::KosovnicaEdit (PregledBazeKosovnica* ownerBrowser) : owner (owner
         rows.add (row);
     }
     kolicina = 0;
-    slider = new VolumeSliderPropertyComponent (kolicina, TRANS ("pregledbazekosovnica_stevilo"), true);
+    slider = new CountSliderPropertyComponent (kolicina, TRANS ("pregledbazekosovnica_stevilo"), true);
     rows.add (slider);
     panel.addProperties (rows);
     addAndMakeVisible (panel);
@@ -54,7 +54,7 @@ void KosovnicaEdit::setIDN (Hramba entry, int slot)
     const auto parent = owner->getHramba();
     const int maximum = KosovnicaAdd::maxCount (parent.stevilo, picked.stevilo);
     if (slider != nullptr)
-        slider->setRange (maximum, -1);
+        slider->setMaximum (maximum);
     vlog ("KosovnicaEdit::setIDN", "pidn:" + juce::String (parent.stevilo) + " hidn:" + juce::String (picked.stevilo)
                                        + " maxcount:" + juce::String (maximum));
 }
@@ -68,7 +68,7 @@ bool KosovnicaEdit::insertAction()
     booking.hasParent = owner != nullptr;
     if (owner != nullptr)
         booking.parent = owner->getHramba();
-    booking.kolicina = (int) parseDecimalFloor (kolicina.toString());
+    booking.kolicina = (int) juce::jlimit<std::int64_t> (0, std::numeric_limits<int>::max(), slider->getNumber());
     booking.ask = [this] (const juce::String& title, const juce::String& message) {
         return askYesNoCancel (vindoro::kIconQuestion, title, message, nullptr);
     };

@@ -9,7 +9,7 @@
 #include "widgets/VindorPropertyPanel.h"
 
 class PregledBazeKosovnica;
-class VolumeSliderPropertyComponent;
+class CountSliderPropertyComponent;
 
 class KosovnicaEdit : public juce::Component,
                       public VindorWindowAction,
@@ -27,11 +27,11 @@ public:
     juce::Value& getImeValue() { return ime; }
     juce::Value& getSkladisceValue() { return skladisce; }
     juce::Value& getSerijaValue() { return serija; }
-    VolumeSliderPropertyComponent* getSlider() const { return slider; }
+    CountSliderPropertyComponent* getSlider() const { return slider; }
 
 private:
     juce::Component::SafePointer<PregledBazeKosovnica> owner;
     VindorPropertyPanel panel;
-    VolumeSliderPropertyComponent* slider = nullptr;
+    CountSliderPropertyComponent* slider = nullptr;
     juce::Value kolicina, ime, skladisce, serija;
 };

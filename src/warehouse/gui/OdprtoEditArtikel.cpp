@@ -1,7 +1,6 @@
 #include "warehouse/gui/OdprtoEditArtikel.h"
 #include "cellar/PosodaOps.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
@@ -13,6 +12,7 @@
 #include "warehouse/OdprtoArtikelSave.h"
 #include "warehouse/gui/OdprtoNamePropertyComponent.h"
 #include "warehouse/gui/PregledBazeOEA.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
@@ -36,8 +36,8 @@ OdprtoEditArtikel::OdprtoEditArtikel (bool intakeMode, bool plainQuantity) : Pos
     result.stevilo = 0;
 
     auto* settings = getUserSettings();
-    newArticle.cena = settings != nullptr ? settings->getDoubleValue ("OdprtoAddArtikel:cenaizdelka", 1.0) : 1.0;
-    cenaText = formatDecimal2 (newArticle.cena);
+    newArticle.cena = rememberedPrice ("OdprtoAddArtikel:cenaizdelka", Amount::fromUnits (1));
+    cenaText = newArticle.cena.toText();
     int defaultVat = -1;
     if (auto* rates = DDV::getInstance())
         defaultVat = rates->findID (1);
@@ -58,7 +58,7 @@ OdprtoEditArtikel::OdprtoEditArtikel (bool intakeMode, bool plainQuantity) : Pos
     else
     {
         kolicina = 0.0;
-        quantityRow = new VolumeSliderPropertyComponent (kolicina, quantityName, true);
+        quantityRow = new LitresSliderPropertyComponent (kolicina, quantityName, true);
         rows.add (quantityRow);
     }
     nameRow = new OdprtoNamePropertyComponent (ime, TRANS ("postavka_Naziv"), this);
@@ -94,7 +94,9 @@ OdprtoEditArtikel::~OdprtoEditArtikel()
 
 Litres OdprtoEditArtikel::getLitres() const
 {
-    return Litres::fromStoredDouble (parseDecimal2 (kolicina.toString())).value_or (Litres());
+    if (quantityRow != nullptr)
+        return quantityRow->getLitres();
+    return Litres::fromTypedText (kolicina.toString()).value_or (Litres());
 }
 
 double OdprtoEditArtikel::getKolicina() const
@@ -173,7 +175,7 @@ bool OdprtoEditArtikel::save()
     form.newArticle.ime = ime.toString();
     form.vesselId = vessel.id;
     form.quantity = getLitres();
-    form.price = Amount::fromStoredDouble (newArticle.cena).value_or (Amount());
+    form.price = newArticle.cena;
     form.intake = intake;
     if (kompozicija != nullptr)
         form.composition = kompozicija->compositionParts();
@@ -201,7 +203,7 @@ void OdprtoEditArtikel::setPosodaIDN (posoda record, int slot)
     newArticle.link = vessel.id;
     newArticle.link2 = vessel.tipizacija.id;
     if (quantityRow != nullptr)
-        quantityRow->setRange (intake ? vessel.volumen - vessel.zaloga : vessel.zaloga, -1);
+        quantityRow->setMaximum (intake ? vessel.volumen - vessel.zaloga : vessel.zaloga);
     if (! intake)
         nameRow->setPosoda (vessel);
     nameRow->setOverComponent (getParentComponent() != nullptr ? getParentComponent() : this);
@@ -214,7 +216,7 @@ void OdprtoEditArtikel::setPosodaIDN (posoda record, int slot)
         kompozicija->updateVolumen();
     }
     ddv = vessel.ddv.id;
-    cenaText = formatDecimal2 (vessel.cena);
+    cenaText = vessel.cena.toText();
 
     SQLtoXml db;
     std::unique_ptr<juce::XmlElement> tree (db.sqlFetch ("SELECT * FROM artikel WHERE tip = '" + juce::String (newArticle.tip.id)
@@ -235,7 +237,7 @@ void OdprtoEditArtikel::setPosodaIDN (posoda record, int slot)
         oldArticle.ime = row->getStringAttribute ("ime");
         oldArticle.link = row->getIntAttribute ("link");
         oldArticle.link2 = row->getIntAttribute ("link2");
-        oldArticle.cena = row->getDoubleAttribute ("cena");
+        oldArticle.cena = Amount::fromColumn (*row, "cena");
         oldArticle.ddv.id = row->getIntAttribute ("ddv");
         oldArticle.enota.id = row->getIntAttribute ("enota");
         oldArticle.parent = row->getIntAttribute ("parent");
@@ -250,7 +252,7 @@ void OdprtoEditArtikel::setPosodaIDN (posoda record, int slot)
     // The values' listeners run later; the record follows the shown values at once.
     newArticle.ime = ime.toString();
     newArticle.ddv.id = (int) ddv.getValue();
-    newArticle.cena = parseDecimal2 (cenaText.toString());
+    newArticle.cena = Amount::fromTypedText (cenaText.toString()).value_or (Amount());
 }
 
 void OdprtoEditArtikel::valueChanged (juce::Value& value)
@@ -259,12 +261,11 @@ void OdprtoEditArtikel::valueChanged (juce::Value& value)
         newArticle.ime = ime.toString();
     else if (value.refersToSameSourceAs (cenaText))
     {
-        const double p = parseDecimal2 (cenaText.toString());
+        const auto p = Amount::fromTypedText (cenaText.toString()).value_or (Amount());
         if (p != newArticle.cena)
         {
             newArticle.cena = p;
-            if (auto* settings = getUserSettings())
-                settings->setValue ("OdprtoAddArtikel:cenaizdelka", p);
+            rememberPrice ("OdprtoAddArtikel:cenaizdelka", p);
         }
     }
     else if (value.refersToSameSourceAs (ddv))
@@ -304,7 +305,7 @@ void OdprtoEditArtikel::changeListenerCallback (juce::ChangeBroadcaster* source)
             ime = row->getStringAttribute ("sorta") + " " + row->getStringAttribute ("letnik");
         auto v = OdprtoKompozicija::litresOf (*row, "volumen");
         vindoro::vlog ("OdprtoEditArtikel::changeListenerCallback", "SEDAJ je volumen:" + v.toSql());
-        const auto free = Litres::fromStoredDouble (vessel.volumen - vessel.zaloga).value_or (Litres());
+        const auto free = vessel.volumen - vessel.zaloga;
         const auto q = getLitres();
         if (free < q + v)
         {

@@ -12,7 +12,7 @@
 #include <memory>
 
 class VindorPropertyPanel;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
 class PosodaButtonPropertyComponent;
 
 class OdprtoEditArtikel : public juce::Component,
@@ -65,7 +65,7 @@ private:
     posoda vessel;
     Hramba result;
     PosodaButtonPropertyComponent* vesselRow = nullptr;
-    VolumeSliderPropertyComponent* quantityRow = nullptr;
+    LitresSliderPropertyComponent* quantityRow = nullptr;
     OdprtoNamePropertyComponent* nameRow = nullptr;
     bool intake = false;
     juce::Rectangle<int> descriptionArea;

@@ -17,7 +17,7 @@ OdprtoEditArtikel::PregledBazeOEA::~PregledBazeOEA() = default;
 Litres OdprtoEditArtikel::PregledBazeOEA::freeSpace()
 {
     const auto vessel = getPosoda (1);
-    return Litres::fromStoredDouble (vessel.volumen - vessel.zaloga).value_or (Litres()) - editor.getLitres();
+    return vessel.volumen - vessel.zaloga - editor.getLitres();
 }
 
 void OdprtoEditArtikel::PregledBazeOEA::warn (const char* key)
@@ -46,7 +46,7 @@ bool OdprtoEditArtikel::PregledBazeOEA::insertAction()
         return true;
     }
     auto* form = new VnosZalogXml();
-    form->setMaxVolume (free.toDouble());
+    form->setMaxVolume (free);
     currentChild = VindorWindow::launchNormal (TRANS ("VnosZalog"), form, this, this);
     return true;
 }
@@ -71,7 +71,7 @@ bool OdprtoEditArtikel::PregledBazeOEA::editAction()
     addButton (TRANS ("Cancel"), ButtonCode::cancel);
     addButton (TRANS ("Save"), ButtonCode::edit);
     auto* form = new VnosZalogXml (row);
-    form->setMaxVolume ((freeSpace() + OdprtoKompozicija::litresOf (*row, "volumen")).toDouble());
+    form->setMaxVolume (freeSpace() + OdprtoKompozicija::litresOf (*row, "volumen"));
     currentChild = VindorWindow::launchNormal (TRANS ("VnosZalog"), form, this, this);
     return true;
 }

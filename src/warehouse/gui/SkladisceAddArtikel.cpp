@@ -142,7 +142,7 @@ bool SkladisceAddArtikel::save()
         return false;
     }
     record.stevilo = (int) count;
-    record.artikel.cena = parseDecimal2 (cena.toString());
+    record.artikel.cena = vindoro::Amount::fromTypedText (cena.toString()).value_or (vindoro::Amount());
     record.artikel.ddv.id = (int) ddv.getValue();
     record.skladisce.id = (int) skladisceId.getValue();
     if (skladisceRow != nullptr && skladisceRow->getIndex() >= 0)

@@ -12,7 +12,7 @@ SkladisceEditArtikel::SkladisceEditArtikel (Hramba entry) : SkladisceAddArtikel 
     tip = record.artikel.tip.id;
     enota = record.artikel.enota.id;
     kolicina = formatFloor (record.stevilo);
-    cena = formatDecimal2 (record.artikel.cena);
+    cena = record.artikel.cena.toText();
     ddv = record.artikel.ddv.id;
     if (record.serija.id > 1 && serijaButton != nullptr)
         serijaButton->setIDN (record.serija);

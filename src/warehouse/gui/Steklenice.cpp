@@ -3,7 +3,6 @@
 #include "cellar/PosodaOps.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/SerijaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
@@ -15,6 +14,7 @@
 #include "vat/gui/DDVChoicePropertyComponent.h"
 #include "warehouse/StekleniceSave.h"
 #include "warehouse/gui/SkladisceButtonPropertyComponent.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "widgets/VindorTextPropertyComponent.h"
@@ -43,9 +43,9 @@ Litres litresOf (double value)
     return Litres::fromStoredDouble (value).value_or (Litres());
 }
 
-String priceText (double price)
+String priceText (vindoro::Amount price)
 {
-    return formatDecimal2 (price);
+    return price.toText();
 }
 } // namespace
 
@@ -63,16 +63,12 @@ Steklenice::Steklenice()
     stevilo = 0;
     kalo = 0.0;
     serijaId = -1;
-    double lastPrice = 1.0;
     int lastVat = 0;
     if (auto* rates = DDV::getInstance())
         lastVat = rates->findID (1);
     if (auto* settings = getUserSettings())
-    {
-        lastPrice = settings->getDoubleValue (kPriceSetting, 1.0);
         lastVat = settings->getIntValue (kVatSetting, lastVat);
-    }
-    cena = priceText (lastPrice);
+    cena = priceText (rememberedPrice (kPriceSetting, vindoro::Amount::fromUnits (1)));
     ddv = lastVat;
 
     juce::Array<juce::PropertyComponent*> transfer;
@@ -84,11 +80,11 @@ Steklenice::Steklenice()
     batchRow = new SerijaButtonPropertyComponent (translate ("Izberi serijo"), translate ("Serija"), this, false, false);
     batchRow->setSerijaLetnik (letnik);
     transfer.add (batchRow);
-    quantityRow = new VolumeSliderPropertyComponent (kolicina, translate ("Wine Quantity"), true);
+    quantityRow = new LitresSliderPropertyComponent (kolicina, translate ("Wine Quantity"), true);
     transfer.add (quantityRow);
-    bottlesRow = new VolumeSliderPropertyComponent (stevilo, translate ("Number of bottles"), true);
+    bottlesRow = new CountSliderPropertyComponent (stevilo, translate ("Number of bottles"), true);
     transfer.add (bottlesRow);
-    lossRow = new VolumeSliderPropertyComponent (kalo, translate ("Kalo"), true);
+    lossRow = new LitresSliderPropertyComponent (kalo, translate ("Kalo"), true);
     transfer.add (lossRow);
     warehouseRow = new SkladisceButtonPropertyComponent (translate ("Skladisce"), translate ("Izberi skladisce"), this);
     transfer.add (warehouseRow);
@@ -144,9 +140,9 @@ bool Steklenice::cancelAction()
 
 void Steklenice::prepareToClose()
 {
+    rememberPrice (kPriceSetting, vindoro::Amount::fromTypedText (cena.toString()).value_or (vindoro::Amount()));
     if (auto* settings = getUserSettings())
     {
-        settings->setValue (kPriceSetting, parseDecimal2 (cena.toString()));
         settings->setValue (kVatSetting, (int) ddv.getValue());
     }
     analize.saveUnits();
@@ -157,15 +153,15 @@ std::int64_t Steklenice::bottle() const
     return StekleniceSave::bottleMillionths (batch);
 }
 
-double Steklenice::loss() const
+Litres Steklenice::loss() const
 {
-    return numberOf (kalo);
+    return lossRow->getLitres();
 }
 
 void Steklenice::setBottleMaximum()
 {
     if (const auto size = bottle(); size > 0)
-        bottlesRow->setRange ((double) StekleniceSave::bottlesIn (litresOf (stock() - loss()), size), -1);
+        bottlesRow->setMaximum (StekleniceSave::bottlesIn (stock() - loss(), size));
 }
 
 void Steklenice::valueChanged (juce::Value& value)
@@ -179,18 +175,18 @@ void Steklenice::valueChanged (juce::Value& value)
     }
     if (value.refersToSameSourceAs (cena))
     {
-        const double p = parseDecimal2 (cena.toString());
-        const auto text = priceText (p < 0 ? 0.0 : p);
+        const auto p = vindoro::Amount::fromTypedText (cena.toString()).value_or (vindoro::Amount());
+        const auto text = priceText (p.isNegative() ? vindoro::Amount() : p);
         if (text != cena.toString())
             cena = text;
         return;
     }
     if (value.refersToSameSourceAs (kalo))
     {
-        const auto k = litresOf (loss());
+        const auto k = loss();
         if (k.isZero() || vessel.id < 1)
             return;
-        const auto s = litresOf (stock());
+        const auto s = stock();
         if (k > s)
         {
             kalo = s.toDouble();
@@ -202,14 +198,14 @@ void Steklenice::valueChanged (juce::Value& value)
             stevilo = (int) StekleniceSave::bottlesIn (free, size);
         else if (bookedQuantity > 0 && litresOf (bookedQuantity) > free)
             kolicina = free.toDouble();
-        quantityRow->setRange (free.toDouble(), -1);
+        quantityRow->setMaximum (free);
         if (size > 0)
-            bottlesRow->setRange ((double) StekleniceSave::bottlesIn (free, size), -1);
+            bottlesRow->setMaximum (StekleniceSave::bottlesIn (free, size));
         return;
     }
     if (value.refersToSameSourceAs (kolicina))
     {
-        auto q = litresOf (numberOf (kolicina));
+        auto q = quantityRow->getLitres();
         std::int64_t b = 0;
         // A batch whose bottle holds nothing counts as no batch: no bottle count follows from it.
         if (const auto size = bottle(); size > 0)
@@ -254,8 +250,8 @@ void Steklenice::valueChanged (juce::Value& value)
         const auto* first = data->getChildElement (0);
         if (first->getIntAttribute ("ddv") > 0)
             ddv = first->getIntAttribute ("ddv");
-        if (first->getDoubleAttribute ("cena") > 0)
-            cena = priceText (first->getDoubleAttribute ("cena"));
+        if (const auto price = vindoro::Amount::fromColumn (*first, "cena"); price > vindoro::Amount())
+            cena = priceText (price);
     }
 }
 
@@ -270,14 +266,14 @@ void Steklenice::setPosodaIDN (posoda record, int slot)
         return;
     }
     vindoro::vlog (where, " tiaja");
-    const auto free = litresOf (stock()) - litresOf (loss());
-    quantityRow->setRange (free.toDouble(), -1);
-    lossRow->setRange (stock(), -1);
+    const auto free = stock() - loss();
+    quantityRow->setMaximum (free);
+    lossRow->setMaximum (stock());
     stanje = PosodaOps::getStanjePosode (vessel);
     if (const auto size = bottle(); size > 0)
     {
-        bottlesRow->setRange ((double) StekleniceSave::bottlesIn (free, size), -1);
-        stevilo = (int) StekleniceSave::bottlesIn (litresOf (numberOf (kolicina)), size);
+        bottlesRow->setMaximum (StekleniceSave::bottlesIn (free, size));
+        stevilo = (int) StekleniceSave::bottlesIn (quantityRow->getLitres(), size);
     }
     letnik = vessel.letnik;
     batchRow->setSerijaLetnik (letnik);
@@ -302,7 +298,7 @@ void Steklenice::setSerijaIDN (SerijaRecord record, int slot)
         if (const auto size = bottle(); size > 0)
         {
             setBottleMaximum();
-            stevilo = (int) StekleniceSave::bottlesIn (litresOf (numberOf (kolicina)), size);
+            stevilo = (int) StekleniceSave::bottlesIn (quantityRow->getLitres(), size);
         }
     }
     if (! saving)
@@ -323,8 +319,8 @@ StekleniceInput Steklenice::collectInput()
     in.vessel = vessel;
     in.batch = batch;
     in.warehouse = warehouse;
-    in.stevilo = formatFloor (numberOf (stevilo));
-    in.kalo = litresOf (loss()).toDouble();
+    in.stevilo = juce::String (bottlesRow->getNumber());
+    in.kalo = loss().toDouble();
     in.cena = cena.toString();
     in.ddv = (int) ddv.getValue();
     in.datum = dateRow->getDateTime();

@@ -16,7 +16,8 @@
 class VindorPropertyPanel;
 class PosodaButtonPropertyComponent;
 class SerijaButtonPropertyComponent;
-class VolumeSliderPropertyComponent;
+class LitresSliderPropertyComponent;
+class CountSliderPropertyComponent;
 class CalendarButtonPropertyComponent;
 class SkladisceButtonPropertyComponent;
 class KWindow;
@@ -51,9 +52,9 @@ public:
     bool saveSteklenice();
 
     VindorPropertyPanel& getPanel() { return *panel; }
-    VolumeSliderPropertyComponent& getQuantityRow() { return *quantityRow; }
-    VolumeSliderPropertyComponent& getBottlesRow() { return *bottlesRow; }
-    VolumeSliderPropertyComponent& getLossRow() { return *lossRow; }
+    LitresSliderPropertyComponent& getQuantityRow() { return *quantityRow; }
+    CountSliderPropertyComponent& getBottlesRow() { return *bottlesRow; }
+    LitresSliderPropertyComponent& getLossRow() { return *lossRow; }
     SerijaButtonPropertyComponent& getBatchRow() { return *batchRow; }
     SkladisceButtonPropertyComponent& getWarehouseRow() { return *warehouseRow; }
     /** The pair the rows keep consistent: litres booked and whole bottles. */
@@ -67,15 +68,15 @@ public:
 private:
     /** One bottle of the chosen batch in millionths of a litre; 0 without a batch or a bottle size. */
     std::int64_t bottle() const;
-    double stock() const { return vessel.zaloga; }
-    double loss() const;
+    vindoro::Litres stock() const { return vessel.zaloga; }
+    vindoro::Litres loss() const;
     void setBottleMaximum();
     StekleniceInput collectInput();
 
     std::unique_ptr<VindorPropertyPanel> panel;
-    VolumeSliderPropertyComponent* quantityRow = nullptr;
-    VolumeSliderPropertyComponent* bottlesRow = nullptr;
-    VolumeSliderPropertyComponent* lossRow = nullptr;
+    LitresSliderPropertyComponent* quantityRow = nullptr;
+    CountSliderPropertyComponent* bottlesRow = nullptr;
+    LitresSliderPropertyComponent* lossRow = nullptr;
     PosodaButtonPropertyComponent* vesselRow = nullptr;
     SerijaButtonPropertyComponent* batchRow = nullptr;
     SkladisceButtonPropertyComponent* warehouseRow = nullptr;

@@ -3,7 +3,6 @@
 #include "cellar/PosodaListener.h"
 #include "cellar/gui/KletChoicePropertyComponent.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
 #include "core/TextHelpers.h"
 #include "widgets/VindorPropertyPanel.h"
 
@@ -132,40 +131,4 @@ TEST_F (CellarPickers, TheCellarChoiceOffersEveryCellarAfterNotSelected)
     EXPECT_EQ (row->getIndex(), -1);
     EXPECT_EQ (row->getText (chosen), "");
     EXPECT_TRUE (log.contains ("FATAL ERROR: index -1"));
-}
-
-TEST (VolumeSlider, RangeAndStepFollowTheAmountAvailable)
-{
-    struct Case
-    {
-        double maximum, value;
-        double min, max, step, shown;
-        bool enabled;
-    };
-    const Case cases[] = {
-        { 0.005, -1.0, 1e-6, 0.005, 1e-4, 1e-4, true },   // the value kept
-        { 4.99, 2.0, 1e-4, 4.99, 0.01, 2.0, true },
-        { 1000.0, 1500.0, 1e-4, 1000.0, 0.01, 1000.0, true },
-        { 123.45, 123.45, 1e-4, 123.45, 0.01, 123.45, true },   // hundredths reachable above 5 l
-        { 0.0, -1.0, 1e-6, 1e-6 + 1e-4, 1e-4, 1e-4 + 1e-6, false },
-        { -3.0, -1.0, 1e-6, 1e-6 + 1e-4, 1e-4, 1e-4 + 1e-6, false },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.maximum);
-        juce::Value litres;
-        VolumeSliderPropertyComponent row (litres, "Volumen", true);
-        row.setRange (c.maximum, c.value);
-        auto& slider = row.getSlider();
-        EXPECT_DOUBLE_EQ (slider.getMinimum(), c.min);
-        EXPECT_DOUBLE_EQ (slider.getMaximum(), c.max);
-        EXPECT_DOUBLE_EQ (slider.getInterval(), c.step);
-        EXPECT_NEAR (slider.getValue(), c.shown, 1e-3);
-        EXPECT_EQ (formatDecimal2 (slider.getValue()), formatDecimal2 (c.shown));
-        EXPECT_EQ (slider.isEnabled(), c.enabled);
-    }
-    juce::Value litres;
-    VolumeSliderPropertyComponent fixed (litres, "Volumen", false);
-    fixed.setRange (50.0, 10.0);
-    EXPECT_FALSE (fixed.getSlider().isEnabled());
 }

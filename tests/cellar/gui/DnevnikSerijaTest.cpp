@@ -29,8 +29,8 @@ protected:
             WineTransfer engine (march10, &db);
             for (auto [vino, litres] : { std::pair { 7, 300.0 }, std::pair { 8, 200.0 } })
             {
-                ASSERT_TRUE (engine.transfer (Transfer::kInto, 7, litres, vino, 0));
-                ASSERT_TRUE (engine.transfer (Transfer::kOutOf, 6, litres, vino, 0));
+                ASSERT_TRUE (engine.transfer (Transfer::kInto, 7, vindoro::Litres::fromStoredDouble (litres).value(), vino));
+                ASSERT_TRUE (engine.transfer (Transfer::kOutOf, 6, vindoro::Litres::fromStoredDouble (litres).value(), vino));
             }
             ASSERT_TRUE (tx.commit());
         }

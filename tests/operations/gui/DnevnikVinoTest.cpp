@@ -27,8 +27,8 @@ protected:
             WineTransfer engine (both, &db);
             for (int vino : { 7, 8 })
             {
-                ASSERT_TRUE (engine.transfer (Transfer::kInto, 6, 100, vino, 0));
-                ASSERT_TRUE (engine.transfer (Transfer::kOutOf, 5, 100, vino, 0));
+                ASSERT_TRUE (engine.transfer (Transfer::kInto, 6, vindoro::Litres::fromStoredDouble (100).value(), vino));
+                ASSERT_TRUE (engine.transfer (Transfer::kOutOf, 5, vindoro::Litres::fromStoredDouble (100).value(), vino));
             }
             ASSERT_TRUE (tx.commit());
         }

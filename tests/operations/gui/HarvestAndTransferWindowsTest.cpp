@@ -8,7 +8,7 @@
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "operations/WineBookingFixture.h"
 #include "operations/gui/Pretok.h"
 #include "operations/gui/Trgatev.h"
@@ -49,7 +49,7 @@ protected:
     bool windowIsOpen() { return board->getOpenWindow (index) != nullptr; }
 
     /** Moves the slider of that row to the litres, as a drag does. */
-    static void slide (VolumeSliderPropertyComponent& row, double litres)
+    static void slide (LitresSliderPropertyComponent& row, double litres)
     {
         row.getSlider().setValue (litres, juce::sendNotificationSync);
         wtest::pump (30);

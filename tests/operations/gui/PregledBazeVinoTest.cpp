@@ -80,10 +80,10 @@ TEST_F (PregledBazeVinoTest, ADoubleClickListsTheVesselsWinesLargestFirst)
     const auto first = PregledBazeVino::interpretXml (list->rowAt (0));
     const auto second = PregledBazeVino::interpretXml (list->rowAt (1));
     EXPECT_EQ (first.id, 10);
-    EXPECT_DOUBLE_EQ (first.volumen, 100.0);
-    EXPECT_NEAR (first.razmerje, 100.0 * 100.0 / 150.5, 1e-9);
+    EXPECT_EQ (first.volumen, Litres::fromUnits (100));
+    EXPECT_EQ (first.razmerje, vindoro::Percent::fromHundredths (6645));   // 100 of 150.5 l
     EXPECT_EQ (second.id, 8);
-    EXPECT_NEAR (first.razmerje + second.razmerje, 100.0, 1e-9);
+    EXPECT_EQ (first.razmerje + second.razmerje, vindoro::Percent::fromUnits (100));
     EXPECT_EQ (first.parcela.id, 1) << "a wine without a parcel row is listed with parcel 1";
     EXPECT_EQ (second.parcela.ime, "Na bregu");
     EXPECT_EQ (second.parcela.vinogradnik.ime, "Kmetija Novak");
@@ -225,7 +225,7 @@ TEST_F (PregledBazeVinoTest, EditAndEntryBookAndTheListStaysOpenWithTheNewLitres
     EXPECT_EQ (vessel->currentChild.get(), listWindow) << "the list reported 12 and stays open";
     EXPECT_EQ (listWindow->getExitValue(), ButtonCode::refresh);
     ASSERT_EQ (list->getNumRows(), 2);
-    EXPECT_DOUBLE_EQ (PregledBazeVino::interpretXml (list->rowAt (0)).volumen, 60.0);
+    EXPECT_EQ (PregledBazeVino::interpretXml (list->rowAt (0)).volumen, Litres::fromUnits (60));
     EXPECT_EQ (value ("SELECT printf('%.2f',volumen) FROM razknjizenjevino"), "40.00");
 
     // Enter 40 l of a new vintage.

@@ -3,7 +3,7 @@
 // freed with it when nobody takes it (the sanitizer build catches a leak or a double free).
 #include "cellar/CellarFixture.h"
 #include "cellar/gui/ParcelaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
 #include "operations/gui/VnosZalog.h"
@@ -228,7 +228,7 @@ TEST_F (VnosZalogXmlTest, SaveWithEitherCodeAnswersTheOpenerAndTheSliderFollowsT
         auto* form = new VnosZalogXml();
         form->setPosodaIDN (vessel);
         EXPECT_DOUBLE_EQ (form->getVolumeRow()->getSlider().getMaximum(), 849.5);
-        form->setMaxVolume (300.0);
+        form->setMaxVolume (vindoro::Litres::fromUnits (300));
         EXPECT_DOUBLE_EQ (form->getVolumeRow()->getSlider().getMaximum(), 300.0);
         auto* window = VindorWindow::launchNormal (TRANS ("VnosZalog"), form, &opener, &opener);
         opener.currentChild = window;

@@ -437,7 +437,7 @@ TEST_F (BrowserFixture, PickerReportsSelectOnEveryClickAndASecondClickClearsTheC
     EXPECT_EQ (opener.answers.back().exitValue, 7);
     ASSERT_NE (picked, nullptr);
     EXPECT_EQ (PregledBazeDDV::interpretXml (picked).id, browser->rowAt (1)->getIntAttribute ("id"));
-    EXPECT_DOUBLE_EQ (PregledBazeDDV::interpretXml (picked).stopnja, 9.5);
+    EXPECT_DOUBLE_EQ (PregledBazeDDV::interpretXml (picked).stopnja.toDouble(), 9.5);
 
     clickRow (*browser, 1);
     ASSERT_EQ (opener.answers.size(), 2u);
@@ -447,7 +447,7 @@ TEST_F (BrowserFixture, PickerReportsSelectOnEveryClickAndASecondClickClearsTheC
     clickRow (*browser, 0);
     ASSERT_EQ (opener.answers.size(), 3u);
     ASSERT_NE (picked, nullptr);
-    EXPECT_DOUBLE_EQ (PregledBazeDDV::interpretXml (picked).stopnja, 22.0);
+    EXPECT_DOUBLE_EQ (PregledBazeDDV::interpretXml (picked).stopnja.toDouble(), 22.0);
 }
 
 TEST_F (BrowserFixture, SelectBrowserOffersPrintAndSwitchesToEditing)

@@ -10,7 +10,7 @@
 #include "support/GhostscriptRender.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WindowTestParts.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "warehouse/KosovnicaAdd.h"
 #include "warehouse/gui/Artikel.h"
 #include "warehouse/gui/ArtikelButtonPropertyComponent.h"

@@ -9,7 +9,7 @@
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/PregledBazeSerija.h"
 #include "cellar/gui/SerijaButtonPropertyComponent.h"
-#include "cellar/gui/VolumeSliderPropertyComponent.h"
+#include "widgets/ExactSliderPropertyComponent.h"
 #include "partners/gui/PartnerWindows.h"
 #include "support/BoardWiring.h"
 #include "warehouse/gui/SkladisceButtonPropertyComponent.h"
@@ -325,7 +325,7 @@ TEST_F (StekleniceWindow, AVesselChangedMeanwhileIsShownFreshAndNothingIsBooked)
     EXPECT_EQ (w->errorMessage, TRANS ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine."));
     EXPECT_EQ (vtest::dumpTables (file(), tables), before);
     wtest::pump (120);
-    EXPECT_DOUBLE_EQ (w->getPosoda (1).zaloga, 12);
+    EXPECT_DOUBLE_EQ (w->getPosoda (1).zaloga.toDouble(), 12);
     EXPECT_EQ (w->stanje.toString(), PosodaOps::getStanjePosode (read (5)));
     EXPECT_EQ (w->cena.toString(), "3.10");
     EXPECT_EQ ((int) w->ddv.getValue(), 4);
@@ -334,4 +334,26 @@ TEST_F (StekleniceWindow, AVesselChangedMeanwhileIsShownFreshAndNothingIsBooked)
     answers.then (1);
     ASSERT_TRUE (w->okAction()) << w->errorMessage;
     EXPECT_EQ (rows ("SELECT vino,printf('%.2f',volumen) FROM zaloga WHERE posoda=5"), juce::StringArray ({ "8|6.00" }));
+}
+
+TEST_F (StekleniceWindow, InSlovenianTheLitreRowsShowTheComma)
+{
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    auto w = form (8, 2);
+    w->setSize (820, 700);
+    wtest::typeIntoRow (*w, TRANS ("Kalo"), "2,5", kRowsSettle);
+    wtest::typeIntoRow (*w, TRANS ("Wine Quantity"), "30,2", kRowsSettle);
+    auto shown = [] (juce::Component& row) { return wtest::findChild<juce::Label> (row)->getText(); };
+    EXPECT_EQ (w->getLossRow().getLitres(), vindoro::Litres::fromHundredths (250));
+    EXPECT_EQ (shown (w->getLossRow()), "2,50");
+    // 30.2 l fill 40 bottles of 0.75 l, which book 30 l; the row keeps what was typed.
+    EXPECT_EQ (w->getBottlesRow().getNumber(), 40);
+    EXPECT_EQ (shown (w->getBottlesRow()), "40");
+    EXPECT_DOUBLE_EQ (w->getBookedQuantity(), 30.0);
+    EXPECT_EQ (w->getQuantityRow().getLitres(), vindoro::Litres::fromHundredths (3020));
+    EXPECT_EQ (shown (w->getQuantityRow()), "30,20");
+    EXPECT_TRUE (w->getQuantityRow().isShowing());
+    const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vindoro-bottling-litres.png").getFullPathName();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*w), path)) << path;
 }
