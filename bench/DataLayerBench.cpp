@@ -1,5 +1,5 @@
 // The row tree against the bare library: the same 100,000-row, 10-column query, timed both ways
-// in the same iterations, reported as a ratio (aim: the tree within 5 times the bare loop) and as
+// in the same iterations, reported as a ratio (aim: the tree within 3 times the bare loop) and as
 // the heap the tree takes per row.
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
@@ -104,6 +104,11 @@ void BM_RowTreeAgainstBareLoop (benchmark::State& state)
     double treeSeconds = 0, bareSeconds = 0;
     double bytesPerRow = 0;
 
+    // The first tree of a process takes all its pages new from the system; a list is loaded again
+    // far more often than it is first opened, so the loads measured are the later ones.
+    query.sqlQuery (kQuery);
+    query.attach (nullptr);
+
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
@@ -130,4 +135,4 @@ void BM_RowTreeAgainstBareLoop (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_BareStepLoop)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_RowTreeAgainstBareLoop)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RowTreeAgainstBareLoop)->Unit (benchmark::kMillisecond)->Iterations (5);

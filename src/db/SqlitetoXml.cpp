@@ -12,6 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 using juce::String;
 using juce::XmlElement;
 
@@ -51,6 +55,21 @@ String valueOfColumn (sqlite3_stmt* st, int i, int columnKind)
 }
 
 String originNameOf (const char* s) { return s != nullptr ? String::fromUTF8 (s) : String(); }
+
+/** A list of many rows is a tree of millions of small blocks, freed whole when the list reloads
+    and built again at once. By default the C library hands the freed pages back to the system
+    and the next load takes every one of them again as a fresh page, which cost more than reading
+    the rows; the heap keeps them instead (up to kKeptHeap), and blocks up to kLargestHeapBlock
+    (a large list's remembered values) come from it rather than from pages of their own. */
+void keepFreedPagesForTheNextTree()
+{
+#if defined(__GLIBC__)
+    constexpr int kKeptHeap = 512 * 1024 * 1024;
+    constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
+    static const bool kept = mallopt (M_TRIM_THRESHOLD, kKeptHeap) == 1 && mallopt (M_MMAP_THRESHOLD, kLargestHeapBlock) == 1;
+    juce::ignoreUnused (kept);
+#endif
+}
 
 int kindOf (const XmlElement* column) { return column->getIntAttribute ("type", -1); }
 
@@ -324,6 +343,7 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
 {
     if (sql.isEmpty())
         return {};
+    keepFreedPagesForTheNextTree();
     vindoro::vlog ("SqlitetoXml::sqlFetch", sql + describeValues (values));
 
     // The lock covers the whole read, so no thread can close the connection between two steps.
