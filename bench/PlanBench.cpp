@@ -1,10 +1,13 @@
 // A warehouse plan of 2,000 storage entries: the canvas's load with its tiles at zoom 10 beside the
-// bare storage-entry query, and one full paint of the plan into an image beside a paint of 2,000
-// plain rounded rectangles, both in the same run.
+// bare storage-entry query; one full paint of the plan into an image beside a paint of 2,000
+// plain rounded rectangles; and what a person waits for on screen, a repaint of a 1600x1000
+// viewport scrolled into the plan, beside drawing the rectangles of the tiles that viewport shows.
+// All in the same run.
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "frame/ArticlePictures.h"
 #include "warehouse/GoodsRecords.h"
+#include "warehouse/gui/Artikel.h"
 #include "warehouse/gui/Skladisce.h"
 
 #include <benchmark/benchmark.h>
@@ -136,4 +139,48 @@ void BM_PlanPaintBesideRectangles (benchmark::State& state)
     state.counters["ratio"] = plan / plain;
 }
 BENCHMARK (BM_PlanPaintBesideRectangles)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+void BM_PlanViewportRepaintBesideVisibleRectangles (benchmark::State& state)
+{
+    PlanBenchDatabase::planDatabase();
+    auto canvas = loadedCanvas();
+    juce::Viewport viewport;
+    viewport.setViewedComponent (canvas.get(), false);
+    viewport.setBounds (0, 0, 1600, 1000);
+    // Into the middle of the plan, so tiles are cut at every edge of the view.
+    viewport.setViewPosition (canvas->getWidth() / 3 + 55, canvas->getHeight() / 3 + 55);
+    const auto view = viewport.getViewArea();
+    const auto snapshotBounds = viewport.getLocalBounds();
+    benchmark::DoNotOptimize (viewport.createComponentSnapshot (snapshotBounds)); // pictures drawn once per size, as on screen
+
+    std::vector<juce::Rectangle<float>> visible;
+    for (auto* tile : canvas->getArtikli())
+        if (tile->getBounds().intersects (view))
+            visible.push_back (tile->getBounds().toFloat().reduced (2.0f) - view.getPosition().toFloat());
+
+    double plain = 0, repaint = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        {
+            juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::green.withAlpha (0.4f));
+            for (auto& r : visible)
+                g.drawRoundedRectangle (r, 10.0f, 3.0f);
+            benchmark::DoNotOptimize (image);
+        }
+        plain += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        benchmark::DoNotOptimize (viewport.createComponentSnapshot (snapshotBounds));
+        repaint += msSince (t);
+    }
+    viewport.setViewedComponent (nullptr, false);
+    state.counters["visible_tiles"] = (double) visible.size();
+    state.counters["rectangles_ms"] = plain / (double) state.iterations();
+    state.counters["repaint_ms"] = repaint / (double) state.iterations();
+    state.counters["ratio"] = repaint / plain;
+}
+BENCHMARK (BM_PlanViewportRepaintBesideVisibleRectangles)->Unit (benchmark::kMillisecond)->Iterations (10);
 } // namespace

@@ -121,14 +121,15 @@ TEST_F (BrowserDatabase, TheEmptyPageIsMeasuredAgainForEveryJob)
 // too tall for that space but not for an empty page goes to page 1 instead of being left out.
 TEST_F (BrowserDatabase, AJournalRowTallerThanPageZeroHoldsGoesToTheNextPage)
 {
-    TestBrowser b (kQuery, false);
     auto settings = printSettings();
     RecordingTarget target;
     const auto pageArea = target.getPageArea (true);
     const int emptyPage = pageArea.getHeight() - (int) (pageArea.getHeight() * 0.05);
 
     // Words enough for a row (with the column titles) just shorter than an empty page, measured
-    // as the journal lays it out: its rows grow with their text.
+    // as the journal lays it out (its rows grow with their text), on a browser of its own: the
+    // tall area it is measured in must not be what the journal's browser knows of a page.
+    TestBrowser probe (kQuery, false);
     juce::Font tableFont (10.0f);
     juce::String text;
     int rowHeight = 0;
@@ -138,17 +139,19 @@ TEST_F (BrowserDatabase, AJournalRowTallerThanPageZeroHoldsGoesToTheNextPage)
         SQLtoXml q;
         ASSERT_TRUE (q.sqlQueryNA ("DELETE FROM pbtest"));
         add (text, 1.0, 1);
-        b.reloadData();
+        probe.reloadData();
         const juce::Rectangle<int> huge (pageArea.getX(), 0, pageArea.getWidth(), 100000);
-        b.printTableInit (nullptr, huge, tableFont, settings);
+        probe.printTableInit (nullptr, huge, tableFont, settings);
         int used = 0;
-        b.printTableFromRow (nullptr, huge, 0, used, settings);
-        rowHeight = used - (int) b.getPrintLayout().headerHeight;
+        probe.printTableFromRow (nullptr, huge, 0, used, settings);
+        rowHeight = used - (int) probe.getPrintLayout().headerHeight;
         if (used > emptyPage - 40)
             break;
     }
-    ASSERT_GT (rowHeight + (int) b.getPrintLayout().headerHeight, emptyPage - 60);
-    ASSERT_LT (rowHeight + (int) b.getPrintLayout().headerHeight, emptyPage);
+    ASSERT_GT (rowHeight + (int) probe.getPrintLayout().headerHeight, emptyPage - 60);
+    ASSERT_LT (rowHeight + (int) probe.getPrintLayout().headerHeight, emptyPage);
+
+    TestBrowser b (kQuery, false);
 
     vtest::LogCapture log;
     const JournalPrintout printout { "TestJournal", { 1, 2, 3, 4 }, "Dnevnik" };

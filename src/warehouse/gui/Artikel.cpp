@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "frame/ArticlePictures.h"
 #include "frame/ButtonRecord.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "frame/VindorWindow.h"
 #include "frame/VindorWindowAction.h"
 #include "warehouse/PlanGeometry.h"
@@ -35,6 +36,14 @@ juce::Font labelFont()
     juce::Label probe;
     return juce::LookAndFeel::getDefaultLookAndFeel().getLabelFont (probe);
 }
+
+/** The program's font size while its own look is the default one: a settings change of the size
+    reaches no component, so a tile compares it before it uses its laid-out lines. */
+float programFontSize()
+{
+    auto* look = dynamic_cast<LookAndFeel_Vindor*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    return look != nullptr ? look->getDefaultFontSize() : 0.0f;
+}
 } // namespace
 
 Artikel::Artikel (SkladisceGUI* ownerWindow, Hramba entry, bool isEditable)
@@ -43,7 +52,7 @@ Artikel::Artikel (SkladisceGUI* ownerWindow, Hramba entry, bool isEditable)
     setName ("Artikel");
     setWantsKeyboardFocus (true);
     const int stored = getUserSettings() != nullptr ? getUserSettings()->getIntValue ("artikel_sel_color", 0) : 0;
-    selectionColour = juce::Colour ((juce::uint32) stored).toString();
+    selectionColour = juce::Colour ((juce::uint32) stored);
 }
 
 Artikel::~Artikel()
@@ -214,7 +223,11 @@ void Artikel::drawArtikelPicture (juce::Graphics& g, juce::Rectangle<float> area
 
 juce::AttributedString Artikel::tileText() const
 {
-    const auto font = labelFont();
+    return textIn (labelFont());
+}
+
+juce::AttributedString Artikel::textIn (const juce::Font& font) const
+{
     const auto small = font.withHeight (font.getHeight() * 0.8f);
 
     juce::AttributedString text;
@@ -229,22 +242,54 @@ juce::AttributedString Artikel::tileText() const
     return text;
 }
 
+const juce::Font& Artikel::currentFont()
+{
+    const void* look = &juce::LookAndFeel::getDefaultLookAndFeel();
+    const float size = programFontSize();
+    if (look != layoutLook || size != layoutFontSize)
+    {
+        layoutLook = look;
+        layoutFontSize = size;
+        layoutFont = labelFont();
+        layoutWidth = -1.0f;
+    }
+    return layoutFont;
+}
+
+const juce::TextLayout& Artikel::layoutFor (float width)
+{
+    const auto& font = currentFont();
+    if (width != layoutWidth)
+    {
+        layoutWidth = width;
+        layout.createLayout (textIn (font), width);
+    }
+    return layout;
+}
+
+void Artikel::lookAndFeelChanged()
+{
+    layoutLook = nullptr;
+}
+
 void Artikel::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat().reduced (2.0f);
 
-    g.setColour (juce::Colour::fromString (selected ? selectionColour : normalColour).withAlpha (0.4f));
+    g.setColour ((selected ? selectionColour : normalColour).withAlpha (0.4f));
     g.drawRoundedRectangle (area, 10.0f, 3.0f);
     if (! selected && hasKeyboardFocus (false))
     {
-        g.setColour (juce::Colour::fromString (focusColour).withAlpha (0.8f));
+        g.setColour (focusColour.withAlpha (0.8f));
         g.drawRoundedRectangle (area, 10.0f, 3.0f);
     }
 
     drawArtikelPicture (g, area);
 
+    // Placed as AttributedString::draw places its lines: laid out at the width, centred in the height.
     const float w = area.getWidth();
-    tileText().draw (g, area.withTrimmedLeft (0.25f * w + 0.5f * labelFont().getHeight()));
+    const auto textArea = area.withTrimmedLeft (0.25f * w + 0.5f * currentFont().getHeight());
+    layoutFor (textArea.getWidth()).draw (g, textArea);
 
     if (hramba.artikel.tip.id == TipRecord::bottledWine)
     {

@@ -62,6 +62,7 @@ public:
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void lookAndFeelChanged() override;
 
     static constexpr const char* kFocusColour = "ff00c500";
     static constexpr const char* kNormalColour = "ff008000";
@@ -70,16 +71,27 @@ private:
     Hramba hramba;
     bool editable = false;
     bool moved = false;
-    juce::String focusColour { kFocusColour };
-    juce::String selectionColour;
-    juce::String normalColour { kNormalColour };
+    juce::Colour focusColour { juce::Colour::fromString (kFocusColour) };
+    juce::Colour selectionColour;
+    juce::Colour normalColour { juce::Colour::fromString (kNormalColour) };
     juce::ComponentBoundsConstrainer constrainer;
     juce::ComponentDragger dragger;
     float zoom = 10.0f;
     SkladisceGUI* owner = nullptr;
     bool selected = false;
 
+    // The lines laid out once for a width and a font: laying them out again in every paint was
+    // most of a repaint of a plan with many tiles in view.
+    juce::TextLayout layout;
+    float layoutWidth = -1.0f;
+    juce::Font layoutFont;
+    const void* layoutLook = nullptr;
+    float layoutFontSize = -1.0f;
+
     void drawArtikelPicture (juce::Graphics& g, juce::Rectangle<float> area);
+    juce::AttributedString textIn (const juce::Font& font) const;
+    const juce::Font& currentFont();
+    const juce::TextLayout& layoutFor (float width);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Artikel)
 };

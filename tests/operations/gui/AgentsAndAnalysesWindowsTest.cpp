@@ -2,13 +2,15 @@
 // clicks: an agent picked or added through a treatment row reaches its owner's slot, the agent
 // dialogs keep an agent's kinds and refuse a blank label, a deleted agent is only switched off,
 // the analysis rows offer their units, and the settings row opens the analyses. The agent dialog
-// and the analyses browser are painted to /tmp for a look by eye.
+// and the analyses browser are painted to /tmp: the dialog's rows and the browser's one analysis
+// must be in the picture.
 #include "frame/LookAndFeel_Vindor.h"
 #include "operations/SredstvoListener.h"
 #include "operations/gui/AddSredstvo.h"
 #include "operations/gui/AnalizaProperty.h"
 #include "operations/gui/AnalizaRows.h"
 #include "operations/gui/EditSredstvo.h"
+#include "operations/gui/PanelPicture.h"
 #include "operations/gui/PregledBazeAnaliza.h"
 #include "operations/gui/PregledBazeSredstvo.h"
 #include "operations/gui/SredstvoValButton.h"
@@ -66,17 +68,6 @@ protected:
     vtest::ScriptedAnswerer answers;
     vtest::LogCapture log;
 };
-
-/** Something was drawn: not every pixel has the colour of the first. */
-bool hasTwoColours (const juce::Image& image)
-{
-    const auto first = image.getPixelAt (0, 0);
-    for (int y = 0; y < image.getHeight(); y += 3)
-        for (int x = 0; x < image.getWidth(); x += 3)
-            if (image.getPixelAt (x, y) != first)
-                return true;
-    return false;
-}
 
 template <typename T>
 T* rowOf (juce::Array<juce::PropertyComponent*>& rows, int index)
@@ -297,16 +288,23 @@ TEST_F (AgentWindows, TheAgentDialogAndTheAnalysesBrowserArePainted)
         row.setAttribute ("tip", 144);
         EditSredstvo dialog (&row, 16);
         dialog.setSize (400, 420);
+        VindorPropertyPanel* panel = nullptr;
+        for (auto* child : dialog.getChildren())
+            if (auto* p = dynamic_cast<VindorPropertyPanel*> (child))
+                panel = p;
+        ASSERT_NE (panel, nullptr);
+        panelpicture::growToShowPanel (dialog, *panel);
         const auto image = wtest::snapshot (dialog);
         EXPECT_TRUE (wtest::writePng (image, "/tmp/vindoro-agent-dialog.png"));
-        EXPECT_TRUE (hasTwoColours (image));
+        panelpicture::expectOpenSectionsIn (image, dialog, *panel, 1);
+        panelpicture::expectEveryRowIn (image, dialog, *panel);
     }
     {
         PregledBazeAnaliza browser;
         browser.setSize (1200, 200);
         const auto image = wtest::snapshot (browser);
         EXPECT_TRUE (wtest::writePng (image, "/tmp/vindoro-analyses.png"));
-        EXPECT_TRUE (hasTwoColours (image));
+        panelpicture::expectTableRowsIn (image, browser, browser.getTable(), 1);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

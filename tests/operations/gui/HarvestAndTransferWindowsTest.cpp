@@ -1,7 +1,7 @@
 // The harvest and transfer windows from the main board under a real X server: vessels picked
 // through the cellar viewer, amounts typed, OK; a refused save keeps the window open with its
-// reason and writes nothing. Also the three wine windows drawn with every section open, for a
-// look by eye.
+// reason and writes nothing. Also the three wine windows drawn with every section open: each
+// section's title and rows must be in the picture.
 #include "app/BoardWindows.h"
 #include "app/MainContentComponent.h"
 #include "cellar/gui/CellarTestParts.h"
@@ -10,6 +10,7 @@
 #include "cellar/gui/SortaButtonPropertyComponent.h"
 #include "widgets/ExactSliderPropertyComponent.h"
 #include "operations/WineBookingFixture.h"
+#include "operations/gui/PanelPicture.h"
 #include "operations/gui/Pretok.h"
 #include "operations/gui/Trgatev.h"
 #include "operations/gui/VinskoOpravilo.h"
@@ -68,10 +69,14 @@ protected:
     {
         for (int s = 0; s < sections; ++s)
             panel.setSectionOpen (s, true);
-        window->setSize (820, 1700);
+        window->setSize (820, 1000);
+        wtest::pump (100);
+        panelpicture::growToShowPanel (*window, panel);
         wtest::pump (150);
         const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name).getFullPathName();
-        EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), path)) << path;
+        const auto picture = wtest::snapshot (*window);
+        EXPECT_TRUE (wtest::writePng (picture, path)) << path;
+        panelpicture::expectOpenSectionsIn (picture, *window, panel, sections);
     }
 
     std::unique_ptr<MainContentComponent> board;

@@ -5,6 +5,7 @@
 #include "cellar/gui/CellarTestParts.h"
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "operations/gui/VinskoOpravilo.h"
+#include "operations/gui/PanelPicture.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "support/BoardWiring.h"
 
@@ -119,12 +120,14 @@ TEST_F (WineCareFromTheBoard, ScreenshotWithItsSectionsOpen)
     pickVessel (*care, 6);
     for (int s = 0; s <= VinskoOpravilo::analysisSection; ++s)
         care->getPanel().setSectionOpen (s, true);
-    window->setSize (520, 1400);
+    window->setSize (520, 1000);
+    wtest::pump (100);
+    panelpicture::growToShowPanel (*window, care->getPanel());
     wtest::pump (100);
     const auto image = window->createComponentSnapshot (window->getLocalBounds());
     const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vindoro-wine-care-window.png");
     out.deleteFile();
     juce::FileOutputStream stream (out);
     juce::PNGImageFormat().writeImageToStream (image, stream);
-    EXPECT_GT (image.getWidth(), 0);
+    panelpicture::expectOpenSectionsIn (image, *window, care->getPanel(), VinskoOpravilo::analysisSection + 1);
 }

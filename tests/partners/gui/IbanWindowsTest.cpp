@@ -133,7 +133,7 @@ TEST_F (AccountWindows, WithoutAHolderTheChoosingBrowserListsPartyOnesAndTheColl
 TEST_F (AccountWindows, ACollectedAccountOpenedWithEditIsStoredAsANewAccount)
 {
     holdBy (kCustomerB);
-    host.picker->dodajIBAN ({ "SI56 0510 0801 2345 678" });
+    host.picker->dodajIBAN ({ "SI50 0510 0801 2345 678" });
     host.picker->openEditBrowser();
     pump();
     auto* browser = pickerBrowser();
@@ -147,7 +147,7 @@ TEST_F (AccountWindows, ACollectedAccountOpenedWithEditIsStoredAsANewAccount)
     ASSERT_NE (editorWindow, nullptr);
     EXPECT_EQ (editorWindow->getTitle(), "Uredi IBAN");
     press (editorWindow, "Save");
-    EXPECT_EQ (value ("SELECT stranka || '|' || active FROM iban WHERE iban='SI56051008012345678'"), "4|1");
+    EXPECT_EQ (value ("SELECT stranka || '|' || active FROM iban WHERE iban='SI50051008012345678'"), "4|1");
     EXPECT_FALSE (log.contains ("WHERE id = 0"));
     EXPECT_GT (host.picker->getIban().id, 2);
 }
