@@ -232,7 +232,7 @@ PosodaOps::Removal PosodaOps::setActive (SQLtoXml* given, posoda& p, bool movabl
         p = stored;
         return refuse (Removal::changed, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
     }
-    if (stored.zaloga > 0.0)
+    if (stored.zaloga.count() > 0)
         return refuse (Removal::holdsWine, "posoda se polna ne brisem");
 
     const posoda old = p;
