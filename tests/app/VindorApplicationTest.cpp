@@ -2,6 +2,7 @@
 #include "partners/OwnCompany.h"
 #include "app/VindorApplication.h"
 #include "app/MainWindow.h"
+#include "app/MainContentComponent.h"
 #include "app/MainWindowCallback.h"
 #include "app/SecondStart.h"
 #include "app/StartupSettings.h"

@@ -4,6 +4,7 @@
 #include "widgets/VindorPropertyPanel.h"
 #include "frame/VindorWindow.h"
 #include "partners/PartnersDb.h"
+#include "partners/gui/PartnerWindows.h"
 #include "support/BoardWiring.h"
 #include "support/ScriptedAnswerer.h"
 

@@ -197,7 +197,7 @@ TEST_F (CellarFixture, RemovingAVesselDecidesOnTheStoredVessel)
         EXPECT_EQ (error, c.message);
         EXPECT_EQ (vtest::dumpTables (file(), bookingTables()), before);
         if (juce::String (c.meanwhile).startsWith ("INSERT"))
-            EXPECT_DOUBLE_EQ (p.zaloga, 120.0);   // the caller now holds the vessel as it is
+            EXPECT_EQ (p.zaloga, vindoro::Litres::fromUnits (120));   // the caller now holds the vessel as it is
         ASSERT_TRUE (exec ("DELETE FROM zaloga WHERE posoda=5; UPDATE posoda SET oznaka='A', active=1 WHERE id=5"));
     }
 }

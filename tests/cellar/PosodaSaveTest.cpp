@@ -36,9 +36,9 @@ TEST_F (CellarFixture, AnEditOfAVesselChangedSinceItWasReadIsRefused)
     };
     const Case cases[] = {
         { "wine put in", "INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,120)",
-          [] (const posoda& now) { EXPECT_DOUBLE_EQ (now.zaloga, 120.0); } },
+          [] (const posoda& now) { EXPECT_EQ (now.zaloga, vindoro::Litres::fromUnits (120)); } },
         { "price set elsewhere", "UPDATE posoda SET cena=9.9 WHERE id=5",
-          [] (const posoda& now) { EXPECT_DOUBLE_EQ (now.cena, 9.9); } },
+          [] (const posoda& now) { EXPECT_EQ (now.cena, vindoro::Amount::fromHundredths (990)); } },
         { "VAT set elsewhere", "UPDATE posoda SET ddv=7 WHERE id=5", [] (const posoda& now) { EXPECT_EQ (now.ddv.id, 7); } },
     };
     for (const auto& c : cases)

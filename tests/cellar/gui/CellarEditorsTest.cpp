@@ -355,7 +355,7 @@ TEST_F (CellarEditors, AVesselChangedWhileItsDialogWasOpenIsRefusedAndShownAnew)
     EXPECT_FALSE (dialog->save());
     EXPECT_EQ (dialog->errorMessage, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
     EXPECT_EQ (cellarDump(), before);
-    EXPECT_EQ (dialog->getPosoda().zaloga, 250.0);
+    EXPECT_EQ (dialog->getPosoda().zaloga, vindoro::Litres::fromUnits (250));
     EXPECT_DOUBLE_EQ ((double) dialog->getRows().volumen.getValue(), 1000.0);
     EXPECT_DOUBLE_EQ ((double) dialog->getRows().cena.getValue(), 4.5);
 

@@ -162,7 +162,7 @@ TEST_F (KletWindow, AVesselThatTookWineSinceTheCanvasWasDrawnIsNotRemoved)
 {
     auto* editor = open();
     clickVessel (*vesselOf (*editor, 5));
-    ASSERT_EQ (editor->getKlet()->getSelectedPosoda().zaloga, 0.0);
+    ASSERT_TRUE (editor->getKlet()->getSelectedPosoda().zaloga.isZero());
     ASSERT_TRUE (exec ("INSERT INTO zaloga(vino,posoda,volumen) VALUES (8,5,250)"));
     const int entriesBefore = entries();
     answers.then (1).then (1);   // OK to the question, OK to the message
@@ -173,7 +173,7 @@ TEST_F (KletWindow, AVesselThatTookWineSinceTheCanvasWasDrawnIsNotRemoved)
     EXPECT_EQ (value ("SELECT active FROM posoda WHERE id=5"), "1");
     EXPECT_EQ (entries(), entriesBefore);
     ASSERT_NE (vesselOf (*editor, 5), nullptr);
-    EXPECT_EQ (vesselOf (*editor, 5)->getPosoda().zaloga, 250.0);   // drawn again from the file
+    EXPECT_EQ (vesselOf (*editor, 5)->getPosoda().zaloga, vindoro::Litres::fromUnits (250));   // drawn again from the file
 }
 
 // A vessel added to the shown (empty) cellar in another window since it was drawn keeps its
@@ -214,7 +214,7 @@ TEST_F (KletWindow, AVesselReadsItselfAgainWhenItsWineListReportsAChange)
     list->setExitValue (ButtonCode::refresh);
     list->notifyKWindowListener();
     wtest::pump (100);
-    EXPECT_EQ (vessel->getPosoda().zaloga, 250.0);
+    EXPECT_EQ (vessel->getPosoda().zaloga, vindoro::Litres::fromUnits (250));
     EXPECT_NE (vessel->currentChild.get(), nullptr);   // the list stays open
 }
 
