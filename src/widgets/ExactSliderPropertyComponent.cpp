@@ -87,7 +87,9 @@ void ExactSliderPropertyComponent::setCount (std::int64_t count)
 
 std::int64_t ExactSliderPropertyComponent::getCount() const
 {
-    return juce::jlimit<std::int64_t> (0, maximumCount, countOf (slider.getValue()));
+    // What the bound value holds, even past a maximum set later: the window's own checks refuse
+    // too much with their reason (a person typing is held to the range by the row itself).
+    return juce::jmax<std::int64_t> (0, countOf (slider.getValue()));
 }
 
 double ExactSliderPropertyComponent::doubleOf (std::int64_t count) const

@@ -724,7 +724,7 @@ TEST_F (SettingsPages, TheClauseButtonOpensTheClausesToReadThenToEdit)
     clickButtonOf (*clauses);
     auto* reading = childOf (opener);
     ASSERT_NE (reading, nullptr);
-    EXPECT_EQ (reading->getTitle(), "ddv_klavzule");
+    EXPECT_EQ (reading->getTitle(), TRANS ("klavzule_naslov_okna"));
     auto* browser = contentOf<PregledBazeKlavzule> (reading);
     ASSERT_NE (browser, nullptr);
     EXPECT_FALSE (browser->isEditable());

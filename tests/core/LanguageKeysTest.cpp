@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -185,10 +186,13 @@ juce::StringPairArray slovenianTexts()
     return juce::LocalisedStrings (file.loadFileAsString(), true).getMappings();
 }
 
-bool containsWord (const juce::String& text, const juce::String& word)
+/** One pattern for a list of whole words; a setting's name ("p12_file") is one word of its own. */
+std::regex anyWordOf (const std::vector<const char*>& words)
 {
-    const std::regex whole ("(^|[^A-Za-z])" + word.toStdString() + "($|[^A-Za-z])", std::regex::icase);
-    return std::regex_search (text.toStdString(), whole);
+    std::string alternatives;
+    for (auto* w : words)
+        alternatives += (alternatives.empty() ? "" : "|") + std::string (w);
+    return std::regex ("(^|[^A-Za-z0-9_])(" + alternatives + ")($|[^A-Za-z0-9_])", std::regex::icase | std::regex::optimize);
 }
 } // namespace
 
@@ -207,15 +211,14 @@ TEST (LanguageKeys, TheSlovenianFileHasNoEnglishAndTranslatesTheLibrarysTexts)
         EXPECT_NE (texts[key], juce::String (key)) << key;
     }
 
-    const char* const englishWords[] = { "the", "and", "of", "is", "are", "file", "folder", "error", "please", "choices",
-                                         "selected", "cancel", "save", "open", "delete", "select", "choose", "print",
-                                         "printer", "warning", "failed", "cannot", "could", "value", "new", "click",
-                                         "change", "colour", "already", "exists", "missing", "wrong", "not" };
+    const auto englishWords = anyWordOf ({ "the", "and", "of", "is", "are", "file", "folder", "error", "please", "choices",
+                                            "selected", "cancel", "save", "open", "delete", "select", "choose", "print",
+                                            "printer", "warning", "failed", "cannot", "could", "value", "new", "click",
+                                            "change", "colour", "already", "exists", "missing", "wrong", "not" });
     juce::StringArray english;
     for (auto& key : texts.getAllKeys())
-        for (auto* word : englishWords)
-            if (containsWord (texts[key], word))
-                english.add (key + " = " + texts[key]);
+        if (std::regex_search (texts[key].toStdString(), englishWords))
+            english.add (key + " = " + texts[key]);
     EXPECT_TRUE (english.isEmpty()) << english.joinIntoString ("\n");
 }
 
@@ -223,14 +226,13 @@ TEST (LanguageKeys, TheSlovenianFileHasNoEnglishAndTranslatesTheLibrarysTexts)
 TEST (LanguageKeys, KnownSlovenianWordsKeepTheirLetters)
 {
     const auto texts = slovenianTexts();
-    const char* const bareForms[] = { "ze", "zelis", "zelite", "mogoce", "prislo", "skladisce", "skladisca", "skladiscu",
-                                      "stevilo", "stevila", "stevilka", "kolicina", "kolicine", "kolicino", "racun",
-                                      "racuna", "racunov", "povecati", "brisem", "zabeleziti", "drzava", "davcna",
-                                      "placilo", "porocilo", "zacasna" };
+    const auto bareForms = anyWordOf ({ "ze", "zelis", "zelite", "mogoce", "prislo", "skladisce", "skladisca", "skladiscu",
+                                         "stevilo", "stevila", "stevilka", "kolicina", "kolicine", "kolicino", "racun",
+                                         "racuna", "racunov", "povecati", "brisem", "zabeleziti", "drzava", "davcna",
+                                         "placilo", "porocilo", "zacasna" });
     juce::StringArray bare;
     for (auto& key : texts.getAllKeys())
-        for (auto* word : bareForms)
-            if (containsWord (texts[key], word))
-                bare.add (key + " = " + texts[key]);
+        if (std::regex_search (texts[key].toStdString(), bareForms))
+            bare.add (key + " = " + texts[key]);
     EXPECT_TRUE (bare.isEmpty()) << bare.joinIntoString ("\n");
 }

@@ -416,7 +416,7 @@ TEST (myPSTest, TheDesktopOpenerReportsWhetherAProgramTookTheFile)
     for (const auto& [code, opened] : { std::pair { 0, true }, std::pair { 3, false }, std::pair { 4, false } })
     {
         const auto script = bin.file ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nexit " + juce::String (code) + "\n");
+        script.replaceWithText ("#!/bin/sh\nexit " + juce::String (code) + "\n", false, false, "\n");
         script.setExecutePermission (true);
         EXPECT_EQ (FileOpener::get().open (file), opened) << code;
     }

@@ -40,7 +40,7 @@ void SerijaButtonPropertyComponent::openSelectBrowser()
     addButton (TRANS ("Nova Serija"), ButtonCode::insert);
     addButton (TRANS ("Select"), ButtonCode::select, false, true);
     auto* browser = letnik > 0 ? new PregledBazeSerija (letnik, countRow) : new PregledBazeSerija (false, countRow);
-    currentChild = VindorWindow::launchNormal ("serija", browser, ownerComponent, this);
+    currentChild = VindorWindow::launchNormal (TRANS ("serija_naslov_okna"), browser, ownerComponent, this);
 }
 
 void SerijaButtonPropertyComponent::openEditBrowser()
@@ -50,7 +50,7 @@ void SerijaButtonPropertyComponent::openEditBrowser()
     addButton (TRANS ("Edit"), ButtonCode::edit);
     addButton (TRANS ("ZgodovinaSerije"), ButtonCode::history);
     addButton (TRANS ("Insert"), ButtonCode::insert);
-    currentChild = VindorWindow::launchNormal ("serija", new PregledBazeSerija (true, countRow), ownerComponent, this);
+    currentChild = VindorWindow::launchNormal (TRANS ("serija_naslov_okna"), new PregledBazeSerija (true, countRow), ownerComponent, this);
 }
 
 void SerijaButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -163,11 +163,13 @@ void AddStranka::valueChanged (juce::Value& value)
     {
         // A VAT number (two letters of a country, then the number) says the party pays VAT.
         const auto typed = values["davcna"].toString().trim();
-        if (! vatChosenByPerson)
+        const bool vatNumber = typed.length() > 2 && juce::CharacterFunctions::isLetter (typed[0])
+                               && juce::CharacterFunctions::isLetter (typed[1]);
+        // Only what the number itself turned on is turned off again; the person's choice stays.
+        if (! vatChosenByPerson && vatNumber != vatFromNumber)
         {
-            vatFromNumber = typed.length() > 2 && juce::CharacterFunctions::isLetter (typed[0])
-                            && juce::CharacterFunctions::isLetter (typed[1]);
-            values["tipdavka"] = vatFromNumber;
+            vatFromNumber = vatNumber;
+            values["tipdavka"] = vatNumber;
         }
         return;
     }

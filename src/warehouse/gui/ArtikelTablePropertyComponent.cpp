@@ -22,7 +22,7 @@ void ArtikelTablePropertyComponent::openSelectBrowser()
     clearButtons();
     addButton (TRANS ("Close"), ButtonCode::cancel, true);
     addButton (TRANS ("Select"), ButtonCode::select, false);
-    currentChild = VindorWindow::launchNormal ("artikel", createArtikelBrowser (0), ownerComponent, this);
+    currentChild = VindorWindow::launchNormal (TRANS ("artikel_naslov_okna"), createArtikelBrowser (0), ownerComponent, this);
 }
 
 void ArtikelTablePropertyComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

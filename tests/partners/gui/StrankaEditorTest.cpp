@@ -120,7 +120,7 @@ TEST_F (PartyEditor, AnEmptyFormStartsAsAHomePartyOutsideVatAndSavingAtOnceIsRef
     answers.then (1);   // "fix it"
     press (window, "Save");
     ASSERT_EQ (messages().size(), 1);
-    EXPECT_TRUE (messages()[0].contains ("Missing Tax Number!")) << messages()[0];
+    EXPECT_TRUE (messages()[0].contains (TRANS ("stranka_manjka ime"))) << messages()[0];
     EXPECT_EQ (parties(), before);
     EXPECT_EQ (opener.answers.size(), 0u);   // the editor stays open and tells nobody
 }
