@@ -76,6 +76,30 @@ bool IbanStore::isValidSwift (const juce::String& swift)
            && juce::CharacterFunctions::isLetter (t[4]) && juce::CharacterFunctions::isLetter (t[5]);
 }
 
+bool IbanStore::checkAccount (IbanRecord& account, const juce::String& typedIban, const juce::String& typedSwift, juce::String& error)
+{
+    const auto iban = normaliseIban (typedIban);
+    if (iban.isEmpty())
+    {
+        error = TRANS ("IBAN nima vnosa");
+        return false;
+    }
+    if (! isValidIban (iban))
+    {
+        error = TRANS ("IBAN kontrolni stevilki ne ustrezata") + " " + iban;
+        return false;
+    }
+    const auto swift = typedSwift.trim();
+    if (! isValidSwift (swift))
+    {
+        error = TRANS ("SWIFT ni veljaven");
+        return false;
+    }
+    account.iban = iban;
+    account.banka.swift = swift;
+    return true;
+}
+
 bool IbanStore::saveAccount (IbanRecord& account, const juce::String& typedIban, const juce::String& typedSwift,
                              bool insert, juce::String& error)
 {

@@ -28,6 +28,11 @@ public:
         default bank when the SWIFT is empty). An account without a row is added even when
         `insert` is false. On success the record carries its id, holder and bank; on refusal or
         failure false with the text to show in `error`, and nothing is written. */
+    /** The checks of an account typed for a party not stored yet: the number normalised and its
+        check digits, the SWIFT code; fills the account's number and SWIFT, writes nothing (the
+        party's save writes it). False with the text to show when refused. */
+    static bool checkAccount (IbanRecord& account, const juce::String& typedIban, const juce::String& typedSwift, juce::String& error);
+
     static bool saveAccount (IbanRecord& account, const juce::String& typedIban, const juce::String& typedSwift,
                              bool insert, juce::String& error);
 

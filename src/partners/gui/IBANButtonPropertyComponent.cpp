@@ -34,10 +34,11 @@ void IBANButtonPropertyComponent::setIban (const IbanRecord& account)
 
 StrankaRecord IBANButtonPropertyComponent::browserHolder() const
 {
-    // Accounts without a holder belong to party 1.
+    // A party not stored yet has no accounts in the file: its picker lists only those its form
+    // collected, never the placeholder party's.
     auto holder = accounts.getHolder();
     if (holder.id <= 0)
-        holder.id = 1;
+        holder.id = 0;
     return holder;
 }
 
@@ -76,6 +77,20 @@ bool IBANButtonPropertyComponent::takePick (const juce::XmlElement* row)
 {
     if (row == nullptr)
         return false;
-    setIban (PregledBazeIBAN::interpretXml (row));
+    auto account = PregledBazeIBAN::interpretXml (row);
+    // An account typed for this form and not yet written is collected, so the party's save writes it.
+    if (account.id <= 0)
+    {
+        bool known = false;
+        for (const auto& collected : accounts.getCollected())
+            known = known || collected.iban == account.iban;
+        if (! known)
+        {
+            account.nosilec = accounts.getHolder();
+            accounts.append (account);
+            return true;
+        }
+    }
+    setIban (account);
     return true;
 }

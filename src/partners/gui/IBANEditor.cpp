@@ -28,6 +28,15 @@ void IBANEditor::resized()
 bool IBANEditor::save()
 {
     juce::String error;
+    // A new account of a party not stored yet stays with the party's form, which writes it in the
+    // party's own save: written now, it would belong to no one (or to the placeholder party).
+    if (insert && account.nosilec.id < 1)
+    {
+        if (IbanStore::checkAccount (account, ibanValue.toString(), swiftValue.toString(), error))
+            return true;
+        setErrorMessage (error);
+        return false;
+    }
     if (IbanStore::saveAccount (account, ibanValue.toString(), swiftValue.toString(), insert, error))
         return true;
     setErrorMessage (error);

@@ -1,6 +1,8 @@
 #include "partners/gui/PregledBazeIBAN.h"
 
 #include "core/Log.h"
+#include "frame/ButtonRecord.h"
+#include "frame/KWindow.h"
 #include "partners/IbanStore.h"
 #include "partners/gui/IBANEditor.h"
 #include "partners/gui/PartnerColumnSpecs.h"
@@ -90,6 +92,20 @@ int PregledBazeIBAN::storedId (VindorWindowAction& editor)
 {
     auto* accountEditor = dynamic_cast<IBANEditor*> (&editor);
     return accountEditor != nullptr ? accountEditor->getIban().id : 0;
+}
+
+void PregledBazeIBAN::editorAnswered (KWindow& window)
+{
+    auto* editor = dynamic_cast<IBANEditor*> (window.getAction());
+    if (window.getExitValue() == ButtonCode::cancel || editor == nullptr || editor->getIban().id > 0)
+    {
+        RegisterBrowser::editorAnswered (window);
+        return;
+    }
+    currentChild = nullptr;
+    appendAccount (editor->getIban(), true);
+    getTable().selectRow (getNumRows() - 1);
+    reportPick();
 }
 
 bool PregledBazeIBAN::deleteAction()

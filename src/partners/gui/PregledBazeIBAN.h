@@ -47,6 +47,8 @@ protected:
     VindorWindowAction* makeEditor (bool insert) override;
     juce::String editorTitle (bool insert) const override;
     int storedId (VindorWindowAction& editor) override;
+    /** An account typed for a party not stored yet is listed as inserted and picked, unwritten. */
+    void editorAnswered (KWindow& window) override;
 
 private:
     StrankaRecord holder;

@@ -8,6 +8,8 @@
 #include "partners/StrankaQuery.h"
 #include "partners/gui/EditStranka.h"
 #include "partners/gui/IBANButtonPropertyComponent.h"
+#include "partners/gui/PregledBazeIBAN.h"
+#include "partners/gui/IBANEditor.h"
 #include "partners/gui/PartnerWindows.h"
 #include "partners/gui/PregledBazeAjpes.h"
 #include "partners/gui/PregledBazeStranka.h"
@@ -185,6 +187,49 @@ TEST_F (PartyEditor, ANewPartyOfTheWholeRegisterGetsOnlyTheKindsTickedAndAVatNum
     pump();
     press (editorWindow, "Save");
     EXPECT_EQ (value ("SELECT tipstranke || '|' || tipdavka || '|' || davcna FROM stranka WHERE ime='Kupec Novak'"), "8|1|SI12345678");
+}
+
+TEST_F (PartyEditor, AnAccountTypedForAPartyNeverSavedIsNotStoredNorOfferedToTheNext)
+{
+    const auto accountsBefore = value ("SELECT count(*) FROM iban");
+    auto typeAccount = [] (AddStranka& form)
+    {
+        auto* picker = form.getIbanButton();
+        clickButtonOf (*picker);
+        press (childOf (*picker), "Editing");
+        auto* browser = contentOf<PregledBazeIBAN> (childOf (*picker));
+        EXPECT_NE (browser, nullptr);
+        if (browser == nullptr)
+            return 0;
+        const int listed = browser->getNumRows();
+        press (childOf (*picker), "Insert");
+        auto* accountWindow = childOf (*browser);
+        auto* account = accountWindow != nullptr ? contentOf<IBANEditor> (accountWindow) : nullptr;
+        EXPECT_NE (account, nullptr);
+        if (account == nullptr)
+            return listed;
+        account->getIbanValue() = "SI50 0510 0801 2345 678";
+        account->getSwiftValue() = "ABANSI2X";
+        press (accountWindow, "Save");
+        pump (60);
+        return listed;
+    };
+
+    auto* first = launch (new AddStranka (nullptr, 8, nullptr));
+    EXPECT_EQ (typeAccount (*first), 0) << "a new party's picker offers no stored accounts";
+    EXPECT_EQ (ibanText (*first), "SI50 0510 0801 2345 678") << "the typed account is the form's";
+    EXPECT_EQ (value ("SELECT count(*) FROM iban"), accountsBefore) << "nothing is written before the party";
+    press (window, "Cancel");
+    pump (60);
+    EXPECT_EQ (value ("SELECT count(*) FROM iban"), accountsBefore);
+
+    // The next new party neither sees nor can pick the first one's account.
+    auto* second = launch (new AddStranka (nullptr, 8, nullptr));
+    auto* picker = second->getIbanButton();
+    clickButtonOf (*picker);
+    auto* offered = contentOf<PregledBazeIBAN> (childOf (*picker));
+    ASSERT_NE (offered, nullptr);
+    EXPECT_EQ (offered->getNumRows(), 0);
 }
 
 TEST_F (PartyEditor, InsertCopiesTheSelectedPartyButTakesTheKindsFromTheRegister)
