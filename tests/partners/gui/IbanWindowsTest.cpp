@@ -111,21 +111,22 @@ TEST_F (AccountWindows, AnAccountAddedInTheEditingBrowserIsPickedAtOnce)
     EXPECT_EQ (pickerWindow(), nullptr);   // the pick closed the browser
 }
 
-TEST_F (AccountWindows, WithoutAHolderTheChoosingBrowserListsPartyOnesAndTheCollectedAccounts)
+TEST_F (AccountWindows, WithoutAHolderTheChoosingBrowserListsOnlyTheCollectedAccounts)
 {
+    // Party 1's accounts are the placeholder's, left by forms never saved: a party not stored yet
+    // is offered only what its own form collected.
     run ("INSERT INTO iban(id,iban,stranka,banka,active) VALUES (5,'SI56000000000000055',1,1,1),(6,'SI56000000000000066',4,1,1)");
     host.picker->dodajIBAN ({ "SI56 0510 0801 2345 678" });
     EXPECT_EQ (buttonText (*host.picker), "SI56 0510 0801 2345 678");
     clickButtonOf (*host.picker);
     auto* browser = pickerBrowser();
     ASSERT_NE (browser, nullptr);
-    EXPECT_EQ (browser->getHolder().id, 1);
-    EXPECT_EQ (columnOf (*browser, "iban"), juce::StringArray ({ "SI56000000000000055", "SI56051008012345678" }));
-    EXPECT_EQ (columnOf (*browser, "id"), juce::StringArray ({ "5", "auto" }));
+    EXPECT_LT (browser->getHolder().id, 1);
+    EXPECT_EQ (columnOf (*browser, "iban"), juce::StringArray ({ "SI56051008012345678" }));
+    EXPECT_EQ (columnOf (*browser, "id"), juce::StringArray ({ "auto" }));
 
     clickRow (*browser, 0);
-    EXPECT_EQ (host.picker->getIban().id, 5);
-    EXPECT_EQ (buttonText (*host.picker), "SI56 0000 0000 0000 055");
+    EXPECT_EQ (buttonText (*host.picker), "SI56 0510 0801 2345 678");
     pump (100);
     EXPECT_EQ (pickerWindow(), nullptr);
 }
