@@ -69,7 +69,10 @@ Gumbi::Gumbi (const juce::String& windowTitle, VindorWindowAction* contentAction
 
     setSize (300, 200);
     if (auto* content = dynamic_cast<juce::Component*> (action.get()))
-        setSize (sizeFor (*content).getWidth(), sizeFor (*content).getHeight());
+    {
+        const auto size = sizeFor (*content);
+        setSize (size.getWidth(), size.getHeight());
+    }
 }
 
 juce::Rectangle<int> Gumbi::sizeFor (const juce::Component& content) const
@@ -87,7 +90,7 @@ juce::Rectangle<int> Gumbi::sizeFor (const juce::Component& content) const
     std::function<void (const juce::Component&)> visit = [&] (const juce::Component& c)
     {
         if (auto* viewport = dynamic_cast<const juce::Viewport*> (&c); viewport != nullptr
-            && (bool) viewport->getProperties()["windowShowsAllRows"] && viewport->getViewedComponent() != nullptr)
+            && (bool) viewport->getProperties()[kWindowShowsAllRows] && viewport->getViewedComponent() != nullptr)
             rowsBeyond = juce::jmax (rowsBeyond, viewport->getViewedComponent()->getHeight() - viewport->getHeight());
         for (auto* child : c.getChildren())
             visit (*child);

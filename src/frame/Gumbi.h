@@ -8,6 +8,10 @@
 
 class VindorWindowAction;
 
+/** The property a viewport sets to have its window open tall enough for everything it scrolls
+    (a form's rows), within the screen. */
+inline constexpr const char* kWindowShowsAllRows = "windowShowsAllRows";
+
 class Gumbi : public juce::Component,
               public juce::Button::Listener
 {

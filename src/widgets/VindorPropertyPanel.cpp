@@ -1,4 +1,5 @@
 #include "widgets/VindorPropertyPanel.h"
+#include "frame/Gumbi.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "widgets/RTextPropertyComponent.h"
 

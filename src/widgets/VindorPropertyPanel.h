@@ -11,9 +11,6 @@ int propertyRowHeight (juce::PropertyComponent* c);
 /** Shows a warning box with one OK button over the associated component and returns at once. */
 void showMessageOKModal (const juce::String& title, const juce::String& message, juce::Component* associated);
 
-/** The viewport property a window reads to open tall enough for every row. */
-inline constexpr const char* kWindowShowsAllRows = "windowShowsAllRows";
-
 class VindorPropertyPanel : public juce::Component
 {
 public:
