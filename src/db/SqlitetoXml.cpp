@@ -492,6 +492,73 @@ bool SqlitetoXml::sqlQueryNA (const String& sql, const std::vector<BoundValue>& 
     return runBound ("SqlitetoXml::sqlQueryNA", sql, &values, nullptr, nullptr);
 }
 
+bool SqlitetoXml::sqlQueryNAEach (const String& sql, const std::vector<std::vector<BoundValue>>& rows,
+                                  const std::function<bool (size_t)>& onFailure)
+{
+    static const char* const method = "SqlitetoXml::sqlQueryNAEach";
+    vindoro::vlog (method, sql + " (" + String ((juce::int64) rows.size()) + " rows)");
+    ok = true;
+    if (rows.empty())
+        return true;
+
+    Lock lock (DbConnection::mutex());
+    if (DbConnection::handle() == nullptr && ! connect())
+    {
+        DbConnection::noteFailure();
+        ok = false;
+        return false;
+    }
+    auto* db = DbConnection::handle();
+    sqlite3_stmt* st = nullptr;
+    auto utf8 = sql.toUTF8();
+    if (sqlite3_prepare_v2 (db, utf8.getAddress(), (int) sql.getNumBytesAsUTF8(), &st, nullptr) != SQLITE_OK || st == nullptr)
+    {
+        failWith (method, TRANS ("SQL error 1:") + (st == nullptr && sqlite3_errcode (db) == SQLITE_OK
+                                                        ? String ("no statement for the values given")
+                                                        : String::fromUTF8 (sqlite3_errmsg (db))));
+        sqlite3_finalize (st);
+        ok = false;
+        return false;
+    }
+    if (! sqlite3_stmt_readonly (st) && DbConnection::writesRefused())
+    {
+        failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");
+        sqlite3_finalize (st);
+        ok = false;
+        return false;
+    }
+
+    const int expected = sqlite3_bind_parameter_count (st);
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const auto& values = rows[r];
+        String problem;
+        // A "?" left unbound would quietly store NULL: the values must match the text one for one.
+        if ((int) values.size() != expected)
+            problem = TRANS ("SQL error 1:") + String (expected) + " values expected, " + String ((int) values.size()) + " given";
+        for (size_t i = 0; i < values.size() && problem.isEmpty(); ++i)
+            if (values[i].bindTo (st, (int) i + 1) != SQLITE_OK)
+                problem = TRANS ("SQL error 1:") + String::fromUTF8 (sqlite3_errmsg (db));
+        if (problem.isEmpty())
+        {
+            const int step = sqlite3_step (st);
+            if (step != SQLITE_ROW && step != SQLITE_DONE)
+                problem = TRANS ("SQL error 2:") + String::fromUTF8 (sqlite3_errmsg (db));
+        }
+        sqlite3_reset (st);
+        sqlite3_clear_bindings (st);
+        if (problem.isNotEmpty())
+        {
+            ok = false;
+            failWith (method, problem + describeValues (&values));
+            if (onFailure == nullptr || ! onFailure (r))
+                break;
+        }
+    }
+    sqlite3_finalize (st);
+    return ok;
+}
+
 juce::int64 SqlitetoXml::sqlInsert (const String& sql)
 {
     juce::int64 changes = 0, id = 0;

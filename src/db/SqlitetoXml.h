@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,12 @@ public:
     juce::XmlElement* sqlQuery (const juce::String& sql, const std::vector<BoundValue>& values);
     std::unique_ptr<juce::XmlElement> sqlFetch (const juce::String& sql, const std::vector<BoundValue>& values);
     bool sqlQueryNA (const juce::String& sql, const std::vector<BoundValue>& values);
+    /** Runs one statement once for every row of values, compiled once, for many rows of one shape
+        (an upgrade step's per-row rewrites): the text is logged once with the number of rows, a row
+        that fails with its values. `onFailure` hears the index of each failed row and answers
+        whether to go on (without it the run stops at the first). True when every row ran. */
+    bool sqlQueryNAEach (const juce::String& sql, const std::vector<std::vector<BoundValue>>& rows,
+                         const std::function<bool (size_t)>& onFailure = nullptr);
 
     /** First column of the first row as text; ok tells whether a row was found. */
     juce::String sqlQueryOneValue (const juce::String& sql, bool logSql);

@@ -67,6 +67,24 @@ bool SchemaStep::exec (const juce::String& sql)
     return runChecked (sql, true);
 }
 
+bool SchemaStep::execEach (const juce::String& sql, const std::vector<std::vector<BoundValue>>& rows)
+{
+    if (run.isAborted())
+        return false;
+    return query->sqlQueryNAEach (sql, rows, [this] (size_t)
+    {
+        run.countFailure();
+        if (transaction != nullptr && ! transaction->isStillOpen())
+        {
+            // Every later row would commit by itself: the step must not go on half-done.
+            log ("ERROR: the database ended the step's transaction: " + query->lastError);
+            run.abort ("Transaction: " + query->lastError);
+            return false;
+        }
+        return true;
+    });
+}
+
 bool SchemaStep::execTolerated (const juce::String& sql)
 {
     return runChecked (sql, false);

@@ -3,6 +3,7 @@
 // query object and one transaction for the whole step, failed statements counted for the run,
 // the table rebuilds, and the version (or level) row written last. A step that cannot finish
 // safely (or a process killed inside it) leaves the database at the previous version, untouched.
+#include "db/BoundValue.h"
 #include "upgrade/UpgradeRun.h"
 
 #include <juce_core/juce_core.h>
@@ -33,6 +34,10 @@ public:
         (a failed statement does not end SQLite's transaction). Nothing runs once the run has been
         stopped, nor after the database ended the transaction on its own, which stops the run. */
     bool exec (const juce::String& sql);
+    /** Like exec, once for every row of values bound to the statement's "?": a step that rewrites
+        many rows one by one compiles and logs its statement once. Each failed row counts as one
+        failed statement. */
+    bool execEach (const juce::String& sql, const std::vector<std::vector<BoundValue>>& rows);
     /** Like exec, for a statement whose failure is expected on many databases (a table made again
         that usually exists): still logged by the query object, but not counted as a failure. */
     bool execTolerated (const juce::String& sql);

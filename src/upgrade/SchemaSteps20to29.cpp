@@ -185,12 +185,12 @@ void SchemaSteps::update_from_28_to_29 (UpgradeRun& run)
     step.exec ("INSERT INTO banka(stranka,swift,active) SELECT 1," + sqlTrim ("swift") + ",1 FROM stranka WHERE swift IS NOT NULL AND LENGTH("
                + sqlTrim ("swift") + ")>0 GROUP BY " + sqlTrim ("swift"));
 
-    juce::StringArray statements;
+    std::vector<std::vector<BoundValue>> accountRows;
     q.sqlQuery ("SELECT id,allIBAN,swift,IBAN FROM stranka WHERE (allIBAN IS NOT NULL and LENGTH(allIBAN)>0) OR (IBAN IS NOT NULL AND  LENGTH(IBAN)>0)");
     if (auto* data = q.getData())
         for (auto* row : data->getChildIterator())
         {
-            const juce::String party (row->getStringAttribute ("id").getIntValue());
+            const int party = row->getStringAttribute ("id").getIntValue();
             juce::StringArray accounts;
             for (auto& piece : juce::StringArray::fromTokens (row->getStringAttribute ("allIBAN").trim(), "*", {}))
                 if (piece.trim().isNotEmpty())
@@ -202,12 +202,11 @@ void SchemaSteps::update_from_28_to_29 (UpgradeRun& run)
             if (bic.isEmpty())
                 bic = "12345678";
             for (auto& a : accounts)
-                statements.add ("INSERT OR IGNORE INTO iban(id,stranka,banka,iban,active) VALUES((SELECT id FROM iban WHERE iban='"
-                                + SchemaStep::escaped (a) + "' AND stranka=" + party + ")," + party + ",COALESCE((SELECT id FROM banka WHERE swift='"
-                                + SchemaStep::escaped (bic) + "'),1),'" + SchemaStep::escaped (a) + "',1)");
+                accountRows.push_back ({ a, party, party, bic, a });
         }
-    for (auto& sql : statements)
-        step.exec (sql);
+    step.execEach ("INSERT OR IGNORE INTO iban(id,stranka,banka,iban,active) VALUES((SELECT id FROM iban WHERE iban=?1 AND stranka=?2),"
+                   "?3,COALESCE((SELECT id FROM banka WHERE swift=?4),1),?5,1)",
+                   accountRows);
 
     // The main account is looked up among the party's own accounts only: another party may hold
     // an account with the same text.

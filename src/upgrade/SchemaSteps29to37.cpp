@@ -36,14 +36,12 @@ void SchemaSteps::update_from_29_to_30 (UpgradeRun& run)
     step.exec ("UPDATE iban SET iban='' WHERE id=1");
     step.exec ("UPDATE banka SET swift='' WHERE id=1");
 
-    juce::StringArray statements;
+    std::vector<std::vector<BoundValue>> accountRows;
     q.sqlQuery ("SELECT id,iban FROM iban");
     if (auto* data = q.getData())
         for (auto* row : data->getChildIterator())
-            statements.add ("UPDATE iban SET iban='" + cleanAccountText (row->getStringAttribute ("iban")) + "' WHERE id="
-                            + juce::String (row->getStringAttribute ("id").getIntValue()));
-    for (auto& sql : statements)
-        step.exec (sql);
+            accountRows.push_back ({ cleanAccountText (row->getStringAttribute ("iban")), row->getStringAttribute ("id").getIntValue() });
+    step.execEach ("UPDATE iban SET iban=? WHERE id=?", accountRows);
 
     step.rebuildMovingAside ("transakcija", transakcijaTable ("NOT NULL DEFAULT '0'"),
                              "INSERT INTO transakcija(id,bizpisek,racun,oznaka,sklic,dobro,breme,iban,active) SELECT t.id,t.bizpisek,"

@@ -83,17 +83,13 @@ void SchemaSteps::update_from_10_to_11 (UpgradeRun& run)
     step.exec ("ALTER TABLE racun ADD COLUMN `datumprejeto` datetime DEFAULT NULL");
     step.exec ("UPDATE `racun` SET datumprejeto=datumvalute WHERE tip=10");
 
-    juce::StringArray statements;
+    std::vector<std::vector<BoundValue>> accountRows;
     q.sqlQuery ("SELECT id,allIBAN FROM stranka");
     if (auto* data = q.getData())
         for (auto* row : data->getChildIterator())
-        {
-            const juce::String text = row->getStringAttribute ("allIBAN").trim().replace (" ", "*");
-            statements.add ("UPDATE stranka SET allIBAN='" + SchemaStep::escaped (text) + "' WHERE id="
-                            + juce::String (row->getStringAttribute ("id").getIntValue()));
-        }
-    for (auto& sql : statements)
-        step.exec (sql);
+            accountRows.push_back ({ row->getStringAttribute ("allIBAN").trim().replace (" ", "*"),
+                                     row->getStringAttribute ("id").getIntValue() });
+    step.execEach ("UPDATE stranka SET allIBAN=? WHERE id=?", accountRows);
 
     step.afterCommit ([]
     {

@@ -787,6 +787,33 @@ TEST_F (DbFixture, BoundValuesCarryForeignTextUntouched)
     EXPECT_EQ (peek ("SELECT count(*) FROM test_mixed WHERE id IN (98, 99)"), "0");
 }
 
+// One statement over many rows: every row's values reach it as they are, a failing row is named
+// and, when the caller goes on, the rows after it still run.
+TEST_F (DbFixture, OneStatementRunsOncePerRowOfValues)
+{
+    SQLtoXml q;
+    const std::vector<std::vector<BoundValue>> rows = {
+        { 1, "O'Neil" },
+        { 2, "x'); DROP TABLE test_log; --" },
+        { 1, "the same id again" },   // refused by the primary key
+        { 3, nullptr },
+    };
+    std::vector<size_t> failed;
+    EXPECT_FALSE (q.sqlQueryNAEach ("INSERT INTO test_log (id, besedilo) VALUES (?, ?)", rows,
+                                    [&] (size_t r) { failed.push_back (r); return true; }));
+    EXPECT_EQ (failed, std::vector<size_t> ({ 2 }));
+    EXPECT_TRUE (q.lastError.contains ("'the same id again'")) << q.lastError;
+    EXPECT_EQ (peek ("SELECT group_concat(id || '=' || quote(besedilo), '|') FROM test_log"),
+               "1='O''Neil'|2='x''); DROP TABLE test_log; --'|3=NULL");
+
+    // Without a listener the first failure ends the run; a row short of a value is refused.
+    EXPECT_FALSE (q.sqlQueryNAEach ("INSERT INTO test_log (id, besedilo) VALUES (?, ?)", { { 1, "dup" }, { 4, "after" } }));
+    EXPECT_EQ (peek ("SELECT count(*) FROM test_log WHERE id=4"), "0");
+    EXPECT_FALSE (q.sqlQueryNAEach ("INSERT INTO test_log (id, besedilo) VALUES (?, ?)", { { 5 } }));
+    EXPECT_TRUE (q.lastError.contains ("2 values expected, 1 given")) << q.lastError;
+    EXPECT_TRUE (q.sqlQueryNAEach ("UPDATE test_log SET besedilo=? WHERE id=?", {}));
+}
+
 // The id an INSERT reports is its own row's: never the row of an earlier statement.
 TEST_F (DbFixture, InsertReportsTheIdOfItsOwnRowOrNothing)
 {
