@@ -2,6 +2,8 @@
 // A unit of measure and a bottle or package model, the code-table rows that batches, wine forms
 // and articles name. Kept with the cellar because its batches and wine operations use them, below
 // the warehouse that keeps their registers. Plain values: a copy never sees a later change.
+#include "core/Amount.h"
+
 #include <juce_core/juce_core.h>
 
 /** One unit of measure (a row of `enota`). */
@@ -20,7 +22,7 @@ class ModelRecord
 public:
     int id = 0;
     juce::String oznaka;
-    double volumen = 0.0;   // content of one piece, in `enota`
+    vindoro::Quantity volumen;   // content of one piece, in `enota`
     EnotaRecord enota;
     bool active = false;
 };

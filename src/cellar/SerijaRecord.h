@@ -14,5 +14,5 @@ public:
     SortaRecord sorta;
     ModelRecord model;
     int kvalitetaid = 0;
-    double stevilo = 0.0;
+    juce::int64 stevilo = 0;   // bottles in the batch, a whole count
 };

@@ -99,7 +99,7 @@ SerijaRecord SerijaStore::interpretXml (const juce::XmlElement* row)
     r.model.id = row->getIntAttribute ("modelid");
     r.model.enota.oznaka = row->getStringAttribute ("modelenota");
     r.model.enota.SI = row->getDoubleAttribute ("modelenotaSI");
-    r.model.volumen = row->getDoubleAttribute ("volumen");
+    r.model.volumen = vindoro::Quantity::fromColumn (*row, "volumen");
     r.kvalitetaid = row->getIntAttribute ("kvalitetaid");
     return r;
 }
@@ -131,8 +131,8 @@ bool SerijaStore::compare (SerijaRecord a, SerijaRecord b)
         return differs ("oznaka", a, a.oznaka, b.oznaka);
     if (a.letnik != b.letnik)
         return differs ("letnik", a, String (a.letnik), String (b.letnik));
-    if (std::abs (a.stevilo - b.stevilo) > kTolerance)
-        return differs ("stevilo", a, number (a.stevilo), number (b.stevilo));
+    if (a.stevilo != b.stevilo)
+        return differs ("stevilo", a, String (a.stevilo), String (b.stevilo));
     if (a.sorta.id != b.sorta.id)
         return differs ("sorta.id", a, String (a.sorta.id), String (b.sorta.id));
     if (a.sorta.sorta != b.sorta.sorta)
@@ -143,8 +143,8 @@ bool SerijaStore::compare (SerijaRecord a, SerijaRecord b)
         return differs ("model.enota.oznaka", a, a.model.enota.oznaka, b.model.enota.oznaka);
     if (std::abs (a.model.enota.SI - b.model.enota.SI) > kTolerance)
         return differs ("model.enota.SI", a, number (a.model.enota.SI), number (b.model.enota.SI));
-    if (std::abs (a.model.volumen - b.model.volumen) > kTolerance)
-        return differs ("model.volumen", a, number (a.model.volumen), number (b.model.volumen));
+    if (a.model.volumen != b.model.volumen)
+        return differs ("model.volumen", a, a.model.volumen.toSql(), b.model.volumen.toSql());
     if (a.kvalitetaid != b.kvalitetaid)
         return differs ("kvalitetaid", a, String (a.kvalitetaid), String (b.kvalitetaid));
     return true;
@@ -175,7 +175,7 @@ SerijaStore::Saved SerijaStore::saveNew (SerijaRecord& record)
 
     DateTime now;
     const auto sql = "INSERT INTO serija (oznaka,letnik,stevilo,sorta,model,kvaliteta,datum) VALUES('" + sqlEscape (record.oznaka)
-                     + "'," + String (record.letnik) + "," + formatFloor (record.stevilo) + "," + String (record.sorta.id) + ","
+                     + "'," + String (record.letnik) + "," + String (record.stevilo) + "," + String (record.sorta.id) + ","
                      + String (record.model.id) + "," + String (record.kvalitetaid) + ",'" + now.toString() + "')";
     if (! db.sqlQueryNA (sql))
         return Saved::failed;
@@ -225,7 +225,7 @@ SerijaStore::Saved SerijaStore::saveEdit (const SerijaRecord& loaded, const Seri
     const Field fields[] = {
         { "oznaka", loaded.oznaka, edited.oznaka, true },
         { "letnik", String (loaded.letnik), String (edited.letnik), false },
-        { "stevilo", formatFloor (loaded.stevilo), formatFloor (edited.stevilo), false },
+        { "stevilo", String (loaded.stevilo), String (edited.stevilo), false },
         { "sorta", String (loaded.sorta.id), String (edited.sorta.id), false },
         { "model", String (loaded.model.id), String (edited.model.id), false },
         { "kvaliteta", String (loaded.kvalitetaid), String (edited.kvalitetaid), false },
@@ -255,7 +255,7 @@ SerijaStore::Saved SerijaStore::saveEdit (const SerijaRecord& loaded, const Seri
     return Saved::inserted;
 }
 
-bool SerijaStore::dodajVino (int serija, int vino, double volumen, int posoda, SQLtoXml* given)
+bool SerijaStore::dodajVino (int serija, int vino, vindoro::Litres volumen, int posoda, SQLtoXml* given)
 {
     static const char* where = "Kompozicija::dodajVino";
     if (serija <= 0)
@@ -273,10 +273,9 @@ bool SerijaStore::dodajVino (int serija, int vino, double volumen, int posoda, S
         vindoro::vlog (where, "ERROR: napaka posoda:" + String (posoda));
         return false;
     }
-    const auto added = vindoro::Litres::fromStoredDouble (volumen);
-    if (volumen < 0 || ! added)
+    if (volumen.isNegative())
     {
-        vindoro::vlog (where, "ERROR: napaka volumen:" + String (volumen));
+        vindoro::vlog (where, "ERROR: napaka volumen:" + volumen.toSql());
         return false;
     }
 
@@ -308,7 +307,7 @@ bool SerijaStore::dodajVino (int serija, int vino, double volumen, int posoda, S
             return false;
         }
     }
-    const auto sum = previous + *added;
+    const auto sum = previous + volumen;
     if (! db->sqlQueryNA ("INSERT INTO kompozicija(serija,vino,volumen,posoda) VALUES('" + String (serija) + "','" + String (vino)
                           + "','" + sum.toSql() + "','" + String (posoda) + "')"))
         return false;
@@ -317,6 +316,6 @@ bool SerijaStore::dodajVino (int serija, int vino, double volumen, int posoda, S
 
 String formatSerija (const String& sortaName, SerijaRecord serija)
 {
-    return sortaName + ", " + formatDecimalPoint (serija.model.volumen, 2) + serija.model.enota.oznaka + ", " + String (serija.letnik) + "-"
+    return sortaName + ", " + formatDecimalPoint (serija.model.volumen.toDouble(), 2) + serija.model.enota.oznaka + ", " + String (serija.letnik) + "-"
            + serija.oznaka;
 }

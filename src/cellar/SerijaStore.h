@@ -41,7 +41,7 @@ public:
     static Saved saveEdit (const SerijaRecord& loaded, const SerijaRecord& edited);
 
     /** Adds the litres of one wine from one vessel to one batch: one row per triple holding the sum. */
-    static bool dodajVino (int serija, int vino, double volumen, int posoda, SQLtoXml* db);
+    static bool dodajVino (int serija, int vino, vindoro::Litres volumen, int posoda, SQLtoXml* db);
 
     /** Ids below this count as no variety or model chosen (1 is the placeholder row). */
     static constexpr int kFirstRealId = 2;

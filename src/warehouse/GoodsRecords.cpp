@@ -91,11 +91,11 @@ Hramba Hramba::fromRow (const juce::XmlElement* element)
 
     h.serija.oznaka = row.getStringAttribute ("serijaoznaka");
     h.serija.letnik = wholeOf (row, "serijaletnik");
-    h.serija.stevilo = decimalOf (row, "serijastevilo");
+    h.serija.stevilo = wholeOf (row, "serijastevilo");
     h.serija.model.id = wholeOf (row, "serijamodel");
     h.serija.model.oznaka = row.getStringAttribute ("modeloznaka");
     h.serija.model.enota.oznaka = row.getStringAttribute ("modelenota");
-    h.serija.model.volumen = decimalOf (row, "modelvolumen");
+    h.serija.model.volumen = vindoro::Quantity::fromColumn (row, "modelvolumen");
     h.serija.model.enota.SI = decimalOf (row, "modelenotaSI");
     h.serija.sorta.id = wholeOf (row, "serijasortaid");
     h.serija.sorta.sorta = row.getStringAttribute ("sorta");
@@ -181,12 +181,12 @@ bool Hramba::compare (Hramba a, Hramba b)
         && c.same ("serija.sorta.id", a.serija.sorta.id, b.serija.sorta.id)
         && c.same ("serija.oznaka", a.serija.oznaka, b.serija.oznaka)
         && c.same ("serija.letnik", a.serija.letnik, b.serija.letnik)
-        && c.near ("serija.stevilo", a.serija.stevilo, b.serija.stevilo)
+        && c.same ("serija.stevilo", juce::String (a.serija.stevilo), juce::String (b.serija.stevilo))
         && c.same ("serija.model.id", a.serija.model.id, b.serija.model.id)
         && c.same ("serija.kvalitetaid", a.serija.kvalitetaid, b.serija.kvalitetaid)
         && c.same ("serija.model.oznaka", a.serija.model.oznaka, b.serija.model.oznaka)
         && c.same ("serija.model.enota.oznaka", a.serija.model.enota.oznaka, b.serija.model.enota.oznaka)
-        && c.near ("serija.model.volumen", a.serija.model.volumen, b.serija.model.volumen)
+        && c.same ("serija.model.volumen", a.serija.model.volumen.toSql(), b.serija.model.volumen.toSql())
         && c.near ("serija.model.enota.SI", a.serija.model.enota.SI, b.serija.model.enota.SI)
         && c.same ("serija.sorta.sorta", a.serija.sorta.sorta, b.serija.sorta.sorta)
         && c.same ("serija.sorta.barva", a.serija.sorta.barva, b.serija.sorta.barva)

@@ -53,7 +53,7 @@ std::int64_t StekleniceSave::bottleMillionths (const SerijaRecord& batch)
     if (batch.id < 1)
         return 0;
     // The unit's SI factor turns the model's volume into m³; a litre is 0.001 m³.
-    const double millionths = batch.model.volumen * batch.model.enota.SI * 1.0e9;
+    const double millionths = (double) batch.model.volumen.count() * batch.model.enota.SI * 1.0e5;
     if (! std::isfinite (millionths) || millionths < 0.5 || millionths > 1.0e15)
         return 0;
     return (std::int64_t) std::llround (millionths);
@@ -236,13 +236,13 @@ StekleniceResult StekleniceSave::save (SQLtoXml& db, const StekleniceInput& in)
             && ! db.sqlQueryNA ("INSERT INTO kalo(glavna,vino,volumen) VALUES('" + String (entry) + "'" + ",'" + String (share->vino) + "'"
                                 + ",'" + share->loss.toSql() + "'" + ");"))
             return fail (movementFailed, "Pretok ni uspel. Nismo uspeli odtociti iz  posode.(sprememba tabele zaloga)");
-        if (! SerijaStore::dodajVino (batch.id, share->vino, share->inflow.toDouble(), vessel.id, &db))
+        if (! SerijaStore::dodajVino (batch.id, share->vino, share->inflow, vessel.id, &db))
             return fail (TRANS ("Pretok ni uspel. Nismo uspeli napolniti serije iz posode. (vnos v tabelo kompozicija)"),
                          "Pretok ni uspel. Nismo uspeli sprazniti vina iz posode. (vnos v tabelo pretok)");
     }
 
-    vindoro::vlog (kMethod, "stevilo " + sixDigits (batch.stevilo) + " " + sixDigits ((double) bottles));
-    if (! db.sqlQueryNA ("UPDATE serija SET stevilo='" + formatFloor ((double) bottles + batch.stevilo) + "' WHERE id=" + String (batch.id)))
+    vindoro::vlog (kMethod, "stevilo " + String (batch.stevilo) + " " + String (bottles));
+    if (! db.sqlQueryNA ("UPDATE serija SET stevilo='" + String (bottles + batch.stevilo) + "' WHERE id=" + String (batch.id)))
         return fail (TRANS ("Pretok ni uspel. Nismo uspeli napolniti serije. (vnos v tabelo serija)"),
                      "Pretok ni uspel. Nismo uspeli sprazniti vina iz posode. (vnos v tabelo pretok)");
 

@@ -55,7 +55,7 @@ protected:
         for (auto [vino, litres] : wines)
         {
             EXPECT_TRUE (engine.transfer (Transfer::kOutOf, posoda, vindoro::Litres::fromStoredDouble (litres).value(), vino));
-            EXPECT_TRUE (SerijaStore::dodajVino (serija, vino, litres, posoda, &db));
+            EXPECT_TRUE (SerijaStore::dodajVino (serija, vino, vindoro::Litres::fromStoredDouble (litres).value(), posoda, &db));
         }
         run ("INSERT INTO steklenicenje(glavna,serija,stevilo) VALUES (" + n (entry) + "," + n (serija) + ",100)");
         EXPECT_TRUE (tx.commit());

@@ -8,7 +8,13 @@ using celltest::SerijaFixture;
 
 namespace
 {
-SerijaRecord values (const juce::String& oznaka, int letnik, int sorta, int model, int kvaliteta, double stevilo = 0)
+/** Litres as the ledger hands them on, from the stored value a test writes. */
+vindoro::Litres litres (const char* stored)
+{
+    return vindoro::Litres::fromStoredDouble (juce::String (stored).getDoubleValue()).value();
+}
+
+SerijaRecord values (const juce::String& oznaka, int letnik, int sorta, int model, int kvaliteta, juce::int64 stevilo = 0)
 {
     auto r = SerijaStore::empty();
     r.oznaka = oznaka;
@@ -85,14 +91,13 @@ TEST_F (SerijaStoreTest, BatchTextHasTwoDecimalsAndNoBlankBeforeTheUnit)
     EXPECT_EQ (formatSerija (b.sorta.sorta, b), "Modra frankinja, 0.75l, 2018-B");
 }
 
-TEST_F (SerijaStoreTest, CompareAllowsAMillionthAndLogsTheFirstDifference)
+TEST_F (SerijaStoreTest, CompareLogsTheFirstDifference)
 {
     addSerija (5, "A", 2017, 3, 3, 2, 10);
     const auto a = batch (5);
     auto b = a;
-    b.stevilo += 5e-7;
     EXPECT_TRUE (SerijaStore::compare (a, b));
-    b.stevilo = a.stevilo + 2e-6;
+    b.stevilo = a.stevilo + 1;
     b.kvalitetaid = 9;
     vtest::LogCapture log;
     EXPECT_FALSE (SerijaStore::compare (a, b));
@@ -183,24 +188,24 @@ TEST_F (SerijaStoreTest, CompositionKeepsOneRowPerWineAndVesselHoldingTheSum)
     addSerija (12, "A", 2017, 3, 2, 2, 0);
     auto rows = [this] { return this->rows ("SELECT serija,vino,posoda,printf('%.2f',volumen) FROM kompozicija ORDER BY posoda,vino"); };
 
-    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, 150.456, 5, nullptr));
+    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, litres ("150.456"), 5, nullptr));
     EXPECT_EQ (rows(), juce::StringArray ({ "12|7|5|150.46" }));
-    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, 49.5, 5, &db));
-    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, 10, 6, nullptr));
-    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, 0, 6, nullptr));
+    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, litres ("49.5"), 5, &db));
+    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, litres ("10"), 6, nullptr));
+    EXPECT_TRUE (SerijaStore::dodajVino (12, 7, litres ("0"), 6, nullptr));
     EXPECT_EQ (rows(), juce::StringArray ({ "12|7|5|199.96", "12|7|6|10.00" }));
 
     struct Refused
     {
         int serija, vino, posoda;
-        double volumen;
+        vindoro::Litres volumen;
         const char* line;
     };
     const Refused refused[] = {
-        { 12, 7, 5, -0.01, "ERROR: napaka volumen:-0.01" },
-        { 0, 7, 5, 1, "ERROR: napaka serija:0" },
-        { 12, 0, 5, 1, "ERROR: napaka vino:0" },
-        { 12, 7, 0, 1, "ERROR: napaka posoda:0" },
+        { 12, 7, 5, litres ("-0.01"), "ERROR: napaka volumen:-0.01" },
+        { 0, 7, 5, litres ("1"), "ERROR: napaka serija:0" },
+        { 12, 0, 5, litres ("1"), "ERROR: napaka vino:0" },
+        { 12, 7, 0, litres ("1"), "ERROR: napaka posoda:0" },
     };
     for (const auto& r : refused)
     {
@@ -216,10 +221,10 @@ TEST_F (SerijaStoreTest, CompositionKeepsOneRowPerWineAndVesselHoldingTheSum)
 TEST_F (SerijaStoreTest, CompositionWhoseTransactionDidNotBeginIsLeftAlone)
 {
     addSerija (12, "A", 2017, 3, 2, 2, 0);
-    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, 199.96, 5, &db));
+    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, litres ("199.96"), 5, &db));
     vtest::RivalWriter rival (file());
     rival.letGoWhenTheProgramGivesUp (db);
-    EXPECT_FALSE (SerijaStore::dodajVino (12, 7, 10, 5, &db));
+    EXPECT_FALSE (SerijaStore::dodajVino (12, 7, litres ("10"), 5, &db));
     EXPECT_TRUE (rival.programGaveUp());
     EXPECT_EQ (rows ("SELECT serija,vino,posoda,printf('%.2f',volumen) FROM kompozicija"), juce::StringArray ({ "12|7|5|199.96" }));
 }
@@ -227,16 +232,16 @@ TEST_F (SerijaStoreTest, CompositionWhoseTransactionDidNotBeginIsLeftAlone)
 TEST_F (SerijaStoreTest, AFailedInsertKeepsTheRecordedLitres)
 {
     addSerija (12, "A", 2017, 3, 2, 2, 0);
-    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, 199.96, 5, nullptr));
+    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, litres ("199.96"), 5, nullptr));
     ASSERT_TRUE (exec ("CREATE TRIGGER refuse BEFORE INSERT ON kompozicija WHEN NEW.volumen > 1000 BEGIN SELECT RAISE(ABORT,'full'); END;"));
-    EXPECT_FALSE (SerijaStore::dodajVino (12, 7, 900, 5, nullptr));
+    EXPECT_FALSE (SerijaStore::dodajVino (12, 7, litres ("900"), 5, nullptr));
     EXPECT_EQ (value ("SELECT printf('%.2f',volumen) FROM kompozicija WHERE serija=12 AND vino=7 AND posoda=5"), "199.96");
 
     // Inside a booking's own transaction the same failure undoes the booking as well.
     {
         DbTransaction booking;
         ASSERT_TRUE (db.sqlQueryNA ("UPDATE serija SET stevilo=50 WHERE id=12"));
-        EXPECT_FALSE (SerijaStore::dodajVino (12, 7, 900, 5, &db));
+        EXPECT_FALSE (SerijaStore::dodajVino (12, 7, litres ("900"), 5, &db));
     }
     EXPECT_EQ (value ("SELECT printf('%.2f',volumen) FROM kompozicija WHERE serija=12"), "199.96");
     EXPECT_EQ (value ("SELECT stevilo FROM serija WHERE id=12"), "0");

@@ -36,7 +36,7 @@ Hramba filledEntry (int n)
     h.serija.sorta.barva = n + 22;
     h.serija.model.id = n + 23;
     h.serija.model.oznaka = "Model " + juce::String (n);
-    h.serija.model.volumen = n * 0.25;
+    h.serija.model.volumen = vindoro::Quantity::fromCount (n * 2500);
     h.serija.model.enota.oznaka = "l" + juce::String (n);
     h.serija.model.enota.SI = n * 0.001;
     h.skladisce.id = n + 30;

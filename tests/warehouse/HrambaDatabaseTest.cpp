@@ -107,7 +107,7 @@ TEST_F (StorageDb, EveryColumnReachesItsField)
     EXPECT_EQ (h.serija.kvalitetaid, 3);
     EXPECT_EQ (h.serija.model.id, 5);
     EXPECT_EQ (h.serija.model.oznaka, "Bordo");
-    EXPECT_DOUBLE_EQ (h.serija.model.volumen, 0.75);
+    EXPECT_EQ (h.serija.model.volumen.toSql(), "0.7500");
     EXPECT_EQ (h.serija.model.enota.oznaka, "l");
     EXPECT_DOUBLE_EQ (h.serija.model.enota.SI, 0.001);
     EXPECT_EQ (h.serija.sorta.id, 10);
@@ -164,7 +164,7 @@ TEST_F (StorageDb, ChangeCheckHandsTheWindowTheFreshEntry)
     struct Change { const char* sql; std::function<void (const Hramba&)> check; };
     const Change changes[] = {
         { "UPDATE hramba SET stevilo=20 WHERE id=6", [] (const Hramba& h) { EXPECT_EQ (h.stevilo, 20); } },
-        { "UPDATE model SET volumen=1.5 WHERE id=5", [] (const Hramba& h) { EXPECT_DOUBLE_EQ (h.serija.model.volumen, 1.5); } },
+        { "UPDATE model SET volumen=1.5 WHERE id=5", [] (const Hramba& h) { EXPECT_EQ (h.serija.model.volumen.toSql(), "1.5000"); } },
         { "UPDATE skladisce SET ime='Klet' WHERE id=1", [] (const Hramba& h) { EXPECT_EQ (h.skladisce.ime, "Klet"); } },
         { "UPDATE hramba SET active=0 WHERE id=6", [] (const Hramba& h) { EXPECT_FALSE (h.active); } },
     };

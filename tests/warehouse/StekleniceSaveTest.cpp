@@ -10,6 +10,7 @@
 #include <functional>
 
 using vindoro::Litres;
+using vindoro::Quantity;
 
 namespace
 {
@@ -108,7 +109,7 @@ TEST (StekleniceLitres, BottlesAndLitresFollowEachOtherByTheBottle)
 {
     SerijaRecord b;
     b.id = 2;
-    b.model.volumen = 0.75;
+    b.model.volumen = Quantity::fromCount (7500);
     b.model.enota.SI = 0.001;
     const auto bottle = StekleniceSave::bottleMillionths (b);
     EXPECT_EQ (bottle, 750000);
@@ -118,7 +119,7 @@ TEST (StekleniceLitres, BottlesAndLitresFollowEachOtherByTheBottle)
     EXPECT_EQ (StekleniceSave::bottlesIn (Litres::fromHundredths (974), bottle), 12);
 
     // A third of a litre in millilitres: three bottles are 1.00 l, one is 0.33 l (halves away from zero).
-    b.model.volumen = 333.5;
+    b.model.volumen = Quantity::fromCount (3335000);
     b.model.enota.SI = 1.0e-06;
     EXPECT_EQ (StekleniceSave::bottleMillionths (b), 333500);
     EXPECT_EQ (StekleniceSave::volumeOf (3, 333500), Litres::fromHundredths (100));
@@ -126,10 +127,10 @@ TEST (StekleniceLitres, BottlesAndLitresFollowEachOtherByTheBottle)
     EXPECT_EQ (StekleniceSave::volumeOf (1, 335000), Litres::fromHundredths (34));
 
     // No model volume, no unit, no batch: a bottle holds nothing and no division by it happens.
-    for (auto [volumen, si, id] : { std::tuple { 0.0, 0.001, 2 }, { 0.75, 0.0, 2 }, { 0.75, 0.001, -1 } })
+    for (auto [volumen, si, id] : { std::tuple { 0, 0.001, 2 }, { 7500, 0.0, 2 }, { 7500, 0.001, -1 } })
     {
         b.id = id;
-        b.model.volumen = volumen;
+        b.model.volumen = Quantity::fromCount (volumen);
         b.model.enota.SI = si;
         EXPECT_EQ (StekleniceSave::bottleMillionths (b), 0);
         EXPECT_EQ (StekleniceSave::bottlesIn (Litres::fromHundredths (1000), 0), 0);

@@ -137,13 +137,14 @@ bool CreateSerijaAction::prepareToSaveAction()
         log (where, "ERROR: Kvaliteta vina ni izbrana");
         return false;
     }
+    // A whole count of bottles; a count past what a stored integer holds is refused, never cast.
     const double count = parseDecimalFloor (steviloValue.toString());
-    if (count < 0)
+    if (! (count >= 0 && count <= 1.0e15))
     {
         setErrorMessage (TRANS ("Stevilo steklenic ni podano"));
         return false;
     }
-    serija.stevilo = count;
+    serija.stevilo = (juce::int64) count;
     return true;
 }
 

@@ -19,7 +19,7 @@ EditSerijaAction::EditSerijaAction (const juce::XmlElement* row) : CreateSerijaA
     sorta = id.sorta;
     modelValue = id.model.id;
     kvalitetaValue = id.kvalitetaid;
-    steviloValue = formatFloor (id.stevilo);
+    steviloValue = juce::String (id.stevilo);
     addCountSection();
 }
 

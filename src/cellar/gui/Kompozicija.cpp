@@ -31,7 +31,7 @@ const TableColumnSpec& Kompozicija::columnSpec()
     return spec;
 }
 
-bool Kompozicija::dodajVino (int serija, int vino, double volumen, int posoda, SQLtoXml* db)
+bool Kompozicija::dodajVino (int serija, int vino, vindoro::Litres volumen, int posoda, SQLtoXml* db)
 {
     return SerijaStore::dodajVino (serija, vino, volumen, posoda, db);
 }

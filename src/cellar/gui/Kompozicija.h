@@ -16,7 +16,7 @@ public:
     static const TableColumnSpec& columnSpec();
 
     /** Adds litres of one wine from one vessel to one batch (bottling calls it inside its booking). */
-    static bool dodajVino (int serija, int vino, double volumen, int posoda, SQLtoXml* db);
+    static bool dodajVino (int serija, int vino, vindoro::Litres volumen, int posoda, SQLtoXml* db);
 };
 
 /** The batch's composition, the largest wine first, showing variety, vintage, parcel, grower and share. */

@@ -16,7 +16,7 @@ ModelChoicePropertyComponent* ModelChoicePropertyComponent::loadAndCreate (const
                 ModelRecord m;
                 m.id = row->getIntAttribute ("id", 0);
                 m.oznaka = row->getStringAttribute ("oznaka");
-                m.volumen = row->getDoubleAttribute ("volumen", 0.0);
+                m.volumen = vindoro::Quantity::fromColumn (*row, "volumen");
                 m.enota.id = row->getIntAttribute ("enotaid", 0);
                 m.enota.oznaka = row->getStringAttribute ("enotaoznaka");
                 m.enota.quantity = row->getIntAttribute ("quantity", 0);

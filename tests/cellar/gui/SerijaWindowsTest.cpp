@@ -264,8 +264,8 @@ TEST_F (SerijaWindows, ABatchChangedOrGoneSincePickedStopsTheBooking)
 TEST_F (SerijaWindows, CompositionSharesLargestFirst)
 {
     addSerija (12, "K", 2017, 3, 2, 2, 1000);
-    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, 300, 5, nullptr));
-    ASSERT_TRUE (SerijaStore::dodajVino (12, 8, 450, 6, nullptr));
+    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, vindoro::Litres::fromUnits (300), 5, nullptr));
+    ASSERT_TRUE (SerijaStore::dodajVino (12, 8, vindoro::Litres::fromUnits (450), 6, nullptr));
     auto list = createKompozicija (batch (12));
     list->setSize (800, 300);
     ASSERT_EQ (list->getNumRows(), 2);

@@ -175,7 +175,7 @@ TEST_F (ModelRegister, TwoInsertsATypedVolumeAndAPickedUnitAreSavedAndOffered)
     const auto model = choice->getIDN();
     EXPECT_GT (model.id, 1);
     EXPECT_EQ (model.enota.oznaka, "hl");
-    EXPECT_DOUBLE_EQ (model.volumen * model.enota.SI / 0.001, 100.0);   // a hectolitre package holds 100 l
+    EXPECT_DOUBLE_EQ (model.volumen.toDouble() * model.enota.SI / 0.001, 100.0);   // a hectolitre package holds 100 l
 
     // Cancel closes the register and the button forgets it.
     press (reopened, "Cancel");

@@ -170,7 +170,7 @@ TEST_F (GoodsChoosersDb, ModelsOfferedWithTheirUnitsAndWithdrawnOnesNowhere)
 
     auto m = row->getIDN();
     EXPECT_EQ (m.id, 5);
-    EXPECT_DOUBLE_EQ (m.volumen, 2.25);
+    EXPECT_EQ (m.volumen.toSql(), "2.2500");
     EXPECT_EQ (m.enota.id, 8);
     EXPECT_EQ (m.enota.oznaka, "hl");
     EXPECT_DOUBLE_EQ (m.enota.SI, 0.1);
@@ -184,7 +184,7 @@ TEST_F (GoodsChoosersDb, ModelsOfferedWithTheirUnitsAndWithdrawnOnesNowhere)
     EXPECT_EQ (m.enota.id, 99);
     EXPECT_EQ (m.enota.oznaka, "");
     EXPECT_DOUBLE_EQ (m.enota.SI, 0.0);   // its bottle holds 0 l
-    EXPECT_DOUBLE_EQ (m.volumen * m.enota.SI / 0.001, 0.0);
+    EXPECT_DOUBLE_EQ (m.volumen.toDouble() * m.enota.SI / 0.001, 0.0);
 
     for (int held : { 4, 1 })
     {
