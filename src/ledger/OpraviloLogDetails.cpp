@@ -13,6 +13,23 @@ String T (const char* key)
     return sqlEscape (juce::translate (key));
 }
 
+// Litres, kilograms and agent amounts as the language writes them everywhere else: two decimals
+// and its separator ("305,00"). A missing value stays NULL, so the part it belongs to stays empty.
+String decimalText (const String& expression)
+{
+    auto separator = decimalSeparator();
+    if (separator.length() != 1)   // no language loaded: the key itself came back
+        separator = ".";
+    return "(CASE WHEN (" + expression + ") IS NULL THEN NULL ELSE REPLACE(PRINTF('%.2f'," + expression + "),'.','"
+           + sqlEscape (separator) + "') END)";
+}
+
+// Bottles and pieces are counted whole, however the column stores them.
+String wholeText (const String& expression)
+{
+    return "CAST(ROUND(" + expression + ") AS INTEGER)";
+}
+
 // Documents of these kinds name their partner as customer (below), consignee or supplier.
 constexpr int kIssuedKindsBelow = 3;
 constexpr int kTransferNoteKind = 6;
@@ -136,9 +153,10 @@ String Opravilo::LogDetails::treatmentQuery (int type) const
         const String table (t.table);
         const bool filtration = type == OperationType::filtration;
         const bool described = filtration || type == OperationType::maceration;
-        String inner = filtration ? "SELECT sredstvo.oznaka || ' " + T ("log_na_kolicino") + " ' || v.volumen || '" + T ("log_l") + "'"
-                                  : "SELECT v.kolicina || ' ' || enota.oznaka || ' ' || sredstvo.oznaka || ' " + T ("log_na_kolicino")
-                                        + " ' || v.volumen || '" + T ("log_l") + "'";
+        String inner = filtration ? "SELECT sredstvo.oznaka || ' " + T ("log_na_kolicino") + " ' || " + decimalText ("v.volumen") + " || ' "
+                                        + T ("log_l") + "'"
+                                  : "SELECT " + decimalText ("v.kolicina") + " || ' ' || enota.oznaka || ' ' || sredstvo.oznaka || ' "
+                                        + T ("log_na_kolicino") + " ' || " + decimalText ("v.volumen") + " || ' " + T ("log_l") + "'";
         if (described)
             inner << " || ' ' || v.opis";
         inner << " FROM " << table << " AS v LEFT JOIN sredstvo ON sredstvo.id=v.sredstvo";
@@ -171,7 +189,7 @@ String Opravilo::LogDetails::documentQuery() const
 String Opravilo::LogDetails::transferQuery() const
 {
     return "SELECT '" + T ("log_pretok: ") + "' || " + sqlGroupConcat ("tekstpretok", " ")
-           + " FROM (SELECT SUM(pretok.volumen) || '" + T ("log_l")
+           + " FROM (SELECT " + decimalText ("SUM(pretok.volumen)") + " || ' " + T ("log_l")
            + " ('|| CASE COUNT(sorta.sorta) WHEN 1 THEN sorta.sorta ELSE tipsorta.sorta END || ')' || CASE pretok.smer WHEN 1 THEN ' "
            + T ("log_v posodo ") + "' || posoda.oznaka || ' " + T ("log_v klet ") + "' || klet.ime  ELSE ' " + T ("log_iz posode ")
            + "' || posoda.oznaka || ' " + T ("log_iz kleti ")
@@ -183,8 +201,9 @@ String Opravilo::LogDetails::goodsQuery() const
 {
     const bool filtered = serijaFilter.isNotEmpty();
     String sql = "SELECT " + sqlGroupConcat ("tekstprenos", ", ")
-                 + " FROM (SELECT CASE prenos.smer WHEN 1 THEN SUM(prenos.kolicina) || ' " + T ("log_kos ") + T ("log_v skladisce ")
-                 + "' || skladisce.ime ELSE SUM(prenos.kolicina) || ' " + T ("log_kos ") + T ("log_iz skladisca ")
+                 + " FROM (SELECT CASE prenos.smer WHEN 1 THEN " + wholeText ("SUM(prenos.kolicina)") + " || ' " + T ("log_kos ")
+                 + T ("log_v skladisce ") + "' || skladisce.ime ELSE " + wholeText ("SUM(prenos.kolicina)") + " || ' " + T ("log_kos ")
+                 + T ("log_iz skladisca ")
                  + "' || skladisce.ime END AS tekstprenos FROM prenos LEFT JOIN hramba ON hramba.id=prenos.hramba LEFT JOIN skladisce ON skladisce.id=hramba.skladisce";
     if (filtered)
         sql << " LEFT JOIN artikel ON artikel.id=hramba.artikel";
@@ -220,11 +239,11 @@ bool Opravilo::LogDetails::reloadText()
 
     if (has (OperationType::harvest))
         appendPart ("SELECT '" + T ("log_trgatev: ")
-                    + "' || sorta.sorta || ' (' || parcela.ime ||') ' || trgatev.volumen || 'kg' FROM trgatev LEFT JOIN vino ON vino.id=trgatev.vino LEFT JOIN sorta ON sorta.id=vino.sorta LEFT JOIN parcela ON parcela.id=vino.parcela WHERE trgatev.glavna="
+                    + "' || sorta.sorta || ' (' || parcela.ime ||') ' || " + decimalText ("trgatev.volumen") + " || ' kg' FROM trgatev LEFT JOIN vino ON vino.id=trgatev.vino LEFT JOIN sorta ON sorta.id=vino.sorta LEFT JOIN parcela ON parcela.id=vino.parcela WHERE trgatev.glavna="
                     + id());
 
     if (has (OperationType::wineCare))
-        appendPart ("SELECT SUM(vinopravilo.volumen) || ' " + T ("log_l")
+        appendPart ("SELECT " + decimalText ("SUM(vinopravilo.volumen)") + " || ' " + T ("log_l")
                     + " ('|| CASE COUNT(sorta.sorta) WHEN 1 THEN sorta.sorta ELSE tipsorta.sorta END || ')' || ' " + T ("log_v posodi ")
                     + "' || posoda.oznaka || ' " + T ("log_v kleti ")
                     + "' || klet.ime FROM vinopravilo LEFT JOIN posoda ON posoda.id=vinopravilo.posoda LEFT JOIN klet ON posoda.klet=klet.id LEFT JOIN tipizacija ON tipizacija.id=posoda.tipizacija LEFT JOIN sorta AS tipsorta ON tipsorta.id=tipizacija.sorta LEFT JOIN vino ON vino.id=vinopravilo.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE vinopravilo.glavna="
@@ -242,8 +261,8 @@ bool Opravilo::LogDetails::reloadText()
         }
 
     if (has (OperationType::bottling))
-        appendPart ("SELECT steklenicenje.stevilo || ' " + T ("log_kos ") + "' || sorta.sorta || ' ' || serija.letnik || ', ' || model.volumen || '"
-                    + T ("log_l") + ", ' || serija.letnik || '-' || serija.oznaka || ' " + T ("log_v skladisce ")
+        appendPart ("SELECT " + wholeText ("steklenicenje.stevilo") + " || ' " + T ("log_kos ") + "' || sorta.sorta || ' ' || serija.letnik || ', ' || "
+                    + decimalText ("model.volumen") + " || ' " + T ("log_l") + ", ' || serija.letnik || '-' || serija.oznaka || ' " + T ("log_v skladisce ")
                     + "' || skladisce.ime FROM steklenicenje LEFT JOIN serija ON steklenicenje.serija=serija.id LEFT JOIN sorta ON sorta.id=serija.sorta LEFT JOIN model ON model.id=serija.model LEFT JOIN skladisce ON skladisce.id=steklenicenje.skladisce WHERE steklenicenje.glavna="
                     + id());
 
@@ -267,7 +286,7 @@ bool Opravilo::LogDetails::reloadText()
         text << scalar (repackingQuery(), true);
 
     if (has (OperationType::loss))
-        appendPart ("SELECT '" + T ("log_kalo: ") + "' || SUM(kalo.volumen) || '" + T ("log_l") + "' || CASE WHEN LENGTH(g.opomba)>0 THEN ' ("
+        appendPart ("SELECT '" + T ("log_kalo: ") + "' || " + decimalText ("SUM(kalo.volumen)") + " || ' " + T ("log_l") + "' || CASE WHEN LENGTH(g.opomba)>0 THEN ' ("
                     + T ("log_kalo_opomba") + "' || g.opomba || ')' ELSE '' END FROM kalo LEFT JOIN glavna AS g ON g.id=kalo.glavna WHERE kalo.glavna="
                     + id());
 

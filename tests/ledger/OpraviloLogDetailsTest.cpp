@@ -74,20 +74,20 @@ TEST_F (OpraviloLogDetailsTest, EachKindOfEntryInWords)
     };
     const Case cases[] = {
         { "an entry without detail rows", empty, OperationType::wineTransfer, "." },
-        { "a harvest row alone: variety, parcel and kilograms", harvestOnly, OperationType::harvest, "Harvest: Belo (Breg nad potokom) 1200.0kg." },
+        { "a harvest row alone: variety, parcel and kilograms", harvestOnly, OperationType::harvest, "Harvest: Belo (Breg nad potokom) 1200.00 kg." },
         { "a booked harvest: its row and the must that went into the vessel", harvest, OperationType::harvest,
-          "Harvest: Rdeče (Dolina) 800.0kg; Transfer: 600.0l (Rdeče) into A in Klet." },
+          "Harvest: Rdeče (Dolina) 800.00 kg; Transfer: 600.00 l (Rdeče) into A in Klet." },
         { "a transfer: the outflow first, then the inflow", transfer, OperationType::wineTransfer,
-          "Transfer: 250.0l (Rdeče) out of A in Klet 250.0l (Rdeče) into B in Klet." },
+          "Transfer: 250.00 l (Rdeče) out of A in Klet 250.00 l (Rdeče) into B in Klet." },
         { "a wine care shows its own part, never the movements it booked", care, OperationType::wineCare,
-          "250.0 l (Rdeče) in vessel B in cellar Klet; Sweetening: 2.5 kg Sladkor for 250.0l; Loss: 2.5l (note: test)." },
-        { "of two rows of a treatment only the first", twoTreatments, OperationType::sweetening, "Sweetening: 3.0 kg Sladkor for 500.0l." },
-        { "a filtration: the agent, the volume and the description", filtration, OperationType::filtration, "Filtration: Filter K for 400.0l fino." },
+          "250.00 l (Rdeče) in vessel B in cellar Klet; Sweetening: 2.50 kg Sladkor for 250.00 l; Loss: 2.50 l (note: test)." },
+        { "of two rows of a treatment only the first", twoTreatments, OperationType::sweetening, "Sweetening: 3.00 kg Sladkor for 500.00 l." },
+        { "a filtration: the agent, the volume and the description", filtration, OperationType::filtration, "Filtration: Filter K for 400.00 l fino." },
         { "a declaration of its own", declaration, OperationType::declaration, "Declared Belo 2016 Kakovostno." },
         { "a declaration under the placeholder entry", 1, 13, "." },
         { "a data import shows its remark", import, OperationType::dataImport, "Uvoz iz starega programa." },
         { "an analysis without a decision", analysis, OperationType::analysis, "Analysis." },
-        { "goods moved into a warehouse", goods, OperationType::goodsMove, "Goods: 24.0 pcs into warehouse Skladisce." },
+        { "goods moved into a warehouse", goods, OperationType::goodsMove, "Goods: 24 pcs into warehouse Skladisce." },
         { "an entry that does not exist", 99999, OperationType::harvest, "." },
     };
     for (const auto& c : cases)
@@ -129,10 +129,10 @@ TEST_F (OpraviloLogDetailsTest, BottlingStockMovesAndRemindersInWords)
     };
     const Case cases[] = {
         { "a bottling: bottles, variety, vintage, size, batch and warehouse", bottling,
-          "600 pcs Belo 2016, 0.75l, 2016-A into warehouse Skladisce." },
+          "600 pcs Belo 2016, 0.75 l, 2016-A into warehouse Skladisce." },
         { "opening stock of a wine: its vintage and parcel", opening, "Vintage: 2016 parcel: Breg nad potokom." },
         { "a vessel moved", vessel, "Vessel moved C." },
-        { "a maceration: amount, unit, agent, volume and description", maceration, "Maceration: 10.0 g Kvas X for 300.0l hladna." },
+        { "a maceration: amount, unit, agent, volume and description", maceration, "Maceration: 10.00 g Kvas X for 300.00 l hladna." },
         { "repacking into another batch", newBatch, "Article before: Belo 0,75, after: Belo 1l; Batch before: Belo 2016-A, after: Belo 2016-B." },
         { "repacking under another name, same batch", newName, "Article before: Belo 0,75, after: Belo v kartonu." },
         { "a payment reminder names its invoices in order", reminder, "Reminder O-1 for invoices R-1, R-2." },
@@ -183,7 +183,21 @@ TEST_F (OpraviloLogDetailsTest, TranslationWithAnApostropheStillGivesItsPart)
 {
     FixedTranslations apostrophes ("\"log_trgatev: \" = \"Harvest's: \"\n\"log_pretok: \" = \"Pour'n'move: \"\n\"log_l\" = \"l\"\n");
     const int harvest = bookHarvest (7, 5, 100, 70, "2017-09-10 08:00:00");
-    EXPECT_EQ (textOf (harvest, OperationType::harvest), "Harvest's: Belo (Breg nad potokom) 100.0kg; Pour'n'move: 70.0l (Belo) log_v posodo A log_v klet Klet.");
+    EXPECT_EQ (textOf (harvest, OperationType::harvest), "Harvest's: Belo (Breg nad potokom) 100.00 kg; Pour'n'move: 70.00 l (Belo) log_v posodo A log_v klet Klet.");
+}
+
+// Under the shipped Slovenian language the journal writes litres and kilograms as every window
+// does: two decimals after a comma and the unit apart ("305,00 l"), pieces whole.
+TEST_F (OpraviloLogDetailsTest, QuantitiesReadWithTheLanguagesSeparator)
+{
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    const int harvest = bookHarvest (7, 5, 1000, 305, "2017-09-10 08:00:00");
+    const auto text = textOf (harvest, OperationType::harvest);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    EXPECT_TRUE (text.contains ("1000,00 kg")) << text;
+    EXPECT_TRUE (text.contains ("305,00 l")) << text;
+    EXPECT_FALSE (text.contains ("305.0")) << text;
 }
 
 TEST_F (OpraviloLogDetailsTest, TypesWithoutAUsableTableAreLeftOutOfTheCount)
@@ -205,7 +219,7 @@ TEST_F (OpraviloLogDetailsTest, TypesWithoutAUsableTableAreLeftOutOfTheCount)
     ASSERT_TRUE (exec ("DROP TABLE starezaloge"));
     Opravilo::deleteInstance();
     vtest::LogCapture log;
-    const auto expected = "Harvest: Belo (Breg nad potokom) 100.0kg; Transfer: 70.0l (Belo) into A in Klet.";
+    const auto expected = "Harvest: Belo (Breg nad potokom) 100.00 kg; Transfer: 70.00 l (Belo) into A in Klet.";
     EXPECT_EQ (textOf (harvest, OperationType::harvest), expected);
     EXPECT_EQ (textOf (harvest, OperationType::harvest), expected);
     int warnings = 0;

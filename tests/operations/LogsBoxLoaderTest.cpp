@@ -122,8 +122,8 @@ TEST_F (LogsBoxLoaderTest, BookingsReadInWordsWithTheirUserAndOperation)
     bookHarvest (7, 5, 1000, 700, "2017-09-10 08:00:00");
     bookTransfer (7, 5, 6, 300, "2017-09-12 08:00:00");
     const auto p = page (0);
-    EXPECT_EQ (p.lines, juce::StringArray ({ "  12.09.2017", "* Pretok (Ana Kletar) - Transfer: 300.0l (Belo) out of A in Klet 300.0l (Belo) into B in Klet.",
-                                             "  10.09.2017", "* Trgatev (Ana Kletar) - Harvest: Belo (Breg nad potokom) 1000.0kg; Transfer: 700.0l (Belo) into A in Klet.",
+    EXPECT_EQ (p.lines, juce::StringArray ({ "  12.09.2017", "* Pretok (Ana Kletar) - Transfer: 300.00 l (Belo) out of A in Klet 300.00 l (Belo) into B in Klet.",
+                                             "  10.09.2017", "* Trgatev (Ana Kletar) - Harvest: Belo (Breg nad potokom) 1000.00 kg; Transfer: 700.00 l (Belo) into A in Klet.",
                                              "  01.01.2016", "* Ostalo (neznan) - ." }));
 }
 

@@ -80,7 +80,7 @@ TEST_F (DnevnikSerijaTest, KeepsTheChainsIntoTheBatchsBottlingsOldestFirst)
     EXPECT_TRUE (log.contains ("nasel prevec nov pretok id:" + n (afterwards)));
     EXPECT_TRUE (log.contains ("nasel nepovezan pretok id:" + n (deadEnd)));
     EXPECT_FALSE (log.contains ("id:" + n (otherBatch))) << "another batch's bottling goes before any chain is asked";
-    EXPECT_EQ (column (*journal, "opomba")[2], "Transfer: 300.0l (Belo) out of A in Klet 300.0l (Belo) into B in Klet.");
+    EXPECT_EQ (column (*journal, "opomba")[2], "Transfer: 300.00 l (Belo) out of A in Klet 300.00 l (Belo) into B in Klet.");
     EXPECT_EQ (journal->getNaslov(), "DnevnikSerijaPorocilo Sauvignon, 0.75l, 2017-A");
 }
 
@@ -94,7 +94,7 @@ TEST_F (DnevnikSerijaTest, ABatchNeverBottledOrWithoutCompositionShowsNothing)
     EXPECT_EQ (journal->getNumRows(), 0);
 
     // Composition without a bottling entry: every chain fails.
-    ASSERT_TRUE (SerijaStore::dodajVino (14, 7, 10, 7, nullptr));
+    ASSERT_TRUE (SerijaStore::dodajVino (14, 7, vindoro::Litres::fromUnits (10), 7, nullptr));
     auto unbottled = history (14);
     EXPECT_EQ (unbottled->getVinoIds(), "(7)");
     EXPECT_EQ (unbottled->getNumRows(), 0);
@@ -111,7 +111,7 @@ TEST_F (DnevnikSerijaTest, ABatchNeverBottledOrWithoutCompositionShowsNothing)
 TEST_F (DnevnikSerijaTest, ConditionsAndCapabilitiesAsAReport)
 {
     addSerija (12, "A", 2017, 3, 2, 2, 100);
-    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, 10, 7, nullptr));
+    ASSERT_TRUE (SerijaStore::dodajVino (12, 7, vindoro::Litres::fromUnits (10), 7, nullptr));
     auto journal = createDnevnikSerija();
     EXPECT_EQ (journal->getSerijaIds(), "()");
     journal->setSerijaIDN (batch (12), 1);

@@ -84,11 +84,11 @@ TEST_F (DnevnikVinoTest, EveryEntryOfTheWinesOnceOldestFirstWithItsText)
     EXPECT_EQ (column (*journal, "ime"), juce::StringArray ({ "Trgatev", "Trgatev", "Pretok", "Vinsko opravilo" }));
     EXPECT_EQ (column (*journal, "vindor")[0], "Ana Kletar");
     const auto texts = column (*journal, "opomba");
-    EXPECT_EQ (texts[0], juce::String::fromUTF8 ("Harvest: Rdeče (Dolina) 300.0kg; Transfer: 200.0l (Rdeče) into A in Klet."));
+    EXPECT_EQ (texts[0], juce::String::fromUTF8 ("Harvest: Rdeče (Dolina) 300.00 kg; Transfer: 200.00 l (Rdeče) into A in Klet."));
     // Two varieties moved together between vessels without a declared variety: no direction has
     // one variety to name, so the transfer's part stays empty.
     EXPECT_EQ (texts[2], ".");
-    EXPECT_EQ (texts[3], "100.0 l (Belo) in vessel B in cellar Klet; Sweetening: 2.5 kg Sladkor for 100.0l; Loss: 1.5l (note: test).");
+    EXPECT_EQ (texts[3], "100.00 l (Belo) in vessel B in cellar Klet; Sweetening: 2.50 kg Sladkor for 100.00 l; Loss: 1.50 l (note: test).");
 }
 
 TEST_F (DnevnikVinoTest, PrintedTitleNamesTheVesselOrTheWines)

@@ -150,11 +150,11 @@ TEST_F (LogsBoxTest, LogsTabShowsWhatTheBookingWindowsBooked)
 
         const juce::StringArray expected {
             "  14.09.2017",
-            "* Vinsko opravilo (Ana Kletar) - 300.0 l (Belo) in vessel B in cellar Klet; Sweetening: 2.5 kg Sladkor for 300.0l; Loss: 3.0l (note: test).",
+            "* Vinsko opravilo (Ana Kletar) - 300.00 l (Belo) in vessel B in cellar Klet; Sweetening: 2.50 kg Sladkor for 300.00 l; Loss: 3.00 l (note: test).",
             "  12.09.2017",
-            "* Pretok (Ana Kletar) - Transfer: 300.0l (Belo) out of A in Klet 300.0l (Belo) into B in Klet.",
+            "* Pretok (Ana Kletar) - Transfer: 300.00 l (Belo) out of A in Klet 300.00 l (Belo) into B in Klet.",
             "  10.09.2017",
-            "* Trgatev (Ana Kletar) - Harvest: Belo (Breg nad potokom) 1000.0kg; Transfer: 700.0l (Belo) into A in Klet.",
+            "* Trgatev (Ana Kletar) - Harvest: Belo (Breg nad potokom) 1000.00 kg; Transfer: 700.00 l (Belo) into A in Klet.",
             "  01.01.2016",
             "* Ostalo (neznan) - .",
         };
