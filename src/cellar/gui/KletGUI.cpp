@@ -20,7 +20,7 @@ KletGUI::KletGUI()
     if (auto* settings = getUserSettings())
         kletId = settings->getIntValue ("KletGUI:id", 0);
 
-    viewport.setTopLeftPosition (0, topMargin);
+    viewport.setTopLeftPosition (kZoomStrip, topMargin);
     addAndMakeVisible (viewport);
 
     zoomSlider.setSliderStyle (juce::Slider::LinearVertical);
@@ -254,5 +254,7 @@ void KletGUI::parentSizeChanged()
 
 void KletGUI::resized()
 {
-    viewport.setBounds (0, topMargin, juce::jmax (0, getWidth() - leftMargin), juce::jmax (0, getHeight() - topMargin));
+    // The zoom slider keeps a strip of its own at the left: over the canvas it would cover the
+    // first vessel.
+    viewport.setBounds (kZoomStrip, topMargin, juce::jmax (0, getWidth() - kZoomStrip - leftMargin), juce::jmax (0, getHeight() - topMargin));
 }

@@ -66,6 +66,7 @@ protected:
     juce::Viewport viewport;
     int topMargin = 0;
     int leftMargin = 2;
+    static constexpr int kZoomStrip = 30;   // the zoom slider's 5 + 20 + 5
     bool restoreScroll = false;
     KWindowRef addKletWindow, editKletWindow, editPosodaWindow, addPosodaWindow;
 };

@@ -89,6 +89,29 @@ TEST_F (KletWindow, TheRememberedCellarIsShownUnlessItWasRemoved)
     }
 }
 
+// The zoom slider has a strip of its own: no vessel of the canvas, the first one in the top left
+// corner included, lies under it.
+TEST_F (KletWindow, TheZoomSliderCoversNoVessel)
+{
+    auto* editor = open();
+    ASSERT_NE (editor->getKlet(), nullptr);
+    const auto slider = editor->getZoomSlider().getScreenBounds();
+    // What of a vessel a person sees is what the viewport's visible area leaves of it.
+    auto* visibleArea = editor->getKlet()->getParentComponent();
+    ASSERT_NE (visibleArea, nullptr);
+    int seen = 0;
+    for (int i = 0; i < editor->getKlet()->getNumPosode(); ++i)
+    {
+        auto* vessel = editor->getKlet()->getPosodaAt (i);
+        const auto visible = vessel->getScreenBounds().getIntersection (visibleArea->getScreenBounds());
+        if (visible.isEmpty())
+            continue;
+        ++seen;
+        EXPECT_FALSE (slider.intersects (visible)) << "vessel " << vessel->getPosoda().id;
+    }
+    EXPECT_GT (seen, 0);
+}
+
 TEST_F (KletWindow, ZoomAndScrollAreRememberedPerCellarAndZoomOneComesBackAsTen)
 {
     auto* editor = open();
