@@ -67,7 +67,7 @@ struct HistoryDatabase
                 q.sqlQueryNA ("INSERT INTO glavna(id,opravilo,datum,dt) VALUES (" + n (id) + ",11," + when + ",'2022-01-01')");
                 q.sqlQueryNA ("INSERT INTO pretok(glavna,posoda,vino,smer,volumen) VALUES (" + n (id) + "," + n (to) + ",7,2,1)");
                 q.sqlQueryNA ("INSERT INTO steklenicenje(glavna,serija,stevilo) VALUES (" + n (id) + ",5,1)");
-                SerijaStore::dodajVino (5, 7, 1, to, &q);
+                SerijaStore::dodajVino (5, 7, vindoro::Litres::fromUnits (1), to, &q);
                 ++id;
             }
         }
