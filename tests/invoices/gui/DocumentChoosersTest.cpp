@@ -6,6 +6,7 @@
 #include "invoices/gui/NacinDostave.h"
 #include "invoices/gui/NacinPlacila.h"
 #include "invoices/gui/RacunStatus.h"
+#include "support/WidgetTestSupport.h"
 
 #include <memory>
 
@@ -100,6 +101,8 @@ TEST_F (DocumentChoosers, PickingARowWritesItsId)
 {
     ASSERT_TRUE (exec ("UPDATE nacinplacila SET active=0 WHERE id=1"));
     std::unique_ptr<NacinPlacila> methods (NacinPlacila::loadAndCreate (value, "Nacin placila"));
-    methods->setIndex (0);
+    auto* combo = wtest::findChild<juce::ComboBox> (*methods);
+    ASSERT_NE (combo, nullptr);
+    combo->setSelectedItemIndex (0, juce::sendNotificationSync);
     EXPECT_EQ ((int) value.getValue(), 2);
 }

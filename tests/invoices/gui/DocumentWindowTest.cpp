@@ -243,6 +243,7 @@ TEST_F (DocumentWindow, FiscalQrCodeIsASquareAtTheBottomOfTheToolBar)
 
     const auto area = w.layout.toolbar;
     ASSERT_LT (area.getWidth(), area.getHeight());
+    wtest::pump();
     const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
     wtest::writePng (image, "/tmp/vindoro-shots/document-window-qr.png");
 
