@@ -313,6 +313,12 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     vtest::UpgradeDb shipped (vtest::shippedDatabase());
     const char* const countries = "SELECT id,ime,kratica,eu,active FROM drzava ORDER BY id";
     EXPECT_EQ (db.rows (countries), shipped.rows (countries));
+    // the documents' payment and delivery methods: keys, fiscal flags and what is offered
+    const char* const payments = "SELECT id,oznaka,active,furs FROM nacinplacila ORDER BY id";
+    EXPECT_EQ (db.rows (payments), shipped.rows (payments));
+    const char* const deliveries = "SELECT id,oznaka,active FROM nacindostave ORDER BY id";
+    EXPECT_EQ (db.rows (deliveries), shipped.rows (deliveries));
+    EXPECT_EQ (shipped.value ("SELECT oznaka FROM nacindostave WHERE id=5"), "Osebni prevzem");
     EXPECT_EQ (db.version(), 37);
     EXPECT_EQ (db.level(), 3);
 }
