@@ -786,6 +786,8 @@ INSERT INTO tip(id,ime,active) VALUES(104,'Drobni inventar',1);
 INSERT INTO tip(id,ime,active) VALUES(105,'Stroški gospodinjstva',1);
 INSERT INTO tip(id,ime,active) VALUES(106,'Stroški zavarovanja',1);
 INSERT INTO tip(id,ime,active) VALUES(107,'Oprema',1);
+-- The article of lines typed by hand: never listed by a picker, so inactive.
+INSERT INTO artikel(id,ime,tip,cena,ddv,enota,parent,datumkreiranja,link,active,link2) VALUES(1,'Prosto',6,0,7,NULL,NULL,NULL,0,0,0);
 INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda,kvaliteta,active) VALUES(1,1,1,0,0,2,1);
 -- The journal list reads entries newest first and finds each entry's detail rows by its id.
 CREATE INDEX `glavna_datum` ON `glavna` (`datum`);

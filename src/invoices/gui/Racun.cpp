@@ -7,6 +7,7 @@
 #include "invoices/DocumentCodeTables.h"
 #include "invoices/gui/NacinDostave.h"
 #include "invoices/gui/NacinPlacila.h"
+#include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/RacunStatus.h"
 #include "partners/gui/StrankaValButton.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
@@ -50,15 +51,22 @@ Racun::Racun (int racunId, int tip)
     kupec.id = 0;
     prejemnik.id = 0;
 
+    postavke = new PregledBazePostavka (this, editable);
+
     buildFields();
     for (auto* panel : std::initializer_list<juce::Component*> { &placiloPanel, &opombePlacilaPanel, &vsotaPanel,
-                                                                 &opombePanel, &glavaPanel, &narociloPanel, &kupecPanel })
+                                                                 &opombePanel, &glavaPanel, &narociloPanel, &kupecPanel,
+                                                                 postavke })
         addAndMakeVisible (panel);
 
     buildToolbar();
 
     for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
         v->addListener (this);
+    postavke->vsotaValue.referTo (vsotaValue);
+    postavke->ddvValue.referTo (ddvValue);
+    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
+    postavke->ddvPopustValue.referTo (ddvPopustValue);
 
     reloadRacun (racunId);
 
@@ -94,6 +102,8 @@ Racun::Racun (int tip)
 Racun::~Racun()
 {
     toolbar.setViewedComponent (nullptr, true);
+    delete postavke;
+    postavke = nullptr;
 }
 
 void Racun::buildFields()
@@ -255,6 +265,8 @@ void Racun::resized()
     placiloPanel.setBounds (layout.placilo);
     opombePlacilaPanel.setBounds (layout.opombePlacila);
     toolbar.setBounds (layout.toolbar);
+    if (postavke != nullptr)
+        postavke->setBounds (layout.items);
     if (auto* box = dynamic_cast<toolbox*> (toolbar.getViewedComponent()))
         box->setSize (layout.toolbar.getWidth(), box->getHeight());
 }

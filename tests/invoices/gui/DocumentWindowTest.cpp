@@ -7,6 +7,7 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/VindorWindow.h"
 #include "invoices/InvoiceFixture.h"
+#include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
@@ -131,11 +132,13 @@ TEST_F (DocumentWindow, PanelsToolBarAndItemAreaFollowTheLayout)
     // the tool box is narrower than a fifth of 1000
     EXPECT_EQ (w.toolbar.getWidth(), juce::jmin (200, 5 * (defaultRowHeight() + 2)));
     EXPECT_EQ (w.toolbar.getViewedComponent()->getWidth(), w.toolbar.getWidth());
-    // without an item list nothing occupies the middle area
-    EXPECT_EQ (w.postavke, nullptr);
+    // the item list takes the middle area, and nothing else reaches into it
+    ASSERT_NE (w.postavke, nullptr);
     EXPECT_FALSE (expected.items.isEmpty());
+    EXPECT_EQ (w.postavke->getBounds(), expected.items);
     for (auto* child : w.getChildren())
-        EXPECT_FALSE (child->getBounds().intersects (expected.items)) << child->getName();
+        if (child != static_cast<juce::Component*> (w.postavke))
+            EXPECT_FALSE (child->getBounds().intersects (expected.items)) << child->getName();
 
     w.racun.status = 50;
     w.resized();
