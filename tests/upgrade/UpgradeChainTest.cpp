@@ -319,6 +319,10 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     const char* const deliveries = "SELECT id,oznaka,active FROM nacindostave ORDER BY id";
     EXPECT_EQ (db.rows (deliveries), shipped.rows (deliveries));
     EXPECT_EQ (shipped.value ("SELECT oznaka FROM nacindostave WHERE id=5"), "Osebni prevzem");
+    // the article of lines typed by hand, withdrawn so that no picker lists it
+    const char* const freeLines = "SELECT id,ime,tip,cena,ddv,active FROM artikel WHERE id=1";
+    EXPECT_EQ (db.rows (freeLines), shipped.rows (freeLines));
+    EXPECT_EQ (shipped.rows (freeLines), juce::StringArray ({ "1|Prosto|6|0.0|7|0" }));
     EXPECT_EQ (db.version(), 37);
     EXPECT_EQ (db.level(), 3);
 }

@@ -225,9 +225,10 @@ void PregledBazePostavka::recalculateVsota()
         lines.push_back (line);
         rows.push_back (row);
     }
-    const auto totals = vindoro::RacunTotals::compute (lines, record.popust, record.metoda);
-    if (! totals.known)
+    auto computed = vindoro::RacunTotals::compute (lines, record.popust, record.metoda);
+    if (! computed.known)
         return;
+    totals = std::move (computed);
     for (size_t i = 0; i < rows.size(); ++i)
         if (totals.vrednost[i].has_value())
             rows[i]->setAttribute ("Vrednost", totals.vrednost[i]->toSql());

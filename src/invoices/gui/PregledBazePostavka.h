@@ -7,6 +7,7 @@
 #include "cellar/PosodaListener.h"
 #include "frame/VindorWindowSetup.h"
 #include "invoices/RacunRecord.h"
+#include "invoices/RacunTotals.h"
 #include "warehouse/GoodsRecords.h"
 #include "warehouse/SkladisceListener.h"
 #include "widgets/PregledBaze.h"
@@ -88,6 +89,8 @@ public:
     int metodaObracuna = 1;
     double vsota = 0.0, ddv = 0.0, vsotaPopust = 0.0, ddvPopust = 0.0;
     juce::Value vsotaValue, ddvValue, vsotaPopustValue, ddvPopustValue;
+    /** The last recalculation whole, with the document's VAT per rate that issuing and pages read. */
+    vindoro::RacunTotals totals;
 
 private:
     void appendRow (std::unique_ptr<juce::XmlElement> row, const juce::String& editorColumn);

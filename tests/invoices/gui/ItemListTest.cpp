@@ -92,6 +92,33 @@ TEST_F (ItemList, TotalsFollowEveryChangeUnderTheThreeMethods)
     EXPECT_EQ (cell (list.rowAt (1), "Vrednost"), money (4.99));
 }
 
+TEST_F (ItemList, TheDocumentsDiscountAndMethodGiveTheDiscountedTotalsAndTheRates)
+{
+    const double ddvPopust[3] = { 10.52, 10.52, 10.52 };
+    const double ddv[3] = { 11.68, 11.69, 11.68 };
+    for (int metoda = 0; metoda < 3; ++metoda)
+    {
+        Racun w (0, 0);
+        w.racun.popust = *Percent::fromStoredDouble (10);
+        w.racun.metoda = metoda;
+        auto& list = *w.postavke;
+        addLine (list, 3, 19.99, 15, 22, 7);
+        addLine (list, 1, 4.99, 0, 9.5, 3);
+        list.updateTableContent();
+        EXPECT_EQ (money ((double) w.vsotaValue.getValue()), money (55.96)) << metoda;
+        EXPECT_EQ (money ((double) w.ddvValue.getValue()), money (ddv[metoda])) << metoda;
+        EXPECT_EQ (money ((double) w.vsotaPopustValue.getValue()), money (50.37)) << metoda;
+        EXPECT_EQ (money ((double) w.ddvPopustValue.getValue()), money (ddvPopust[metoda])) << metoda;
+        ASSERT_EQ (list.totals.rates.size(), 2u);
+        EXPECT_EQ (list.totals.rates[0].ddvId, 7);
+        EXPECT_EQ (list.totals.rates[0].osnova, money (45.88));
+        EXPECT_EQ (list.totals.rates[0].ddv, money (10.09)) << metoda;
+        EXPECT_EQ (list.totals.rates[1].ddvId, 3);
+        EXPECT_EQ (list.totals.rates[1].osnova, money (4.49));
+        EXPECT_EQ (list.totals.rates[1].ddv, money (0.43)) << metoda;
+    }
+}
+
 TEST_F (ItemList, ADeletedLineKeepsItsValueAndAnUnknownMethodChangesNothing)
 {
     PregledBazePostavka list (nullptr, true);
@@ -275,6 +302,40 @@ TEST_F (ItemList, AStorageEntryComesInWithTheQuantityOfTheDocumentsKind)
         EXPECT_TRUE (row->getBoolAttribute ("inserted"));
         EXPECT_EQ (cell (row, "Vrednost"), money (2.5 * c.kolicina)) << c.tip;
     }
+}
+
+TEST_F (ItemList, BulkWineComesInFromTheVesselPicked)
+{
+    Hramba entry;
+    entry.artikel.id = 4;
+    entry.artikel.ime = "Merlot";
+    entry.artikel.tip.id = TipRecord::bulkWine;
+    entry.artikel.cena = money (3.25);
+    entry.artikel.enota.oznaka = "l";
+    entry.artikel.ddv.id = 7;
+    entry.artikel.ddv.stopnja = *Percent::fromStoredDouble (22);
+    entry.stevilo = 120;
+    posoda vessel;
+    vessel.id = 15;
+    vessel.oznaka = "A1";
+    vessel.zaloga = *vindoro::Litres::fromStoredDouble (800);
+
+    PregledBazePostavka list (nullptr, true);
+    list.setPosodaIDN (vessel, 1);
+    list.setIDN (entry, 1);
+    RacunRecord record;
+    record.tip = 0;
+    list.insertVino (record);
+    ASSERT_EQ (list.getNumRows(), 1);
+    auto* row = list.rowAt (0);
+    EXPECT_EQ (row->getStringAttribute ("Ident"), "4-Mer-A1");
+    EXPECT_EQ (row->getStringAttribute ("Naziv"), "Merlot, " + TRANS ("OdprtoPostavkaOpis"));
+    EXPECT_EQ (row->getIntAttribute ("link"), 15);
+    EXPECT_EQ (row->getDoubleAttribute ("zaloga"), 800.0);
+    EXPECT_EQ (row->getDoubleAttribute ("Kolicina"), 120.0);
+    EXPECT_EQ (row->getStringAttribute ("EM"), "l");
+    EXPECT_EQ (cell (row, "Vrednost"), money (390));
+    EXPECT_EQ (money (list.ddv), money (85.80));
 }
 
 TEST_F (ItemList, AFreeLineWithoutTheSettingTakesTheFirstGeneralRate)
