@@ -453,3 +453,25 @@ TEST_F (ItemList, DeleteMarksAskFirstAndRestoreWithoutAsking)
     EXPECT_EQ (list.countItems(), 0);
     EXPECT_EQ (money (list.vsota), money (0));
 }
+
+TEST_F (ItemList, ALineShortOfStockIsRedOnlyWhileTheListIsEditable)
+{
+    for (bool editable : { true, false })
+    {
+        PregledBazePostavka list (nullptr, editable);
+        list.setSize (600, 200);
+        auto* row = addLine (list, 1, 1, 0, 22);
+        PregledBazePostavka::markNizaloge (row);
+        EXPECT_FALSE (PregledBazePostavka::isZalogaOk (row));
+        juce::Image cellImage (juce::Image::ARGB, 40, 20, true);
+        {
+            juce::Graphics g (cellImage);
+            list.paintCell (g, 0, list.getColumnIdForAttributeName ("EM"), 40, 20, false);
+        }
+        const auto pixel = cellImage.getPixelAt (20, 10);
+        EXPECT_EQ (pixel.getRed() > 100 && pixel.getGreen() < 30 && pixel.getAlpha() > 100, editable) << editable;
+
+        PregledBazePostavka::clearNizaloge (row);
+        EXPECT_TRUE (PregledBazePostavka::isZalogaOk (row));
+    }
+}
