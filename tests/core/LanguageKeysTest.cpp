@@ -67,6 +67,14 @@ const char* const kComposedKeys[] = {
     "pregledbazekosovnica_stats_stevilo", "pregledbazekosovnica_stats_cenaskupaj",
     "Artikel ni podan", "kosovnica_add_not_drugo", "Artikel je enak parentu", "Kolicina artikla ni podana!",
     "Kolicina polizdelkov prevelika", "Napaka pri vnasanju kosovnice v hrambo",
+    // the document windows' choosers: "RacunStatus_" + every shipped status name and the two payment
+    // states, "NP_" and "ND_" + every shipped payment and delivery method
+    "RacunStatus_nov", "RacunStatus_zaklenjen", "RacunStatus_storno", "RacunStatus_izdan", "RacunStatus_potrjen",
+    "RacunStatus_\xc4\x8d" "aka potrditev", "RacunStatus_delno pla\xc4\x8d" "an",
+    "RacunStatus_delno pla\xc4\x8d" "an, \xc4\x8d" "aka potrditev", "RacunStatus_pla\xc4\x8d" "an",
+    "RacunStatus_pla\xc4\x8d" "an, \xc4\x8d" "aka potrditev", "RacunStatus_paid", "RacunStatus_partially paid",
+    "NP_Cek", "NP_Gotovina", "NP_Kartica", "NP_Ziro", "NP_TRR", "NP_ERacun", "NP_Kompenzacija",
+    "ND_Posta", "ND_Kurir", "ND_Prevoznik", "ND_Dostava", "ND_Osebni prevzem",
     // the fiscal messages' exception texts and the journal texts their failures leave
     "p12_file not set", "unable to open p12_file", "Cannot read private key.", "Cannot write private key.", "Cannot read public key.", "Cannot write public key.", "Error in loading the electronic signature library!", "Error: xmlsec initialization failed.", "Error: loaded xmlsec library version is not compatible.", "Error: xmlsec-crypto initialization failed.", "Error: Cannot sign outgoing message!", "Error: Cannot sign outgoing message", "NO Id in BPR", "Error: signature failed", "Cannot write to signed output file.", "Error: Sending the message to Furs server failed!", "Error: Signature of reply from Furs server is INVALID!", "Error: Cannot check signature!", "Error: signature verify", "Error: NO Id in BPR", "Error: NO Name for id attribute", "Error: signature does not cover the reply", "Error in reply from Furs server!", "error getting xml from file: no response element", "Error: A message to Furs server cannot be sent inside a database transaction!", "Error: storing the verified reply failed", "Error: Storing the verified reply from Furs server failed!",
 };

@@ -34,7 +34,7 @@ TEST (MaintenanceSteps, AllLevelsOnOldData)
                "-|,2016-02-01 00:00:00|2016-02-01 08:00:00");
     EXPECT_TRUE (log.contains ("glavna.datum of row 5 is not a date and stays as it is: 05.01.2016"));
 
-    EXPECT_EQ (db.rows ("SELECT id,link2 FROM artikel ORDER BY id").joinIntoString (","), "1|5,2|0");
+    EXPECT_EQ (db.rows ("SELECT id,link2 FROM artikel ORDER BY id").joinIntoString (","), "1|0,2|5,3|0");
     EXPECT_EQ (db.value ("SELECT iban FROM iban WHERE id=2"), "SI56191000000123438");
 
     EXPECT_EQ (db.rows ("SELECT id,ime,dolgoime,ulica,IFNULL(hisnast,'-'),IFNULL(hisnastdod,'-') FROM stranka WHERE id BETWEEN 10 AND 15 ORDER BY id")

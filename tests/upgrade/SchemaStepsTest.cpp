@@ -135,8 +135,8 @@ TEST (SchemaSteps8to20, DataMigrations)
     EXPECT_TRUE (log.contains ("racun.datum of row 11 is not a date and stays as it is: 31.12.2016"));
 
     EXPECT_EQ (db.rows ("SELECT id,IFNULL(oznaka,'-') FROM racun ORDER BY id"), sa ({ "10|PP1-B1-5", "11|-" }));
-    EXPECT_EQ (db.rows ("SELECT id,link2 FROM artikel ORDER BY id"), sa ({ "1|3", "2|0", "3|0" }));
-    EXPECT_EQ (db.rows ("SELECT id,active FROM artikel WHERE tip=4 ORDER BY id"), sa ({ "1|0", "2|0" }));
+    EXPECT_EQ (db.rows ("SELECT id,link2 FROM artikel ORDER BY id"), sa ({ "1|0", "21|3", "22|0", "23|0" }));
+    EXPECT_EQ (db.rows ("SELECT id,active FROM artikel WHERE tip=4 ORDER BY id"), sa ({ "21|0", "22|0" }));
     // Colour kinds look at the 24 colour bits only, whatever the alpha byte above them.
     EXPECT_EQ (db.rows ("SELECT id,tip FROM sorta ORDER BY id"), sa ({ "1|0", "2|1", "3|1", "4|0", "5|1", "6|0" }));
     EXPECT_EQ (db.rows ("SELECT id,ime,eu FROM drzava WHERE id IN (53,92,133,185) ORDER BY id"),
@@ -193,13 +193,13 @@ TEST (SchemaSteps20to29, DataMigrations)
     EXPECT_EQ (db.rows ("SELECT id,glavna,sorta,letnik,posoda FROM tipizacija ORDER BY id"), sa ({ "1|0|1|0|0", "2|8|3|2015|1" }));
     EXPECT_EQ (db.rows ("SELECT id,IFNULL(tipizacija,'-') FROM posoda ORDER BY id"), sa ({ "1|2", "2|-", "3|-" }));
     EXPECT_TRUE (db.value ("SELECT sql FROM sqlite_master WHERE name='posoda'").contains ("REFERENCES `tipizacija`"));
-    EXPECT_EQ (db.rows ("SELECT id,link2 FROM artikel WHERE tip=4 ORDER BY id"), sa ({ "1|2", "2|0" }));
+    EXPECT_EQ (db.rows ("SELECT id,link2 FROM artikel WHERE tip=4 ORDER BY id"), sa ({ "21|2", "22|0" }));
     EXPECT_EQ (db.rows ("SELECT id,IFNULL(tipdavka,'-') FROM stranka WHERE id BETWEEN 20 AND 23 ORDER BY id"),
                sa ({ "20|0", "21|1", "22|0", "23|-" }));
 
     // Storage entries: the pair that already repeats gets no third entry; a new one is empty and inactive.
     EXPECT_EQ (db.rows ("SELECT id,skladisce,artikel,stevilo,active,kosovnica FROM hramba ORDER BY id"),
-               sa ({ "1|1|3|5.0|1|0", "2|1|3|0.0|1|0", "3|2|3|0.0|0|0" }));
+               sa ({ "1|1|23|5.0|1|0", "2|1|23|0.0|1|0", "3|2|23|0.0|0|0" }));
     EXPECT_EQ (db.rows ("SELECT id,glavna,hramba,smer,kolicina FROM prenos ORDER BY id"),
                sa ({ "1|5|1|1|5.0", "2|5|3|1|2.0", "3|8|3|-1|1.0" }));
     EXPECT_EQ (db.rows ("SELECT id,tip,link FROM postavka ORDER BY id"), sa ({ "1|2|1", "2|1|7", "3|3|3" }));

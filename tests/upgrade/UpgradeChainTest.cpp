@@ -313,6 +313,16 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     vtest::UpgradeDb shipped (vtest::shippedDatabase());
     const char* const countries = "SELECT id,ime,kratica,eu,active FROM drzava ORDER BY id";
     EXPECT_EQ (db.rows (countries), shipped.rows (countries));
+    // the documents' payment and delivery methods: keys, fiscal flags and what is offered
+    const char* const payments = "SELECT id,oznaka,active,furs FROM nacinplacila ORDER BY id";
+    EXPECT_EQ (db.rows (payments), shipped.rows (payments));
+    const char* const deliveries = "SELECT id,oznaka,active FROM nacindostave ORDER BY id";
+    EXPECT_EQ (db.rows (deliveries), shipped.rows (deliveries));
+    EXPECT_EQ (shipped.value ("SELECT oznaka FROM nacindostave WHERE id=5"), "Osebni prevzem");
+    // the article of lines typed by hand, withdrawn so that no picker lists it
+    const char* const freeLines = "SELECT id,ime,tip,cena,ddv,active FROM artikel WHERE id=1";
+    EXPECT_EQ (db.rows (freeLines), shipped.rows (freeLines));
+    EXPECT_EQ (shipped.rows (freeLines), juce::StringArray ({ "1|Prosto|6|0.0|7|0" }));
     EXPECT_EQ (db.version(), 37);
     EXPECT_EQ (db.level(), 3);
 }

@@ -1,0 +1,191 @@
+#include "invoices/RacunTotals.h"
+
+#include "core/Log.h"
+
+#include <algorithm>
+
+namespace vindoro
+{
+namespace
+{
+using Wide = __int128;
+
+constexpr Wide pow10 (int n)
+{
+    Wide v = 1;
+    for (int i = 0; i < n; ++i)
+        v *= 10;
+    return v;
+}
+
+/** n / d rounded half away from zero, d > 0. */
+Wide divideRounded (Wide n, Wide d)
+{
+    const bool negative = n < 0;
+    const Wide magnitude = negative ? -n : n;
+    const Wide q = (magnitude + d / 2) / d;
+    return negative ? -q : q;
+}
+
+Amount cents (Wide count)
+{
+    return Amount::fromHundredths ((std::int64_t) count);
+}
+
+// Scales of the exact products: K and C carry 4 decimals, the percents 2 decimals of a percent,
+// so (1 - R %) is (10000 - r) / 10^4.
+//   base B = K*C*(10^4 - r)            in 10^-12 of a currency unit
+//   discounted base BP = B*(10^4 - p)  in 10^-16
+//   VAT B*d in 10^-16, BP*d in 10^-20
+constexpr Wide baseToCents = pow10 (10);
+constexpr Wide discountedToCents = pow10 (14);
+constexpr Wide vatToCents = pow10 (14);
+constexpr Wide discountedVatToCents = pow10 (18);
+
+struct Group
+{
+    int ddvId = 0;
+    int ddvTip = 0;
+    Percent stopnja;
+    Wide baseCents = 0, discountedCents = 0;          // sums of rounded line bases
+    Wide lineVatCents = 0, lineDiscountedVatCents = 0; // sums of rounded line VATs
+    Wide exactDiscountedVat = 0;                      // 10^-20, unrounded
+};
+
+/** The document's one rounded VAT over the rates by their unrounded VAT. A rate whose VAT runs
+    against the document's (a returned good of another rate) keeps its own rounding, so every
+    share has the sign of its rate and the shares still add up to the document's VAT. */
+std::vector<Wide> splitDocumentVat (Wide total, const std::vector<Group>& groups)
+{
+    std::vector<Wide> out (groups.size(), 0);
+    if (groups.empty())
+        return out;
+    const int sign = total > 0 ? 1 : total < 0 ? -1 : 0;
+    Wide rest = total;
+    std::vector<size_t> along;
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        const Wide w = groups[i].exactDiscountedVat;
+        if (sign != 0 && ((w > 0 && sign > 0) || (w < 0 && sign < 0)))
+            along.push_back (i);
+        else
+        {
+            out[i] = divideRounded (w, discountedVatToCents);
+            rest -= out[i];
+        }
+    }
+    if (along.empty())
+    {
+        out[0] += rest;
+        return out;
+    }
+    // The helper's weights are 64-bit: the unrounded VAT in 10^-10 of a unit is fine enough to
+    // order the remainders and holds VAT up to some hundred million.
+    std::vector<std::int64_t> weights;
+    for (auto i : along)
+    {
+        const Wide w = groups[i].exactDiscountedVat;
+        weights.push_back ((std::int64_t) divideRounded (w < 0 ? -w : w, pow10 (10)));
+    }
+    const auto shares = splitLargestRemainder ((std::int64_t) rest, weights);
+    for (size_t k = 0; k < along.size(); ++k)
+        out[along[k]] = shares[k];
+    return out;
+}
+} // namespace
+
+RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust, int metoda)
+{
+    RacunTotals result;
+    vlog ("RacunTotals", "metoda:" + juce::String (metoda));
+    if (metoda < 0 || metoda > 2)
+    {
+        vlog ("RacunTotals", "ERROR: nepoznana metoda obracuna:" + juce::String (metoda));
+        return result;
+    }
+    result.known = true;
+    result.vrednost.assign (lines.size(), std::nullopt);
+
+    const Wide p = popust.count();
+    Wide vsota = 0, vsotaPopust = 0;
+    Wide vatExact = 0, discountedVatExact = 0;
+    std::vector<Group> groups;
+
+    // Last line first, as the list visits them: the first rate met for a VAT id is the later row's.
+    for (size_t n = lines.size(); n-- > 0;)
+    {
+        const Line& line = lines[n];
+        if (line.deleted)
+            continue;
+        const Wide d = line.stopnja.count();
+        const Wide base = (Wide) line.kolicina.count() * line.cena.count() * (10000 - (Wide) line.rabat.count());
+        const Wide discounted = base * (10000 - p);
+        const Wide f = divideRounded (base, baseToCents);
+        const Wide g = divideRounded (discounted, discountedToCents);
+
+        auto group = std::find_if (groups.begin(), groups.end(), [&] (const Group& x) { return x.ddvId == line.ddvId; });
+        if (group == groups.end())
+        {
+            groups.push_back ({ line.ddvId, line.ddvTip, line.stopnja });
+            group = groups.end() - 1;
+        }
+        else if (group->stopnja != line.stopnja && metoda == 2)
+        {
+            vlog ("RacunTotals", "ERROR: ddv is different of ddvid:" + juce::String (line.ddvId) + " stopnja old:"
+                                     + juce::String (group->stopnja.toDouble()) + " in stopnja new:"
+                                     + juce::String (line.stopnja.toDouble()) + " in racun id:" + line.racun
+                                     + " postavka id:" + line.id);
+        }
+        group->baseCents += f;
+        group->discountedCents += g;
+        group->lineVatCents += divideRounded (base * d, vatToCents);
+        group->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
+        group->exactDiscountedVat += discounted * d;
+
+        result.vrednost[n] = cents (f);
+        vsota += f;
+        vsotaPopust += g;
+        vatExact += base * d;
+        discountedVatExact += discounted * d;
+    }
+
+    Wide ddv = 0, ddvPopust = 0;
+    std::vector<Wide> rateVat (groups.size(), 0);
+    switch (metoda)
+    {
+        case 0:
+            for (size_t i = 0; i < groups.size(); ++i)
+            {
+                ddv += groups[i].lineVatCents;
+                ddvPopust += groups[i].lineDiscountedVatCents;
+                rateVat[i] = groups[i].lineDiscountedVatCents;
+            }
+            break;
+        case 1:
+            ddv = divideRounded (vatExact, vatToCents);
+            ddvPopust = divideRounded (discountedVatExact, discountedVatToCents);
+            rateVat = splitDocumentVat (ddvPopust, groups);
+            break;
+        default:
+            for (size_t i = 0; i < groups.size(); ++i)
+            {
+                const Wide d = groups[i].stopnja.count();
+                ddv += divideRounded (groups[i].baseCents * d, 10000);
+                rateVat[i] = divideRounded (groups[i].discountedCents * d, 10000);
+                ddvPopust += rateVat[i];
+            }
+            break;
+    }
+
+    result.vsota = cents (vsota);
+    result.ddv = cents (ddv);
+    result.vsotaPopust = cents (vsotaPopust);
+    result.ddvPopust = cents (ddvPopust);
+    for (size_t i = 0; i < groups.size(); ++i)
+        result.rates.push_back ({ groups[i].ddvId, groups[i].ddvTip, groups[i].stopnja,
+                                  cents (groups[i].discountedCents), cents (rateVat[i]) });
+    std::stable_sort (result.rates.begin(), result.rates.end(),
+                      [] (const Rate& a, const Rate& b) { return a.stopnja > b.stopnja; });
+    return result;
+}
+} // namespace vindoro

@@ -1,0 +1,52 @@
+#pragma once
+// The one place where a document's amounts are computed: each line's value, the four totals
+// (total, VAT, total after the document discount, VAT after it) and the VAT per rate, under the
+// three calculation methods. They differ only in where the VAT is rounded to the cent: on each
+// line (0), once on the document (1), once per rate on the rounded bases (2). Every product is
+// formed exactly in 128-bit integers and rounded half away from zero only where a method rounds,
+// so the invoice page, the receipt, the fiscal message and the VAT books agree to the cent.
+#include "core/Amount.h"
+
+#include <optional>
+#include <vector>
+
+namespace vindoro
+{
+struct RacunTotals
+{
+    /** One item line as the calculation sees it. */
+    struct Line
+    {
+        Quantity kolicina;      // K
+        Quantity cena;          // C, the unit price
+        Percent rabat;          // R, the line discount
+        Percent stopnja;        // D, the VAT rate
+        int ddvId = 0;
+        int ddvTip = 0;
+        bool deleted = false;
+        // Only for the log line of one VAT id met with two rates.
+        juce::String racun, id;
+    };
+
+    /** The document's VAT at one rate, after the document discount. */
+    struct Rate
+    {
+        int ddvId = 0;
+        int ddvTip = 0;
+        Percent stopnja;
+        Amount osnova;
+        Amount ddv;
+    };
+
+    /** False for an unknown method: nothing was computed and the caller keeps what it had. */
+    bool known = false;
+    /** Per line given, in the same order; nothing for a deleted line (it keeps its old value). */
+    std::vector<std::optional<Amount>> vrednost;
+    Amount vsota, ddv, vsotaPopust, ddvPopust;
+    /** One per VAT id, highest rate first; their bases add up to vsotaPopust, their VAT to ddvPopust. */
+    std::vector<Rate> rates;
+
+    /** `metoda` 0 per line, 1 per document, 2 per rate; `popust` the document discount. */
+    static RacunTotals compute (const std::vector<Line>& lines, Percent popust, int metoda);
+};
+} // namespace vindoro

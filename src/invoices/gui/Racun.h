@@ -1,0 +1,137 @@
+#pragma once
+// The window in which one document of table racun is written, viewed and issued: the header in
+// seven property panels around the item list, a vertical tool bar of item buttons at the right,
+// and the fiscal QR code at the bottom of the tool bar once a fiscal message was built. The full
+// constructor builds the issued kinds' window; the base-only one leaves the panels empty for the
+// subclasses that bring their own fields. Handed to the window framework, which deletes it.
+#include "core/DateTime.h"
+#include "frame/VindorWindowAction.h"
+#include "frame/VindorWindowSetup.h"
+#include "invoices/RacunRecord.h"
+#include "invoices/VatDateCondition.h"
+#include "partners/StrankaListener.h"
+#include "partners/StrankaRecord.h"
+#include "vat/DDVVrstica.h"
+#include "widgets/VindorPropertyPanel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+class PregledBazePostavka;
+class Invoice;
+
+class Racun : public juce::Component,
+              public juce::Value::Listener,
+              public VindorWindowAction,
+              public VindorWindowSetup,
+              public juce::Button::Listener,
+              public StrankaListener
+{
+public:
+    /** The full window: kind 14 shows the stored document racunId unchanged; any other kind makes
+        a new document of that kind (from the stored one when racunId > 0). */
+    Racun (int racunId, int tip);
+    /** The base-only window of the subclasses: no fields, no item list, no tool bar content, no
+        listeners, nothing loaded. */
+    explicit Racun (int tip);
+    ~Racun() override;
+
+    /** The tool bar's content: the item buttons it was given (not owned), shown as its children. */
+    class toolbox : public juce::Component
+    {
+    public:
+        explicit toolbox (const juce::Array<juce::Component*>& buttons);
+        /** Five rows of the look-and-feel's default height, each with a two-pixel gap. */
+        int getPreferredWidth() const { return preferredWidth; }
+
+        juce::Array<juce::Component*> buttons;
+        int preferredWidth = 0;
+    };
+
+    /** Where `resized` puts everything, from the window's size, the content heights of its panels,
+        the document's status and the tool box's preferred width (0 without a tool box). */
+    struct Layout
+    {
+        juce::Rectangle<int> all, items, glava, kupec, narocilo, summary, opombe, vsota, toolbar, payment, placilo,
+            opombePlacila;
+    };
+    struct LayoutInput
+    {
+        int width = 0, height = 0;
+        int glavaHeight = 0, kupecHeight = 0, narociloHeight = 0;
+        int vsotaHeight = 0, opombeHeight = 0;
+        int placiloHeight = 0, opombePlacilaHeight = 0;
+        int status = 0;
+        int toolboxWidth = 0; // 0: the viewport shows no tool box
+    };
+    static Layout computeLayout (const LayoutInput& in);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Loads the document into the window; until loading comes, every id gives the empty record of
+        a new document. */
+    virtual void reloadRacun (int racunId);
+
+    /** The VAT-date condition of documents (see VatDateCondition.h), where the lists look for it. */
+    static juce::String getSqlDatumDDV (const juce::String& condition, const juce::String& datum, const juce::String& prefix)
+    {
+        return ::getSqlDatumDDV (condition, datum, prefix);
+    }
+
+    /** A copy of the document's header record. */
+    RacunRecord getRacun() const { return racun; }
+
+    void valueChanged (juce::Value& value) override;
+    void buttonClicked (juce::Button* button) override;
+
+    /** The layout input of this window as it is now. */
+    LayoutInput currentLayoutInput() const;
+
+    int metodaObracuna = 1;
+    bool correctMode = false;
+    int m_terjatevobveznost = 1;
+    bool refreshTitle = false;
+    PregledBazePostavka* postavke = nullptr; // the item list; null until a window builds one
+
+    // The values come before the panels, so the rows bound to them go first when the window goes.
+    juce::Value tipValue, letoValue, zaporednaValue, oznakaValue, narocilnicaValue, nacindostaveValue, prejemnikValue,
+        kupecValue, nacinplacilaValue, dobavnicaValue, totalValue, vatValue, discountValue, finalValue, besediloValue,
+        statusValue, placanavrednostValue, datumplacilaValue, seznamplacilValue, opombaplacilaValue, sklicValue;
+    juce::Value vsotaValue, ddvValue, vsotaPopustValue, ddvPopustValue;
+    juce::Value vsotaPopustText, ddvPopustText;
+
+    VindorPropertyPanel glavaPanel, kupecPanel, narociloPanel, vsotaPanel, opombePanel, placiloPanel, opombePlacilaPanel;
+
+    juce::PropertyComponent *tipComp = nullptr, *letoComp = nullptr, *zaporednaComp = nullptr, *datumComp = nullptr,
+                            *datumopravilaComp = nullptr, *datumvaluteComp = nullptr, *datumprejetoComp = nullptr,
+                            *kupecComp = nullptr, *nacindostaveComp = nullptr, *prejemnikComp = nullptr,
+                            *nacinplacilaComp = nullptr, *sklicComp = nullptr, *oznakaComp = nullptr,
+                            *dobavnicaComp = nullptr, *narocilnicaComp = nullptr, *discountComp = nullptr,
+                            *besediloComp = nullptr, *statusComp = nullptr, *placanavrednostComp = nullptr,
+                            *datumplacilaComp = nullptr, *seznamplacilComp = nullptr, *opombaplacilaComp = nullptr;
+
+    juce::OwnedArray<juce::Button> itemButtons;
+    juce::Array<int> buttonCodes;
+    juce::Array<KWindow*> buttonWindows;
+    juce::Viewport toolbar;
+    std::unique_ptr<juce::Drawable> fiscalQrImage;
+    Invoice* fiscalInvoice = nullptr; // the fiscal message not yet confirmed; comes with fiscal verification
+    juce::String fuId, zoi, eor;
+    DateTime issueTime;
+    bool editable = true;
+    int windowKind = 0;
+    RacunRecord racun;
+    int izvorniId = 0;
+    StrankaRecord kupec, prejemnik;
+
+    DDVVrstica ddvVrstice[3];
+
+    Layout layout;
+
+private:
+    void buildFields();
+    void buildToolbar();
+
+    JUCE_DECLARE_NON_COPYABLE (Racun)
+};
