@@ -230,6 +230,13 @@ TEST_F (InvoiceRequest, EveryRefusalComesBeforeTheFirstWrite)
         EXPECT_EQ (vtest::buildFailure (d, &fiscal.query), juce::String (c.text));
     }
     EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
+
+    // A message file that cannot be written takes its rows back with it.
+    const auto notAFolder = fiscal.work.file ("plain.txt");
+    notAFolder.replaceWithText ("x");
+    fiscal.settings().setValue ("xml_filled_dir", notAFolder.getChildFile ("filled").getFullPathName());
+    EXPECT_EQ (vtest::buildFailure (vtest::InvoiceFixture::data(), &fiscal.query), "Error writing filled file!");
+    EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
 }
 
 TEST_F (InvoiceRequest, AFailedWriteInsideTheIssuingTransactionLeavesEveryTableAsBefore)
