@@ -98,6 +98,9 @@ protected:
     /** Runs one journal UPDATE as a statement of its own; while a reply is being checked it is
         also kept, so that a failed check can record it again after its transaction is undone. */
     bool journal (const juce::String& sql);
+    /** What the reply check stored, the "OK" or the caller's hook failed and all of it was undone:
+        journals the reason and throws. A kind whose records need their own text overrides it. */
+    virtual void storingFailed();
     /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;" */
     juce::String opombaUpdate (const juce::String& text) const;
 

@@ -193,12 +193,15 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         std::rethrow_exception (checkFailure);
     }
     if (! stored)
-    {
-        vindoro::vlog (kSend, kStoringFailed);
-        journal (opombaUpdate (kStoringFailed));
-        throw myexceptions::FursException (kStoringFailedShown);
-    }
+        storingFailed();
     vindoro::vlog (kSend, "Message sent/received successfully!");
+}
+
+void Furs::storingFailed()
+{
+    vindoro::vlog (kSend, kStoringFailed);
+    journal (opombaUpdate (kStoringFailed));
+    throw myexceptions::FursException (kStoringFailedShown);
 }
 
 void Furs::checkErrors()

@@ -1,0 +1,657 @@
+// The invoice request: its checks, its tree, its protective code, its rows and files, the
+// subsequent submission made from an earlier message's file, and the EOR of the reply.
+#include "fiscal/Invoice.h"
+
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "core/TextHelpers.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/BaseConverter.h"
+#include "fiscal/FiscalExceptions.h"
+#include "fiscal/QRString.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <openssl/evp.h>
+
+#include <ctime>
+#include <memory>
+
+namespace
+{
+const char* const kConstruct = "Invoice::Invoice";
+const char* const kSetEor = "Invoice_base::setEOR";
+const char* const kSoapNs = "http://schemas.xmlsoap.org/soap/envelope/";
+const char* const kDsigNs = "http://www.w3.org/2000/09/xmldsig#";
+const char* const kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
+const char* const kNoEor = "Cannot find EOR code in reply from server!";
+const char* const kEorNotWritten = "Cannot write EOR to database!";
+const char* const kNoRequest = "error getting xml from file: no request element";
+
+void log (const char* method, const juce::String& text)
+{
+    vindoro::vlog (method, text.substring (0, vindoro::kMaxLogMessageLength));
+}
+
+[[noreturn]] void refuse (const juce::String& text) { throw myexceptions::InvoiceException (text); }
+
+bool given (const juce::String& value) { return value != "NULL"; }
+
+bool isDigits (const juce::String& text)
+{
+    return text.containsOnly ("0123456789");
+}
+
+bool isTaxNumber (const juce::String& text) { return text.length() == 8 && isDigits (text); }
+
+juce::String formatLocal (juce::int64 seconds, const char* format)
+{
+    const auto t = (std::time_t) seconds;
+    std::tm local {};
+    localtime_r (&t, &local);
+    char buffer[64];
+    const auto n = std::strftime (buffer, sizeof (buffer), format, &local);
+    return juce::String (buffer, n);
+}
+
+juce::XmlElement* addText (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
+{
+    auto* element = parent.createNewChildElement (name);
+    element->addTextElement (text);
+    return element;
+}
+
+void setText (juce::XmlElement& element, const juce::String& text)
+{
+    element.deleteAllTextElements();
+    element.addTextElement (text);
+}
+
+/** The first row of a fetched result, or null. */
+const juce::XmlElement* firstRow (const std::unique_ptr<juce::XmlElement>& tree)
+{
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    return data != nullptr ? data->getChildByName ("ITEM") : nullptr;
+}
+
+/** The column list and the quoted values of one INSERT, every value escaped. */
+struct Insert
+{
+    juce::StringArray names, values;
+
+    void add (const juce::String& name, const juce::String& value)
+    {
+        names.add (name);
+        values.add (sqlEscape (value));
+    }
+
+    juce::String sql (const juce::String& table) const
+    {
+        return "INSERT INTO " + table + "(" + names.joinIntoString (",") + ")" + " VALUES('"
+               + values.joinIntoString ("','") + "');";
+    }
+};
+
+/** Runs the INSERT, then reads the table's newest id: -1 when the insert failed, 0 when no id came back. */
+juce::int64 insertRow (SQLtoXml& db, const juce::String& sql, const juce::String& table)
+{
+    if (! db.sqlQueryNA (sql))
+        return -1;
+    return db.sqlQueryInt ("SELECT id FROM " + table + " ORDER BY id DESC LIMIT 1;");
+}
+
+// ---- libxml2 on the saved reply
+
+bool isElement (const xmlNode* node, const char* localName, const char* nsUri)
+{
+    return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual (node->name, BAD_CAST localName)
+           && node->ns != nullptr && xmlStrEqual (node->ns->href, BAD_CAST nsUri);
+}
+
+xmlNode* firstElementChild (xmlNode* node)
+{
+    for (auto* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            return child;
+    return nullptr;
+}
+
+juce::String textOf (xmlNode* node)
+{
+    xmlChar* content = xmlNodeGetContent (node);
+    const auto text = juce::String::fromUTF8 (content != nullptr ? reinterpret_cast<const char*> (content) : "");
+    xmlFree (content);
+    return text;
+}
+} // namespace
+
+// ============================================================================ Invoice_base
+
+Invoice_base::Invoice_base (SQLtoXml* queryObject) : Furs (queryObject) {}
+
+void Invoice_base::checkReply()
+{
+    checkErrors();
+    setEOR();
+}
+
+void Invoice_base::setEOR()
+{
+    struct DocumentDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
+    juce::MemoryBlock bytes;
+    const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
+    if (reply.existsAsFile())
+        reply.loadFileAsData (bytes);
+    xmlResetLastError();
+    std::unique_ptr<xmlDoc, DocumentDeleter> document (xmlReadMemory (static_cast<const char*> (bytes.getData()),
+                                                                      (int) bytes.getSize(), replyFile.toRawUTF8(),
+                                                                      nullptr, XML_PARSE_NONET));
+    xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
+    if (root == nullptr)
+    {
+        const auto* error = xmlGetLastError();
+        const auto text = "error getting xml from file: "
+                          + (error != nullptr && error->message != nullptr ? juce::String::fromUTF8 (error->message).trim()
+                                                                           : juce::String ("empty reply"));
+        journal (opombaUpdate (text));
+        throw myexceptions::FursException (text);
+    }
+
+    xmlNode* body = nullptr;
+    for (auto* child = root->children; child != nullptr && body == nullptr; child = child->next)
+        if (isElement (child, "Body", kSoapNs))
+            body = child;
+    juce::String found;
+    for (auto* child = firstElementChild (firstElementChild (body)); child != nullptr && found.isEmpty(); child = child->next)
+        if (isElement (child, "UniqueInvoiceID", kFursNamespace))
+            found = textOf (child).trim();
+    if (found.isEmpty())
+    {
+        log (kSetEor, kNoEor);
+        journal (opombaUpdate (kNoEor));
+        throw myexceptions::FursException (kNoEor);
+    }
+
+    eor = found;
+    const bool written = db != nullptr
+                         && db->sqlQueryNA ("UPDATE " + tableName + " SET EOR='" + sqlEscape (eor) + "' WHERE id="
+                                            + juce::String (invoiceRowId) + ";")
+                         && db->sqlQueryInt ("SELECT changes()") == 1;
+    if (! written)
+    {
+        eor = "NULL";
+        log (kSetEor, kEorNotWritten);
+        journal (opombaUpdate (kEorNotWritten));
+        throw myexceptions::InvoiceException (kEorNotWritten);
+    }
+    log (kSetEor, "EOR koda je " + eor);
+}
+
+void Invoice_base::storingFailed()
+{
+    // The EOR went back out of the database with the rest: the object must not claim it either.
+    eor = "NULL";
+    log (kSetEor, kEorNotWritten);
+    journal (opombaUpdate (kEorNotWritten));
+    throw myexceptions::InvoiceException (kEorNotWritten);
+}
+
+// ============================================================================ Invoice
+
+void Invoice::addTables (SQLtoXml& queryObject)
+{
+    Furs::addTables (queryObject);
+    for (auto* table : { "fuinvoice", "fubprem", "fuSBinvoice", "fuseller", "racun", "glavna" })
+        queryObject.addTable (table);
+}
+
+juce::String Invoice::createQRString (const juce::String& digits) { return vindoro::createQRString (digits); }
+
+juce::String Invoice::keyText (const FursInvoiceData& data, const juce::String& invoiceNumber, const juce::String& premiseMark)
+{
+    return data.taxNumber + formatLocal (data.issueTime, "%d.%m.%Y %H:%M:%S") + invoiceNumber + premiseMark
+           + data.electronicDeviceId + data.invoiceAmount;
+}
+
+juce::String Invoice::qrDigits (const juce::String& zoiText, const juce::String& taxNumber, juce::int64 issueTime)
+{
+    auto digits = juce::String (BaseConverter::hexToDecimal (false).convertPadded (zoiText.toStdString()))
+                  + taxNumber + formatLocal (issueTime, "%y%m%d%H%M%S");
+    int sum = 0;
+    for (auto c : digits)
+        sum += (int) (c - '0');
+    return digits + juce::String (sum % 10);
+}
+
+void Invoice::setZOI (const FursInvoiceData& data, const juce::String& invoiceNumber, const juce::String& premiseMark)
+{
+    EVP_MD_CTX* signing = nullptr;
+    EVP_MD_CTX* md5 = nullptr;
+    try
+    {
+        const auto text = keyText (data, invoiceNumber, premiseMark).toStdString();
+        auto fail = [] (const char* why) { throw myexceptions::openSSLException (why); };
+
+        signing = EVP_MD_CTX_new();
+        if (signing == nullptr)
+            fail ("Cannot create EVP_MD_CTX for signing. (ZOI)");
+        if (EVP_DigestSignInit (signing, nullptr, EVP_sha256(), nullptr, privateKey) != 1)
+            fail ("Cannot initialize EVP_MD_CTX for signing. (ZOI)");
+        if (EVP_DigestSignUpdate (signing, text.data(), text.size()) != 1)
+            fail ("Cannot update EVP_MD_CTX for signing. (ZOI)");
+        if (EVP_PKEY_get_size (privateKey) != 256)
+            fail ("Key size !=256");
+        unsigned char signature[256];
+        size_t signatureLength = sizeof (signature);
+        if (EVP_DigestSignFinal (signing, signature, &signatureLength) != 1 || signatureLength != sizeof (signature))
+            fail ("Cannot sign EVP_MD_CTX. (ZOI)");
+        EVP_MD_CTX_free (signing);
+        signing = nullptr;
+
+        md5 = EVP_MD_CTX_new();
+        if (md5 == nullptr)
+            fail ("Cannot create EVP_MD_CTX md5. (ZOI)");
+        if (EVP_DigestInit_ex (md5, EVP_md5(), nullptr) != 1)
+            fail ("Cannot initialize digest for EVP_MD_CTX md5. (ZOI)");
+        if (EVP_DigestUpdate (md5, signature, signatureLength) != 1)
+            fail ("Cannot update for EVP_MD_CTX md5. (ZOI)");
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int digestLength = 0;
+        if (EVP_DigestFinal_ex (md5, digest, &digestLength) != 1 || digestLength != 16)
+            fail ("Cannot make md5 for EVP_MD_CTX md5. (ZOI)");
+        EVP_MD_CTX_free (md5);
+        md5 = nullptr;
+
+        const auto code = juce::String::toHexString (digest, (int) digestLength, 0).toLowerCase();
+        const auto digits = qrDigits (code, data.taxNumber, data.issueTime);
+        zoi = code;
+        qr = digits;
+    }
+    catch (const std::exception&)
+    {
+        EVP_MD_CTX_free (signing);
+        EVP_MD_CTX_free (md5);
+        throw myexceptions::openSSLException ("Cannot create ZOI!");
+    }
+}
+
+Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_base (queryObject)
+{
+    log (kConstruct, "inside");
+    soapAction = "SOAPAction: /invoices";
+    messageId = newMessageId();
+
+    juce::XmlElement envelope ("soapenv:Envelope");
+    envelope.setAttribute ("xmlns:soapenv", kSoapNs);
+    envelope.setAttribute ("xmlns:fu", kFursNamespace);
+    envelope.setAttribute ("xmlns:xd", kDsigNs);
+    envelope.setAttribute ("xmlns:xsi", kXsiNs);
+    auto* request = envelope.createNewChildElement ("soapenv:Body")->createNewChildElement ("fu:InvoiceRequest");
+    request->setAttribute ("Id", "data");
+    auto* header = request->createNewChildElement ("fu:Header");
+    addText (*header, "fu:MessageID", messageId);
+    addText (*header, "fu:DateTime", stampMessageTime());
+    auto& invoice = *request->createNewChildElement ("fu:Invoice");
+
+    // ---- Every check before the first write.
+    if (! isTaxNumber (data.taxNumber))
+        refuse ("Wrong Tax Number!");
+    if (data.taxNumber != certificateOU)
+        refuse ("Wrong CertTax Number!");
+    addText (invoice, "fu:TaxNumber", data.taxNumber);
+
+    if (data.issueTime == 0)
+        refuse ("Missing Issue Date and Time.");
+    addText (invoice, "fu:IssueDateTime", formatFursTime (data.issueTime));
+
+    if (data.numberingStructure == FursInvoiceData::NO)
+        refuse ("Missing NumberingStructure!");
+    const juce::String structure = data.numberingStructure == FursInvoiceData::C   ? "C"
+                                   : data.numberingStructure == FursInvoiceData::B ? "B"
+                                                                                   : "";
+    if (structure.isEmpty())
+        invoice.createNewChildElement ("fu:NumberingStructure");
+    else
+        addText (invoice, "fu:NumberingStructure", structure);
+
+    const auto premiseTree = db->sqlFetch ("SELECT oznakapp,status FROM fubprem WHERE id=" + juce::String (data.premiseId) + ";");
+    const auto* premise = firstRow (premiseTree);
+    if (premise == nullptr)
+        refuse ("Cannot retrieve BP data from database!");
+    const auto premiseMark = premise->getStringAttribute ("oznakapp");
+    if (premiseMark.isEmpty())
+        refuse ("Missing BusinessPremiseID!");
+    if (premise->getStringAttribute ("status") != "1")
+        refuse ("BP not registered!");
+    if (! given (data.electronicDeviceId))
+        refuse ("Missing ElectronicDeviceID!");
+    const auto invoiceNumber = db->sqlQueryString ("SELECT zaporedna FROM racun WHERE id=" + juce::String (data.racunId));
+    if (invoiceNumber.isEmpty())
+        refuse ("Cannot retrieve invnum from database!");
+    auto* identifier = invoice.createNewChildElement ("fu:InvoiceIdentifier");
+    addText (*identifier, "fu:BusinessPremiseID", premiseMark);
+    addText (*identifier, "fu:ElectronicDeviceID", data.electronicDeviceId);
+    addText (*identifier, "fu:InvoiceNumber", invoiceNumber);
+    fuID = premiseMark + "-" + data.electronicDeviceId + "-" + invoiceNumber;
+
+    if (given (data.customerVatNumber))
+        addText (invoice, "fu:CustomerVATNumber", data.customerVatNumber);
+    if (! given (data.invoiceAmount))
+        refuse ("Missing Invoice Amount!");
+    addText (invoice, "fu:InvoiceAmount", data.invoiceAmount);
+    if (given (data.returnsAmount))
+        addText (invoice, "fu:ReturnsAmount", data.returnsAmount);
+    if (! given (data.paymentAmount))
+        refuse ("Missing Payment Amount!");
+    addText (invoice, "fu:PaymentAmount", data.paymentAmount);
+
+    // Taxes per seller: the arrangement decides how many entries and which carries a tax number.
+    const auto kind = data.sellerKind;
+    const int entries = kind == FursInvoiceData::oba ? 2 : 1;
+    const bool lastNamesSeller = kind == FursInvoiceData::tuj || kind == FursInvoiceData::oba;
+    std::vector<Insert> sellerRows;
+    for (int j = 0; j < entries; ++j)
+    {
+        const auto& seller = data.sellers[j];
+        auto& entry = *invoice.createNewChildElement ("fu:TaxesPerSeller");
+        Insert row;
+        if (lastNamesSeller && j == entries - 1)
+        {
+            if (! isTaxNumber (seller.sellerTaxNumber))
+                refuse ("Wrong Seller Tax Number!");
+            addText (entry, "fu:SellerTaxNumber", seller.sellerTaxNumber);
+            row.add ("taxnumber", seller.sellerTaxNumber);
+        }
+        const char* suffix[] = { "h", "l" };
+        for (int v = 0; v < 2; ++v)
+        {
+            const auto& vat = seller.vat[v];
+            if (! given (vat.rate))
+                continue;
+            if (! given (vat.taxableAmount))
+                refuse ("Enter Taxable Amount!");
+            if (! given (vat.taxAmount))
+                refuse ("Enter Tax Amount!");
+            auto& element = *entry.createNewChildElement ("fu:VAT");
+            addText (element, "fu:TaxRate", vat.rate);
+            addText (element, "fu:TaxableAmount", vat.taxableAmount);
+            addText (element, "fu:TaxAmount", vat.taxAmount);
+            row.add (juce::String ("vattaxrate") + suffix[v], vat.rate);
+            row.add (juce::String ("vattaxableamount") + suffix[v], vat.taxableAmount);
+            row.add (juce::String ("vattaxamount") + suffix[v], vat.taxAmount);
+        }
+        if (given (seller.flatRate.rate))
+        {
+            if (! given (seller.flatRate.taxableAmount))
+                refuse ("Enter Flatrate Taxable Amount!");
+            if (! given (seller.flatRate.taxAmount))
+                refuse ("Enter Flatrate Amount!");
+            auto& element = *entry.createNewChildElement ("fu:FlatRateCompensation");
+            addText (element, "fu:FlatRateRate", seller.flatRate.rate);
+            addText (element, "fu:FlatRateTaxableAmount", seller.flatRate.taxableAmount);
+            addText (element, "fu:FlatRateAmount", seller.flatRate.taxAmount);
+            row.add ("flatraterate", seller.flatRate.rate);
+            row.add ("flatratetaxableamount", seller.flatRate.taxableAmount);
+            row.add ("flatrateamount", seller.flatRate.taxAmount);
+        }
+        const std::pair<const char*, const juce::String*> amounts[] = {
+            { "OtherTaxesAmount", &seller.otherTaxesAmount },
+            { "ExemptVATTaxableAmount", &seller.exemptVatTaxableAmount },
+            { "ReverseVATTaxableAmount", &seller.reverseVatTaxableAmount },
+            { "NontaxableAmount", &seller.nontaxableAmount },
+            { "SpecialTaxRulesAmount", &seller.specialTaxRulesAmount },
+        };
+        for (auto& [name, value] : amounts)
+            if (given (*value))
+            {
+                addText (entry, juce::String ("fu:") + name, *value);
+                row.add (name, *value);
+            }
+        sellerRows.push_back (row);
+    }
+
+    const bool operatorGiven = given (data.operatorTaxNumber);
+    if (! operatorGiven && ! data.foreignOperator)
+        refuse ("Insert the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
+    if (operatorGiven && data.foreignOperator)
+        refuse ("Choose either the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
+    if (operatorGiven)
+        addText (invoice, "fu:OperatorTaxNumber", data.operatorTaxNumber);
+    if (data.foreignOperator)
+        addText (invoice, "fu:ForeignOperator", "1");
+
+    setZOI (data, invoiceNumber, premiseMark);
+    addText (invoice, "fu:ProtectedID", zoi);
+    if (data.subsequentSubmit)
+        addText (invoice, "fu:SubsequentSubmit", "1");
+
+    if (data.referenceInvoiceId != 0 && data.referenceSalesBookId != 0)
+        refuse ("Choose: electronic device reference invoice or salesbook reference invoice!");
+    if (data.referenceInvoiceId != 0)
+    {
+        const auto tree = db->sqlFetch (
+            "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn, racun.glavna AS glavna "
+            "FROM fuinvoice INNER JOIN fubprem ON fuinvoice.bpremid = fubprem.id INNER JOIN racun ON fuinvoice.racunid = racun.id "
+            "WHERE fuinvoice.id = " + juce::String (data.referenceInvoiceId));
+        const auto* row = firstRow (tree);
+        if (row == nullptr)
+            refuse ("Cannot retrieve reference invoice data from database!");
+        const auto bpid = row->getStringAttribute ("bpid", "NULL");
+        const auto edid = row->getStringAttribute ("edid", "NULL");
+        const auto invn = row->getStringAttribute ("invn");
+        if (! given (bpid) || bpid.isEmpty())
+            refuse ("Missing BusinessPremiseID in reference invoice!");
+        if (! given (edid))
+            refuse ("Missing ElectronicDeviceID in reference invoice!");
+        if (! isDigits (invn))
+            refuse ("Wrong InvoiceNumber in reference invoice!");
+        const auto issued = toFursDateTime (
+            db->sqlQueryString ("SELECT datum FROM glavna WHERE id=" + juce::String (row->getIntAttribute ("glavna"))));
+        if (! given (issued) || issued.isEmpty())
+            refuse ("Missing Issue Date and Time in reference invoice.");
+        auto& reference = *invoice.createNewChildElement ("fu:ReferenceInvoice");
+        auto& referenced = *reference.createNewChildElement ("fu:ReferenceInvoiceIdentifier");
+        addText (referenced, "fu:BusinessPremiseID", bpid);
+        addText (referenced, "fu:ElectronicDeviceID", edid);
+        addText (referenced, "fu:InvoiceNumber", invn);
+        addText (reference, "fu:ReferenceInvoiceIssueDateTime", issued);
+    }
+    if (data.referenceSalesBookId != 0)
+    {
+        const auto tree = db->sqlFetch (
+            "SELECT racun.zaporedna AS invn, fuSBinvoice.SetNumber AS setn, fuSBinvoice.SerialNumber AS sern, racun.datum AS issueDT "
+            "FROM fuSBinvoice INNER JOIN racun ON fuSBinvoice.racunid = racun.id WHERE fuSBinvoice.id = "
+            + juce::String (data.referenceSalesBookId));
+        const auto* row = firstRow (tree);
+        if (row == nullptr)
+            refuse ("Cannot retreive reference salesbook invoice data from database.");
+        const auto invn = row->getStringAttribute ("invn", "NULL");
+        const auto setn = row->getStringAttribute ("setn");
+        const auto sern = row->getStringAttribute ("sern");
+        if (! given (invn) || invn.isEmpty())
+            refuse ("Wrong InvoiceNumber in reference Salesbook!");
+        if (setn.length() != 2)
+            refuse ("Wrong SetNumber in reference Salesbook!");
+        if (sern.length() != 12)
+            refuse ("Wrong SerialNumber in reference Salesbook!");
+        auto& reference = *invoice.createNewChildElement ("fu:ReferenceSalesBook");
+        auto& referenced = *reference.createNewChildElement ("fu:ReferenceSalesBookIdentifier");
+        addText (referenced, "fu:InvoiceNumber", invn);
+        addText (referenced, "fu:SetNumber", setn);
+        addText (referenced, "fu:SerialNumber", sern);
+        // The schema's issue date is a date: the time of day would be refused.
+        const auto issued = toFursDateTime (row->getStringAttribute ("issueDT", "NULL"));
+        if (given (issued) && issued.isNotEmpty())
+            addText (reference, "fu:ReferenceSalesBookIssueDate", issued.substring (0, 10));
+    }
+    if (given (data.specialNotes))
+        addText (invoice, "fu:SpecialNotes", data.specialNotes);
+
+    // ---- The rows, the file and its signature: all or nothing.
+    DbTransaction transaction;
+    if (! transaction.isActive())
+        refuse ("Cannot write message to databse!");
+    insertJournal();
+
+    std::vector<juce::int64> sellerIds;
+    for (auto& row : sellerRows)
+    {
+        const auto id = insertRow (*db, row.sql ("fuseller"), "fuseller");
+        if (id < 0)
+            refuse ("Cannot write taxes info to database!");
+        if (id == 0)
+            refuse ("Cannot retrieve taxes ID from database!");
+        sellerIds.push_back (id);
+    }
+
+    Insert row;
+    row.add ("taxnumber", data.taxNumber);
+    if (structure.isNotEmpty())
+        row.add ("numbstruct", structure);
+    row.add ("bpremid", juce::String (data.premiseId));
+    row.add ("edid", data.electronicDeviceId);
+    row.add ("racunid", juce::String (data.racunId));
+    row.add ("fuID", fuID);
+    row.add ("skupniznesek", data.invoiceAmount);
+    if (given (data.returnsAmount))
+        row.add ("povracila", data.returnsAmount);
+    row.add ("placilo", data.paymentAmount);
+    const char* arrangements[] = { "svoj", "tuj", "oba", "noben" };
+    if (kind >= 0 && kind <= 3)
+        row.add ("invt", arrangements[kind]);
+    row.add ("seller", juce::String (sellerIds[0]));
+    if (sellerIds.size() > 1)
+        row.add ("seller2", juce::String (sellerIds[1]));
+    if (operatorGiven)
+        row.add ("OperatorTaxNumber", data.operatorTaxNumber);
+    row.add ("ForeignOperator", data.foreignOperator ? "1" : "0");
+    row.add ("ZOI", zoi);
+    row.add ("QR", qr);
+    row.add ("SubsequentSubmit", data.subsequentSubmit ? "1" : "0");
+    if (data.referenceInvoiceId != 0)
+        row.add ("ReferenceInvoiceIdentifier", juce::String (data.referenceInvoiceId));
+    if (data.referenceSalesBookId != 0)
+        row.add ("ReferenceSBIdentifier", juce::String (data.referenceSalesBookId));
+    if (given (data.specialNotes))
+        row.add ("opombe", data.specialNotes);
+    row.add ("mesid", juce::String (mesid));
+    const auto invoiceId = insertRow (*db, row.sql ("fuinvoice"), "fuinvoice");
+    if (invoiceId < 0)
+        refuse ("Cannot write Invoice to database!");
+    if (invoiceId == 0)
+        refuse ("Cannot retrieve invoice ID from database!");
+    invoiceRowId = (int) invoiceId;
+
+    writeFilledFile (envelope);
+    Furs::signMessage();
+    if (! transaction.commit())
+        refuse ("Cannot write Invoice to database!");
+    log (kConstruct, "data set");
+}
+
+Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* queryObject)
+    : Invoice_base (queryObject)
+{
+    log (kConstruct, "subsequent submission of " + earlierMessageId);
+    zoi = {};
+    qr = {};
+
+    // The earlier file is our own, but read as text: no path is given that entities could follow.
+    const juce::File earlier (juce::File::isAbsolutePath (filledDir) ? juce::File (filledDir).getChildFile (earlierMessageId + ".xml")
+                                                                     : juce::File());
+    juce::XmlDocument parser (earlier.existsAsFile() ? earlier.loadFileAsString() : juce::String());
+    auto envelope = parser.getDocumentElement();
+    if (envelope == nullptr)
+    {
+        const auto reason = parser.getLastParseError().isNotEmpty() ? parser.getLastParseError()
+                                                                    : "cannot read " + earlier.getFullPathName();
+        throw myexceptions::FursException ("error getting xml from file: " + reason);
+    }
+    auto* body = envelope->getChildByName ("soapenv:Body");
+    auto* request = body != nullptr ? body->getFirstChildElement() : nullptr;
+    auto* invoice = request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
+    auto* protectedId = invoice != nullptr ? invoice->getChildByName ("fu:ProtectedID") : nullptr;
+    if (protectedId == nullptr)
+        throw myexceptions::FursException (kNoRequest);
+
+    soapAction = "SOAPAction: /invoices";
+    auto* header = request->getChildByName ("fu:Header");
+    auto* messageIdElement = header != nullptr ? header->getChildByName ("fu:MessageID") : nullptr;
+    if (messageIdElement == nullptr)
+        throw myexceptions::FursException ("Cannot set new message ID!");
+    messageId = newMessageId();
+    setText (*messageIdElement, messageId);
+    auto* dateTime = header->getChildByName ("fu:DateTime");
+    if (dateTime == nullptr)
+        throw myexceptions::FursException ("Cannot set new DateTime!");
+    setText (*dateTime, stampMessageTime());
+
+    if (auto* subsequent = invoice->getChildByName ("fu:SubsequentSubmit"))
+    {
+        setText (*subsequent, "1");
+    }
+    else
+    {
+        auto* element = new juce::XmlElement ("fu:SubsequentSubmit");
+        element->addTextElement ("1");
+        int index = 0;
+        for (auto* child = invoice->getFirstChildElement(); child != nullptr && child != protectedId; child = child->getNextElement())
+            ++index;
+        invoice->insertChildElement (element, index + 1);
+    }
+
+    const auto copiedId = juce::String (invoiceId.trim().getLargeIntValue());
+    const juce::String columns = "taxnumber,numbstruct,bpremid,edid,racunid,skupniznesek,povracila,placilo,invt,seller,seller2,"
+                                 "OperatorTaxNumber,ForeignOperator,SubsequentSubmit,ReferenceInvoiceIdentifier,"
+                                 "ReferenceSBIdentifier,opombe,mesid,EOR,ZOI,fuID,QR";
+
+    DbTransaction transaction;
+    if (! transaction.isActive())
+        refuse ("Cannot write message to databse!");
+    insertJournal();
+    const auto before = db->sqlQueryInt ("SELECT id FROM fuinvoice ORDER BY id DESC LIMIT 1;");
+    auto copy = insertRow (*db, "INSERT INTO fuinvoice(" + columns + ") SELECT " + columns + " FROM fuinvoice WHERE id =" + copiedId,
+                           "fuinvoice");
+    if (copy < 0)
+        refuse ("Cannot duplicate fuinvoice!");
+    // A row id that names no row copies nothing: the newest row is then still the one before.
+    if (copy == before)
+        copy = 0;
+    if (copy == 0)
+        refuse ("Cannot retrieve fuinvoice ID from database!");
+    invoiceRowId = (int) copy;
+    if (! db->sqlQueryNA ("UPDATE fuinvoice SET mesid=" + juce::String (mesid) + ", SubsequentSubmit = 1 WHERE id="
+                          + juce::String (invoiceRowId) + ";"))
+        refuse ("Cannot correct duplicated record of fuinvoice!");
+
+    writeFilledFile (*envelope);
+    Furs::signMessage();
+    if (! transaction.commit())
+        refuse ("Cannot write Invoice to database!");
+    log (kConstruct, "data set");
+}
+
+void Invoice::insertJournal()
+{
+    const auto sql = "INSERT INTO fumessage(uuid,datetime,tip2,opomba) VALUES('" + sqlEscape (messageId) + "','"
+                     + formatDbTime (messageTime) + "'," + juce::String (kKindInvoice) + ",'NI ok');";
+    const auto id = insertRow (*db, sql, "fumessage");
+    if (id < 0)
+        refuse ("Cannot write message to databse!");
+    if (id == 0)
+        refuse ("Cannot retrieve message ID from database!");
+    mesid = (int) id;
+}
+
+void Invoice::writeFilledFile (const juce::XmlElement& envelope)
+{
+    filledFile = filledDir + "/" + messageId + ".xml";
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "utf-8";
+    format.lineWrapLength = 160;
+    format.newLineChars = "\n";
+    const bool written = juce::File::isAbsolutePath (filledFile) && envelope.writeTo (juce::File (filledFile), format);
+    if (! written)
+        refuse ("Error writing filled file!");
+}

@@ -1,0 +1,340 @@
+// An issued invoice verified by the fiscal service's stand-in: the EOR lands in the invoice's
+// newest fuinvoice row together with the "OK" and the verified status, or none of them does; an
+// invoice left waiting, by a refusal, a reply without EOR or a killed program, is sent again as a
+// subsequent submission of its earlier message and verified then.
+#include "db/DbTransaction.h"
+#include "support/Conformance.h"
+#include "support/FaultInjection.h"
+#include "support/FiscalStandIn.h"
+
+#include "InvoiceTestParts.h"
+
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+
+#include <regex>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Fault = vtest::FiscalStandIn::Fault;
+
+namespace
+{
+// The stand-in recomputes the protective code: a message whose ProtectedID was changed after it
+// was built, and signed again, is refused with S004.
+class TamperedInvoice : public Invoice
+{
+public:
+    TamperedInvoice (const FursInvoiceData& d, SQLtoXml* db) : Invoice (d, db)
+    {
+        const juce::File file (filledFile);
+        file.replaceWithText (file.loadFileAsString().replace (getZOI(), juce::String::repeatedString ("0", 32)));
+        // A message signs once and lets its certificate go: the second signature takes it again.
+        BIO* bio = BIO_new_file (certFile.toRawUTF8(), "r");
+        certificate = PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr);
+        BIO_free (bio);
+        signMessage();
+    }
+};
+
+struct Sent
+{
+    juce::String thrown;
+    int mesid = 0, row = 0;
+    juce::String messageId, eor;
+};
+
+template <typename Message>
+Sent send (Message& message, std::function<bool()> onVerified = {})
+{
+    Sent sent;
+    sent.mesid = message.getMesid();
+    sent.row = message.getInvoiceRowId();
+    sent.messageId = message.getMessageId();
+    try
+    {
+        message.sendMessage (onVerified);
+    }
+    catch (const std::exception& e)
+    {
+        sent.thrown = e.what();
+    }
+    sent.eor = message.getEOR();
+    return sent;
+}
+
+// The file with the parts a subsequent submission changes blanked out.
+juce::String withoutNewParts (juce::String text)
+{
+    auto s = text.toStdString();
+    s = std::regex_replace (s, std::regex ("<fu:MessageID>[^<]*</fu:MessageID>"), "<fu:MessageID/>");
+    s = std::regex_replace (s, std::regex ("<fu:DateTime>[^<]*</fu:DateTime>"), "<fu:DateTime/>");
+    s = std::regex_replace (s, std::regex ("\\n *<fu:SubsequentSubmit>1</fu:SubsequentSubmit>"), "");
+    return s;
+}
+} // namespace
+
+class InvoiceVerification : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
+        {
+            if (vtest::runningInCI())
+                FAIL() << "the fiscal schema is missing";
+            GTEST_SKIP() << "the fiscal schema is missing";
+        }
+        service.configure (fiscal.settings(), fiscal.work.get());
+    }
+
+    /** The issuing road's hook: the invoice becomes verified (41 to 40). */
+    std::function<bool()> markVerified (bool answer = true)
+    {
+        return [this, answer] {
+            return fiscal.query.sqlQueryNA ("UPDATE racun SET status=40 WHERE id=1 AND status=41") && answer;
+        };
+    }
+    juce::String status() { return fiscal.value ("SELECT status FROM racun WHERE id=1"); }
+
+    vtest::InvoiceFixture fiscal;
+    vtest::FiscalStandIn service;
+};
+
+TEST_F (InvoiceVerification, TheEorIsStoredWithTheOkAndTheVerifiedStatus)
+{
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
+    Invoice invoice (vtest::InvoiceFixture::data(), &fiscal.query);
+    EXPECT_EQ (invoice.getEOR(), "NULL");
+    const auto sent = send (invoice, markVerified());
+    EXPECT_EQ (sent.thrown, "");
+    EXPECT_EQ (sent.eor.length(), 36);
+    EXPECT_EQ (fiscal.invoiceRow (sent.row, "EOR"), sent.eor);
+    EXPECT_EQ (fiscal.journal (sent.mesid, "opomba"), "OK");
+    EXPECT_EQ (status(), "40");
+    ASSERT_EQ (service.exchanges().size(), 1u);
+    EXPECT_TRUE (service.exchanges()[0].verdict.zoiMatches);
+}
+
+TEST_F (InvoiceVerification, AFailedVerificationLeavesTheInvoiceWaitingWithTheReason)
+{
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        bool tampered;
+        std::function<bool()> hook;
+        juce::String thrown, journal;
+        bool breakEorUpdate = false;
+    };
+    const juce::String noEor = "Cannot find EOR code in reply from server!";
+    const juce::String notWritten = "Cannot write EOR to database!";
+    const Case cases[] = {
+        { "altered protective code", Fault::none, true, markVerified(), "Error in reply from Furs server!", "Error in xml reply: S004: ZOI" },
+        { "reply without UniqueInvoiceID", Fault::noUniqueInvoiceId, false, markVerified(), noEor, noEor },
+        { "hook answers false", Fault::none, false, markVerified (false), notWritten, notWritten },
+        { "hook throws", Fault::none, false, [this]() -> bool {
+              markVerified()();
+              throw myexceptions::myException ("status not changed");
+          }, notWritten, notWritten },
+        { "EOR update fails", Fault::none, false, markVerified(), notWritten, notWritten, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
+        std::unique_ptr<Invoice> invoice (c.tampered ? new TamperedInvoice (vtest::InvoiceFixture::data(), &fiscal.query)
+                                                     : new Invoice (vtest::InvoiceFixture::data(), &fiscal.query));
+        std::unique_ptr<vtest::FaultInjection> faults;
+        if (c.breakEorUpdate)
+        {
+            faults = std::make_unique<vtest::FaultInjection> (fiscal.database.file(), juce::StringArray { "fuinvoice" });
+            faults->failWrite (1);
+        }
+        service.inject (c.fault);
+        const auto sent = send (*invoice, c.hook);
+        faults.reset();
+        EXPECT_EQ (sent.thrown, c.thrown);
+        EXPECT_EQ (fiscal.journal (sent.mesid, "opomba"), c.journal);
+        EXPECT_EQ (sent.eor, "NULL");
+        EXPECT_EQ (fiscal.invoiceRow (sent.row, "EOR"), "");
+        EXPECT_EQ (status(), "41");
+    }
+}
+
+TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAndIsVerified)
+{
+    auto d = vtest::InvoiceFixture::data();
+    d.sellerKind = FursInvoiceData::oba;
+    d.sellers[1].sellerTaxNumber = "11111111";
+    d.sellers[1].vat[0] = { "9.50", "10.00", "0.95" };
+    d.specialNotes = "O'Brien & Co";
+    d.referenceInvoiceId = 50;
+    Invoice first (d, &fiscal.query);
+    service.inject (Fault::noUniqueInvoiceId);
+    const auto failed = send (first);
+    ASSERT_EQ (failed.thrown, "Cannot find EOR code in reply from server!");
+
+    Invoice second (first.getMessageId(), juce::String (first.getInvoiceRowId()), &fiscal.query);
+    EXPECT_EQ (second.getZOI(), "");
+    EXPECT_EQ (second.getEOR(), "NULL");
+    const auto earlierFile = fiscal.filled (first.getMessageId());
+    const auto secondFile = fiscal.filled (second.getMessageId());
+    EXPECT_NE (second.getMessageId(), first.getMessageId());
+    EXPECT_EQ (vtest::elementText (secondFile, "fu:MessageID"), second.getMessageId());
+    EXPECT_EQ (withoutNewParts (secondFile.loadFileAsString()), withoutNewParts (earlierFile.loadFileAsString()));
+    EXPECT_EQ (vtest::invoiceSequence (secondFile).fromFirstOccurrenceOf ("OperatorTaxNumber ", false, false),
+               "ProtectedID SubsequentSubmit ReferenceInvoice ReferenceInvoiceIdentifier BusinessPremiseID ElectronicDeviceID "
+               "InvoiceNumber ReferenceInvoiceIssueDateTime SpecialNotes");
+    EXPECT_EQ (vtest::elementText (secondFile, "fu:SubsequentSubmit"), "1");
+
+    const int copied = second.getInvoiceRowId();
+    EXPECT_GT (copied, first.getInvoiceRowId());
+    for (auto* column : { "ZOI", "QR", "fuID", "skupniznesek", "placilo", "seller", "seller2", "bpremid", "racunid", "opombe",
+                          "ReferenceInvoiceIdentifier", "EOR" })
+        EXPECT_EQ (fiscal.invoiceRow (copied, column), fiscal.invoiceRow (first.getInvoiceRowId(), column)) << column;
+    EXPECT_EQ (fiscal.invoiceRow (copied, "mesid"), juce::String (second.getMesid()));
+    EXPECT_NE (second.getMesid(), first.getMesid());
+    EXPECT_EQ (fiscal.invoiceRow (copied, "SubsequentSubmit"), "1");
+    EXPECT_EQ (fiscal.journal (second.getMesid(), "opomba"), "NI ok");
+
+    // A third send copies the second: the flag stays one element, "1".
+    Invoice third (second.getMessageId(), juce::String (copied), &fiscal.query);
+    const auto thirdText = fiscal.filled (third.getMessageId()).loadFileAsString();
+    EXPECT_EQ (thirdText.indexOf ("SubsequentSubmit>1</fu:SubsequentSubmit>"), thirdText.lastIndexOf ("SubsequentSubmit>1</fu:SubsequentSubmit>"));
+    EXPECT_EQ (withoutNewParts (thirdText), withoutNewParts (earlierFile.loadFileAsString()));
+
+    const auto verified = send (third);
+    EXPECT_EQ (verified.thrown, "");
+    EXPECT_EQ (fiscal.invoiceRow (verified.row, "EOR"), verified.eor);
+    EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE racunid=1 AND EOR<>''"), "1");
+    const auto seen = service.exchanges();
+    ASSERT_EQ (seen.size(), 2u);
+    EXPECT_TRUE (seen[1].verdict.schemaValid) << seen[1].verdict.schemaErrors;
+    EXPECT_TRUE (seen[1].verdict.zoiMatches);
+    EXPECT_EQ (vtest::elementText (fiscal.filled (third.getMessageId()), "fu:ProtectedID"), first.getZOI());
+}
+
+TEST_F (InvoiceVerification, AnEarlierFileThatCannotBeResentIsRefusedBeforeAnyRow)
+{
+    Invoice first (vtest::InvoiceFixture::data(), &fiscal.query);
+    const auto row = juce::String (first.getInvoiceRowId());
+    const auto text = fiscal.filled (first.getMessageId()).loadFileAsString();
+    struct Case { const char* name; juce::String content; juce::String thrown; };
+    const Case cases[] = {
+        { "missing", {}, "error getting xml from file: " },
+        { "not XML", "<soapenv:Envelope><soapenv:Bo", "error getting xml from file: " },
+        { "no Body", text.replace ("soapenv:Body", "soapenv:Other"), "error getting xml from file: no request element" },
+        { "no Invoice", text.replace ("fu:Invoice>", "fu:Other>"), "error getting xml from file: no request element" },
+        { "no MessageID", text.replace ("fu:MessageID", "fu:Other"), "Cannot set new message ID!" },
+        { "no DateTime", text.replace ("fu:DateTime", "fu:Other"), "Cannot set new DateTime!" },
+    };
+    const auto tables = juce::StringArray ({ "fumessage", "fuinvoice" });
+    const auto before = vtest::dumpTables (fiscal.database.file(), tables);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto id = Furs::newMessageId();
+        if (c.content.isNotEmpty())
+            fiscal.filled (id).replaceWithText (c.content);
+        juce::String thrown;
+        try
+        {
+            Invoice again (id, row, &fiscal.query);
+        }
+        catch (const std::exception& e)
+        {
+            thrown = e.what();
+        }
+        EXPECT_TRUE (thrown.startsWith (c.thrown)) << thrown;
+        EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
+    }
+}
+
+TEST_F (InvoiceVerification, AFailedWriteOfASubsequentSubmissionLeavesEveryTableAsBefore)
+{
+    Invoice first (vtest::InvoiceFixture::data(), &fiscal.query);
+    const auto row = juce::String (first.getInvoiceRowId());
+    const juce::String texts[] = { "Cannot write message to databse!", "Cannot duplicate fuinvoice!",
+                                   "Cannot correct duplicated record of fuinvoice!" };
+    const auto tables = juce::StringArray ({ "fumessage", "fuseller", "fuinvoice" });
+    const auto before = vtest::dumpTables (fiscal.database.file(), tables);
+    vtest::FaultInjection faults (fiscal.database.file(), tables);
+    for (int n = 1; n <= 3; ++n)
+    {
+        SCOPED_TRACE (n);
+        faults.failWrite (n);
+        juce::String thrown;
+        try
+        {
+            Invoice again (first.getMessageId(), row, &fiscal.query);
+        }
+        catch (const std::exception& e)
+        {
+            thrown = e.what();
+        }
+        EXPECT_EQ (thrown, texts[n - 1]);
+        EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
+    }
+    faults.failWrite (4);
+    Invoice again (first.getMessageId(), row, &fiscal.query);
+    EXPECT_EQ (faults.writesSeen(), 3);
+    EXPECT_EQ (fiscal.count ("fuinvoice"), 5 + 2);
+}
+
+TEST_F (InvoiceVerification, AProgramKilledWhileTheServiceHoldsTheAnswerLosesNothing)
+{
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
+    service.inject (Fault::hold);
+    // The child opens a connection of its own.
+    SqlitetoXml::disconnect();
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        // A small program of its own: commit the invoice's message, then send it.
+        try
+        {
+            SQLtoXml query;
+            Invoice invoice (vtest::InvoiceFixture::data(), &query);
+            invoice.sendMessage();
+        }
+        catch (...)
+        {
+        }
+        _exit (0);
+    }
+    bool posted = false;
+    for (int waited = 0; waited < 30000 && ! posted; waited += 10)
+    {
+        posted = ! service.exchanges().empty();
+        if (! posted)
+            juce::Thread::sleep (10);
+    }
+    kill (child, SIGKILL);
+    int childStatus = 0;
+    waitpid (child, &childStatus, 0);
+    ASSERT_TRUE (posted);
+    ASSERT_TRUE (WIFSIGNALED (childStatus));
+
+    const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
+    const auto uuid = fiscal.journal (mesid, "uuid");
+    const auto row = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fuinvoice WHERE racunid=1");
+    EXPECT_EQ (fiscal.journalRows(), 1);
+    EXPECT_EQ (fiscal.journal (mesid, "opomba"), "NI ok");
+    EXPECT_EQ (fiscal.invoiceRow (row, "EOR"), "");
+    EXPECT_EQ (fiscal.invoiceRow (row, "mesid"), juce::String (mesid));
+    EXPECT_TRUE (fiscal.filled (uuid).existsAsFile());
+    EXPECT_TRUE (fiscal.signedFile (uuid).existsAsFile());
+
+    Invoice again (uuid, juce::String (row), &fiscal.query);
+    const auto sent = send (again, markVerified());
+    EXPECT_EQ (sent.thrown, "");
+    EXPECT_EQ (fiscal.journalRows(), 2);
+    EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE racunid=1 AND id>54"), "2");
+    EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE EOR<>''"), "1");
+    EXPECT_EQ (fiscal.invoiceRow (sent.row, "EOR"), sent.eor);
+    EXPECT_EQ (fiscal.invoiceRow (sent.row, "ZOI"), fiscal.invoiceRow (row, "ZOI"));
+    EXPECT_EQ (status(), "40");
+}
