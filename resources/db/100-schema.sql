@@ -820,3 +820,10 @@ CREATE INDEX `razknjizenjevino_glavna` ON `razknjizenjevino` (`glavna`);
 CREATE INDEX `tipizacija_glavna` ON `tipizacija` (`glavna`);
 CREATE INDEX `opomin_glavna` ON `opomin` (`glavna`);
 CREATE INDEX `kosovnica_glavna` ON `kosovnica` (`glavna`);
+-- A bank statement import looks statements up by label and date, accounts by IBAN, banks by BIC and
+-- parties by name, and a statement's transactions by the statement.
+CREATE INDEX `bizpisek_oznaka` ON `bizpisek` (`oznaka`,`datum`);
+CREATE INDEX `transakcija_bizpisek` ON `transakcija` (`bizpisek`);
+CREATE INDEX `iban_iban` ON `iban` (`iban`);
+CREATE INDEX `banka_swift` ON `banka` (`swift`);
+CREATE INDEX `stranka_ime` ON `stranka` (`ime`);

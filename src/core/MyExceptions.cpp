@@ -39,4 +39,9 @@ AjpesException::AjpesException (const juce::String& message) : myException (mess
 {
     vindoro::vlog ("myexceptions::AjpesException::AjpesException", translateMessage (message));
 }
+
+BankaException::BankaException (const juce::String& message) : myException (message)
+{
+    vindoro::vlog ("myexceptions::BankaException::BankaException", "ERROR:" + message);
+}
 } // namespace myexceptions

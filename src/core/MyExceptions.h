@@ -48,6 +48,15 @@ public:
     AjpesException (const AjpesException&) = default;
 };
 
+/** A bank statement that cannot be read or booked; the import shows its text, each "*"-separated
+    part translated, and books nothing of that statement. */
+class BankaException : public myException
+{
+public:
+    explicit BankaException (const juce::String& message);
+    BankaException (const BankaException&) = default;
+};
+
 class PrsDataGetException : public AjpesException
 {
 public:

@@ -75,6 +75,15 @@ const char* const kComposedKeys[] = {
     "RacunStatus_pla\xc4\x8d" "an, \xc4\x8d" "aka potrditev", "RacunStatus_paid", "RacunStatus_partially paid",
     "NP_Cek", "NP_Gotovina", "NP_Kartica", "NP_Ziro", "NP_TRR", "NP_ERacun", "NP_Kompenzacija",
     "ND_Posta", "ND_Kurir", "ND_Prevoznik", "ND_Dostava", "ND_Osebni prevzem",
+    // the bank statement import's refusals and counts, and the statement and transaction browsers' headers
+    "Error in Xml file BankStatement", "Missing BkToCstmrStmt or Stmt", "IBAN ne obstaja!", "Napacen znesek: ",
+    "Izpiska ni bilo mogoce zapisati", "Cannot retrieve bizpisek ID from database!", "Missing Ntry",
+    "ImportBank", "ImportBank_getting", "ImportBank_preparing", "ImportBank_canceled", "ImportBank_ok",
+    "ImportBank_novih", "ImportBank_zeobstaja",
+    "bizpisek_oznaka", "bizpisek_datum", "bizpisek_datumuvoza", "bizpisek_stranka", "bizpisek_iban", "bizpisek_banka",
+    "bizpisek_swift", "transakcija_nosilec", "transakcija_oznaka", "transakcija_datum", "transakcija_sklic",
+    "transakcija_racun", "transakcija_bizpisek", "transakcija_iban", "transakcija_swift", "transakcija_dobro",
+    "transakcija_breme",
     // the fiscal messages' exception texts and the journal texts their failures leave
     "p12_file not set", "unable to open p12_file", "Cannot read private key.", "Cannot write private key.", "Cannot read public key.", "Cannot write public key.", "Error in loading the electronic signature library!", "Error: xmlsec initialization failed.", "Error: loaded xmlsec library version is not compatible.", "Error: xmlsec-crypto initialization failed.", "Error: Cannot sign outgoing message!", "Error: Cannot sign outgoing message", "NO Id in BPR", "Error: signature failed", "Cannot write to signed output file.", "Error: Sending the message to Furs server failed!", "Error: Signature of reply from Furs server is INVALID!", "Error: Cannot check signature!", "Error: signature verify", "Error: NO Id in BPR", "Error: NO Name for id attribute", "Error: signature does not cover the reply", "Error in reply from Furs server!", "error getting xml from file: no response element", "Error: A message to Furs server cannot be sent inside a database transaction!", "Error: storing the verified reply failed", "Error: Storing the verified reply from Furs server failed!",
     // the invoice messages' refusals, the protective code's failures, the subsequent submission's and the EOR's

@@ -1,0 +1,228 @@
+// A bank statement of 10,000 entries, half of them from counterparties not known yet, imported
+// whole (read once, looked up, booked in one transaction) against what it cannot do without: a bare
+// libxml2 parse of the file plus bare prepared inserts of the same rows in one transaction
+// ("import_to_bare_ratio"; aim: within 3 times). Each side works on a fresh copy of the same
+// database. The engine's log lines are built as always; only writing them is left out.
+#include "accounts/Banka.h"
+#include "core/Globals.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/FiscalLibraries.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace
+{
+constexpr int kEntries = 10000;
+constexpr int kKnownAccounts = 100;
+constexpr const char* kOwnIban = "SI56191000000123438";
+
+struct DiscardingLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
+juce::String knownIban (int i) { return "SI5602010" + juce::String (i).paddedLeft ('0', 10); }
+juce::String newIban (int i) { return "SI5603300" + juce::String (i).paddedLeft ('0', 10); }
+juce::String newName (int i) { return "Kupec " + juce::String (i); }
+juce::String bic (int i) { return "BANK" + juce::String (i % 50).paddedLeft ('0', 2) + "SI2X"; }
+
+/** Even entries come from a new counterparty each, odd ones from one of the known accounts. */
+juce::String statementText()
+{
+    juce::MemoryOutputStream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
+           "<BkToCstmrStmt><GrpHdr><MsgId>B</MsgId><CreDtTm>2018-02-01T08:00:00</CreDtTm></GrpHdr><Stmt><Id>IZP-BENCH</Id>"
+           "<Acct><Id><IBAN>" << kOwnIban << "</IBAN></Id></Acct><Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp>"
+           "<Amt Ccy=\"EUR\">1.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2018-01-31</Dt></Dt></Bal>"
+           "<TxsSummry><TtlNtries><NbOfNtries>" << kEntries << "</NbOfNtries></TtlNtries></TxsSummry>\n";
+    for (int i = 0; i < kEntries; ++i)
+    {
+        const bool fresh = i % 2 == 0;
+        const auto iban = fresh ? newIban (i) : knownIban (i % kKnownAccounts);
+        out << "<Ntry><Amt Ccy=\"EUR\">" << (i % 997) + 1 << "." << juce::String (i % 100).paddedLeft ('0', 2)
+            << "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><ValDt><Dt>2018-01-" << juce::String (i % 28 + 1).paddedLeft ('0', 2)
+            << "</Dt></ValDt><AcctSvcrRef>R" << i << "</AcctSvcrRef><BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>ESCT</SubFmlyCd>"
+               "</Fmly></Domn></BkTxCd><NtryDtls><TxDtls><RltdPties><Dbtr><Pty><Nm>"
+            << (fresh ? newName (i) : "Znan " + juce::String (i % kKnownAccounts))
+            << "</Nm><PstlAdr><AdrLine>Ulica " << i << "</AdrLine></PstlAdr><CtryOfRes>SI</CtryOfRes></Pty></Dbtr><DbtrAcct><Id><IBAN>" << iban
+            << "</IBAN></Id></DbtrAcct></RltdPties><RltdAgts><DbtrAgt><FinInstnId><BICFI>" << bic (i)
+            << "</BICFI></FinInstnId></DbtrAgt></RltdAgts><RmtInf><Strd><CdtrRefInf><Ref>SI00 " << i << "</Ref></CdtrRefInf><AddtlRmtInf>Racun "
+            << i << "</AddtlRmtInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>\n";
+    }
+    out << "</Stmt></BkToCstmrStmt></Document>\n";
+    return out.toString();
+}
+
+/** The shipped database with the own account, the known accounts and the banks, and a statement file. */
+struct BenchFiles
+{
+    BenchFiles()
+    {
+        folder.createDirectory();
+        juce::PropertiesFile::Options options;
+        options.applicationName = "VindoroBench";
+        options.filenameSuffix = "settings";
+        options.folderName = folder.getFullPathName();
+        properties.setStorageParameters (options);
+        setAppProperties (&properties);
+
+        base = folder.getChildFile ("base.db");
+        juce::File (VINDORO_SHIPPED_DB).copyFileTo (base);
+        sqlite3* db = nullptr;
+        sqlite3_open (base.getFullPathName().toRawUTF8(), &db);
+        juce::String sql ("BEGIN;INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'");
+        sql << kOwnIban << "',1);";
+        for (int b = 0; b < 50; ++b)
+            sql << "INSERT INTO banka(stranka,swift,active) VALUES(1,'" << bic (b) << "',1);";
+        for (int i = 0; i < kKnownAccounts; ++i)
+            sql << "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Znan " << i << "','',185,8,1);"
+                << "INSERT INTO iban(stranka,banka,iban,active) VALUES(last_insert_rowid(),1,'" << knownIban (i) << "',1);";
+        sql << "COMMIT;";
+        sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+        sqlite3_close (db);
+
+        statement = folder.getChildFile ("statement.xml");
+        statement.replaceWithText (statementText());
+        juce::Logger::setCurrentLogger (&quiet);
+    }
+
+    ~BenchFiles()
+    {
+        juce::Logger::setCurrentLogger (nullptr);
+        SqlitetoXml::disconnect();
+        setAppProperties (nullptr);
+        folder.deleteRecursively();
+    }
+
+    /** A fresh copy of the prepared database. */
+    juce::File freshCopy (const char* name)
+    {
+        SqlitetoXml::disconnect();
+        auto copy = folder.getChildFile (name);
+        copy.deleteFile();
+        base.copyFileTo (copy);
+        return copy;
+    }
+
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
+    juce::File base, statement;
+    juce::ApplicationProperties properties;
+    DiscardingLogger quiet;
+};
+
+BenchFiles& files()
+{
+    static BenchFiles f;
+    return f;
+}
+
+double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }
+
+struct Prepared
+{
+    sqlite3_stmt* st = nullptr;
+    Prepared (sqlite3* db, const char* sql) { sqlite3_prepare_v2 (db, sql, -1, &st, nullptr); }
+    ~Prepared() { sqlite3_finalize (st); }
+    void text (int i, const juce::String& v) { sqlite3_bind_text (st, i, v.toRawUTF8(), -1, SQLITE_TRANSIENT); }
+    void integer (int i, sqlite3_int64 v) { sqlite3_bind_int64 (st, i, v); }
+    void real (int i, double v) { sqlite3_bind_double (st, i, v); }
+    void run()
+    {
+        sqlite3_step (st);
+        sqlite3_reset (st);
+    }
+};
+
+/** The baseline: the file parsed once by libxml2, then the rows the import writes inserted bare. */
+void bareParseAndInsert (const juce::File& statement, const juce::File& database)
+{
+    juce::MemoryBlock bytes;
+    statement.loadFileAsData (bytes);
+    xmlDoc* doc = xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), "statement.xml", nullptr, XML_PARSE_NONET);
+    benchmark::DoNotOptimize (doc);
+    xmlFreeDoc (doc);
+
+    sqlite3* db = nullptr;
+    sqlite3_open (database.getFullPathName().toRawUTF8(), &db);
+    sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    {
+        Prepared header (db, "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)");
+        header.text (1, "IZP-BENCH");
+        header.text (2, "2018-01-31 00:00:00");
+        header.text (3, "2018-02-01 08:00:00");
+        header.integer (4, 2);
+        header.run();
+        const auto statementId = sqlite3_last_insert_rowid (db);
+        Prepared party (db, "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) VALUES(?,?,?,185,0,8,1)");
+        Prepared account (db, "INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)");
+        Prepared transaction (db, "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban) VALUES(?,?,?,?,?,?,?)");
+        for (int i = 0; i < kEntries; ++i)
+        {
+            sqlite3_int64 accountId = 3 + i % kKnownAccounts;
+            if (i % 2 == 0)
+            {
+                party.text (1, newName (i));
+                party.text (2, newName (i));
+                party.text (3, "Ulica " + juce::String (i));
+                party.run();
+                account.text (1, newIban (i));
+                account.integer (2, sqlite3_last_insert_rowid (db));
+                account.integer (3, 2 + i % 50);
+                account.run();
+                accountId = sqlite3_last_insert_rowid (db);
+            }
+            transaction.integer (1, statementId);
+            transaction.text (2, "Racun " + juce::String (i));
+            transaction.text (3, "2018-01-" + juce::String (i % 28 + 1).paddedLeft ('0', 2));
+            transaction.text (4, "SI00 " + juce::String (i));
+            transaction.real (5, 0.0);
+            transaction.real (6, (i % 997) + 1 + (i % 100) / 100.0);
+            transaction.integer (7, accountId);
+            transaction.run();
+        }
+    }
+    sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close (db);
+}
+
+void BM_StatementImportAgainstBare (benchmark::State& state)
+{
+    auto& f = files();
+    if (! vindoro::fiscal::FiscalLibraries::initialise()) // as the program's start-up does
+    {
+        state.SkipWithError ("libxml2 could not be set up");
+        return;
+    }
+    double importSeconds = 0, bareSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto bareDb = f.freshCopy ("bare.db");
+        const auto t0 = std::chrono::steady_clock::now();
+        bareParseAndInsert (f.statement, bareDb);
+        const auto t1 = std::chrono::steady_clock::now();
+
+        const auto importDb = f.freshCopy ("import.db");
+        f.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
+        int count = 0;
+        const auto t2 = std::chrono::steady_clock::now();
+        {
+            Banka banka (f.statement);
+            banka.saveNakazila (&count, kEntries, nullptr);
+            if (banka.getBooked() != kEntries)
+                state.SkipWithError ("the statement was not booked whole");
+        }
+        const auto t3 = std::chrono::steady_clock::now();
+
+        bareSeconds += secondsOf (t1 - t0);
+        importSeconds += secondsOf (t3 - t2);
+    }
+    state.counters["import_to_bare_ratio"] = bareSeconds > 0 ? importSeconds / bareSeconds : 0;
+    state.SetItemsProcessed (state.iterations() * kEntries);
+}
+} // namespace
+
+BENCHMARK (BM_StatementImportAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);
