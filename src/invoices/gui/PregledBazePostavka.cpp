@@ -356,7 +356,7 @@ juce::String PregledBazePostavka::nazivArtikla (const ArtikelRecord& artikel, co
 {
     if (artikel.tip.id != TipRecord::bottledWine)
         return artikel.ime;
-    return artikel.ime + ", " + formatDecimal2 (serija.model.volumen) + serija.model.enota.oznaka + ", "
+    return artikel.ime + ", " + formatDecimal2 (serija.model.volumen.toDouble()) + serija.model.enota.oznaka + ", "
            + juce::String (serija.letnik);
 }
 

@@ -254,7 +254,7 @@ TEST_F (ItemList, TextsOfANewLine)
     SerijaRecord batch;
     batch.oznaka = "B12";
     batch.letnik = 2016;
-    batch.model.volumen = 0.75;
+    batch.model.volumen = vindoro::Quantity::fromCount (7500);
     batch.model.enota.oznaka = "l";
     EXPECT_EQ (PregledBazePostavka::identArtikla (wine, batch), "57-Sau-B12");
     EXPECT_EQ (PregledBazePostavka::nazivArtikla (wine, batch), "Sauvignon, 0,75l, 2016"); // Slovenian: a comma
