@@ -27,7 +27,7 @@ public:
 };
 } // namespace
 
-std::optional<double> DDVStore::readStopnja (const juce::String& typed)
+std::optional<vindoro::Percent> DDVStore::readStopnja (const juce::String& typed)
 {
     auto text = typed.trim();
     if (text.startsWithChar ('-') || text.startsWithChar ('+'))
@@ -47,18 +47,20 @@ std::optional<double> DDVStore::readStopnja (const juce::String& typed)
     if (! isDigitsOrEmpty (whole) || ! isDigitsOrEmpty (fraction) || (whole + fraction).isEmpty())
         return std::nullopt;
 
-    const double value = ((whole.isEmpty() ? juce::String ("0") : whole) + "."
-                          + (fraction.isEmpty() ? juce::String ("0") : fraction)).getDoubleValue();
-    return typed.trim().startsWithChar ('-') ? -value : value;
+    // A rate is held to the hundredth of a percent: a third decimal would be cut, so it is refused.
+    if (fraction.length() > 2 || whole.length() > 12)
+        return std::nullopt;
+    const std::int64_t hundredths = (whole.isEmpty() ? 0 : whole.getLargeIntValue()) * 100
+                                    + (fraction + "00").substring (0, 2).getIntValue();
+    return vindoro::Percent::fromHundredths (typed.trim().startsWithChar ('-') ? -hundredths : hundredths);
 }
 
-juce::String DDVStore::stopnjaSqlText (double stopnja)
+juce::String DDVStore::stopnjaSqlText (vindoro::Percent stopnja)
 {
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out.precision (6);
-    out << stopnja;
-    return juce::String (out.str());
+    auto text = stopnja.toSql();
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text;
 }
 
 juce::String DDVStore::save (DDVRecord& record, const juce::String& typedStopnja, bool create)
@@ -70,7 +72,7 @@ juce::String DDVStore::save (DDVRecord& record, const juce::String& typedStopnja
     }
 
     const auto stopnja = readStopnja (typedStopnja);
-    if (! stopnja.has_value() || *stopnja < 0.0)
+    if (! stopnja.has_value() || stopnja->isNegative())
     {
         vindoro::vlog (kMethod, "Stopnja napacna:" + typedStopnja);
         return TRANS ("DDV stopnja napacna");
@@ -105,7 +107,7 @@ juce::String DDVStore::save (DDVRecord& record, const juce::String& typedStopnja
             return TRANS ("Napaka pri spreminjanju ddv z opisom ") + record.opis;
     }
 
-    record.stopnja = vindoro::Percent::fromStoredDouble (*stopnja).value_or (vindoro::Percent());
+    record.stopnja = *stopnja;
     record.active = true;
     return {};
 }

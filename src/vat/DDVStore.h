@@ -7,14 +7,14 @@
 
 namespace DDVStore
 {
-/** The rate as typed: digits with an optional sign and decimals after the language's separator
-    or a point, blanks around allowed. Empty text or anything else that is not wholly a number
-    gives nothing, so "9,5x" is never stored as 9. */
-std::optional<double> readStopnja (const juce::String& typed);
+/** The rate as typed: digits with an optional sign and at most two decimals after the language's
+    separator or a point, blanks around allowed. Empty text or anything else that is not wholly a
+    rate gives nothing, so "9,5x" is never stored as 9 and "8,125" is never cut to 8,12. */
+std::optional<vindoro::Percent> readStopnja (const juce::String& typed);
 
-/** The rate as the statements write it: the shortest decimal form of at most six significant
-    digits ("22", "9.5"), independent of any locale. */
-juce::String stopnjaSqlText (double stopnja);
+/** The rate as the statements write it: its shortest decimal form ("22", "9.5"), independent of
+    any locale. */
+juce::String stopnjaSqlText (vindoro::Percent stopnja);
 
 /** Checks the description, the typed rate and the kind (1 to 6), in that order, then inserts the
     rate (create; the record gets the new id) or updates the row of record.id. Returns the empty

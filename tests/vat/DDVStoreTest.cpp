@@ -19,33 +19,33 @@ DDVRecord rate (const juce::String& opis, int tip, int id = -1)
 
 TEST_F (RatesDatabase, TypedRateIsReadWhollyOrNotAtAll)
 {
-    struct Case { const char* typed; std::optional<double> read; };
+    struct Case { const char* typed; const char* read; };   // the rate as stored, or nullptr for a refusal
     const Case cases[] = {
-        { "9,5", 9.5 }, { "9.5", 9.5 }, { " 22 ", 22.0 }, { "0", 0.0 }, { "22,0", 22.0 }, { ",5", 0.5 }, { "8,", 8.0 },
-        { "-1", -1.0 }, { "100", 100.0 },
-        { "9,5x", std::nullopt }, { "", std::nullopt }, { "   ", std::nullopt }, { "x", std::nullopt },
-        { "1.000,5", std::nullopt }, { "9,5,1", std::nullopt }, { "-", std::nullopt }, { ",", std::nullopt },
-        { "1e3", std::nullopt }, { "--1", std::nullopt }, { "9 5", std::nullopt },
+        { "9,5", "9.50" }, { "9.5", "9.50" }, { " 22 ", "22.00" }, { "0", "0.00" }, { "22,0", "22.00" }, { ",5", "0.50" },
+        { "8,", "8.00" }, { "-1", "-1.00" }, { "100", "100.00" }, { "9,55", "9.55" },
+        { "8,125", nullptr }, { "9,5x", nullptr }, { "", nullptr }, { "   ", nullptr }, { "x", nullptr },
+        { "1.000,5", nullptr }, { "9,5,1", nullptr }, { "-", nullptr }, { ",", nullptr },
+        { "1e3", nullptr }, { "--1", nullptr }, { "9 5", nullptr },
     };
     for (const auto& c : cases)
     {
         const auto read = DDVStore::readStopnja (c.typed);
-        EXPECT_EQ (read.has_value(), c.read.has_value()) << "'" << c.typed << "'";
+        EXPECT_EQ (read.has_value(), c.read != nullptr) << "'" << c.typed << "'";
         if (read && c.read)
-            EXPECT_DOUBLE_EQ (*read, *c.read) << "'" << c.typed << "'";
+            EXPECT_EQ (read->toSql(), c.read) << "'" << c.typed << "'";
     }
 
     useLanguage ("english.txt");   // a point separator: the comma is no decimal mark there
-    EXPECT_DOUBLE_EQ (DDVStore::readStopnja ("9.5").value_or (-1), 9.5);
+    EXPECT_EQ (DDVStore::readStopnja ("9.5").value_or (vindoro::Percent()).toSql(), "9.50");
     EXPECT_FALSE (DDVStore::readStopnja ("9,5").has_value());
 }
 
 TEST_F (RatesDatabase, RateIsWrittenInItsShortestForm)
 {
-    struct Case { double rate; const char* text; };
-    for (const Case& c : { Case { 22.0, "22" }, Case { 9.5, "9.5" }, Case { 0.0, "0" }, Case { 8.123456789, "8.12346" },
-                           Case { 100.0, "100" } })
-        EXPECT_EQ (DDVStore::stopnjaSqlText (c.rate), c.text) << c.rate;
+    struct Case { std::int64_t hundredths; const char* text; };
+    for (const Case& c : { Case { 2200, "22" }, Case { 950, "9.5" }, Case { 0, "0" }, Case { 812, "8.12" },
+                           Case { 10000, "100" }, Case { 5, "0.05" } })
+        EXPECT_EQ (DDVStore::stopnjaSqlText (vindoro::Percent::fromHundredths (c.hundredths)), c.text) << c.hundredths;
 }
 
 TEST_F (RatesDatabase, RefusalsComeInTheirOrderAndWriteNothing)
