@@ -43,14 +43,8 @@ Racun::toolbox::toolbox (const juce::Array<juce::Component*>& b)
 }
 
 Racun::Racun (int racunId, int tip)
-    : StrankaListener (2)
+    : Racun (tip)
 {
-    metodaObracuna = userInt ("metoda_obracuna", 1);
-    m_terjatevobveznost = tip == 14 ? 0 : 1;
-    windowKind = tip;
-    kupec.id = 0;
-    prejemnik.id = 0;
-
     postavke = new PregledBazePostavka (this, editable);
 
     buildFields();
