@@ -54,6 +54,20 @@ int exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error,
 }
 } // namespace
 
+const char* const premises::kBrowserQuery =
+    "SELECT id,taxnumber,oznakapp,prijava,tip,kataster,stavba,delstavbe,ulica,hisna,hisnadodatno,obcina,mesto,postna,veljava,"
+    "opombe,mesid,status,active FROM (SELECT max(id) AS maxid FROM fubprem GROUP BY oznakapp) AS ll INNER JOIN fubprem ON "
+    "fubprem.id=ll.maxid WHERE active";
+
+juce::String premises::registersQuery (int premiseId)
+{
+    juce::String sql = "SELECT b.id AS id,b.oznaka AS oznaka,b.opis AS opis,b.prostor AS prostor,p.oznakapp AS oznakapp,"
+                       "b.active AS active FROM blagajna AS b LEFT JOIN fubprem AS p ON b.prostor=p.id WHERE b.active>0";
+    if (premiseId > 0)
+        sql << " AND b.prostor=" << premiseId;
+    return sql;
+}
+
 int premises::kindOfTip (const juce::String& tip) { return FursPremiseData::kindOfTip (tip.toStdString()); }
 
 PremiseForm PremiseForm::fromRow (const juce::XmlElement& row, bool copy)

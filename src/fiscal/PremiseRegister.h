@@ -31,6 +31,14 @@ struct PremiseForm
 
 namespace premises
 {
+/** Per label the newest row, and only while it is active: a switched-off premise disappears and
+    an older version never shows. */
+extern const char* const kBrowserQuery;
+
+/** The register browser's query: registers that are not switched off, of one premise when
+    `premiseId` > 0, else of all. */
+juce::String registersQuery (int premiseId);
+
 /** Saves the form as a new version (and registers it when `prijava` is on). On success `newId`
     holds the new row's id and, when the workstation's premise was the edited row, the setting
     oznakapp.id follows it. An empty tax number is filled from the own company's first. */

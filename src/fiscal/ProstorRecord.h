@@ -15,6 +15,9 @@ struct ProstorRecord
     DateTime veljava;
     int status = 0;
     bool active = false;
+
+    /** A browser row of fubprem: texts trimmed, a missing id or status 0, a bad date now. */
+    static ProstorRecord fromRow (const juce::XmlElement& row);
 };
 
 class ProstorListener
