@@ -149,6 +149,8 @@ void PropertiesVindor2::setProstorIDN (ProstorRecord record, int slot)
     // Another premise: the register chosen for the old one no longer applies.
     settings->setValue ("blagajna", String());
     settings->setValue ("blagajnaid", 0);
+    if (registerPicker != nullptr)
+        registerPicker->showSetting();
     showMessageOK (vindoro::kIconInformation, TRANS ("Uredi blagajna"), TRANS ("WARNING.MAIN.007"), this);
     if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
         top->setName (String (vindoro::kProductName) + " (" + record.oznakapp + ")");

@@ -9,8 +9,15 @@ BlagajnaButtonPropertyComponent::BlagajnaButtonPropertyComponent (juce::Componen
                                     { .logName = "BlagajnaButtonPropertyComponent" }),
       parent (parentComponent)
 {
+    showSetting();
+}
+
+void BlagajnaButtonPropertyComponent::showSetting()
+{
     auto* settings = getUserSettings();
-    buttonText = settings != nullptr ? settings->getValue ("blagajna", TRANS ("Click to select...")) : TRANS ("Click to select...");
+    buttonText = settings != nullptr ? settings->getValue ("blagajna") : juce::String();
+    if (buttonText.isEmpty())
+        buttonText = TRANS ("Click to select...");
     refresh();
 }
 

@@ -12,6 +12,8 @@ public:
     ~BlagajnaButtonPropertyComponent() override;
 
     juce::String getButtonText() const override { return buttonText; }
+    /** Shows the register the settings name now (after the workstation's premise changed). */
+    void showSetting();
 
 protected:
     PregledBaze* makeBrowser (bool editable) override;
