@@ -8,7 +8,11 @@
 #include "partners/PartnersDb.h"
 #include "partners/gui/PartnerWindows.h"
 #include "support/ScriptedAnswerer.h"
+#include "fiscal/PremiseRegister.h"
 #include "frame/MessageBoxes.h"
+#include "support/Conformance.h"
+#include "support/FiscalStandIn.h"
+#include "support/FiscalTestPki.h"
 
 using namespace ptest;
 using juce::String;
@@ -131,4 +135,37 @@ TEST_F (PremiseBrowser, APremiseWithoutALabelIsPickedAsNone)
     EXPECT_EQ (picker.getProstor().id, -1);
     EXPECT_EQ (picker.getButtonText(), TRANS ("Click to select..."));
     EXPECT_EQ (page->getProstor().id, -1);
+}
+
+TEST_F (PremiseBrowser, DeletingARegisteredPremiseClosesItAtTheService)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::TempFolder work;
+    vtest::FiscalTestPki::get().configure (settings(), work.get());
+    vtest::FiscalStandIn service;
+    service.configure (settings(), work.get());
+    PremiseForm form;
+    form.oznakapp = "P9";
+    form.tip = "B";
+    form.taxnumber = vtest::FiscalTestPki::kTaxNumber;
+    form.prijava = true;
+    juce::String error;
+    int id = 0;
+    ASSERT_TRUE (premises::save (form, error, &id)) << error;
+    // A registered premise whose tax number the message refuses.
+    run ("UPDATE fubprem SET taxnumber='1' WHERE id=2");
+
+    auto& browser = editingRegister();
+    clickRow (browser, rowOf (browser, "P9"));
+    answers.then (1);  // Yes to "Odjavi prostor?"
+    EXPECT_TRUE (browser.deleteAction());
+    EXPECT_TRUE (asked().contains (TRANS ("Odjavi prostor?") + "P9")) << asked();
+    const auto closing = value ("SELECT max(id) FROM fumessage");
+    EXPECT_EQ (value ("SELECT status||'|'||prijava||'|'||mesid||'|'||active FROM fubprem WHERE id=" + String (id)), "0|0|" + closing + "|1");
+
+    clickRow (browser, rowOf (browser, "P2"));
+    answers.then (1);
+    EXPECT_FALSE (browser.deleteAction());
+    EXPECT_EQ (browser.errorMessage, TRANS ("prostor odjava action failed"));
+    EXPECT_EQ (value ("SELECT status||'|'||active FROM fubprem WHERE id=2"), "1|1");
 }
