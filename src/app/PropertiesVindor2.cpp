@@ -2,6 +2,11 @@
 
 #include "app/UporabnikButtonPropertyComponent.h"
 #include "core/Globals.h"
+#include "core/Log.h"
+#include "core/ProductInfo.h"
+#include "fiscal/gui/BlagajnaButtonPropertyComponent.h"
+#include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
+#include "frame/MessageBoxes.h"
 #include "partners/OwnCompany.h"
 #include "partners/gui/StrankaValButton.h"
 #include "widgets/RangeCheckedSliderPropertyComponent.h"
@@ -27,9 +32,10 @@ PropertiesVindor2::PropertiesVindor2 (Component* ownerIn)
     addAndMakeVisible (*panel);
     owner = ownerIn;
 
-    // The premise and cash-register pickers join this group once the fiscal windows are built in.
     userPicker = new UporabnikButtonPropertyComponent (owner);
-    panel->addProperties ({ userPicker });
+    premisePicker = new PoslovniprostorButtonPropertyComponent (owner, this);
+    registerPicker = new BlagajnaButtonPropertyComponent (owner);
+    panel->addProperties ({ userPicker, premisePicker, registerPicker });
 
     auto* settings = getUserSettings();
     auto text = [settings] (const char* key) { return var (settings != nullptr ? settings->getValue (key) : String()); };
@@ -122,4 +128,30 @@ void PropertiesVindor2::valueChanged (Value& v)
         for (auto* bound : { &opombaDomaci, &opombaTuji, &fiksnaOpomba, &drugo })
             if (v.refersToSameSourceAs (bound->value))
                 settings->setValue (bound->key, v.toString());
+}
+
+void PropertiesVindor2::setProstorIDN (ProstorRecord record, int slot)
+{
+    ProstorListener::setProstorIDN (record, slot);
+    auto* settings = getUserSettings();
+    if (settings == nullptr)
+        return;
+    const auto oldLabel = settings->getValue ("oznakapp");
+    const int oldId = settings->getIntValue ("oznakapp.id", 0);
+    if (oldLabel == record.oznakapp && oldId == record.id)
+        return;
+    vindoro::vlog ("PropertiesVindor2::setProstorIDN", "Spremenil sem default poslovni iz " + oldLabel + " (" + String (oldId)
+                                                           + ") v " + record.oznakapp + " (" + String (record.id) + ")");
+    settings->setValue ("oznakapp.id", record.id);
+    settings->setValue ("oznakapp", record.oznakapp);
+    if (oldLabel == record.oznakapp)
+        return;
+    // Another premise: the register chosen for the old one no longer applies.
+    settings->setValue ("blagajna", String());
+    settings->setValue ("blagajnaid", 0);
+    if (registerPicker != nullptr)
+        registerPicker->showSetting();
+    showMessageOK (vindoro::kIconInformation, TRANS ("Uredi blagajna"), TRANS ("WARNING.MAIN.007"), this);
+    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
+        top->setName (String (vindoro::kProductName) + " (" + record.oznakapp + ")");
 }

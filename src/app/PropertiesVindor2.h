@@ -3,18 +3,22 @@
 // invoices and the logo, and the user's own certificates and passwords of the fiscal service,
 // the business register and e-invoices. Every change is written to the settings at once.
 // Created with the main window's tabs and living as long as they do.
+#include "fiscal/ProstorRecord.h"
 #include "partners/StrankaListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
+class BlagajnaButtonPropertyComponent;
+class PoslovniprostorButtonPropertyComponent;
 class StrankaValButton;
 class UporabnikButtonPropertyComponent;
 class VindorPropertyPanel;
 
 class PropertiesVindor2 : public juce::Component,
                           public StrankaListener,
+                          public ProstorListener,
                           public juce::Value::Listener
 {
 public:
@@ -26,10 +30,15 @@ public:
     /** The picked company becomes the program's own company at once and its id is stored. */
     void setStrankaIDN (StrankaRecord party, int slot) override;
     void valueChanged (juce::Value& value) override;
+    /** The picked premise becomes the workstation's; a premise of another label clears the cash
+        register, says so and shows the label in the main window's title. */
+    void setProstorIDN (ProstorRecord record, int slot) override;
 
     VindorPropertyPanel& getPanel() const { return *panel; }
     UporabnikButtonPropertyComponent* getUserPicker() const { return userPicker; }
     StrankaValButton* getCompanyPicker() const { return companyPicker; }
+    PoslovniprostorButtonPropertyComponent* getPremisePicker() const { return premisePicker; }
+    BlagajnaButtonPropertyComponent* getRegisterPicker() const { return registerPicker; }
 
 private:
     struct BoundValue
@@ -47,6 +56,8 @@ private:
     juce::Component* owner = nullptr;
     UporabnikButtonPropertyComponent* userPicker = nullptr;
     StrankaValButton* companyPicker = nullptr;
+    PoslovniprostorButtonPropertyComponent* premisePicker = nullptr;
+    BlagajnaButtonPropertyComponent* registerPicker = nullptr;
     std::unique_ptr<VindorPropertyPanel> panel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PropertiesVindor2)

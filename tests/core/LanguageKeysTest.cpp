@@ -86,6 +86,17 @@ const char* const kComposedKeys[] = {
     "transakcija_breme",
     // the fiscal messages' exception texts and the journal texts their failures leave
     "p12_file not set", "unable to open p12_file", "Cannot read private key.", "Cannot write private key.", "Cannot read public key.", "Cannot write public key.", "Error in loading the electronic signature library!", "Error: xmlsec initialization failed.", "Error: loaded xmlsec library version is not compatible.", "Error: xmlsec-crypto initialization failed.", "Error: Cannot sign outgoing message!", "Error: Cannot sign outgoing message", "NO Id in BPR", "Error: signature failed", "Cannot write to signed output file.", "Error: Sending the message to Furs server failed!", "Error: Signature of reply from Furs server is INVALID!", "Error: Cannot check signature!", "Error: signature verify", "Error: NO Id in BPR", "Error: NO Name for id attribute", "Error: signature does not cover the reply", "Error in reply from Furs server!", "error getting xml from file: no response element", "Error: A message to Furs server cannot be sent inside a database transaction!", "Error: storing the verified reply failed", "Error: Storing the verified reply from Furs server failed!",
+    // the premise messages' refusals and the premise and cash-register registers' failures
+    "Missing Tax Number!", "Missing Business Premise ID!", "Choose BP type!", "Wrong Cadastral Number!",
+    "Wrong Building Number!", "Wrong Building Section Number!", "Missing Street!", "Missing House Number!",
+    "Missing Community!", "Missing City!", "Wrong Postal Code!", "Cannot retrieve message ID from databse!",
+    "napaka oznakapp prazna", "napaka isto oznakapp", "Cannot check status of BP!", "Already registered on FURS!",
+    "Cannot write Business Premise to database!", "Not on FURS!", "prostor odjavljen na FURS, ni zapisan",
+    "prostor ni odjavljen", "prostor delete action failed", "blagajna_missing_oznaka", "blagajna_missing_oznakapp",
+    "podobna blagajna obstaja", "blagajna update/insert error", "ERROR.MAIN.002", "ERROR.MAIN.007",
+    "prostor_oznakapp", "prostor_status", "prostor_kataster", "prostor_stavba", "prostor_delstavbe", "prostor_ulica",
+    "prostor_hisna", "prostor_hisnadodatno", "prostor_obcina", "prostor_mesto", "prostor_postna", "prostor_veljava",
+    "prostor_opombe", "prostor_prijava", "blagajna_oznaka", "blagajna_opis", "blagajna_oznakapp",
     // the invoice messages' refusals, the protective code's failures, the subsequent submission's and the EOR's
     "Wrong Tax Number!",
     "Wrong CertTax Number!",

@@ -1,0 +1,330 @@
+// Premise versions, their registration and closing, and the registers that follow them.
+#include "fiscal/PremiseRegister.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "core/TextHelpers.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/BusinessPremise.h"
+#include "fiscal/FursPremiseData.h"
+#include "partners/OwnCompany.h"
+#include "partners/StripTaxPrefix.h"
+
+#include <ctime>
+#include <memory>
+
+namespace
+{
+const char* const kSave = "AddProstor::save";
+const char* const kClose = "PregledBazeProstor::odjaviProstor";
+const char* const kNotWritten = "Cannot write Business Premise to database!";
+
+void log (const char* method, const juce::String& text) { vindoro::vlog (method, text); }
+
+std::string utf8 (const juce::String& text) { return text.toStdString(); }
+
+juce::String nowText()
+{
+    const auto now = std::time (nullptr);
+    std::tm local {};
+    localtime_r (&now, &local);
+    char buffer[32];
+    const auto n = std::strftime (buffer, sizeof (buffer), "%Y-%m-%d %H:%M:%S", &local);
+    return juce::String (buffer, n);
+}
+
+/** Registers or closes a premise: the message, its own journal row, the exchange. Outside any
+    transaction. The journal row's id on success, 0 with the reason in `error`. */
+int exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error, const char* method)
+{
+    try
+    {
+        BusinessPremise message (data, &query);
+        message.sendMessage();
+        return message.getMesid();
+    }
+    catch (const myexceptions::myException& e)
+    {
+        error = juce::String::fromUTF8 (e.what());
+        log (method, error);
+        return 0;
+    }
+}
+} // namespace
+
+const char* const premises::kBrowserQuery =
+    "SELECT id,taxnumber,oznakapp,prijava,tip,kataster,stavba,delstavbe,ulica,hisna,hisnadodatno,obcina,mesto,postna,veljava,"
+    "opombe,mesid,status,active FROM (SELECT max(id) AS maxid FROM fubprem GROUP BY oznakapp) AS ll INNER JOIN fubprem ON "
+    "fubprem.id=ll.maxid WHERE active";
+
+juce::String premises::registersQuery (int premiseId)
+{
+    juce::String sql = "SELECT b.id AS id,b.oznaka AS oznaka,b.opis AS opis,b.prostor AS prostor,p.oznakapp AS oznakapp,"
+                       "b.active AS active FROM blagajna AS b LEFT JOIN fubprem AS p ON b.prostor=p.id WHERE b.active>0";
+    if (premiseId > 0)
+        sql << " AND b.prostor=" << premiseId;
+    return sql;
+}
+
+int premises::kindOfTip (const juce::String& tip) { return FursPremiseData::kindOfTip (tip.toStdString()); }
+
+PremiseForm PremiseForm::fromRow (const juce::XmlElement& row, bool copy)
+{
+    PremiseForm form;
+    juce::String* texts[] = { &form.oznakapp, &form.kataster, &form.stavba, &form.delstavbe, &form.ulica, &form.hisna,
+                              &form.hisnadodatno, &form.obcina, &form.mesto, &form.postna, &form.opombe };
+    const char* names[] = { "oznakapp", "kataster", "stavba", "delstavbe", "ulica", "hisna",
+                            "hisnadodatno", "obcina", "mesto", "postna", "opombe" };
+    for (size_t i = 0; i < std::size (names); ++i)
+        *texts[i] = row.getStringAttribute (names[i]);
+    form.taxnumber = row.getStringAttribute ("taxnumber");
+    form.tip = row.getStringAttribute ("tip");
+    if (copy)
+        return form;  // a new premise: id -1, unregistered, mesid 1
+    form.id = row.getIntAttribute ("id", -1);
+    form.status = row.getIntAttribute ("status", 0);
+    form.mesid = row.getIntAttribute ("mesid", 0);
+    form.prijava = row.getBoolAttribute ("prijava");
+    return form;
+}
+
+bool premises::save (PremiseForm& form, juce::String& error, int* newId)
+{
+    log (kSave, "add BusinessPremise");
+    if (form.taxnumber.isEmpty())
+        form.taxnumber = stripTaxPrefix (getPodjetje().davcna);
+    const auto label = form.oznakapp.trim();
+
+    FursPremiseData data;
+    data.reset();
+    data.taxNumber = utf8 (form.taxnumber);
+    data.businessPremiseId = utf8 (label);
+    data.premiseType = kindOfTip (form.tip);
+    data.cadastralNumber = utf8 (form.kataster);
+    data.buildingNumber = utf8 (form.stavba);
+    data.buildingSectionNumber = utf8 (form.delstavbe);
+    data.street = utf8 (form.ulica);
+    data.houseNumber = utf8 (form.hisna);
+    data.houseNumberAdditional = utf8 (form.hisnadodatno);
+    data.community = utf8 (form.obcina);
+    data.city = utf8 (form.mesto);
+    data.postalCode = utf8 (form.postna);
+    data.specialNotes = utf8 (form.opombe);
+
+    juce::StringArray columns { "taxnumber", "oznakapp", "tip", "kataster", "stavba", "delstavbe", "ulica", "hisna",
+                                "hisnadodatno", "obcina", "mesto", "postna", "veljava", "opombe", "prijava", "mesid", "status" };
+    juce::StringArray values { sqlEscape (form.taxnumber.trim()), sqlEscape (label), form.tip.trim(),
+                               sqlEscape (form.kataster.trim()), sqlEscape (form.stavba.trim()),
+                               sqlEscape (form.delstavbe.trim()), sqlEscape (form.ulica.trim()), sqlEscape (form.hisna.trim()),
+                               sqlEscape (form.hisnadodatno.trim()), sqlEscape (form.obcina.trim()),
+                               sqlEscape (form.mesto.trim()), sqlEscape (form.postna.trim()), nowText(),
+                               sqlEscape (form.opombe), form.prijava ? "1" : "0", juce::String (form.mesid),
+                               juce::String (form.status) };
+
+    // ---- Every check before anything is sent or written.
+    if (label.isEmpty())
+    {
+        error = "napaka oznakapp prazna";
+        return false;
+    }
+    SQLtoXml query;
+    const auto found = query.sqlQueryInt ("SELECT id FROM fubprem WHERE oznakapp='" + sqlEscape (label)
+                                          + "' AND active>0 ORDER BY id LIMIT 1");
+    bool cleanUp = false;
+    if (query.ok && found > 0)
+    {
+        if (form.id < 1)
+        {
+            error = "napaka isto oznakapp";
+            return false;
+        }
+        if (found != form.id)
+        {
+            // Older active versions of a label are switched off with the save; the edited row must
+            // then be the newest active one of its label.
+            const auto newest = query.sqlQueryInt ("SELECT MAX(id) FROM fubprem WHERE oznakapp='" + sqlEscape (label)
+                                                   + "' AND active>0");
+            if (newest != form.id)
+            {
+                log (kSave, "prostor ki ga urejamo je id:" + juce::String (form.id) + " prostor ki smo ga nasli je id:"
+                                + juce::String (newest));
+                error = "napaka isto oznakapp";
+                return false;
+            }
+            cleanUp = true;
+        }
+    }
+    if (form.id >= 1)
+    {
+        const auto status = query.sqlQueryInt ("SELECT status FROM fubprem WHERE id=" + juce::String (form.id));
+        if (! query.ok)
+        {
+            log (kSave, "Cannot check status of BP! 2");
+            error = "Cannot check status of BP!";
+            return false;
+        }
+        if (form.prijava && status != 0)
+        {
+            log (kSave, "Already registered on FURS!");
+            error = "Already registered on FURS!";
+            return false;
+        }
+    }
+
+    // ---- The registration: its journal row stays whatever follows.
+    if (form.prijava)
+    {
+        const auto mesid = exchange (data, query, error, kSave);
+        if (mesid == 0)
+            return false;
+        values.set (columns.indexOf ("status"), "1");
+        values.set (columns.indexOf ("mesid"), juce::String (mesid));
+        values.set (columns.indexOf ("veljava"), juce::String (BusinessPremise::getDateStr()).trim());
+    }
+
+    // ---- The new version, the old one switched off and its registers moved: all or nothing.
+    const auto insert = "INSERT INTO fubprem(" + columns.joinIntoString (",") + ") VALUES('"
+                        + values.joinIntoString ("','") + "')";
+    juce::int64 created = 0;
+    {
+        DbTransaction transaction;
+        bool written = transaction.isActive();
+        if (written && cleanUp)
+        {
+            const auto ids = query.sqlQueryString (
+                "SELECT " + sqlGroupConcat ("o.id", ",")
+                + " FROM fubprem AS o LEFT JOIN (SELECT oznakapp,COUNT(id) AS cid,MAX(id) AS mid FROM fubprem WHERE active>0 "
+                  "GROUP BY oznakapp) AS g ON g.oznakapp=o.oznakapp WHERE o.id!=g.mid AND g.cid>1 AND o.active>0");
+            written = query.sqlQueryNA ("UPDATE fubprem SET active=0 WHERE id IN (" + ids + ")");
+            if (! written)
+                log (kSave, "ERROR: napaka ko je deaktiviralo dvojnike");
+        }
+        if (written && form.id >= 1)
+            written = query.sqlQueryNA ("UPDATE fubprem SET active=0 WHERE id=" + juce::String (form.id));
+        if (written)
+        {
+            created = query.sqlInsert (insert);
+            written = created > 0;
+        }
+        if (written && form.id >= 1)
+            written = moveRegistersToPremise (form.id, (int) created, &query);
+        if (! written)
+            transaction.markFailed();
+        if (! written || ! transaction.commit())
+        {
+            log (kSave, kNotWritten);
+            error = kNotWritten;
+            return false;
+        }
+    }
+    log (kSave, "nov fubprem id:" + juce::String (created));
+    if (form.id >= 1)
+    {
+        auto* settings = getUserSettings();
+        if (settings != nullptr && settings->getIntValue ("oznakapp.id", 0) == form.id)
+            settings->setValue ("oznakapp.id", (int) created);
+    }
+    if (newId != nullptr)
+        *newId = (int) created;
+    return true;
+}
+
+int premises::close (int id, juce::String& error)
+{
+    log (kClose, "FURS odjavi BusinessPremise");
+    if (id <= 0)
+        return -2;
+    SQLtoXml query;
+    const auto tree = query.sqlFetch ("SELECT * FROM fubprem WHERE id =" + juce::String (id));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    auto* row = data != nullptr ? data->getChildByName ("ITEM") : nullptr;
+    if (row == nullptr || ! row->hasAttribute ("status"))
+    {
+        error = "Cannot check status of BP!";
+        log (kClose, error);
+        return -1;
+    }
+    if (row->getIntAttribute ("status") == 0)
+    {
+        error = "Not on FURS!";
+        log (kClose, error);
+        return -2;
+    }
+    FursPremiseData message;
+    message.reset();
+    auto text = [row] (const char* name) { return row->getStringAttribute (name).toStdString(); };
+    message.taxNumber = text ("taxnumber");
+    message.businessPremiseId = text ("oznakapp");
+    message.premiseType = FursPremiseData::kindOfTip (text ("tip"));
+    message.cadastralNumber = text ("kataster");
+    message.buildingNumber = text ("stavba");
+    message.buildingSectionNumber = text ("delstavbe");
+    message.street = text ("ulica");
+    message.houseNumber = text ("hisna");
+    message.houseNumberAdditional = text ("hisnadodatno");
+    message.community = text ("obcina");
+    message.city = text ("mesto");
+    message.postalCode = text ("postna");
+    message.specialNotes = text ("opombe");
+    message.closing = true;
+
+    const auto mesid = exchange (message, query, error, kClose);
+    if (mesid == 0)
+        return -1;
+    DbTransaction transaction;
+    const bool written = transaction.isActive()
+                         && query.sqlQueryNA ("UPDATE fubprem SET status=0,mesid=" + juce::String (mesid)
+                                              + ",prijava=0 WHERE id=" + juce::String (id))
+                         && transaction.commit();
+    if (! written)
+    {
+        // The tax authority has closed it and the journal holds the closing; only our row lags.
+        error = "prostor odjavljen na FURS, ni zapisan";
+        log (kClose, error);
+        return -1;
+    }
+    return 0;
+}
+
+bool premises::deactivate (const std::vector<int>& ids, juce::String& error)
+{
+    if (ids.empty())
+    {
+        error = "prostor delete action failed";
+        return false;
+    }
+    juce::StringArray list;
+    for (auto id : ids)
+        list.add (juce::String (id));
+    const auto in = list.joinIntoString (",");
+    SQLtoXml query;
+    const auto registered = query.sqlQueryInt ("SELECT count(*) FROM fubprem WHERE status>0 AND id IN (" + in + ")");
+    if (! query.ok || registered > 0)
+    {
+        error = "prostor ni odjavljen";
+        return false;
+    }
+    DbTransaction transaction;
+    const auto before = query.sqlQueryInt ("SELECT count(*) FROM fubprem WHERE active>0 AND id IN (" + in + ")");
+    const bool written = transaction.isActive() && before > 0
+                         && query.sqlQueryNA ("UPDATE fubprem SET active=0 WHERE id IN (" + in + ")") && transaction.commit();
+    if (! written)
+    {
+        error = "prostor delete action failed";
+        return false;
+    }
+    return true;
+}
+
+bool moveRegistersToPremise (int oldId, int newId, SqlitetoXml* query)
+{
+    std::unique_ptr<SQLtoXml> own;
+    if (query == nullptr)
+    {
+        own = std::make_unique<SQLtoXml>();
+        query = own.get();
+    }
+    return query->sqlQueryNA ("UPDATE blagajna SET prostor=" + juce::String (newId) + " WHERE prostor=" + juce::String (oldId));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The register of business premises (fubprem): saving a premise as a new version, registering it
+// with the tax authority, closing it there, switching premises off, and the cash registers that
+// follow a premise to its new version. Every check runs before anything is sent or written; the
+// exchange with the tax authority runs outside any transaction; the writes that follow a
+// successful reply run in one transaction, so a failure leaves fubprem and blagajna as they were.
+// Failures are reported as untranslated language keys (or the message's exception text).
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class SqlitetoXml;
+class SQLtoXml;
+
+/** What the premise editor holds: the texts as typed, the registration toggle, and the premise's
+    stored state (id -1 for a premise not stored yet). */
+struct PremiseForm
+{
+    int id = -1;
+    juce::String oznakapp, kataster, stavba, delstavbe, ulica, hisna, hisnadodatno, obcina, mesto, postna, opombe;
+    juce::String taxnumber;
+    juce::String tip { "N" };
+    bool prijava = false;
+    int status = 0;
+    int mesid = 1;
+
+    /** A form filled from a browser row of fubprem. `copy` starts a new premise from it: only the
+        address data come along, the new premise is unregistered (status 0, prijava off, mesid 1). */
+    static PremiseForm fromRow (const juce::XmlElement& row, bool copy);
+};
+
+namespace premises
+{
+/** Per label the newest row, and only while it is active: a switched-off premise disappears and
+    an older version never shows. */
+extern const char* const kBrowserQuery;
+
+/** The register browser's query: registers that are not switched off, of one premise when
+    `premiseId` > 0, else of all. */
+juce::String registersQuery (int premiseId);
+
+/** Saves the form as a new version (and registers it when `prijava` is on). On success `newId`
+    holds the new row's id and, when the workstation's premise was the edited row, the setting
+    oznakapp.id follows it. An empty tax number is filled from the own company's first. */
+bool save (PremiseForm& form, juce::String& error, int* newId = nullptr);
+
+/** Closes a registered premise at the tax authority and marks its row unregistered (in place):
+    0 closed, -1 failed (reason in `error`), -2 nothing to close ("Not on FURS!" for a premise
+    that is not registered). */
+int close (int id, juce::String& error);
+
+/** Switches the given premises off, all or none: refused with "prostor ni odjavljen" when one of
+    them is registered, "prostor delete action failed" when nothing was switched off. */
+bool deactivate (const std::vector<int>& ids, juce::String& error);
+
+/** "fu:" kind of a form's tip text: "N" 0, "A" 1, "B" 2, "C" 3, else 4. */
+int kindOfTip (const juce::String& tip);
+} // namespace premises
+
+/** Moves the cash registers of premise `oldId` to `newId`; on `query` or a connection of its own. */
+bool moveRegistersToPremise (int oldId, int newId, SqlitetoXml* query);

@@ -1,0 +1,106 @@
+#include "fiscal/gui/AddProstor.h"
+
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "partners/OwnCompany.h"
+#include "partners/StripTaxPrefix.h"
+#include "widgets/VindorBooleanPropertyComponent.h"
+#include "widgets/VindorChoicePropertyComponent.h"
+#include "widgets/VindorTextPropertyComponent.h"
+
+AddProstor::AddProstor (const juce::XmlElement* row, bool copy)
+{
+    vindoro::vlog ("AddProstor::AddProstor", "AddProstor");
+    PremiseForm form;
+    if (row != nullptr)
+    {
+        form = PremiseForm::fromRow (*row, copy);
+        vindoro::vlog ("AddProstor::AddProstor", "Stari prostor id:" + row->getStringAttribute ("id"));
+        if (! copy && form.status > 0)
+            vindoro::vlog ("AddProstor::AddProstor", "ERROR: urejamo prostor ki je prijavljen na FURS. Tega se ne sme.");
+    }
+    else
+    {
+        form.taxnumber = stripTaxPrefix (getPodjetje().davcna);
+    }
+    id = form.id;
+    oznakapp = form.oznakapp;
+    kataster = form.kataster;
+    stavba = form.stavba;
+    delstavbe = form.delstavbe;
+    ulica = form.ulica;
+    hisna = form.hisna;
+    hisnadodatno = form.hisnadodatno;
+    obcina = form.obcina;
+    mesto = form.mesto;
+    postna = form.postna;
+    opombe = form.opombe;
+    taxnumber = form.taxnumber;
+    tip = form.tip;
+    prijava = form.prijava;
+    status = form.status;
+    mesid = form.mesid;
+
+    juce::Array<juce::PropertyComponent*> rows;
+    auto* label = new VindorTextPropertyComponent (oznakapp, TRANS ("prostor_oznakapp"), 200, false);
+    label->setEnabled (copy || row == nullptr);
+    rows.add (label);
+    const std::pair<juce::Value*, const char*> texts[] = {
+        { &kataster, "prostor_kataster" }, { &stavba, "prostor_stavba" }, { &delstavbe, "prostor_delstavbe" },
+        { &ulica, "prostor_ulica" },       { &hisna, "prostor_hisna" },   { &hisnadodatno, "prostor_hisnadodatno" },
+        { &obcina, "prostor_obcina" },     { &mesto, "prostor_mesto" },   { &postna, "prostor_postna" } };
+    for (auto& [value, key] : texts)
+        rows.add (new VindorTextPropertyComponent (*value, TRANS (key), 200, false));
+    rows.add (new VindorTextPropertyComponent (opombe, TRANS ("prostor_opombe"), 2000, true));
+    rows.add (new VindorChoicePropertyComponent (
+        tip, TRANS ("Tipprostora"),
+        { TRANS ("N-bprem"), TRANS ("A-bprem"), TRANS ("B-bprem"), TRANS ("C-bprem") }, { "N", "A", "B", "C" }));
+    rows.add (new VindorTextPropertyComponent (taxnumber, TRANS ("taxnumber_fubprem"), 200, false));
+    rows.add (new VindorBooleanPropertyComponent (prijava, TRANS ("registerFurs1"), TRANS ("registerFurs2")));
+    panel.addProperties (rows);
+    addAndMakeVisible (panel);
+    setSize (400, 300);
+    vindoro::vlog ("AddProstor::AddProstor", "AddProstor end");
+}
+
+AddProstor::~AddProstor() = default;
+
+void AddProstor::resized() { panel.setBounds (getLocalBounds()); }
+
+bool AddProstor::save()
+{
+    PremiseForm form;
+    form.id = id;
+    form.oznakapp = oznakapp.toString();
+    form.kataster = kataster.toString();
+    form.stavba = stavba.toString();
+    form.delstavbe = delstavbe.toString();
+    form.ulica = ulica.toString();
+    form.hisna = hisna.toString();
+    form.hisnadodatno = hisnadodatno.toString();
+    form.obcina = obcina.toString();
+    form.mesto = mesto.toString();
+    form.postna = postna.toString();
+    form.opombe = opombe.toString();
+    form.taxnumber = taxnumber.toString();
+    form.tip = tip.toString();
+    form.prijava = (bool) prijava.getValue();
+    form.status = (int) status.getValue();
+    form.mesid = (int) mesid.getValue();
+    juce::String error;
+    const bool saved = premises::save (form, error, &storedId);
+    // The editor shows the tax number the save filled in.
+    taxnumber = form.taxnumber;
+    if (! saved)
+        setErrorMessage (myexceptions::myException::translateMessage (error).trim());
+    return saved;
+}
+
+bool AddProstor::okAction()
+{
+    const bool saved = save();
+    setDoneFlag (saved);
+    if (saved)
+        notifyKWindowListener();
+    return saved;
+}

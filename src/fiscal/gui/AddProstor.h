@@ -1,0 +1,34 @@
+#pragma once
+// The editor of one business premise: its label, address, kind, holder's tax number and whether
+// to register it with the tax authority on Ok. Ok saves a new version (the premise register does
+// the checks, the exchange and the writes) and closes; a refusal keeps the window open with its
+// reason. Owned by its window.
+#include "fiscal/PremiseRegister.h"
+#include "frame/VindorWindowAction.h"
+#include "widgets/VindorPropertyPanel.h"
+
+class AddProstor : public VindorWindowAction,
+                   public juce::Component
+{
+public:
+    /** From a browser row (null: a blank premise); `copy` starts a new premise from the row. */
+    AddProstor (const juce::XmlElement* row, bool copy);
+    ~AddProstor() override;
+
+    bool okAction() override;
+    void prepareToClose() override {}
+    void resized() override;
+
+    /** Stores the typed premise; false with the translated reason as the error message. */
+    bool save();
+    /** The row the last successful save wrote. */
+    int getStoredId() const { return storedId; }
+
+    juce::Value oznakapp, kataster, stavba, delstavbe, ulica, hisna, hisnadodatno, obcina, mesto, postna, opombe;
+    juce::Value taxnumber, tip, prijava, status, mesid;
+
+private:
+    VindorPropertyPanel panel;
+    int id = -1;
+    int storedId = 0;
+};

@@ -1,0 +1,179 @@
+#include "fiscal/gui/PregledBazeProstor.h"
+
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "fiscal/PremiseRegister.h"
+#include "fiscal/gui/AddProstor.h"
+#include "frame/MessageBoxes.h"
+
+namespace
+{
+const char* const kLog = "PregledBazeProstor";
+
+juce::String shown (const juce::String& key) { return myexceptions::myException::translateMessage (key).trim(); }
+} // namespace
+
+PregledBazeProstor::PregledBazeProstor (bool canEdit)
+    : RegisterBrowser (premises::kBrowserQuery, canEdit, columnSpec(),
+                       { .nameColumn = "oznakapp",
+                         .sortColumn = 1,
+                         .afterSave = AfterSave::pickWhenListed,
+                         .logName = kLog })
+{
+    addTable ("fubprem");
+}
+
+PregledBazeProstor::~PregledBazeProstor() = default;
+
+const TableColumnSpec& PregledBazeProstor::columnSpec()
+{
+    static const TableColumnSpec spec ("prostor_",
+                                       { { "oznakapp", CellType::textCentred, 10 },
+                                         { "status", CellType::yesNo, 4 },
+                                         { "kataster", CellType::textCentred, 6 },
+                                         { "stavba", CellType::textCentred, 5 },
+                                         { "delstavbe", CellType::textCentred, 5 },
+                                         { "ulica", CellType::textCentred, 8 },
+                                         { "hisna", CellType::textCentred, 5 },
+                                         { "hisnadodatno", CellType::textCentred, 5 },
+                                         { "obcina", CellType::textCentred, 8 },
+                                         { "mesto", CellType::textCentred, 8 },
+                                         { "postna", CellType::textCentred, 5 },
+                                         { "veljava", CellType::date, 11 },
+                                         { "opombe", CellType::text, 20 },
+                                         { "prijava", CellType::yesNo, 4 } },
+                                       { "id", "taxnumber", "tip", "mesid", "active" });
+    return spec;
+}
+
+bool PregledBazeProstor::insertAction()
+{
+    copyFrom = nullptr;
+    if (auto* row = getSelectedRow())
+    {
+        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("Dodaj prostor"), TRANS ("Prenesi podatke prostora v nov?"), this);
+        if (answer == 0)
+            return true;
+        if (answer == 1)
+        {
+            vindoro::vlog ("PregledBazeProstor::insertAction", "nov prostor se bo nalozil iz izbranega");
+            copyFrom = row;
+        }
+    }
+    return RegisterBrowser::insertAction();
+}
+
+bool PregledBazeProstor::editAction()
+{
+    auto* row = getSelectedRow();
+    if (row == nullptr)
+    {
+        showMessageOK (vindoro::kIconInformation, TRANS ("Uredi prostor"), TRANS ("prostor ni izbran"), this);
+        return true;
+    }
+    if (row->getIntAttribute ("status", 0) >= 1)
+    {
+        // A registered premise is closed first, then edited.
+        showMessageOK (vindoro::kIconInformation, TRANS ("Uredi prostor"), TRANS ("prostor ni odjavljen"), this);
+        return true;
+    }
+    return RegisterBrowser::editAction();
+}
+
+bool PregledBazeProstor::deleteAction()
+{
+    doneFlag = false;
+    auto* row = getSelectedRow();
+    if (row == nullptr)
+    {
+        showMessageOK (vindoro::kIconInformation, TRANS ("Zbrisi prostor"), TRANS ("prostor ni izbran delete"), this);
+        return true;
+    }
+    std::vector<juce::XmlElement*> chosen;
+    const auto selection = getTable().getSelectedRows();
+    for (int i = 0; i < selection.size(); ++i)
+        if (auto* r = rowAt (selection[i]))
+            chosen.push_back (r);
+    if (std::find (chosen.begin(), chosen.end(), row) == chosen.end())
+        chosen.push_back (row);
+    const auto registered = std::count_if (chosen.begin(), chosen.end(),
+                                           [] (auto* r) { return r->getIntAttribute ("status", 0) > 0; });
+    if (chosen.size() > 1 && registered > 0)
+    {
+        // Registered premises are closed one at a time before anything is switched off.
+        showMessageOK (vindoro::kIconInformation, TRANS ("Zbrisi prostor"), TRANS ("prostor ni odjavljen"), this);
+        return true;
+    }
+    const auto name = row->getStringAttribute ("oznakapp");
+    if (registered > 0)
+    {
+        if (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Zbrisi prostor"), TRANS ("Odjavi prostor?") + name, this) != 1)
+            return true;
+        vindoro::vlog ("PregledBazeProstor::deleteAction", "izbrani prostor " + name + " se bo odjavil");
+        if (odjaviProstor() != 0)
+        {
+            setErrorMessage (TRANS ("prostor odjava action failed"));
+            return false;
+        }
+        return true;
+    }
+    if (! deleteSelectedRows ("oznakapp"))
+    {
+        setErrorMessage (TRANS ("prostor delete action failed"));
+        return false;
+    }
+    std::vector<int> ids;
+    for (int i = 0; auto* r = rowAt (i); ++i)
+        if (SQLtoXml::isDeleted (r))
+            ids.push_back (r->getIntAttribute ("id"));
+    juce::String error;
+    if (! premises::deactivate (ids, error))
+    {
+        unmarkDeletedRows (shown (error), "PregledBazeProstor::deleteAction");
+        setErrorMessage (shown (error));
+        return false;
+    }
+    reloadData();
+    repaint();
+    return true;
+}
+
+int PregledBazeProstor::odjaviProstor()
+{
+    auto* row = getSelectedRow();
+    if (row == nullptr || ! row->hasAttribute ("id"))
+        return -2;
+    juce::String error;
+    const int result = premises::close (row->getIntAttribute ("id"), error);
+    if (result != 0 && error.isNotEmpty())
+        setErrorMessage (shown (error));
+    return result;
+}
+
+VindorWindowAction* PregledBazeProstor::makeEditor (bool insert)
+{
+    if (insert)
+    {
+        auto* editor = new AddProstor (copyFrom, true);
+        copyFrom = nullptr;
+        return editor;
+    }
+    auto* row = getSelectedRow();
+    return row != nullptr ? new AddProstor (row, false) : nullptr;
+}
+
+juce::String PregledBazeProstor::editorTitle (bool insert) const
+{
+    return insert ? TRANS ("Dodaj prostor") : TRANS ("Uredi prostor");
+}
+
+StandardButtons::Set PregledBazeProstor::editorButtons (bool) const
+{
+    return { { "Cancel", ButtonCode::cancel }, { "Ok", ButtonCode::ok } };
+}
+
+int PregledBazeProstor::storedId (VindorWindowAction& editor)
+{
+    auto* premise = dynamic_cast<AddProstor*> (&editor);
+    return premise != nullptr ? premise->getStoredId() : 0;
+}

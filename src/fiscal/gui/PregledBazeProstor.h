@@ -1,0 +1,34 @@
+#pragma once
+// The register of business premises: the newest active version of each premise, as a choosing
+// browser for the premise picker or an editing one whose Insert and Edit open the premise editor
+// and whose Delete closes a registered premise at the tax authority or switches unregistered
+// ones off. Owned by its window; at most one editor window is open.
+#include "fiscal/ProstorRecord.h"
+#include "widgets/RegisterBrowser.h"
+
+class PregledBazeProstor : public RegisterBrowser
+{
+public:
+    explicit PregledBazeProstor (bool editable);
+    ~PregledBazeProstor() override;
+
+    static const TableColumnSpec& columnSpec();
+    static ProstorRecord interpretXml (const juce::XmlElement& row) { return ProstorRecord::fromRow (row); }
+
+    bool insertAction() override;
+    bool editAction() override;
+    bool deleteAction() override;
+
+    /** Closes the selected premise: 0 closed, -1 failed, -2 nothing to close (reason as the error). */
+    int odjaviProstor();
+
+protected:
+    VindorWindowAction* makeEditor (bool insert) override;
+    juce::String editorTitle (bool insert) const override;
+    StandardButtons::Set editorButtons (bool insert) const override;
+    int storedId (VindorWindowAction& editor) override;
+
+private:
+    /** The row Insert copies from, or null for a blank premise. */
+    const juce::XmlElement* copyFrom = nullptr;
+};

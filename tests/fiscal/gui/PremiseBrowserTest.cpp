@@ -1,0 +1,171 @@
+// The premise register as the premise picker opens it, under a real X server in Slovenian: what
+// Edit and Delete refuse for registered premises, Delete declined, several premises switched off
+// at once, Insert from a selected registered premise, and a pick of a premise without a label.
+#include "app/PropertiesVindor2.h"
+#include "fiscal/gui/AddProstor.h"
+#include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
+#include "fiscal/gui/PregledBazeProstor.h"
+#include "partners/PartnersDb.h"
+#include "partners/gui/PartnerWindows.h"
+#include "support/ScriptedAnswerer.h"
+#include "fiscal/PremiseRegister.h"
+#include "frame/MessageBoxes.h"
+#include "support/Conformance.h"
+#include "support/FiscalStandIn.h"
+#include "support/FiscalTestPki.h"
+
+using namespace ptest;
+using juce::String;
+
+namespace
+{
+class PremiseBrowser : public PartnersDb
+{
+protected:
+    void SetUp() override
+    {
+        PartnersDb::SetUp();
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        run ("INSERT INTO fubprem(id,oznakapp,tip,ulica,status,prijava,mesid,active) VALUES"
+             "(1,'P1','A','',0,0,1,1),(2,'P2','N','Cesta',1,1,9,1),(3,'P3','A','',0,0,1,1),(4,'',  'A','',0,0,1,1)");
+        owner.setSize (900, 700);
+        page = std::make_unique<PropertiesVindor2> (&owner);
+        owner.addAndMakeVisible (*page);
+        page->setBounds (owner.getLocalBounds());
+    }
+
+    void TearDown() override
+    {
+        closeAllWindows();
+        page.reset();
+        pump();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        PartnersDb::TearDown();
+    }
+
+    /** The editing register of the settings page's premise picker. */
+    PregledBazeProstor& editingRegister()
+    {
+        auto& picker = *page->getPremisePicker();
+        clickButtonOf (picker);
+        press (childOf (picker), TRANS ("Editing"));
+        auto* browser = contentOf<PregledBazeProstor> (childOf (picker));
+        jassert (browser != nullptr);
+        childOf (picker)->setSize (900, 300);
+        pump();
+        return *browser;
+    }
+
+    int rowOf (PregledBaze& browser, const char* label) { return columnOf (browser, "oznakapp").indexOf (label); }
+
+    String asked() const
+    {
+        juce::StringArray titles;
+        for (auto& q : answers.asked)
+            titles.add (q.title + " / " + q.message);
+        return titles.joinIntoString ("|");
+    }
+
+    vtest::ScriptedAnswerer answers;
+    juce::Component owner;
+    std::unique_ptr<PropertiesVindor2> page;
+};
+} // namespace
+
+TEST_F (PremiseBrowser, RegisteredPremisesAreNeitherEditedNorSwitchedOff)
+{
+    auto& browser = editingRegister();
+    EXPECT_EQ (columnOf (browser, "oznakapp").joinIntoString (","), "P1,P2,P3,");
+
+    clickRow (browser, rowOf (browser, "P2"));
+    EXPECT_TRUE (browser.editAction());
+    EXPECT_EQ (asked(), TRANS ("Uredi prostor") + " / " + TRANS ("prostor ni odjavljen"));
+    EXPECT_EQ (childOf (browser), nullptr);
+
+    // Several rows with a registered one among them: nothing is asked about deleting or changed.
+    answers.asked.clear();
+    browser.getTable().selectRow (rowOf (browser, "P1"), false, true);
+    browser.getTable().selectRow (rowOf (browser, "P2"), false, false);
+    EXPECT_TRUE (browser.deleteAction());
+    EXPECT_EQ (asked(), TRANS ("Zbrisi prostor") + " / " + TRANS ("prostor ni odjavljen"));
+    EXPECT_EQ (value ("SELECT group_concat(active) FROM fubprem"), "1,1,1,1");
+}
+
+TEST_F (PremiseBrowser, DeleteDeclinedChangesNothingAndConfirmedSwitchesAllSelectedOff)
+{
+    auto& browser = editingRegister();
+    clickRow (browser, rowOf (browser, "P1"));
+    answers.then (2);  // No to "Want to delete"
+    EXPECT_FALSE (browser.deleteAction());
+    EXPECT_EQ (browser.errorMessage, TRANS ("prostor delete action failed"));
+    EXPECT_EQ (value ("SELECT group_concat(active) FROM fubprem"), "1,1,1,1");
+
+    browser.getTable().selectRow (rowOf (browser, "P1"), false, true);
+    browser.getTable().selectRow (rowOf (browser, "P3"), false, false);
+    answers.then (1);
+    EXPECT_TRUE (browser.deleteAction());
+    EXPECT_EQ (value ("SELECT group_concat(active) FROM fubprem"), "0,1,0,1");
+    EXPECT_EQ (columnOf (browser, "oznakapp").joinIntoString (","), "P2,");
+}
+
+TEST_F (PremiseBrowser, InsertFromARegisteredPremiseStartsAnUnregisteredCopyOfItsAddress)
+{
+    auto& browser = editingRegister();
+    clickRow (browser, rowOf (browser, "P2"));
+    answers.then (1);  // Yes: copy the selected premise
+    EXPECT_TRUE (browser.insertAction());
+    auto* editor = contentOf<AddProstor> (childOf (browser));
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->ulica.toString(), "Cesta");
+    EXPECT_EQ ((int) editor->status.getValue(), 0);
+    EXPECT_EQ ((int) editor->mesid.getValue(), 1);
+    EXPECT_FALSE ((bool) editor->prijava.getValue());
+}
+
+TEST_F (PremiseBrowser, APremiseWithoutALabelIsPickedAsNone)
+{
+    auto& picker = *page->getPremisePicker();
+    clickButtonOf (picker);
+    auto* browser = contentOf<PregledBazeProstor> (childOf (picker));
+    ASSERT_NE (browser, nullptr);
+    childOf (picker)->setSize (900, 300);
+    pump();
+    clickRow (*browser, rowOf (*browser, ""));
+    EXPECT_EQ (picker.getProstor().id, -1);
+    EXPECT_EQ (picker.getButtonText(), TRANS ("Click to select..."));
+    EXPECT_EQ (page->getProstor().id, -1);
+}
+
+TEST_F (PremiseBrowser, DeletingARegisteredPremiseClosesItAtTheService)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::TempFolder work;
+    vtest::FiscalTestPki::get().configure (settings(), work.get());
+    vtest::FiscalStandIn service;
+    service.configure (settings(), work.get());
+    PremiseForm form;
+    form.oznakapp = "P9";
+    form.tip = "B";
+    form.taxnumber = vtest::FiscalTestPki::kTaxNumber;
+    form.prijava = true;
+    juce::String error;
+    int id = 0;
+    ASSERT_TRUE (premises::save (form, error, &id)) << error;
+    // A registered premise whose tax number the message refuses.
+    run ("UPDATE fubprem SET taxnumber='1' WHERE id=2");
+
+    auto& browser = editingRegister();
+    clickRow (browser, rowOf (browser, "P9"));
+    answers.then (1);  // Yes to "Odjavi prostor?"
+    EXPECT_TRUE (browser.deleteAction());
+    EXPECT_TRUE (asked().contains (TRANS ("Odjavi prostor?") + "P9")) << asked();
+    const auto closing = value ("SELECT max(id) FROM fumessage");
+    EXPECT_EQ (value ("SELECT status||'|'||prijava||'|'||mesid||'|'||active FROM fubprem WHERE id=" + String (id)), "0|0|" + closing + "|1");
+
+    clickRow (browser, rowOf (browser, "P2"));
+    answers.then (1);
+    EXPECT_FALSE (browser.deleteAction());
+    EXPECT_EQ (browser.errorMessage, TRANS ("prostor odjava action failed"));
+    EXPECT_EQ (value ("SELECT status||'|'||active FROM fubprem WHERE id=2"), "1|1");
+}
