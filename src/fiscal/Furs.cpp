@@ -85,7 +85,7 @@ bool writePem (const juce::File& target, const std::function<int (BIO*)>& write)
     return ok;
 }
 
-juce::String formatLocal (juce::int64 seconds, const char* format)
+juce::String formatLocalSeconds (juce::int64 seconds, const char* format)
 {
     const auto t = (std::time_t) seconds;
     std::tm local {};
@@ -304,8 +304,9 @@ juce::String Furs::stampMessageTime()
     return formatFursTime (messageTime);
 }
 
-juce::String Furs::formatDbTime (juce::int64 seconds) { return formatLocal (seconds, "%Y-%m-%d %H:%M:%S"); }
-juce::String Furs::formatFursTime (juce::int64 seconds) { return formatLocal (seconds, "%Y-%m-%dT%H:%M:%S"); }
+juce::String Furs::formatLocalTime (juce::int64 seconds, const char* format) { return formatLocalSeconds (seconds, format); }
+juce::String Furs::formatDbTime (juce::int64 seconds) { return formatLocalSeconds (seconds, "%Y-%m-%d %H:%M:%S"); }
+juce::String Furs::formatFursTime (juce::int64 seconds) { return formatLocalSeconds (seconds, "%Y-%m-%dT%H:%M:%S"); }
 
 juce::String Furs::toFursDateTime (const juce::String& dbDateTime)
 {

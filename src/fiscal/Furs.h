@@ -80,6 +80,8 @@ public:
     /** Sets messageTime to now and returns it as "%Y-%m-%dT%H:%M:%S" in local time. */
     juce::String stampMessageTime();
     /** Local time as "%Y-%m-%d %H:%M:%S". */
+    /** Local time of the seconds in a strftime format, under the process's time zone. */
+    static juce::String formatLocalTime (juce::int64 secondsSince1970, const char* format);
     static juce::String formatDbTime (juce::int64 secondsSince1970);
     /** Local time as "%Y-%m-%dT%H:%M:%S". */
     static juce::String formatFursTime (juce::int64 secondsSince1970);

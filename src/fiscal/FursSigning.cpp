@@ -5,6 +5,7 @@
 #include "core/MyExceptions.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/BaseConverter.h"
+#include "fiscal/XmlNodes.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -20,6 +21,9 @@
 #include <cstdio>
 #include <memory>
 
+using fiscalxml::firstElementChild;
+using fiscalxml::isElement;
+
 namespace
 {
 const char* const kSign = "Furs::signMessage";
@@ -34,20 +38,6 @@ const char* const kNotCovered = "Error: signature does not cover the reply";
 constexpr int kParseOptions = XML_PARSE_NONET;
 
 void fail (const juce::String& text) { throw myexceptions::xmlSecException (text); }
-
-bool isElement (const xmlNode* node, const char* localName, const char* nsUri)
-{
-    return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual (node->name, BAD_CAST localName)
-           && node->ns != nullptr && xmlStrEqual (node->ns->href, BAD_CAST nsUri);
-}
-
-xmlNode* firstElementChild (xmlNode* node)
-{
-    for (auto* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
-            return child;
-    return nullptr;
-}
 
 // The signed element of a reply: the first element of the SOAP Body, or, for an envelope without
 // a Body, the envelope's first element.

@@ -8,6 +8,7 @@
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/FiscalExceptions.h"
+#include "fiscal/XmlNodes.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -15,6 +16,10 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+
+using fiscalxml::firstElementChild;
+using fiscalxml::isElement;
+using fiscalxml::textOf;
 
 namespace
 {
@@ -54,12 +59,6 @@ struct HeaderList
     ~HeaderList() { curl_slist_free_all (list); }
 };
 
-bool isElement (const xmlNode* node, const char* localName, const char* nsUri)
-{
-    return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual (node->name, BAD_CAST localName)
-           && node->ns != nullptr && xmlStrEqual (node->ns->href, BAD_CAST nsUri);
-}
-
 xmlNode* firstChild (xmlNode* parent, const char* localName, const char* nsUri)
 {
     for (auto* child = parent != nullptr ? parent->children : nullptr; child != nullptr; child = child->next)
@@ -68,23 +67,6 @@ xmlNode* firstChild (xmlNode* parent, const char* localName, const char* nsUri)
     return nullptr;
 }
 
-xmlNode* firstElementChild (xmlNode* node)
-{
-    for (auto* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
-            return child;
-    return nullptr;
-}
-
-juce::String textOf (xmlNode* node)
-{
-    if (node == nullptr)
-        return {};
-    xmlChar* content = xmlNodeGetContent (node);
-    const auto text = juce::String::fromUTF8 (content != nullptr ? reinterpret_cast<const char*> (content) : "");
-    xmlFree (content);
-    return text;
-}
 } // namespace
 
 juce::StringArray Furs::requestHeaders() const

@@ -9,6 +9,7 @@
 #include "db/SQLtoXml.h"
 #include "fiscal/BaseConverter.h"
 #include "fiscal/FiscalExceptions.h"
+#include "fiscal/XmlNodes.h"
 #include "fiscal/QRString.h"
 
 #include <libxml/parser.h>
@@ -17,6 +18,10 @@
 
 #include <ctime>
 #include <memory>
+
+using fiscalxml::firstElementChild;
+using fiscalxml::isElement;
+using fiscalxml::textOf;
 
 namespace
 {
@@ -44,16 +49,6 @@ bool isDigits (const juce::String& text)
 }
 
 bool isTaxNumber (const juce::String& text) { return text.length() == 8 && isDigits (text); }
-
-juce::String formatLocal (juce::int64 seconds, const char* format)
-{
-    const auto t = (std::time_t) seconds;
-    std::tm local {};
-    localtime_r (&t, &local);
-    char buffer[64];
-    const auto n = std::strftime (buffer, sizeof (buffer), format, &local);
-    return juce::String (buffer, n);
-}
 
 juce::XmlElement* addText (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
 {
@@ -103,27 +98,6 @@ juce::int64 insertRow (SQLtoXml& db, const juce::String& sql, const juce::String
 
 // ---- libxml2 on the saved reply
 
-bool isElement (const xmlNode* node, const char* localName, const char* nsUri)
-{
-    return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual (node->name, BAD_CAST localName)
-           && node->ns != nullptr && xmlStrEqual (node->ns->href, BAD_CAST nsUri);
-}
-
-xmlNode* firstElementChild (xmlNode* node)
-{
-    for (auto* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
-            return child;
-    return nullptr;
-}
-
-juce::String textOf (xmlNode* node)
-{
-    xmlChar* content = xmlNodeGetContent (node);
-    const auto text = juce::String::fromUTF8 (content != nullptr ? reinterpret_cast<const char*> (content) : "");
-    xmlFree (content);
-    return text;
-}
 } // namespace
 
 // ============================================================================ Invoice_base
@@ -210,14 +184,14 @@ juce::String Invoice::createQRString (const juce::String& digits) { return vindo
 
 juce::String Invoice::keyText (const FursInvoiceData& data, const juce::String& invoiceNumber, const juce::String& premiseMark)
 {
-    return data.taxNumber + formatLocal (data.issueTime, "%d.%m.%Y %H:%M:%S") + invoiceNumber + premiseMark
+    return data.taxNumber + Furs::formatLocalTime (data.issueTime, "%d.%m.%Y %H:%M:%S") + invoiceNumber + premiseMark
            + data.electronicDeviceId + data.invoiceAmount;
 }
 
 juce::String Invoice::qrDigits (const juce::String& zoiText, const juce::String& taxNumber, juce::int64 issueTime)
 {
     auto digits = juce::String (BaseConverter::hexToDecimal (false).convertPadded (zoiText.toStdString()))
-                  + taxNumber + formatLocal (issueTime, "%y%m%d%H%M%S");
+                  + taxNumber + Furs::formatLocalTime (issueTime, "%y%m%d%H%M%S");
     int sum = 0;
     for (auto c : digits)
         sum += (int) (c - '0');
