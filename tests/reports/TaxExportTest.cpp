@@ -58,9 +58,16 @@ protected:
         return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
     }
 
+    /** The envelope's lines, each cut at its CR LF; what follows the last CR LF, if anything, last. */
     static juce::StringArray envelopeLines (const juce::File& exportFile)
     {
-        return juce::StringArray::fromTokens (tx::envelopeFileFor (exportFile).loadFileAsString(), "\r\n", {});
+        auto text = tx::envelopeFileFor (exportFile).loadFileAsString();
+        juce::StringArray lines;
+        for (int end; (end = text.indexOf ("\r\n")) >= 0; text = text.substring (end + 2))
+            lines.add (text.substring (0, end));
+        if (text.isNotEmpty())
+            lines.add (text);
+        return lines;
     }
 
     static juce::StringArray leftovers (const juce::File& folder)
@@ -108,13 +115,14 @@ TEST_F (TaxExportTest, AnEmptyPeriodGivesTheHeaderAloneAndAnEnvelopeOfSixLines)
     EXPECT_FALSE (text.startsWith (juce::String::fromUTF8 ("\xef\xbb\xbf")));
     EXPECT_TRUE (text.endsWith ("\r\n"));
     const auto lines = envelopeLines (file);
-    ASSERT_EQ (lines.size(), 7) << text; // six lines and the empty rest after the last CR LF
+    ASSERT_EQ (lines.size(), 6) << text;
     EXPECT_EQ (lines[0], "Vinarstvo Test d.o.o., 12345678");
     EXPECT_TRUE (lines[3].endsWith ("=0"));
     EXPECT_EQ (lines[4], "MD5=" + tool ("md5sum", file));
     EXPECT_EQ (lines[5], "SHA1=" + tool ("sha1sum", file));
     EXPECT_EQ (lines[4].length(), 4 + 32);
-    EXPECT_EQ (text.indexOf ("\n"), text.indexOf ("\r\n") + 1);
+    // No bare LF or CR: the six CR LF are the only line ends.
+    EXPECT_EQ (text.replace ("\r\n", "").containsAnyOf ("\r\n"), false);
 }
 
 TEST_F (TaxExportTest, TheEnvelopesPeriodNamesTheLastDayIncluded)
