@@ -120,13 +120,13 @@ TEST_F (VatByRateWindowTest, TheExportActionWritesTheFileAndItsEnvelope)
                "2024-2;Vino, d.o.o. Ptuj;;\r\n");
     EXPECT_TRUE (folder.file ("ovojnica_book.txt").existsAsFile());
     ASSERT_EQ (answers.asked.size(), 1u);
-    EXPECT_EQ (answers.asked[0].message, "Poročilo je izvoženo v " + file.getFullPathName());
+    EXPECT_EQ (answers.asked[0].message, juce::String::fromUTF8 ("Poročilo je izvoženo v ") + file.getFullPathName());
 
     ChosenExport nowhere (juce::File ("/proc/self/book.txt"));
     EXPECT_TRUE (book.exportAction());
     ASSERT_EQ (answers.asked.size(), 2u);
     EXPECT_EQ (answers.asked[1].icon, vindoro::kIconWarning);
-    EXPECT_EQ (answers.asked[1].message, "Pri izvozu poročila je prišlo do težav: /proc/self/book.txt");
+    EXPECT_EQ (answers.asked[1].message, juce::String::fromUTF8 ("Pri izvozu poročila je prišlo do težav: /proc/self/book.txt"));
     EXPECT_FALSE (juce::File ("/proc/self/ovojnica_book.txt").exists());
 }
 } // namespace
