@@ -1,0 +1,282 @@
+#include "reports/TaxExport.h"
+
+#include "core/Amount.h"
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "core/myIconv.h"
+#include "invoices/VatDateCondition.h"
+#include "partners/StripTaxPrefix.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using vindoro::vlog;
+
+namespace vindoro::taxexport
+{
+namespace
+{
+FaultHook& faultHook()
+{
+    static FaultHook hook;
+    return hook;
+}
+
+bool hookAllows (const juce::String& stage, int line)
+{
+    return ! faultHook() || faultHook() (stage, line);
+}
+
+juce::String amountText (const juce::XmlElement& row, const juce::String& name)
+{
+    const auto value = Amount::fromColumn (row.getStringAttribute (name)).value_or (Amount());
+    return value.toSql().replace (".", TRANS ("decimalna_vejica"));
+}
+
+juce::String digestHex (const juce::MemoryBlock& bytes, const EVP_MD* md)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest (bytes.getData(), bytes.getSize(), out, &length, md, nullptr) != 1)
+    {
+        vlog ("taxexport", "ERROR: digest failed");
+        return {};
+    }
+    return juce::String::toHexString (out, (int) length, 0).toLowerCase();
+}
+
+juce::File temporaryFor (const juce::File& official)
+{
+    // In the target folder, so the rename never crosses a file system.
+    return official.getSiblingFile ("." + official.getFileName() + ".part");
+}
+
+/** Writes `bytes` to the temporary file of `official`, flushed and closed; false on any failure. */
+bool writeTemporary (const juce::File& temp, const std::function<bool (juce::FileOutputStream&)>& body)
+{
+    temp.deleteFile();
+    bool ok = false;
+    {
+        juce::FileOutputStream out (temp);
+        if (! out.openedOk())
+        {
+            vlog ("taxexport", "ERROR: cannot open " + temp.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+            return false;
+        }
+        ok = body (out);
+        out.flush();
+        ok = ok && out.getStatus().wasOk();
+    }
+    if (! ok)
+        temp.deleteFile();
+    return ok;
+}
+
+bool renameOver (const juce::File& from, const juce::File& to)
+{
+    std::error_code error;
+    std::filesystem::rename (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), error);
+    if (error)
+        vlog ("taxexport", "ERROR: cannot rename " + from.getFullPathName() + ": " + juce::String (error.message()));
+    return ! error;
+}
+} // namespace
+
+void setFaultHook (FaultHook hook)
+{
+    faultHook() = std::move (hook);
+}
+
+juce::String fieldText (const juce::XmlElement& row, const Column& column)
+{
+    const auto value = row.getStringAttribute (column.name);
+    switch (column.type)
+    {
+        case 7:
+            return value.isEmpty() ? juce::String() : TRANS (value);
+        case 11:
+            return amountText (row, column.name);
+        case 12:
+        {
+            const auto amount = Amount::fromColumn (value).value_or (Amount());
+            return amount == Amount() ? juce::String() : amountText (row, column.name);
+        }
+        case 19:
+        case 20:
+        case 21:
+            return juce::String (value.getLargeIntValue());
+        default:
+            return value;
+    }
+}
+
+juce::String cleanField (const juce::String& text, const juce::String& context)
+{
+    if (! text.containsAnyOf (";\r\n"))
+        return text;
+    if (text.containsChar (';'))
+        vlog ("taxexport", "WARNING: \";\" written as \",\" in " + context);
+    if (text.containsAnyOf ("\r\n"))
+        vlog ("taxexport", "WARNING: a line break written as a blank in " + context);
+    return text.replaceCharacter (';', ',').replaceCharacter ('\r', ' ').replaceCharacter ('\n', ' ');
+}
+
+Table tableOf (const juce::XmlElement* data, const std::vector<Column>& columns, const juce::StringArray& titles)
+{
+    Table table;
+    for (int i = 0; i < titles.size(); ++i)
+        table.header.add (cleanField (titles[i], "header column " + juce::String (i + 1)));
+    if (data == nullptr)
+        return table;
+    int n = 0;
+    for (auto* row : data->getChildIterator())
+    {
+        ++n;
+        if (row->getBoolAttribute ("deleted"))
+            continue;
+        juce::StringArray fields;
+        for (const auto& column : columns)
+            fields.add (column.name.isEmpty() ? juce::String() : cleanField (fieldText (*row, column), "row " + juce::String (n) + " column " + column.name));
+        table.rows.push_back (fields);
+    }
+    return table;
+}
+
+juce::File envelopeFileFor (const juce::File& exportFile)
+{
+    return exportFile.getSiblingFile ("ovojnica_" + exportFile.getFileName());
+}
+
+juce::String periodDate (const juce::String& text, bool isEnd)
+{
+    DateTime date;
+    if (text.isNotEmpty())
+        date = text;
+    auto time = date.time;
+    if (isEnd && text.endsWith ("00:00:00"))
+    {
+        // Noon minus a day is the day before whatever the clock change does that night.
+        time = juce::Time (time.getYear(), time.getMonth(), time.getDayOfMonth(), 12, 0, 0, 0, true)
+             - juce::RelativeTime::days (1);
+    }
+    return time.formatted (TRANS ("%Y-%m-%d"));
+}
+
+juce::String md5Hex (const juce::MemoryBlock& bytes)
+{
+    return digestHex (bytes, EVP_md5());
+}
+
+juce::String sha1Hex (const juce::MemoryBlock& bytes)
+{
+    return digestHex (bytes, EVP_sha1());
+}
+
+juce::String envelopeText (const EnvelopeInfo& info, int count, const juce::String& md5, const juce::String& sha1)
+{
+    const juce::String crlf ("\r\n");
+    juce::String text;
+    text << info.company << ", " << stripTaxPrefix (info.taxNumber) << crlf;
+    text << TRANS (info.headingKey) << crlf;
+    text << TRANS ("Porocilo_od") << periodDate (info.startText, false) << TRANS ("Porocilo_do")
+         << periodDate (info.endText, true) << crlf;
+    text << TRANS ("nzapisov_ddv_report") << "=" << count << crlf;
+    text << "MD5=" << md5 << crlf;
+    text << "SHA1=" << sha1 << crlf;
+    return text;
+}
+
+Result writeWithEnvelope (const juce::File& target, const Table& table, const juce::String& separator,
+                          const juce::String& lineEnd, const EnvelopeInfo& info)
+{
+    const auto& header = table.header;
+    const auto& rows = table.rows;
+    Result result;
+    const auto envelope = envelopeFileFor (target);
+    const auto tempExport = temporaryFor (target);
+    const auto tempEnvelope = temporaryFor (envelope);
+    auto fail = [&] (const juce::String& why)
+    {
+        tempExport.deleteFile();
+        tempEnvelope.deleteFile();
+        result.ok = false;
+        result.error = why;
+        vlog ("taxexport", "ERROR: " + why + " " + target.getFullPathName());
+        return result;
+    };
+
+    myIconv converter ("CP1250", "UTF-8");
+    if (! converter.isOpen())
+        return fail ("no CP1250 converter");
+
+    int written = 0, replaced = 0;
+    const bool exported = writeTemporary (tempExport, [&] (juce::FileOutputStream& out)
+    {
+        auto writeLine = [&] (const juce::StringArray& fields, int index) -> bool
+        {
+            const auto line = fields.joinIntoString (separator) + lineEnd;
+            const auto bytes = converter.convert (line.toRawUTF8(), line.getNumBytesAsUTF8());
+            if (bytes.empty() && line.isNotEmpty())
+                return false;
+            if (! out.write (bytes.data(), bytes.size()))
+                return false;
+            if (index > 0 && converter.getReplacementCount() > 0)
+                ++replaced;
+            return hookAllows ("export", index);
+        };
+        if (! writeLine (header, 0))
+            return false;
+        for (const auto& row : rows)
+        {
+            if (! writeLine (row, written + 1))
+                return false;
+            ++written;
+        }
+        return true;
+    });
+    if (! exported)
+        return fail ("export not written");
+
+    // The digests are of the bytes as they lie on disk.
+    juce::MemoryBlock onDisk;
+    if (! tempExport.loadFileAsData (onDisk))
+        return fail ("export not read back");
+
+    const auto text = envelopeText (info, written, md5Hex (onDisk), sha1Hex (onDisk));
+    const bool enveloped = writeTemporary (tempEnvelope, [&] (juce::FileOutputStream& out)
+    {
+        return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    });
+    if (! enveloped)
+        return fail ("envelope not written");
+
+    if (! hookAllows ("export", -1) || ! renameOver (tempExport, target))
+        return fail ("export not renamed");
+    if (! hookAllows ("envelope", -1) || ! renameOver (tempEnvelope, envelope))
+    {
+        // An export without its envelope is no tax file: take it back.
+        target.deleteFile();
+        return fail ("envelope not renamed");
+    }
+    result.ok = true;
+    result.rows = written;
+    result.replacedRows = replaced;
+    return result;
+}
+
+void VatDateConditions::setStartDate (const juce::String& text)
+{
+    if (text.isNotEmpty())
+        addCondition (getSqlDatumDDV (">=", text, "r"));
+    startDate = text;
+}
+
+void VatDateConditions::setEndDate (const juce::String& text)
+{
+    if (text.isNotEmpty())
+        addCondition (getSqlDatumDDV ("<", text, "r"));
+    endDate = text;
+}
+} // namespace vindoro::taxexport

@@ -1,0 +1,242 @@
+// The tax files: field texts by type code, CP1250 bytes, the envelope with its count, period and
+// the digests the system's own tools compute, a hand-written golden file, and every failure leaving
+// the old files or none, never a half file and never a temporary one.
+#include "reports/TaxExport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tx = vindoro::taxexport;
+
+namespace
+{
+class TaxExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    }
+    void TearDown() override
+    {
+        tx::setFaultHook (nullptr);
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
+    static std::unique_ptr<juce::XmlElement> data (std::initializer_list<std::vector<std::pair<const char*, juce::String>>> rows)
+    {
+        auto out = std::make_unique<juce::XmlElement> ("DATA");
+        for (const auto& row : rows)
+        {
+            auto* item = out->createNewChildElement ("ITEM");
+            for (const auto& [name, value] : row)
+                item->setAttribute (name, value);
+        }
+        return out;
+    }
+
+    // The small member the frame is proven with: invoice number, customer, total and VAT.
+    static tx::Table invoices (const juce::XmlElement* rows)
+    {
+        return tx::tableOf (rows, { { "oznaka", 0 }, { "kupec", 0 }, { "vsota", 11 }, { "ddv", 12 } },
+                            { "Stevilka", "Kupec", "Znesek", "DDV" });
+    }
+
+    static tx::EnvelopeInfo info (const juce::String& end = "2024-04-01 00:00:00")
+    {
+        return { "Vinarstvo Test d.o.o.", "SI12345678", "DDVPregledRacuni", "2024-03-01 00:00:00", end };
+    }
+
+    static juce::String tool (const juce::String& name, const juce::File& file)
+    {
+        juce::ChildProcess p;
+        if (! p.start (juce::StringArray { name, file.getFullPathName() }))
+            return {};
+        return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
+    }
+
+    /** The envelope's lines, each cut at its CR LF; what follows the last CR LF, if anything, last. */
+    static juce::StringArray envelopeLines (const juce::File& exportFile)
+    {
+        auto text = tx::envelopeFileFor (exportFile).loadFileAsString();
+        juce::StringArray lines;
+        for (int end; (end = text.indexOf ("\r\n")) >= 0; text = text.substring (end + 2))
+            lines.add (text.substring (0, end));
+        if (text.isNotEmpty())
+            lines.add (text);
+        return lines;
+    }
+
+    static juce::StringArray leftovers (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    vtest::TempFolder folder;
+};
+
+TEST_F (TaxExportTest, FieldTextsByTypeCode)
+{
+    juce::XmlElement row ("ITEM");
+    row.setAttribute ("zero", "0.0");
+    row.setAttribute ("sum", "1234.5");
+    row.setAttribute ("negative", "-0.125");
+    row.setAttribute ("count", "42.0");
+    row.setAttribute ("text", "Kmetija");
+    struct Case { const char* column; int type; const char* expected; };
+    const Case cases[] = {
+        { "zero", 12, "" },        { "missing", 12, "" },       { "zero", 11, "0,00" },
+        { "missing", 11, "0,00" }, { "sum", 11, "1234,50" },    { "sum", 12, "1234,50" },
+        { "negative", 11, "-0,13" }, { "count", 19, "42" },     { "text", 0, "Kmetija" },
+        { "missing", 0, "" },      { "text", 99, "Kmetija" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tx::fieldText (row, { c.column, c.type }), c.expected) << c.column << " as " << c.type;
+}
+
+TEST_F (TaxExportTest, AnEmptyPeriodGivesTheHeaderAloneAndAnEnvelopeOfSixLines)
+{
+    const auto file = folder.file ("book.txt");
+    const auto result = tx::writeWithEnvelope (file, invoices (nullptr), ";", ";\r\n", info());
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_EQ (result.rows, 0);
+    EXPECT_EQ (file.loadFileAsString(), "Stevilka;Kupec;Znesek;DDV;\r\n");
+
+    juce::MemoryBlock envelope;
+    ASSERT_TRUE (tx::envelopeFileFor (file).loadFileAsData (envelope));
+    const juce::String text = envelope.toString();
+    EXPECT_FALSE (text.startsWith (juce::String::fromUTF8 ("\xef\xbb\xbf")));
+    EXPECT_TRUE (text.endsWith ("\r\n"));
+    const auto lines = envelopeLines (file);
+    ASSERT_EQ (lines.size(), 6) << text;
+    EXPECT_EQ (lines[0], "Vinarstvo Test d.o.o., 12345678");
+    EXPECT_TRUE (lines[3].endsWith ("=0"));
+    EXPECT_EQ (lines[4], "MD5=" + tool ("md5sum", file));
+    EXPECT_EQ (lines[5], "SHA1=" + tool ("sha1sum", file));
+    EXPECT_EQ (lines[4].length(), 4 + 32);
+    // No bare LF or CR: the six CR LF are the only line ends.
+    EXPECT_EQ (text.replace ("\r\n", "").containsAnyOf ("\r\n"), false);
+}
+
+TEST_F (TaxExportTest, TheEnvelopesPeriodNamesTheLastDayIncluded)
+{
+    EXPECT_EQ (tx::periodDate ("2017-04-01 00:00:00", true), "31.03.2017");
+    EXPECT_EQ (tx::periodDate ("2017-04-01 12:00:00", true), "01.04.2017");
+    EXPECT_EQ (tx::periodDate ("2017-04-01 00:00:00", false), "01.04.2017");
+    // The night the clocks go forward is still one day.
+    EXPECT_EQ (tx::periodDate ("2017-03-27 00:00:00", true), "26.03.2017");
+    const auto text = tx::envelopeText (info ("2017-04-01 00:00:00"), 3, "a", "b");
+    EXPECT_TRUE (text.contains (" do 31.03.2017\r\n")) << text;
+}
+
+TEST_F (TaxExportTest, CodePageBytesAndTheCharacterItLacks)
+{
+    const auto rows = data ({ { { "oznaka", "1" }, { "kupec", juce::String::fromUTF8 ("\xc4\x8d \xe2\x82\xac") } },
+                              { { "oznaka", "2" }, { "kupec", juce::String::fromUTF8 ("\xce\xa9mega") } },
+                              { { "oznaka", "3" }, { "kupec", "plain" }, { "deleted", "1" } } });
+    const auto file = folder.file ("book.txt");
+    const auto result = tx::writeWithEnvelope (file, invoices (rows.get()), ";", ";\r\n", info());
+    ASSERT_TRUE (result.ok);
+    EXPECT_EQ (result.rows, 2);
+    EXPECT_EQ (result.replacedRows, 1);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const std::string expected = "Stevilka;Kupec;Znesek;DDV;\r\n1;\xe8 \x80;0,00;;\r\n2;?mega;0,00;;\r\n";
+    EXPECT_EQ (std::string ((const char*) bytes.getData(), bytes.getSize()), expected);
+    EXPECT_TRUE (envelopeLines (file)[3].endsWith ("=2"));
+}
+
+TEST_F (TaxExportTest, SeparatorsAndLineBreaksInsideAValueKeepTheFieldsInPlace)
+{
+    vtest::LogCapture log;
+    const auto rows = data ({ { { "oznaka", "7" }, { "kupec", "Vino; d.o.o.\r\nPtuj" }, { "vsota", "10" }, { "ddv", "2.2" } } });
+    const auto file = folder.file ("book.txt");
+    ASSERT_TRUE (tx::writeWithEnvelope (file, invoices (rows.get()), ";", ";\r\n", info()).ok);
+    const auto lines = juce::StringArray::fromLines (file.loadFileAsString());
+    EXPECT_EQ (lines[1], "7;Vino, d.o.o.  Ptuj;10,00;2,20;");
+    EXPECT_TRUE (log.contains ("\";\" written as \",\" in row 1 column kupec"));
+    EXPECT_TRUE (log.contains ("a line break written as a blank in row 1 column kupec"));
+}
+
+TEST_F (TaxExportTest, GoldenFileAndEnvelopeWrittenByHand)
+{
+    const auto golden = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/reports/golden");
+    const auto rows = data ({ { { "oznaka", "2024-1" }, { "kupec", juce::String::fromUTF8 ("Kmetija \xc4\x8c" "uk") },
+                                { "vsota", "12.2" }, { "ddv", "2.2" } },
+                              { { "oznaka", "2024-2" }, { "kupec", "Vinoteka" }, { "vsota", "0.0" }, { "ddv", "0.0" } } });
+    const auto file = folder.file ("two-invoices.txt");
+    ASSERT_TRUE (tx::writeWithEnvelope (file, invoices (rows.get()), ";", ";\r\n", info()).ok);
+    EXPECT_EQ (vtest::bytesOf (file), vtest::bytesOf (golden.getChildFile ("two-invoices.txt")));
+
+    const auto written = tx::envelopeFileFor (file).loadFileAsString();
+    const auto hand = golden.getChildFile ("ovojnica_two-invoices.txt").loadFileAsString();
+    EXPECT_EQ (written.substring (0, hand.length()), hand);
+    EXPECT_EQ (written.substring (hand.length()),
+               "MD5=" + tool ("md5sum", file) + "\r\nSHA1=" + tool ("sha1sum", file) + "\r\n");
+}
+
+TEST_F (TaxExportTest, ASecondExportReplacesBothFiles)
+{
+    const auto file = folder.file ("book.txt");
+    const auto two = data ({ { { "oznaka", "1" } }, { { "oznaka", "2" } } });
+    ASSERT_TRUE (tx::writeWithEnvelope (file, invoices (two.get()), ";", ";\r\n", info()).ok);
+    ASSERT_TRUE (tx::writeWithEnvelope (file, invoices (nullptr), ";", ";\r\n", info()).ok);
+    EXPECT_EQ (file.loadFileAsString(), "Stevilka;Kupec;Znesek;DDV;\r\n");
+    EXPECT_TRUE (envelopeLines (file)[3].endsWith ("=0"));
+    EXPECT_EQ (leftovers (folder.get()), juce::StringArray ({ "book.txt", "ovojnica_book.txt" }));
+}
+
+TEST_F (TaxExportTest, AFailureLeavesTheOldFilesAndNoTemporaryOne)
+{
+    const auto file = folder.file ("book.txt");
+    const auto one = data ({ { { "oznaka", "1" } } });
+    ASSERT_TRUE (tx::writeWithEnvelope (file, invoices (one.get()), ";", ";\r\n", info()).ok);
+    const auto oldExport = vtest::bytesOf (file);
+    const auto oldEnvelope = vtest::bytesOf (tx::envelopeFileFor (file));
+
+    const auto three = data ({ { { "oznaka", "1" } }, { { "oznaka", "2" } }, { { "oznaka", "3" } } });
+    struct Fault { const char* stage; int line; };
+    for (const auto& fault : { Fault { "export", 0 }, Fault { "export", 2 }, Fault { "export", -1 }, Fault { "envelope", -1 } })
+    {
+        tx::setFaultHook ([fault] (const juce::String& stage, int line) { return ! (stage == fault.stage && line == fault.line); });
+        const auto result = tx::writeWithEnvelope (file, invoices (three.get()), ";", ";\r\n", info());
+        EXPECT_FALSE (result.ok) << fault.stage << " " << fault.line;
+        if (juce::String (fault.stage) == "envelope")
+        {
+            // The new export had replaced the old one: without its envelope it is taken back.
+            EXPECT_EQ (leftovers (folder.get()), juce::StringArray ({ "ovojnica_book.txt" }));
+            continue;
+        }
+        EXPECT_EQ (vtest::bytesOf (file), oldExport) << fault.stage << " " << fault.line;
+        EXPECT_EQ (vtest::bytesOf (tx::envelopeFileFor (file)), oldEnvelope);
+        EXPECT_EQ (leftovers (folder.get()), juce::StringArray ({ "book.txt", "ovojnica_book.txt" }));
+    }
+}
+
+TEST_F (TaxExportTest, AFolderThatCannotBeWrittenGetsNeitherFile)
+{
+    // Root writes into a folder without write bits, so the test uses one no one can write.
+    const auto target = juce::File ("/proc/self/book.txt");
+    const auto result = tx::writeWithEnvelope (target, invoices (nullptr), ";", ";\r\n", info());
+    EXPECT_FALSE (result.ok);
+    EXPECT_FALSE (target.exists());
+    EXPECT_FALSE (tx::envelopeFileFor (target).exists());
+}
+
+TEST_F (TaxExportTest, VatDateConditionsOfThePeriod)
+{
+    tx::VatDateConditions c;
+    c.setStartDate ("2017-01-01 00:00:00");
+    c.setEndDate ("");
+    EXPECT_EQ (c.getPogoj(), "( (r.tip IN (0,2) AND r.datumopravila>='2017-01-01 00:00:00') OR (r.tip IN (10,12) AND "
+                             "r.datumprejeto>='2017-01-01 00:00:00') OR (r.tip IN (6,1) AND r.datum>='2017-01-01 00:00:00'))");
+    EXPECT_EQ (c.getEndDate(), "");
+}
+} // namespace
