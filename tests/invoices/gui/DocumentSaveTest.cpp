@@ -85,14 +85,14 @@ protected:
 TEST_F (DocumentSave, ANewDocumentKeepsAFreeNumberAndItsLinesTheirStorageEntries)
 {
     addGoods (12, 1, "2");
-    addGoods (13, 0, "1");   // no entry yet: a hidden empty one is placed for it
+    addGoods (13, 0, "0");   // no entry yet: a hidden empty one is placed for it
     ASSERT_TRUE (content->buttonAction (4)) << content->errorMessage;
     const int id = content->racun.id;
     ASSERT_GT (id, 0);
     EXPECT_EQ (stored ("SELECT zaporedna||'|'||oznaka||'|'||dobavnica||'|'||blagajna||'|'||status FROM racun WHERE id=" + juce::String (id)),
                "1|P1-B2-1|P1-B2-1|1|10");
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT artikel,link,kolicina FROM postavka WHERE racun=" + juce::String (id) + " ORDER BY artikel"),
-               juce::StringArray ({ "12|1|2.0", "13|2|1.0" }));
+               juce::StringArray ({ "12|1|2.0", "13|2|0.0" }));
     EXPECT_EQ (stored ("SELECT artikel||'|'||stevilo||'|'||active FROM hramba WHERE id=2"), "13|0.0|0");
     EXPECT_EQ (content->postavke->getNumRows(), 2);
     for (int i = 0; i < 2; ++i)
@@ -147,26 +147,30 @@ TEST_F (DocumentSave, AReadOnlyWindowSaysSoAndWritesNothing)
 
 TEST_F (DocumentSave, AShortageStoresTheDraftAndMarksTheShortLinesUnlessItIsAClaim)
 {
-    addGoods (12, 1, "9");
-    addGoods (13, 0, "1");
+    addGoods (12, 1, "9");   // 5 in stock
+    addGoods (13, 0, "1");   // a new empty entry
+    ASSERT_TRUE (content->postavke->insertAction (5, "S1", "Storitev"));
     EXPECT_FALSE (content->buttonAction (4));
     EXPECT_EQ (content->errorMessage, TRANS ("artiklov ni na zalogi"));
     const int id = content->racun.id;
     ASSERT_GT (id, 0);
-    EXPECT_EQ (stored ("SELECT COUNT(*) FROM postavka WHERE racun=" + juce::String (id)), "2");
+    EXPECT_EQ (stored ("SELECT COUNT(*) FROM postavka WHERE racun=" + juce::String (id)), "3");
+    EXPECT_EQ (stored ("SELECT artikel||'|'||stevilo||'|'||active FROM hramba WHERE id=2"), "13|0.0|0");
     auto& list = *content->postavke;
-    ASSERT_EQ (list.getNumRows(), 2);
-    int marked = 0;
-    for (int i = 0; i < 2; ++i)
+    ASSERT_EQ (list.getNumRows(), 3);
+    juce::StringArray marked;
+    int shortRow = -1;
+    for (int i = 0; i < 3; ++i)
         if (! PregledBazePostavka::isZalogaOk (list.rowAt (i)))
         {
-            ++marked;
-            EXPECT_EQ (list.rowAt (i)->getIntAttribute ("artikel"), 12);
+            marked.add (list.rowAt (i)->getStringAttribute ("artikel"));
+            shortRow = shortRow < 0 ? i : shortRow;
         }
-    EXPECT_EQ (marked, 1);
+    marked.sort (false);
+    EXPECT_EQ (marked, juce::StringArray ({ "12", "13" }));
+    ASSERT_GE (shortRow, 0);
 
     // The short line is painted red.
-    const int shortRow = PregledBazePostavka::isZalogaOk (list.rowAt (0)) ? 1 : 0;
     const auto shot = list.createComponentSnapshot (list.getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (wtest::writePng (shot, "/tmp/vindoro-shots/document-save-short-line.png"));
     const auto area = list.getTable().getRowPosition (shortRow, true);
@@ -182,7 +186,7 @@ TEST_F (DocumentSave, AShortageStoresTheDraftAndMarksTheShortLinesUnlessItIsACla
 TEST_F (DocumentSave, AFailedWriteAtAnyPointLeavesTheFileTheRecordAndTheLinesAsTheyWere)
 {
     addGoods (12, 1, "2");
-    addGoods (13, 0, "1");
+    addGoods (13, 0, "0");
     ASSERT_TRUE (content->saveAction()) << content->errorMessage;
     // A stored document with a changed line, a new line, a deleted one and a line needing an entry.
     auto& list = *content->postavke;
@@ -191,7 +195,7 @@ TEST_F (DocumentSave, AFailedWriteAtAnyPointLeavesTheFileTheRecordAndTheLinesAsT
     list.rowAt (1)->setAttribute ("deleted", 1);
     addGoods (12, 1, "1");
     exec ("INSERT INTO artikel(id,ime,tip,active) VALUES (14,'Etiketa',2,1)");
-    addGoods (14, 0, "1");
+    addGoods (14, 0, "0");
 
     for (bool fresh : { false, true })
     {
@@ -200,7 +204,7 @@ TEST_F (DocumentSave, AFailedWriteAtAnyPointLeavesTheFileTheRecordAndTheLinesAsT
         {
             newWindow();
             addGoods (12, 1, "2");
-            addGoods (13, 0, "1");
+            addGoods (13, 0, "0");
             exec ("INSERT INTO racun(leto,tip,fubprem,blagajna,zaporedna,status) VALUES (2024,0,1,1,1,30)");
         }
         const auto before = tables();
