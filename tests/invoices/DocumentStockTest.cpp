@@ -169,7 +169,7 @@ TEST_F (DocumentStockTest, GoodsLinesWithoutAnEntryAreLinkedBeforeSaving)
     EXPECT_EQ (rowsOut->getChildElement (0)->getIntAttribute ("link"), 1);   // the existing entry
     const int made = rowsOut->getChildElement (1)->getIntAttribute ("link");
     EXPECT_GT (made, 2);
-    EXPECT_EQ (value ("SELECT skladisce||'|'||artikel||'|'||stevilo||'|'||active FROM hramba WHERE id=" + juce::String (made)), "2|12|0.0|0");
+    EXPECT_EQ (rows ("SELECT skladisce,artikel,stevilo,active FROM hramba WHERE id=" + juce::String (made)), juce::StringArray ({ "2|12|0.0|0" }));
     EXPECT_TRUE (SQLtoXml::isModified (rowsOut->getChildElement (0)));
     EXPECT_EQ (rowsOut->getChildElement (2)->getIntAttribute ("link"), 0);  // bulk wine is not goods
     EXPECT_FALSE (SQLtoXml::isModified (rowsOut->getChildElement (3)));
@@ -194,7 +194,8 @@ TEST_F (DocumentStockTest, BookingAndTakingBackLeaveEveryCountAsAtTheStart)
         { "kind 2 books in with the signs turned", { { 2, 12, 1, "-4", 2, 20 }, { 4, 15, 6, "-5", 2, 50 } }, false,
           { "1|24.0", "2|5.0", "5|7|60.00", "5|8|30.00", "5|9|10.00", "6|10|55.00" } },
         { "two lines on one entry are taken back once", { { 2, 12, 1, "3", 0, 20 }, { 2, 12, 1, "4", 0, 20 }, { 4, 14, 5, "1", 0, 100 }, { 4, 14, 5, "2", 0, 100 } }, true,
-          { "1|13.0", "2|5.0", "5|7|58.20", "5|8|29.10", "5|9|9.70", "6|10|50.00" } },
+          // each line's shares are of the vessel's wines as they are when it is booked
+          { "1|13.0", "2|5.0", "5|7|58.19", "5|8|29.11", "5|9|9.70", "6|10|50.00" } },
         { "two lines into one entry are taken back once", { { 2, 12, 1, "3", 10, 20 }, { 2, 12, 1, "4", 10, 20 } }, false,
           { "1|27.0", "2|5.0", "5|7|60.00", "5|8|30.00", "5|9|10.00", "6|10|50.00" } },
     };
@@ -290,6 +291,7 @@ TEST_F (DocumentStockTest, AFailedWriteAtAnyPointLeavesNothingOfTheBooking)
             }
             if (done)
             {
+                faults.failWrite (0);
                 EXPECT_GT (n, 3);   // every line's writes were refused once
                 if (! c.bookFirst)
                 {

@@ -16,10 +16,11 @@ protected:
     {
         juce::LocalisedStrings::setCurrentMappings (
             new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1'); INSERT INTO blagajna(id,oznaka) VALUES (1,'B2'),(2,'B3');"
-              "INSERT INTO skladisce(id,ime) VALUES (1,'Skladisce');"
-              "INSERT INTO artikel(id,ime,tip,active) VALUES (12,'Zaboj',2,1),(13,'Karton',2,1);"
-              "INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (1,1,12,0,5,1)");
+        exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1')");
+        exec ("INSERT INTO blagajna(id,oznaka) VALUES (1,'B2'),(2,'B3')");
+        exec ("INSERT INTO skladisce(id,ime) VALUES (1,'Skladisce')");
+        exec ("INSERT INTO artikel(id,ime,tip,active) VALUES (12,'Zaboj',2,1),(13,'Karton',2,1)");
+        exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (1,1,12,0,5,1)");
         newWindow();
     }
     void newWindow()
@@ -60,7 +61,7 @@ protected:
     }
 
     juce::StringArray tables() const { return vtest::dumpTables (db.file(), { "racun", "postavka", "hramba" }); }
-    juce::String stored (const juce::String& sql) const { return vtest::valueOf (db.file(), sql); }
+    juce::String stored (const juce::String& sql) const { return vtest::rowsOf (db.file(), sql).joinIntoString ("\n"); }
 
     /** Every row's attributes, to see the window's lines as they were. */
     juce::StringArray lines() const
@@ -86,14 +87,14 @@ TEST_F (DocumentSave, ANewDocumentKeepsAFreeNumberAndItsLinesTheirStorageEntries
 {
     addGoods (12, 1, "2");
     addGoods (13, 0, "0");   // no entry yet: a hidden empty one is placed for it
-    ASSERT_TRUE (content->buttonAction (4)) << content->errorMessage;
+    ASSERT_TRUE (content->buttonAction (4)) << content->errorMessage << vtest::rowsOf (db.file(), "SELECT * FROM postavka").joinIntoString (" / ") << vtest::rowsOf (db.file(), "SELECT * FROM hramba").joinIntoString (" / ") << vtest::rowsOf (db.file(), "SELECT id,tip FROM artikel WHERE id>11").joinIntoString (" / ");
     const int id = content->racun.id;
     ASSERT_GT (id, 0);
-    EXPECT_EQ (stored ("SELECT zaporedna||'|'||oznaka||'|'||dobavnica||'|'||blagajna||'|'||status FROM racun WHERE id=" + juce::String (id)),
+    EXPECT_EQ (stored ("SELECT zaporedna,oznaka,dobavnica,blagajna,status FROM racun WHERE id=" + juce::String (id)),
                "1|P1-B2-1|P1-B2-1|1|10");
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT artikel,link,kolicina FROM postavka WHERE racun=" + juce::String (id) + " ORDER BY artikel"),
                juce::StringArray ({ "12|1|2.0", "13|2|0.0" }));
-    EXPECT_EQ (stored ("SELECT artikel||'|'||stevilo||'|'||active FROM hramba WHERE id=2"), "13|0.0|0");
+    EXPECT_EQ (stored ("SELECT artikel,stevilo,active FROM hramba WHERE id=2"), "13|0.0|0");
     EXPECT_EQ (content->postavke->getNumRows(), 2);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE (PregledBazePostavka::isZalogaOk (content->postavke->rowAt (i)));
@@ -128,7 +129,7 @@ TEST_F (DocumentSave, ANumberTakenMeanwhileGivesTheNextOneWithItsLabelAndDeliver
     EXPECT_EQ (content->racun.oznaka, "P1-B2-3");
     EXPECT_EQ (content->racun.dobavnica, "Dob. P1-B2-3 / skladisce");
     EXPECT_EQ (content->oznakaValue.toString(), "P1-B2-3");
-    EXPECT_EQ (stored ("SELECT zaporedna||'|'||oznaka||'|'||dobavnica FROM racun WHERE id=" + juce::String (content->racun.id)),
+    EXPECT_EQ (stored ("SELECT zaporedna,oznaka,dobavnica FROM racun WHERE id=" + juce::String (content->racun.id)),
                "3|P1-B2-3|Dob. P1-B2-3 / skladisce");
 }
 
@@ -155,7 +156,7 @@ TEST_F (DocumentSave, AShortageStoresTheDraftAndMarksTheShortLinesUnlessItIsACla
     const int id = content->racun.id;
     ASSERT_GT (id, 0);
     EXPECT_EQ (stored ("SELECT COUNT(*) FROM postavka WHERE racun=" + juce::String (id)), "3");
-    EXPECT_EQ (stored ("SELECT artikel||'|'||stevilo||'|'||active FROM hramba WHERE id=2"), "13|0.0|0");
+    EXPECT_EQ (stored ("SELECT artikel,stevilo,active FROM hramba WHERE id=2"), "13|0.0|0");
     auto& list = *content->postavke;
     ASSERT_EQ (list.getNumRows(), 3);
     juce::StringArray marked;
@@ -238,8 +239,8 @@ TEST_F (DocumentSave, AFailedWriteAtAnyPointLeavesTheFileTheRecordAndTheLinesAsT
 
 TEST_F (DocumentSave, AClaimIsKnownByTheOperationOfItsJournalEntry)
 {
-    exec ("INSERT INTO glavna(id,opravilo,datum,dt) VALUES (70,33,'2024-01-01','2024-01-01'),(71,31,'2024-01-01','2024-01-01');"
-          "INSERT INTO racun(id,leto,tip,status,glavna) VALUES (5,2024,0,40,70),(6,2024,0,40,71),(7,2024,0,10,0)");
+    exec ("INSERT INTO glavna(id,opravilo,datum,dt) VALUES (70,33,'2024-01-01','2024-01-01'),(71,31,'2024-01-01','2024-01-01')");
+    exec ("INSERT INTO racun(id,leto,tip,status,glavna) VALUES (5,2024,0,40,70),(6,2024,0,40,71),(7,2024,0,10,0)");
     struct Case { int id; bool claim; int member; };
     for (auto c : { Case { 5, true, 2 }, Case { 6, false, 1 }, Case { 7, false, 1 } })
     {
