@@ -87,7 +87,7 @@ TEST_F (DocumentSave, ANewDocumentKeepsAFreeNumberAndItsLinesTheirStorageEntries
 {
     addGoods (12, 1, "2");
     addGoods (13, 0, "0");   // no entry yet: a hidden empty one is placed for it
-    ASSERT_TRUE (content->buttonAction (4)) << content->errorMessage << vtest::rowsOf (db.file(), "SELECT * FROM postavka").joinIntoString (" / ") << vtest::rowsOf (db.file(), "SELECT * FROM hramba").joinIntoString (" / ") << vtest::rowsOf (db.file(), "SELECT id,tip FROM artikel WHERE id>11").joinIntoString (" / ");
+    ASSERT_TRUE (content->buttonAction (4)) << content->errorMessage;
     const int id = content->racun.id;
     ASSERT_GT (id, 0);
     EXPECT_EQ (stored ("SELECT zaporedna,oznaka,dobavnica,blagajna,status FROM racun WHERE id=" + juce::String (id)),
