@@ -6,6 +6,7 @@
 #include "widgets/BackupButtonPropertyComponent.h"
 #include "widgets/DatabaseFileChooser.h"
 #include "db/SQLtoXml.h"
+#include "invoices/RacunNumbering.h"
 #include "upgrade/gui/UpdateDBMProgressThread.h"
 #include "upgrade/gui/UpdateDBProgressThread.h"
 #include "upgrade/UpgradeJournal.h"
@@ -222,6 +223,7 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
         vindoro::runProgressWindow (maintenance);
     }
 
+    ensureRacunNumberIndex (q);
     linkDefaultVarieties (q, *settings);
     checkUser (q, *settings);
     checkPremiseAndRegister (q, *settings);

@@ -282,3 +282,20 @@ TEST (StartupChecksNewInstallation, TheShippedDatabaseWarnsAboutUserPremiseAndCo
     EXPECT_EQ (s.getIntValue ("belo_brez_oznake_id"), 7);
     EXPECT_EQ (s.getIntValue ("rdece_brez_oznake_id"), 2);
 }
+
+TEST_F (StartupChecks, IssuedTwinsInAnOlderDatabaseAreLoggedAndTheProgramGoesOnWithoutTheNumberIndex)
+{
+    run ("DROP INDEX racun_stevilka");
+    run ("INSERT INTO racun (id, leto, tip, fubprem, blagajna, zaporedna, status) VALUES (1, 2020, 0, 1, 1, 4, 30), (2, 2020, 2, 1, 1, 4, 40)");
+    vtest::LogCapture log;
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
+    EXPECT_TRUE (log.contains ("issued documents share number 4 of year 2020: ids 1,2"));
+    EXPECT_TRUE (answers.asked.empty()) << shown().joinIntoString (" | ");
+    SQLtoXml q;
+    EXPECT_EQ (q.sqlQueryInt ("SELECT COUNT(*) FROM sqlite_master WHERE name='racun_stevilka'"), 0);
+
+    // Once the twins are mended the next start makes the index.
+    run ("UPDATE racun SET zaporedna=5 WHERE id=2");
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
+    EXPECT_EQ (q.sqlQueryInt ("SELECT COUNT(*) FROM sqlite_master WHERE name='racun_stevilka'"), 1);
+}

@@ -2,6 +2,7 @@
 // A fresh copy of the shipped database for the document tests, with small writers for documents
 // and their items.
 #include "db/SQLtoXml.h"
+#include "support/FaultInjection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

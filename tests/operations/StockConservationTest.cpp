@@ -6,6 +6,7 @@
 #include "cellar/SerijaStore.h"
 #include "core/Amount.h"
 #include "db/DbTransaction.h"
+#include "invoices/DocumentStock.h"
 #include "ledger/ItemTransfer.h"
 #include "operations/OperationsFixture.h"
 #include "operations/VinskoOpraviloSave.h"
@@ -76,9 +77,11 @@ struct Booking
     std::set<int> wineIn, wineOut;                 // vessels
     std::map<int, juce::int64> goodsIn, goodsOut;  // storage entries and counts
     bool reversed = false;
+    std::shared_ptr<SQLtoXml> document;            // a document's lines, booked out or in through them
+    bool documentOut = false;
 };
 
-enum class Kind { harvest, transfer, loss, writeOff, goodsIn, goodsOut, wineCare, bottling, reversal };
+enum class Kind { harvest, transfer, loss, writeOff, goodsIn, goodsOut, wineCare, bottling, document, reversal };
 
 /** Makes and books random operations on one database, as the booking windows do. */
 class Cellar
@@ -98,8 +101,9 @@ public:
         if (r <= 57) return Kind::writeOff;
         if (r <= 70) return Kind::goodsIn;
         if (r <= 82) return Kind::goodsOut;
-        if (r <= 87) return Kind::wineCare;
-        if (r <= 93) return Kind::bottling;
+        if (r <= 86) return Kind::wineCare;
+        if (r <= 91) return Kind::bottling;
+        if (r <= 96) return Kind::document;
         return Kind::reversal;
     }
 
@@ -112,6 +116,8 @@ public:
             return wineCare();
         if (kind == Kind::bottling)
             return bottling();
+        if (kind == Kind::document)
+            return document();
 
         Booking b;
         DbTransaction tx;
@@ -138,6 +144,7 @@ public:
             case Kind::goodsOut: ok = goods (b, Transfer::kOutOf); break;
             case Kind::wineCare:
             case Kind::bottling:
+            case Kind::document:
             case Kind::reversal: break;
         }
         // A refusal is no failed statement: the booking must be undone by hand.
@@ -173,6 +180,16 @@ public:
         DbTransaction tx;
         if (! tx.isActive())
             return false;
+        if (b.document != nullptr)
+        {
+            DocumentStock lines (*b.document, false);
+            if (! (b.documentOut ? lines.putBack (b.entry) : lines.takeBack (b.entry)))
+            {
+                tx.rollback();
+                return false;
+            }
+            return tx.commit();
+        }
         WineTransfer wine (b.entry, &db);
         ItemTransfer goodsEngine (b.entry, &db);
         bool ok = true;
@@ -381,6 +398,67 @@ private:
         return engine.transfer (Transfer::kOutOf, vessel, all, h.wine)
                && db.sqlQueryNA ("INSERT INTO razknjizenjevino(glavna,vino,volumen) VALUES(" + juce::String (b.entry) + ","
                                  + juce::String (h.wine) + "," + all.toSql() + ")");
+    }
+
+    /** A document's one to three lines, goods on a storage entry and bulk wine of vessel 5 or 6,
+        booked out (an invoice) or in (a received one) as issuing does it, with the stock loaded
+        as the item list loads it; now and then a line asks for more than there is. */
+    bool document()
+    {
+        const bool out = chance (50);
+        auto root = std::make_unique<juce::XmlElement> ("RESULT");
+        auto* data = root->createNewChildElement ("DATA");
+        const auto lines = pick (1, 3);
+        for (int i = 0; i < lines; ++i)
+        {
+            auto* row = data->createNewChildElement ("ITEM");
+            row->setAttribute ("rtip", out ? 0 : 10);
+            const auto entries = reader.rows ("SELECT id,artikel,stevilo FROM hramba ORDER BY id");
+            if (chance (50) && ! entries.isEmpty())
+            {
+                const auto fields = juce::StringArray::fromTokens (entries[(int) pick (0, entries.size() - 1)], "|", "");
+                const auto have = (juce::int64) fields[2].getDoubleValue();
+                row->setAttribute ("atip", 2);
+                row->setAttribute ("artikel", fields[1]);
+                row->setAttribute ("link", fields[0]);
+                row->setAttribute ("zaloga", fields[2]);
+                row->setAttribute ("Kolicina", juce::String (pick (0, out ? have + 2 : 20)));
+            }
+            else
+            {
+                const int vessel = (int) pick (5, 6);
+                juce::int64 stock = 0;
+                for (auto& h : stockIn (vessel))
+                    stock += h.hundredths;
+                row->setAttribute ("atip", 4);
+                row->setAttribute ("artikel", vessel == 5 ? 14 : 15);
+                row->setAttribute ("link", vessel);
+                row->setAttribute ("zaloga", Litres::fromHundredths (stock).toSql());
+                row->setAttribute ("Kolicina", Litres::fromHundredths (pick (0, out ? stock + 2 : 50000)).toSql());
+            }
+        }
+        auto list = std::make_shared<SQLtoXml> (std::move (root));
+
+        DbTransaction tx;
+        if (! tx.isActive())
+            return false;
+        Glavna entry;
+        if (entry.vknjizi (&db, DateTime(), OperationType::goodsMove, remark) < 1)
+            return false;
+        DocumentStock stock (*list, false);
+        if (! (out ? stock.bookOut (entry.id) : stock.bookIn (entry.id)))
+        {
+            tx.rollback();
+            return false;
+        }
+        if (! tx.commit())
+            return false;
+        Booking b;
+        b.entry = entry.id;
+        b.document = list;
+        b.documentOut = out;
+        booked.push_back (b);
+        return true;
     }
 
     bool goods (Booking& b, int smer)

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "frame/MessageBoxes.h"
+#include "invoices/DocumentStock.h"
 #include "invoices/RacunTotals.h"
 #include "invoices/gui/Racun.h"
 #include "vat/DDV.h"
@@ -108,8 +109,57 @@ void PregledBazePostavka::reloadItems()
     const int id = getRacunId();
     sqlQuery (itemQuery() + juce::String (id));
     if (id > 0 && editable)
-        correctKolicinaSigns(); // the stock check joins here with stock booking
+    {
+        correctKolicinaSigns();
+        preveriZaloge();
+    }
     updateTableContent();
+}
+
+bool PregledBazePostavka::isClaim()
+{
+    return racun != nullptr && racun->jeTerjatevObveznost (racun->getRacun().id);
+}
+
+bool PregledBazePostavka::preveriZaloge (juce::XmlElement* row)
+{
+    return DocumentStock (*this, isClaim()).checkRow (row);
+}
+
+int PregledBazePostavka::preveriZaloge()
+{
+    return DocumentStock (*this, isClaim()).checkAll();
+}
+
+bool PregledBazePostavka::prepareForSaving()
+{
+    return DocumentStock (*this, isClaim()).prepareForSaving();
+}
+
+bool PregledBazePostavka::razknjiziZaloge (int glavna)
+{
+    return DocumentStock (*this, isClaim()).bookOut (glavna);
+}
+
+bool PregledBazePostavka::vknjiziZaloge (int glavna)
+{
+    return DocumentStock (*this, isClaim()).bookIn (glavna);
+}
+
+bool PregledBazePostavka::vrniZaloge (int glavna)
+{
+    if (! DocumentStock (*this, isClaim()).putBack (glavna))
+        return false;
+    reloadItems();
+    return true;
+}
+
+bool PregledBazePostavka::vzemiZaloge (int glavna)
+{
+    if (! DocumentStock (*this, isClaim()).takeBack (glavna))
+        return false;
+    reloadItems();
+    return true;
 }
 
 void PregledBazePostavka::updateTableContent()
@@ -117,6 +167,7 @@ void PregledBazePostavka::updateTableContent()
     vlog ("PregledBazePostavka::updateTableContent", "updating table content");
     correctKolicinaSigns();
     recalculateVsota();
+    preveriZaloge();
     PregledBaze::updateTableContent();
     repaint();
 }

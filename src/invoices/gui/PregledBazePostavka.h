@@ -33,8 +33,23 @@ public:
     // PregledBaze
     void updateTableContent() override;
     bool deleteAction() override;
+    // Stock booking against journal entry `glavna` (see DocumentStock); each runs as a savepoint of
+    // the caller's transaction and answers false, with nothing of it kept, at a refused movement.
+    virtual bool vrniZaloge (int glavna);
+    virtual bool vzemiZaloge (int glavna);
+    virtual bool razknjiziZaloge (int glavna);
+    virtual bool vknjiziZaloge (int glavna);
     virtual void reloadItems();
     virtual void copyFromRacun (int racunId);
+
+    /** Whether the row is covered by stock; marks or clears it. */
+    bool preveriZaloge (juce::XmlElement* row);
+    /** The live rows short of stock, each marked. */
+    int preveriZaloge();
+    /** Goods rows without a storage entry get one; false when one could not be had. */
+    bool prepareForSaving();
+    /** Whether the owner shows a claim or liability (false without an owner). */
+    bool isClaim();
 
     // juce::TableListBoxModel
     void paintCell (juce::Graphics&, int row, int columnId, int width, int height, bool selected) override;

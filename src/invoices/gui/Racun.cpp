@@ -4,7 +4,11 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "frame/LookAndFeel_Vindor.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "frame/MessageBoxes.h"
 #include "invoices/DocumentCodeTables.h"
+#include "invoices/RacunNumbering.h"
 #include "invoices/gui/NacinDostave.h"
 #include "invoices/gui/NacinPlacila.h"
 #include "invoices/gui/PregledBazePostavka.h"
@@ -288,4 +292,228 @@ void Racun::valueChanged (juce::Value&)
 void Racun::buttonClicked (juce::Button*)
 {
     // The item buttons' actions come with the item list.
+}
+
+bool Racun::buttonAction (int code)
+{
+    if (code == 4)
+    {
+        if (correctMode)
+        {
+            showMessageOK (vindoro::kIconInformation, TRANS ("Opozorilo"), "v correctmode save ne dela");
+            return true;
+        }
+        return saveAction();
+    }
+    return VindorWindowAction::buttonAction (code);
+}
+
+std::unique_ptr<juce::XmlElement> Racun::selectRacun (const juce::String& condition)
+{
+    const juce::String sql = juce::String (racunRecordSelect) + " WHERE " + condition;
+    if (postavke != nullptr)
+        return postavke->sqlFetch (sql);
+    SQLtoXml own;
+    return own.sqlFetch (sql);
+}
+
+bool Racun::jeTerjatevObveznost (int racunId)
+{
+    const char* method = "Racun::jeTerjatevObveznost";
+    vindoro::vlog (method, "inside - m_terjatevobveznost:" + juce::String (m_terjatevobveznost) + " id:" + juce::String (racunId));
+    if (m_terjatevobveznost == 1)
+        return false;
+    if (m_terjatevobveznost == 2)
+        return true;
+    if (m_terjatevobveznost != 0)
+    {
+        vindoro::vlog (method, "ERROR: m_terjatevobveznost ni določena:" + juce::String (m_terjatevobveznost));
+        return false;
+    }
+    if (racunId <= 0)
+    {
+        vindoro::vlog (method, "ERROR: m_terjatevobveznost ni določena in id racuna je " + juce::String (racunId));
+        return false;
+    }
+    if (postavke == nullptr)
+    {
+        vindoro::vlog (method, "ERROR: ni tableitems za sqlquery");
+        return false;
+    }
+    const auto opravilo = (int) postavke->sqlQueryInt ("SELECT g.opravilo FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna WHERE r.id="
+                                                       + juce::String (racunId));
+    vindoro::vlog (method, juce::String::formatted ("opravilo:%d", opravilo));
+    m_terjatevobveznost = opravilo == 33 ? 2 : 1;
+    return m_terjatevobveznost == 2;
+}
+
+namespace
+{
+/** The columns of table racun a save writes, each with its value from the record: the register by
+    its id, and nothing that is computed (the total) or read from other tables (labels, flag). */
+std::vector<std::pair<const char*, BoundValue>> racunColumns (const RacunRecord& r)
+{
+    return { { "glavna", r.glavna },           { "leto", r.leto },
+             { "zaporedna", r.zaporedna },     { "tip", r.tip },
+             { "blagajna", r.blagajnaid },     { "oznaka", r.oznaka },
+             { "dobavnica", r.dobavnica },     { "narocilnica", r.narocilnica },
+             { "datum", r.datum },             { "datumopravila", r.datumopravila },
+             { "datumvalute", r.datumvalute }, { "datumprejeto", r.datumprejeto },
+             { "avtor", r.avtor },             { "kupecracun", r.kupecracun },
+             { "nacinplacila", r.nacinplacila }, { "kupecdostava", r.kupecdostava },
+             { "nacindostave", r.nacindostave }, { "popust", r.popust },
+             { "besedilo", r.besedilo },       { "status", r.status },
+             { "placanavrednost", r.placanavrednost }, { "datumplacila", r.datumplacila },
+             { "seznamplacil", r.seznamplacil }, { "opombaplacila", r.opombaplacila },
+             { "fubprem", r.fubprem },         { "sklic", r.sklic },
+             { "metoda", r.metoda },           { "kopija", r.kopija } };
+}
+
+/** Every row's attributes as they were, to put back in place when the save does not commit (the
+    elements stay the same, so what the list remembers of them still holds). */
+struct RowsBefore
+{
+    explicit RowsBefore (juce::XmlElement* data)
+    {
+        if (data != nullptr)
+            for (auto* row : data->getChildIterator())
+                saved.emplace_back (row, std::make_unique<juce::XmlElement> (*row));
+    }
+    void restore (juce::XmlElement* data)
+    {
+        if (data == nullptr)
+            return;
+        for (auto* row : data->getChildIterator())
+            for (auto& [element, copy] : saved)
+                if (element == row)
+                {
+                    row->removeAllAttributes();
+                    for (int i = 0; i < copy->getNumAttributes(); ++i)
+                        row->setAttribute (copy->getAttributeName (i), copy->getAttributeValue (i));
+                }
+    }
+    std::vector<std::pair<juce::XmlElement*, std::unique_ptr<juce::XmlElement>>> saved;
+};
+} // namespace
+
+bool Racun::saveAction()
+{
+    const char* method = "Racun::saveAction";
+    setDoneFlag (false);
+    if (! editable)
+    {
+        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce urejati"));
+        return true;
+    }
+    if (postavke == nullptr)
+        return false;
+
+    RacunRecord record = racun;
+    const std::pair<CalendarButtonPropertyComponent*, juce::String*> dates[] = {
+        { dynamic_cast<CalendarButtonPropertyComponent*> (datumComp), &record.datum },
+        { dynamic_cast<CalendarButtonPropertyComponent*> (datumopravilaComp), &record.datumopravila },
+        { dynamic_cast<CalendarButtonPropertyComponent*> (datumvaluteComp), &record.datumvalute },
+        { dynamic_cast<CalendarButtonPropertyComponent*> (datumprejetoComp), &record.datumprejeto }
+    };
+    for (auto& [picker, field] : dates)
+        if (picker != nullptr)
+            *field = picker->getDateTime().toString();
+
+    RowsBefore rowsBefore (postavke->getData());
+    auto failed = [&] {
+        rowsBefore.restore (postavke->getData());
+        setErrorMessage (TRANS ("Napaka pri shranjevanju racuna"));
+        return false;
+    };
+
+    {
+        DbTransaction saving;
+        if (! saving.isActive())
+            return failed();
+
+        if (record.id == 0)
+        {
+            // The number is read under the write lock, so no other save can take it meanwhile.
+            const int next = ::getNextZaporedna (record, record.tip, postavke);
+            if (next != record.zaporedna)
+            {
+                vindoro::vlog (method, "stara oznaka:" + record.oznaka + " dobavnica:" + record.dobavnica);
+                const auto oldDobavnica = getDobavnica (record);
+                record.zaporedna = next;
+                record.oznaka = makeRacunOznaka (record, true);
+                if (oldDobavnica.isNotEmpty())
+                    record.dobavnica = record.dobavnica.replace (oldDobavnica, getDobavnica (record));
+                vindoro::vlog (method, "nova oznaka:" + record.oznaka + " dobavnica:" + record.dobavnica);
+            }
+        }
+
+        const auto columns = racunColumns (record);
+        std::vector<BoundValue> values;
+        juce::StringArray names, marks;
+        for (auto& [name, value] : columns)
+        {
+            names.add (name);
+            marks.add ("?");
+            values.push_back (value);
+        }
+        bool written = false;
+        if (record.id != 0)
+        {
+            juce::StringArray sets;
+            for (auto& name : names)
+                sets.add (name + "=?");
+            values.push_back (record.id);
+            written = postavke->sqlQueryNA ("UPDATE racun SET " + sets.joinIntoString (",") + " WHERE id=?", values)
+                      && postavke->sqlQueryInt ("SELECT changes()") == 1;
+        }
+        else
+        {
+            written = postavke->sqlQueryNA ("INSERT INTO racun(" + names.joinIntoString (",") + ") VALUES("
+                                                + marks.joinIntoString (",") + ")",
+                                            values);
+            const auto id = written ? postavke->lastInsertedID() : 0;
+            written = written && id >= 1;
+            if (written)
+            {
+                record.id = (int) id;
+                postavke->setRacunId (record.id);
+            }
+        }
+        // A header that was not stored stops the save before any line is written.
+        if (! written || saving.hasFailed())
+        {
+            vindoro::vlog (method, "ERROR: glava racuna ni shranjena " + postavke->lastError);
+            saving.rollback();
+            return failed();
+        }
+
+        if (! postavke->prepareForSaving()
+            || postavke->saveMarkedRows (juce::StringArray ("id"), SqlitetoXml::allMarkedRows, false) < 0
+            || saving.hasFailed())
+        {
+            vindoro::vlog (method, "ERROR: postavke niso shranjene " + postavke->lastError);
+            saving.rollback();
+            return failed();
+        }
+        if (! saving.commit())
+            return failed();
+    }
+
+    racun = record;
+    zaporednaValue = racun.zaporedna;
+    oznakaValue = racun.oznaka;
+    dobavnicaValue = racun.dobavnica;
+
+    postavke->reloadItems();
+    postavke->correctKolicinaSigns();
+    if (! jeTerjatevObveznost (racun.id) && postavke->preveriZaloge() > 0)
+    {
+        postavke->PregledBaze::updateTableContent();
+        postavke->repaint();
+        setErrorMessage (TRANS ("artiklov ni na zalogi"));
+        return false;
+    }
+    postavke->updateTableContent();
+    postavke->repaint();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
+#include "invoices/RacunNumbering.h"
 #include "invoices/RacunRecord.h"
 #include "invoices/VatDateCondition.h"
 #include "partners/StrankaListener.h"
@@ -81,6 +82,21 @@ public:
 
     /** A copy of the document's header record. */
     RacunRecord getRacun() const { return racun; }
+
+    /** Stores the document, header and lines, all or nothing; a new one takes the next free number
+        of its group inside the same transaction. True when stored with every line covered by stock
+        (or when the window is read-only); false with the error text set otherwise. */
+    virtual bool saveAction();
+    /** The header query (racunRecordSelect) with `condition`, on the item list's query object or a
+        temporary one; null when it fails. */
+    std::unique_ptr<juce::XmlElement> selectRacun (const juce::String& condition);
+    /** The next free number of the window's record for kind `tip` (see RacunNumbering.h). */
+    int getNextZaporedna (int tip, SqlitetoXml* db = nullptr) const { return ::getNextZaporedna (racun, tip, db); }
+    /** Whether the window shows a claim or liability; an undecided window decides it for a stored
+        document by its journal operation (33). */
+    bool jeTerjatevObveznost (int racunId);
+
+    bool buttonAction (int code) override;
 
     void valueChanged (juce::Value& value) override;
     void buttonClicked (juce::Button* button) override;

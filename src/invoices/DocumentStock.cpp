@@ -1,0 +1,329 @@
+#include "invoices/DocumentStock.h"
+
+#include "core/Log.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "ledger/ItemTransfer.h"
+#include "ledger/WineTransfer.h"
+#include "warehouse/ZalogaArtiklov.h"
+
+#include <algorithm>
+
+using vindoro::Litres;
+using vindoro::Quantity;
+using vindoro::vlog;
+
+namespace
+{
+constexpr int kGoods = 2;
+constexpr int kGoodsSet = 3;
+constexpr int kBulkWine = 4;
+
+int readInt (const juce::XmlElement& row, const char* name)
+{
+    return row.getStringAttribute (name).getIntValue();
+}
+
+bool isGoods (int atip) { return atip == kGoods || atip == kGoodsSet; }
+
+/** A quantity of bulk wine in the hundredths the vessels hold, halves away from zero. */
+Litres toLitres (Quantity q)
+{
+    const auto c = q.count();
+    const auto h = c >= 0 ? (c + 50) / 100 : -((-c + 50) / 100);
+    return Litres::fromHundredths (h);
+}
+
+juce::String str (int v) { return juce::String (v); }
+} // namespace
+
+DocumentStock::DocumentStock (SQLtoXml& l, bool isClaim) : list (l), claim (isClaim) {}
+
+std::vector<juce::XmlElement*> DocumentStock::liveRowsLastFirst() const
+{
+    std::vector<juce::XmlElement*> rows;
+    if (auto* data = list.getData())
+        for (auto* row : data->getChildIterator())
+            if (! SQLtoXml::isDeleted (row))
+                rows.insert (rows.begin(), row);
+    return rows;
+}
+
+bool DocumentStock::checkRow (juce::XmlElement* row)
+{
+    if (row == nullptr)
+        return true;
+    const char* method = "PregledBazePostavka::preveriZaloge";
+    if (readInt (*row, "atip") == kBulkWine && ! claim && isArtikelInactive (readInt (*row, "artikel"), &list))
+    {
+        row->setAttribute ("nizaloge", 1);
+        return false;
+    }
+    const int rtip = readInt (*row, "rtip");
+    const int link = readInt (*row, "link");
+    if (rtip != 2 && rtip != 10 && ! claim && link > 0)
+    {
+        const int artikel = readInt (*row, "artikel");
+        Quantity need;
+        for (auto* other : liveRowsLastFirst())
+            if (readInt (*other, "artikel") == artikel && readInt (*other, "link") == link)
+            {
+                const auto q = Quantity::fromColumn (*other, "Kolicina");
+                need += rtip == 12 ? -q : q;
+            }
+        const double loaded = row->getDoubleAttribute ("zaloga", 0.0);
+        // A stock too large for a count (the free rows' "no limit") covers any need.
+        const auto stock = Quantity::fromStoredDouble (loaded);
+        vlog (method, juce::String::formatted ("opis:%s na zalogi:%f  rabimo:%f", row->getStringAttribute ("Naziv").toRawUTF8(),
+                                               loaded, need.toDouble()));
+        if (stock.has_value() && need > *stock)
+        {
+            row->setAttribute ("nizaloge", 1);
+            return false;
+        }
+    }
+    row->removeAttribute ("nizaloge");
+    return true;
+}
+
+int DocumentStock::checkAll()
+{
+    vlog ("PregledBazePostavka::preveriZaloge", "preverjam zaloge");
+    int failed = 0;
+    for (auto* row : liveRowsLastFirst())
+        if (! checkRow (row))
+            ++failed;
+    return failed;
+}
+
+bool DocumentStock::prepareForSaving()
+{
+    std::vector<std::pair<juce::XmlElement*, int>> links;
+    {
+        DbTransaction placing;
+        if (! placing.isActive())
+            return false;
+        ItemTransfer engine (0, &list);
+        for (auto* row : liveRowsLastFirst())
+        {
+            if (! isGoods (readInt (*row, "atip")) || readInt (*row, "link") >= 1)
+                continue;
+            const int entry = engine.getHrambaIDN (readInt (*row, "skladisce"), readInt (*row, "artikel"), readInt (*row, "kosovnica"));
+            if (entry < 1 || placing.hasFailed())
+            {
+                vlog ("PregledBazePostavka::prepareForSaving", kGoodsFailed);
+                placing.rollback();
+                return false;
+            }
+            links.emplace_back (row, entry);
+        }
+        if (! placing.commit())
+            return false;
+    }
+    // The rows learn their entries only once the entries are there.
+    for (auto& [row, entry] : links)
+    {
+        row->setAttribute ("link", entry);
+        SQLtoXml::setModified (row);
+    }
+    return true;
+}
+
+std::vector<DocumentStock::WineShare> DocumentStock::splitBulkWine (Litres quantity, Litres loadedStock,
+                                                                     const std::vector<std::pair<int, Litres>>& wines,
+                                                                     Litres* roundedBy)
+{
+    std::vector<WineShare> shares;
+    if (wines.empty() || loadedStock.count() <= 0)
+        return shares;
+    Litres booked;
+    for (size_t i = wines.size(); i-- > 1;)
+    {
+        const auto share = wines[i].second.scaledBy (quantity.count(), loadedStock.count());
+        shares.push_back ({ wines[i].first, share });
+        booked += share;
+    }
+    const auto rest = quantity - booked;
+    if (roundedBy != nullptr)
+        *roundedBy = rest - wines[0].second.scaledBy (quantity.count(), loadedStock.count());
+    shares.push_back ({ wines[0].first, rest });
+    return shares;
+}
+
+bool DocumentStock::bookWineSplit (int smer, int glavna, const juce::XmlElement& row, Litres quantity)
+{
+    const int posoda = readInt (row, "link");
+    const auto loaded = Litres::fromStoredDouble (row.getDoubleAttribute ("zaloga", 0.0));
+    if (! loaded.has_value() || loaded->count() <= 0)
+    {
+        // No stock was loaded with the row, so no proportion of the vessel's wines can be had.
+        vlog ("PregledBazePostavka::zaloga", "ERROR: vino v posodi " + str (posoda) + " brez zaloge");
+        return false;
+    }
+    auto tree = list.sqlFetch ("SELECT * FROM zaloga WHERE posoda=" + str (posoda) + " ORDER BY volumen DESC");
+    if (tree == nullptr)
+        return false;
+    std::vector<std::pair<int, Litres>> wines;
+    if (auto* data = tree->getChildByName ("DATA"))
+        for (auto* wine : data->getChildIterator())
+            wines.emplace_back (readInt (*wine, "vino"), Litres::fromColumn (*wine, "volumen"));
+    Litres roundedBy;
+    const auto shares = splitBulkWine (quantity, *loaded, wines, &roundedBy);
+    WineTransfer engine (glavna, &list);
+    for (size_t i = 0; i < shares.size(); ++i)
+    {
+        if (i + 1 == shares.size())
+            vlog ("PregledBazePostavka::zaloga", juce::String::formatted (smer == Transfer::kOutOf ? "Zaokrozil odtok vino za %e"
+                                                                                                     : "Zaokrozil dotok vino za %e",
+                                                                          roundedBy.toDouble()));
+        if (! engine.transfer (smer, posoda, shares[i].volumen, shares[i].vino))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentStock::bookWineComposition (int glavna, const juce::XmlElement& row)
+{
+    const int posoda = readInt (row, "link");
+    auto tree = list.sqlFetch ("SELECT link,cena,(SELECT COUNT(DISTINCT v1.sorta) FROM zaloga AS z1 LEFT JOIN vino AS v1 ON "
+                               "z1.vino=v1.id WHERE z1.volumen>0 AND z1.posoda = "
+                               + str (posoda) + " AND v1.sorta!=v2.sorta) AS nsort FROM artikel LEFT JOIN vino AS v2 ON "
+                                                "v2.id=artikel.link WHERE tip="
+                               + str (kBulkWine) + " AND parent=" + str (readInt (row, "artikel")));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr)
+        return false;
+    if (data->getNumChildElements() == 0)
+    {
+        auto q = Quantity::fromColumn (row, "Kolicina");
+        if (readInt (row, "rtip") == 2)
+            q = -q;
+        return bookWineSplit (Transfer::kInto, glavna, row, toLitres (q));
+    }
+    WineTransfer engine (glavna, &list);
+    for (auto* child : data->getChildIterator())
+    {
+        if (! engine.transfer (Transfer::kInto, posoda, Litres::fromColumn (*child, "cena"), readInt (*child, "link")))
+            return false;
+        if (readInt (*child, "nsort") > 0 && ! engine.deactivatePosodaArtikel (posoda))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentStock::bookOut (int glavna)
+{
+    const char* method = "PregledBazePostavka::razknjiziZaloge";
+    DbTransaction booking;
+    if (! booking.isActive())
+        return false;
+    for (auto* row : liveRowsLastFirst())
+    {
+        const int atip = readInt (*row, "atip");
+        auto q = Quantity::fromColumn (*row, "Kolicina");
+        if (readInt (*row, "rtip") == 12)
+            q = -q;
+        const char* refused = nullptr;
+        if (isGoods (atip))
+        {
+            ItemTransfer engine (glavna, &list);
+            if (! engine.transfer (Transfer::kOutOf, readInt (*row, "link"), q.wholeUnits(), 0, 0))
+                refused = kGoodsFailed;
+        }
+        else if (atip == kBulkWine && ! bookWineSplit (Transfer::kOutOf, glavna, *row, toLitres (q)))
+            refused = kWineOutFailed;
+        if (refused != nullptr || booking.hasFailed())
+        {
+            vlog (method, refused != nullptr ? refused : kGoodsFailed);
+            booking.rollback();
+            return false;
+        }
+    }
+    return booking.commit();
+}
+
+bool DocumentStock::bookIn (int glavna)
+{
+    const char* method = "PregledBazePostavka::vknjiziZaloge";
+    DbTransaction booking;
+    if (! booking.isActive())
+        return false;
+    for (auto* row : liveRowsLastFirst())
+    {
+        const int atip = readInt (*row, "atip");
+        auto q = Quantity::fromColumn (*row, "Kolicina");
+        if (readInt (*row, "rtip") == 2)
+            q = -q;
+        const char* refused = nullptr;
+        if (isGoods (atip))
+        {
+            ItemTransfer engine (glavna, &list);
+            const int link = readInt (*row, "link");
+            const bool ok = link >= 1 ? engine.transfer (Transfer::kInto, link, q.wholeUnits(), 0, 0)
+                                      : engine.transfer (Transfer::kInto, readInt (*row, "skladisce"), q.wholeUnits(),
+                                                         readInt (*row, "artikel"), readInt (*row, "kosovnica"));
+            if (! ok)
+                refused = kGoodsFailed;
+        }
+        else if (atip == kBulkWine && ! bookWineComposition (glavna, *row))
+            refused = kWineInFailed;
+        if (refused != nullptr || booking.hasFailed())
+        {
+            vlog (method, refused != nullptr ? refused : kGoodsFailed);
+            booking.rollback();
+            return false;
+        }
+    }
+    return booking.commit();
+}
+
+bool DocumentStock::reverse (int glavna, bool out)
+{
+    const char* method = out ? "PregledBazePostavka::vrniZaloge" : "PregledBazePostavka::vzemiZaloge";
+    const auto rows = liveRowsLastFirst();
+    if (out)
+        for (auto* row : rows)
+            if (readInt (*row, "atip") == kBulkWine && isArtikelInactive (readInt (*row, "artikel"), &list))
+            {
+                vlog (method, "ERROR: artikel " + row->getStringAttribute ("artikel") + " ni vec aktiven");
+                return false;
+            }
+
+    // Each storage entry and vessel once: the engines take back every movement the entry made
+    // there, so a second line on the same place must not take it back again.
+    std::vector<int> entries, vessels;
+    for (auto* row : rows)
+    {
+        const int atip = readInt (*row, "atip");
+        const int link = readInt (*row, "link");
+        auto& places = isGoods (atip) ? entries : vessels;
+        if ((isGoods (atip) || atip == kBulkWine) && std::find (places.begin(), places.end(), link) == places.end())
+            places.push_back (link);
+    }
+
+    DbTransaction reversal;
+    if (! reversal.isActive())
+        return false;
+    auto refuse = [&] (const char* text) {
+        vlog (method, text);
+        reversal.rollback();
+        return false;
+    };
+    for (int entry : entries)
+    {
+        ItemTransfer engine (glavna, &list);
+        // Zero asks for exactly what the entry's movements hold there.
+        if (! (out ? engine.reverseOutTransfer (entry, 0) : engine.reverseInTransfer (entry, 0)) || reversal.hasFailed())
+            return refuse (kGoodsFailed);
+    }
+    for (int vessel : vessels)
+    {
+        WineTransfer engine (glavna, &list);
+        if (! (out ? engine.reverseOutTransfer (vessel) : engine.reverseInTransfer (vessel)) || reversal.hasFailed())
+            return refuse (out ? WineTransfer::kPutBackFailed : kWineOutFailed);
+    }
+    return reversal.commit();
+}
+
+bool DocumentStock::putBack (int glavna) { return reverse (glavna, true); }
+bool DocumentStock::takeBack (int glavna) { return reverse (glavna, false); }

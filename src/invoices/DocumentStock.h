@@ -1,0 +1,74 @@
+#pragma once
+// The stock side of a document's lines: whether the stock covers them, and booking them out of
+// and into storage entries (goods) and vessels (bulk wine) against one journal entry, and taking
+// such a booking back. Works on the item list's row tree and query object, so issuing, saving and
+// the tests use it without a window; the list's own operations forward to it. Every booking is
+// one savepoint inside the caller's transaction: at the first refused movement it is undone and
+// false returned, so nothing of a refused booking stays.
+#include "core/Amount.h"
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+class SQLtoXml;
+
+class DocumentStock
+{
+public:
+    /** Over the rows and query object of `list`; `claim` for a claim or liability, which is never
+        short of stock. */
+    DocumentStock (SQLtoXml& list, bool claim);
+
+    /** Whether the row is covered: a withdrawn bulk-wine article fails for every document kind,
+        a linked row of a kind other than 2 and 10 fails when the need of all live rows on its
+        article and link (signs turned for kind 12) exceeds the stock loaded with it. Sets or
+        clears the row's "nizaloge" mark; a null row passes. */
+    bool checkRow (juce::XmlElement* row);
+    /** The live rows that fail checkRow. */
+    int checkAll();
+
+    /** Gives every live goods row without a storage entry the entry of its warehouse, article and
+        bill of materials (placing a new empty hidden one) and marks the row modified. False when
+        an entry could not be had; the rows then hold what they held. */
+    bool prepareForSaving();
+
+    /** Books every live stock row out of stock (kinds 0, 6, 12). */
+    bool bookOut (int glavna);
+    /** Books every live stock row into stock (kinds 2, 10). */
+    bool bookIn (int glavna);
+    /** Takes back bookOut of the same entry: each storage entry and vessel once, exactly what the
+        entry's movements took out of it. Refused before anything moves when a bulk-wine article
+        has been withdrawn. */
+    bool putBack (int glavna);
+    /** Takes back bookIn of the same entry: each storage entry and vessel once. */
+    bool takeBack (int glavna);
+
+    /** One wine's share of a bulk-wine quantity, in booking order. */
+    struct WineShare
+    {
+        int vino = 0;
+        vindoro::Litres volumen;
+    };
+    /** Splits `quantity` over the vessel's wines (largest first, as read) in proportion to their
+        volume against `loadedStock`: each share rounded half away from zero, booked smallest
+        first, the largest wine taking the rest. `roundedBy` gets the rest minus the largest wine's
+        own proportional share. Empty for no wines. */
+    static std::vector<WineShare> splitBulkWine (vindoro::Litres quantity, vindoro::Litres loadedStock,
+                                                 const std::vector<std::pair<int, vindoro::Litres>>& winesLargestFirst,
+                                                 vindoro::Litres* roundedBy = nullptr);
+
+    static constexpr const char* kGoodsFailed = "ERROR:Prenos artiklov ni uspel";
+    static constexpr const char* kWineOutFailed = "ERROR:Pretok ni uspel. Nismo uspeli izprazniti vina iz posode. (vnos v tabelo pretok)";
+    static constexpr const char* kWineInFailed = "ERROR:Pretok ni uspel. Nismo uspeli napolniti vina v posodo. (vnos v tabelo pretok)";
+
+private:
+    std::vector<juce::XmlElement*> liveRowsLastFirst() const;
+    bool bookWineSplit (int smer, int glavna, const juce::XmlElement& row, vindoro::Litres quantity);
+    bool bookWineComposition (int glavna, const juce::XmlElement& row);
+    bool reverse (int glavna, bool out);
+
+    SQLtoXml& list;
+    bool claim = false;
+};

@@ -1,0 +1,150 @@
+#include "invoices/RacunNumbering.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "db/SQLtoXml.h"
+#include "invoices/DocumentCodeTables.h"
+#include "partners/PaymentReference.h"
+
+#include <memory>
+
+namespace
+{
+int userInt (const char* key, int fallback)
+{
+    auto* settings = getUserSettings();
+    return settings != nullptr ? settings->getIntValue (key, fallback) : fallback;
+}
+
+/** The caller's query object, or one of our own for the call. */
+struct QueryObject
+{
+    explicit QueryObject (SqlitetoXml* given)
+    {
+        if (given == nullptr)
+        {
+            own = std::make_unique<SQLtoXml>();
+            given = own.get();
+        }
+        db = given;
+    }
+    std::unique_ptr<SQLtoXml> own;
+    SqlitetoXml* db = nullptr;
+};
+} // namespace
+
+juce::String racunNumberingGroup (int tip)
+{
+    const juce::String self (tip);
+    switch (tip)
+    {
+        case 0: return self + ",2";
+        case 2: return self + ",0";
+        case 10: return self + ",12";
+        case 12: return self + ",10";
+        default: return self;
+    }
+}
+
+int getNextZaporedna (const RacunRecord& record, int tip, SqlitetoXml* given)
+{
+    QueryObject q (given);
+    const auto max = q.db->sqlQueryOneValue ("SELECT MAX(zaporedna) FROM racun WHERE leto=" + juce::String (record.leto)
+                                                 + " AND tip IN (" + racunNumberingGroup (tip) + ") AND fubprem="
+                                                 + juce::String (record.fubprem) + " AND blagajna="
+                                                 + juce::String (record.blagajnaid) + " AND status>=20",
+                                             true);
+    return q.db->ok ? max.getIntValue() + 1 : 1;
+}
+
+juce::String makeRacunOznaka (const RacunRecord& record, bool stevilka)
+{
+    if (stevilka)
+        return record.oznakapp + "-" + record.blagajna + "-" + juce::String (record.zaporedna);
+    auto kinds = makeRacunTipChoices();
+    const auto received = makePRacunTipChoices();
+    for (int i = 0; i < received.size(); ++i)
+        kinds.add (received.texts[i], received.codes[i]);
+    return kinds.getText (record.tip) + ": ";
+}
+
+juce::String makeSklic (const RacunRecord& record)
+{
+    const int mode = userInt ("sklic_mode", 1);
+    if (mode == 1)
+        return makeReferenceSI00 (record.leto, record.zaporedna);
+    if (mode == 10)
+        return makeReferenceRF (makeRacunOznaka (record, true).substring (0, 19));
+    return "Ne obstaja tak tip sklica!";
+}
+
+RacunRecord loadRacunNumbering (int racunId, SqlitetoXml* given)
+{
+    RacunRecord r;
+    r.id = -1;
+    QueryObject q (given);
+    const juce::String from = " FROM racun AS r LEFT JOIN fubprem AS pp ON pp.id=r.fubprem LEFT JOIN blagajna AS b ON "
+                              "b.id=r.blagajna WHERE r.id="
+                              + juce::String (racunId);
+    const juce::String columns = "SELECT r.id AS id,r.tip AS tip,r.leto AS leto,pp.oznakapp AS oznakapp,b.oznaka AS "
+                                 "blagajna,r.zaporedna AS zaporedna";
+    // Fetched into a tree of our own, so a caller walking its query object's rows keeps them. The
+    // oldest databases the reference upgrade runs on have no label column yet.
+    const bool hasLabel = q.db->sqlQueryOneValue ("SELECT COUNT(*) FROM pragma_table_info('racun') WHERE name='oznaka'", false)
+                              .getIntValue() > 0;
+    auto tree = q.db->sqlFetch (columns + (hasLabel ? ",r.oznaka AS oznaka" : "") + from);
+    const juce::XmlElement* row = nullptr;
+    if (tree != nullptr)
+        if (auto* data = tree->getChildByName ("DATA"))
+            row = data->getFirstChildElement();
+    if (row == nullptr)
+        return r;
+    r.id = racunId;
+    r.tip = row->getStringAttribute ("tip").getIntValue();
+    r.leto = row->getStringAttribute ("leto").getIntValue();
+    r.oznakapp = row->getStringAttribute ("oznakapp");
+    r.blagajna = row->getStringAttribute ("blagajna");
+    r.zaporedna = row->getStringAttribute ("zaporedna").getIntValue();
+    r.oznaka = row->getStringAttribute ("oznaka");
+    return r;
+}
+
+juce::String getDobavnica (const RacunRecord& record)
+{
+    return userInt ("racun_dobavnica_mode", 1) == 1 ? makeRacunOznaka (record, true) : record.dobavnica;
+}
+
+juce::String makeDobavnicaOznaka (const RacunRecord& record)
+{
+    return TRANS ("Dobavnica") + ": " + record.dobavnica;
+}
+
+const char* const racunNumberIndexSql =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `racun_stevilka` ON `racun` (`leto`,(CASE `tip` WHEN 2 THEN 0 WHEN 12 THEN 10 "
+    "ELSE `tip` END),`fubprem`,`blagajna`,`zaporedna`) WHERE `status`>=20";
+
+bool ensureRacunNumberIndex (SqlitetoXml& db)
+{
+    const auto present = db.sqlQueryOneValue ("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='racun_stevilka'", false);
+    if (db.ok && present.getIntValue() > 0)
+        return true;
+    auto twins = db.sqlFetch ("SELECT leto,CASE tip WHEN 2 THEN 0 WHEN 12 THEN 10 ELSE tip END AS skupina,fubprem,blagajna,"
+                              "zaporedna,GROUP_CONCAT(id) AS ids FROM racun WHERE status>=20 GROUP BY 1,2,3,4,5 "
+                              "HAVING COUNT(*)>1");
+    bool any = false;
+    if (twins != nullptr)
+        if (auto* data = twins->getChildByName ("DATA"))
+            for (auto* row : data->getChildIterator())
+            {
+                any = true;
+                vindoro::vlog ("ensureRacunNumberIndex",
+                               "ERROR: issued documents share number " + row->getStringAttribute ("zaporedna") + " of year "
+                                   + row->getStringAttribute ("leto") + ": ids " + row->getStringAttribute ("ids"));
+            }
+    if (any)
+    {
+        vindoro::vlog ("ensureRacunNumberIndex", "the number index is not made; numbers are still taken inside the save");
+        return false;
+    }
+    return db.sqlQueryNA (racunNumberIndexSql);
+}
