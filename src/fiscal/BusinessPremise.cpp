@@ -11,7 +11,6 @@
 namespace
 {
 const char* const kConstruct = "BusinessPremise::BusinessPremise";
-const char* const kDsigNs = "http://www.w3.org/2000/09/xmldsig#";
 
 [[noreturn]] void refuse (const juce::String& text) { throw myexceptions::BusinessPremiseException (text); }
 
@@ -40,7 +39,7 @@ BusinessPremise::BusinessPremise (const FursPremiseData& data, SQLtoXml* queryOb
     juce::XmlElement envelope ("soapenv:Envelope");
     envelope.setAttribute ("xmlns:soapenv", kSoapNamespace);
     envelope.setAttribute ("xmlns:fu", kFursNamespace);
-    envelope.setAttribute ("xmlns:xd", kDsigNs);
+    envelope.setAttribute ("xmlns:xd", kDsigNamespace);
     auto& request = *envelope.createNewChildElement ("soapenv:Body")->createNewChildElement ("fu:BusinessPremiseRequest");
     request.setAttribute ("Id", "data");
     auto& header = *request.createNewChildElement ("fu:Header");

@@ -29,6 +29,7 @@ public:
     /** The namespaces the requests and replies use. */
     static constexpr const char* kFursNamespace = "http://www.fu.gov.si/";
     static constexpr const char* kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+    static constexpr const char* kDsigNamespace = "http://www.w3.org/2000/09/xmldsig#";
 
     /** Time limits when the settings furs_connecttimeout_ms and furs_timeout_ms are not given. */
     static constexpr int kDefaultConnectTimeoutMs = 10000;

@@ -27,8 +27,6 @@ namespace
 {
 const char* const kConstruct = "Invoice::Invoice";
 const char* const kSetEor = "Invoice_base::setEOR";
-const char* const kSoapNs = "http://schemas.xmlsoap.org/soap/envelope/";
-const char* const kDsigNs = "http://www.w3.org/2000/09/xmldsig#";
 const char* const kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 const char* const kNoEor = "Cannot find EOR code in reply from server!";
 const char* const kEorNotWritten = "Cannot write EOR to database!";
@@ -134,7 +132,7 @@ void Invoice_base::setEOR()
 
     xmlNode* body = nullptr;
     for (auto* child = root->children; child != nullptr && body == nullptr; child = child->next)
-        if (isElement (child, "Body", kSoapNs))
+        if (isElement (child, "Body", Furs::kSoapNamespace))
             body = child;
     juce::String found;
     for (auto* child = firstElementChild (firstElementChild (body)); child != nullptr && found.isEmpty(); child = child->next)
@@ -257,9 +255,9 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
     messageId = newMessageId();
 
     juce::XmlElement envelope ("soapenv:Envelope");
-    envelope.setAttribute ("xmlns:soapenv", kSoapNs);
+    envelope.setAttribute ("xmlns:soapenv", Furs::kSoapNamespace);
     envelope.setAttribute ("xmlns:fu", kFursNamespace);
-    envelope.setAttribute ("xmlns:xd", kDsigNs);
+    envelope.setAttribute ("xmlns:xd", Furs::kDsigNamespace);
     envelope.setAttribute ("xmlns:xsi", kXsiNs);
     auto* request = envelope.createNewChildElement ("soapenv:Body")->createNewChildElement ("fu:InvoiceRequest");
     request->setAttribute ("Id", "data");
