@@ -154,7 +154,7 @@ SqlitetoXml::SqlitetoXml (std::unique_ptr<XmlElement> tree)
 
 SqlitetoXml::~SqlitetoXml()
 {
-    if (! detached)
+    if (! detached && ! keepsConnection)
         disconnect();
 }
 

@@ -36,6 +36,9 @@ public:
     /** The root of the last result; owned by this object. */
     juce::XmlElement* getResult() const { return result.get(); }
     bool isDetached() const { return detached; }
+    /** The object then leaves the connection open when it ends, for an owner that closes it
+        itself once a run of such objects is over (reopening costs a parse of the whole schema). */
+    void keepConnectionOpen() { keepsConnection = true; }
     /** Changes whenever the result is replaced or a row leaves it through this object, so that
         anything holding row pointers (a browser's row index) knows they may be freed. */
     juce::uint32 getTreeVersion() const { return treeVersion; }
@@ -136,6 +139,7 @@ protected:
     juce::XmlElement* data = nullptr;
     int numRows = 0;
     bool detached = false;
+    bool keepsConnection = false;
     juce::uint32 treeVersion = 0;
 
     /** Points columns, data and numRows at the current result. */

@@ -14,6 +14,10 @@ SchemaStep::SchemaStep (UpgradeRun& r, const juce::String& stepName, int from, i
     log (juce::String::formatted (kind == Kind::schema ? "Updating database from v.%d to v.%d"
                                                        : "Manteinance of database from v.%d to v.%d",
                                   from, to));
+    // Inside a journalled run the steps share one connection, which the run closes at its end:
+    // every reopening would parse the whole schema again.
+    if (run.isWriteAhead())
+        query->keepConnectionOpen();
     if (run.isAborted())
         return;
     // "PRAGMA foreign_keys" is the one statement of the steps that SQLite ignores inside a

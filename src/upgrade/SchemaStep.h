@@ -64,8 +64,8 @@ public:
     void afterCommit (std::function<void()> action);
 
     /** Writes the version or level row and commits (unless the run was stopped: then the step is
-        rolled back), releases the query object (which closes the connection) and logs the
-        closing line. */
+        rolled back), releases the query object (which closes the connection, unless the step
+        is part of a journalled run, whose end closes it) and logs the closing line. */
     void finish();
 
     /** Leaves without the closing statement and line, undoing the step: it was stopped at a checkpoint. */

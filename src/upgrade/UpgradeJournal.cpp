@@ -129,6 +129,9 @@ void UpgradeJournal::holdLog()
 UpgradeJournal::~UpgradeJournal()
 {
     run.setWriteAhead (false);
+    // The steps' shared connection ends with the run, so the program's next connection starts
+    // with the file's own settings (the steps' unflushed commits were only for the run).
+    SqlitetoXml::disconnect();
     if (keeper == nullptr)
         return;
     if (restoreOnEnd)

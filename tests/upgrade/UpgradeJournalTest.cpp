@@ -65,6 +65,17 @@ TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
         EXPECT_FALSE (run.isWriteAhead());
 
         EXPECT_EQ (log.contains ("PRAGMA synchronous=NORMAL"), c.writesAhead);
+        // The journalled steps share one connection (one per chain: the schema chain and the
+        // maintenance chain), and the run closes it: the program's next connection starts
+        // with the file's own flush setting, not the run's.
+        if (c.writesAhead)
+        {
+            int opened = 0;
+            for (const auto& line : log.lines())
+                opened += line.contains ("NEW CONNECTION TO DB") ? 1 : 0;
+            EXPECT_EQ (opened, 2);
+        }
+        EXPECT_FALSE (SqlitetoXml::isConnected());
         EXPECT_EQ (db.version(), 37);
         EXPECT_EQ (db.level(), 3);
         EXPECT_EQ (db.value ("PRAGMA journal_mode"), c.modeAfter);
