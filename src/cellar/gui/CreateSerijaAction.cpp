@@ -126,7 +126,8 @@ bool CreateSerijaAction::prepareToSaveAction()
         log (where, "ERROR: Serija not set");
         return false;
     }
-    if (sorta.id < SerijaStore::kFirstRealId)
+    // The shipped white variety "Belo" is id 1: a variety is any row, unlike the placeholder model.
+    if (sorta.id < 1)
     {
         setErrorMessage (TRANS ("Sorta ni izbrana"));
         log (where, "ERROR: Sorta not set");
