@@ -7,6 +7,6 @@ void registerWarehouseWindows()
 {
     CreateSerijaAction::modelAdder = [] (juce::Component* owner, std::function<void()> onSaved) -> juce::PropertyComponent*
     {
-        return new ModelButtonPropertyComponent (TRANS ("serija_dodaj_model"), {}, owner, std::move (onSaved));
+        return new ModelButtonPropertyComponent (TRANS ("serija_dodaj_model"), TRANS ("dodatno_modeli"), owner, std::move (onSaved));
     };
 }
