@@ -198,9 +198,30 @@ void Porocilo::createReport (int id)
         {
             report->setBounds (reportBounds);
         }
+        growForReport();
     }
     log ("createReport", "done");
     repaint();
+}
+
+void Porocilo::growForReport()
+{
+    // A report of more columns than the window shows widens it, as far as the screen allows; a
+    // narrower one leaves the width the person gave it.
+    auto* window = getTopLevelComponent();
+    if (report == nullptr || window == nullptr || window == this)
+        return;
+    const int missing = kPanelWidth + 3 * kMargin + naturalWidth (*report) - getWidth();
+    if (missing <= 0)
+        return;
+    int width = window->getWidth() + missing;
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+        width = juce::jmin (width, display->userArea.getWidth());
+    window->setSize (width, window->getHeight());
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+        if (! display->userArea.contains (window->getScreenBounds()))
+            window->setTopLeftPosition (juce::jmax (display->userArea.getX(), display->userArea.getRight() - window->getWidth()),
+                                        window->getY());
 }
 
 void Porocilo::updateConditionRows()
