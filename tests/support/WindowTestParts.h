@@ -159,7 +159,8 @@ inline juce::StringArray clippedParts (juce::Component& root)
     {
         if (! c.isVisible())
             return;
-        if (auto* button = dynamic_cast<juce::TextButton*> (&c))
+        // A button captioned with dots alone is an opener drawn narrow on purpose beside its value.
+        if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().trim().removeCharacters (".").isNotEmpty())
         {
             const int needed = button->getLookAndFeel().getTextButtonWidthToFitText (*button, button->getHeight());
             if (button->getWidth() + 2 < needed)
