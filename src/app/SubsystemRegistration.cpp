@@ -8,6 +8,7 @@
 #include "partners/gui/PartnersCellTypes.h"
 #include "reports/gui/WineRegisterReports.h"
 #include "warehouse/gui/WarehouseReports.h"
+#include "warehouse/gui/WarehouseWindows.h"
 
 void registerSubsystems()
 {
@@ -20,6 +21,7 @@ void registerSubsystems()
     registerWineRegisterReports();
 
     registerOperationsWindows();
+    registerWarehouseWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
 }

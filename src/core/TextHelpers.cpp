@@ -61,6 +61,46 @@ juce::String formatDecimal (double x, int decimals)
     return text.replace (".", decimalSeparator());
 }
 
+namespace
+{
+const char* const kFormSuffixes[] = { "_1", "_2", "_3", "_5" };
+
+bool countsOneAndRest()
+{
+    return juce::translate ("plural_rule") == "en";
+}
+} // namespace
+
+int pluralForm (juce::int64 count)
+{
+    const juce::int64 n = count < 0 ? -count : count;
+    if (countsOneAndRest())
+        return n == 1 ? 0 : 3;
+    switch (n % 100)
+    {
+        case 1: return 0;
+        case 2: return 1;
+        case 3:
+        case 4: return 2;
+        default: return 3;
+    }
+}
+
+juce::String countText (juce::int64 count, const juce::String& key)
+{
+    return juce::String (count) + " " + juce::translate (key + kFormSuffixes[pluralForm (count)]);
+}
+
+juce::String countWordSql (const juce::String& expression, const juce::String& key)
+{
+    auto word = [&key] (int form) { return "'" + sqlEscape (juce::translate (key + kFormSuffixes[form])) + "'"; };
+    const juce::String n = "ABS(" + expression + ")";
+    if (countsOneAndRest())
+        return "(CASE WHEN " + n + "=1 THEN " + word (0) + " ELSE " + word (3) + " END)";
+    return "(CASE " + n + "%100 WHEN 1 THEN " + word (0) + " WHEN 2 THEN " + word (1) + " WHEN 3 THEN " + word (2)
+           + " WHEN 4 THEN " + word (2) + " ELSE " + word (3) + " END)";
+}
+
 juce::String formatDecimal0 (double x) { return formatDecimal (x, 0); }
 juce::String formatDecimal1 (double x) { return formatDecimal (x, 1); }
 juce::String formatDecimal2 (double x) { return formatDecimal (x, 2); }

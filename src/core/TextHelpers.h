@@ -15,6 +15,19 @@ juce::String formatDecimal0 (double x);
 juce::String formatDecimal1 (double x);
 juce::String formatDecimal2 (double x);
 
+/** Which of a counted word's four forms a count takes: 0 one, 1 two, 2 three and four, 3 the rest
+    ("1 steklenica, 2 steklenici, 3 steklenice, 5 steklenic"). Slovenian reads the last two digits
+    (101 takes the form of 1, 111 the form of 5); a language whose "plural_rule" reads "en" has
+    one (exactly 1) and the rest. The sign does not count. */
+int pluralForm (juce::int64 count);
+
+/** The count and its word: the translation of key + "_1", "_2", "_3" or "_5" by pluralForm. */
+juce::String countText (juce::int64 count, const juce::String& key);
+
+/** SQL choosing the word for the integer `expression` by the same rule, as a quoted literal per
+    form; the caller writes the number. */
+juce::String countWordSql (const juce::String& expression, const juce::String& key);
+
 /** floor(x) as a decimal integer, clamped to the 32-bit range. */
 juce::String formatFloor (double x);
 

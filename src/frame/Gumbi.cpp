@@ -67,12 +67,12 @@ Gumbi::Gumbi (const juce::String& windowTitle, VindorWindowAction* contentAction
                                            + juce::String (content->getExplicitFocusOrder()));
     }
 
-    setSize (300, 200);
+    // The content's own size is read before the bar first lays it out: at the bar's bare size
+    // the content would be squeezed to it and ask for no more.
+    juce::Rectangle<int> size (kMinimumWidth, kMinimumHeight);
     if (auto* content = dynamic_cast<juce::Component*> (action.get()))
-    {
-        const auto size = sizeFor (*content);
-        setSize (size.getWidth(), size.getHeight());
-    }
+        size = sizeFor (*content);
+    setSize (size.getWidth(), size.getHeight());
 }
 
 juce::Rectangle<int> Gumbi::sizeFor (const juce::Component& content) const

@@ -30,6 +30,17 @@ String wholeText (const String& expression)
     return "CAST(ROUND(" + expression + ") AS INTEGER)";
 }
 
+// A whole count and its word in the form the number takes ("200 steklenic", "2 kosa").
+String counted (const String& expression, const char* key)
+{
+    return wholeText (expression) + " || ' ' || " + countWordSql (wholeText (expression), key);
+}
+
+String pieces (const String& expression)
+{
+    return counted (expression, "stevec_kos");
+}
+
 // Documents of these kinds name their partner as customer (below), consignee or supplier.
 constexpr int kIssuedKindsBelow = 3;
 constexpr int kTransferNoteKind = 6;
@@ -201,8 +212,8 @@ String Opravilo::LogDetails::goodsQuery() const
 {
     const bool filtered = serijaFilter.isNotEmpty();
     String sql = "SELECT " + sqlGroupConcat ("tekstprenos", ", ")
-                 + " FROM (SELECT CASE prenos.smer WHEN 1 THEN " + wholeText ("SUM(prenos.kolicina)") + " || ' " + T ("log_kos ")
-                 + T ("log_v skladisce ") + "' || skladisce.ime ELSE " + wholeText ("SUM(prenos.kolicina)") + " || ' " + T ("log_kos ")
+                 + " FROM (SELECT CASE prenos.smer WHEN 1 THEN " + pieces ("SUM(prenos.kolicina)")
+                 + " || ' " + T ("log_v skladisce ") + "' || skladisce.ime ELSE " + pieces ("SUM(prenos.kolicina)") + " || ' "
                  + T ("log_iz skladisca ")
                  + "' || skladisce.ime END AS tekstprenos FROM prenos LEFT JOIN hramba ON hramba.id=prenos.hramba LEFT JOIN skladisce ON skladisce.id=hramba.skladisce";
     if (filtered)
@@ -261,7 +272,7 @@ bool Opravilo::LogDetails::reloadText()
         }
 
     if (has (OperationType::bottling))
-        appendPart ("SELECT " + wholeText ("steklenicenje.stevilo") + " || ' " + T ("log_kos ") + "' || sorta.sorta || ' ' || serija.letnik || ', ' || "
+        appendPart ("SELECT " + counted ("steklenicenje.stevilo", "stevec_steklenica") + " || ' ' || sorta.sorta || ' ' || serija.letnik || ', ' || "
                     + decimalText ("model.volumen") + " || ' " + T ("log_l") + ", ' || serija.letnik || '-' || serija.oznaka || ' " + T ("log_v skladisce ")
                     + "' || skladisce.ime FROM steklenicenje LEFT JOIN serija ON steklenicenje.serija=serija.id LEFT JOIN sorta ON sorta.id=serija.sorta LEFT JOIN model ON model.id=serija.model LEFT JOIN skladisce ON skladisce.id=steklenicenje.skladisce WHERE steklenicenje.glavna="
                     + id());

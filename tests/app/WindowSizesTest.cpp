@@ -1,11 +1,13 @@
 // Every window the board opens, in the shipped Slovenian language, opens as large as its content
-// asks: no button of its bar is cut to "..." and no window opens at the bar's bare size.
+// asks: no button of its bar is cut to "...", no row, row name, column header or button of its
+// content is cut or out of sight, and no window opens at the bar's bare size.
 #include "app/MainContentComponent.h"
 #include "frame/VindorWindow.h"
 #include "partners/PartnersDb.h"
 #include "partners/gui/PartnerWindows.h"
 #include "support/BoardWiring.h"
 #include "support/ScriptedAnswerer.h"
+#include "support/WindowTestParts.h"
 
 using namespace ptest;
 
@@ -16,6 +18,8 @@ class WindowSizes : public PartnersDb
 protected:
     void SetUp() override
     {
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
         PartnersDb::SetUp();
         board = wtest::openWiredBoard();
     }
@@ -27,6 +31,7 @@ protected:
         wtest::unwireBoard();
         pump();
         PartnersDb::TearDown();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
     }
 
     std::unique_ptr<MainContentComponent> board;
@@ -63,6 +68,8 @@ TEST_F (WindowSizes, EveryBoardWindowOpensWithItsButtonsWholeAndAtTheSizeItsCont
         ++opened;
         SCOPED_TRACE (label.toStdString());
         EXPECT_TRUE (cutButtons (*window).isEmpty()) << cutButtons (*window).joinIntoString (", ");
+        const auto clipped = wtest::clippedParts (*window);
+        EXPECT_TRUE (clipped.isEmpty()) << clipped.joinIntoString ("\n");
         EXPECT_FALSE (window->getWidth() == 302 && window->getHeight() == 228) << "the bar's bare size";
         wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/board-window-" + juce::String (i) + ".png");
         closeAllWindows();

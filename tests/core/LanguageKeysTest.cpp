@@ -12,6 +12,9 @@ namespace
 // Keys the code builds or looks up without a TRANS literal; each needs its line as well.
 const char* const kComposedKeys[] = {
     "decimalna_vejica",
+    // the rule and the four forms of the counted words
+    "plural_rule", "stevec_steklenica_1", "stevec_steklenica_2", "stevec_steklenica_3", "stevec_steklenica_5",
+    "stevec_kos_1", "stevec_kos_2", "stevec_kos_3", "stevec_kos_5",
     "language_combo_2", "language_combo_3", "language_combo_4",
     // business-register hit headers and the look-up texts the party editor shows translated
     "ajpes_ime", "ajpes_kratko_ime", "ajpes_naslov", "ajpes_maticna", "ajpes_davcna",

@@ -1,4 +1,5 @@
 #include "core/TextHelpers.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +119,54 @@ TEST (TextHelpers, CountsSqlTextsAndLists)
         const auto list = parseIntList (c.text);
         EXPECT_EQ (std::vector<int> (list.begin(), list.end()), c.values);
     }
+}
+
+// Counted words as the shipped language files write them: Slovenian has a form for one, for two,
+// for three and four, and one for the rest, read from the last two digits; English one and the rest.
+TEST (CountedWords, TakeTheFormOfTheirNumberInEachShippedLanguage)
+{
+    struct Case
+    {
+        juce::int64 count;
+        const char* slovenian; // UTF-8
+        const char* english;
+    };
+    const Case cases[] = {
+        { 0, "0 steklenic", "0 bottles" },
+        { 1, "1 steklenica", "1 bottle" },
+        { 2, "2 steklenici", "2 bottles" },
+        { 3, "3 steklenice", "3 bottles" },
+        { 4, "4 steklenice", "4 bottles" },
+        { 5, "5 steklenic", "5 bottles" },
+        { 11, "11 steklenic", "11 bottles" },
+        { 12, "12 steklenic", "12 bottles" },
+        { 14, "14 steklenic", "14 bottles" },
+        { 21, "21 steklenic", "21 bottles" },     // the last two digits decide, not the last one
+        { 100, "100 steklenic", "100 bottles" },
+        { 101, "101 steklenica", "101 bottles" },
+        { 102, "102 steklenici", "102 bottles" },
+        { 103, "103 steklenice", "103 bottles" },
+        { 111, "111 steklenic", "111 bottles" },
+        { 200, "200 steklenic", "200 bottles" },
+        { 1002, "1002 steklenici", "1002 bottles" },
+        { -1, "-1 steklenica", "-1 bottle" },
+        { -2, "-2 steklenici", "-2 bottles" },
+    };
+    const auto resources = vtest::resourcesFolder();
+    for (auto* file : { "slovensko.txt", "english.txt" })
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (resources.getChildFile (file), true));
+        const bool slovenian = juce::String (file) == "slovensko.txt";
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (file) + " " + juce::String (c.count));
+            EXPECT_EQ (countText (c.count, "stevec_steklenica"), juce::String::fromUTF8 (slovenian ? c.slovenian : c.english));
+        }
+    }
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (resources.getChildFile ("slovensko.txt"), true));
+    EXPECT_EQ (countText (1, "stevec_kos"), "1 kos");
+    EXPECT_EQ (countText (2, "stevec_kos"), "2 kosa");
+    EXPECT_EQ (countText (3, "stevec_kos"), "3 kosi");
+    EXPECT_EQ (countText (24, "stevec_kos"), "24 kosov");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }

@@ -38,7 +38,8 @@ TEST (Gumbi, BuildsTheOpenersListRightToLeftWithActionOnlyCodes)
     EXPECT_EQ (opener.buttonList[0].button.getComponent(), bar.getButton (1));
     EXPECT_EQ (opener.buttonList[2].button.getComponent(), nullptr);
     EXPECT_TRUE (log.contains ("creating button Save, command: 1, idx: 1 focus order:2"));
-    EXPECT_EQ (bar.getWidth(), 300);
+    // The content's own 320 x 160 with the bar's margins, never below the bar's bare 300 x 200.
+    EXPECT_EQ (bar.getWidth(), 324);
     EXPECT_EQ (bar.getHeight(), 200);
 }
 

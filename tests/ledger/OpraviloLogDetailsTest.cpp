@@ -2,6 +2,7 @@
 // fixed translation table: which parts appear, in which words, and what a missing piece gives.
 #include "operations/JournalTextFixture.h"
 #include "ledger/OpraviloLogDetails.h"
+#include "core/TextHelpers.h"
 
 using optest::FixedTranslations;
 
@@ -87,7 +88,7 @@ TEST_F (OpraviloLogDetailsTest, EachKindOfEntryInWords)
         { "a declaration under the placeholder entry", 1, 13, "." },
         { "a data import shows its remark", import, OperationType::dataImport, "Uvoz iz starega programa." },
         { "an analysis without a decision", analysis, OperationType::analysis, "Analysis." },
-        { "goods moved into a warehouse", goods, OperationType::goodsMove, "Goods: 24 pcs into warehouse Skladisce." },
+        { "goods moved into a warehouse", goods, OperationType::goodsMove, "Goods: 24 pieces into warehouse Skladisce." },
         { "an entry that does not exist", 99999, OperationType::harvest, "." },
     };
     for (const auto& c : cases)
@@ -129,7 +130,7 @@ TEST_F (OpraviloLogDetailsTest, BottlingStockMovesAndRemindersInWords)
     };
     const Case cases[] = {
         { "a bottling: bottles, variety, vintage, size, batch and warehouse", bottling,
-          "600 pcs Belo 2016, 0.75 l, 2016-A into warehouse Skladisce." },
+          "600 bottles Belo 2016, 0.75 l, 2016-A into warehouse Skladisce." },
         { "opening stock of a wine: its vintage and parcel", opening, "Vintage: 2016 parcel: Breg nad potokom." },
         { "a vessel moved", vessel, "Vessel moved C." },
         { "a maceration: amount, unit, agent, volume and description", maceration, "Maceration: 10.00 g Kvas X for 300.00 l hladna." },
@@ -198,6 +199,41 @@ TEST_F (OpraviloLogDetailsTest, QuantitiesReadWithTheLanguagesSeparator)
     EXPECT_TRUE (text.contains ("1000,00 kg")) << text;
     EXPECT_TRUE (text.contains ("305,00 l")) << text;
     EXPECT_FALSE (text.contains ("305.0")) << text;
+}
+
+// Bottles and pieces in the journal take the form of their number, as a person writes them, and
+// the SQL that writes them picks the same form as the program's own counted texts.
+TEST_F (OpraviloLogDetailsTest, CountsTakeTheFormOfTheirNumberInSlovenian)
+{
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    ASSERT_TRUE (exec ("INSERT INTO model(id,oznaka,volumen) VALUES (50,'0,75',0.75);"
+                       "INSERT INTO serija(id,oznaka,letnik,sorta,model) VALUES (4,'A',2016,1,50);"));
+    struct Case
+    {
+        int bottles;
+        const char* start; // UTF-8
+    };
+    const Case cases[] = { { 1, "1 steklenica Belo" }, { 2, "2 steklenici Belo" }, { 4, "4 steklenice Belo" },
+                           { 200, "200 steklenic Belo" }, { 102, "102 steklenici Belo" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bottles);
+        const int bottling = post (OperationType::bottling);
+        ASSERT_TRUE (exec ("INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo) VALUES (" + n (bottling) + ",4,1,"
+                           + n (c.bottles) + ")"));
+        EXPECT_TRUE (textOf (bottling).startsWith (juce::String::fromUTF8 (c.start))) << textOf (bottling);
+    }
+    for (auto* key : { "stevec_steklenica", "stevec_kos" })
+    {
+        juce::StringArray expected;
+        for (juce::int64 count = 0; count <= 230; ++count)
+            expected.add (countText (count, key));
+        EXPECT_EQ (value ("WITH RECURSIVE c(k) AS (SELECT 0 UNION ALL SELECT k+1 FROM c WHERE k<230) SELECT GROUP_CONCAT(k || ' ' || "
+                          + countWordSql ("k", key) + ",';') FROM c"),
+                   expected.joinIntoString (";")) << key;
+    }
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 TEST_F (OpraviloLogDetailsTest, TypesWithoutAUsableTableAreLeftOutOfTheCount)

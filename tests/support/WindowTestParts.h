@@ -1,10 +1,11 @@
 #pragma once
 // Small real windows for the window tests: a content that records which action ran and can be
 // told to fail, an opener that records every answer its children give, a bar button found by its
-// caption, and the closing of every window a test left open.
+// caption, the closing of every window a test left open, and what a window shows cut off.
 #include "frame/KWManager.h"
 #include "frame/Gumbi.h"
 #include "frame/KWindow.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "frame/VindorWindow.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
@@ -139,5 +140,67 @@ inline void typeIntoRow (juce::Component& content, const juce::String& caption, 
     else
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pump (settleMs);
+}
+
+/** What a person cannot read whole in a window as it opened, one line per part: a visible text
+    button narrower than its caption, a property row whose name is wider than the row's label
+    area, a row of an open section that its panel shows only after scrolling, and a table column
+    narrower than its header text or beyond the table's visible width. */
+inline juce::StringArray clippedParts (juce::Component& root)
+{
+    juce::StringArray cut;
+    auto fontSize = [] (juce::Component& c, float wanted)
+    {
+        if (auto* lf = dynamic_cast<LookAndFeel_Vindor*> (&c.getLookAndFeel()))
+            return juce::jmin (lf->getDefaultFontSize(), wanted);
+        return wanted;
+    };
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (! c.isVisible())
+            return;
+        // A button captioned with dots alone is an opener drawn narrow on purpose beside its value.
+        if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().trim().removeCharacters (".").isNotEmpty())
+        {
+            const int needed = button->getLookAndFeel().getTextButtonWidthToFitText (*button, button->getHeight());
+            if (button->getWidth() + 2 < needed)
+                cut.add ("button \"" + button->getButtonText() + "\" " + juce::String (button->getWidth()) + " < " + juce::String (needed));
+        }
+        if (auto* row = dynamic_cast<juce::PropertyComponent*> (&c))
+        {
+            const auto content = row->getLookAndFeel().getPropertyComponentContentPosition (*row);
+            const juce::Font font (fontSize (*row, (float) (row->getHeight() - 3) * 0.9f));
+            const float needed = font.getStringWidthFloat (row->getName());
+            if (needed > (float) (content.getX() - 5))
+                cut.add ("row name \"" + row->getName() + "\" " + juce::String (content.getX() - 5) + " < " + juce::String (needed, 0));
+            if (auto* viewport = row->findParentComponentOfClass<juce::Viewport>())
+            {
+                const auto shown = viewport->getLocalArea (row, row->getLocalBounds());
+                const juce::Rectangle<int> visible (viewport->getMaximumVisibleWidth(), viewport->getMaximumVisibleHeight());
+                if (! visible.contains (shown))
+                    cut.add ("row \"" + row->getName() + "\" out of sight at " + shown.toString());
+            }
+        }
+        if (auto* header = dynamic_cast<juce::TableHeaderComponent*> (&c))
+        {
+            const juce::Font font (fontSize (*header, (float) header->getHeight() * 0.7f), juce::Font::bold);
+            auto* table = header->findParentComponentOfClass<juce::TableListBox>();
+            const int visibleWidth = table != nullptr ? table->getViewport()->getMaximumVisibleWidth() : header->getWidth();
+            for (int i = 0; i < header->getNumColumns (true); ++i)
+            {
+                const int id = header->getColumnIdOfIndex (i, true);
+                const auto name = header->getColumnName (id);
+                const auto place = header->getColumnPosition (i);
+                if (font.getStringWidthFloat (name) > (float) (place.getWidth() - 8))
+                    cut.add ("column \"" + name + "\" " + juce::String (place.getWidth() - 8) + " < " + juce::String (font.getStringWidthFloat (name), 0));
+                if (place.getRight() > visibleWidth)
+                    cut.add ("column \"" + name + "\" beyond the table's width " + juce::String (visibleWidth));
+            }
+        }
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (root);
+    return cut;
 }
 } // namespace wtest

@@ -26,6 +26,8 @@ constexpr int kLowestVintage = 0;
 constexpr int kHighestVintage = 2500;
 } // namespace
 
+CreateSerijaAction::ModelAdderMaker CreateSerijaAction::modelAdder = nullptr;
+
 CreateSerijaAction::CreateSerijaAction (int givenLetnik)
     : SortaListener (1), serija (SerijaStore::empty()), sorta (SortaRecord::empty()), panel (this)
 {
@@ -46,8 +48,19 @@ CreateSerijaAction::CreateSerijaAction (int givenLetnik)
     rows.add (new VindorTextPropertyComponent (letnikValue, TRANS ("Letnik"), 200, false));
     sortaRow = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Sorta"), this, 1);
     rows.add (sortaRow);
-    if ((modelRow = ModelChoicePropertyComponent::loadAndCreate (modelValue, TRANS ("Steklenica"))) != nullptr)
-        rows.add (modelRow);
+    modelRow = ModelChoicePropertyComponent::loadAndCreate (modelValue, TRANS ("Steklenica"));
+    rows.add (modelRow);
+    if (modelAdder != nullptr)
+    {
+        // A batch needs a model; a first one is added here rather than in Settings. The register
+        // may outlive a save of this dialog by a moment, so the row is reached through a weak pointer.
+        juce::Component::SafePointer<CreateSerijaAction> self (this);
+        rows.add (modelAdder (this, [self]
+        {
+            if (self != nullptr)
+                self->modelRow->reload();
+        }));
+    }
     if ((kvalitetaRow = KvalitetaChoicePropertyComponent::loadAndCreate (kvalitetaValue, TRANS ("Kvaliteta"))) != nullptr)
         rows.add (kvalitetaRow);
     panel.addSection (TRANS ("Nova serija"), rows, true);
@@ -113,7 +126,8 @@ bool CreateSerijaAction::prepareToSaveAction()
         log (where, "ERROR: Serija not set");
         return false;
     }
-    if (sorta.id < SerijaStore::kFirstRealId)
+    // The shipped white variety "Belo" is id 1: a variety is any row, unlike the placeholder model.
+    if (sorta.id < 1)
     {
         setErrorMessage (TRANS ("Sorta ni izbrana"));
         log (where, "ERROR: Sorta not set");

@@ -8,6 +8,8 @@
 #include "cellar/SerijaRecord.h"
 #include "widgets/VindorPropertyPanel.h"
 
+#include <functional>
+
 class SortaButtonPropertyComponent;
 class ModelChoicePropertyComponent;
 class KvalitetaChoicePropertyComponent;
@@ -18,6 +20,12 @@ class CreateSerijaAction : public VindorWindowAction,
                            public SortaListener
 {
 public:
+    /** The row below the model choice that adds a bottle model: it opens the model register,
+        owned by the warehouse, which sets this at start (the cellar includes no warehouse code).
+        `onSaved` runs after each save of the register. Without a maker the dialog has no such row. */
+    using ModelAdderMaker = juce::PropertyComponent* (*) (juce::Component* owner, std::function<void()> onSaved);
+    static ModelAdderMaker modelAdder;
+
     /** A vintage below 0 starts at the current year. */
     explicit CreateSerijaAction (int letnik);
     ~CreateSerijaAction() override;
@@ -36,6 +44,7 @@ public:
     int getLetnik() const { return letnik; }
     const juce::String& getErrorText() const { return errorMessage; }
     VindorPropertyPanel& getPanel() { return panel; }
+    ModelChoicePropertyComponent* getModelRow() const { return modelRow; }
 
     juce::Value oznakaValue, letnikValue, modelValue, kvalitetaValue, steviloValue;
 

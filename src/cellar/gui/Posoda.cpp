@@ -99,14 +99,27 @@ void Posoda::lookAndFeelChanged()
     repaint();
 }
 
+namespace
+{
+// Of the picture area, the share above the fill bar that the text may use.
+constexpr float kTextShare = 0.85f;
+// The label line is this much taller than the others.
+constexpr float kLabelScale = 1.5f;
+
+// Room for the top margin and `lines` text lines below the label, in font heights.
+float linesNeed (int lines) { return 1.0f + kLabelScale + (float) lines; }
+} // namespace
+
 juce::AttributedString Posoda::describe (float height, float h) const
 {
     const juce::Font font (h);
+    const float room = height * kTextShare;
     juce::AttributedString text;
     text.setJustification (juce::Justification::centred);
     text.setWordWrap (juce::AttributedString::none);
-    text.append (record.oznaka, juce::Font (1.5f * h), juce::Colours::black);
-    if (height > 6 * h)
+    text.append (record.oznaka, juce::Font (kLabelScale * h), juce::Colours::black);
+    const bool declared = record.tipizacija.sorta.id > 1;
+    if (room >= linesNeed (1) * h)
     {
         if (record.sorta.isEmpty() || record.zaloga.count() < 1)
             text.append ("\n" + TRANS ("prazna posoda"), font, juce::Colours::black);
@@ -116,16 +129,50 @@ juce::AttributedString Posoda::describe (float height, float h) const
             if (record.letnik > 98)
                 line << " " << juce::String (record.letnik);
             text.append (line, font, juce::Colours::black);
-            if (record.tipizacija.sorta.id > 1)
+            if (declared)
                 text.append ("(T)", juce::Font (0.5f * h), juce::Colours::black);
         }
     }
-    if (height > 7 * h)
+    if (room >= linesNeed (2) * h)
         text.append ("\n" + formatDecimal0 (record.zaloga.toDouble()) + "/" + formatDecimal0 (record.volumen.toDouble()) + "L", font, juce::Colours::black);
-    if (height > 13 * h && record.tipizacija.sorta.id > 1)
+    if (room >= linesNeed (4) * h && declared)
         text.append ("\n" + record.tipizacija.kvalitetaOznaka, font, juce::Colours::black);
-    if (height > 10 * h)
+    if (room >= linesNeed (3) * h)
         text.append ("\n" + juce::String (PosodaOps::fillPercent (record)) + "%", font, juce::Colours::black);
+    return text;
+}
+
+juce::AttributedString Posoda::fittedText (juce::Rectangle<float> area, float& h) const
+{
+    const auto fill = "\n" + juce::String (PosodaOps::fillPercent (record)) + "%";
+    // The search lays text out several times; a vessel repainted unchanged reuses its result.
+    const auto key = area.toString() + "|" + record.oznaka + "|" + record.sorta + "|" + juce::String (record.letnik) + "|"
+                     + record.zaloga.toText() + "|" + record.volumen.toText() + "|" + record.tipizacija.kvalitetaOznaka + "|"
+                     + juce::String (record.tipizacija.sorta.id) + "|" + juce::String (labelFontHeight());
+    if (key == fittedFor)
+    {
+        h = fittedHeight;
+        return describe (area.getHeight(), h);
+    }
+
+    auto fits = [&area] (const juce::AttributedString& text, float height)
+    {
+        juce::TextLayout probe;
+        probe.createLayout (text, 1.0e6f);   // unbounded, so a line's own width shows
+        float widest = 0.0f;
+        for (int i = 0; i < probe.getNumLines(); ++i)
+            widest = juce::jmax (widest, probe.getLine (i).getLineBoundsX().getLength());
+        return widest <= area.getWidth() && probe.getHeight() + height <= area.getHeight() * kTextShare;
+    };
+    h = labelFontHeight();
+    auto text = describe (area.getHeight(), h);
+    while (h > kLeastTextHeight && ! (text.getText().endsWith (fill) && fits (text, h)))
+    {
+        h = juce::jmax (kLeastTextHeight, h - 0.5f);
+        text = describe (area.getHeight(), h);
+    }
+    fittedFor = key;
+    fittedHeight = h;
     return text;
 }
 
@@ -133,7 +180,6 @@ void Posoda::paint (juce::Graphics& g)
 {
     const auto pixelArea = getLocalBounds().reduced (2);
     auto area = pixelArea.toFloat();
-    const float h = labelFontHeight();
     const auto bg = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).withAlpha (1.0f);
 
     juce::Drawable* picture = nullptr;
@@ -145,7 +191,8 @@ void Posoda::paint (juce::Graphics& g)
         VesselPictureCache::drawBackdrop (g, area, picture, bg);
 
     const double ratio = PosodaOps::fillRatio (record);
-    const auto text = describe (area.getHeight(), h);
+    float h = 0.0f;
+    const auto text = fittedText (area, h);
     auto textArea = area.withTrimmedTop (h);
     if (record.tip == 3)
         textArea.setY (textArea.getY() - h);

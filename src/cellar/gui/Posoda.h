@@ -45,9 +45,16 @@ public:
     /** Stores the pixel position as canvas units at zoom 10. */
     void storePosition (int x, int y);
 
-    /** The vessel's text for a picture area `height` pixels high, with `h` the label font's
-        height: the lines that fit, from the label down to the fill percentage. */
+    /** The vessel's text for a picture area `height` pixels high at font height `h`: the lines
+        that fit below the top margin (h) and above the fill bar, from the label down to the fill
+        percentage; the declared grade goes first when room is short. */
     juce::AttributedString describe (float height, float h) const;
+    /** The text as painting draws it in the picture area: at the label font's height, or smaller
+        until the volume and fill lines fit and no line is wider than the area (not below a
+        readable least size, where lines that do not fit are left out). `h` receives the height. */
+    juce::AttributedString fittedText (juce::Rectangle<float> area, float& h) const;
+    /** The least font height the vessel's text is shrunk to. */
+    static constexpr float kLeastTextHeight = 8.0f;
     /** The label font's height as painting uses it (whole pixels). */
     float labelFontHeight() const;
 
@@ -75,6 +82,8 @@ private:
     mutable float labelHeight = 0.0f;
     mutable const juce::LookAndFeel* labelLook = nullptr;
     juce::TextLayout layout;
+    mutable juce::String fittedFor;
+    mutable float fittedHeight = 0.0f;
     juce::String laidOutText;
     juce::Rectangle<float> laidOutArea;
     int laidOutAttributes = -1;

@@ -57,7 +57,7 @@ Pretok::Pretok()
     kalo.addListener (this);
     opombe.addListener (this);
     addAndMakeVisible (*panel);
-    setSize (800, 600);
+    sizeToContent();
 }
 
 Pretok::~Pretok()

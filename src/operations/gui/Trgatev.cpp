@@ -59,7 +59,7 @@ Trgatev::Trgatev()
     letnik.addListener (this);
     opombe.addListener (this);
     addAndMakeVisible (*panel);
-    setSize (800, 600);
+    sizeToContent();
     vindoro::vlog ("Trgatev::Trgatev", "exiting");
 }
 

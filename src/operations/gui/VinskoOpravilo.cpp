@@ -42,7 +42,7 @@ VinskoOpravilo::VinskoOpravilo()
     addTreatmentAndAnalysisSections (false);
 
     addAndMakeVisible (*panel);
-    setSize (400, 300);
+    sizeToContent();
 }
 
 VinskoOpravilo::~VinskoOpravilo()

@@ -19,6 +19,16 @@ WineBookingWindow::WineBookingWindow (int vesselSlots, int varietySlots)
 
 WineBookingWindow::~WineBookingWindow() = default;
 
+void WineBookingWindow::sizeToContent()
+{
+    // A row's name takes a third of the row, at most 200 pixels: at this width every name has
+    // those 200 and the value beside it keeps twice as much.
+    constexpr int kFormWidth = 640;
+    constexpr int kLeastHeight = 200;
+    panel->setSize (kFormWidth, 4000);   // laid out once unconstrained to learn the rows' height
+    setSize (kFormWidth, juce::jmax (kLeastHeight, panel->getTotalContentHeight() + 2));
+}
+
 void WineBookingWindow::resized()
 {
     panel->setBounds (getLocalBounds());

@@ -58,6 +58,10 @@ protected:
         `unitsOfAmountsOnly` the kinds without an amount keep theirs. */
     void addTreatmentAndAnalysisSections (bool unitsOfAmountsOnly);
 
+    /** Sizes the window to its rows as they stand (open and closed sections): every row in sight
+        with its name whole, within a height the screen can show. Called at the end of a constructor. */
+    void sizeToContent();
+
     WineOperationExtras extras;
     std::array<juce::Value, 9> agentTexts;
 

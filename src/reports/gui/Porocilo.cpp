@@ -26,6 +26,22 @@ constexpr int kAllPartyKinds = 31;
 constexpr int kSummaryPrintFlag = 128;
 constexpr int kReportPrintFlags = 15;
 constexpr const char* kStoredDateFormat = "%Y-%m-%d %H:%M:%S";
+// The condition rows' column: wide enough that each row's name and its button or choice read whole.
+constexpr int kPanelWidth = 450;
+constexpr int kMargin = 8;
+// The report's side is never narrower than this, whatever a report's columns ask.
+constexpr int kLeastReportWidth = 520;
+constexpr int kStartHeight = 700;
+
+/** The width at which a report's table shows every column at its own width, with the scroll bar. */
+int naturalWidth (PregledBaze& report)
+{
+    auto& header = report.getTable().getHeader();
+    int width = report.getTable().getViewport()->getScrollBarThickness() + 2;
+    for (int i = 0; i < header.getNumColumns (true); ++i)
+        width += report.getColumnAutoSizeWidth (header.getColumnIdOfIndex (i, true));
+    return width;
+}
 
 void log (const char* method, const juce::String& message)
 {
@@ -127,7 +143,10 @@ Porocilo::Porocilo()
     tipValue.addListener (this);
     skladisceValue.addListener (this);
     kletValue.addListener (this);
-    setSize (800, 800);
+    // As wide as the condition rows and the chosen report's columns ask; the window keeps it
+    // within the screen.
+    const int reportWidth = report != nullptr ? juce::jmax (kLeastReportWidth, naturalWidth (*report)) : kLeastReportWidth;
+    setSize (3 * kMargin + kPanelWidth + reportWidth, kStartHeight);
     log ("Porocilo", "exiting");
     updateConditionRows();
 }
@@ -179,9 +198,30 @@ void Porocilo::createReport (int id)
         {
             report->setBounds (reportBounds);
         }
+        growForReport();
     }
     log ("createReport", "done");
     repaint();
+}
+
+void Porocilo::growForReport()
+{
+    // A report of more columns than the window shows widens it, as far as the screen allows; a
+    // narrower one leaves the width the person gave it.
+    auto* window = getTopLevelComponent();
+    if (report == nullptr || window == nullptr || window == this)
+        return;
+    const int missing = kPanelWidth + 3 * kMargin + naturalWidth (*report) - getWidth();
+    if (missing <= 0)
+        return;
+    int width = window->getWidth() + missing;
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+        width = juce::jmin (width, display->userArea.getWidth());
+    window->setSize (width, window->getHeight());
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+        if (! display->userArea.contains (window->getScreenBounds()))
+            window->setTopLeftPosition (juce::jmax (display->userArea.getX(), display->userArea.getRight() - window->getWidth()),
+                                        window->getY());
 }
 
 void Porocilo::updateConditionRows()
@@ -617,10 +657,11 @@ void Porocilo::prepareToClose()
 void Porocilo::resized()
 {
     log ("resized", "inside");
-    auto bounds = getLocalBounds();
-    bounds = { bounds.getX() + 8, bounds.getY() + 8, juce::jmax (0, bounds.getWidth() - 16), juce::jmax (0, bounds.getHeight() - 16) };
-    auto reportArea = bounds.removeFromRight ((int) (bounds.getWidth() * 0.8));
-    auto left = bounds;
+    auto bounds = getLocalBounds().reduced (kMargin);
+    // The rows keep their width; a window made narrower takes it from the report first.
+    auto left = bounds.removeFromLeft (juce::jmin (kPanelWidth, bounds.getWidth() / 2));
+    bounds.removeFromLeft (kMargin);
+    auto reportArea = bounds;
     panelBounds = left.removeFromTop (juce::jmin (panel.getTotalContentHeight(), (int) (left.getHeight() * 0.7)));
     freeArea = left;
     reportArea.removeFromTop (2 * labelFontHeight);

@@ -108,6 +108,8 @@ protected:
 
 private:
     bool dateSectionOpen() const;
+    /** Widens the window for a newly chosen report whose columns it does not show whole. */
+    void growForReport();
 
     std::unique_ptr<PregledBaze> report;
     VindorPropertyPanel panel;

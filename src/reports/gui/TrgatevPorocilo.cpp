@@ -43,11 +43,13 @@ const juce::String& TrgatevPorocilo::queryText()
 const TableColumnSpec& TrgatevPorocilo::columnSpecification()
 {
     static const TableColumnSpec spec ("porocilo_trgatevporocilo_",
-                                       { { "kmgmid", CellType::textCentred, 10 }, { "naziv", CellType::text, 25 },
-                                         { "parcela", CellType::text, 15 }, { "sorta", CellType::textCentred, 10 },
-                                         { "datum", CellType::date, 12 }, { "masa", CellType::numberCentred, 15 },
-                                         { "volumen", CellType::numberCentred, 15 }, { "ratio", CellType::number, 12 },
-                                         { "opomba", CellType::longText, 25 } },
+                                       // Each header whole in the language's bold header font, and all of
+                                       // them beside the condition rows on a screen 1600 pixels wide.
+                                       { { "kmgmid", CellType::textCentred, 12 }, { "naziv", CellType::text, 16 },
+                                         { "parcela", CellType::text, 12 }, { "sorta", CellType::textCentred, 10 },
+                                         { "datum", CellType::date, 12 }, { "masa", CellType::numberCentred, 16 },
+                                         { "volumen", CellType::numberCentred, 12 }, { "ratio", CellType::number, 13 },
+                                         { "opomba", CellType::longText, 15 } },
                                        { "tid", "pid", "parid", "sid" },
                                        { { "kmgmid", StatKind::title }, { "masa", StatKind::sum }, { "volumen", StatKind::sum },
                                          { "ratio:volumen:masa:100", StatKind::ratio } });

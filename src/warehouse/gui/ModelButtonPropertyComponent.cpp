@@ -6,8 +6,8 @@
 #include "warehouse/gui/PregledBazeModel.h"
 
 ModelButtonPropertyComponent::ModelButtonPropertyComponent (const juce::String& text, const juce::String& name,
-                                                            juce::Component* opener)
-    : TableButtonPropertyComponent (name, "model", opener, false), buttonText (text)
+                                                            juce::Component* opener, std::function<void()> saved)
+    : TableButtonPropertyComponent (name, "model", opener, false), buttonText (text), onSaved (std::move (saved))
 {
     refresh();
 }
@@ -52,6 +52,8 @@ void ModelButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcast
             child->closeKW();
             currentChild = nullptr;
             openEditBrowser();
+            if (onSaved)
+                onSaved();
             break;
         case ButtonCode::cancel:
             currentChild = nullptr;

@@ -27,7 +27,7 @@ const TableColumnSpec& PorociloZalogArtiklov::columnSpecification()
                                        { { "artikelime", CellType::text, 20 }, { "skladisceime", CellType::textCentred, 10 },
                                          { "lastnik", CellType::textCentred, 15 }, { "serija", CellType::textCentred, 10 },
                                          { "steklenica", CellType::textCentred, 15 }, { "kvaliteta", CellType::textCentred, 10 },
-                                         { "volumen", CellType::amountTotal, 15 }, { "stevilo", CellType::amountTotal, 15 },
+                                         { "volumen", CellType::amountTotal, 15 }, { "stevilo", CellType::wholeRight, 15 },
                                          { "hid", CellType::wholeCentred, 3 } },
                                        { "aid", "skid" },
                                        { { "artikelime", StatKind::title }, { "volumen", StatKind::sum }, { "stevilo", StatKind::sum } });

@@ -112,6 +112,37 @@ TEST_F (KletWindow, TheZoomSliderCoversNoVessel)
     EXPECT_GT (seen, 0);
 }
 
+// At the default zoom every vessel shows its stock against its capacity and how full it is, and
+// no line runs past the vessel: a long variety name or a large vessel makes the text smaller.
+TEST_F (KletWindow, AtTheDefaultZoomEveryVesselShowsItsVolumeAndFillWhole)
+{
+    ASSERT_TRUE (exec ("UPDATE posoda SET volumen=12500 WHERE id=8; UPDATE vino SET sorta=4 WHERE id=8;"
+                       "UPDATE posoda SET pozx=120*(id-5), pozy=0;"));
+    auto* editor = open();
+    ASSERT_NE (editor->getKlet(), nullptr);
+    EXPECT_DOUBLE_EQ (editor->getZoomSlider().getValue(), 10.0);
+    ASSERT_GE (editor->getKlet()->getNumPosode(), 3);
+    for (int i = 0; i < editor->getKlet()->getNumPosode(); ++i)
+    {
+        auto* vessel = editor->getKlet()->getPosodaAt (i);
+        const auto record = vessel->getPosoda();
+        SCOPED_TRACE (record.oznaka.toStdString());
+        const auto area = vessel->getLocalBounds().reduced (2).toFloat();
+        float h = 0.0f;
+        const auto text = vessel->fittedText (area, h);
+        EXPECT_GE (h, Posoda::kLeastTextHeight);
+        const auto shown = text.getText();
+        EXPECT_TRUE (shown.contains ("/" + juce::String (juce::roundToInt (record.volumen.toDouble())) + "L")) << shown;
+        EXPECT_TRUE (shown.endsWith ("%")) << shown;
+        juce::TextLayout layout;
+        layout.createLayout (text, 1.0e6f);
+        for (int line = 0; line < layout.getNumLines(); ++line)
+            EXPECT_LE (layout.getLine (line).getLineBoundsX().getLength(), area.getWidth()) << "line " << line << " of " << shown;
+        EXPECT_LE (layout.getHeight() + h, area.getHeight()) << shown;
+    }
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/cellar-default-zoom.png"));
+}
+
 TEST_F (KletWindow, ZoomAndScrollAreRememberedPerCellarAndZoomOneComesBackAsTen)
 {
     auto* editor = open();

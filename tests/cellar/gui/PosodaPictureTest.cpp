@@ -90,17 +90,20 @@ TEST_F (VesselPicture, EachHeightShowsTheLinesThatFit)
 {
     auto p = vessel (2, 300.0, 1000.0);
     const float h = 15.0f;
+    // The text may fill the area above the fill bar (85 %): a top margin of one line, the label
+    // of one and a half, then one line each; the declared grade is the last to get room.
+    auto heightFor = [h] (int lines) { return (2.5f + (float) lines) * h / 0.85f; };
     struct Case
     {
         float height;
         const char* text;
     };
     const Case cases[] = {
-        { 6 * h, "S1" },
-        { 6 * h + 1, "S1\nSauvignon 2019(T)" },
-        { 7 * h + 1, "S1\nSauvignon 2019(T)\n300/1000L" },
-        { 10 * h + 1, "S1\nSauvignon 2019(T)\n300/1000L\n30%" },
-        { 13 * h + 1, "S1\nSauvignon 2019(T)\n300/1000L\nvrhunsko vino ZGP\n30%" },
+        { heightFor (1) - 1, "S1" },
+        { heightFor (1) + 1, "S1\nSauvignon 2019(T)" },
+        { heightFor (2) + 1, "S1\nSauvignon 2019(T)\n300/1000L" },
+        { heightFor (3) + 1, "S1\nSauvignon 2019(T)\n300/1000L\n30%" },
+        { heightFor (4) + 1, "S1\nSauvignon 2019(T)\n300/1000L\nvrhunsko vino ZGP\n30%" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (p->describe (c.height, h).getText(), c.text) << c.height;

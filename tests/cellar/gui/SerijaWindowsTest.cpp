@@ -7,6 +7,7 @@
 #include "cellar/gui/DnevnikSerija.h"
 #include "cellar/gui/EditSerijaAction.h"
 #include "cellar/gui/InsertSerijaAction.h"
+#include "cellar/gui/ModelChoicePropertyComponent.h"
 #include "cellar/gui/Kompozicija.h"
 #include "cellar/gui/PregledBazeSerija.h"
 #include "cellar/gui/SerijaButtonPropertyComponent.h"
@@ -364,4 +365,58 @@ TEST_F (SerijaWindows, AChoosersVintageFilterAboveZeroLimitsItsList)
         EXPECT_EQ (browser->getLetnikFilter(), letnik > 0 ? 2016 : -1);
         closeAllWindows();
     }
+}
+
+// A first batch needs a bottle model, and the batch dialog adds one itself: its button opens the
+// model register over the dialog, and the model saved there is offered and chosen at once, so the
+// batch saves with it.
+TEST_F (SerijaWindows, AModelAddedFromTheBatchDialogIsOfferedChosenAndSaved)
+{
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    ASSERT_TRUE (exec ("UPDATE model SET active=0"));   // no model yet
+    auto* browser = new PregledBazeSerija (false, false);
+    wtest::RecordingOpener opener;
+    opener.addButton (TRANS ("Close"), 0);
+    ASSERT_NE (VindorWindow::launchNormal ("serija", browser, &form, &opener), nullptr);
+    ASSERT_TRUE (browser->insertAction());
+    auto* dialogWindow = childOf (*browser);
+    auto* dialog = contentOf<CreateSerijaAction> (dialogWindow);
+    ASSERT_NE (dialog, nullptr);
+    auto* models = wtest::findChild<juce::ComboBox> (*dialog->getModelRow());
+    ASSERT_NE (models, nullptr);
+    EXPECT_EQ (models->getNumItems(), 0);
+
+    auto* add = wtest::findChild<juce::TextButton> (*dialog, [] (juce::TextButton& b)
+                                                    { return b.getButtonText() == juce::String::fromUTF8 ("Dodaj model steklenice"); });
+    ASSERT_NE (add, nullptr);
+    EXPECT_TRUE (add->isShowing());
+    add->triggerClick();
+    pump (100);
+    auto* adder = dynamic_cast<VindorWindowSetup*> (add->getParentComponent());
+    ASSERT_NE (adder, nullptr);
+    auto* modelWindow = childOf (*adder);
+    ASSERT_NE (modelWindow, nullptr);
+    EXPECT_EQ (modelWindow->getTitle(), juce::String::fromUTF8 ("Steklenice in embalaža"));
+    press (modelWindow, TRANS ("Insert"));
+    press (modelWindow, TRANS ("Save"));
+    const auto added = value ("SELECT max(id) FROM model WHERE active=1");
+    ASSERT_NE (added, "");
+    EXPECT_EQ (models->getNumItems(), 1) << "the dialog's list is read again after the save";
+    EXPECT_EQ (models->getText(), juce::String::fromUTF8 ("nova steklenica"));
+    EXPECT_EQ (dialog->modelValue.toString(), added);
+    press (childOf (*adder), TRANS ("Cancel"));
+    EXPECT_EQ (childOf (*adder), nullptr);
+
+    // The register closes with the dialog that opened it, whichever closes first.
+    add->triggerClick();
+    pump (100);
+    ASSERT_NE (childOf (*adder), nullptr);
+    type (dialog->oznakaValue, "M1");
+    dialog->setSortaIDN (batch (5).sorta, 1);
+    press (dialogWindow, TRANS ("Save"));
+    EXPECT_EQ (childOf (*browser), nullptr);
+    EXPECT_EQ (value ("SELECT model FROM serija WHERE oznaka='M1'"), added);
+    EXPECT_EQ (wtest::openWindowCount(), 1) << "only the batch register is left";
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }

@@ -99,6 +99,25 @@ TEST_F (StockReport, StandsAtTheEndOfTheChosenDayWithTotalsPerWarehouse)
     EXPECT_EQ (shownRows (report), juce::StringArray());
 }
 
+// In Slovenian the report writes litres with two decimals after a comma and bottles and pieces
+// whole, in its rows and in its totals.
+TEST_F (StockReport, LitresReadWithTheCommaAndCountsWhole)
+{
+    PorociloZalogArtiklov report;
+    prepare (report, "2024-03-10", 1);
+    juce::StringArray shown;
+    for (int i = 0; auto* row = report.rowAt (i); ++i)
+    {
+        juce::Justification justification (0);
+        shown.add (report.getTextForCell (row, "artikelime", justification) + "|" + report.getTextForCell (row, "volumen", justification)
+                   + "|" + report.getTextForCell (row, "stevilo", justification));
+    }
+    const auto total = TRANS ("porocilozalogartiklov_stats_artikelime");
+    juce::StringArray expected { "Frankinja|15,00|20", "Karton|0,00|10" };
+    expected.add (total + "|15,00|30");
+    EXPECT_EQ (shown, expected);
+}
+
 TEST_F (StockReport, ShownPrintedAndRenderedForALook)
 {
     PorociloZalogArtiklov report;
