@@ -9,4 +9,10 @@ FursException::FursException (const juce::String& message) : myException (messag
     vindoro::vlog ("myexceptions::FursException::FursException",
                    ("FursException:" + translateMessage (message)).substring (0, vindoro::kMaxLogMessageLength));
 }
+
+ERacunException::ERacunException (const juce::String& message) : myException (message)
+{
+    vindoro::vlog ("myexceptions::ERacunException::ERacunException",
+                   translateMessage (message).substring (0, vindoro::kMaxLogMessageLength));
+}
 } // namespace myexceptions

@@ -8,6 +8,7 @@
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/FiscalLibraries.h"
+#include "platform/FileReplace.h"
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
@@ -16,12 +17,8 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -45,33 +42,6 @@ int settingMs (const juce::String& key, int fallback)
 
 void log (const juce::String& message) { vindoro::vlog (kMethod, message.substring (0, vindoro::kMaxLogMessageLength)); }
 
-// Writes the bytes to a new file beside `target` (mode 0600 from the start) and renames it over
-// the target: whatever stood at that name before, a planted link included, is replaced, never
-// followed, and no other user can read the key while it is being written.
-bool writePrivately (const juce::File& target, const void* data, size_t size)
-{
-    auto pattern = (target.getFullPathName() + ".XXXXXX").toStdString();
-    const int fd = mkstemp (pattern.data());
-    if (fd < 0)
-        return false;
-    bool ok = fchmod (fd, S_IRUSR | S_IWUSR) == 0;
-    const auto* bytes = static_cast<const char*> (data);
-    for (size_t done = 0; ok && done < size;)
-    {
-        const auto n = ::write (fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += (size_t) n;
-    }
-    ok = ::close (fd) == 0 && ok;
-    ok = ok && std::rename (pattern.c_str(), target.getFullPathName().toRawUTF8()) == 0;
-    if (! ok)
-        ::unlink (pattern.c_str());
-    return ok;
-}
-
 bool writePem (const juce::File& target, const std::function<int (BIO*)>& write)
 {
     BIO* memory = BIO_new (BIO_s_mem());
@@ -80,7 +50,9 @@ bool writePem (const juce::File& target, const std::function<int (BIO*)>& write)
     bool ok = write (memory) == 1;
     char* data = nullptr;
     const long size = BIO_get_mem_data (memory, &data);
-    ok = ok && size > 0 && writePrivately (target, data, (size_t) size);
+    // A new file beside the target, for its owner alone from the start, renamed over it: no
+    // other user can read the key while it is written, and a planted link is replaced, not followed.
+    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600);
     BIO_free (memory);
     return ok;
 }

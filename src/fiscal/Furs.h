@@ -142,6 +142,9 @@ private:
     void releaseKeyAndCertificate();
 };
 
+/** The certificate issuer's one-line name without its first "/", the others written ", ". */
+juce::String certIssuerText (X509* certificate);
+
 /** The serial number as decimal text ("-" in front when negative): up to 4 content bytes from
     their value, longer ones through their upper-case hexadecimal digits. */
 std::string certSerialToDecimal (const ASN1_INTEGER* serial);

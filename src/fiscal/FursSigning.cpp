@@ -77,8 +77,9 @@ Document parse (const juce::MemoryBlock& bytes, const juce::String& path)
     return Document (xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(),
                                     path.toRawUTF8(), nullptr, kParseOptions));
 }
+} // namespace
 
-juce::String issuerText (X509* certificate)
+juce::String certIssuerText (X509* certificate)
 {
     char buffer[1000] = {};
     X509_NAME_oneline (X509_get_issuer_name (certificate), buffer, sizeof (buffer));
@@ -87,7 +88,6 @@ juce::String issuerText (X509* certificate)
         text = text.substring (1);
     return text.replace ("/", ", ");
 }
-} // namespace
 
 std::string certSerialToDecimal (const ASN1_INTEGER* serial)
 {
@@ -202,7 +202,7 @@ void Furs::signMessage()
 
         if (certificate == nullptr)
             fail ("Error: failed to load private and public key from " + p12File);
-        const auto issuer = issuerText (certificate);
+        const auto issuer = certIssuerText (certificate);
         const auto serial = certSerialToDecimal (X509_get0_serialNumber (certificate));
 
         if (xmlSecTmplX509IssuerSerialAddIssuerName (issuerSerial, BAD_CAST issuer.toRawUTF8()) == nullptr)

@@ -98,3 +98,22 @@ bool FileReplace::copyOver (const juce::File& source, const juce::File& target)
     }
     return true;
 }
+
+bool FileReplace::writeOver (const juce::File& target, const void* data, size_t size, int mode)
+{
+    const auto targetPath = target.getFullPathName();
+    if (targetPath.isEmpty() || target.isDirectory())
+        return false;
+    auto pattern = target.getParentDirectory().getChildFile ("." + target.getFileName() + ".partXXXXXX").getFullPathName().toStdString();
+    const int fd = ::mkstemp (pattern.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeAll (fd, static_cast<const char*> (data), (ssize_t) size) && ::fchmod (fd, (mode_t) (mode & 0777)) == 0;
+    ok = ::close (fd) == 0 && ok;
+    if (! ok || ::rename (pattern.c_str(), targetPath.toRawUTF8()) != 0)
+    {
+        ::unlink (pattern.c_str());
+        return false;
+    }
+    return true;
+}

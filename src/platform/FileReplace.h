@@ -14,4 +14,9 @@ public:
         folder, reaches the disk, and is then renamed over the target, so a failure leaves the old
         target whole. An empty folder at `target` is replaced; anything else that is not a file refuses. */
     static bool copyOver (const juce::File& source, const juce::File& target);
+
+    /** Replaces `target` by these bytes the same way: a new file beside it, created for its owner
+        alone and given `mode` only once written, renamed over the target. Whatever stood at that
+        name, a planted link included, is replaced, never followed, and a failure leaves it whole. */
+    static bool writeOver (const juce::File& target, const void* data, size_t size, int mode);
 };

@@ -102,6 +102,8 @@ const char* const kComposedKeys[] = {
     "prostor_oznakapp", "prostor_status", "prostor_kataster", "prostor_stavba", "prostor_delstavbe", "prostor_ulica",
     "prostor_hisna", "prostor_hisnadodatno", "prostor_obcina", "prostor_mesto", "prostor_postna", "prostor_veljava",
     "prostor_opombe", "prostor_prijava", "blagajna_oznaka", "blagajna_opis", "blagajna_oznakapp",
+    // the e-invoice's refusals, as they reach the log and the message box
+    "Cannot create ESlog!", "Error signing message!", "ERacun NOT ready!", "cannot get racun for eracun", "cannot get bp for eracun", "cannot get blagajna for eracun", "missing date", "cannot get narocnik/prejemnik", "missing eracun firma", "missing eracun ulica", "missing eracun kraj", "missing eracun postna", "missing IBAN", "wrong IBAN", "missing swift", "wrong swift", "cannot set drzava in eracun", "Cannot make narocnik!", "cannot get postavke for eracun", "Error: failed to create signature template", "Error: failed to add reference to signature template", "Error: failed to add object to signature template", "NO Id in signNode", "Error: failed to create signature context", "Error: failed to add key info", "Error: failed to add X509Data node", "Error: failed to add x509CertificateNode node", "Error: failed to add X509IssuerSerialAddIssuerName node", "Error: failed to add x509SerialNumber node",
     // the invoice messages' refusals, the protective code's failures, the subsequent submission's and the EOR's
     "Wrong Tax Number!",
     "Wrong CertTax Number!",

@@ -10,7 +10,7 @@ namespace vtest
 namespace
 {
 // Change when the set changes, so no process reuses an older one.
-constexpr const char* kLayout = "v1";
+constexpr const char* kLayout = "v2";
 
 const char* const kExtensions = R"(
 [client]
@@ -78,6 +78,8 @@ void makeSet (const juce::File& dir)
     pack (dir, "company-empty", "company", "company", true, false);
     issue (dir, "company16", "company", "ca", company, "0x7A1B2C3D4E5F60718293A4B5C6D7E8F9", "client");
     pack (dir, "company16", "company16", "company", false, false);
+    issue (dir, "company4660", "company", "ca", company, "4660", "client");
+    pack (dir, "company4660", "company4660", "company", false, false);
     issue (dir, "company-noou", "company", "ca", "/C=XX/O=Example/CN=Brez enote", "70002", "client");
     pack (dir, "company-noou", "company-noou", "company", false, false);
     makeKey (dir, "company4096", 4096);
@@ -157,6 +159,7 @@ const FiscalTestPki& FiscalTestPki::get()
         p.company4096P12 = f ("company4096.p12");
         p.companySerial16Certificate = f ("company16.pem");
         p.companySerial16P12 = f ("company16.p12");
+        p.companySerial4660P12 = f ("company4660.p12");
         p.companyNoOuP12 = f ("company-noou.p12");
         p.companyEmptyPasswordP12 = f ("company-empty.p12");
         p.serverCertificate = f ("server.pem");

@@ -27,6 +27,7 @@ public:
     juce::File company4096P12;            // RSA 4096
     juce::File companySerial16Certificate;
     juce::File companySerial16P12;        // a 16-byte serial
+    juce::File companySerial4660P12;      // serial 4660, two bytes
     juce::File companyNoOuP12;            // a subject without OU
     juce::File companyEmptyPasswordP12;   // the company certificate, empty password
     juce::File serverCertificate, serverKey;     // 127.0.0.1 and localhost, from the test CA

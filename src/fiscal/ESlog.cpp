@@ -1,0 +1,274 @@
+// Building an e-invoice, its key material and its two files. Signing is ESlogSigning.cpp.
+#include "fiscal/ESlog.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "fiscal/ESlogAmounts.h"
+#include "fiscal/ESlogParts.h"
+#include "fiscal/FiscalExceptions.h"
+#include "fiscal/FiscalLibraries.h"
+#include "platform/FileReplace.h"
+
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+
+#include <ctime>
+#include <functional>
+
+namespace
+{
+const char* const kMethod = "ESlog::ESlog";
+const char* const kCannotCreate = "Cannot create ESlog!";
+
+void log (const juce::String& message) { vindoro::vlog (kMethod, message.substring (0, vindoro::kMaxLogMessageLength)); }
+
+juce::String setting (const juce::String& key)
+{
+    auto* settings = getUserSettings();
+    return settings != nullptr ? settings->getValue (key, {}) : juce::String();
+}
+
+bool writePem (const juce::File& target, const std::function<int (BIO*)>& write)
+{
+    BIO* memory = BIO_new (BIO_s_mem());
+    if (memory == nullptr)
+        return false;
+    bool ok = write (memory) == 1;
+    char* data = nullptr;
+    const long size = BIO_get_mem_data (memory, &data);
+    // The key file is for its owner alone from its first byte; a planted link is replaced, not followed.
+    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600);
+    BIO_free (memory);
+    return ok;
+}
+} // namespace
+
+juce::String makeSigningTime()
+{
+    const auto now = std::time (nullptr);
+    std::tm local {};
+    localtime_r (&now, &local);
+    char buffer[32];
+    const auto n = std::strftime (buffer, sizeof (buffer), "%Y-%m-%dT%H:%M:%S", &local);
+    return juce::String (buffer, n);
+}
+
+juce::String ESlog::fileStem (const juce::String& oznaka)
+{
+    return oznaka.replaceCharacter ('/', '_').replaceCharacter ('\\', '_');
+}
+
+std::unique_ptr<juce::XmlElement> ESlog::buildDocument (const ERacunData& data)
+{
+    auto root = std::make_unique<juce::XmlElement> ("IzdaniRacunEnostavni");
+    root->setAttribute ("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    root->setAttribute ("xsi:noNamespaceSchemaLocation", kSchemaLocation);
+    auto& racun = *root->createNewChildElement ("Racun");
+    racun.setAttribute ("Id", "data");
+
+    // Every part is read and checked before any of it is placed.
+    Glava glava (data.racun);
+    Besedila besedila;
+    Izdajatelj izdajatelj (data.izdajatelj, "II");
+    Izdajatelj prejemnik (data.prejemnik, "IV");
+    Izdajatelj narocnik (data.narocnik, "BY");
+    Postavke postavke (data.racun, data);
+    Povzetek povzetek (data.final_vat, postavke.zneski);
+    Zneski zneski (postavke.zneski);
+
+    eslog::appendAll (racun, glava.elements);
+    if (data.davcniTekst.isNotEmpty())
+        racun.addChildElement (eslog::freeText ("TXD", "DAVCNI_TEKST", data.davcniTekst).release());
+    const auto fiksna = setting ("b_fiksna_opomba");
+    if (fiksna.isNotEmpty())
+        racun.addChildElement (eslog::freeText ("AAI", "DODATNI_TEKST", fiksna).release());
+    // The user's name goes whole into one piece, an empty one as an empty piece.
+    auto* fakturist = racun.createNewChildElement ("PoljubnoBesedilo");
+    eslog::addLeaf (*fakturist, "VrstaBesedila", "AAI");
+    auto* besedilo = fakturist->createNewChildElement ("Besedilo");
+    eslog::addLeaf (*besedilo, "Tekst1", "FAKTURIST");
+    eslog::addLeaf (*besedilo, "Tekst2", setting ("uporabnik"));
+    eslog::appendAll (racun, besedila.elements);
+    for (auto* party : { &izdajatelj, &prejemnik, &narocnik })
+        racun.addChildElement (party->element.release());
+    eslog::appendAll (racun, postavke.elements);
+    eslog::appendAll (racun, povzetek.elements);
+    eslog::appendAll (racun, zneski.elements);
+    return root;
+}
+
+ESlog::ESlog (ERacunData data)
+{
+    log ("enter");
+
+    // Both folders are known before anything is written: an e-invoice without its signed copy
+    // would be as useless as one at the root of the file system.
+    eslogDir = setting ("xml_eracun_eslog_dir");
+    signedDir = setting ("xml_eracun_signed_eslog_dir");
+    for (auto [key, value] : { std::pair { "xml_eracun_eslog_dir", eslogDir }, std::pair { "xml_eracun_signed_eslog_dir", signedDir } })
+    {
+        if (value.isEmpty())
+        {
+            log ("ERROR: the setting " + juce::String (key) + " is empty");
+            throw myexceptions::ERacunException (kCannotCreate);
+        }
+    }
+
+    if (! vindoro::fiscal::FiscalLibraries::initialise())
+    {
+        log (vindoro::fiscal::FiscalLibraries::failureText());
+        throw myexceptions::xmlSecException ("Error in loading the electronic signature library!");
+    }
+    loadKeyMaterial();
+
+    std::unique_ptr<juce::XmlElement> document;
+    try
+    {
+        document = buildDocument (data);
+    }
+    catch (const myexceptions::ESlogException& e)
+    {
+        release();
+        log ("ERROR:" + myexceptions::myException::translateMessage (juce::String::fromUTF8 (e.what())));
+        throw myexceptions::ERacunException (kCannotCreate);
+    }
+
+    const auto stem = fileStem (data.oznaka);
+    filledFile = eslogDir + "/" + stem + ".xml";
+    writeFilledFile (*document);
+    try
+    {
+        signMessage (stem);
+    }
+    catch (const myexceptions::xmlSecException&)
+    {
+        release();
+        log ("Eracun: ERROR signing message!");
+        throw myexceptions::ERacunException ("Error signing message!");
+    }
+    log ("exit");
+}
+
+ESlog::~ESlog() { release(); }
+
+void ESlog::release()
+{
+    X509_free (certificate);
+    certificate = nullptr;
+    EVP_PKEY_free (privateKey);
+    privateKey = nullptr;
+    // The libraries stay set up for the whole process (FiscalLibraries).
+}
+
+void ESlog::loadKeyMaterial()
+{
+    p12File = setting ("eracun_cert");
+    if (p12File.isEmpty())
+    {
+        log ("ERROR: p12_file is empty and not set");
+        throw myexceptions::openSSLException ("p12_file not set");
+    }
+    log ("eracun p12_file:" + p12File);
+    password = setting ("eracun_password"); // never logged
+
+    const juce::File p12 (juce::File::isAbsolutePath (p12File) ? juce::File (p12File) : juce::File());
+    juce::MemoryBlock bytes;
+    if (! p12.existsAsFile() || ! p12.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != p12.getSize() || bytes.getSize() == 0)
+    {
+        log ("ERROR: unable to open p12_file: " + p12File);
+        throw myexceptions::openSSLException ("unable to open: " + p12File);
+    }
+
+    const auto* der = static_cast<const unsigned char*> (bytes.getData());
+    PKCS12* pkcs12 = d2i_PKCS12 (nullptr, &der, (long) bytes.getSize());
+    if (pkcs12 == nullptr)
+    {
+        log ("ERROR: unable to read certificate in p12_file");
+        throw myexceptions::openSSLException ("unable to read certificate in: " + p12File);
+    }
+    const auto secret = password.toStdString();
+    const bool parsed = PKCS12_parse (pkcs12, secret.c_str(), &privateKey, &certificate, nullptr) == 1;
+    PKCS12_free (pkcs12);
+    if (! parsed)
+    {
+        log ("ERROR parsing p12_file");
+        release();
+        throw myexceptions::openSSLException ("Error parsing PKCS#12 file: " + p12File);
+    }
+
+    const auto temp = setting ("tempfolder");
+    if (privateKey == nullptr)
+    {
+        log ("ERROR: cannot read private key");
+        release();
+        throw myexceptions::openSSLException ("Cannot read private key.");
+    }
+    keyFile = temp + "pkey_er.pem";
+    // The password goes to the PEM writer even when empty: a null one would make OpenSSL ask on the terminal.
+    const bool keyWritten = writePem (juce::File::isAbsolutePath (keyFile) ? juce::File (keyFile) : juce::File(), [&] (BIO* bio) {
+        return PEM_write_bio_PrivateKey (bio, privateKey, EVP_des_ede3_cbc(),
+                                         reinterpret_cast<const unsigned char*> (secret.data()), (int) secret.size(), nullptr, nullptr);
+    });
+    if (! keyWritten)
+    {
+        log ("ERROR: cannot write private key");
+        release();
+        throw myexceptions::openSSLException ("Cannot write private key.");
+    }
+
+    if (certificate == nullptr)
+    {
+        log ("ERROR: cannot read public key");
+        release();
+        throw myexceptions::openSSLException ("Cannot read public key.");
+    }
+    certFile = temp + "cert_er.pem";
+    if (! writePem (juce::File::isAbsolutePath (certFile) ? juce::File (certFile) : juce::File(),
+                    [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
+    {
+        log ("ERROR: cannot write public key");
+        release();
+        throw myexceptions::openSSLException ("Cannot write public key.");
+    }
+    setCertDigest();
+}
+
+void ESlog::setCertDigest()
+{
+    vindoro::vlog ("ESlog::setCertDigest", "inside");
+    unsigned char* der = nullptr;
+    const int length = i2d_X509 (certificate, &der);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    const auto* sha1 = EVP_get_digestbyname ("sha1");
+    const bool ok = length > 0 && sha1 != nullptr && EVP_Digest (der, (size_t) length, digest, &digestLength, sha1, nullptr) == 1;
+    OPENSSL_free (der);
+    certDigest.clear();
+    if (ok)
+    {
+        // As OpenSSL's base64 filter writes it: the text and a line feed.
+        unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
+        const int n = EVP_EncodeBlock (encoded, digest, (int) digestLength);
+        certDigest = juce::String (reinterpret_cast<const char*> (encoded), (size_t) n) + "\n";
+    }
+    vindoro::vlog ("ESlog::setCertDigest", "outside");
+}
+
+void ESlog::writeFilledFile (const juce::XmlElement& document)
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "utf-8";
+    format.lineWrapLength = 160;
+    juce::MemoryOutputStream text;
+    document.writeTo (text, format);
+    const juce::File target (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
+    if (target == juce::File() || ! FileReplace::writeOver (target, text.getData(), text.getDataSize(), 0644))
+    {
+        const auto path = target != juce::File() ? target.getFullPathName() : filledFile;
+        log ("Eracun: ERROR writing filled file " + path + "!");
+        release();
+        throw myexceptions::ERacunException ("Error writing filled file " + path + "!");
+    }
+}

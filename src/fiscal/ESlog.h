@@ -1,0 +1,60 @@
+#pragma once
+// The e-invoice of one issued invoice: an eSLOG 1.6 simple invoice written to the folder of the
+// setting xml_eracun_eslog_dir and a copy signed with the company's e-invoice certificate (XML-DSig
+// with XAdES signed properties) written to xml_eracun_signed_eslog_dir. The constructor does the
+// whole job on the main thread or throws; nothing in the database is written. The XML and
+// signature libraries are the process's (FiscalLibraries), shared with the fiscal messages.
+#include "fiscal/ERacunData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <libxml/tree.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+class ESlog
+{
+public:
+    /** The eSLOG 1.5 invoice namespace, named by the signature's reference to the invoice. */
+    static constexpr const char* kRacunNamespace = "http://www.gzs.si/shemas/eslog/racun/1.5";
+    /** Where the document says its schema is. */
+    static constexpr const char* kSchemaLocation = "http://www.gzs.si/e-poslovanje/sheme/eSLOG_1-6_EnostavniRacun.xsd";
+    static constexpr const char* kXadesNamespace = "http://uri.etsi.org/01903/v1.1.1#";
+    static constexpr const char* kDsigNamespace = "http://www.w3.org/2000/09/xmldsig#";
+
+    /** Builds, writes and signs the e-invoice. Throws myexceptions::openSSLException (key
+        material), xmlSecException (libraries) or ERacunException ("Cannot create ESlog!", "Error
+        writing filled file <path>!", "Error signing message!"). */
+    explicit ESlog (ERacunData data);
+    ~ESlog();
+
+    ESlog (const ESlog&) = delete;
+    ESlog& operator= (const ESlog&) = delete;
+
+    const juce::String& getFilledFile() const { return filledFile; }
+    const juce::String& getSignedFile() const { return signedFile; }
+
+    /** The invoice document without signature: the root element and its "Racun". Throws
+        myexceptions::ESlogException (or a subclass) naming what is missing. */
+    static std::unique_ptr<juce::XmlElement> buildDocument (const ERacunData& data);
+
+    /** The label with "/" and "\" made "_", fit to stand in a file name. */
+    static juce::String fileStem (const juce::String& oznaka);
+
+private:
+    void loadKeyMaterial();
+    void setCertDigest();
+    void writeFilledFile (const juce::XmlElement& document);
+    void signMessage (const juce::String& label);
+    void writeSignedFile (const juce::String& name, xmlDoc* document);
+    void release();
+
+    juce::String filledFile, signedFile, eslogDir, signedDir;
+    juce::String p12File, keyFile, certFile, password;
+    X509* certificate = nullptr;
+    EVP_PKEY* privateKey = nullptr;
+    juce::String certDigest;
+};
+
+/** The current local time as "%Y-%m-%dT%H:%M:%S", the signature's signing time. */
+juce::String makeSigningTime();

@@ -1,0 +1,256 @@
+#include "fiscal/ESlogAmounts.h"
+
+#include "core/Log.h"
+#include "db/SqlitetoXml.h"
+#include "fiscal/FiscalExceptions.h"
+
+#include <algorithm>
+
+using eslog::addLeaf;
+using eslog::ExactDecimal;
+
+namespace
+{
+using Wide = __int128;
+
+Wide pow10 (int n)
+{
+    Wide v = 1;
+    while (n-- > 0)
+        v *= 10;
+    return v;
+}
+
+/** n / d rounded half away from zero, d > 0. */
+Wide divideRounded (Wide n, Wide d)
+{
+    const Wide magnitude = n < 0 ? -n : n;
+    const Wide q = (magnitude + d / 2) / d;
+    return n < 0 ? -q : q;
+}
+
+juce::String amountText (ExactDecimal value) { return value.toText(); }
+
+/** A stored percent with up to six decimals, trailing zeros dropped past the second. */
+juce::String percentText (Wide millionths)
+{
+    const bool negative = millionths < 0;
+    auto magnitude = negative ? -millionths : millionths;
+    auto digits = juce::String ((juce::int64) (magnitude / 1000000)) + "."
+                  + juce::String ((juce::int64) (magnitude % 1000000)).paddedLeft ('0', 6);
+    while (digits.endsWithChar ('0') && digits.length() - digits.indexOfChar ('.') > 3)
+        digits = digits.dropLastCharacters (1);
+    return (negative ? "-" : "") + digits;
+}
+} // namespace
+
+namespace eslog
+{
+std::optional<ExactDecimal> ExactDecimal::fromText (const juce::String& raw)
+{
+    auto text = raw.trim();
+    const bool negative = text.startsWithChar ('-');
+    if (negative || text.startsWithChar ('+'))
+        text = text.substring (1);
+    const int point = text.indexOfChar ('.');
+    const auto whole = point < 0 ? text : text.substring (0, point);
+    const auto fraction = point < 0 ? juce::String() : text.substring (point + 1);
+    if ((whole + fraction).isEmpty() || ! (whole + fraction).containsOnly ("0123456789") || whole.length() + fraction.length() > 30)
+        return std::nullopt;
+    ExactDecimal value;
+    for (auto c : whole + fraction)
+        value.count = value.count * 10 + (c - '0');
+    value.places = fraction.length();
+    if (negative)
+        value.count = -value.count;
+    return value;
+}
+
+vindoro::Amount ExactDecimal::toAmount() const
+{
+    const Wide cents = places <= 2 ? count * pow10 (2 - places) : divideRounded (count, pow10 (places - 2));
+    return vindoro::Amount::fromHundredths ((std::int64_t) cents);
+}
+} // namespace eslog
+
+juce::String enotaMere (const juce::String& enota)
+{
+    if (enota == "l")
+        return "LTR";
+    if (enota == "kg")
+        return "KGM";
+    return "PCE";
+}
+
+vindoro::Amount ZneskiRecord::get (const juce::String& kind) const
+{
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kind == kinds[i])
+            return amounts[i];
+    return {};
+}
+
+void ZneskiRecord::set (const juce::String& kind, vindoro::Amount amount)
+{
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kind == kinds[i])
+            amounts[i] = amount;
+}
+
+Postavke::Postavke (int racunId, const ERacunData& data)
+{
+    SqlitetoXml query;
+    auto tree = query.sqlFetch ("SELECT p.ident AS Ident,p.opis AS Naziv,p.enota AS EM, p.kolicina AS Kolicina,p.cena AS Cena,"
+                                "rac.sklic AS Sklic,p.popust AS PP,rac.popust AS RP,d.stopnja as DDV "
+                                "FROM postavka AS p LEFT JOIN ddv AS d ON p.ddv=d.id LEFT JOIN racun AS rac ON p.racun = rac.id "
+                                "WHERE p.racun ="
+                                + juce::String (racunId));
+    auto* rows = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (rows == nullptr || rows->getNumChildElements() == 0)
+        throw myexceptions::GlavaException ("cannot get postavke for eracun");
+
+    Wide grossCents = 0, discountCents = 0;
+    int number = 0;
+    for (auto* row : rows->getChildIterator())
+    {
+        // Exact from the stored values: quantity and price to four decimals, the two discounts
+        // and the rate to two, so the line's amounts are decided by decimals, not by doubles.
+        const Wide kolicina = vindoro::Quantity::fromColumn (*row, "Kolicina").count();
+        const Wide cena = vindoro::Quantity::fromColumn (*row, "Cena").count();
+        const Wide linePercent = vindoro::Percent::fromColumn (*row, "PP").count();
+        const Wide invoicePercent = vindoro::Percent::fromColumn (*row, "RP").count();
+        const Wide rate = vindoro::Percent::fromColumn (*row, "DDV").count();
+
+        // The line's and the invoice's discount combined: p + r - p*r/100, in 10^-6 percent.
+        const Wide combined = linePercent * 10000 + invoicePercent * 10000 - linePercent * invoicePercent;
+        const Wide gross = kolicina * cena;                                   // 10^-8
+        const Wide discount = gross * combined;                               // 10^-16
+        const Wide discountRounded = divideRounded (discount, pow10 (14));    // cents
+        const Wide net = gross - discountRounded * pow10 (6);                 // 10^-8
+        const Wide vat = net * rate;                                          // 10^-12
+
+        grossCents += divideRounded (gross, pow10 (6));
+        discountCents += discountRounded;
+
+        auto line = std::make_unique<juce::XmlElement> ("PostavkeRacuna");
+        addLeaf (*line->createNewChildElement ("Postavka"), "StevilkaVrstice", juce::String (++number));
+
+        auto* ident = line->createNewChildElement ("DodatnaIdentifikacijaArtikla");
+        addLeaf (*ident, "VrstaPodatkaArtikla", "5");
+        addLeaf (*ident, "StevilkaArtiklaDodatna", row->getStringAttribute ("Ident"));
+
+        auto* opisi = line->createNewChildElement ("OpisiArtiklov");
+        addLeaf (*opisi, "KodaOpisaArtikla", "F");
+        auto* opis = opisi->createNewChildElement ("OpisArtikla");
+        const auto naziv = row->getStringAttribute ("Naziv");
+        addLeaf (*opis, "OpisArtikla1", naziv.substring (0, 35));
+        if (naziv.length() > 35)
+            addLeaf (*opis, "OpisArtikla2", naziv.substring (35, 70));
+
+        auto* kolicinaElement = line->createNewChildElement ("KolicinaArtikla");
+        addLeaf (*kolicinaElement, "VrstaKolicine", "47");
+        addLeaf (*kolicinaElement, "Kolicina", row->getStringAttribute ("Kolicina"));
+        addLeaf (*kolicinaElement, "EnotaMere", enotaMere (row->getStringAttribute ("EM")));
+
+        for (auto [kind, value] : { std::pair { "203", ExactDecimal { net, 8 } },
+                                    std::pair { "38", ExactDecimal { net * pow10 (4) + vat, 12 } } })
+        {
+            auto* zneski = line->createNewChildElement ("ZneskiPostavke");
+            addLeaf (*zneski, "VrstaZneskaPostavke", kind);
+            addLeaf (*zneski, "ZnesekPostavke", amountText (value));
+        }
+
+        addLeaf (*line->createNewChildElement ("CenaPostavke"), "Cena", amountText ({ cena, 4 }));
+
+        auto* davki = line->createNewChildElement ("DavkiPostavke");
+        auto* naPostavki = davki->createNewChildElement ("DavkiNaPostavki");
+        addLeaf (*naPostavki, "VrstaDavkaPostavke", "VAT");
+        addLeaf (*naPostavki, "OdstotekDavkaPostavke", row->getStringAttribute ("DDV"));
+        for (auto [kind, value] : { std::pair { "125", ExactDecimal { net, 8 } }, std::pair { "124", ExactDecimal { vat, 12 } } })
+        {
+            auto* zneski = davki->createNewChildElement ("ZneskiDavkovPostavke");
+            addLeaf (*zneski, "VrstaZneskaDavkaPostavke", kind);
+            addLeaf (*zneski, "Znesek", amountText (value));
+        }
+
+        // A credit line's discount is below zero and, like no discount, writes no discount element.
+        if (discount > 0)
+        {
+            auto* odstotki = line->createNewChildElement ("OdstotkiPostavk");
+            addLeaf (*odstotki, "Identifikator", "A");
+            addLeaf (*odstotki, "VrstaOdstotkaPostavke", "1");
+            addLeaf (*odstotki, "OdstotekPostavke", percentText (combined));
+            addLeaf (*odstotki, "VrstaZneskaOdstotka", "204");
+            addLeaf (*odstotki, "ZnesekOdstotka", amountText ({ discount, 16 }));
+        }
+        elements.push_back (std::move (line));
+        zneski.sklic = row->getStringAttribute ("Sklic");
+    }
+
+    const auto total = data.osnova + data.ddv;
+    zneski.set ("9", total - data.predplacilo);
+    zneski.set ("53", vindoro::Amount::fromHundredths ((std::int64_t) discountCents));
+    zneski.set ("79", vindoro::Amount::fromHundredths ((std::int64_t) grossCents));
+    zneski.set ("86", total);
+    zneski.set ("113", data.predplacilo);
+    zneski.set ("125", data.osnova);
+    zneski.set ("176", data.ddv);
+}
+
+Zneski::Zneski (const ZneskiRecord& record)
+{
+    for (size_t i = 0; i < ZneskiRecord::kinds.size(); ++i)
+    {
+        const juce::String kind (ZneskiRecord::kinds[i]);
+        auto element = std::make_unique<juce::XmlElement> ("PovzetekZneskovRacuna");
+        auto* zneski = element->createNewChildElement ("ZneskiRacuna");
+        addLeaf (*zneski, "VrstaZneska", kind);
+        addLeaf (*zneski, "ZnesekRacuna", record.amounts[i].toSql());
+        auto* sklic = element->createNewChildElement ("SklicZaPlacilo");
+        addLeaf (*sklic, "SklicPlacila", "PQ");
+        if (kind == "9")
+            addLeaf (*sklic, "StevilkaSklica", record.sklic);
+        elements.push_back (std::move (element));
+    }
+}
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> taxLine (const juce::String& rate, const juce::String& base, const juce::String& vat)
+{
+    auto element = std::make_unique<juce::XmlElement> ("PovzetekDavkovRacuna");
+    auto* davki = element->createNewChildElement ("DavkiRacuna");
+    addLeaf (*davki, "VrstaDavka", "VAT");
+    addLeaf (*davki, "OdstotekDavka", rate);
+    for (auto [kind, value] : { std::pair { "125", base }, std::pair { "124", vat } })
+    {
+        auto* zneski = element->createNewChildElement ("ZneskiDavkov");
+        addLeaf (*zneski, "VrstaZneskaDavka", kind);
+        addLeaf (*zneski, "ZnesekDavka", value);
+    }
+    return element;
+}
+} // namespace
+
+Povzetek::Povzetek (const DDVVrstica (&vrstice)[3], const ZneskiRecord& zneski)
+{
+    const char* const method = "Povzetek::Povzetek";
+    vindoro::vlog (method, "povzetki davkov");
+    for (const auto& vrstica : vrstice)
+    {
+        // Read whole, with either separator: a VAT of 0.50 is VAT all the same.
+        const auto rate = vindoro::Percent::fromTypedText (vrstica.Stopnja);
+        const auto vat = vindoro::Amount::fromTypedText (vrstica.Znesek);
+        if (! rate.has_value() || ! vat.has_value() || vat->isZero())
+            continue;
+        vindoro::vlog (method, "davki:" + vrstica.Znesek);
+        const auto base = vindoro::Amount::fromTypedText (vrstica.Osnova).value_or (vindoro::Amount {});
+        elements.push_back (taxLine (rate->toSql(), base.toSql(), vat->toSql()));
+    }
+    if (elements.empty())
+    {
+        vindoro::vlog (method, "Ni davkov, dodajam 0.00 in osnovo!");
+        elements.push_back (taxLine ("0.00", zneski.get ("125").toSql(), "0.00"));
+    }
+    vindoro::vlog (method, "povzetki davkov -- konec");
+}
