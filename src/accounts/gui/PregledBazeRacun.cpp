@@ -22,6 +22,8 @@
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
+#include <algorithm>
+
 namespace il = vindoro::InvoiceList;
 using vindoro::Amount;
 
@@ -535,6 +537,16 @@ int PregledBazeRacun::printReport (juce::Rectangle<int> area, myPrint& printer, 
                 right -= cw;
             }
         };
+        // The three column texts on the line just placed; a text that wraps in its narrow column
+        // pushes the next line down instead of running into it.
+        auto columnTexts = [&] (const juce::String& label, const juce::String& vat, const juce::String& net)
+        {
+            auto labelArea = columns[3], vatArea = columns[2], netArea = columns[1];
+            printer.printText (output, font, labelArea, &printer, label, juce::Justification::left, false);
+            printer.printText (output, font, vatArea, &printer, vat, juce::Justification::right, false);
+            printer.printText (output, font, netArea, &printer, net, juce::Justification::right, false);
+            a.setTop (juce::jmin (a.getBottom(), std::max ({ a.getY(), labelArea.getY(), vatArea.getY(), netArea.getY() })));
+        };
         auto row = [&] (const juce::String& rowSum, const juce::String& label, const juce::String& vat,
                         const juce::String& net)
         {
@@ -542,10 +554,7 @@ int PregledBazeRacun::printReport (juce::Rectangle<int> area, myPrint& printer, 
             placeColumns();
             if (! printer.printText (output, font, a, &printer, rowSum, juce::Justification::right, false))
                 return false;
-            auto labelArea = columns[3], vatArea = columns[2], netArea = columns[1];
-            printer.printText (output, font, labelArea, &printer, label, juce::Justification::left, false);
-            printer.printText (output, font, vatArea, &printer, vat, juce::Justification::right, false);
-            printer.printText (output, font, netArea, &printer, net, juce::Justification::right, false);
+            columnTexts (label, vat, net);
             return true;
         };
 
@@ -588,10 +597,7 @@ int PregledBazeRacun::printReport (juce::Rectangle<int> area, myPrint& printer, 
                     placeColumns();
                     if (! printer.printText (output, font, a, &printer, TRANS ("Vsota"), juce::Justification::right, false))
                         return false;
-                    auto labelArea = columns[3], vatArea = columns[2], netArea = columns[1];
-                    printer.printText (output, font, labelArea, &printer, TRANS ("Stanje racuna"), juce::Justification::left, false);
-                    printer.printText (output, font, vatArea, &printer, TRANS ("Vat"), juce::Justification::right, false);
-                    printer.printText (output, font, netArea, &printer, TRANS ("Total"), juce::Justification::right, false);
+                    columnTexts (TRANS ("Stanje racuna"), TRANS ("Vat"), TRANS ("Total"));
                     return true;
                 }
                 case space2a:

@@ -199,8 +199,10 @@ TEST_F (InvoiceListWindow, ClosingWritesTheFiltersUnderTheWindowsCurrentName)
     EXPECT_FALSE (settings().containsKey ("PregledBazeRacun:tip"));
 
     {
+        // It reads what the received list stored under the base name (the market section open on
+        // other EU countries), and writes under its own.
         RenamedList renamed;
-        EXPECT_EQ (tail (renamed), " WHERE r.tip=6 AND r.leto=2016 ORDER BY r.id DESC");
+        EXPECT_EQ (tail (renamed), " WHERE r.tip=6 AND r.leto=2016 AND drzavaid!=185 AND drzavaeu=1 ORDER BY r.id DESC");
         EXPECT_FALSE (renamed.getTipChoice()->isEnabled());
         renamed.prepareToClose();
     }
@@ -327,7 +329,7 @@ TEST_F (InvoiceListWindow, BothListsFromTheBoardFilterCloseReopenAndPrint)
     ASSERT_NE (issued, nullptr);
     for (int code : { 0, 8, 3, 5, 6 })
         EXPECT_TRUE (window->hasButton (code)) << code;
-    window->setSize (1100, 700);
+    window->setSize (1100, 980);
     wtest::pump (60);
 
     // Open the period and the market sections by their titles, pick a period and the EU market.
