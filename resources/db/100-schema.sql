@@ -830,3 +830,5 @@ CREATE INDEX `transakcija_bizpisek` ON `transakcija` (`bizpisek`);
 CREATE INDEX `iban_iban` ON `iban` (`iban`);
 CREATE INDEX `banka_swift` ON `banka` (`swift`);
 CREATE INDEX `stranka_ime` ON `stranka` (`ime`);
+-- The document lists total every listed document from its lines.
+CREATE INDEX `postavka_racun` ON `postavka` (`racun`);

@@ -6,3 +6,11 @@
 /** Fills `table` with Invoice 0, Quotation 1, OtherInvoice 2, Prenosnica 6, Invoice2 10,
     OtherInvoice2 12, "Invoice & OtherInvoice" 3 and "Invoice2 & OtherInvoice2" 13. */
 void makeAllRacunTipChoices (ChoiceTable& table);
+
+/** The kinds an issued-document list filters by: Invoice 0, Quotation 1, OtherInvoice 2 and the
+    pair "Invoice & OtherInvoice" 3. */
+void makeRacunTipFilterChoices (ChoiceTable& table);
+
+/** The kinds a received-document list filters by: Invoice2 10, OtherInvoice2 12 and the pair
+    "Invoice2 & OtherInvoice2" 13. */
+void makePRacunTipFilterChoices (ChoiceTable& table);

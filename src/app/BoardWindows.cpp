@@ -1,6 +1,7 @@
 #include "app/BoardWindows.h"
 
 #include "app/MainContentComponent.h"
+#include "accounts/gui/PregledBazeRacun.h"
 #include "cellar/gui/KletEditor.h"
 #include "operations/gui/Pretok.h"
 #include "operations/gui/Trgatev.h"
@@ -23,6 +24,8 @@ constexpr int kWineCareBoardCode = 3;  // "Opravilo"
 constexpr int kReportsBoardCode = 10;  // "Porocila"
 constexpr int kStockBoardCode = 6;     // "Zaloga"
 constexpr int kBottlingBoardCode = 4;  // "Steklenice"
+constexpr int kIssuedInvoicesBoardCode = 8;   // "PregledIzdRacunov"
+constexpr int kReceivedInvoicesBoardCode = 9; // "PregledRacunov"
 
 KWindow* launchPorocilo (const juce::String& title, juce::Component* opener, juce::Component* openerSetup)
 {
@@ -41,5 +44,7 @@ void wireBoardWindows()
     MainContentComponent::setLauncher (kReportsBoardCode, launchPorocilo);
     MainContentComponent::setLauncher (kStockBoardCode, launchSkladisceEditor);
     MainContentComponent::setLauncher (kBottlingBoardCode, launchSteklenice);
+    MainContentComponent::setLauncher (kIssuedInvoicesBoardCode, launchIssuedInvoiceList);
+    MainContentComponent::setLauncher (kReceivedInvoicesBoardCode, launchReceivedInvoiceList);
 }
 } // namespace vindoro

@@ -1,0 +1,357 @@
+#include "accounts/InvoiceList.h"
+
+#include "accounts/DocumentKindLists.h"
+#include "core/ChoiceTable.h"
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "core/TextHelpers.h"
+#include "invoices/VatDateCondition.h"
+
+namespace vindoro::InvoiceList
+{
+namespace
+{
+// Document kinds, statuses and the home country as the list's SQL names them.
+constexpr int kInvoice = 0, kCorrective = 2, kReceived = 10, kReceivedCorrective = 12;
+constexpr int kIssuedPair = 3, kReceivedPair = 13;
+constexpr int kMethodDocument = 1, kMethodRate = 2;
+constexpr int kHomeCountry = 185;
+constexpr int kFirstCountedStatus = 30, kFirstPaidStatus = 60;
+constexpr int kMarketHome = 1, kMarketEu = 2, kMarketOutside = 4;
+constexpr const char* kBaseName = "PregledBazeRacun";
+
+/** x rounded to cents half away from zero; the epsilon keeps a half that the doubles store just
+    below itself a half, on either side of zero, as the invoice's exact totals see it. */
+juce::String cents (const juce::String& x)
+{
+    return "ROUND((" + x + ")+(CASE WHEN (" + x + ")<0 THEN -1e-12 ELSE 1e-12 END),2)";
+}
+
+juce::String lineNet (const char* line, const char* document)
+{
+    return juce::String (line) + ".kolicina*" + line + ".cena*(1.0-" + document + ".popust*1e-2)*(1.0-" + line
+         + ".popust*1e-2)";
+}
+
+juce::String rate (const char* vat)
+{
+    return "IFNULL(" + juce::String (vat) + ".stopnja,0)*1e-2";
+}
+
+juce::String buildSelect()
+{
+    const juce::String n (juce::String ("(") + lineNet ("po2", "ra2") + ")");
+    const juce::String nOsnove (juce::String ("(") + lineNet ("po1", "ra1") + ")");
+    const juce::String parts[] = {
+        "SELECT r.id AS id,r.glavna,r.tip,r.avtor,r.kupecracun,r.nacinplacila,r.kupecdostava,r.nacindostave,"
+        "r.besedilo,r.status,pp.oznakapp AS oznakapp,b.oznaka AS Blagajna,r.leto AS Leto,r.zaporedna AS Zaporedna,"
+        "r.oznaka AS oznaka,r.dobavnica AS Dobavnica,r.narocilnica AS narocilnica,r.datum AS Datum,"
+        "r.datumopravila AS DatumOpr,r.datumvalute AS Rok,r.datumprejeto AS datumprejeto,s3.ime AS Avtor,"
+        "s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,"
+        "CASE WHEN r.metoda=",
+        juce::String (kMethodDocument),
+        " THEN   metodapostavke.ddvpostavke  WHEN r.metoda=",
+        juce::String (kMethodRate),
+        " THEN  metodaosnove.ddv  ELSE  metodapostavke.ddvdrugo  END AS DDV, metodapostavke.znesek AS Znesek,"
+        "CASE WHEN r.metoda=",
+        juce::String (kMethodDocument),
+        " THEN  metodapostavke.ddvpostavke + metodapostavke.znesek WHEN r.metoda=",
+        juce::String (kMethodRate),
+        " THEN  metodaosnove.ddv + metodapostavke.znesek ELSE  metodapostavke.ddvdrugo + metodapostavke.znesek "
+        "END AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
+        "r.kopija AS kopija, drzava.id AS drzavaid, drzava.eu AS drzavaeu, "
+        "julianday() - julianday(r.datumvalute) AS dnicezrok , CASE WHEN r.tip IN (",
+        juce::String (kInvoice) + "," + juce::String (kCorrective),
+        ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv FROM racun AS r  ",
+        // Per VAT rate: the rate's rounded line nets, their VAT rounded once.
+        "LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.locenddv) AS ddv FROM (SELECT po1.racun AS rid,"
+            + cents ("SUM(" + cents (nOsnove) + ")*" + rate ("ddv1"))
+            + " AS locenddv FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun "
+              "LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid)",
+        " AS metodaosnove ON metodaosnove.rid=r.id ",
+        // Per document: the VAT of the unrounded line nets rounded once; per line: each line's VAT
+        // rounded. The net total is always the sum of the rounded line nets.
+        "LEFT JOIN (SELECT po2.racun AS rid," + cents ("SUM(" + n + "*" + rate ("ddv2") + ")") + " AS ddvpostavke,"
+            + "SUM(" + cents (n) + ") AS znesek," + "SUM(" + cents (n + "*" + rate ("ddv2")) + ") AS ddvdrugo"
+            + " FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun LEFT JOIN ddv AS ddv2 ON "
+              "ddv2.id=po2.ddv GROUP BY po2.racun)",
+        " AS metodapostavke ON metodapostavke.rid=r.id LEFT JOIN blagajna AS b ON b.id=r.blagajna "
+        "LEFT JOIN stranka AS s3 ON s3.id=r.avtor LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
+        "LEFT JOIN stranka AS s2 ON s2.id=r.kupecdostava LEFT JOIN nacindostave AS nd ON nd.id=r.nacindostave "
+        "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila LEFT JOIN fubprem AS pp ON pp.id=r.fubprem "
+        "LEFT JOIN drzava ON drzava.id=s1.drzava",
+    };
+    juce::String text;
+    for (const auto& part : parts)
+        text += part;
+    return text;
+}
+
+std::optional<DateTime> readDate (const juce::String& text)
+{
+    if (! DateTime::isValidText (text))
+        return std::nullopt;
+    DateTime d;
+    d = text;
+    return d;
+}
+} // namespace
+
+const juce::String& selectText()
+{
+    static const juce::String text = buildSelect();
+    return text;
+}
+
+const std::vector<ShownColumn>& shownColumns()
+{
+    static const std::vector<ShownColumn> columns {
+        { "id", 20, 3 },          { "oznakapp", 2, 5 },       { "Blagajna", 2, 5 },      { "Leto", 20, 5 },
+        { "Zaporedna", 20, 5 },   { "oznaka", 2, 15 },        { "Dobavnica", 2, 10 },    { "narocilnica", 2, 10 },
+        { "Datum", 22, 15 },      { "DatumOpr", 22, 15 },     { "Rok", 22, 15 },         { "datumprejeto", 22, 15 },
+        { "Avtor", 6, 15 },       { "Kupec", 6, 15 },         { "Naslov", 6, 15 },       { "Dostava", 2, 10 },
+        { "Placilo", 2, 10 },     { "Popust", 16, 5 },        { "DDV", 11, 15 },         { "Znesek", 11, 15 },
+        { "Skupaj", 11, 15 },     { "Placano", 11, 15 },      { "DatumPlacila", 22, 15 }, { "sklic", 2, 10 },
+        { "kopija", 20, 5 },
+    };
+    return columns;
+}
+
+const std::vector<const char*>& hiddenColumns()
+{
+    static const std::vector<const char*> columns { "glavna",  "tip",      "avtor",    "kupecracun", "nacinplacila",
+                                                    "kupecdostava", "nacindostave", "besedilo", "status", "drzavaid",
+                                                    "drzavaeu", "dnicezrok", "datumddv" };
+    return columns;
+}
+
+const std::vector<int>& initiallyHiddenColumnIds()
+{
+    static const std::vector<int> ids { 18, 1, 11, 12, 14, 16, 17, 19, 21, 22, 24, 25, 26, 27, 28, 29, 32, 33, 34 };
+    return ids;
+}
+
+juce::String dayStart (juce::Time day)
+{
+    return day.formatted ("%Y-%m-%d") + " 00:00:00";
+}
+
+juce::String nextDayStart (juce::Time day)
+{
+    // From noon, a day later is the next calendar day even across a 23- or 25-hour day.
+    const juce::Time noon (day.getYear(), day.getMonth(), day.getDayOfMonth(), 12, 0);
+    return (noon + juce::RelativeTime::days (1)).formatted ("%Y-%m-%d") + " 00:00:00";
+}
+
+Where buildWhere (const Filter& filter)
+{
+    Where where;
+    juce::StringArray conditions;
+    bool onlyKind = true;
+
+    if (filter.tip == kIssuedPair)
+        conditions.add ("(r.tip=" + juce::String (kInvoice) + " OR r.tip=" + juce::String (kCorrective) + ")");
+    else if (filter.tip == kReceivedPair)
+        conditions.add ("(r.tip=" + juce::String (kReceived) + " OR r.tip=" + juce::String (kReceivedCorrective) + ")");
+    else if (filter.tip != -1)
+        conditions.add ("r.tip=" + juce::String (filter.tip));
+
+    if (filter.useCalendar)
+    {
+        conditions.add (getSqlDatumDDV (">=", dayStart (filter.start), "r"));
+        conditions.add (getSqlDatumDDV ("<", nextDayStart (filter.end), "r"));
+        vlog ("PregledBazeRacun::reload", "using calendars");
+        where.usedCalendar = true;
+        onlyKind = false;
+    }
+    else if (filter.leto != -1)
+    {
+        vlog ("PregledBazeRacun::reload", "NOT using calendars");
+        conditions.add ("r.leto=" + juce::String (filter.leto));
+        onlyKind = false;
+    }
+
+    if (filter.oznaka.isNotEmpty())
+    {
+        // A quote typed into the label stays a character of the pattern.
+        conditions.add ("UPPER(r.oznaka) LIKE '%" + sqlEscape (filter.oznaka.toUpperCase()) + "%'");
+        onlyKind = false;
+    }
+
+    if (filter.useCountry)
+    {
+        const int before = conditions.size();
+        if (filter.drzava >= 1)
+            conditions.add ("drzavaid=" + juce::String (filter.drzava));
+        if (filter.trg == kMarketHome)
+            conditions.add ("drzavaid=" + juce::String (kHomeCountry));
+        else if (filter.trg == kMarketEu)
+        {
+            conditions.add ("drzavaid!=" + juce::String (kHomeCountry));
+            conditions.add ("drzavaeu=1");
+        }
+        else if (filter.trg == kMarketOutside)
+            conditions.add ("drzavaeu=0");
+        if (conditions.size() != before)
+            onlyKind = false;
+    }
+
+    if (filter.useParty && filter.partyId >= 2)
+    {
+        conditions.add ("r.kupecracun=" + juce::String (filter.partyId));
+        onlyKind = false;
+    }
+
+    if (filter.useDue && filter.dueDays.isNotEmpty())
+    {
+        conditions.add ("dnicezrok>" + juce::String (filter.dueDays.getIntValue()));
+        conditions.add ("r.status<" + juce::String (kFirstPaidStatus));
+        conditions.add ("r.status>=" + juce::String (kFirstCountedStatus));
+        onlyKind = false;
+    }
+
+    if (conditions.isEmpty())
+        return where;
+    where.tail = " WHERE " + conditions.joinIntoString (" AND ")
+               + (onlyKind ? " ORDER BY r.id DESC LIMIT 1" : " ORDER BY r.id DESC");
+    return where;
+}
+
+std::optional<int> yearFromText (const juce::String& text)
+{
+    if (text.isEmpty())
+        return -1;
+    const int year = text.getIntValue();
+    if (year >= 1 && year <= 2499)
+        return year;
+    return std::nullopt;
+}
+
+int clampStoredKind (int stored, Mode mode)
+{
+    if (mode == Mode::issued && stored > 9)
+        return kIssuedPair;
+    if (mode == Mode::received && stored < 10)
+        return kReceivedPair;
+    return stored;
+}
+
+StoredFilters StoredFilters::load (juce::PropertiesFile& s, Mode mode)
+{
+    const juce::String n (kBaseName);
+    StoredFilters f;
+    f.tip = mode == Mode::received ? clampStoredKind (s.getIntValue (n + ":tip2", kReceivedPair), mode)
+                                   : clampStoredKind (s.getIntValue (n + ":tip", kIssuedPair), mode);
+    f.leto = s.getValue (n + ":leto", "2016");
+    f.oznaka = s.getValue (n + ":oznaka", {});
+    f.useCalendar = s.getIntValue (n + ":usecalendar", 0) != 0;
+    f.startDate = s.getValue (n + ":startdate", {});
+    f.endDate = s.getValue (n + ":enddate", {});
+    f.drzava = s.getIntValue (n + ":drzava", 0);
+    f.trg = s.getIntValue (n + ":trg", 0);
+    f.useCountry = s.getIntValue (n + ":usedrzava", 0) != 0;
+    f.partyId = s.getIntValue (n + ":strankaid", 1);
+    f.useParty = s.getIntValue (n + ":usestranka", 0) != 0;
+    f.dueDays = s.getValue (n + ":rokplacila", {});
+    f.useDue = s.getIntValue (n + ":userok", 0) != 0;
+    return f;
+}
+
+void StoredFilters::save (juce::PropertiesFile& s, const juce::String& n, Mode mode) const
+{
+    s.setValue (n + ":trg", trg);
+    s.setValue (n + ":drzava", drzava);
+    s.setValue (n + ":rokplacila", dueDays);
+    s.setValue (n + ":strankaid", partyId);
+    s.setValue (n + ":usestranka", useParty ? 1 : 0);
+    s.setValue (n + ":userok", useDue ? 1 : 0);
+    s.setValue (n + ":usedrzava", useCountry ? 1 : 0);
+    s.setValue (n + ":usecalendar", useCalendar ? 1 : 0);
+    vlog ("PregledBazeRacun::prepareToClose", "snemam startdate:" + startDate);
+    s.setValue (n + ":startdate", startDate);
+    s.setValue (n + ":enddate", endDate);
+    s.setValue (n + ":oznaka", oznaka);
+    s.setValue (n + (mode == Mode::received ? ":tip2" : ":tip"), tip);
+    s.setValue (n + ":leto", leto);
+}
+
+bool isOverdue (const juce::String& rok, juce::Time now)
+{
+    const auto due = readDate (rok);
+    return ! due.has_value() || due->time < now;
+}
+
+void Totals::add (int status, Amount e, Amount v, Amount p, const juce::String& rok, juce::Time now)
+{
+    if (status < kFirstCountedStatus || e.isZero())
+        return;
+    auto magnitude = [] (Amount a) { return a.isNegative() ? -a.count() : a.count(); };
+    const auto paid = splitLargestRemainder (p, std::vector<std::int64_t> { magnitude (e), magnitude (v) });
+    paidNet += paid[0];
+    paidVat += paid[1];
+    if (isOverdue (rok, now))
+    {
+        openNet += e - paid[0];
+        openVat += v - paid[1];
+    }
+    else
+    {
+        intimeNet += e - paid[0];
+        intimeVat += v - paid[1];
+    }
+}
+
+Totals Totals::ofRows (const juce::XmlElement* data, juce::Time now)
+{
+    Totals totals;
+    if (data == nullptr)
+        return totals;
+    int position = 0;
+    for (auto* row : data->getChildIterator())
+    {
+        if (row->getBoolAttribute ("deleted"))
+            vlog ("PregledBazeRacun::recalculateTotal", juce::String::formatted ("item %d is deleted", position));
+        else if (row->hasAttribute ("status"))
+            totals.add (row->getIntAttribute ("status"), Amount::fromColumn (*row, "Znesek"),
+                        Amount::fromColumn (*row, "DDV"), Amount::fromColumn (*row, "Placano"),
+                        row->getStringAttribute ("Rok"), now);
+        ++position;
+    }
+    return totals;
+}
+
+RowColour rowColour (int status, const juce::String& rok, juce::Time now)
+{
+    const juce::Colour blue (0xff0000ff), red (0xffff0000), purple (0xff800080), green (0xff008000),
+        grey (0xff808080), white (0xffffffff);
+    switch (status)
+    {
+        case 10: return { blue, 0.4f };
+        case 20: return { blue, 0.3f };
+        case 26: return { grey, 0.3f };
+        case 30:
+        case 40: return { red, isOverdue (rok, now) ? 0.5f : 0.2f };
+        case 41: return { purple, 0.5f };
+        case 50: return { red, 0.4f };
+        case 51: return { purple, 0.45f };
+        case 60: return { green, 0.3f };
+        case 61: return { purple, 0.2f };
+        default: return { white, 1.0f };
+    }
+}
+
+Amount sumOfTexts (const juce::StringArray& texts)
+{
+    Amount sum;
+    for (const auto& t : texts)
+        sum += Amount::fromTypedText (t.trim()).value_or (Amount());
+    return sum;
+}
+
+juce::String kindName (int kind)
+{
+    ChoiceTable kinds;
+    makeAllRacunTipChoices (kinds);
+    return kinds.getText (kind);
+}
+} // namespace vindoro::InvoiceList

@@ -1,0 +1,784 @@
+#include "accounts/gui/PregledBazeRacun.h"
+
+#include "accounts/DocumentKindLists.h"
+#include "accounts/gui/RStatusColorsRacun.h"
+#include "core/ChoiceTable.h"
+#include "core/DateTime.h"
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "core/TextHelpers.h"
+#include "fiscal/gui/RegisterAndPremiseCheck.h"
+#include "frame/ButtonRecord.h"
+#include "frame/LookAndFeel_Vindor.h"
+#include "frame/MessageBoxes.h"
+#include "frame/VindorWindow.h"
+#include "widgets/BrowserPrintout.h"
+#include "partners/StrankaQuery.h"
+#include "partners/gui/StrankaButtonPropertyComponent.h"
+#include "print/myPrint.h"
+#include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/PrintDialog.h"
+#include "widgets/RTextPropertyComponent.h"
+#include "widgets/VindorChoicePropertyComponent.h"
+#include "widgets/VindorTextPropertyComponent.h"
+
+#include <algorithm>
+
+namespace il = vindoro::InvoiceList;
+using vindoro::Amount;
+
+namespace
+{
+constexpr const char* kName = "PregledBazeRacun";
+constexpr const char* kStoredDateFormat = "%Y-%m-%d %H:%M:%S";
+constexpr int kPartyMaskAll = 12, kPartyMaskBuyers = 8, kPartyMaskSuppliers = 4;
+constexpr int kTransferNote = 6;
+constexpr int kCalendarSection = 1, kCountrySection = 2, kPartySection = 3, kDueSection = 4;
+
+void log (const char* method, const juce::String& message)
+{
+    vindoro::vlog (juce::String ("PregledBazeRacun::") + method, message);
+}
+
+// Keys composed from a prefix stay literal here so the language-file check finds them.
+[[maybe_unused]] void declareTranslationKeys()
+{
+    TRANS ("izdaniracuni_id"); TRANS ("izdaniracuni_oznakapp"); TRANS ("izdaniracuni_Blagajna"); TRANS ("izdaniracuni_Leto");
+    TRANS ("izdaniracuni_Zaporedna"); TRANS ("izdaniracuni_oznaka"); TRANS ("izdaniracuni_Dobavnica");
+    TRANS ("izdaniracuni_narocilnica"); TRANS ("izdaniracuni_Datum"); TRANS ("izdaniracuni_DatumOpr");
+    TRANS ("izdaniracuni_Rok"); TRANS ("izdaniracuni_datumprejeto"); TRANS ("izdaniracuni_Avtor");
+    TRANS ("izdaniracuni_Kupec"); TRANS ("izdaniracuni_Naslov"); TRANS ("izdaniracuni_Dostava");
+    TRANS ("izdaniracuni_Placilo"); TRANS ("izdaniracuni_Popust"); TRANS ("izdaniracuni_DDV"); TRANS ("izdaniracuni_Znesek");
+    TRANS ("izdaniracuni_Skupaj"); TRANS ("izdaniracuni_Placano"); TRANS ("izdaniracuni_DatumPlacila");
+    TRANS ("izdaniracuni_sklic"); TRANS ("izdaniracuni_kopija");
+    TRANS ("prejetiracuni_id"); TRANS ("prejetiracuni_oznakapp"); TRANS ("prejetiracuni_Blagajna"); TRANS ("prejetiracuni_Leto");
+    TRANS ("prejetiracuni_Zaporedna"); TRANS ("prejetiracuni_oznaka"); TRANS ("prejetiracuni_Dobavnica");
+    TRANS ("prejetiracuni_narocilnica"); TRANS ("prejetiracuni_Datum"); TRANS ("prejetiracuni_DatumOpr");
+    TRANS ("prejetiracuni_Rok"); TRANS ("prejetiracuni_datumprejeto"); TRANS ("prejetiracuni_Avtor");
+    TRANS ("prejetiracuni_Kupec"); TRANS ("prejetiracuni_Naslov"); TRANS ("prejetiracuni_Dostava");
+    TRANS ("prejetiracuni_Placilo"); TRANS ("prejetiracuni_Popust"); TRANS ("prejetiracuni_DDV"); TRANS ("prejetiracuni_Znesek");
+    TRANS ("prejetiracuni_Skupaj"); TRANS ("prejetiracuni_Placano"); TRANS ("prejetiracuni_DatumPlacila");
+    TRANS ("prejetiracuni_sklic"); TRANS ("prejetiracuni_kopija");
+    TRANS ("racunpregled_iskalnik"); TRANS ("racunpregled_drzava"); TRANS ("racunpregled_trg");
+    TRANS ("racunpregled_stranka"); TRANS ("racunpregled_rokplacila"); TRANS ("racunpregled_kupec");
+    TRANS ("racunpregled_dobavitelj"); TRANS ("racunpregled_domac"); TRANS ("racunpregled_eu"); TRANS ("racunpregled_izvoz");
+}
+
+TableColumnSpec makeSpec (const char* prefix)
+{
+    // The register form takes terminated lists; they live as long as the spec's copy of them.
+    std::vector<const char*> shown, hidden (il::hiddenColumns());
+    std::vector<int> types, widths;
+    for (const auto& c : il::shownColumns())
+    {
+        shown.push_back (c.name);
+        types.push_back (c.type);
+        widths.push_back (c.width);
+    }
+    shown.push_back (nullptr);
+    hidden.push_back (nullptr);
+    types.push_back (0);
+    widths.push_back (0);
+    return TableColumnSpec (prefix, hidden.data(), shown.data(), types.data(), widths.data());
+}
+
+juce::String storedDate (CalendarButtonPropertyComponent* calendar)
+{
+    return calendar != nullptr ? calendar->getDateTime().time.formatted (kStoredDateFormat) : juce::String();
+}
+} // namespace
+
+const TableColumnSpec& PregledBazeRacun::issuedSpec()
+{
+    static const TableColumnSpec spec = makeSpec (il::kIssuedPrefix);
+    return spec;
+}
+
+const TableColumnSpec& PregledBazeRacun::receivedSpec()
+{
+    static const TableColumnSpec spec = makeSpec (il::kReceivedPrefix);
+    return spec;
+}
+
+PregledBazeRacun::PregledBazeRacun (bool isIssued, il::Mode listMode)
+    : PregledBaze (il::selectText() + " WHERE 0", false, listMode == il::Mode::received ? receivedSpec() : issuedSpec()),
+      StrankaListener (1),
+      izdani (isIssued),
+      mode (listMode),
+      filterPanel (this)
+{
+    log ("PregledBazeRacun", "entering");
+    setName (kName);
+    auto& settings = printLayout.layoutSettings;
+    settings.setPrefix (kName);
+    settings.setValue ("fontsizetable", 10);
+    settings.setValue ("headerlines", 1);
+    settings.setValue ("papersize", 0);
+
+    auto& header = getTable().getHeader();
+    for (int id : il::initiallyHiddenColumnIds())
+        header.setColumnVisible (id, false);
+    header.setStretchToFitActive (true);
+    searchColumn = "oznaka";
+
+    buildFilterPanel (listMode);
+    buildTotalsPanels();
+    addAndMakeVisible (openPanel);
+    addAndMakeVisible (intimePanel);
+    addAndMakeVisible (paidPanel);
+    addAndMakeVisible (filterPanel);
+}
+
+PregledBazeRacun::PregledBazeRacun() : PregledBazeRacun (true, il::Mode::base)
+{
+    createStatusLegend();
+    listenToFilters();
+    setSize (800, 800);
+    log ("PregledBazeRacun", "exiting");
+}
+
+PregledBazeRacun::PregledBazeRacun (bool isIssued)
+    : PregledBazeRacun (isIssued, isIssued ? il::Mode::issued : il::Mode::received)
+{
+    if (izdani)
+    {
+        addCommandButton (TRANS ("IsciRacun"), isciRacun);
+        addCommandButton (TRANS ("SignRacun"), signRacun);
+        addCommandButton (TRANS ("PayRacun"), payRacun);
+        addCommandButton (TRANS ("BankTransfer"), bankTransfer);
+        addCommandButton (TRANS ("Opomin"), opomin);
+        addCommandButton (TRANS ("CashReport"), cashReport);
+        addCommandButton (TRANS ("AllReport"), allReport);
+    }
+    else
+    {
+        addCommandButton (TRANS ("IsciRacun"), isciRacun);
+        addCommandButton (TRANS ("PayRacun"), payRacun);
+        addCommandButton (TRANS ("BankTransfer"), bankTransfer);
+    }
+    createStatusLegend();
+    reload();
+    listenToFilters();
+    setSize (800, 800);
+    log ("PregledBazeRacun", "exiting");
+}
+
+PregledBazeRacun::~PregledBazeRacun()
+{
+    for (auto* v : { &tipValue, &letoValue, &oznakaValue, &drzavaValue, &trgValue, &rokValue, &startValue, &endValue })
+        v->removeListener (this);
+    legend.reset();
+    commandButtons.clear();
+}
+
+void PregledBazeRacun::buildFilterPanel (il::Mode listMode)
+{
+    auto* props = getUserSettings();
+    const auto stored = props != nullptr ? il::StoredFilters::load (*props, listMode) : il::StoredFilters {};
+
+    filter.tip = stored.tip;
+    filter.leto = il::yearFromText (stored.leto).value_or (-1);
+    filter.oznaka = stored.oznaka.trim();
+    filter.useCalendar = stored.useCalendar;
+    filter.drzava = stored.drzava;
+    filter.trg = stored.trg;
+    filter.useCountry = stored.useCountry;
+    filter.useParty = stored.useParty;
+    filter.dueDays = stored.dueDays;
+    filter.useDue = stored.useDue;
+
+    // Section 0: kind, year, label.
+    tipValue = stored.tip;
+    letoValue = stored.leto;
+    oznakaValue = stored.oznaka;
+    ChoiceTable kinds;
+    if (listMode == il::Mode::base)
+        makeAllRacunTipChoices (kinds);
+    else if (listMode == il::Mode::issued)
+        makeRacunTipFilterChoices (kinds);
+    else
+        makePRacunTipFilterChoices (kinds);
+    tipChoice = new VindorChoicePropertyComponent (tipValue, TRANS ("invoicetype"), kinds.texts, kinds.codes);
+    filterPanel.addSection (TRANS ("racunpregled_iskalnik"),
+                            { tipChoice, new VindorTextPropertyComponent (letoValue, TRANS ("Letnik"), 200, false),
+                              new VindorTextPropertyComponent (oznakaValue, TRANS ("izdaniracuni_oznaka"), 200, false) },
+                            true);
+
+    // Section 1: the VAT-date period.
+    useCalendarValue = stored.useCalendar;
+    startCalendar = new CalendarButtonPropertyComponent (TRANS ("Start date"), this, 1);
+    startCalendar->setDateText (stored.startDate);
+    log ("PregledBazeRacun", juce::String::formatted ("nalagam startdate:%s edit is %s", stored.startDate.toRawUTF8(), "disabled"));
+    log ("PregledBazeRacun", "nalozeno startdate:" + startCalendar->getDateTime().toString());
+    endCalendar = new CalendarButtonPropertyComponent (TRANS ("End date"), this, 2);
+    endCalendar->setDateText (stored.endDate);
+    filter.start = startCalendar->getDateTime().time;
+    filter.end = endCalendar->getDateTime().time;
+    filterPanel.addSection (TRANS ("usecalendar"), { startCalendar, endCalendar }, stored.useCalendar);
+
+    // Section 2: country and market.
+    drzavaValue = stored.drzava;
+    trgValue = stored.trg;
+    useDrzavaValue = stored.useCountry;
+    juce::Array<juce::PropertyComponent*> countryRows;
+    {
+        SQLtoXml countries;
+        if (countries.sqlQuery ("SELECT id, ime FROM drzava ORDER BY ime") != nullptr && countries.getNumRows() > 0
+            && countries.getData() != nullptr)
+        {
+            juce::StringArray texts { TRANS ("racunpregled_nidoloceno") };
+            juce::Array<juce::var> values { 0 };
+            for (auto* row : countries.getData()->getChildIterator())
+            {
+                texts.add (row->getStringAttribute ("ime"));
+                values.add (row->getIntAttribute ("id"));
+            }
+            countryRows.add (new VindorChoicePropertyComponent (drzavaValue, TRANS ("stranka_Drzava"), texts, values));
+        }
+    }
+    countryRows.add (new VindorChoicePropertyComponent (
+        trgValue, TRANS ("racunpregled_trg"),
+        { TRANS ("racunpregled_nidoloceno"), TRANS ("racunpregled_domac"), TRANS ("racunpregled_eu"), TRANS ("racunpregled_izvoz") },
+        { 0, 1, 2, 4 }));
+    filterPanel.addSection (TRANS ("racunpregled_drzava"), countryRows, stored.useCountry);
+
+    // Section 3: the party.
+    useStrankaValue = stored.useParty;
+    const int mask = listMode == il::Mode::base ? kPartyMaskAll : listMode == il::Mode::issued ? kPartyMaskBuyers : kPartyMaskSuppliers;
+    strankaButton = new StrankaButtonPropertyComponent (
+        mask, TRANS ("racunpregled_nidoloceno"),
+        listMode == il::Mode::received ? TRANS ("racunpregled_dobavitelj") : TRANS ("racunpregled_kupec"), this);
+    {
+        // Its own query object: the browser's rows must stay the list's.
+        SQLtoXml partyQuery;
+        party = getStrankaDetails (&partyQuery, stored.partyId);
+    }
+    // The stored default (1, nobody) shows the picker's caption.
+    if (party.id < 0)
+        party.id = stored.partyId;
+    else
+        strankaButton->setStranka (party);
+    filter.partyId = party.id;
+    filterPanel.addSection (TRANS ("racunpregled_stranka"), { strankaButton }, stored.useParty);
+
+    // Section 4: days past due.
+    rokValue = stored.dueDays;
+    useRokValue = stored.useDue;
+    filterPanel.addSection (TRANS ("racunpregled_rokplacila"),
+                            { new VindorTextPropertyComponent (rokValue, TRANS ("racunpregled_rokplacila"), 200, false) },
+                            stored.useDue);
+}
+
+void PregledBazeRacun::buildTotalsPanels()
+{
+    struct Group
+    {
+        VindorPropertyPanel& panel;
+        const char* title;
+        int index;
+    };
+    for (const auto& g : { Group { openPanel, "OpenTotal", 0 }, Group { paidPanel, "PaidTotal", 4 },
+                           Group { intimePanel, "IntimeTotal", 2 } })
+    {
+        g.panel.addSection (juce::translate (g.title),
+                            { new RTextPropertyComponent (totals[g.index], TRANS ("Total")),
+                              new RTextPropertyComponent (totals[g.index + 1], TRANS ("Vat")) },
+                            true);
+    }
+    for (auto& t : totals)
+        t = Amount().toText();
+}
+
+void PregledBazeRacun::listenToFilters()
+{
+    startValue.referTo (startCalendar->getValueObject());
+    endValue.referTo (endCalendar->getValueObject());
+    for (auto* v : { &tipValue, &letoValue, &oznakaValue, &drzavaValue, &trgValue, &rokValue, &startValue, &endValue })
+        v->addListener (this);
+}
+
+void PregledBazeRacun::addCommandButton (const juce::String& label, int code)
+{
+    auto* button = commandButtons.add (new juce::TextButton (label));
+    commandCodes.add (code);
+    sideWindows.add (KWindowRef());
+    button->addListener (this);
+    addAndMakeVisible (button);
+}
+
+juce::Component* PregledBazeRacun::createStatusLegend()
+{
+    if (legend != nullptr)
+        removeChildComponent (legend.get());
+    legend = std::make_unique<RStatusColorsRacun>();
+    addAndMakeVisible (*legend);
+    resized();
+    return legend.get();
+}
+
+void PregledBazeRacun::setTipPrenosnica()
+{
+    filter.tip = kTransferNote;
+    tipValue = kTransferNote;
+    if (tipChoice != nullptr)
+        tipChoice->setEnabled (false);
+}
+
+void PregledBazeRacun::reload()
+{
+    auto* props = getUserSettings();
+    const int registerId = props != nullptr ? props->getIntValue ("blagajnaid", 0) : 0;
+    const int premiseId = props != nullptr ? props->getIntValue ("oznakapp.id", 0) : 0;
+    if (! checkRegisterAndPremise (registerId, premiseId, this, this))
+    {
+        log ("reload", "WARNING: ni dolocenega poslovnega prostora ali blagajne");
+        return;
+    }
+
+    filter.useCalendar = filterPanel.isSectionOpen (kCalendarSection);
+    filter.useCountry = filterPanel.isSectionOpen (kCountrySection);
+    filter.useParty = filterPanel.isSectionOpen (kPartySection);
+    filter.useDue = filterPanel.isSectionOpen (kDueSection);
+    filter.start = startCalendar->getDateTime().time;
+    filter.end = endCalendar->getDateTime().time;
+    filter.partyId = party.id;
+
+    const auto where = il::buildWhere (filter);
+    if (where.usedCalendar)
+    {
+        filter.leto = -1;
+        letoValue = juce::String();
+        useCalendarValue = true;
+    }
+    else if (filter.leto != -1)
+    {
+        useCalendarValue = false;
+    }
+    if (! where.tail.has_value())
+        return;
+
+    lastQuery = il::selectText() + *where.tail;
+    sqlQuery (lastQuery);
+    getTable().getHeader().reSortTable();
+    updateTableContent();
+    selectReferencedRow();
+}
+
+void PregledBazeRacun::recalculateTotal()
+{
+    const auto sums = il::Totals::ofRows (getData(), juce::Time::getCurrentTime());
+    totals[0] = sums.openNet.toText();
+    totals[1] = sums.openVat.toText();
+    totals[2] = sums.intimeNet.toText();
+    totals[3] = sums.intimeVat.toText();
+    totals[4] = sums.paidNet.toText();
+    totals[5] = sums.paidVat.toText();
+}
+
+void PregledBazeRacun::updateTableContent()
+{
+    log ("updateTableContent", "tukaj");
+    recalculateTotal();
+    getTable().updateContent();
+    repaint();
+}
+
+void PregledBazeRacun::resized()
+{
+    auto area = getLocalBounds().reduced (8);
+    area.setSize (juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 16));
+    const int h = area.getHeight();
+
+    auto tableColumn = area.removeFromRight ((int) (0.8 * area.getWidth()));
+    auto side = area;
+    tableColumn.removeFromLeft (juce::jmin (8, tableColumn.getWidth()));
+
+    filterPanel.setBounds (side.removeFromTop (juce::jmin (filterPanel.getTotalContentHeight(), (int) (0.7 * h))));
+
+    const int w = tableColumn.getWidth();
+    auto strip = tableColumn.removeFromBottom (juce::jmin (openPanel.getTotalContentHeight(), (int) (0.5 * h)));
+    auto right = strip.removeFromRight ((int) (0.66 * w));
+    intimePanel.setBounds (right.removeFromLeft ((int) (0.33 * w)));
+    paidPanel.setBounds (right);
+    openPanel.setBounds (strip);
+
+    getTable().setBounds (tableColumn);
+
+    const int r = defaultRowHeight();
+    for (int k = 0; k < commandButtons.size(); ++k)
+        commandButtons[k]->setBounds (side.getX() + 2, side.getY() + 2 + k * (r + 2), juce::jmax (0, side.getWidth() - 4),
+                                      juce::jmax (0, r - 2));
+
+    if (legend != nullptr)
+    {
+        side.removeFromTop (juce::jmin (side.getHeight(), commandButtons.size() * (r + 2)));
+        legend->setBounds (side.reduced (juce::jmin (8, side.getWidth() / 2), juce::jmin (8, side.getHeight() / 2)));
+    }
+}
+
+void PregledBazeRacun::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)
+{
+    if (selected)
+        g.fillAll (juce::Colours::lightblue);
+    const auto* item = rowAt (row);
+    const auto colour = item != nullptr ? il::rowColour (item->getIntAttribute ("status"), item->getStringAttribute ("Rok"),
+                                                        juce::Time::getCurrentTime())
+                                        : il::rowColour (0, {}, juce::Time::getCurrentTime());
+    g.setColour (colour.colour.withAlpha (colour.alpha));
+    g.fillRect (g.getClipBounds());
+}
+
+bool PregledBazeRacun::buttonAction (int code)
+{
+    switch (code)
+    {
+        case ButtonCode::cancel:
+            return cancelAction();
+        case ButtonCode::print:
+        {
+            const bool result = printAction();
+            doneFlag = false;
+            return result;
+        }
+        default:
+            break;
+    }
+    log ("buttonAction", "gumb " + juce::String (code) + " pride z dejanji seznama");
+    doneFlag = false;
+    return true;
+}
+
+bool PregledBazeRacun::cancelAction()
+{
+    doneFlag = true;
+    notifyKWindowListener();
+    return true;
+}
+
+bool PregledBazeRacun::printAction()
+{
+    if (currentChild.get() != nullptr)
+    {
+        log ("printAction", "print okno je se odprto");
+        return true;
+    }
+    const auto& own = printLayout.layoutSettings;
+    if (openPrintDialog (*this, this, kPrintFlags, own.getPrefix()) != nullptr)
+    {
+        log ("printAction", "tukaj");
+        if (auto* dialog = getPrintDialog (*this))
+        {
+            auto& s = dialog->getSettings();
+            s.setValue ("title", "pregled");
+            s.setValue ("printname", "pregled");
+            s.setValue ("headerstyle", 2);
+            s.update (own);
+            s.loadUserSettings();
+        }
+        log ("printAction", "potem tukaj");
+    }
+    return true;
+}
+
+int PregledBazeRacun::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings,
+                                   myPrint* output, int totalPages)
+{
+    VindorPrintSettings s (settings);
+    juce::Font font (12.0f);
+    BrowserPrintout (*this).startJob (area);
+
+    // The blocks in order; the mark is the first one not yet printed. The table is one block that
+    // prints one of its pages per page until it is done.
+    enum Block
+    {
+        header,
+        title,
+        table,
+        space9,
+        heading,
+        space2a,
+        openRow,
+        intimeRow,
+        paidRow,
+        space2b,
+        sumRow,
+        space4,
+        signature,
+        done
+    };
+    int mark = header;
+
+    const juce::String values[6] = { totals[0].toString(), totals[1].toString(), totals[2].toString(),
+                                     totals[3].toString(), totals[4].toString(), totals[5].toString() };
+    auto sum = [] (const juce::StringArray& texts) { return il::sumOfTexts (texts).toText(); };
+
+    int page = 0;
+    for (;; ++page)
+    {
+        if (page > 0 && output != nullptr)
+        {
+            log ("printReport", juce::String::formatted ("starting a new page %d", page));
+            output->newPage (page);
+        }
+        auto a = area;
+        auto footer = a.removeFromBottom ((int) (area.getHeight() * 0.05));
+        juce::Font footerFont (12.0f);
+        printer.printFooter (output, footerFont, footer, &printer, page + 1, totalPages);
+
+        bool placed = false;
+        juce::Rectangle<int> columns[4]; // sums, Total, Vat, label: right to left
+        auto placeColumns = [&]
+        {
+            const int cw = (int) (0.12 * a.getWidth());
+            int right = a.getRight();
+            for (auto& c : columns)
+            {
+                c = juce::Rectangle<int> (right - cw, a.getY(), cw, a.getHeight());
+                right -= cw;
+            }
+        };
+        // The three column texts on the line just placed; a text that wraps in its narrow column
+        // pushes the next line down instead of running into it.
+        auto columnTexts = [&] (const juce::String& label, const juce::String& vat, const juce::String& net)
+        {
+            auto labelArea = columns[3], vatArea = columns[2], netArea = columns[1];
+            printer.printText (output, font, labelArea, &printer, label, juce::Justification::left, false);
+            printer.printText (output, font, vatArea, &printer, vat, juce::Justification::right, false);
+            printer.printText (output, font, netArea, &printer, net, juce::Justification::right, false);
+            a.setTop (juce::jmin (a.getBottom(), std::max ({ a.getY(), labelArea.getY(), vatArea.getY(), netArea.getY() })));
+        };
+        auto row = [&] (const juce::String& rowSum, const juce::String& label, const juce::String& vat,
+                        const juce::String& net)
+        {
+            // Only the text across the whole width decides whether the row fits; the columns share its line.
+            placeColumns();
+            if (! printer.printText (output, font, a, &printer, rowSum, juce::Justification::right, false))
+                return false;
+            columnTexts (label, vat, net);
+            return true;
+        };
+
+        auto attempt = [&] (int block) -> bool
+        {
+            // Every page that reaches the totals sets their font again (a page may start with them).
+            if (block >= heading && block <= sumRow)
+            {
+                font.setBold (false);
+                font.setHeight (1.5f * (float) printer.mmToPoints (2.5));
+            }
+            switch (block)
+            {
+                case header:
+                    return printer.printHeader (output, font, a, &printer);
+                case title:
+                {
+                    // The title belongs to the first page only.
+                    if (page > 0)
+                        return true;
+                    const auto text = TRANS ("PregledRacunov_printtitle") + " " + il::kindName ((int) tipValue.getValue()) + "\n\n";
+                    return printer.printTitle (output, font, a, &printer, text);
+                }
+                case table:
+                {
+                    font.setHeight (s.getFloat ("fontsizetable"));
+                    const int count = page == 0 ? printTableInit (output, a, font, s) : printTableResize (output, a, font, page, s);
+                    if (page < count || count == 0)
+                    {
+                        int usedBottom = a.getY();
+                        printTablePage (output, a, page, usedBottom, s);
+                        a.setTop (juce::jlimit (a.getY(), a.getBottom(), usedBottom));
+                    }
+                    return getNumRows() == 0 || count == 0 || count == page + 1;
+                }
+                case space9:
+                    return printer.printVSpace (a, &printer, 9.0f);
+                case heading:
+                {
+                    placeColumns();
+                    if (! printer.printText (output, font, a, &printer, TRANS ("Vsota"), juce::Justification::right, false))
+                        return false;
+                    columnTexts (TRANS ("Stanje racuna"), TRANS ("Vat"), TRANS ("Total"));
+                    return true;
+                }
+                case space2a:
+                case space2b:
+                    return printer.printVSpace (a, &printer, 2.0f);
+                case openRow:
+                    return row (sum ({ values[0], values[1] }), TRANS ("OpenTotal"), values[1], values[0]);
+                case intimeRow:
+                    return row (sum ({ values[2], values[3] }), TRANS ("IntimeTotal"), values[3], values[2]);
+                case paidRow:
+                    return row (sum ({ values[4], values[5] }), TRANS ("PaidTotal"), values[5], values[4]);
+                case sumRow:
+                    return row (sum ({ values[0], values[1], values[2], values[3], values[4], values[5] }), TRANS ("Vsota"),
+                                sum ({ values[1], values[3], values[5] }), sum ({ values[0], values[2], values[4] }));
+                case space4:
+                    return printer.printVSpace (a, &printer, 4.0f);
+                case signature:
+                    return printer.printKrajUporabnik (output, font, a, &printer, TRANS ("Porocilo pripravil"));
+                default:
+                    return true;
+            }
+        };
+
+        bool nextPage = false;
+        while (mark < done && ! nextPage)
+        {
+            const int topBefore = a.getY();
+            const bool fitted = attempt (mark);
+            if (a.getY() != topBefore)
+                placed = true;
+            if (fitted)
+            {
+                log ("printReport", "block " + juce::String (mark) + " page " + juce::String (page + 1));
+                ++mark;
+            }
+            else if (mark == title)
+            {
+                // The title does not fit the first page: the rest goes on from the second page without it.
+                ++mark;
+                nextPage = true;
+            }
+            else
+                nextPage = true;
+        }
+        if (mark >= done)
+            break;
+        if (! placed)
+        {
+            // A block higher than an empty page would start pages for ever.
+            log ("printReport", "ERROR: a part of the list does not fit on an empty page");
+            errorMessage = TRANS ("Print_Error_01");
+            return 0;
+        }
+    }
+    return page + 1;
+}
+
+void PregledBazeRacun::prepareToClose()
+{
+    auto* props = getUserSettings();
+    if (props == nullptr)
+        return;
+    currentFilters().save (*props, getName(), mode == il::Mode::received ? il::Mode::received : il::Mode::issued);
+}
+
+il::StoredFilters PregledBazeRacun::currentFilters() const
+{
+    il::StoredFilters f;
+    f.useCalendar = filterPanel.isSectionOpen (kCalendarSection);
+    f.useCountry = filterPanel.isSectionOpen (kCountrySection);
+    f.useParty = filterPanel.isSectionOpen (kPartySection);
+    f.useDue = filterPanel.isSectionOpen (kDueSection);
+    f.trg = (int) trgValue.getValue();
+    f.drzava = (int) drzavaValue.getValue();
+    f.dueDays = rokValue.toString();
+    f.partyId = party.id;
+    f.startDate = storedDate (startCalendar);
+    f.endDate = storedDate (endCalendar);
+    f.oznaka = oznakaValue.toString();
+    f.tip = filter.tip;
+    f.leto = letoValue.toString();
+    return f;
+}
+
+void PregledBazeRacun::buttonClicked (juce::Button* button)
+{
+    const int index = commandButtons.indexOf (dynamic_cast<juce::TextButton*> (button));
+    if (index < 0)
+    {
+        log ("buttonClicked", "FATAL ERROR: buttons index -1");
+        return;
+    }
+    log ("buttonClicked", "ukaz " + juce::String (commandCodes[index]) + " pride z dejanji seznama");
+}
+
+void PregledBazeRacun::valueChanged (juce::Value& value)
+{
+    // A Value tells its listeners later; a change that brings back what the filter holds (the
+    // values set while the window was built, the year emptied by the period) reloads nothing.
+    if (value.refersToSameSourceAs (tipValue))
+    {
+        const int kind = (int) tipValue.getValue();
+        if (kind != filter.tip)
+        {
+            filter.tip = kind;
+            reload();
+        }
+    }
+    else if (value.refersToSameSourceAs (letoValue))
+    {
+        const auto text = letoValue.toString();
+        const auto year = il::yearFromText (text);
+        if (! year.has_value())
+        {
+            showMessageOK (vindoro::kIconWarning, TRANS ("Opozorilo"), TRANS ("Vrednost za letnik naj bo med 0 in 2500"), this);
+            return;
+        }
+        if (*year != filter.leto)
+        {
+            filter.leto = *year;
+            reload();
+        }
+    }
+    else if (value.refersToSameSourceAs (oznakaValue))
+    {
+        const auto text = oznakaValue.toString().trim();
+        if (text != filter.oznaka)
+        {
+            filter.oznaka = text;
+            reload();
+        }
+    }
+    else if (value.refersToSameSourceAs (drzavaValue) || value.refersToSameSourceAs (trgValue)
+             || value.refersToSameSourceAs (rokValue))
+    {
+        const int drzava = (int) drzavaValue.getValue(), trg = (int) trgValue.getValue();
+        const auto due = rokValue.toString();
+        if (drzava != filter.drzava || trg != filter.trg || due != filter.dueDays)
+        {
+            filter.drzava = drzava;
+            filter.trg = trg;
+            filter.dueDays = due;
+            reload();
+        }
+    }
+    else if (value.refersToSameSourceAs (startValue) || value.refersToSameSourceAs (endValue))
+    {
+        const auto start = startCalendar->getDateTime().time, end = endCalendar->getDateTime().time;
+        if (il::dayStart (start) != il::dayStart (filter.start) || il::dayStart (end) != il::dayStart (filter.end))
+            reload();
+    }
+}
+
+void PregledBazeRacun::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (auto* child = currentChild.get(); child != nullptr && source == child)
+    {
+        currentChild = nullptr;
+        return;
+    }
+    for (int i = 0; i < sideWindows.size(); ++i)
+        if (sideWindows[i].get() != nullptr && source == sideWindows[i].get())
+            return;
+}
+
+void PregledBazeRacun::setStrankaIDN (StrankaRecord picked, int slot)
+{
+    StrankaListener::setStrankaIDN (picked, slot);
+    party = getStranka (slot);
+    reload();
+}
+
+namespace vindoro
+{
+KWindow* launchIssuedInvoiceList (const juce::String& title, juce::Component* opener, juce::Component* openerSetup)
+{
+    return VindorWindow::launchNormal (title, new PregledBazeRacun (true), opener, openerSetup);
+}
+
+KWindow* launchReceivedInvoiceList (const juce::String& title, juce::Component* opener, juce::Component* openerSetup)
+{
+    return VindorWindow::launchNormal (title, new PregledBazeRacun (false), opener, openerSetup);
+}
+} // namespace vindoro

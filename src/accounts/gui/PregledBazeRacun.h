@@ -1,0 +1,144 @@
+#pragma once
+// The list of issued or received documents: a filter panel of five sections (kind, year and label;
+// VAT-date period; country and market; party; days past due), the table coloured by document
+// state, the overdue, not-yet-due and paid totals, the command buttons and the state legend. The
+// main board opens it; the transfer-note list, the invoice search and the quick edit derive from it
+// through the base constructor. Filters are read from the settings when it opens and written back
+// only when it closes.
+#include "accounts/InvoiceList.h"
+#include "partners/StrankaListener.h"
+#include "partners/StrankaRecord.h"
+#include "widgets/PregledBaze.h"
+#include "widgets/VindorPropertyPanel.h"
+
+class CalendarButtonPropertyComponent;
+class StrankaButtonPropertyComponent;
+class VindorChoicePropertyComponent;
+
+class PregledBazeRacun : public PregledBaze,
+                         public juce::Button::Listener,
+                         public juce::Value::Listener,
+                         public VindorWindowSetup,
+                         public StrankaListener
+{
+public:
+    static const TableColumnSpec& issuedSpec();
+    static const TableColumnSpec& receivedSpec();
+
+    /** The command buttons' codes (their actions come with the list's actions). */
+    enum Command
+    {
+        isciRacun = 1,
+        signRacun = 2,
+        payRacun = 3,
+        bankTransfer = 4,
+        cashReport = 5,
+        allReport = 6,
+        opomin = 7
+    };
+
+    /** The base of the derived lists: an issued-style list of every kind, without command buttons
+        and without a first reload (the subclass reloads when it is ready). */
+    PregledBazeRacun();
+    /** The board's list of issued (true) or received documents, reloaded once. */
+    explicit PregledBazeRacun (bool izdani);
+    ~PregledBazeRacun() override;
+
+    /** Replaces the legend by a new one, a visible child of the window. */
+    virtual juce::Component* createStatusLegend();
+    /** Fixes the kind filter to transfer notes and disables the kind chooser. */
+    void setTipPrenosnica();
+
+    /** Runs the list query of the current filters; with no premise or register chosen it says so and
+        keeps the rows. */
+    void reload();
+    void recalculateTotal();
+
+    // PregledBaze
+    void updateTableContent() override;
+    void resized() override;
+    void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
+
+    // VindorWindowAction
+    bool buttonAction (int code) override;
+    bool cancelAction() override;
+    bool printAction() override;
+    using PregledBaze::printAction;
+    int printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
+                     int totalPages) override;
+    void prepareToClose() override;
+
+    // Listeners
+    void buttonClicked (juce::Button* button) override;
+    void valueChanged (juce::Value& value) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void setStrankaIDN (StrankaRecord party, int slot) override;
+
+    // What tests and subclasses read.
+    bool isIzdani() const { return izdani; }
+    const vindoro::InvoiceList::Filter& getFilter() const { return filter; }
+    VindorPropertyPanel& getFilterPanel() { return filterPanel; }
+    juce::Value& getTipValue() { return tipValue; }
+    juce::Value& getLetoValue() { return letoValue; }
+    juce::Value& getOznakaValue() { return oznakaValue; }
+    juce::Value& getDrzavaValue() { return drzavaValue; }
+    juce::Value& getTrgValue() { return trgValue; }
+    juce::Value& getRokValue() { return rokValue; }
+    /** "OpenTotal", "IntimeTotal" or "PaidTotal" (0, 1, 2): its net (false) or VAT (true) text. */
+    juce::Value& getTotalValue (int group, bool vat) { return totals[group * 2 + (vat ? 1 : 0)]; }
+    VindorPropertyPanel& getTotalsPanel (int group) { return group == 0 ? openPanel : group == 1 ? intimePanel : paidPanel; }
+    CalendarButtonPropertyComponent* getStartCalendar() const { return startCalendar; }
+    CalendarButtonPropertyComponent* getEndCalendar() const { return endCalendar; }
+    VindorChoicePropertyComponent* getTipChoice() const { return tipChoice; }
+    StrankaButtonPropertyComponent* getStrankaButton() const { return strankaButton; }
+    const juce::OwnedArray<juce::TextButton>& getCommandButtons() const { return commandButtons; }
+    const juce::Array<int>& getCommandCodes() const { return commandCodes; }
+    juce::Component* getLegend() const { return legend.get(); }
+    /** The query the last reload ran (empty before the first). */
+    const juce::String& getLastQuery() const { return lastQuery; }
+
+    static constexpr int kPrintFlags = 15;
+
+protected:
+    /** Appends a command button with its code and an empty side-window slot. */
+    void addCommandButton (const juce::String& label, int code);
+
+private:
+    PregledBazeRacun (bool izdani, vindoro::InvoiceList::Mode mode);
+    void buildFilterPanel (vindoro::InvoiceList::Mode mode);
+    void buildTotalsPanels();
+    void listenToFilters();
+    vindoro::InvoiceList::StoredFilters currentFilters() const;
+
+    bool izdani = true;
+    vindoro::InvoiceList::Mode mode;
+    vindoro::InvoiceList::Filter filter;
+    StrankaRecord party;
+
+    juce::Value tipValue, letoValue, oznakaValue, useCalendarValue, drzavaValue, trgValue, useDrzavaValue, rokValue,
+        useRokValue, useStrankaValue, startValue, endValue;
+
+    VindorPropertyPanel filterPanel;
+    VindorPropertyPanel openPanel, paidPanel, intimePanel;
+    juce::Value totals[6];
+
+    VindorChoicePropertyComponent* tipChoice = nullptr;
+    CalendarButtonPropertyComponent* startCalendar = nullptr;
+    CalendarButtonPropertyComponent* endCalendar = nullptr;
+    StrankaButtonPropertyComponent* strankaButton = nullptr;
+
+    juce::OwnedArray<juce::TextButton> commandButtons;
+    juce::Array<int> commandCodes;
+    juce::Array<KWindowRef> sideWindows;
+    std::unique_ptr<juce::Component> legend;
+    juce::String lastQuery;
+
+    JUCE_DECLARE_NON_COPYABLE (PregledBazeRacun)
+};
+
+namespace vindoro
+{
+/** The board's launchers of the issued and the received list. */
+KWindow* launchIssuedInvoiceList (const juce::String& title, juce::Component* opener, juce::Component* openerSetup);
+KWindow* launchReceivedInvoiceList (const juce::String& title, juce::Component* opener, juce::Component* openerSetup);
+} // namespace vindoro
