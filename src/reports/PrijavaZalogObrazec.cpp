@@ -88,7 +88,8 @@ void PrijavaZalogObrazec::cellText (juce::Rectangle<int> cell, const juce::Strin
 bool PrijavaZalogObrazec::headerCell (juce::Rectangle<int> cell, const juce::String& t)
 {
     frame (cell);
-    auto inner = cell.reduced (1);
+    // The header font is nearly a row high: only the sides keep off the frame.
+    auto inner = cell.reduced (1, 0);
     const int lineHeight = (int) std::ceil (font.getHeight());
     if (font.getStringWidthFloat (t) <= (float) inner.getWidth() || inner.getHeight() < 2 * lineHeight)
     {

@@ -197,7 +197,7 @@ TEST_F (StockForm, ALongHomeTableRunsOnWithoutRepeatingItsHeader)
     EXPECT_EQ (drawn, 2);
     EXPECT_EQ (target.newPages, 1);
 
-    EXPECT_EQ (form.all (key ("kolicina")).size(), 4u);   // the header once, on the first page
+    ASSERT_EQ (form.all (key ("kolicina")).size(), 4u);   // the header once, on the first page
     EXPECT_EQ (form.all (key ("kolicina"))[0]->page, 0);
     ASSERT_EQ (form.all ("2029").size(), 1u);
     EXPECT_EQ (form.all ("2029")[0]->page, 1);

@@ -24,7 +24,7 @@ std::unique_ptr<juce::XmlElement> fetch (const juce::String& sql)
 {
     SqlitetoXml query;
     auto tree = query.sqlFetch (sql);
-    EXPECT_TRUE (query.ok) << sql;
+    EXPECT_NE (tree, nullptr) << sql;
     return tree;
 }
 

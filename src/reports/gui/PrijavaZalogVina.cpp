@@ -18,9 +18,10 @@ namespace
 }
 } // namespace
 
+// The first query only names the columns; grouped, its sum gives no row at all.
 PrijavaZalogVina::PrijavaZalogVina()
     : PregledBaze ("SELECT opis,trg,kakovost,leto,barva,SUM(pvolumen) AS volumen,kakovostid FROM ("
-                       + stockdeclaration::storageQuery() + " WHERE 0) AS sql0 WHERE 0",
+                       + stockdeclaration::storageQuery() + " WHERE 0) AS sql0 WHERE 0 GROUP BY trg",
                    false, columnSpecification())
 {
     setName ("PrijavaZalogVina");

@@ -44,7 +44,7 @@ juce::String shownDay (int year, int month, int day)
     return juce::Time (year, month - 1, day, 12, 0).formatted (TRANS ("%Y-%m-%d"));
 }
 
-class StockReport : public stocktest::StockDatabase
+class StockDeclarationReport : public stocktest::StockDatabase
 {
 protected:
     void prepare (PrijavaZalogVina& report, const juce::String& day)
@@ -88,7 +88,7 @@ bool chooseFromList (Porocilo& reports, const juce::String& key)
 }
 } // namespace
 
-TEST_F (StockReport, TheStockHeldNowUnderADateThatOnlyNamesIt)
+TEST_F (StockDeclarationReport, TheStockHeldNowUnderADateThatOnlyNamesIt)
 {
     PrijavaZalogVina report;
     EXPECT_EQ (report.getName(), "PrijavaZalogVina");
@@ -116,7 +116,7 @@ TEST_F (StockReport, TheStockHeldNowUnderADateThatOnlyNamesIt)
     EXPECT_EQ (report.getNumRows(), 9);
 }
 
-TEST_F (StockReport, TheFormOnTwoPagesThroughTheQueue)
+TEST_F (StockDeclarationReport, TheFormOnTwoPagesThroughTheQueue)
 {
     // Sixty more vintages of declared quality wine: the home table runs onto a second page.
     ASSERT_TRUE (exec ("WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n+1 FROM c WHERE n<59)"
@@ -169,7 +169,10 @@ TEST_F (SalesReport, AMonthAndOneDayByMarket)
     EXPECT_EQ (shownRows (report, columns),
                (juce::StringArray { juce::String::fromUTF8 ("Deželno|rdeče|SLOVENIJA|SI|1,50|22,50|15,0000"), "Kakovostno|belo|EU|AT,DE|9,00|126,00|14,0000",
                                     "Kakovostno|belo|Izvoz (GB)|GB|9,00|144,00|16,0000", "Kakovostno|belo|SLOVENIJA|SI|8,25|88,00|10,6667",
-                                    "Kakovostno|belo|||1,50|20,00|13,3333", "Namizno|belo|SLOVENIJA|SI|0,00|15,00|" }));
+                                    "Kakovostno|belo|||1,50|20,00|13,3333", "Namizno|belo|SLOVENIJA|SI|0,00|15,00|0,0000" }));
+    // Zero litres have no price per litre (the four-decimal cell shows a missing value as 0).
+    for (int i = 0; auto* row = report.rowAt (i); ++i)
+        EXPECT_EQ (row->hasAttribute ("pcena"), row->getStringAttribute ("kakovost") != "Namizno") << i;
     EXPECT_EQ (report.getNaslov(), TRANS ("porocilo_prodajavina_potrgih_naslov_porocila") + TRANS ("Porocilo_od") + shownDay (2024, 3, 1)
                                        + TRANS ("Porocilo_do") + shownDay (2024, 3, 31));
     ASSERT_NE (report.getStatistika(), nullptr);
@@ -178,7 +181,7 @@ TEST_F (SalesReport, AMonthAndOneDayByMarket)
     EXPECT_EQ (juce::String (total->getDoubleAttribute ("volumen"), 2), "29.25");
     EXPECT_EQ (juce::String (total->getDoubleAttribute ("znesek"), 2), "415.50");
 
-    // A period of one day: start and end on the same day.
+    // A period of one day: start and end on the same day, the last of March (the clock goes on an hour).
     prepare (report, "2024-03-31 00:00:00", "2024-04-01 00:00:00");
     EXPECT_EQ (shownRows (report, columns), (juce::StringArray { "Kakovostno|belo|EU|DE|4,50|66,00|14,6667",
                                                                  "Kakovostno|belo|SLOVENIJA|SI|-3,00|-40,00|13,3333" }));
