@@ -270,17 +270,18 @@ TEST_F (ReportsWindow, ASecondGrowerPreparedWithTheDateSectionClosedShowsItsOwnH
 // knows no report.
 TEST_F (ReportsWindow, AReportRegisteredByASubsystemIsChosenFromTheListAndPrepares)
 {
-    constexpr int kSalesByMarket = 6;   // listed, and not registered by any subsystem yet
-    ASSERT_FALSE (ReportRegistry::has (kSalesByMarket));
+    // A listed report no subsystem registers yet.
+    const auto& list = Porocilo::reportList();
+    const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e)
+                                     { return e.id != Porocilo::kSeparator && ! ReportRegistry::has (e.id); });
+    ASSERT_NE (entry, list.end());
+    const int unbuilt = entry->id;
     juce::StringArray journal;
-    ReportRegistry::add (kSalesByMarket, [&journal] { return std::make_unique<FakeReport> (journal); });
+    ReportRegistry::add (unbuilt, [&journal] { return std::make_unique<FakeReport> (journal); });
     {
         Porocilo window;
         auto* combo = wtest::findChild<juce::ComboBox> (*window.getTipChoice());
         ASSERT_NE (combo, nullptr);
-        const auto& list = Porocilo::reportList();
-        const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.id == kSalesByMarket; });
-        ASSERT_NE (entry, list.end());
         combo->setSelectedItemIndex ((int) (entry - list.begin()), juce::sendNotificationSync);
         wtest::pump (30);
         ASSERT_NE (dynamic_cast<FakeReport*> (window.getReport()), nullptr);
@@ -296,7 +297,7 @@ TEST_F (ReportsWindow, AReportRegisteredByASubsystemIsChosenFromTheListAndPrepar
         EXPECT_TRUE (journal.contains ("start 2024-12-01 00:00:00 limit -1 conditions 0")) << journal.joinIntoString (" / ");
         EXPECT_EQ (journal[journal.size() - 1], "reload threaded 1 limit -1");
     }
-    ReportRegistry::remove (kSalesByMarket);
+    ReportRegistry::remove (unbuilt);
 }
 
 TEST_F (ReportsWindow, ThePeriodEndsAtTheNextCalendarDay)
