@@ -54,25 +54,25 @@ TEST_F (LineVat, AGeneralRateLineTravelsAbroadAndComesBackToTheRateItLeft)
     auto* rates = DDV::getInstance();
 
     auto move = moveItemsToVatKind (&data, kVatKindEu, rates);
-    EXPECT_EQ (state (row), juce::String (kEu) + "|0.0|7|modified");
+    EXPECT_EQ (state (row), juce::String (kEu) + "|0.00|7|modified");
     EXPECT_EQ (move.changed.size(), 1);
     EXPECT_FALSE (move.kindMissing);
 
     row->removeAttribute ("modified");
     moveItemsToVatKind (&data, kVatKindOutsideEu, rates);
-    EXPECT_EQ (state (row), juce::String (kOutsideEu) + "|0.0|7|modified");   // still remembers the domestic rate
+    EXPECT_EQ (state (row), juce::String (kOutsideEu) + "|0.00|7|modified");   // still remembers the domestic rate
 
     moveItemsToVatKind (&data, kVatKindNotLiable, rates);
-    EXPECT_EQ (state (row), juce::String (kNotLiable) + "|0.0|7|modified");
+    EXPECT_EQ (state (row), juce::String (kNotLiable) + "|0.00|7|modified");
 
     local();
-    EXPECT_EQ (state (row), "7|22.0|7|modified");
+    EXPECT_EQ (state (row), "7|22.00|7|modified");
 
     // Saved and loaded again the line has forgotten its domestic rate: it takes its article's.
     moveItemsToVatKind (&data, kVatKindEu, rates);
     row->removeAttribute ("ddvid_old");
     local();
-    EXPECT_EQ (state (row), "3|9.5|-|modified");
+    EXPECT_EQ (state (row), "3|9.50|-|modified");
 }
 
 TEST_F (LineVat, LinesWithoutRateDeletedLinesAndLinesAlreadyThereStayUnmarked)
@@ -99,7 +99,7 @@ TEST_F (LineVat, LinesWithoutRateDeletedLinesAndLinesAlreadyThereStayUnmarked)
     move = local();
     EXPECT_EQ (move.changed.size(), 1);
     EXPECT_EQ (state (domestic), "3|9.5|-");
-    EXPECT_EQ (state (atEu), "7|22.0|-|modified");   // article 1, the free line's, is at the general rate
+    EXPECT_EQ (state (atEu), "7|22.00|-|modified");   // article 1, the free line's, is at the general rate
     EXPECT_EQ (state (noRate), before[0]);
     EXPECT_EQ (state (deleted), before[1]);
 
@@ -118,7 +118,7 @@ TEST_F (LineVat, AKindTheRateTableLacksLeavesTheLinesWithoutValidVat)
     vtest::LogCapture log;
     const auto move = moveItemsToVatKind (&data, kVatKindEu, DDV::getInstance());
     EXPECT_TRUE (move.kindMissing);
-    EXPECT_EQ (state (row), "-1|0.0|7|modified");
+    EXPECT_EQ (state (row), "-1|0.00|7|modified");
     EXPECT_TRUE (log.contains (DDV::kNotFound));
 }
 

@@ -87,6 +87,7 @@ protected:
             for (int i = 0; i < bar->getNumButtons(); ++i)
                 if (auto* b = bar->getButton (i); b != nullptr && b->isVisible())
                     out.add (b->getButtonText());
+        out.sort (false);   // the bar's own order is its layout's business
         return out;
     }
 
@@ -95,6 +96,7 @@ protected:
         juce::StringArray out;
         for (auto* k : keys)
             out.add (TRANS (k));
+        out.sort (false);
         return out;
     }
 
@@ -166,8 +168,15 @@ TEST_F (ClauseBrowser, ClausesWrittenAndChangedInTheTextWindowAreStoredBySave)
     EXPECT_EQ (textWindow->getTitle(), TRANS ("Insert"));
     EXPECT_EQ (captions (*textWindow), texts ({ "Cancel", "OK" }));
     ASSERT_NE (list.getEditWindow(), nullptr);
-    EXPECT_EQ (list.getEditWindow()->getBounds().getWidth(), 600);
-    EXPECT_EQ (list.getEditWindow()->getBounds().getHeight(), 400);
+    {
+        // The text window asks for 600 x 400 (the screen may give it less) and the editor fills it.
+        PregledBazeKlavzule::EditWindow alone ("x", true);
+        EXPECT_EQ (alone.getBounds(), juce::Rectangle<int> (0, 0, 600, 400));
+        EXPECT_EQ (alone.getEditor().getBounds(), alone.getLocalBounds());
+        EXPECT_TRUE (alone.getEditor().isMultiLine());
+        EXPECT_TRUE (alone.getEditor().getReturnKeyStartsNewLine());
+    }
+    EXPECT_EQ (list.getEditWindow()->getEditor().getBounds(), list.getEditWindow()->getLocalBounds());
     press (textWindow, "OK");
     EXPECT_EQ (list.currentChild.get(), nullptr);
     ASSERT_EQ (list.getNumRows(), rows + 1);

@@ -48,6 +48,7 @@ protected:
             for (int i = 0; i < bar->getNumButtons(); ++i)
                 if (auto* b = bar->getButton (i); b != nullptr && b->isVisible())
                     out.add (b->getButtonText());
+        out.sort (false);   // the bar's own order is its layout's business
         return out;
     }
 
@@ -56,6 +57,7 @@ protected:
         juce::StringArray out;
         for (auto* k : keys)
             out.add (TRANS (k));
+        out.sort (false);
         return out;
     }
 

@@ -55,8 +55,9 @@ protected:
     void storeDocument (int id, int tip, int status, const juce::String& extra = {}, const juce::String& extraValues = {})
     {
         exec ("INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,datumvalute"
-              + extra + ") VALUES (" + juce::String (id) + "," + juce::String (tip) + ",2023,7,1,1," + juce::String (status)
-              + ",'P1-B2-7','2023-03-01 10:00:00','2023-03-01 10:00:00','2023-03-31 10:00:00'" + extraValues + ")");
+              + extra + ") VALUES (" + juce::String (id) + "," + juce::String (tip) + ",2023," + juce::String (id) + ",1,1," + juce::String (status)
+              + ",'P1-B2-" + juce::String (id) + "','2023-03-01 10:00:00','2023-03-01 10:00:00','2023-03-31 10:00:00'" + extraValues
+              + ")");
     }
 
     /** A free line of the document at a rate. */

@@ -90,8 +90,8 @@ TEST_F (DocumentLoading, StoredDocumentsOpenEditableOnlyBeforeIssuing)
         EXPECT_EQ (shown (w, 2), c.editable);
         EXPECT_EQ (shown (w, 122), ! c.editable);
         EXPECT_EQ (shown (w, 123), c.cancelShown);
-        EXPECT_EQ (w.postavke->getNumRows(), 1);
-        EXPECT_EQ (w.postavke->rowAt (0)->getStringAttribute ("id").getIntValue() > 0, true);
+        ASSERT_EQ (w.postavke->getNumRows(), 1);
+        EXPECT_GT (w.postavke->rowAt (0)->getIntAttribute ("id"), 0);
         EXPECT_EQ (w.racun.datum, "2023-03-01 10:00:00");
     }
 }

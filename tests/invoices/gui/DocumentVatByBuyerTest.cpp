@@ -20,6 +20,7 @@ protected:
         auto& list = *w->postavke;
         EXPECT_TRUE (list.insertAction (5, "S1", "Storitev"));
         EXPECT_TRUE (list.insertAction (5, "S2", "Storitev"));
+        wtest::pump();   // the VAT cells show the new lines' rates first
         list.rowAt (1)->setAttribute ("ddvid", kReducedRate);
         list.rowAt (1)->setAttribute ("DDV", "9.5");
         for (int i = 0; i < 2; ++i)
@@ -27,6 +28,7 @@ protected:
             list.rowAt (i)->setAttribute ("Kolicina", 2);
             list.rowAt (i)->setAttribute ("Cena", 10);
         }
+        list.updateTableContent();
         w->besediloValue = "Dostava v petek";
         wtest::pump();
         return w;
