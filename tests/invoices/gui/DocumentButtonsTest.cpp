@@ -6,6 +6,7 @@
 #include "invoices/gui/DocumentFixture.h"
 #include "support/FaultInjection.h"
 #include "warehouse/gui/OdprtoEditArtikel.h"
+#include "warehouse/gui/SkladiscePrejeti.h"
 #include "warehouse/gui/SkladisceViewer.h"
 
 using namespace invtest;
@@ -244,5 +245,42 @@ TEST_F (DocumentButtons, AbandoningACorrectionOfAQuotationOrAClaimBooksNothing)
         EXPECT_TRUE (w.cancelAction());
         EXPECT_TRUE (w.doneFlag);
         EXPECT_EQ (vtest::dumpTables (db.file(), { "hramba", "prenos" }), before);
+    }
+}
+
+TEST_F (DocumentButtons, EditInTheGoodsPickerOfAReceivedDocumentOpensTheGoodsReceivedWindow)
+{
+    auto* w = open (0, 10);
+    click (*w, 2);
+    auto* plan = child (*w, 2);
+    ASSERT_NE (plan, nullptr);
+    wtest::windowButton (*plan, TRANS ("Edit"))->triggerClick();
+    wtest::pump (120);
+    auto* received = child (*w, 2);
+    ASSERT_NE (received, nullptr);
+    EXPECT_NE (received, plan);
+    EXPECT_NE (dynamic_cast<SkladiscePrejeti*> (received->getAction()), nullptr);
+    EXPECT_EQ (received->getTitle(), TRANS ("DodajDrugo"));
+    EXPECT_EQ (captions (*received), texts ({ "Close", "Insert", "Select" }));
+}
+
+TEST_F (DocumentButtons, CancellingAnEditableDocumentAsksFirst)
+{
+    struct Case { bool editable; int answer; bool closes; size_t asked; };
+    for (const Case& c : { Case { true, 2, false, 1 }, Case { true, 0, false, 1 }, Case { true, 1, true, 1 }, Case { false, 0, true, 0 } })
+    {
+        SCOPED_TRACE (juce::String (c.editable ? "editable " : "read-only ") + juce::String (c.answer));
+        Racun w (0, 0);
+        w.setEditInsert (c.editable);
+        answers.asked.clear();
+        answers.then (c.answer);
+        EXPECT_TRUE (w.cancelActionAsk());
+        EXPECT_EQ (w.doneFlag, c.closes);
+        ASSERT_EQ (answers.asked.size(), c.asked);
+        if (c.asked > 0)
+        {
+            EXPECT_EQ (answers.asked[0].title, TRANS ("Cancel"));
+            EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
+        }
     }
 }
