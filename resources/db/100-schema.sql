@@ -77,7 +77,7 @@ INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(1,20.0,'Splošna stopnja',1,0
 INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(3,9.5,'Nižja stopnja',2,1);
 INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(4,8.0,'Pavšalno nadomestilo',3,1);
 INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(5,0.0,'Ni predmet DDV',5,1);
-INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(6,0.0,'Dobava v EU',6,1);
+INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(6,0.0,'Dobava v EU',4,1);
 INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(7,22.0,'Splošna stopnja',1,1);
 INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(9,8.5,'Nižja stopnja',2,0);
 INSERT INTO ddv(id,stopnja,opis,tip,active) VALUES(10,0.0,'Ni predmet DDV',5,0);

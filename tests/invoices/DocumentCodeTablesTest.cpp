@@ -66,3 +66,23 @@ TEST (DocumentCodeTablesTest, FursTextRule)
     for (const auto& c : cases)
         EXPECT_EQ (isFursText (c.text), c.set) << "'" << c.text << "'";
 }
+
+// The free lines the tool bar adds take their code and text from "ident_" and "opis_" + the
+// button's name; a missing line would show the key itself on the invoice.
+TEST (DocumentCodeTablesTest, EveryAddButtonHasItsLineCodeAndTextInEachLanguage)
+{
+    const auto buttons = makeDodajButtonChoices();
+    ASSERT_EQ (buttons.size(), 24);
+    for (auto* name : { "slovensko.txt", "english.txt", "slo-eng.txt" })
+    {
+        const juce::LocalisedStrings table (juce::File (VINDORO_SOURCE_DIR).getChildFile ("resources").getChildFile (name)
+                                                .loadFileAsString(),
+                                            true);
+        for (auto& button : buttons.texts)
+            for (auto* prefix : { "ident_", "opis_" })
+            {
+                const auto key = prefix + button;
+                EXPECT_TRUE (table.getMappings().containsKey (key) && table.getMappings()[key].isNotEmpty()) << name << " " << key;
+            }
+    }
+}

@@ -323,6 +323,15 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     const char* const freeLines = "SELECT id,ime,tip,cena,ddv,active FROM artikel WHERE id=1";
     EXPECT_EQ (db.rows (freeLines), shipped.rows (freeLines));
     EXPECT_EQ (shipped.rows (freeLines), juce::StringArray ({ "1|Prosto|6|0.0|7|0" }));
+    // The VAT rates are the chain's but for one: a new installation files "Dobava v EU" (row 6) under
+    // kind 4, the kind EU VAT payers' lines move to, so that kind 6 is the not-liable seller's rate
+    // alone. An upgraded database keeps its rows: its VAT books go on classifying past documents.
+    const char* const rates = "SELECT id,stopnja,opis,tip,active FROM ddv ORDER BY id";
+    auto chainRates = db.rows (rates);
+    const auto euRow = chainRates.indexOf (juce::String::fromUTF8 ("6|0.0|Dobava v EU|6|1"));
+    ASSERT_GE (euRow, 0);
+    chainRates.set (euRow, juce::String::fromUTF8 ("6|0.0|Dobava v EU|4|1"));
+    EXPECT_EQ (chainRates, shipped.rows (rates));
     EXPECT_EQ (db.version(), 37);
     EXPECT_EQ (db.level(), 3);
 }
@@ -331,7 +340,7 @@ TEST (UpgradeChainShippedSchema, ShippedCodeRowsAreTheChainsRows)
 {
     vtest::UpgradeDb shipped (vtest::shippedDatabase());
     EXPECT_EQ (shipped.rows ("SELECT id,stopnja,tip,active FROM ddv ORDER BY id"),
-               juce::StringArray ({ "1|20.0|1|0", "3|9.5|2|1", "4|8.0|3|1", "5|0.0|5|1", "6|0.0|6|1", "7|22.0|1|1",
+               juce::StringArray ({ "1|20.0|1|0", "3|9.5|2|1", "4|8.0|3|1", "5|0.0|5|1", "6|0.0|4|1", "7|22.0|1|1",
                                     "9|8.5|2|0", "10|0.0|5|0", "11|0.0|6|1", "12|0.0|7|1" }));
     EXPECT_EQ (shipped.rows ("SELECT id FROM opravilo WHERE id>=28 ORDER BY id"),
                juce::StringArray ({ "28", "29", "30", "31", "32", "33", "34", "35", "36", "37" }));

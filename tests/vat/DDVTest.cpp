@@ -78,7 +78,8 @@ TEST_F (RatesDatabase, ShippedRatesLoadWithTheirKinds)
     EXPECT_EQ (rates->getNumRates(), 7);
     EXPECT_EQ (rates->findID (1), 7);      // 20 % (id 1) is no longer active
     EXPECT_DOUBLE_EQ (rates->findStopnja (rates->findID (1)).toDouble(), 22.0);
-    EXPECT_EQ (rates->findID (6), 6);      // two active rates of kind 6: the lower id comes first
+    EXPECT_EQ (rates->findID (4), 6);      // "Dobava v EU": the rate of EU buyers' lines
+    EXPECT_EQ (rates->findID (6), 11);     // "Ni DDV zavezanec": the rate of a seller not liable for VAT
     EXPECT_EQ (rates->findTip (12), 7);
     EXPECT_TRUE (rates->getLabels().contains (juce::String::fromUTF8 ("Splošna stopnja - 22,0%")));
 }

@@ -5,9 +5,11 @@
 #include "core/TextHelpers.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/DocumentStock.h"
+#include "invoices/ItemVat.h"
 #include "invoices/RacunTotals.h"
 #include "invoices/gui/Racun.h"
 #include "vat/DDV.h"
+#include "vat/gui/DDVCombo.h"
 #include "warehouse/gui/RefreshDDVCombo.h"
 
 using vindoro::Amount;
@@ -624,4 +626,35 @@ bool PregledBazePostavka::deleteAllAction()
     updateTableContent();
     repaint();
     return true;
+}
+
+//==============================================================================
+bool PregledBazePostavka::urediDDVniZavezanec() { return moveVat (vindoro::kVatKindNotLiable); }
+bool PregledBazePostavka::urediDDVizvenEU() { return moveVat (vindoro::kVatKindOutsideEu); }
+bool PregledBazePostavka::urediDDVEU() { return moveVat (vindoro::kVatKindEu); }
+
+bool PregledBazePostavka::moveVat (int kind)
+{
+    const auto move = vindoro::moveItemsToVatKind (getData(), kind, DDV::getInstance());
+    rebindVatCells (move.changed);
+    return ! move.kindMissing;
+}
+
+bool PregledBazePostavka::urediDDVLokalno()
+{
+    const auto move = vindoro::moveItemsToLocalVat (getData(), DDV::getInstance(),
+                                                    [this] (int artikel) { return vindoro::articleVatId (*this, artikel); });
+    rebindVatCells (move.changed);
+    return true;
+}
+
+void PregledBazePostavka::rebindVatCells (const juce::Array<juce::XmlElement*>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int column = getColumnIdForAttributeName ("DDV");
+    for (int i = 0; auto* row = rowAt (i); ++i)
+        if (rows.contains (row))
+            if (auto* combo = dynamic_cast<DDVCombo*> (getTable().getCellComponent (column, i)))
+                combo->setRowAndColumn (i, column);
 }

@@ -93,6 +93,14 @@ public:
     void setRtip (int tip);
     bool deleteAllAction();
 
+    // The lines' VAT by seller and buyer (see ItemVat.h): to the not-liable, outside-EU or EU rate,
+    // or back to the domestic one. None refreshes the totals. False when the rate table lacks the
+    // kind the lines were moved to (they are left without a valid VAT).
+    bool urediDDVniZavezanec();
+    bool urediDDVizvenEU();
+    bool urediDDVEU();
+    bool urediDDVLokalno();
+
     static juce::String identVina (const ArtikelRecord& artikel, const ::posoda& vessel);
     static juce::String nazivVina (const ArtikelRecord& artikel);
     static juce::String identArtikla (const ArtikelRecord& artikel, const SerijaRecord& serija);
@@ -111,6 +119,9 @@ private:
     void appendRow (std::unique_ptr<juce::XmlElement> row, const juce::String& editorColumn);
     /** A rate written by the VAT combo is its label; the totals and the cell need the number. */
     void normaliseRates();
+    bool moveVat (int kind);
+    /** The VAT cells of the moved rows show their new rate. */
+    void rebindVatCells (const juce::Array<juce::XmlElement*>& rows);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PregledBazePostavka)
 };

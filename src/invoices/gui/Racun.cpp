@@ -7,13 +7,23 @@
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "frame/MessageBoxes.h"
+#include "frame/VindorWindow.h"
 #include "invoices/DocumentCodeTables.h"
+#include "invoices/ItemVat.h"
 #include "invoices/RacunNumbering.h"
+#include "invoices/gui/IzjavaValButton.h"
 #include "invoices/gui/NacinDostave.h"
 #include "invoices/gui/NacinPlacila.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/RacunStatus.h"
+#include "partners/OwnCompany.h"
+#include "partners/StrankaQuery.h"
 #include "partners/gui/StrankaValButton.h"
+#include "vat/DDV.h"
+#include "warehouse/gui/OdprtoEditArtikel.h"
+#include "warehouse/gui/Skladisce.h"
+#include "warehouse/gui/SkladiscePrejeti.h"
+#include "warehouse/gui/SkladisceViewer.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/RTextPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
@@ -23,6 +33,42 @@ namespace
 {
 constexpr int kPartyMask = 8;   // the parties a document may name
 constexpr int kPrintDialogCode = 124;
+constexpr int kStoredDocument = 14;   // the window kind that shows a stored document as it is
+constexpr int kIssuedStatus = 20;     // from here on a document is locked
+constexpr int kNewStatus = 10;
+constexpr int kCorrectInvoice = 122;
+constexpr int kCancelInvoice = 123;
+// The tool bar's action codes that open a picker and those that add a line of their own kind.
+constexpr int kAddGoods = 2, kAddOther = 3, kAddBulkWine = 4;
+constexpr int kDeleteLine = 119, kDeleteAllLines = 120;
+constexpr const char* kDateFormat = "%Y-%m-%d %H:%M:%S";
+
+juce::String nowText()
+{
+    return juce::Time::getCurrentTime().formatted (kDateFormat);
+}
+
+bool isSale (int tip)
+{
+    return tip == 0 || tip == 1 || tip == 2;
+}
+
+bool takesWineIn (int tip)
+{
+    return tip == 2 || tip == 10;
+}
+
+/** `from` plus whole days, at the same time of day also across a change of summer time. */
+juce::Time addDays (juce::Time from, int days)
+{
+    auto moved = from + juce::RelativeTime::days (days);
+    int shift = from.getHours() - moved.getHours();
+    if (shift > 12)
+        shift -= 24;
+    if (shift < -12)
+        shift += 24;
+    return moved + juce::RelativeTime::hours (shift);
+}
 
 int userInt (const char* key, int fallback)
 {
@@ -40,10 +86,26 @@ Row* keyed (Row* row, const char* key)
 } // namespace
 
 Racun::toolbox::toolbox (const juce::Array<juce::Component*>& b)
-    : buttons (b), preferredWidth (5 * (defaultRowHeight() + 2))
+    : buttons (b), preferredWidth (5 * (defaultRowHeight() + 2)), rowHeight (defaultRowHeight())
 {
     for (auto* button : buttons)
         addAndMakeVisible (button);
+}
+
+void Racun::toolbox::resized()
+{
+    vindoro::vlog ("Racun::toolbox::resized", "inside");
+    const int h = rowHeight, w = preferredWidth;
+    setBounds (getX(), getY(), w, (h + 2) * buttons.size());
+    int y = 2;
+    for (auto* button : buttons)
+    {
+        if (! button->isVisible())
+            continue;
+        button->setBounds (2, y, w < 5 ? 0 : w - 4, h < 3 ? 0 : h - 2);
+        y += h + 2;
+    }
+    vindoro::vlog ("Racun::toolbox::resized", "done");
 }
 
 Racun::Racun (int racunId, int tip)
@@ -99,9 +161,11 @@ Racun::Racun (int tip)
 
 Racun::~Racun()
 {
+    fiscalQrImage.reset();
     toolbar.setViewedComponent (nullptr, true);
     delete postavke;
     postavke = nullptr;
+    vindoro::vlog ("Racun::~Racun", "in the destructor of Racun");
 }
 
 void Racun::buildFields()
@@ -148,9 +212,8 @@ void Racun::buildFields()
         discountValue = formatDecimal2 (0.0);
     }
     {
-        // The notes row becomes the VAT-clause chooser once the clauses come; until then it is the
-        // document's free text, bound to the same value.
-        besediloComp = keyed (new VindorTextPropertyComponent (besediloValue, TRANS ("Opombe"), 1000, true), "Opombe");
+        // The notes with the VAT-clause chooser: the row writes the document's notes value.
+        besediloComp = keyed (new IzjavaValButton (besediloValue, TRANS ("Opombe"), this), "Opombe");
         opombePanel.addProperties ({ besediloComp });
     }
     {
@@ -184,11 +247,11 @@ void Racun::buildToolbar()
     for (auto* button : itemButtons)
     {
         button->addListener (this);
-        buttonWindows.add (nullptr);
+        buttonWindows.add (KWindowRef());
         button->setWantsKeyboardFocus (true);
     }
     buttonCodes.add (kPrintDialogCode); // the print dialog's slot has no button
-    buttonWindows.add (nullptr);
+    buttonWindows.add (KWindowRef());
 
     toolbar.setScrollBarsShown (true, false);
     addAndMakeVisible (toolbar);
@@ -277,36 +340,712 @@ void Racun::paint (juce::Graphics& g)
                                    juce::RectanglePlacement::xMid | juce::RectanglePlacement::yBottom, 1.0f);
 }
 
+//==============================================================================
 void Racun::reloadRacun (int racunId)
 {
-    vindoro::vlog ("Racun::reloadRacun", "nalagamo racun id " + juce::String (racunId));
+    const char* method = "Racun::reloadRacun";
+    vindoro::vlog (method, "nalagamo racun id " + juce::String (racunId));
+
     racun = RacunRecord();
+    racun.metoda = metodaObracuna;
+    bool found = false;
+    if (racunId > 0)
+    {
+        if (auto loaded = selectRacun ("r.id=" + juce::String (racunId)))
+            if (auto* rows = loaded->getChildByName ("DATA"))
+                for (auto* row : rows->getChildIterator())
+                {
+                    racun = RacunRecord::fromRow (*row);
+                    found = true;
+                }
+        racun.id = racunId;
+        if (auto* settings = getUserSettings())
+            settings->setValue ("Racun:id", racunId);
+        if (found && m_terjatevobveznost == 0)
+            jeTerjatevObveznost (racunId);
+    }
+
+    // A stored document that cannot be had leaves an empty window that cannot write anything:
+    // renumbered as new, its save would update no row and store lines pointing nowhere.
+    if (windowKind == kStoredDocument && (racunId < 1 || ! found))
+    {
+        showMessageOK (vindoro::kIconWarning, TRANS ("Racun"), TRANS ("Cannot retrieve invnum from database!"), this);
+        vindoro::vlog (method, "Racun id je " + juce::String (racunId));
+        racun = RacunRecord();
+        racun.metoda = metodaObracuna;
+        setEditInsert (false);
+        return;
+    }
+
+    izvorniId = racun.id;
+
+    if (windowKind != kStoredDocument)
+    {
+        racun.id = 0;
+        racun.tip = windowKind;
+        racun.glavna = 0;
+        racun.leto = juce::Time::getCurrentTime().getYear();
+        racun.blagajnaid = userInt ("blagajnaid", 0);
+        auto* settings = getUserSettings();
+        racun.blagajna = settings != nullptr ? settings->getValue ("blagajna") : juce::String();
+        racun.fubprem = userInt ("oznakapp.id", 0);
+        racun.oznakapp = settings != nullptr ? settings->getValue ("oznakapp") : juce::String();
+        racun.zaporedna = getNextZaporedna (racun.tip, postavke);
+        racun.sklic = {};
+        racun.kopija = 0;
+        racun.datum = racun.datumopravila = racun.datumvalute = nowText();
+        racun.oznaka = makeRacunOznaka (racun, true);
+        racun.dobavnica = getDobavnica (racun);
+        racun.narocilnica = {};
+        racun.status = kNewStatus;
+        racun.placanavrednost = {};
+        racun.datumplacila = racun.seznamplacil = racun.opombaplacila = {};
+        racun.avtor = userInt ("uporabnik:id", 0);
+        if (racunId < 0)
+        {
+            racun.nacinplacila = 5;
+            racun.nacindostave = userInt ("Racun:nacindostave", 0);
+            racun.popust = {};
+            racun.besedilo = {};
+        }
+        racun.metoda = metodaObracuna;
+    }
+
+    letoValue = racun.leto;
+    if (racun.status < kIssuedStatus)
+        renumber (true);
+
+    zaporednaValue = racun.zaporedna;
+    tipValue = racun.tip;
+    oznakaValue = racun.oznaka;
+    sklicValue = racun.sklic;
+    dobavnicaValue = racun.dobavnica;
+    narocilnicaValue = racun.narocilnica;
+
+    const std::pair<juce::PropertyComponent*, const juce::String*> dates[] = {
+        { datumComp, &racun.datum }, { datumopravilaComp, &racun.datumopravila },
+        { datumvaluteComp, &racun.datumvalute }, { datumprejetoComp, &racun.datumprejeto }
+    };
+    for (auto& [row, text] : dates)
+        if (auto* picker = dynamic_cast<CalendarButtonPropertyComponent*> (row))
+        {
+            DateTime when;
+            when = *text;
+            picker->setDateTime (when.time);
+        }
+
+    {
+        // A query object of its own: the party look-up replaces the rows of the object it runs on.
+        SQLtoXml parties;
+        reloadStranke (&parties);
+    }
+
+    vindoro::vlog (method, "-----------------NALOZIMO NACIN PLACILA:" + juce::String (racun.nacinplacila));
+    nacinplacilaValue = racun.nacinplacila;
+    nacindostaveValue = racun.nacindostave;
+    besediloValue = racun.besedilo;
+    statusValue = racun.status;
+    discountValue = formatDecimal2 (racun.popust.toDouble());
+    placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
+    datumplacilaValue = racun.datumplacila;
+    seznamplacilValue = racun.seznamplacil;
+    opombaplacilaValue = racun.opombaplacila;
+
+    if (postavke != nullptr)
+    {
+        if (windowKind == kStoredDocument)
+            postavke->reloadItems();
+        else
+            postavke->copyFromRacun (izvorniId);
+    }
+
+    resized();
+    setEditInsert (windowKind != kStoredDocument || (editable && racun.status < kIssuedStatus));
+    refreshTitle = true;
+}
+
+void Racun::renumber (bool withLabel)
+{
+    racun.zaporedna = getNextZaporedna (racun.tip, postavke);
+    if (withLabel)
+    {
+        racun.oznaka = makeRacunOznaka (racun, true);
+        racun.dobavnica = getDobavnica (racun);
+    }
     racun.metoda = metodaObracuna;
 }
 
-void Racun::valueChanged (juce::Value&)
+void Racun::reloadStranke (SQLtoXml* db)
 {
-    // The field reactions come with loading and editing documents.
+    auto* buyerButton = dynamic_cast<StrankaValButton*> (kupecComp);
+    auto* recipientButton = dynamic_cast<StrankaValButton*> (prejemnikComp);
+    if (db != nullptr)
+    {
+        if (racun.kupecracun > 0)
+        {
+            kupec = getStrankaDetails (db, racun.kupecracun);
+            if (buyerButton != nullptr)
+                buyerButton->setStranka (kupec);
+        }
+        if (racun.kupecdostava <= 0)
+            return;
+        prejemnik = racun.kupecdostava == kupec.id ? kupec : getStrankaDetails (db, racun.kupecdostava);
+        if (recipientButton != nullptr)
+            recipientButton->setStranka (prejemnik);
+        return;
+    }
+
+    if (kupec.id > 0)
+    {
+        racun.kupecracun = kupec.id;
+        if (isSale (racun.tip))
+        {
+            if (userInt ("racun_popust_mode", 1) == 1)
+                discountValue = formatDecimal2 (kupec.popust.toDouble());
+            else if (postavke != nullptr)
+                postavke->setPopust (kupec.popust.toDouble());
+        }
+        auto* receive = dynamic_cast<CalendarButtonPropertyComponent*> (datumopravilaComp);
+        auto* due = dynamic_cast<CalendarButtonPropertyComponent*> (datumvaluteComp);
+        if (receive != nullptr && due != nullptr)
+            due->setDateTime (addDays (receive->getDateTime().time, kupec.rokplacila));
+        urediDDV();
+    }
+    if (prejemnik.id > 0)
+    {
+        racun.kupecdostava = prejemnik.id;
+        return;
+    }
+    if (kupec.id > 0 && racun.tip != 6)
+    {
+        racun.kupecdostava = kupec.id;
+        if (recipientButton != nullptr)
+            recipientButton->setStranka (kupec);
+    }
 }
 
-void Racun::buttonClicked (juce::Button*)
+void Racun::setStrankaIDN (StrankaRecord party, int slot)
 {
-    // The item buttons' actions come with the item list.
+    StrankaListener::setStrankaIDN (party, slot);
+    kupec = getStranka (1);
+    prejemnik = getStranka (2);
+    reloadStranke (nullptr);
 }
 
+void Racun::setEditInsert (bool edit)
+{
+    vindoro::vlog ("Racun::setEditInsert", edit ? "edit enabled" : "edit NOT enabled");
+    if (postavke != nullptr)
+        postavke->setEditable (edit);
+    if (tipComp != nullptr)
+        tipComp->setEnabled (windowKind != kStoredDocument && edit);
+    for (auto* row : { letoComp, zaporednaComp, datumComp, datumopravilaComp, datumvaluteComp, datumprejetoComp, kupecComp,
+                       nacindostaveComp, prejemnikComp, nacinplacilaComp })
+        if (row != nullptr)
+            row->setEnabled (edit);
+    if (! edit)
+        for (auto* row : { oznakaComp, sklicComp })
+            if (row != nullptr)
+                row->setEnabled (false);
+    for (auto* row : { dobavnicaComp, narocilnicaComp, discountComp, besediloComp, statusComp, placanavrednostComp,
+                       datumplacilaComp, seznamplacilComp, opombaplacilaComp })
+        if (row != nullptr)
+            row->setEnabled (edit);
+
+    for (int i = 0; i < itemButtons.size(); ++i)
+    {
+        const int code = buttonCodes[i];
+        bool on = edit;
+        if (code == kCorrectInvoice)
+            on = ! edit;
+        else if (code == kCancelInvoice)
+            on = ! edit && (racun.tip == 0 || windowKind == 2);
+        itemButtons[i]->setEnabled (on);
+        itemButtons[i]->setVisible (on);
+    }
+    layOutToolbox();
+
+    const bool changed = editable != edit;
+    editable = edit;
+    if (changed)
+    {
+        resized();
+        repaint();
+    }
+}
+
+void Racun::layOutToolbox()
+{
+    if (auto* box = dynamic_cast<toolbox*> (toolbar.getViewedComponent()))
+        box->resized();
+}
+
+//==============================================================================
+void Racun::valueChanged (juce::Value& value)
+{
+    const char* method = "Racun::valueChanged";
+    if (value.refersToSameSourceAs (dobavnicaValue))
+        racun.dobavnica = value.toString();
+    else if (value.refersToSameSourceAs (narocilnicaValue))
+        racun.narocilnica = value.toString();
+    else if (value.refersToSameSourceAs (besediloValue))
+        racun.besedilo = value.toString();
+    else if (value.refersToSameSourceAs (tipValue))
+    {
+        const int kind = (int) value.getValue();
+        if (kind == racun.tip)
+            return;
+        racun.tip = kind;
+        if (kind == 2)
+            if (auto* notes = getIzjava())
+                notes->addKlavzula4();
+        if (windowKind != kStoredDocument)
+        {
+            racun.zaporedna = getNextZaporedna (kind);
+            zaporednaValue = racun.zaporedna;
+            if (windowKind < 10)
+            {
+                racun.oznaka = makeRacunOznaka (racun, true);
+                oznakaValue = racun.oznaka;
+                racun.dobavnica = getDobavnica (racun);
+                dobavnicaValue = racun.dobavnica;
+                if (postavke != nullptr)
+                    postavke->setRtip (kind);
+            }
+        }
+        refreshTitle = true;
+    }
+    else if (value.refersToSameSourceAs (nacinplacilaValue))
+    {
+        const int id = (int) value.getValue();
+        if (id == racun.nacinplacila)
+            return;
+        racun.nacinplacila = id;
+        if (auto* chooser = dynamic_cast<NacinPlacila*> (nacinplacilaComp))
+            racun.nacinplacilafurs = chooser->getFurs (id);
+    }
+    else if (value.refersToSameSourceAs (nacindostaveValue))
+    {
+        const int id = (int) value.getValue();
+        if (id != racun.nacindostave)
+            racun.nacindostave = id;
+    }
+    else if (value.refersToSameSourceAs (letoValue))
+    {
+        vindoro::vlog (method, "v leto");
+        const int year = value.toString().trim().getIntValue();
+        if (year < 1 || year > 2499)
+        {
+            showMessageOK (vindoro::kIconWarning, TRANS ("Opozorilo"), TRANS ("Vrednost za letnik naj bo med 0 in 2500"), this);
+            letoValue = racun.leto;
+            return;
+        }
+        if (year == racun.leto)
+            return;
+        racun.leto = year;
+        if (windowKind != kStoredDocument)
+        {
+            racun.zaporedna = getNextZaporedna (racun.tip);
+            zaporednaValue = racun.zaporedna;
+            racun.oznaka = makeRacunOznaka (racun, true);
+            oznakaValue = racun.oznaka;
+            racun.dobavnica = getDobavnica (racun);
+            dobavnicaValue = racun.dobavnica;
+        }
+    }
+    else if (value.refersToSameSourceAs (zaporednaValue))
+    {
+        const int number = (int) value.getValue();
+        if (number == racun.zaporedna)
+            return;
+        racun.zaporedna = number;
+        refreshTitle = true;
+    }
+    else if (value.refersToSameSourceAs (vsotaValue))
+        totalValue = formatDecimal2 ((double) vsotaValue.getValue());
+    else if (value.refersToSameSourceAs (ddvValue))
+        vatValue = formatDecimal2 ((double) ddvValue.getValue());
+    else if (value.refersToSameSourceAs (vsotaPopustValue) || value.refersToSameSourceAs (ddvPopustValue))
+    {
+        if (value.refersToSameSourceAs (vsotaPopustValue))
+            vsotaPopustText = formatDecimal2 ((double) vsotaPopustValue.getValue());
+        else
+            ddvPopustText = formatDecimal2 ((double) ddvPopustValue.getValue());
+        // The final sum adds the two rounded amounts, so that it is what the two fields show.
+        const auto net = vindoro::Amount::fromStoredDouble ((double) vsotaPopustValue.getValue()).value_or (vindoro::Amount());
+        const auto vat = vindoro::Amount::fromStoredDouble ((double) ddvPopustValue.getValue()).value_or (vindoro::Amount());
+        finalValue = formatDecimal2 ((net + vat).toDouble());
+    }
+    else if (value.refersToSameSourceAs (discountValue))
+    {
+        const auto percent = vindoro::Percent::fromStoredDouble (parseDecimal2 (value.toString())).value_or (vindoro::Percent());
+        if (percent == racun.popust)
+            return;
+        racun.popust = percent;
+        if (postavke != nullptr)
+            postavke->updateTableContent();
+    }
+}
+
+//==============================================================================
+int Racun::openChildIndex() const
+{
+    for (int i = 0; i < buttonWindows.size(); ++i)
+        if (buttonWindows.getReference (i).get() != nullptr)
+            return i;
+    return -1;
+}
+
+IzjavaValButton* Racun::getIzjava() const
+{
+    return dynamic_cast<IzjavaValButton*> (besediloComp);
+}
+
+void Racun::buttonClicked (juce::Button* button)
+{
+    const char* method = "Racun::buttonClicked";
+    if (const int open = openChildIndex(); open >= 0)
+    {
+        vindoro::vlog (method, "okno idx:" + juce::String (open) + " je se odprto");
+        if (auto* window = dynamic_cast<juce::Component*> (buttonWindows.getReference (open).get()))
+            window->toFront (true);
+        return;
+    }
+    if (dynamic_cast<juce::TextButton*> (button) == nullptr)
+        return;
+    const int index = itemButtons.indexOf (button);
+    if (index < 0)
+    {
+        vindoro::vlog (method, "FATAL ERROR: buttons index -1");
+        return;
+    }
+    const int code = buttonCodes[index];
+    if (postavke == nullptr)
+    {
+        vindoro::vlog (method, "ERROR:tableitems ni dolocen");
+        return;
+    }
+
+    if (code == kAddGoods || code == kAddOther)
+        openGoodsPicker (index);
+    else if (code == kAddBulkWine)
+        openBulkWinePicker (index);
+    else if (code == kDeleteLine)
+        postavke->deleteAction();
+    else if (code == kDeleteAllLines)
+        postavke->deleteAllAction();
+    else if ((code >= 5 && code <= 7) || (code >= 101 && code <= 118))
+        addFreeLine (code);
+    else
+    {
+        vindoro::vlog (method, "ERROR: ActionType " + juce::String (code) + " not recognized");
+        return;
+    }
+    vindoro::vlog (method, "konec akcij");
+}
+
+void Racun::openGoodsPicker (int index)
+{
+    clearButtons();
+    addButton (TRANS ("Close"), ButtonCode::cancel);
+    if (takesWineIn (racun.tip))
+        addButton (TRANS ("Edit"), ButtonCode::edit);
+    addButton (TRANS ("Select"), ButtonCode::select, false, true);
+    buttonWindows.set (index, launchSkladisceViewer (TRANS ("DodajArtikel"), this, this));
+}
+
+void Racun::openBulkWinePicker (int index)
+{
+    clearButtons();
+    addButton (TRANS ("Close"), ButtonCode::cancelAsk);
+    const bool claim = jeTerjatevObveznost (racun.id);
+    OdprtoEditArtikel* editor = nullptr;
+    juce::String title;
+    if (takesWineIn (racun.tip) && ! claim)
+    {
+        addButton (TRANS ("DeleteVino"), ButtonCode::remove);
+        addButton (TRANS ("EditVino"), ButtonCode::edit);
+        addButton (TRANS ("InsertVino"), ButtonCode::insert);
+        addButton (TRANS ("ZakljuciOdprto"), ButtonCode::ok);
+        editor = new OdprtoEditArtikel (true, false);
+        title = TRANS ("DodajVinoNovo");
+    }
+    else
+    {
+        addButton (TRANS ("ZakljuciOdprto"), ButtonCode::ok);
+        editor = new OdprtoEditArtikel (false, claim);
+        title = TRANS ("DodajVino");
+    }
+    buttonWindows.set (index, VindorWindow::launchNormal (title, editor, this, this));
+}
+
+void Racun::addFreeLine (int code)
+{
+    const auto choices = makeDodajButtonChoices();
+    const auto name = choices.getText (code);
+    postavke->insertAction (code, juce::translate ("ident_" + name), juce::translate ("opis_" + name));
+    urediDDV();
+}
+
+void Racun::focusLastEditor()
+{
+    if (postavke != nullptr)
+        if (auto* editor = postavke->getLastEditor())
+            if (editor->isShowing())
+                editor->grabKeyboardFocus();
+}
+
+void Racun::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    const char* method = "Racun::changeListenerCallback";
+    int index = -1;
+    for (int i = 0; i < buttonWindows.size(); ++i)
+        if (auto* window = buttonWindows.getReference (i).get(); window != nullptr && window == source)
+            index = i;
+    if (index < 0)
+    {
+        vindoro::vlog (method, "FATAL ERROR: kwindows index -1");
+        return;
+    }
+    auto* child = buttonWindows.getReference (index).get();
+    const int code = buttonCodes[index];
+    const int exitValue = child->getExitValue();
+    if (exitValue == ButtonCode::cancel || exitValue == ButtonCode::cancelAsk)
+        buttonWindows.set (index, KWindowRef());
+
+    if (code == kPrintDialogCode)
+    {
+        buttonWindows.set (index, KWindowRef());
+        if (myWindow != nullptr && myWindow->getExitValue() == ButtonCode::ok)
+            notifyKWindowListener();
+        return;
+    }
+    if (code == kAddGoods || code == kAddOther)
+    {
+        if (exitValue == ButtonCode::edit)
+        {
+            // A received document may take goods that no warehouse holds yet: the receiving window.
+            child->closeKW();
+            clearButtons();
+            addButton (TRANS ("Close"), ButtonCode::cancel);
+            addButton (TRANS ("Insert"), ButtonCode::insert);
+            addButton (TRANS ("Select"), ButtonCode::select);
+            buttonWindows.set (index, launchSkladiscePrejeti (TRANS ("DodajDrugo"), this, this));
+        }
+        else if (exitValue == ButtonCode::select)
+        {
+            vindoro::vlog (method, "artikel select action");
+            takeGoods (*child);
+            focusLastEditor();
+            child->closeKW();
+            buttonWindows.set (index, KWindowRef());
+        }
+        return;
+    }
+    if (code == kAddBulkWine)
+    {
+        if (exitValue == ButtonCode::ok)
+        {
+            vindoro::vlog (method, "vino select action");
+            takeBulkWine (*child);
+        }
+        buttonWindows.set (index, KWindowRef());
+    }
+}
+
+void Racun::takeGoods (KWindow& child)
+{
+    auto* content = child.getAction();
+    Hramba entry;
+    if (auto* viewer = dynamic_cast<SkladisceViewer*> (content))
+    {
+        auto* canvas = viewer->getCanvas();
+        if (canvas == nullptr || canvas->isEmpty() || canvas->getCurrent() == nullptr)
+            return;
+        entry = canvas->getCurrentHramba();
+    }
+    else if (auto* receiving = dynamic_cast<SkladiscePrejeti*> (content))
+        entry = receiving->getHramba();
+    else
+        return;
+    postavke->setIDN (entry, 1);
+    postavke->insertArtikel (racun);
+    urediDDV();
+}
+
+void Racun::takeBulkWine (KWindow& child)
+{
+    auto* editor = dynamic_cast<OdprtoEditArtikel*> (child.getAction());
+    if (editor == nullptr)
+        return;
+    postavke->setPosodaIDN (editor->getPosoda(), 1);
+    postavke->setIDN (editor->getHramba(), 1);
+    postavke->insertVino (racun);
+    urediDDV();
+    focusLastEditor();
+}
+
+//==============================================================================
+void Racun::urediDDV()
+{
+    vindoro::vlog ("Racun::urediDDV", "here");
+    if (postavke == nullptr || ! isSale (racun.tip))
+        return;
+    if (getPodjetje().tipdavka)
+        urediDDVPoKupcu();
+    else if (postavke->getNumRows() > 0)
+        moveItemsVat (vindoro::kVatKindNotLiable);
+    vindoro::vlog ("Racun::urediDDV", "done");
+}
+
+void Racun::urediDDVPoKupcu()
+{
+    if (postavke == nullptr)
+        return;
+    const auto decision = vindoro::vatForBuyer (racun.tip, true, kupec, postavke->getNumRows() > 0);
+    switch (decision.target)
+    {
+        case vindoro::ItemVatTarget::unchanged: return;
+        case vindoro::ItemVatTarget::local: postavke->urediDDVLokalno(); break;
+        case vindoro::ItemVatTarget::eu: moveItemsVat (vindoro::kVatKindEu); break;
+        case vindoro::ItemVatTarget::outsideEu: moveItemsVat (vindoro::kVatKindOutsideEu); break;
+        case vindoro::ItemVatTarget::notLiable: moveItemsVat (vindoro::kVatKindNotLiable); break;
+    }
+    if (decision.clause >= 0)
+        if (auto* notes = getIzjava())
+            notes->setKlavzulaDobave (decision.clause);
+    postavke->updateTableContent();
+}
+
+void Racun::moveItemsVat (int kind)
+{
+    bool found = true;
+    if (kind == vindoro::kVatKindEu)
+        found = postavke->urediDDVEU();
+    else if (kind == vindoro::kVatKindOutsideEu)
+        found = postavke->urediDDVizvenEU();
+    else
+        found = postavke->urediDDVniZavezanec();
+    if (! found)
+        warnMissingVatKind (kind);
+}
+
+void Racun::warnMissingVatKind (int kind)
+{
+    if (missingVatKindWarned)
+        return;
+    missingVatKindWarned = true;
+    showMessageOK (vindoro::kIconWarning, TRANS ("Opozorilo"),
+                   TRANS ("DDV_ni_stopnje") + " " + juce::String (kind) + " (" + juce::translate ("ddv_tip_" + juce::String (kind))
+                       + ")",
+                   this);
+}
+
+//==============================================================================
 bool Racun::buttonAction (int code)
 {
-    if (code == 4)
+    const char* method = "Racun::buttonAction";
+    if (const int open = openChildIndex(); open >= 0)
     {
-        if (correctMode)
+        vindoro::vlog (method, "okno idx:" + juce::String (open) + " je se odprto");
+        setDoneFlag (false);
+        return true;
+    }
+    switch (code)
+    {
+        case ButtonCode::ok: return okAction();
+        case ButtonCode::cancel: return cancelAction();
+        case ButtonCode::cancelAsk: return cancelActionAsk();
+        case ButtonCode::print:
+            if (correctMode)
+            {
+                setDoneFlag (false);
+                showMessageOK (vindoro::kIconInformation, TRANS ("Opozorilo"), TRANS ("v correctmode print ne dela"), this);
+                return true;
+            }
+            return printAction();
+        case ButtonCode::saveItem:
+            if (correctMode)
+            {
+                setDoneFlag (false);
+                showMessageOK (vindoro::kIconInformation, TRANS ("Opozorilo"), TRANS ("v correctmode save ne dela"), this);
+                return true;
+            }
+            return saveAction();
+        default: break;
+    }
+    notifyKWindowListener();
+    vindoro::vlog (method, "edit what inherits from VindorWindowAction::buttonAction");
+    return true;
+}
+
+bool Racun::cancelActionAsk()
+{
+    if (editable)
+    {
+        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("Cancel"), TRANS ("cancel edit question"), this);
+        if (answer != 1)
         {
-            showMessageOK (vindoro::kIconInformation, TRANS ("Opozorilo"), "v correctmode save ne dela");
+            setDoneFlag (false);
             return true;
         }
-        return saveAction();
     }
-    return VindorWindowAction::buttonAction (code);
+    return cancelAction();
 }
+
+bool Racun::cancelAction()
+{
+    const char* method = "Racun::cancelAction";
+    if (! correctMode)
+    {
+        setDoneFlag (true);
+        notifyKWindowListener();
+        return true;
+    }
+    vindoro::vlog (method, "moramo spraviti nazaj");
+    setDoneFlag (false);
+    if (postavke == nullptr)
+        return false;
+
+    // The lines on screen come back when the stock cannot be booked again: the correction goes on.
+    std::unique_ptr<juce::XmlElement> shown;
+    if (auto* rows = postavke->getResult())
+        shown = std::make_unique<juce::XmlElement> (*rows);
+    postavke->reloadItems();
+
+    bool booked = false;
+    {
+        DbTransaction booking;
+        if (booking.isActive())
+        {
+            if (jeTerjatevObveznost (racun.id))
+                booked = true;
+            else
+                switch (racun.tip)
+                {
+                    case 0: case 6: case 12: booked = postavke->razknjiziZaloge (racun.glavna); break;
+                    case 2: case 10: booked = postavke->vknjiziZaloge (racun.glavna); break;
+                    case 1: booked = true; break;
+                    default: booked = false; break;
+                }
+            booked = booked && ! booking.hasFailed() && booking.commit();
+            if (! booked)
+                booking.rollback();
+        }
+    }
+    if (! booked)
+    {
+        if (shown != nullptr)
+            postavke->attach (std::move (shown));
+        postavke->updateTableContent();
+        setErrorMessage (TRANS ("Napaka pri vnosu racuna"));
+        return false;
+    }
+    setDoneFlag (true);
+    notifyKWindowListener();
+    return true;
+}
+
 
 std::unique_ptr<juce::XmlElement> Racun::selectRacun (const juce::String& condition)
 {

@@ -19,6 +19,8 @@
 #include <memory>
 
 class PregledBazePostavka;
+class IzjavaValButton;
+class SQLtoXml;
 class Invoice;
 
 class Racun : public juce::Component,
@@ -45,8 +47,13 @@ public:
         /** Five rows of the look-and-feel's default height, each with a two-pixel gap. */
         int getPreferredWidth() const { return preferredWidth; }
 
+        /** The box takes its preferred width and a row of the row height (plus a 2-pixel gap) for
+            every button it holds, shown or not; the shown buttons fill the rows from the top. */
+        void resized() override;
+
         juce::Array<juce::Component*> buttons;
         int preferredWidth = 0;
+        int rowHeight = 0;
     };
 
     /** Where `resized` puts everything, from the window's size, the content heights of its panels,
@@ -70,9 +77,15 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Loads the document into the window; until loading comes, every id gives the empty record of
-        a new document. */
+    /** Loads the document into the window: kind 14 shows the stored one (read-only once issued),
+        any other kind makes a new document of that kind, a copy of the stored one when there is one. */
     virtual void reloadRacun (int racunId);
+    /** With a query object, loads the document's buyer and recipient; with null, takes the parties
+        just picked into the document (discount, due date, VAT and recipient follow the buyer). */
+    virtual void reloadStranke (SQLtoXml* db);
+    /** Editing on or off: the fields, the item list and the tool bar follow. */
+    virtual void setEditInsert (bool edit);
+    void setStrankaIDN (StrankaRecord party, int slot) override;
 
     /** The VAT-date condition of documents (see VatDateCondition.h), where the lists look for it. */
     static juce::String getSqlDatumDDV (const juce::String& condition, const juce::String& datum, const juce::String& prefix)
@@ -97,9 +110,23 @@ public:
     bool jeTerjatevObveznost (int racunId);
 
     bool buttonAction (int code) override;
+    bool cancelAction() override;
+    bool cancelActionAsk() override;
 
     void valueChanged (juce::Value& value) override;
     void buttonClicked (juce::Button* button) override;
+    /** The answers of the pickers the tool bar opened and of the print dialog. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The lines' VAT for the seller and the buyer, on sales only (kinds 0, 1 and 2). */
+    void urediDDV();
+    /** The lines' VAT and the notes' supply clause for the buyer. */
+    void urediDDVPoKupcu();
+
+    /** The index in buttonWindows of the first open child window, or -1. */
+    int openChildIndex() const;
+    /** The notes row with the clause button; null in the base-only window. */
+    IzjavaValButton* getIzjava() const;
 
     /** The layout input of this window as it is now. */
     LayoutInput currentLayoutInput() const;
@@ -129,7 +156,7 @@ public:
 
     juce::OwnedArray<juce::Button> itemButtons;
     juce::Array<int> buttonCodes;
-    juce::Array<KWindow*> buttonWindows;
+    juce::Array<KWindowRef> buttonWindows;
     juce::Viewport toolbar;
     std::unique_ptr<juce::Drawable> fiscalQrImage;
     Invoice* fiscalInvoice = nullptr; // the fiscal message not yet confirmed; comes with fiscal verification
@@ -140,6 +167,8 @@ public:
     RacunRecord racun;
     int izvorniId = 0;
     StrankaRecord kupec, prejemnik;
+    /** A VAT kind the rate table lacks was warned about already (once per window). */
+    bool missingVatKindWarned = false;
 
     DDVVrstica ddvVrstice[3];
 
@@ -148,6 +177,16 @@ public:
 private:
     void buildFields();
     void buildToolbar();
+    void layOutToolbox();
+    void renumber (bool withLabel);
+    void moveItemsVat (int kind);
+    void warnMissingVatKind (int kind);
+    void openGoodsPicker (int index);
+    void openBulkWinePicker (int index);
+    void addFreeLine (int code);
+    void takeGoods (KWindow& child);
+    void takeBulkWine (KWindow& child);
+    void focusLastEditor();
 
     JUCE_DECLARE_NON_COPYABLE (Racun)
 };

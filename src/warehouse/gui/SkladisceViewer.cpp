@@ -1,5 +1,6 @@
 #include "warehouse/gui/SkladisceViewer.h"
 
+#include "cellar/gui/KletViewer.h"
 #include "core/Log.h"
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
@@ -52,4 +53,9 @@ void SkladisceViewer::changeListenerCallback (juce::ChangeBroadcaster* source)
 KWindow* launchSkladisceViewer (const juce::String& title, juce::Component* opener, juce::Component* openerSetup)
 {
     return VindorWindow::launchNormal (title, new SkladisceViewer(), opener, openerSetup);
+}
+
+KWindow* launchKletViewer (const juce::String& title, juce::Component* opener, juce::Component* openerSetup)
+{
+    return VindorWindow::launchNormal (title, new KletViewer(), opener, openerSetup);
 }

@@ -19,4 +19,7 @@ public:
     void resized() override;
 };
 
+/** Opens a new read-only warehouse plan in a non-modal window, answering `openerSetup`. */
 KWindow* launchSkladisceViewer (const juce::String& title, juce::Component* opener, juce::Component* openerSetup);
+/** Opens a new cellar canvas for picking a vessel in a non-modal window, answering `openerSetup`. */
+KWindow* launchKletViewer (const juce::String& title, juce::Component* opener, juce::Component* openerSetup);

@@ -1,5 +1,7 @@
 // Saving a document from its window: the header and its lines all or nothing, a new document's
 // number confirmed under the write lock, the lines' storage entries, and the stock check after.
+#include "frame/ButtonRecord.h"
+#include "frame/VindorWindow.h"
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
@@ -261,4 +263,78 @@ TEST_F (DocumentSave, AClaimIsKnownByTheOperationOfItsJournalEntry)
     EXPECT_FALSE (withoutList.jeTerjatevObveznost (5));
     EXPECT_EQ (withoutList.m_terjatevobveznost, 0);
     EXPECT_TRUE (log.contains ("ERROR: ni tableitems za sqlquery"));
+}
+
+TEST_F (DocumentSave, TheSaveButtonOfTheWindowStoresTheDocument)
+{
+    struct Opener : public juce::Component, public VindorWindowSetup {} opener;
+    opener.clearButtons();
+    opener.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
+    opener.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
+    auto* window = VindorWindow::launchNormal (TRANS ("Invoice"), content.release(), &opener, &opener);
+    opener.currentChild = window;
+    window->setSize (1100, 700);
+    wtest::pump (60);
+    auto* shown = dynamic_cast<Racun*> (window->getAction());
+    ASSERT_NE (shown, nullptr);
+    ASSERT_TRUE (shown->postavke->insertAction (5, "S1", "Storitev"));
+
+    auto* save = wtest::windowButton (*window, TRANS ("SavePostavko"));
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    wtest::pump (60);
+    const int id = shown->racun.id;
+    ASSERT_GT (id, 0) << shown->errorMessage;
+    EXPECT_EQ (stored ("SELECT COUNT(*) FROM postavka WHERE racun=" + juce::String (id)), "1");
+    EXPECT_TRUE (answers.asked.empty());
+    EXPECT_EQ (opener.currentChild.get(), window);   // saving leaves the window open
+    wtest::closeOpenWindows();
+}
+
+// A line that cannot be changed or taken out fails the whole save: the header is not stored
+// either, and the window's record and lines stay as they were.
+TEST_F (DocumentSave, ARefusedLineUpdateOrDeletionFailsTheSaveAndChangesNothing)
+{
+    addGoods (12, 1, "2");
+    addGoods (13, 0, "0");
+    ASSERT_TRUE (content->saveAction()) << content->errorMessage;
+    content->racun.besedilo = "spremenjeno";
+    auto& list = *content->postavke;
+    list.rowAt (0)->setAttribute ("Kolicina", "3");
+    SQLtoXml::setModified (list.rowAt (0));
+    list.rowAt (1)->setAttribute ("deleted", 1);
+
+    for (const char* statement : { "UPDATE", "DELETE" })
+    {
+        SCOPED_TRACE (statement);
+        const auto trigger = juce::String ("refuse_") + statement;
+        ASSERT_TRUE (vtest::execOn (db.file(), "CREATE TRIGGER " + trigger + " BEFORE " + statement
+                                                   + " ON postavka BEGIN SELECT RAISE(ABORT,'injected fault'); END"));
+        const auto before = tables();
+        const auto record = content->racun;
+        const auto rows = lines();
+        EXPECT_FALSE (content->saveAction());
+        EXPECT_EQ (content->errorMessage, TRANS ("Napaka pri shranjevanju racuna"));
+        EXPECT_EQ (tables(), before);
+        EXPECT_EQ (content->racun.besedilo, record.besedilo);
+        EXPECT_EQ (lines(), rows);
+        ASSERT_TRUE (vtest::execOn (db.file(), "DROP TRIGGER " + trigger));
+    }
+    ASSERT_TRUE (content->saveAction()) << content->errorMessage;
+    EXPECT_EQ (stored ("SELECT kolicina FROM postavka WHERE racun=" + juce::String (content->racun.id)), "3.0");
+}
+
+TEST_F (DocumentSave, NoStorageEntryToBeHadLeavesTheLinesAndTheEntriesAlone)
+{
+    addGoods (13, 0, "1");
+    ASSERT_TRUE (vtest::execOn (db.file(), "CREATE TRIGGER refuse_entry BEFORE INSERT ON hramba BEGIN SELECT RAISE(ABORT,'injected fault'); END"));
+    const auto before = tables();
+    const auto rows = lines();
+    EXPECT_FALSE (content->postavke->prepareForSaving());
+    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (lines(), rows);
+    EXPECT_FALSE (content->saveAction());
+    EXPECT_EQ (content->errorMessage, TRANS ("Napaka pri shranjevanju racuna"));
+    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (content->racun.id, 0);
 }

@@ -9,6 +9,7 @@
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
+#include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
 
@@ -201,8 +202,8 @@ TEST_F (DocumentWindow, ToolBarButtonsInOrderWithThePrintDialogSlotLast)
     EXPECT_EQ (w.itemButtons[1]->getButtonText(), "Vino iz cisterne");
     EXPECT_EQ (w.buttonCodes, juce::Array<int> ({ 2, 4, 3, 5, 6, 7, 119, 120, 122, 123, 124 }));
     ASSERT_EQ (w.buttonWindows.size(), 11);
-    for (auto* child : w.buttonWindows)
-        EXPECT_EQ (child, nullptr);
+    for (auto& child : w.buttonWindows)
+        EXPECT_EQ (child.get(), nullptr);
     auto* box = dynamic_cast<Racun::toolbox*> (w.toolbar.getViewedComponent());
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getPreferredWidth(), 5 * (defaultRowHeight() + 2));
@@ -227,7 +228,9 @@ TEST_F (DocumentWindow, NewDocumentStartsWithTheRememberedDeliveryOrPickUp)
         EXPECT_EQ (w.m_terjatevobveznost, 1);
     }
     db.settings().user().setValue ("metoda_obracuna", 2);
+    vtest::ScriptedAnswerer answers;   // there is no document 7: the window says so
     Racun stored (7, 14);
+    EXPECT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (stored.m_terjatevobveznost, 0);
     EXPECT_EQ (stored.racun.metoda, 2);
 }

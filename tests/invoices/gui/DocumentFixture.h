@@ -1,0 +1,91 @@
+#pragma once
+// The document windows' fixture: a fresh shipped database with a business premise, a cash
+// register, parties at home, in another EU state and outside it, the own company as a VAT payer,
+// the rate list of this database and the Slovenian texts; message boxes are answered by script.
+#include "core/TextHelpers.h"
+#include "invoices/InvoiceFixture.h"
+#include "invoices/gui/PregledBazePostavka.h"
+#include "invoices/gui/Racun.h"
+#include "partners/OwnCompany.h"
+#include "partners/StrankaQuery.h"
+#include "support/ScriptedAnswerer.h"
+#include "support/WidgetTestSupport.h"
+#include "support/WindowTestParts.h"
+#include "vat/DDV.h"
+
+namespace invtest
+{
+// Parties: at home, an EU VAT payer, an EU party without VAT, a buyer outside the EU.
+constexpr int kHomeBuyer = 40, kEuPayer = 41, kEuPrivate = 42, kForeign = 43, kRecipient = 44;
+// Rates of the shipped table.
+constexpr int kGeneralRate = 7, kReducedRate = 3, kEuRate = 6, kOutsideEuRate = 5, kNotLiableRate = 11;
+
+class DocumentFixture : public InvoiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        delete DDV::getInstanceWithoutCreating();
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1')");
+        exec ("INSERT INTO blagajna(id,oznaka) VALUES (1,'B2')");
+        exec ("INSERT INTO stranka(id,ime,drzava,rokplacila,popust,tipdavka,tipstranke,active) VALUES"
+              " (40,'Doma d.o.o.',185,30,5,1,8,1), (41,'Wien GmbH',40,15,0,1,8,1), (42,'Hans Privat',40,0,0,0,8,1),"
+              " (43,'London Ltd',74,0,0,1,8,1), (44,'Skladisce kupca',185,0,0,1,8,1)");
+        auto& user = db.settings().user();
+        user.setValue ("oznakapp.id", 1);
+        user.setValue ("oznakapp", "P1");
+        user.setValue ("blagajnaid", 1);
+        user.setValue ("blagajna", "B2");
+        company.id = 1;
+        company.tipdavka = true;
+        setPodjetjeRecord (&company);
+    }
+
+    void TearDown() override
+    {
+        wtest::closeOpenWindows();
+        setPodjetjeRecord (nullptr);
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        delete DDV::getInstanceWithoutCreating();
+    }
+
+    /** A document row as a stored one (the lines come separately). */
+    void storeDocument (int id, int tip, int status, const juce::String& extra = {}, const juce::String& extraValues = {})
+    {
+        exec ("INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,datumvalute"
+              + extra + ") VALUES (" + juce::String (id) + "," + juce::String (tip) + ",2023," + juce::String (id) + ",1,1," + juce::String (status)
+              + ",'P1-B2-" + juce::String (id) + "','2023-03-01 10:00:00','2023-03-01 10:00:00','2023-03-31 10:00:00'" + extraValues
+              + ")");
+    }
+
+    /** A free line of the document at a rate. */
+    void storeLine (int racunId, const char* ident, int ddv, int artikel = 1)
+    {
+        exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES ("
+              + juce::String (racunId) + ",5," + juce::String (artikel) + ",0,'" + ident + "','Storitev',2,'kos',10,0,"
+              + juce::String (ddv) + ")");
+    }
+
+    static StrankaRecord party (int id)
+    {
+        SQLtoXml q;
+        return getStrankaDetails (&q, id);
+    }
+
+    /** Every line's "ident:ddvid" in list order. */
+    static juce::String lineRates (PregledBazePostavka& list)
+    {
+        juce::StringArray out;
+        for (int i = 0; auto* row = list.rowAt (i); ++i)
+            out.add (row->getStringAttribute ("Ident") + ":" + row->getStringAttribute ("ddvid"));
+        return out.joinIntoString (",");
+    }
+
+    juce::String notes (Racun& w) const { return w.besediloValue.toString(); }
+
+    StrankaRecord company;
+    vtest::ScriptedAnswerer answers;
+};
+} // namespace invtest

@@ -1,0 +1,129 @@
+// The lines' VAT and the notes' supply clause follow the buyer picked into a document: the
+// buyer's country, its EU membership and VAT status, the own company's; a rate table without the
+// EU kind leaves the lines without VAT and says so once; a service added by its button takes the
+// rate the seller and buyer call for.
+#include "invoices/VatClauses.h"
+#include "invoices/gui/DocumentFixture.h"
+
+using namespace invtest;
+
+namespace
+{
+class DocumentVatByBuyer : public DocumentFixture
+{
+protected:
+    /** A new document of the kind with two service lines at the general and the reduced rate. */
+    std::unique_ptr<Racun> withLines (int kind)
+    {
+        auto w = std::make_unique<Racun> (0, kind);
+        wtest::pump();
+        auto& list = *w->postavke;
+        EXPECT_TRUE (list.insertAction (5, "S1", "Storitev"));
+        EXPECT_TRUE (list.insertAction (5, "S2", "Storitev"));
+        wtest::pump();   // the VAT cells show the new lines' rates first
+        list.rowAt (1)->setAttribute ("ddvid", kReducedRate);
+        list.rowAt (1)->setAttribute ("DDV", "9.5");
+        for (int i = 0; i < 2; ++i)
+        {
+            list.rowAt (i)->setAttribute ("Kolicina", 2);
+            list.rowAt (i)->setAttribute ("Cena", 10);
+        }
+        list.updateTableContent();
+        w->besediloValue = "Dostava v petek";
+        wtest::pump();
+        return w;
+    }
+
+    static juce::String rates (int first, int second)
+    {
+        return "S1:" + juce::String (first) + ",S2:" + juce::String (second);
+    }
+};
+} // namespace
+
+TEST_F (DocumentVatByBuyer, TheLinesAndTheClauseFollowEachBuyerInTurn)
+{
+    const auto eu = vindoro::clauseText (vindoro::kClauseEuSupply);
+    const auto exports = vindoro::clauseText (vindoro::kClauseExport);
+    auto w = withLines (0);
+    struct Step { int buyer; juce::String rates; juce::String notes; };
+    const Step steps[] = {
+        { kEuPayer, rates (kEuRate, kEuRate), "Dostava v petek\n" + eu },
+        { kForeign, rates (kOutsideEuRate, kOutsideEuRate), "Dostava v petek\n" + exports },
+        { kHomeBuyer, rates (kGeneralRate, kReducedRate), "Dostava v petek" },
+        { kEuPayer, rates (kEuRate, kEuRate), "Dostava v petek\n" + eu },
+        { kEuPrivate, rates (kGeneralRate, kReducedRate), "Dostava v petek" },
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.buyer);
+        w->setStrankaIDN (party (s.buyer), 1);
+        wtest::pump();
+        EXPECT_EQ (lineRates (*w->postavke), s.rates);
+        EXPECT_EQ (notes (*w), s.notes);
+        EXPECT_EQ (w->racun.besedilo, s.notes);
+    }
+    // The totals follow the moved rates: 2 x 10 at 22 % and 2 x 10 at 9.5 %.
+    EXPECT_EQ (formatDecimal2 ((double) w->ddvValue.getValue()), formatDecimal2 (4.40 + 1.90));
+    w->setStrankaIDN (party (kEuPayer), 1);
+    EXPECT_EQ (formatDecimal2 ((double) w->ddvValue.getValue()), formatDecimal2 (0.0));
+}
+
+TEST_F (DocumentVatByBuyer, ASellerNotLiableForVatPutsEveryLineAtItsRateWithoutAClause)
+{
+    company.tipdavka = false;
+    auto w = withLines (0);
+    w->setStrankaIDN (party (kEuPayer), 1);
+    EXPECT_EQ (lineRates (*w->postavke), rates (kNotLiableRate, kNotLiableRate));
+    EXPECT_EQ (notes (*w), "Dostava v petek");
+
+    // A service added by its button takes that rate too, with the button's code and text.
+    w->itemButtons[w->buttonCodes.indexOf (5)]->triggerClick();
+    wtest::pump();
+    auto& list = *w->postavke;
+    ASSERT_EQ (list.getNumRows(), 3);
+    auto* added = list.rowAt (2);
+    EXPECT_EQ (added->getIntAttribute ("atip"), 5);
+    EXPECT_EQ (added->getStringAttribute ("Ident"), TRANS ("ident_DodajStoritev"));
+    EXPECT_EQ (added->getStringAttribute ("Naziv"), TRANS ("opis_DodajStoritev"));
+    EXPECT_EQ (added->getIntAttribute ("ddvid"), kNotLiableRate);
+}
+
+TEST_F (DocumentVatByBuyer, TransferNotesAndReceivedDocumentsKeepTheirRates)
+{
+    for (int kind : { 6, 10, 12 })
+    {
+        SCOPED_TRACE (kind);
+        auto w = withLines (kind);
+        for (int buyer : { kEuPayer, kForeign })
+        {
+            w->setStrankaIDN (party (buyer), 1);
+            EXPECT_EQ (lineRates (*w->postavke), rates (kGeneralRate, kReducedRate));
+            EXPECT_EQ (notes (*w), "Dostava v petek");
+        }
+    }
+}
+
+TEST_F (DocumentVatByBuyer, WithoutAnEuRateTheLinesLoseTheirVatAndTheWindowSaysSoOnce)
+{
+    // An upgraded database: its EU rate filed under kind 6.
+    exec ("UPDATE ddv SET tip=6 WHERE id=" + juce::String (kEuRate));
+    auto w = withLines (0);
+    w->setStrankaIDN (party (kEuPayer), 1);
+    EXPECT_EQ (lineRates (*w->postavke), rates (-1, -1));
+    EXPECT_FALSE (w->postavke->allItemsHaveDDV());   // issuing refuses such lines
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].title, TRANS ("Opozorilo"));
+    EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("DDV_ni_stopnje") + " 4 ")) << answers.asked[0].message;
+    EXPECT_TRUE (answers.asked[0].message.contains (TRANS ("ddv_tip_4")));
+
+    // Another line and another pick: the lines stay without VAT, the window does not ask again.
+    ASSERT_TRUE (w->postavke->insertAction (5, "S3", "Storitev"));
+    w->setStrankaIDN (party (kEuPayer), 1);
+    EXPECT_EQ (lineRates (*w->postavke), rates (-1, -1) + ",S3:-1");
+    EXPECT_EQ (answers.asked.size(), 1u);
+
+    // A buyer at home cannot bring back a rate the lines never got: one must be chosen in the cell.
+    w->setStrankaIDN (party (kHomeBuyer), 1);
+    EXPECT_EQ (lineRates (*w->postavke), rates (-1, -1) + ",S3:-1");
+}
