@@ -1,14 +1,23 @@
 #include "reports/gui/WineRegisterReports.h"
 
+#include "reports/gui/PorociloFADNDenar.h"
+#include "reports/gui/PorociloFADNVino.h"
+#include "reports/gui/PorociloZalogVina.h"
 #include "reports/gui/TrgatevPorocilo.h"
 #include "widgets/ReportRegistry.h"
 
 namespace
 {
 constexpr int kHarvestDeclarationReport = 2;
+constexpr int kWineStockReport = 4;
+constexpr int kFadnMoneyReport = 17;
+constexpr int kFadnWineReport = 18;
 }
 
 void registerWineRegisterReports()
 {
     ReportRegistry::add (kHarvestDeclarationReport, [] { return std::make_unique<TrgatevPorocilo>(); });
+    ReportRegistry::add (kWineStockReport, [] { return std::make_unique<PorociloZalogVina>(); });
+    ReportRegistry::add (kFadnMoneyReport, [] { return std::make_unique<PorociloFADNDenar>(); });
+    ReportRegistry::add (kFadnWineReport, [] { return std::make_unique<PorociloFADNVino>(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The reports subsystem's own reports in the reports window: the harvest declaration (report 2).
+// The reports subsystem's own reports in the reports window: the harvest declaration (report 2), the
+// wine stock at a date (4) and the FADN money (17) and wine (18) reports.
 // Registered with the report registry once at start-up.
 
 void registerWineRegisterReports();
