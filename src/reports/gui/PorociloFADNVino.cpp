@@ -11,13 +11,16 @@ constexpr int kEntryColumn = 2;
 constexpr int kPartyColumn = 5;
 constexpr int kColourColumn = 8;
 
+/** The day of a stored date text; the day before it for a period's end, which is stored as the
+    start of the day after the last one (taken back from noon, so a clock change cannot skip a day). */
 juce::String shownDay (const juce::String& sqlText, bool dayBefore)
 {
     DateTime day;
     day = sqlText;
+    auto t = juce::Time (day.time.getYear(), day.time.getMonth(), day.time.getDayOfMonth(), 12, 0);
     if (dayBefore)
-        day = day.toSqlPreviousDayStart();
-    return day.time.formatted (TRANS ("%Y-%m-%d"));
+        t = t - juce::RelativeTime::days (1);
+    return t.formatted (TRANS ("%Y-%m-%d"));
 }
 } // namespace
 
