@@ -1,6 +1,9 @@
 #include "reports/gui/WineRegisterReports.h"
 
+#include "reports/gui/PorociloFADNDenar.h"
+#include "reports/gui/PorociloFADNVino.h"
 #include "reports/gui/PorociloProdajaVinaTrgi.h"
+#include "reports/gui/PorociloZalogVina.h"
 #include "reports/gui/PrijavaZalogVina.h"
 #include "reports/gui/TrgatevPorocilo.h"
 #include "widgets/ReportRegistry.h"
@@ -10,6 +13,9 @@ namespace
 constexpr int kHarvestDeclarationReport = 2;
 constexpr int kStockDeclarationReport = 3;
 constexpr int kWineSalesByMarketReport = 6;
+constexpr int kWineStockReport = 4;
+constexpr int kFadnMoneyReport = 17;
+constexpr int kFadnWineReport = 18;
 }
 
 void registerWineRegisterReports()
@@ -17,4 +23,7 @@ void registerWineRegisterReports()
     ReportRegistry::add (kHarvestDeclarationReport, [] { return std::make_unique<TrgatevPorocilo>(); });
     ReportRegistry::add (kStockDeclarationReport, [] { return std::make_unique<PrijavaZalogVina>(); });
     ReportRegistry::add (kWineSalesByMarketReport, [] { return std::make_unique<PorociloProdajaVinaTrgi>(); });
+    ReportRegistry::add (kWineStockReport, [] { return std::make_unique<PorociloZalogVina>(); });
+    ReportRegistry::add (kFadnMoneyReport, [] { return std::make_unique<PorociloFADNDenar>(); });
+    ReportRegistry::add (kFadnWineReport, [] { return std::make_unique<PorociloFADNVino>(); });
 }

@@ -1,0 +1,49 @@
+#include "reports/FadnDenar.h"
+
+#include "invoices/VatDateCondition.h"
+
+namespace
+{
+constexpr int kIssued = 0;
+constexpr int kIssuedCorrective = 2;
+constexpr int kReceived = 10;
+constexpr int kReceivedCorrective = 12;
+constexpr int kBottledWine = 2;
+constexpr int kNotBottledWine = 2;
+constexpr int kLowestIssuedStatus = 30;
+
+juce::String n (int value)
+{
+    return juce::String (value);
+}
+} // namespace
+
+const juce::String& FadnDenar::queryText()
+{
+    static const juce::String text = [] {
+        const auto issued = n (kIssued) + "," + n (kIssuedCorrective);
+        const juce::String net = "ROUND(p.kolicina*p.cena*(1.0-r.popust*1e-2)*(1.0-p.popust*1e-2)+1e-12,2)";
+        const auto gross = "ROUND(" + net + "*d.stopnja*1e-2+1e-12,2) +    " + net;
+        return "SELECT 0 AS _rownumber_, r.id * 1000 + p.id AS pridx,r.id AS rid,p.id AS pid,r.tip AS rtip,r.oznaka AS oznaka,"
+               "CASE WHEN r.tip IN (" + issued + ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datum,p.opis AS opis,"
+               "CASE WHEN artikel.tip=" + n (kBottledWine) + " THEN sorta.tip ELSE " + n (kNotBottledWine)
+               + " END AS vrstavina,d.stopnja AS ddv,p.kolicina AS kolicina,p.enota AS em,CASE WHEN r.tip IN (" + issued + ") THEN    "
+               + gross + "  ELSE    0.0  END AS prejemek,CASE WHEN r.tip IN (" + issued + ") THEN    0.0  ELSE    " + gross
+               + "  END AS izdatek,0 AS razlika,p.tip AS dejavnost FROM postavka AS p  LEFT JOIN racun AS r ON r.id=p.racun "
+                 "LEFT JOIN ddv AS d ON d.id=p.ddv LEFT JOIN artikel ON artikel.id=p.artikel LEFT JOIN serija ON serija.id=artikel.link "
+                 "LEFT JOIN sorta ON sorta.id=serija.sorta";
+    }();
+    return text;
+}
+
+juce::String FadnDenar::conditions (juce::StringArray list, const juce::String& startDate, const juce::String& endDate,
+                                    const juce::String& limitText)
+{
+    list.add ("r.status>=" + n (kLowestIssuedStatus));
+    list.add ("r.tip IN (" + n (kIssued) + "," + n (kIssuedCorrective) + "," + n (kReceived) + "," + n (kReceivedCorrective) + ")");
+    if (startDate.isNotEmpty())
+        list.add (getSqlDatumDDV (">=", startDate, "r"));
+    if (endDate.isNotEmpty())
+        list.add (getSqlDatumDDV ("<", endDate, "r"));
+    return list.joinIntoString (" AND ") + " ORDER BY datum" + limitText;
+}

@@ -1,0 +1,130 @@
+#include "reports/gui/PorociloFADNVino.h"
+
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "print/myPrint.h"
+
+namespace
+{
+constexpr int kRowNumberColumn = 1;
+constexpr int kEntryColumn = 2;
+constexpr int kPartyColumn = 5;
+constexpr int kColourColumn = 8;
+
+/** The day of a stored date text; the day before it for a period's end, which is stored as the
+    start of the day after the last one (taken back from noon, so a clock change cannot skip a day). */
+juce::String shownDay (const juce::String& sqlText, bool dayBefore)
+{
+    DateTime day;
+    day = sqlText;
+    auto t = juce::Time (day.time.getYear(), day.time.getMonth(), day.time.getDayOfMonth(), 12, 0);
+    if (dayBefore)
+        t = t - juce::RelativeTime::days (1);
+    return t.formatted (TRANS ("%Y-%m-%d"));
+}
+} // namespace
+
+PorociloFADNVino::PorociloFADNVino()
+    : PregledBaze (FadnVinoWalk::baseQuery() + " WHERE 0 LIMIT 0", false, columnSpecification())
+{
+    setName ("PorociloFADNVino");
+    auto& settings = printLayout.layoutSettings;
+    settings.setPrefix ("PorociloFADNVino");
+    settings.setValue ("fontsizetable", 10);
+    settings.setValue ("headerlines", 3);
+    settings.setValue ("papersize", 1);
+    auto& header = getTable().getHeader();
+    header.setSortColumnId (kRowNumberColumn, true);
+    header.setColumnVisible (kEntryColumn, false);
+    header.setColumnVisible (kPartyColumn, false);
+    header.setColumnVisible (kColourColumn, false);
+    header.setStretchToFitActive (false);
+}
+
+PorociloFADNVino::~PorociloFADNVino() = default;
+
+const TableColumnSpec& PorociloFADNVino::columnSpecification()
+{
+    static const TableColumnSpec spec (
+        "porocilofadnvino_",
+        { { "_rownumber_", CellType::wholeCentred, 4 }, { "gid", CellType::wholeCentred, 5 }, { "datum", CellType::date, 15 },
+          { "opravilo", CellType::translated, 10 }, { "vindor", CellType::textCentred, 10 }, { "oznaka", CellType::longText, 25 },
+          { "vrstavina", CellType::wineColour, 5 }, { "em", CellType::textCentred, 4 }, { "zacetno", CellType::amount, 15 },
+          { "pridelano", CellType::amount, 15 }, { "prodano", CellType::amount, 15 }, { "turisticna", CellType::amount, 15 },
+          { "poraba", CellType::amount, 15 }, { "pokrmljeno", CellType::amount, 15 }, { "predelava", CellType::amount, 15 },
+          { "seme", CellType::amount, 15 }, { "kalo", CellType::amount, 15 }, { "koncno", CellType::amount, 15 } },
+        { "oid", "pvmax", "pamax" },
+        { { "oznaka", StatKind::title }, { "pridelano", StatKind::sum }, { "prodano", StatKind::sum }, { "turisticna", StatKind::sum },
+          { "poraba", StatKind::sum }, { "pokrmljeno", StatKind::sum }, { "predelava", StatKind::sum }, { "seme", StatKind::sum },
+          { "kalo", StatKind::sum } });
+    return spec;
+}
+
+juce::String PorociloFADNVino::getPogoj()
+{
+    return FadnVinoWalk::periodConditions (pogoji, startDate, endDate, getLimit());
+}
+
+void PorociloFADNVino::reloadData()
+{
+    naslov = TRANS ("porocilofadnvino_naslov_porocila");
+    if (startDate.isNotEmpty())
+        naslov += TRANS ("Porocilo_od") + shownDay (startDate, false);
+    if (endDate.isNotEmpty())
+        naslov += TRANS ("Porocilo_do") + shownDay (endDate, true);
+
+    // The walk books a copy of the period's rows; the table keeps what it shows until a walk ends.
+    walked = sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + getPogoj());
+    if (walked == nullptr || walked->getChildByName ("DATA") == nullptr)
+    {
+        vindoro::vlog ("PorociloFADNVino::reloadData", "ERROR: the period's entries could not be read");
+        walked.reset();
+        return;
+    }
+    if (launchProgressThread (this) && walked != nullptr)
+    {
+        attach (std::move (walked));
+        invalidateRowIndex();
+        tableList.deselectAllRows();
+        selectedRow = nullptr;
+        updateTableContent();
+        selectReferencedRow();
+    }
+    walked.reset();
+}
+
+void PorociloFADNVino::runThread (Progress& thread)
+{
+    setThreadResult (0);
+    totals = {};
+    if (walked == nullptr)
+        return;
+    FadnVinoWalk walk (*this);
+    const bool finished = walk.run (*walked, startDate, thread);
+    totals = walk.getTotals();
+    setThreadResult (finished ? 1 : 0);
+}
+
+int PorociloFADNVino::printTableStats (myPrint* output, juce::Rectangle<int> area, int, int& usedBottom)
+{
+    usedBottom = area.getY();
+    auto font = printLayout.printFont;
+    font.setBold (false);
+    const float border = printLayout.cellBorder;
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, FadnVinoWalk::footerText (totals), (float) area.getX() + border,
+                             (float) area.getY() + font.getHeight(), (float) area.getWidth() - 2.0f * border,
+                             juce::Justification::right);
+    const float height = 2.0f * border + glyphs.getBoundingBox (0, -1, true).getHeight();
+    if ((float) area.getY() + height > (float) area.getBottom())
+        return 1;
+    if (output != nullptr)
+    {
+        output->setFill (juce::FillType (juce::Colours::black));
+        juce::Path path;
+        glyphs.createPath (path);
+        output->fillPath (path, juce::AffineTransform());
+    }
+    usedBottom = area.getY() + (int) std::ceil (height);
+    return 0;
+}

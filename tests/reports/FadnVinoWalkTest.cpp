@@ -1,0 +1,325 @@
+// The FADN wine walk on a real database, without a window: each kind of entry booked into its
+// columns with the stock of its vessel or storage entry before and after, the rows numbered, the
+// opening and closing totals, an entry stamped at the period's first second, and a stop request
+// before and during the rows.
+#include "reports/FadnVinoWalk.h"
+#include "reports/WineJournalFixture.h"
+
+#include <optional>
+
+namespace
+{
+constexpr const char* kStart = "2024-03-01 00:00:00";
+constexpr const char* kEnd = "2024-04-01 00:00:00";
+constexpr const char* kEarlier = "2024-02-01 10:00:00";
+constexpr const char* kInPeriod = "2024-03-05 10:00:00";
+constexpr const char* kLaterInPeriod = "2024-03-06 10:00:00";
+
+/** What the walk tells its progress window; asks to stop at the given check (counting from 1). */
+class RecordingProgress : public PorociloPogoj::Progress
+{
+public:
+    explicit RecordingProgress (int stopAtCheck = 0) : stopAt (stopAtCheck) {}
+    void setProgress (double fraction) override { progress.push_back (fraction); }
+    void setStatusMessage (const juce::String& text) override { statuses.add (text); }
+    bool threadShouldExit() const override { return stopAt > 0 && ++checks >= stopAt; }
+    bool wait (int) override { return true; }
+
+    std::vector<double> progress;
+    juce::StringArray statuses;
+    int stopAt;
+    mutable int checks = 0;
+};
+
+/** Each row as "n|oznaka|colour|zacetno|pridelano|prodano|predelava|kalo|koncno". */
+juce::StringArray rowsOf (const juce::XmlElement& result)
+{
+    juce::StringArray out;
+    if (auto* data = result.getChildByName ("DATA"))
+        for (auto* row : data->getChildWithTagNameIterator ("ITEM"))
+        {
+            juce::String line = row->getStringAttribute ("_rownumber_") + "|" + row->getStringAttribute ("oznaka") + "|"
+                                + row->getStringAttribute ("vrstavina");
+            for (const char* column : { "zacetno", "pridelano", "prodano", "predelava", "kalo", "koncno" })
+                line += "|" + vindoro::Litres::fromColumn (*row, column).toSql();
+            out.add (line);
+        }
+    return out;
+}
+} // namespace
+
+class FadnVinoWalkTest : public winetest::WineJournalFixture
+{
+public:
+    /** The period's rows as the report reads them, then the walk over them. */
+    bool walk (RecordingProgress& progress, const juce::String& start = kStart)
+    {
+        result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, kEnd, {}));
+        EXPECT_NE (result, nullptr);
+        if (result == nullptr)
+            return false;
+        walker.emplace (db);
+        return walker->run (*result, start, progress);
+    }
+    bool walk()
+    {
+        RecordingProgress progress;
+        return walk (progress);
+    }
+    juce::StringArray rows() const { return result != nullptr ? rowsOf (*result) : juce::StringArray(); }
+    juce::String totals() const
+    {
+        const auto& t = walker->getTotals();
+        return t.wineBefore.toSql() + "+" + t.bottledBefore.toSql() + " -> " + t.wineAfter.toSql() + "+" + t.bottledAfter.toSql();
+    }
+
+    /** 1000 l of Rebula in vessel A before the period. */
+    void aHoldsAThousand()
+    {
+        const int g = entry (1, kEarlier);
+        EXPECT_TRUE (exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (g) + ",41,1300,1)"));
+        pour (g, 5, 41, 1, "1000");
+    }
+
+    std::unique_ptr<juce::XmlElement> result;
+    std::optional<FadnVinoWalk> walker;
+};
+
+TEST_F (FadnVinoWalkTest, EachKindOfEntryInItsColumns)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (FadnVinoWalkTest&)> book;
+        juce::StringArray expected;
+        const char* totals;
+    };
+    const Case cases[] = {
+        { "a harvest of 1000 l into an empty vessel",
+          [] (FadnVinoWalkTest& t) {
+              const int g = t.entry (1, kInPeriod);
+              ASSERT_TRUE (t.exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (g) + ",41,1300,1)"));
+              t.pour (g, 5, 41, 1, "1000");
+              t.holds (5, 41, "1000");
+          },
+          { "1|Rebula 2015|1|0.00|1000.00|0.00|0.00|0.00|1000.00" }, "0.00+0.00 -> 1000.00+0.00" },
+        { "a transfer of 500 l, 5 l lost, from A holding 1000 l into an empty B: one row",
+          [] (FadnVinoWalkTest& t) {
+              t.aHoldsAThousand();
+              const int g = t.entry (6, kInPeriod);
+              t.pour (g, 5, 41, 2, "500");
+              t.pour (g, 6, 41, 1, "495");
+              ASSERT_TRUE (t.exec ("INSERT INTO kalo(glavna,vino,volumen) VALUES (" + juce::String (g) + ",41,5)"));
+              t.holds (5, 41, "500");
+              t.holds (6, 41, "495");
+          },
+          { "1|Rebula 2015|1|1000.00|0.00|0.00|0.00|5.00|995.00" }, "1000.00+0.00 -> 995.00+0.00" },
+        { "a transfer without a loss is listed all the same",
+          [] (FadnVinoWalkTest& t) {
+              t.aHoldsAThousand();
+              const int g = t.entry (6, kInPeriod);
+              t.pour (g, 5, 41, 2, "300");
+              t.pour (g, 6, 41, 1, "300");
+              t.holds (5, 41, "700");
+              t.holds (6, 41, "300");
+          },
+          { "1|Rebula 2015|1|1000.00|0.00|0.00|0.00|0.00|1000.00" }, "1000.00+0.00 -> 1000.00+0.00" },
+        { "120 bottles of 0.75 l sold, then 12 returned on a corrective invoice",
+          [] (FadnVinoWalkTest& t) {
+              const int in = t.entry (27, kEarlier);
+              t.carry (in, 70, 1, 120);
+              const int sale = t.entry (14, kInPeriod);
+              t.document (sale, 0);
+              t.carry (sale, 70, 2, 120);
+              const int back = t.entry (14, kLaterInPeriod);
+              t.document (back, 2);
+              t.carry (back, 70, 1, 12);
+              t.stores (70, 12);
+          },
+          { "1|Rebula, 0.75l, 2021| |90.00|0.00|90.00|0.00|0.00|0.00", "2|Rebula, 0.75l, 2021| |0.00|0.00|-9.00|0.00|0.00|9.00" },
+          "0.00+90.00 -> 0.00+9.00" },
+        { "bulk wine bought into a vessel is produced or acquired",
+          [] (FadnVinoWalkTest& t) {
+              const int g = t.entry (21, kInPeriod);
+              t.document (g, 10);
+              t.pour (g, 7, 42, 1, "300");
+              t.holds (7, 42, "300");
+          },
+          { "1|Merlot 2016|0|0.00|300.00|0.00|0.00|0.00|300.00" }, "0.00+0.00 -> 300.00+0.00" },
+        { "750 l bottled into 1000 bottles of 0.75 l: a wine row and a bottle row",
+          [] (FadnVinoWalkTest& t) {
+              t.aHoldsAThousand();
+              const int g = t.entry (11, kInPeriod);
+              ASSERT_TRUE (t.exec ("INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES (" + juce::String (g)
+                                   + ",5,1,1000,20)"));
+              t.pour (g, 5, 41, 2, "750");
+              t.carry (g, 70, 1, 1000);
+              t.holds (5, 41, "250");
+              t.stores (70, 1000);
+          },
+          { "1|Rebula, 0.75l, 2021|1|1000.00|0.00|0.00|750.00|0.00|250.00",
+            "2|Rebula, 0.75l, 2021| |0.00|750.00|0.00|0.00|0.00|750.00" },
+          "1000.00+0.00 -> 250.00+750.00" },
+        { "a bottling whose bottles were never booked keeps the wine row only",
+          [] (FadnVinoWalkTest& t) {
+              t.aHoldsAThousand();
+              const int g = t.entry (11, kInPeriod);
+              ASSERT_TRUE (t.exec ("INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES (" + juce::String (g)
+                                   + ",5,1,1000,20)"));
+              t.pour (g, 5, 41, 2, "750");
+              t.holds (5, 41, "250");
+          },
+          { "1|Rebula, 0.75l, 2021|1|1000.00|0.00|0.00|750.00|0.00|250.00" }, "1000.00+0.00 -> 250.00+0.00" },
+        { "a consignment move changes the bottled stock and leaves no row",
+          [] (FadnVinoWalkTest& t) {
+              const int in = t.entry (27, kEarlier);
+              t.carry (in, 70, 1, 40);
+              const int g = t.entry (17, kInPeriod);
+              t.carry (g, 70, 2, 10);
+              t.stores (70, 30);
+          },
+          {}, "0.00+30.00 -> 0.00+22.50" },
+        { "an operation the report does not know is left out",
+          [] (FadnVinoWalkTest& t) {
+              t.aHoldsAThousand();
+              const int g = t.entry (13, kInPeriod);
+              t.pour (g, 5, 41, 2, "100");
+              t.holds (5, 41, "900");
+          },
+          {}, "1000.00+0.00 -> 1000.00+0.00" },   // its movement is never applied
+        { "bottles kept in decilitres count in litres, in the rows and the totals alike",
+          [] (FadnVinoWalkTest& t) {
+              ASSERT_TRUE (t.exec ("UPDATE model SET volumen=7.5,enota=6 WHERE id=5"));
+              const int in = t.entry (27, kEarlier);
+              t.carry (in, 70, 1, 120);
+              const int sale = t.entry (14, kInPeriod);
+              t.document (sale, 0);
+              t.carry (sale, 70, 2, 120);
+          },
+          { "1|Rebula, 7.5dl, 2021| |90.00|0.00|90.00|0.00|0.00|0.00" }, "0.00+90.00 -> 0.00+0.00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (exec ("DELETE FROM pretok; DELETE FROM zaloga; DELETE FROM prenos; DELETE FROM kalo; DELETE FROM trgatev;"
+                           "DELETE FROM steklenicenje; DELETE FROM racun; DELETE FROM glavna WHERE id>1;"
+                           "UPDATE hramba SET stevilo=0; UPDATE model SET volumen=0.75,enota=7;"));
+        c.book (*this);
+        vtest::LogCapture log;
+        ASSERT_TRUE (walk());
+        EXPECT_EQ (rows(), c.expected);
+        EXPECT_EQ (totals(), c.totals);
+        EXPECT_FALSE (walker->holdsStockModels());
+    }
+}
+
+TEST_F (FadnVinoWalkTest, RowsAreNumberedWithoutGapsAndTheUnknownIsLogged)
+{
+    const int harvest = entry (1, kInPeriod);
+    ASSERT_TRUE (exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (harvest) + ",41,1300,1)"));
+    pour (harvest, 5, 41, 1, "1000");
+    const int other = entry (13, "2024-03-05 11:00:00");
+    pour (other, 5, 41, 2, "10");
+    const int sale = entry (14, "2024-03-05 12:00:00");
+    document (sale, 0);
+    pour (sale, 5, 41, 2, "90");   // bulk wine sold from the vessel
+    pour (sale, 6, 42, 2, "50");   // and a second wine from another vessel: a row of its own
+    const int outside = entry (6, kEnd);   // the period's end is not in it
+    pour (outside, 5, 41, 2, "1");
+    holds (5, 41, "899");
+    holds (6, 42, "50");
+    declare (6, 32, 2016, kEarlier);
+
+    vtest::LogCapture log;
+    RecordingProgress progress;
+    ASSERT_TRUE (walk (progress));
+    // The unknown entry's movement is not applied: the sale finds the vessel as the harvest left it.
+    // The sale's description is the declaration of a vessel it took wine from.
+    EXPECT_EQ (rows(), juce::StringArray ({ "1|Rebula 2015|1|0.00|1000.00|0.00|0.00|0.00|1000.00",
+                                            "2|Merlot 2016|0|1000.00|0.00|90.00|0.00|0.00|910.00",
+                                            "3|Merlot 2016|0|100.00|0.00|50.00|0.00|0.00|50.00" }));
+    EXPECT_TRUE (log.contains ("ERROR: ne poznam opravila ali pa opravilo nima veze z porocilom. ID opravila:13 ime opravila:Ostalo glavna:"
+                               + juce::String (other)))
+        << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (totals(), "100.00+0.00 -> 960.00+0.00");
+
+    EXPECT_TRUE (progress.statuses.contains ("Nalagam Zaloga vina"));
+    EXPECT_TRUE (progress.statuses.contains ("Nalagam Zaloga artiklov"));
+    EXPECT_TRUE (progress.statuses.contains ("Pripravljam 1/3"));
+    EXPECT_TRUE (progress.statuses.contains ("Pripravljam 3/3"));
+    EXPECT_FALSE (progress.statuses.contains ("Pripravljam 4/4"));   // the sale's second row came in behind the walk
+    EXPECT_TRUE (progress.statuses.contains ("Zaključujem 3/4"));
+    EXPECT_EQ (progress.statuses[progress.statuses.size() - 1], "Zaključujem");
+    EXPECT_EQ (progress.progress.back(), -1.0);
+}
+
+TEST_F (FadnVinoWalkTest, AnEntryAtThePeriodsFirstSecondIsBookedOnce)
+{
+    const int g = entry (1, kStart);
+    ASSERT_TRUE (exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (g) + ",41,1300,1)"));
+    pour (g, 5, 41, 1, "1000");
+    holds (5, 41, "1000");
+    const int in = entry (27, kStart);
+    carry (in, 70, 1, 8);
+    stores (70, 8);
+    ASSERT_TRUE (walk());
+    // Both entries share the moment: their order is the database's, their rows are not.
+    auto shown = rows();
+    for (auto& row : shown)
+        row = row.fromFirstOccurrenceOf ("|", false, false);
+    shown.sort (false);
+    EXPECT_EQ (shown, juce::StringArray ({ "Rebula 2015|1|0.00|1000.00|0.00|0.00|0.00|1000.00",
+                                           "Rebula, 0.75l, 2021| |0.00|6.00|0.00|0.00|0.00|6.00" }));
+    EXPECT_EQ (totals(), "0.00+0.00 -> 1000.00+6.00");
+    EXPECT_EQ (FadnVinoWalk::footerText (walker->getTotals()),
+               "\nZaloga na začetku obdobja [l]: 0,00\nZaloga na koncu obdobja [l]: 1006,00\nRazlika [l]: -1006,00");
+    EXPECT_EQ (FadnVinoWalk::openingMoment (kStart), "2024-02-29 23:59:59");
+}
+
+TEST_F (FadnVinoWalkTest, AStopRequestEndsTheWalkWithNothingClosed)
+{
+    aHoldsAThousand();
+    for (int k = 0; k < 3; ++k)
+    {
+        const int g = entry (6, "2024-03-0" + juce::String (5 + k) + " 10:00:00");
+        pour (g, 5, 41, 2, "10");
+        pour (g, 6, 41, 1, "10");
+    }
+    holds (5, 41, "970");
+    holds (6, 41, "30");
+    // Check 1 comes before the rows, checks 2 to 4 one before each row, 5 after them.
+    for (int stopAt : { 1, 3, 5, 6 })
+    {
+        SCOPED_TRACE (stopAt);
+        RecordingProgress progress (stopAt);
+        EXPECT_FALSE (walk (progress));
+        EXPECT_EQ (walker->getTotals().after(), vindoro::Litres());
+        EXPECT_EQ (walker->getTotals().wineBefore.toSql(), "1000.00");
+        EXPECT_FALSE (walker->holdsStockModels());
+    }
+    RecordingProgress runs (7);
+    EXPECT_TRUE (walk (runs));
+    EXPECT_EQ (rows().size(), 3);
+}
+
+TEST_F (FadnVinoWalkTest, AnOpeningStockThatCannotBeReadStartsNoWalk)
+{
+    aHoldsAThousand();
+    const int g = entry (6, kInPeriod);
+    pour (g, 5, 41, 2, "10");
+    for (const char* table : { "zaloga", "hramba" })
+    {
+        SCOPED_TRACE (table);
+        result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, kStart, kEnd, {}));
+        ASSERT_NE (result, nullptr);
+        ASSERT_TRUE (exec (juce::String ("ALTER TABLE ") + table + " RENAME TO stara"));
+        vtest::LogCapture log;
+        RecordingProgress progress;
+        FadnVinoWalk w (db);
+        EXPECT_FALSE (w.run (*result, kStart, progress));
+        EXPECT_TRUE (log.contains (FadnVinoWalk::kModelFailed));
+        EXPECT_FALSE (w.holdsStockModels());
+        EXPECT_EQ (rows(), juce::StringArray ({ "1|nepoznano| |0.00|0.00|0.00|0.00|0.00|0.00" }));   // untouched
+        ASSERT_TRUE (exec (juce::String ("ALTER TABLE stara RENAME TO ") + table));
+    }
+}
