@@ -24,6 +24,38 @@
 
 #include <algorithm>
 
+namespace
+{
+/** The list's rows sit in narrow columns beside a wide table: their names take the room the
+    widest name of their section needs (up to three fifths of the row), not a third of the row, so
+    "Vrsta dokumenta" or "Skupaj brez DDV" is read whole. */
+class RowNamesWhole final : public LookAndFeel_Vindor
+{
+public:
+    juce::Rectangle<int> getPropertyComponentContentPosition (juce::PropertyComponent& row) override
+    {
+        const juce::Font font (juce::jmin (getDefaultFontSize(), (float) (row.getHeight() - 3) * 0.9f));
+        float widest = font.getStringWidthFloat (row.getName());
+        if (auto* section = row.getParentComponent())
+            for (auto* sibling : section->getChildren())
+                if (dynamic_cast<juce::PropertyComponent*> (sibling) != nullptr)
+                    widest = juce::jmax (widest, font.getStringWidthFloat (sibling->getName()));
+        const int usual = juce::jmin (200, row.getWidth() / 3);
+        const int text = juce::jmin (row.getWidth() * 3 / 5, juce::jmax (usual, (int) std::ceil (widest) + 8));
+        return { text, 1, row.getWidth() - text - 1, row.getHeight() - 3 };
+    }
+};
+
+/** The table, its totals and the filter column beside it want a wide window; within the screen. */
+juce::Rectangle<int> openingSize()
+{
+    auto screen = juce::Rectangle<int> (1600, 900);
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        screen = display->userArea;
+    return { juce::jmin (1600, screen.getWidth() - 40), juce::jmin (900, screen.getHeight() - 60) };
+}
+} // namespace
+
 namespace il = vindoro::InvoiceList;
 using vindoro::Amount;
 
@@ -127,13 +159,16 @@ PregledBazeRacun::PregledBazeRacun (bool isIssued, il::Mode listMode)
     addAndMakeVisible (intimePanel);
     addAndMakeVisible (paidPanel);
     addAndMakeVisible (filterPanel);
+    rowNamesWhole = std::make_unique<RowNamesWhole>();
+    for (auto* panel : { &filterPanel, &openPanel, &intimePanel, &paidPanel })
+        panel->setLookAndFeel (rowNamesWhole.get());
 }
 
 PregledBazeRacun::PregledBazeRacun() : PregledBazeRacun (true, il::Mode::base)
 {
     createStatusLegend();
     listenToFilters();
-    setSize (800, 800);
+    setSize (openingSize().getWidth(), openingSize().getHeight());
     log ("PregledBazeRacun", "exiting");
 }
 
@@ -159,12 +194,14 @@ PregledBazeRacun::PregledBazeRacun (bool isIssued)
     createStatusLegend();
     reload();
     listenToFilters();
-    setSize (800, 800);
+    setSize (openingSize().getWidth(), openingSize().getHeight());
     log ("PregledBazeRacun", "exiting");
 }
 
 PregledBazeRacun::~PregledBazeRacun()
 {
+    for (auto* panel : { &filterPanel, &openPanel, &intimePanel, &paidPanel })
+        panel->setLookAndFeel (nullptr);
     for (auto* v : { &tipValue, &letoValue, &oznakaValue, &drzavaValue, &trgValue, &rokValue, &startValue, &endValue })
         v->removeListener (this);
     legend.reset();

@@ -118,6 +118,8 @@ private:
     juce::Value tipValue, letoValue, oznakaValue, useCalendarValue, drzavaValue, trgValue, useDrzavaValue, rokValue,
         useRokValue, useStrankaValue, startValue, endValue;
 
+    // Declared before the panels that use it, so it outlives them.
+    std::unique_ptr<juce::LookAndFeel> rowNamesWhole;
     VindorPropertyPanel filterPanel;
     VindorPropertyPanel openPanel, paidPanel, intimePanel;
     juce::Value totals[6];

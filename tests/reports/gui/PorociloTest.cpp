@@ -282,7 +282,9 @@ TEST_F (ReportsWindow, AReportRegisteredByASubsystemIsChosenFromTheListAndPrepar
         Porocilo window;
         auto* combo = wtest::findChild<juce::ComboBox> (*window.getTipChoice());
         ASSERT_NE (combo, nullptr);
-        combo->setSelectedItemIndex ((int) (entry - list.begin()), juce::sendNotificationSync);
+        // The combo box counts items only, not the separators between the groups.
+        const auto itemIndex = (int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; });
+        combo->setSelectedItemIndex (itemIndex, juce::sendNotificationSync);
         wtest::pump (30);
         ASSERT_NE (dynamic_cast<FakeReport*> (window.getReport()), nullptr);
         EXPECT_TRUE (window.getStrankaButton()->isEnabled());   // the report's own answers enable its rows
