@@ -181,6 +181,12 @@ juce::String DateTime::toSqlPreviousDayStart() const
     return juce::Time (time.toMilliseconds() - kDayMs).formatted (kDateFormat) + " 00:00:00";
 }
 
+juce::Time DateTime::previousDayNoon() const
+{
+    const juce::Time noon (time.getYear(), time.getMonth(), time.getDayOfMonth(), 12, 0);
+    return noon - juce::RelativeTime::days (1);
+}
+
 juce::String DateTime::withCurrentTime() const
 {
     return time.formatted (kDateFormat) + " " + juce::Time::getCurrentTime().formatted ("%H:%M:%S");

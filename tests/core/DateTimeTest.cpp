@@ -100,6 +100,20 @@ TEST (DateTime, DayBoundsForSqlComparisons)
     back = d.toSqlNextDayStart();
     EXPECT_EQ (stamp (back), "2018-03-26 00:00:00");
 
+    // A period's stored end (the next day's start) names its last day, also across the 23-hour
+    // day of the spring clock change, where 24 hours back from 1 April's start land on 30 March.
+    const struct { const char* end; const char* lastDay; } periods[] = {
+        { "2024-03-31 00:00:00", "2024-03-30" }, { "2024-04-01 00:00:00", "2024-03-31" },
+        { "2024-10-28 00:00:00", "2024-10-27" }, { "2024-03-01 00:00:00", "2024-02-29" },
+        { "2025-01-01 00:00:00", "2024-12-31" },
+    };
+    for (const auto& p : periods)
+    {
+        DateTime end;
+        end = juce::String (p.end);
+        EXPECT_EQ (end.previousDayNoon().formatted ("%Y-%m-%d"), p.lastDay) << p.end;
+    }
+
     const auto withNow = d.withCurrentTime();
     EXPECT_TRUE (withNow.startsWith ("2018-03-25 "));
     EXPECT_EQ (withNow.length(), 19);

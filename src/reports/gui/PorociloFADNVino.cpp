@@ -17,10 +17,7 @@ juce::String shownDay (const juce::String& sqlText, bool dayBefore)
 {
     DateTime day;
     day = sqlText;
-    auto t = juce::Time (day.time.getYear(), day.time.getMonth(), day.time.getDayOfMonth(), 12, 0);
-    if (dayBefore)
-        t = t - juce::RelativeTime::days (1);
-    return t.formatted (TRANS ("%Y-%m-%d"));
+    return (dayBefore ? day.previousDayNoon() : day.time).formatted (TRANS ("%Y-%m-%d"));
 }
 } // namespace
 

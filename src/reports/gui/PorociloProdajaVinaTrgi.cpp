@@ -77,13 +77,10 @@ juce::String PorociloProdajaVinaTrgi::getPogoj()
 void PorociloProdajaVinaTrgi::reloadData()
 {
     // The end is stored exclusive (the next day's start); the title names the period's last day.
-    // Counted back from noon: 24 hours before the start of a day after a shorter one (the spring
-    // clock change) fall on the day before it.
     DateTime end;
     end = endDate;
-    const juce::Time noon (end.time.getYear(), end.time.getMonth(), end.time.getDayOfMonth(), 12, 0);
     naslov = TRANS ("porocilo_prodajavina_potrgih_naslov_porocila") + TRANS ("Porocilo_od") + shownDay (startDate)
-             + TRANS ("Porocilo_do") + (noon - juce::RelativeTime::days (1)).formatted (TRANS ("%Y-%m-%d"));
+             + TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
 
     const auto white = TRANS ("belovino"), red = TRANS ("rdecevino");
     const auto conditions = getPogoj();

@@ -63,8 +63,7 @@ void DDVPregledRacuni::reloadData()
     DateTime start, end;
     start = startDate;
     end = endDate;
-    const juce::Time noon (end.time.getYear(), end.time.getMonth(), end.time.getDayOfMonth(), 12, 0);
-    const juce::Time lastDay = noon - juce::RelativeTime::days (1);
+    const juce::Time lastDay = end.previousDayNoon();
     naslov = TRANS ("DDVPregledRacuni") + TRANS ("Porocilo_od") + start.time.formatted (TRANS ("%Y-%m-%d"))
            + TRANS ("Porocilo_do") + lastDay.formatted (TRANS ("%Y-%m-%d"));
     loadRates (*this, " WHERE " + getPogoj());

@@ -94,9 +94,8 @@ void TaxExportReport::reloadData()
     DateTime start, end;
     start = startDate;
     end = endDate;
-    const juce::Time noon (end.time.getYear(), end.time.getMonth(), end.time.getDayOfMonth(), 12, 0);
     naslov = TRANS (member.titleKey) + TRANS ("Porocilo_od") + start.time.formatted (TRANS ("%Y-%m-%d"))
-           + TRANS ("Porocilo_do") + (noon - juce::RelativeTime::days (1)).formatted (TRANS ("%Y-%m-%d"));
+           + TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
     sqlQuery (baseQuery + " WHERE " + getPogoj() + getLimit());
     getTable().getHeader().reSortTable();
     updateTableContent();

@@ -94,8 +94,7 @@ void TrgatevPorocilo::reloadData()
     start = startDate;
     end = endDate;
     // The end is stored exclusive (the next day's start); the title names the period's last day.
-    const juce::Time noon (end.time.getYear(), end.time.getMonth(), end.time.getDayOfMonth(), 12, 0);
-    const juce::Time lastDay = noon - juce::RelativeTime::days (1);
+    const juce::Time lastDay = end.previousDayNoon();
     naslov = (TRANS ("porocilo_trgatevporocilo_naslov_porocila") + TRANS ("Porocilo_od") + shownDay (start.time)).trim()
              + TRANS ("Porocilo_do") + shownDay (lastDay);
 
