@@ -8,6 +8,7 @@
 #include "fiscal/ESlogParts.h"
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/FiscalLibraries.h"
+#include "fiscal/Furs.h"
 #include "platform/FileReplace.h"
 
 #include <openssl/bio.h>
@@ -30,19 +31,6 @@ juce::String setting (const juce::String& key)
     return settings != nullptr ? settings->getValue (key, {}) : juce::String();
 }
 
-bool writePem (const juce::File& target, const std::function<int (BIO*)>& write)
-{
-    BIO* memory = BIO_new (BIO_s_mem());
-    if (memory == nullptr)
-        return false;
-    bool ok = write (memory) == 1;
-    char* data = nullptr;
-    const long size = BIO_get_mem_data (memory, &data);
-    // The key file is for its owner alone from its first byte; a planted link is replaced, not followed.
-    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600);
-    BIO_free (memory);
-    return ok;
-}
 } // namespace
 
 juce::String makeSigningTime()
@@ -207,7 +195,7 @@ void ESlog::loadKeyMaterial()
     }
     keyFile = temp + "pkey_er.pem";
     // The password goes to the PEM writer even when empty: a null one would make OpenSSL ask on the terminal.
-    const bool keyWritten = writePem (juce::File::isAbsolutePath (keyFile) ? juce::File (keyFile) : juce::File(), [&] (BIO* bio) {
+    const bool keyWritten = writePemFile (juce::File::isAbsolutePath (keyFile) ? juce::File (keyFile) : juce::File(), [&] (BIO* bio) {
         return PEM_write_bio_PrivateKey (bio, privateKey, EVP_des_ede3_cbc(),
                                          reinterpret_cast<const unsigned char*> (secret.data()), (int) secret.size(), nullptr, nullptr);
     });
@@ -225,7 +213,7 @@ void ESlog::loadKeyMaterial()
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
     certFile = temp + "cert_er.pem";
-    if (! writePem (juce::File::isAbsolutePath (certFile) ? juce::File (certFile) : juce::File(),
+    if (! writePemFile (juce::File::isAbsolutePath (certFile) ? juce::File (certFile) : juce::File(),
                     [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
     {
         log ("ERROR: cannot write public key");

@@ -42,20 +42,6 @@ int settingMs (const juce::String& key, int fallback)
 
 void log (const juce::String& message) { vindoro::vlog (kMethod, message.substring (0, vindoro::kMaxLogMessageLength)); }
 
-bool writePem (const juce::File& target, const std::function<int (BIO*)>& write)
-{
-    BIO* memory = BIO_new (BIO_s_mem());
-    if (memory == nullptr)
-        return false;
-    bool ok = write (memory) == 1;
-    char* data = nullptr;
-    const long size = BIO_get_mem_data (memory, &data);
-    // A new file beside the target, for its owner alone from the start, renamed over it: no
-    // other user can read the key while it is written, and a planted link is replaced, not followed.
-    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600);
-    BIO_free (memory);
-    return ok;
-}
 
 juce::String formatLocalSeconds (juce::int64 seconds, const char* format)
 {
@@ -152,7 +138,7 @@ void Furs::loadKeyAndCertificate()
     }
     // The password goes to the PEM writer explicitly, even when empty: a null one would make
     // OpenSSL ask for it on the terminal.
-    const bool keyWritten = writePem (juce::File (keyFile), [&] (BIO* bio) {
+    const bool keyWritten = writePemFile (juce::File (keyFile), [&] (BIO* bio) {
         return PEM_write_bio_PrivateKey (bio, privateKey, EVP_des_ede3_cbc(),
                                          reinterpret_cast<const unsigned char*> (secret.data()), (int) secret.size(),
                                          nullptr, nullptr);
@@ -170,7 +156,7 @@ void Furs::loadKeyAndCertificate()
         releaseKeyAndCertificate();
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
-    if (! writePem (juce::File (certFile), [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
+    if (! writePemFile (juce::File (certFile), [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
     {
         log ("ERROR:cannot write public key");
         releaseKeyAndCertificate();
@@ -294,4 +280,17 @@ juce::String Furs::fromFursDateTime (const juce::String& fursDateTime)
     if (t < 0)
         return fursDateTime;
     return fursDateTime.substring (0, t) + " " + fursDateTime.substring (t + 1);
+}
+
+bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& write)
+{
+    BIO* memory = BIO_new (BIO_s_mem());
+    if (memory == nullptr)
+        return false;
+    bool ok = write (memory) == 1;
+    char* data = nullptr;
+    const long size = BIO_get_mem_data (memory, &data);
+    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600);
+    BIO_free (memory);
+    return ok;
 }

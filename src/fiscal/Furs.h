@@ -142,6 +142,11 @@ private:
     void releaseKeyAndCertificate();
 };
 
+/** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a
+    new file beside it, for its owner alone from its first byte, renamed over it, so no other user
+    can read a key while it is written and a planted link is replaced, not followed. */
+bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& write);
+
 /** The certificate issuer's one-line name without its first "/", the others written ", ". */
 juce::String certIssuerText (X509* certificate);
 
