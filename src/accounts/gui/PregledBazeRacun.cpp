@@ -98,7 +98,7 @@ void log (const char* method, const juce::String& message)
 
 TableColumnSpec makeSpec (const char* prefix)
 {
-    // The register form takes terminated lists; they live as long as the spec's copy of them.
+    // The register form takes terminated lists; they live as long as the column table that copies them.
     std::vector<const char*> shown, hidden (il::hiddenColumns());
     std::vector<int> types, widths;
     for (const auto& c : il::shownColumns())
