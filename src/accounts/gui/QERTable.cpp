@@ -62,6 +62,8 @@ QERTable::QERTable (const juce::String& sql)
     header.setStretchToFitActive (false);
     searchColumn = "oznaka";
     header.reSortTable();
+    // Its columns are not stretched, so the window opens wide enough to show all of them.
+    setSize (juce::jmax (600, header.getTotalWidth() + 20), 400);
 }
 
 QERTable::~QERTable() = default;

@@ -118,6 +118,7 @@ TEST_F (QuickPaymentWindow, OpensOverTheChosenInvoicesWithTheirColumns)
     EXPECT_EQ (shown, juce::StringArray ({ "oznaka", "Datum", "Kupec", "Skupaj", "Placano", "DatumPlacila", "placaj" }));
     EXPECT_EQ (header.getSortColumnId(), 9);
     EXPECT_FALSE (header.isSortedForwards());
+    EXPECT_GE (t->getWidth(), header.getTotalWidth()) << "every shown column is in sight";
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window()), "/tmp/vindoro-shots/quick-payment-table.png"));
 
     // Only the paid amount and the payment date edit in place, and a row marked deleted not at all.
