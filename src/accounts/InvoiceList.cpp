@@ -38,10 +38,35 @@ juce::String rate (const char* vat)
     return "IFNULL(" + juce::String (vat) + ".stopnja,0)*1e-2";
 }
 
-juce::String buildSelect()
+juce::String buildMethodJoins()
 {
     const juce::String n (juce::String ("(") + lineNet ("po2", "ra2") + ")");
     const juce::String nOsnove (juce::String ("(") + lineNet ("po1", "ra1") + ")");
+    // Per VAT rate: the rate's rounded line nets, their VAT rounded once.
+    return "LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.locenddv) AS ddv FROM (SELECT po1.racun AS rid,"
+           + cents ("SUM(" + cents (nOsnove) + ")*" + rate ("ddv1"))
+           + " AS locenddv FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun "
+             "LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid)"
+           " AS metodaosnove ON metodaosnove.rid=r.id "
+           // Per document: the VAT of the unrounded line nets rounded once; per line: each line's
+           // VAT rounded. The net total is always the sum of the rounded line nets.
+           "LEFT JOIN (SELECT po2.racun AS rid," + cents ("SUM(" + n + "*" + rate ("ddv2") + ")") + " AS ddvpostavke,"
+           + "SUM(" + cents (n) + ") AS znesek," + "SUM(" + cents (n + "*" + rate ("ddv2")) + ") AS ddvdrugo"
+           + " FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun LEFT JOIN ddv AS ddv2 ON "
+             "ddv2.id=po2.ddv GROUP BY po2.racun)"
+           " AS metodapostavke ON metodapostavke.rid=r.id ";
+}
+
+juce::String buildSkupaj()
+{
+    return "CASE WHEN r.metoda=" + juce::String (kMethodDocument)
+         + " THEN  metodapostavke.ddvpostavke + metodapostavke.znesek WHEN r.metoda=" + juce::String (kMethodRate)
+         + " THEN  metodaosnove.ddv + metodapostavke.znesek ELSE  metodapostavke.ddvdrugo + metodapostavke.znesek "
+           "END";
+}
+
+juce::String buildSelect()
+{
     const juce::String parts[] = {
         "SELECT r.id AS id,r.glavna,r.tip,r.avtor,r.kupecracun,r.nacinplacila,r.kupecdostava,r.nacindostave,"
         "r.besedilo,r.status,pp.oznakapp AS oznakapp,b.oznaka AS Blagajna,r.leto AS Leto,r.zaporedna AS Zaporedna,"
@@ -52,30 +77,15 @@ juce::String buildSelect()
         juce::String (kMethodDocument),
         " THEN   metodapostavke.ddvpostavke  WHEN r.metoda=",
         juce::String (kMethodRate),
-        " THEN  metodaosnove.ddv  ELSE  metodapostavke.ddvdrugo  END AS DDV, metodapostavke.znesek AS Znesek,"
-        "CASE WHEN r.metoda=",
-        juce::String (kMethodDocument),
-        " THEN  metodapostavke.ddvpostavke + metodapostavke.znesek WHEN r.metoda=",
-        juce::String (kMethodRate),
-        " THEN  metodaosnove.ddv + metodapostavke.znesek ELSE  metodapostavke.ddvdrugo + metodapostavke.znesek "
-        "END AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
+        " THEN  metodaosnove.ddv  ELSE  metodapostavke.ddvdrugo  END AS DDV, metodapostavke.znesek AS Znesek,",
+        skupajExpression(),
+        " AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
         "r.kopija AS kopija, drzava.id AS drzavaid, drzava.eu AS drzavaeu, "
         "julianday() - julianday(r.datumvalute) AS dnicezrok , CASE WHEN r.tip IN (",
         juce::String (kInvoice) + "," + juce::String (kCorrective),
         ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv FROM racun AS r  ",
-        // Per VAT rate: the rate's rounded line nets, their VAT rounded once.
-        "LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.locenddv) AS ddv FROM (SELECT po1.racun AS rid,"
-            + cents ("SUM(" + cents (nOsnove) + ")*" + rate ("ddv1"))
-            + " AS locenddv FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun "
-              "LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid)",
-        " AS metodaosnove ON metodaosnove.rid=r.id ",
-        // Per document: the VAT of the unrounded line nets rounded once; per line: each line's VAT
-        // rounded. The net total is always the sum of the rounded line nets.
-        "LEFT JOIN (SELECT po2.racun AS rid," + cents ("SUM(" + n + "*" + rate ("ddv2") + ")") + " AS ddvpostavke,"
-            + "SUM(" + cents (n) + ") AS znesek," + "SUM(" + cents (n + "*" + rate ("ddv2")) + ") AS ddvdrugo"
-            + " FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun LEFT JOIN ddv AS ddv2 ON "
-              "ddv2.id=po2.ddv GROUP BY po2.racun)",
-        " AS metodapostavke ON metodapostavke.rid=r.id LEFT JOIN blagajna AS b ON b.id=r.blagajna "
+        methodJoins(),
+        "LEFT JOIN blagajna AS b ON b.id=r.blagajna "
         "LEFT JOIN stranka AS s3 ON s3.id=r.avtor LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
         "LEFT JOIN stranka AS s2 ON s2.id=r.kupecdostava LEFT JOIN nacindostave AS nd ON nd.id=r.nacindostave "
         "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila LEFT JOIN fubprem AS pp ON pp.id=r.fubprem "
@@ -96,6 +106,18 @@ std::optional<DateTime> readDate (const juce::String& text)
     return d;
 }
 } // namespace
+
+const juce::String& methodJoins()
+{
+    static const juce::String text = buildMethodJoins();
+    return text;
+}
+
+const juce::String& skupajExpression()
+{
+    static const juce::String text = buildSkupaj();
+    return text;
+}
 
 const juce::String& selectText()
 {

@@ -19,6 +19,12 @@ namespace vindoro::InvoiceList
     rate over the rounded nets (2). */
 const juce::String& selectText();
 
+/** The two LEFT JOINs on "racun AS r" that the totals read (metodaosnove, metodapostavke), ending
+    in a blank; every list of documents that shows their amounts joins them the same way. */
+const juce::String& methodJoins();
+/** The document's total by its method over those joins: the list's `Skupaj`. */
+const juce::String& skupajExpression();
+
 /** One shown column of the list: result name, display type code and width in characters. */
 struct ShownColumn
 {

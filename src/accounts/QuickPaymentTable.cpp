@@ -1,0 +1,198 @@
+#include "accounts/QuickPaymentTable.h"
+
+#include "accounts/InvoiceList.h"
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+
+namespace vindoro::QuickPaymentTable
+{
+namespace
+{
+constexpr const char* kSource = "QERTable::okAction";
+// Kinds whose payments are positive (an invoice and a received invoice); their corrective kinds
+// are paid back, so negative.
+constexpr int kInvoice = 0, kReceived = 10;
+constexpr int kFirstIssuedStatus = 30;
+
+juce::String buildQuery()
+{
+    return "SELECT r.id AS id,r.glavna AS glavna,r.tip AS tip,r.kupecracun AS kupecracun,r.status AS status,"
+           "pp.oznakapp AS oznakapp,b.oznaka AS Blagajna,r.leto AS Leto,r.zaporedna AS Zaporedna,r.oznaka AS oznaka,"
+           "r.datum AS Datum,s1.ime AS Kupec,"
+           + InvoiceList::skupajExpression()
+           + " AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila,r.sklic AS sklic,"
+             "drzava.id AS drzavaid,drzava.eu AS drzavaeu,"
+             "CASE WHEN r.tip IN (0,2) THEN r.datumopravila ELSE r.datumprejeto END AS datumddv,"
+             "0 AS placaj,r.placanavrednost AS PlacanoBackup,r.datumplacila AS DatumPlacilaBackup,"
+             "r.seznamplacil AS seznamplacil FROM racun AS r "
+           + InvoiceList::methodJoins()
+           + "LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
+             "LEFT JOIN fubprem AS pp ON pp.id=r.fubprem LEFT JOIN drzava ON drzava.id=s1.drzava";
+}
+
+bool nonZero (Amount a)
+{
+    return ! a.isZero();
+}
+
+juce::String withLabel (const char* key, const Change& c)
+{
+    return TRANS (key) + ": " + c.oznaka;
+}
+} // namespace
+
+const juce::String& queryText()
+{
+    static const juce::String text = buildQuery();
+    return text;
+}
+
+juce::String whereSuffix (const juce::Array<int>& ids)
+{
+    if (ids.isEmpty())
+        return " WHERE 0";
+    if (ids.size() == 1)
+        return " WHERE r.id=" + juce::String (ids[0]);
+    juce::StringArray parts;
+    for (int id : ids)
+        parts.add (juce::String (id));
+    return " WHERE r.id IN (" + parts.joinIntoString (",") + ")";
+}
+
+juce::Array<int> chosenIds (const juce::XmlElement* data, const juce::Array<int>& selected)
+{
+    juce::Array<int> ids;
+    if (data == nullptr)
+        return ids;
+    juce::Array<const juce::XmlElement*> rows;
+    for (auto* row : data->getChildIterator())
+        rows.add (row);
+    for (int i = rows.size(); --i >= 0;)
+    {
+        if (! selected.isEmpty() && ! selected.contains (i))
+            continue;
+        const int id = rows[i]->getIntAttribute ("id", 0);
+        if (id >= 1)
+            ids.add (id);
+    }
+    return ids;
+}
+
+std::vector<Change> changesOf (const juce::XmlElement* data)
+{
+    std::vector<Change> changes;
+    if (data == nullptr)
+        return changes;
+    juce::Array<const juce::XmlElement*> rows;
+    for (auto* row : data->getChildIterator())
+        rows.add (row);
+    for (int i = rows.size(); --i >= 0;)
+    {
+        const auto& row = *rows[i];
+        if (SQLtoXml::isDeleted (&row) || ! SQLtoXml::isModified (&row))
+            continue;
+        Change c;
+        c.id = row.getIntAttribute ("id", 0);
+        c.tip = row.getIntAttribute ("tip", 0);
+        c.oznaka = row.getStringAttribute ("oznaka");
+        c.skupaj = Amount::fromColumn (row, "Skupaj");
+        c.seznamplacil = row.getStringAttribute ("seznamplacil");
+        c.datumPlacilaBackup = row.getStringAttribute ("DatumPlacilaBackup");
+        c.staro = Amount::fromColumn (row, "PlacanoBackup");
+        c.novo = row.getIntAttribute ("placaj", 0) == 1 ? c.skupaj : Amount::fromColumn (row, "Placano");
+        c.datumPlacila = row.getStringAttribute ("DatumPlacila");
+        changes.push_back (c);
+    }
+    return changes;
+}
+
+std::optional<juce::String> paymentDate (const juce::String& typed)
+{
+    const auto text = typed.trim();
+    DateTime d;
+    if (text.isEmpty())
+        d.dateOnly = true;   // nothing typed: paid today
+    else if (DateTime::isValidText (text))
+    {
+        d = text;
+        // A day the calendar lacks ("2024-02-31") reads as now: the written day must come back.
+        if (d.time.formatted ("%Y-%m-%d") != text.substring (0, 10))
+            return std::nullopt;
+    }
+    else
+        return std::nullopt;
+    return d.toString();
+}
+
+Outcome save (SQLtoXml& db, const std::vector<Change>& changes)
+{
+    Outcome out;
+    auto refuse = [&out] (const juce::String& why)
+    {
+        vlog (kSource, "ERROR: " + why);
+        out = {};
+        out.error = why;
+        return out;
+    };
+
+    // Every row is checked before the first write, so a refusal changes no invoice.
+    for (const auto& c : changes)
+    {
+        if (! nonZero (c.novo))
+            continue;
+        if (! paymentDate (c.datumPlacila).has_value())
+            return refuse (withLabel (kBadDate, c));
+        const bool positiveKind = c.tip == kInvoice || c.tip == kReceived;
+        if (c.novo.isNegative() == positiveKind)
+            return refuse (withLabel (kWrongSign, c));
+    }
+    for (const auto& c : changes)
+    {
+        if (! nonZero (c.novo) && ! nonZero (c.staro))
+            continue;
+        SQLtoXml q;
+        const auto status = q.sqlQuery ("SELECT status FROM racun WHERE id=" + juce::String (c.id)) != nullptr
+                                    && q.getData() != nullptr && q.getData()->getFirstChildElement() != nullptr
+                                ? q.getData()->getFirstChildElement()->getIntAttribute ("status", 0)
+                                : 0;
+        if (status < kFirstIssuedStatus)
+            return refuse (withLabel (kNotIssued, c));
+    }
+
+    db.addTable ("racun");
+    DbTransaction booking;
+    if (! booking.isActive())
+        return refuse (TRANS (kPaymentFailed) + " " + booking.getLastError());
+    for (const auto& c : changes)
+    {
+        juce::String error;
+        if (! applyPaymentChange (db, c, error))
+        {
+            booking.rollback();
+            return refuse (error);
+        }
+        ++out.changed;
+    }
+    if (! booking.commit())
+        return refuse (TRANS (kPaymentFailed) + " " + booking.getLastError());
+    vlog ("QERTable::okAction", "nasel " + juce::String (out.changed) + " sprememb.");
+    out.ok = true;
+    return out;
+}
+
+bool applyPaymentChange (SQLtoXml& db, const Change& change, juce::String& error)
+{
+    juce::ignoreUnused (db);
+    if (! nonZero (change.staro) && ! nonZero (change.novo))
+        return true;   // nothing paid before or after: nothing to book
+    // Here, once the document model records payments: when `staro` is not zero, its reversal
+    // (Racun::Placaj::zbrisiPlacajRacun of the record with `datumPlacilaBackup`, no message box);
+    // then, when `novo` is not zero, the payment of `novo` dated paymentDate (datumPlacila)
+    // (Racun::Placaj::placajRacun, no message box). Both on `db`, inside the caller's transaction.
+    error = withLabel (kPaymentFailed, change);
+    vlog (kSource, "ERROR: payments cannot be recorded yet: " + change.oznaka);
+    return false;
+}
+} // namespace vindoro::QuickPaymentTable

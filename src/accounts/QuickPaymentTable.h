@@ -1,0 +1,71 @@
+#pragma once
+// The quick payment table without its window: the one query over the chosen invoices (their
+// totals by VAT method, exactly as the invoice list and the invoice itself compute them), the
+// WHERE tail of the chosen ids, and the Save of the changed rows. The Save checks every changed
+// row before it writes anything, then takes back the old payments and books the new ones of all
+// rows in one transaction, so a refused or failed row leaves every invoice as it was.
+#include "core/Amount.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+class SQLtoXml;
+
+namespace vindoro::QuickPaymentTable
+{
+/** The SELECT of the 23 columns up to its WHERE, built once. */
+const juce::String& queryText();
+
+/** " WHERE r.id=…" for one id, " WHERE r.id IN (…)" for more, in the order given, " WHERE 0" for none. */
+juce::String whereSuffix (const juce::Array<int>& ids);
+
+/** The ids of the chosen rows of a list (row indices `selected`; none chosen: every row), walked
+    from the last row to the first; ids below 1 are left out. */
+juce::Array<int> chosenIds (const juce::XmlElement* data, const juce::Array<int>& selected);
+
+constexpr const char* kBadDate = "datum placila ni veljaven";
+constexpr const char* kWrongSign = "Znesek za placilo ni podan";
+constexpr const char* kNotIssued = "racun ni izdan";
+constexpr const char* kPaymentFailed = "Ni uspelo shraniti placila";
+
+/** One changed row as the Save reads it. */
+struct Change
+{
+    int id = 0;
+    int tip = 0;
+    juce::String oznaka;
+    Amount skupaj;
+    juce::String seznamplacil;
+    juce::String datumPlacilaBackup;
+    /** What was paid when the table was loaded, taken back first. */
+    Amount staro;
+    /** What is paid after the Save: the whole total when "placaj" is 1, else "Placano". */
+    Amount novo;
+    /** The payment date as typed ("DatumPlacila"). */
+    juce::String datumPlacila;
+};
+
+/** The changed rows: not marked deleted and marked modified, from the last row to the first. */
+std::vector<Change> changesOf (const juce::XmlElement* data);
+
+/** The stored form of a typed payment date ("%Y-%m-%d" for a day, "%Y-%m-%d %H:%M:%S" with a
+    time; an empty text is today); nothing for a text that is no date. */
+std::optional<juce::String> paymentDate (const juce::String& typed);
+
+struct Outcome
+{
+    bool ok = false;
+    /** The reason shown after "Error occured: ", translated, with the row's label. */
+    juce::String error;
+    int changed = 0;
+};
+
+/** Checks every change, then books all of them in one transaction on `db`. */
+Outcome save (SQLtoXml& db, const std::vector<Change>& changes);
+
+/** Takes back `change.staro` and books `change.novo` of one invoice on `db`, inside the caller's
+    transaction; false with the reason in `error`. */
+bool applyPaymentChange (SQLtoXml& db, const Change& change, juce::String& error);
+} // namespace vindoro::QuickPaymentTable

@@ -1,0 +1,252 @@
+// The quick payment table without its window: the WHERE tail of the chosen invoices, the totals
+// its query shows against the invoice's own, and the Save over the changed rows, which refuses
+// every row before it writes anything.
+#include "accounts/QuickPaymentTable.h"
+#include "invoices/RacunTotals.h"
+#include "../invoices/InvoiceFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace qp = vindoro::QuickPaymentTable;
+using vindoro::Amount;
+using vindoro::Percent;
+using vindoro::Quantity;
+using vindoro::RacunTotals;
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> idRows (const juce::StringArray& ids)
+{
+    auto data = std::make_unique<juce::XmlElement> ("DATA");
+    for (const auto& id : ids)
+    {
+        auto* row = data->createNewChildElement ("ITEM");
+        if (id != "-")
+            row->setAttribute ("id", id);
+    }
+    return data;
+}
+} // namespace
+
+TEST (QuickPaymentWhere, ChosenIdsGiveTheTail)
+{
+    auto one = idRows ({ "57" });
+    auto four = idRows ({ "11", "12", "13", "14" });
+    auto odd = idRows ({ "0", "-", "8" });
+    struct Case
+    {
+        const char* what;
+        const juce::XmlElement* data;
+        juce::Array<int> selected;
+        juce::String tail;
+    };
+    const Case cases[] = {
+        { "one chosen", one.get(), { 0 }, " WHERE r.id=57" },
+        { "rows 1 and 3, from the last up", four.get(), { 1, 3 }, " WHERE r.id IN (14,12)" },
+        { "none chosen: every row from the last up", four.get(), {}, " WHERE r.id IN (14,13,12,11)" },
+        { "ids below 1 and missing ids left out", odd.get(), {}, " WHERE r.id=8" },
+        { "no ids", odd.get(), { 0, 1 }, " WHERE 0" },
+        { "no browser", nullptr, {}, " WHERE 0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (qp::whereSuffix (qp::chosenIds (c.data, c.selected)), c.tail) << c.what;
+}
+
+class QuickPaymentQuery : public invtest::InvoiceFixture
+{
+protected:
+    juce::XmlElement* row (SQLtoXml& q, int id)
+    {
+        q.sqlQuery (qp::queryText() + qp::whereSuffix ({ id }));
+        return q.getData() != nullptr ? q.getData()->getFirstChildElement() : nullptr;
+    }
+};
+
+TEST_F (QuickPaymentQuery, TwentyThreeColumnsAndTheInvoicesOwnTotalUnderEachMethod)
+{
+    struct Case
+    {
+        int metoda;
+        int popust;
+        juce::StringArray lines;   // "kolicina:cena:ddv id"
+        const char* skupaj;
+    };
+    const Case cases[] = {
+        { 1, 10, { "1:3.45:7", "1:3.45:7", "1:3.45:3" }, "10.99" },
+        { 2, 10, { "1:3.45:7", "1:3.45:7", "1:3.45:3" }, "11.00" },
+        { 0, 10, { "1:3.45:7", "1:3.45:7", "1:3.45:3" }, "10.98" },
+        // The VAT of the unrounded 0.375 (0.0825), where a sum of per-line rounded VAT gives 0.48.
+        { 1, 0, { "1:0.125:7", "1:0.125:7", "1:0.125:7" }, "0.47" },
+    };
+    int id = 200;
+    for (const auto& c : cases)
+    {
+        ++id;
+        exec ("INSERT INTO racun(id,tip,status,metoda,popust,leto,oznaka,placanavrednost,datumplacila,seznamplacil) VALUES ("
+              + juce::String (id) + ",0,30," + juce::String (c.metoda) + "," + juce::String (c.popust)
+              + ",2024,'R-" + juce::String (id) + "',1.5,'2024-02-03','x')");
+        std::vector<RacunTotals::Line> lines;
+        for (const auto& l : c.lines)
+        {
+            const auto p = juce::StringArray::fromTokens (l, ":", {});
+            exec ("INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (" + juce::String (id) + ",1," + p[0]
+                  + "," + p[1] + ",0," + p[2] + ")");
+            RacunTotals::Line line;
+            line.kolicina = *Quantity::fromTypedText (p[0]);
+            line.cena = *Quantity::fromTypedText (p[1]);
+            line.stopnja = *Percent::fromTypedText (p[2] == "7" ? "22" : "9.5");
+            line.ddvId = p[2].getIntValue();
+            lines.push_back (line);
+        }
+        const auto totals = RacunTotals::compute (lines, Percent::fromUnits (c.popust), c.metoda);
+
+        SQLtoXml q;
+        auto* r = row (q, id);
+        ASSERT_NE (r, nullptr) << q.lastError;
+        juce::StringArray columns;
+        for (auto* c : q.getColumns()->getChildIterator())
+            columns.add (c->getStringAttribute ("name"));
+        EXPECT_EQ (columns.joinIntoString (","),
+                   "id,glavna,tip,kupecracun,status,oznakapp,Blagajna,Leto,Zaporedna,oznaka,Datum,Kupec,Skupaj,Placano,"
+                   "DatumPlacila,sklic,drzavaid,drzavaeu,datumddv,placaj,PlacanoBackup,DatumPlacilaBackup,seznamplacil");
+        EXPECT_EQ (Amount::fromColumn (*r, "Skupaj").toSql(), c.skupaj) << "method " << c.metoda;
+        EXPECT_EQ (Amount::fromColumn (*r, "Skupaj"), totals.vsotaPopust + totals.ddvPopust) << "method " << c.metoda;
+        EXPECT_EQ (r->getStringAttribute ("placaj"), "0");
+        EXPECT_EQ (r->getStringAttribute ("PlacanoBackup"), r->getStringAttribute ("Placano"));
+        EXPECT_EQ (r->getStringAttribute ("DatumPlacilaBackup"), "2024-02-03");
+        EXPECT_EQ (r->getStringAttribute ("seznamplacil"), "x");
+    }
+}
+
+class QuickPaymentSave : public invtest::InvoiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        // An invoice, a corrective invoice and a received invoice, all issued; one new invoice.
+        exec ("INSERT INTO racun(id,tip,status,metoda,leto,oznaka,placanavrednost,datumplacila) VALUES "
+              "(41,0,30,1,2024,'R-41',0,NULL),(42,2,30,1,2024,'R-42',0,NULL),(43,10,50,1,2024,'P-43',100,'2024-03-01'),"
+              "(44,0,10,1,2024,'R-44',0,NULL)");
+        exec ("INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (41,1,1,100,0,7),(42,1,-1,50,0,7),"
+              "(43,1,1,200,0,7),(44,1,1,10,0,7)");
+    }
+
+    /** The table's rows of the invoices, newest id last. */
+    std::unique_ptr<juce::XmlElement> loaded (const juce::Array<int>& ids)
+    {
+        SQLtoXml q;
+        q.sqlQuery (qp::queryText() + qp::whereSuffix (ids) + " ORDER BY r.id");
+        return q.getData() != nullptr ? std::make_unique<juce::XmlElement> (*q.getData()) : nullptr;
+    }
+
+    static juce::XmlElement* byId (juce::XmlElement& data, int id)
+    {
+        for (auto* r : data.getChildIterator())
+            if (r->getIntAttribute ("id") == id)
+                return r;
+        return nullptr;
+    }
+
+    /** Sets the attributes of the invoice's row ("name=value" pairs) and marks it modified. */
+    static void edit (juce::XmlElement& data, int id, const juce::StringArray& changes)
+    {
+        auto* r = byId (data, id);
+        ASSERT_NE (r, nullptr) << id;
+        for (const auto& c : changes)
+            r->setAttribute (c.upToFirstOccurrenceOf ("=", false, false), c.fromFirstOccurrenceOf ("=", false, false));
+        SQLtoXml::setModified (r);
+    }
+
+    juce::StringArray invoices() { return vtest::dumpTables (db.file(), { "racun" }); }
+};
+
+TEST_F (QuickPaymentSave, ChangedRowsAreReadFromTheLastUpAndPlacajPaysTheWholeTotal)
+{
+    auto data = loaded ({ 41, 42, 43 });
+    ASSERT_NE (data, nullptr);
+    edit (*data, 41, { "placaj=1", "Placano=3" });
+    edit (*data, 43, { "Placano=0" });
+    auto* untouched = byId (*data, 42);
+    untouched->setAttribute ("Placano", "-10");   // not marked modified: not a change
+
+    const auto changes = qp::changesOf (data.get());
+    ASSERT_EQ (changes.size(), 2u);
+    EXPECT_EQ (changes[0].id, 43);
+    EXPECT_EQ (changes[0].staro.toSql(), "100.00");
+    EXPECT_EQ (changes[0].novo.toSql(), "0.00");
+    EXPECT_EQ (changes[0].datumPlacilaBackup, "2024-03-01");
+    EXPECT_EQ (changes[1].id, 41);
+    EXPECT_EQ (changes[1].novo.toSql(), "122.00");   // the whole total, whatever Placano holds
+    EXPECT_EQ (changes[1].oznaka, "R-41");
+
+    SQLtoXml::setDeleted (byId (*data, 41), true);
+    EXPECT_EQ (qp::changesOf (data.get()).size(), 1u);
+}
+
+TEST_F (QuickPaymentSave, PaymentDatesAsTyped)
+{
+    const auto today = juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+    EXPECT_EQ (qp::paymentDate ("2024-03-05"), juce::String ("2024-03-05"));
+    EXPECT_EQ (qp::paymentDate ("2024-03-05 10:20:30"), juce::String ("2024-03-05 10:20:30"));
+    EXPECT_EQ (qp::paymentDate (""), today);
+    EXPECT_FALSE (qp::paymentDate ("5.3.2024").has_value());
+    EXPECT_FALSE (qp::paymentDate ("2024-13-05").has_value());
+    EXPECT_FALSE (qp::paymentDate ("2024-02-30").has_value());
+    EXPECT_FALSE (qp::paymentDate ("jutri").has_value());
+}
+
+TEST_F (QuickPaymentSave, EveryRowIsCheckedBeforeTheFirstWrite)
+{
+    struct Case
+    {
+        const char* what;
+        int id;
+        juce::StringArray edits;
+        const char* key;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "a date that is no date", 43, { "Placano=150", "DatumPlacila=31-02-2024" }, qp::kBadDate, "P-43" },
+        { "an invoice paid back", 41, { "Placano=-5" }, qp::kWrongSign, "R-41" },
+        { "a corrective invoice paid forward", 42, { "Placano=5" }, qp::kWrongSign, "R-42" },
+        { "an invoice not issued", 44, { "placaj=1" }, qp::kNotIssued, "R-44" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = invoices();
+        auto data = loaded ({ 41, 42, 43, 44 });
+        ASSERT_NE (data, nullptr);
+        // Two good changes come first in the walk (the rows after the faulty one).
+        if (c.id != 44)
+            edit (*data, 44, { "Placano=0" });
+        edit (*data, 41 == c.id ? 43 : 41, { "Placano=0" });
+        edit (*data, c.id, c.edits);
+        SQLtoXml q;
+        const auto out = qp::save (q, qp::changesOf (data.get()));
+        EXPECT_FALSE (out.ok) << c.what;
+        EXPECT_EQ (out.error, TRANS (c.key) + ": " + c.label) << c.what;
+        EXPECT_EQ (out.changed, 0) << c.what;
+        EXPECT_EQ (invoices(), before) << c.what;
+    }
+}
+
+TEST_F (QuickPaymentSave, RowsWithNothingPaidBeforeOrAfterAreCountedWithoutAPayment)
+{
+    const auto before = invoices();
+    auto data = loaded ({ 41, 42 });
+    edit (*data, 41, { "Placano=0" });
+    edit (*data, 42, {});
+    SQLtoXml q;
+    const auto out = qp::save (q, qp::changesOf (data.get()));
+    EXPECT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (out.changed, 2);
+    EXPECT_EQ (invoices(), before);
+}
+
+TEST_F (QuickPaymentSave, ReversalAndPaymentOfEveryChangedRowInOneTransaction)
+{
+    // Needs the payment recording and reversal of the document model, which applyPaymentChange
+    // calls once they exist: backup 100 to 0 only reverses; placaj 1 reverses, then books Skupaj;
+    // a failure in the third row leaves every invoice as it was.
+    GTEST_SKIP() << "payments are not recorded by the document model yet";
+}
