@@ -268,6 +268,13 @@ bool Racun::okAction()
     }
 
     racun = outcome.record;
+    // The payment recorded with the issue shows in its fields as a stored document's would.
+    if (auto stored = selectRacun ("r.id=" + juce::String (racun.id)))
+        if (auto* row = stored->getChildByName ("DATA") != nullptr ? stored->getChildByName ("DATA")->getFirstChildElement() : nullptr)
+            racun = RacunRecord::fromRow (*row);
+    placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
+    datumplacilaValue = racun.datumplacila;
+    seznamplacilValue = racun.seznamplacil;
     issueTime.time = juce::Time (outcome.issueTimeMs);
     for (int i = 0; i < 3; ++i)
         ddvVrstice[i] = outcome.vat[i];

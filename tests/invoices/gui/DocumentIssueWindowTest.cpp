@@ -92,6 +92,7 @@ TEST_F (DocumentIssueWindow, ACashInvoiceIsAskedVerifiedPaidAndShowsItsQrCode)
     EXPECT_EQ (fiscal.built[0].invoiceAmount, "24.40");
     EXPECT_EQ (fiscal.statusesAtConfirm.joinIntoString (","), "61");
     EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "60");
+    EXPECT_EQ (w->placanavrednostValue.toString(), "24,40");
     EXPECT_EQ (stored ("SELECT EOR FROM fuinvoice WHERE racunid=1"), w->eor);
     EXPECT_TRUE (messages().contains (TRANS ("Fiscalisation successful:") + " EOR = " + w->eor + "."));
     EXPECT_EQ (w->fiscalInvoice, nullptr);
