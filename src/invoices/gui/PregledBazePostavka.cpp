@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "frame/MessageBoxes.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/DocumentStock.h"
 #include "invoices/ItemVat.h"
 #include "invoices/RacunTotals.h"
@@ -58,22 +59,7 @@ const TableColumnSpec& postavkaColumnSpec()
     return spec;
 }
 
-const juce::String& PregledBazePostavka::itemQuery()
-{
-    static const juce::String query (
-        "SELECT p.id as id,p.racun as racun,p.artikel as artikel,p.link as link,p.ddv as ddvid,CASE a.tip WHEN 2 THEN "
-        "(SELECT h1.stevilo FROM hramba AS h1 WHERE h1.id=p.link) WHEN 3 THEN (SELECT h2.stevilo FROM hramba AS h2 WHERE "
-        "h2.id=p.link) WHEN 4 THEN (SELECT SUM(z.volumen) FROM zaloga AS z WHERE z.posoda=p.link) ELSE 0 END AS "
-        "zaloga,p.tip AS atip,p.ident as Ident,p.opis as Naziv,p.kolicina as Kolicina,p.enota as EM,p.cena as "
-        "Cena,p.popust as R,d.stopnja as DDV, (p.kolicina * p.cena) AS Vrednost,  (p.kolicina * p.cena)- (p.kolicina "
-        "* p.cena * (1.0-p.popust*1e-2) * (1.0-r.popust*1e-2) ) AS Popust,  (p.kolicina * p.cena * "
-        "(1.0-p.popust*1e-2) * (1.0-r.popust*1e-2) ) AS VrednostPopust, r.tip AS rtip, CASE WHEN a.tip IN (2,3) THEN  "
-        "     (SELECT h3.skladisce FROM hramba AS h3 WHERE h3.id=p.link) ELSE 0 END AS skladisce, CASE WHEN a.tip IN "
-        "(2,3) THEN       (SELECT h4.kosovnica FROM hramba AS h4 WHERE h4.id=p.link) ELSE 0 END AS kosovnica  FROM "
-        "postavka AS p LEFT JOIN artikel AS a ON a.id=p.artikel LEFT JOIN ddv AS d ON p.ddv=d.id LEFT JOIN racun AS r "
-        "ON r.id=p.racun WHERE p.racun=");
-    return query;
-}
+const juce::String& PregledBazePostavka::itemQuery() { return documentItemQuery(); }
 
 PregledBazePostavka::PregledBazePostavka (Racun* owner, bool editableList)
     : PregledBaze (itemQuery() + "0 AND 0", editableList, postavkaColumnSpec()),

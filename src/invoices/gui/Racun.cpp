@@ -9,6 +9,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
 #include "invoices/DocumentCodeTables.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/ItemVat.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/gui/IzjavaValButton.h"
@@ -1088,26 +1089,6 @@ bool Racun::jeTerjatevObveznost (int racunId)
 
 namespace
 {
-/** The columns of table racun a save writes, each with its value from the record: the register by
-    its id, and nothing that is computed (the total) or read from other tables (labels, flag). */
-std::vector<std::pair<const char*, BoundValue>> racunColumns (const RacunRecord& r)
-{
-    return { { "glavna", r.glavna },           { "leto", r.leto },
-             { "zaporedna", r.zaporedna },     { "tip", r.tip },
-             { "blagajna", r.blagajnaid },     { "oznaka", r.oznaka },
-             { "dobavnica", r.dobavnica },     { "narocilnica", r.narocilnica },
-             { "datum", r.datum },             { "datumopravila", r.datumopravila },
-             { "datumvalute", r.datumvalute }, { "datumprejeto", r.datumprejeto },
-             { "avtor", r.avtor },             { "kupecracun", r.kupecracun },
-             { "nacinplacila", r.nacinplacila }, { "kupecdostava", r.kupecdostava },
-             { "nacindostave", r.nacindostave }, { "popust", r.popust },
-             { "besedilo", r.besedilo },       { "status", r.status },
-             { "placanavrednost", r.placanavrednost }, { "datumplacila", r.datumplacila },
-             { "seznamplacil", r.seznamplacil }, { "opombaplacila", r.opombaplacila },
-             { "fubprem", r.fubprem },         { "sklic", r.sklic },
-             { "metoda", r.metoda },           { "kopija", r.kopija } };
-}
-
 /** Every row's attributes as they were, to put back in place when the save does not commit (the
     elements stay the same, so what the list remembers of them still holds). */
 struct RowsBefore
@@ -1137,7 +1118,6 @@ struct RowsBefore
 
 bool Racun::saveAction()
 {
-    const char* method = "Racun::saveAction";
     setDoneFlag (false);
     if (! editable)
     {
@@ -1165,78 +1145,8 @@ bool Racun::saveAction()
         return false;
     };
 
-    {
-        DbTransaction saving;
-        if (! saving.isActive())
-            return failed();
-
-        if (record.id == 0)
-        {
-            // The number is read under the write lock, so no other save can take it meanwhile.
-            const int next = ::getNextZaporedna (record, record.tip, postavke);
-            if (next != record.zaporedna)
-            {
-                vindoro::vlog (method, "stara oznaka:" + record.oznaka + " dobavnica:" + record.dobavnica);
-                const auto oldDobavnica = getDobavnica (record);
-                record.zaporedna = next;
-                record.oznaka = makeRacunOznaka (record, true);
-                if (oldDobavnica.isNotEmpty())
-                    record.dobavnica = record.dobavnica.replace (oldDobavnica, getDobavnica (record));
-                vindoro::vlog (method, "nova oznaka:" + record.oznaka + " dobavnica:" + record.dobavnica);
-            }
-        }
-
-        const auto columns = racunColumns (record);
-        std::vector<BoundValue> values;
-        juce::StringArray names, marks;
-        for (auto& [name, value] : columns)
-        {
-            names.add (name);
-            marks.add ("?");
-            values.push_back (value);
-        }
-        bool written = false;
-        if (record.id != 0)
-        {
-            juce::StringArray sets;
-            for (auto& name : names)
-                sets.add (name + "=?");
-            values.push_back (record.id);
-            written = postavke->sqlQueryNA ("UPDATE racun SET " + sets.joinIntoString (",") + " WHERE id=?", values)
-                      && postavke->sqlQueryInt ("SELECT changes()") == 1;
-        }
-        else
-        {
-            written = postavke->sqlQueryNA ("INSERT INTO racun(" + names.joinIntoString (",") + ") VALUES("
-                                                + marks.joinIntoString (",") + ")",
-                                            values);
-            const auto id = written ? postavke->lastInsertedID() : 0;
-            written = written && id >= 1;
-            if (written)
-            {
-                record.id = (int) id;
-                postavke->setRacunId (record.id);
-            }
-        }
-        // A header that was not stored stops the save before any line is written.
-        if (! written || saving.hasFailed())
-        {
-            vindoro::vlog (method, "ERROR: glava racuna ni shranjena " + postavke->lastError);
-            saving.rollback();
-            return failed();
-        }
-
-        if (! postavke->prepareForSaving()
-            || postavke->saveMarkedRows (juce::StringArray ("id"), SqlitetoXml::allMarkedRows, false) < 0
-            || saving.hasFailed())
-        {
-            vindoro::vlog (method, "ERROR: postavke niso shranjene " + postavke->lastError);
-            saving.rollback();
-            return failed();
-        }
-        if (! saving.commit())
-            return failed();
-    }
+    if (! saveDocument (record, *postavke, jeTerjatevObveznost (racun.id)))
+        return failed();
 
     racun = record;
     zaporednaValue = racun.zaporedna;

@@ -7,7 +7,9 @@
 #include "core/DateTime.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
+#include "invoices/FiscalService.h"
 #include "invoices/RacunNumbering.h"
+#include "invoices/RacunPayment.h"
 #include "invoices/RacunRecord.h"
 #include "invoices/VatDateCondition.h"
 #include "partners/StrankaListener.h"
@@ -21,7 +23,6 @@
 class PregledBazePostavka;
 class IzjavaValButton;
 class SQLtoXml;
-class Invoice;
 
 class Racun : public juce::Component,
               public juce::Value::Listener,
@@ -110,6 +111,37 @@ public:
     bool jeTerjatevObveznost (int racunId);
 
     bool buttonAction (int code) override;
+    /** Issues the document: checks and questions first, then all of the issue in one transaction
+        (see DocumentIssuing.h), then the exchange with the tax authority, the e-invoice and the
+        print dialog. False with the error text set when issuing stopped. */
+    bool okAction() override;
+    /** Builds the fiscal message of the saved document and keeps it with its QR code; `reference`
+        for a corrective document, which refers to the latest fiscal row of `izvorniId`. False with
+        the builder's text and "Izdaja NOT successful!" shown when it cannot be built. */
+    bool davcno_preveri (bool reference);
+    /** Sends the kept message; its EOR is kept and shown. False without a kept message (nothing
+        shown) and when the exchange fails (its text and "Fiscalisation NOT successful!" shown). */
+    bool davcno_potrdi();
+    /** Hands the issued invoice to the e-invoice builder; false with two boxes when it fails. */
+    bool pripraviERacun();
+
+    /** The payment operations with the window's side of them: the refusal set as the reporting
+        window's error text, the confirmation shown in a box on request. */
+    struct Placaj
+    {
+        static bool placajRacun (RacunRecord& racun, double znesek, bool showMessage, VindorWindowAction* reportTo);
+        static bool zbrisiPlacajRacun (RacunRecord& racun, double znesek, bool showMessage, VindorWindowAction* reportTo);
+        static bool placajRacun (int racunId, VindorWindowAction* reportTo);
+        static bool updateRacunStatus (int racunId, SqlitetoXml* db) { return RacunPlacaj::updateRacunStatus (racunId, db); }
+        static vindoro::Amount getZaPlacat (RacunRecord& racun, SqlitetoXml* db) { return RacunPlacaj::getZaPlacat (racun, db); }
+        static bool getOdbijDDV (int racunId, SqlitetoXml* db) { return RacunPlacaj::getOdbijDDV (racunId, db); }
+    };
+
+    // Printing
+    using VindorWindowAction::printAction;
+    /** Opens the document's print dialog. */
+    bool printAction() override;
+
     bool cancelAction() override;
     bool cancelActionAsk() override;
 
@@ -159,7 +191,7 @@ public:
     juce::Array<KWindowRef> buttonWindows;
     juce::Viewport toolbar;
     std::unique_ptr<juce::Drawable> fiscalQrImage;
-    Invoice* fiscalInvoice = nullptr; // the fiscal message not yet confirmed; comes with fiscal verification
+    std::unique_ptr<FiscalMessage> fiscalInvoice; // the fiscal message not yet confirmed
     juce::String fuId, zoi, eor;
     DateTime issueTime;
     bool editable = true;

@@ -1,0 +1,170 @@
+// A 20-line bank-transfer invoice of goods issued through the engine (checks, save, lock, journal
+// entry, 20 movements out of stock, label, reference and status in one transaction) against the
+// bare statements that issue makes, prepared and run in one transaction on the same kind of file
+// ("issue_to_bare_ratio"; aim: within 3 times). Each side issues a fresh stored draft per round.
+#include "core/Globals.h"
+#include "db/SQLtoXml.h"
+#include "invoices/DocumentIssuing.h"
+#include "invoices/DocumentSaving.h"
+#include "partners/OwnCompany.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace
+{
+constexpr int kLines = 20;
+constexpr int kRounds = 20;
+
+struct DiscardingLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
+struct BenchFiles
+{
+    BenchFiles()
+    {
+        folder.createDirectory();
+        juce::PropertiesFile::Options options;
+        options.applicationName = "VindoroBench";
+        options.filenameSuffix = "settings";
+        options.folderName = folder.getFullPathName();
+        properties.setStorageParameters (options);
+        setAppProperties (&properties);
+        auto* user = properties.getUserSettings();
+        user->setValue ("oznakapp.id", 1);
+        user->setValue ("blagajnaid", 1);
+        user->setValue ("blagajna", "B1");
+
+        base = folder.getChildFile ("base.db");
+        juce::File (VINDORO_SHIPPED_DB).copyFileTo (base);
+        juce::String sql ("BEGIN;INSERT INTO fubprem(id,oznakapp) VALUES(1,'P1');INSERT INTO blagajna(id,oznaka) VALUES(1,'B1');"
+                          "INSERT INTO stranka(id,ime,drzava,tipdavka,tipstranke,active) VALUES(40,'Kupec',185,1,8,1);"
+                          "INSERT INTO skladisce(id,ime) VALUES(1,'S');");
+        for (int a = 0; a < kLines; ++a)
+            sql << "INSERT INTO artikel(id,ime,tip,active) VALUES(" << 100 + a << ",'A" << a << "',2,1);"
+                << "INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES(" << 1 + a << ",1," << 100 + a << ",0,100000,1);";
+        for (int d = 1; d <= kRounds; ++d)
+        {
+            sql << "INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,kupecracun,kupecdostava,"
+                   "nacinplacila,metoda,popust) VALUES(" << d << ",0,2024," << d << ",1,1,10,'P1-B1-" << d
+                << "','2024-03-01 10:00:00','2024-03-01 10:00:00',40,40,5,1,0);";
+            for (int a = 0; a < kLines; ++a)
+                sql << "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES(" << d << ",2,"
+                    << 100 + a << "," << 1 + a << ",'A','A',1,'kos',3.5,0,7);";
+        }
+        sql << "COMMIT;";
+        sqlite3* db = nullptr;
+        sqlite3_open (base.getFullPathName().toRawUTF8(), &db);
+        sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+        sqlite3_close (db);
+        company.id = 1;
+        setPodjetjeRecord (&company);
+        juce::Logger::setCurrentLogger (&quiet);
+    }
+    ~BenchFiles()
+    {
+        juce::Logger::setCurrentLogger (nullptr);
+        setPodjetjeRecord (nullptr);
+        SqlitetoXml::disconnect();
+        setAppProperties (nullptr);
+        folder.deleteRecursively();
+    }
+    juce::File freshCopy (const char* name)
+    {
+        SqlitetoXml::disconnect();
+        auto copy = folder.getChildFile (name);
+        copy.deleteFile();
+        base.copyFileTo (copy);
+        return copy;
+    }
+
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
+    juce::File base;
+    juce::ApplicationProperties properties;
+    StrankaRecord company;
+    DiscardingLogger quiet;
+};
+
+BenchFiles& files()
+{
+    static BenchFiles f;
+    return f;
+}
+
+double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }
+
+/** What issuing writes, bare: the header saved, the lock, the journal entry, each line's storage
+    entry lowered and its movement, then label, reference and status. */
+void bareIssue (sqlite3* db, int id)
+{
+    auto run = [db] (const juce::String& sql) { sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr); };
+    run ("BEGIN IMMEDIATE");
+    run ("UPDATE racun SET oznaka='P1-B1-" + juce::String (id) + "',status=10 WHERE id=" + juce::String (id));
+    run ("UPDATE racun SET status=20 WHERE id=" + juce::String (id));
+    run ("INSERT INTO glavna(opravilo,datum,dt,opomba,stranka,host) VALUES(14,'2024-03-01 10:00:00','2024-03-01 10:00:00','',1,1)");
+    const auto glavna = juce::String (sqlite3_last_insert_rowid (db));
+    run ("UPDATE racun SET glavna=" + glavna + " WHERE id=" + juce::String (id));
+    sqlite3_stmt* lower = nullptr;
+    sqlite3_stmt* move = nullptr;
+    sqlite3_prepare_v2 (db, "UPDATE hramba SET stevilo=stevilo-1,active=1 WHERE id=?", -1, &lower, nullptr);
+    sqlite3_prepare_v2 (db, "INSERT INTO prenos(glavna,hramba,smer,kolicina) VALUES(?,?,2,1)", -1, &move, nullptr);
+    for (int a = 0; a < kLines; ++a)
+    {
+        sqlite3_bind_int (lower, 1, 1 + a);
+        sqlite3_step (lower);
+        sqlite3_reset (lower);
+        sqlite3_bind_int64 (move, 1, glavna.getLargeIntValue());
+        sqlite3_bind_int (move, 2, 1 + a);
+        sqlite3_step (move);
+        sqlite3_reset (move);
+    }
+    sqlite3_finalize (lower);
+    sqlite3_finalize (move);
+    run ("UPDATE racun SET oznaka='P1-B1-" + juce::String (id) + "',sklic='SI00 2024-" + juce::String (id) + "',status=30 WHERE id="
+         + juce::String (id));
+    run ("COMMIT");
+}
+
+void BM_IssueAgainstBare (benchmark::State& state)
+{
+    auto& f = files();
+    double issueSeconds = 0, bareSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto bareDb = f.freshCopy ("bare.db");
+        sqlite3* db = nullptr;
+        sqlite3_open (bareDb.getFullPathName().toRawUTF8(), &db);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int d = 1; d <= kRounds; ++d)
+            bareIssue (db, d);
+        const auto t1 = std::chrono::steady_clock::now();
+        sqlite3_close (db);
+
+        const auto issueDb = f.freshCopy ("issue.db");
+        f.properties.getUserSettings()->setValue ("dbfilename", issueDb.getFullPathName());
+        const auto t2 = std::chrono::steady_clock::now();
+        for (int d = 1; d <= kRounds; ++d)
+        {
+            SQLtoXml list;
+            IssueRequest request;
+            if (auto tree = list.sqlFetch (juce::String (racunRecordSelect) + " WHERE r.id=" + juce::String (d)))
+                request.record = RacunRecord::fromRow (*tree->getChildByName ("DATA")->getFirstChildElement());
+            request.label = request.record.oznaka;
+            list.sqlQuery (documentItemQuery() + juce::String (d));
+            if (! issueDocument (request, list).ok)
+                state.SkipWithError ("an invoice was not issued");
+        }
+        const auto t3 = std::chrono::steady_clock::now();
+        bareSeconds += secondsOf (t1 - t0);
+        issueSeconds += secondsOf (t3 - t2);
+    }
+    state.counters["issue_to_bare_ratio"] = bareSeconds > 0 ? issueSeconds / bareSeconds : 0;
+    state.SetItemsProcessed (state.iterations() * kRounds);
+}
+} // namespace
+
+BENCHMARK (BM_IssueAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -1,0 +1,79 @@
+#include "invoices/FiscalService.h"
+
+#include "core/Log.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/ESlog.h"
+#include "fiscal/Invoice.h"
+
+namespace
+{
+class ProgramMessage : public FiscalMessage
+{
+public:
+    ProgramMessage (const FursInvoiceData& data, SQLtoXml* db) : invoice (data, db) {}
+    juce::String getFuID() const override { return invoice.getFuID(); }
+    juce::String getZOI() const override { return invoice.getZOI(); }
+    juce::String getQR() const override { return invoice.getQR(); }
+    juce::String confirm (std::function<bool()> onVerified) override
+    {
+        invoice.sendMessage (std::move (onVerified));
+        return invoice.getEOR();
+    }
+
+private:
+    Invoice invoice;
+};
+
+class ProgramService : public FiscalService
+{
+public:
+    std::unique_ptr<FiscalMessage> build (const FursInvoiceData& data, SQLtoXml* db) override
+    {
+        return std::make_unique<ProgramMessage> (data, db);
+    }
+    void buildEInvoice (const ERacunData& data) override { ESlog built (data); }
+};
+
+FiscalService* registered = nullptr;
+} // namespace
+
+bool FiscalService::isOpen (const RacunRecord& racun, SqlitetoXml* db) { return cashPeriodOpen (racun, db); }
+
+FiscalService& getFiscalService()
+{
+    static ProgramService program;
+    return registered != nullptr ? *registered : program;
+}
+
+void setFiscalService (FiscalService* service) { registered = service; }
+
+bool cashPeriodOpen (const RacunRecord& racun, SqlitetoXml* given)
+{
+    const char* method = "CashFinalize::isOpen";
+    juce::String date;
+    if (racun.tip == 0 || racun.tip == 2)
+        date = racun.datum;
+    else if (racun.tip == 10 || racun.tip == 12)
+        date = racun.datumprejeto;
+    else
+        return true;
+
+    SQLtoXml own;
+    SqlitetoXml& db = given != nullptr ? *given : own;
+    juce::String where = " WHERE tip=" + juce::String (racun.nacinplacila == 2 || racun.nacinplacila == 3 ? 1 : 2);
+    if (racun.fubprem > 0)
+        where << " AND poslovni=" << racun.fubprem;
+    if (racun.blagajnaid > 0)
+        where << " AND blagajna=" << racun.blagajnaid;
+    const auto last = db.sqlQueryString ("SELECT MAX(datum) FROM zakljucek" + where);
+    if (last.isEmpty())
+    {
+        vindoro::vlog (method, "ni se vnosov v tabelo zakljucek");
+        return true;
+    }
+    // A date at or after the last closing is still open: the closing is taken at its moment.
+    const bool open = db.sqlQueryInt ("SELECT '" + SqlitetoXml::sqlEscapeQuotes (date) + "' >= '"
+                                      + SqlitetoXml::sqlEscapeQuotes (last) + "'") == 1;
+    vindoro::vlog (method, "racun " + juce::String (racun.id) + " je " + (open ? "odprt" : "zaprt"));
+    return open;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What issuing a document asks of the tax authority's side, through one replaceable object (as
+// the printing asks Ghostscript through GhostscriptApi): whether the cash-register period of the
+// document is open, the fiscal message of a document built from its data, that message confirmed,
+// and the e-invoice built. The program's object calls the fiscal layer; tests register a scripted
+// one that records what it was handed.
+#include "fiscal/ERacunData.h"
+#include "fiscal/FursInvoiceData.h"
+#include "invoices/RacunRecord.h"
+
+#include <functional>
+#include <memory>
+
+class SqlitetoXml;
+class SQLtoXml;
+
+/** One built fiscal message of a document, kept until it is confirmed. */
+class FiscalMessage
+{
+public:
+    virtual ~FiscalMessage() = default;
+    /** Premise, device and invoice number joined with "-". */
+    virtual juce::String getFuID() const = 0;
+    /** The protective code, 32 hexadecimal digits. */
+    virtual juce::String getZOI() const = 0;
+    /** The QR digits. */
+    virtual juce::String getQR() const = 0;
+    /** Sends the message once and returns the unique invoice identifier (EOR). `onVerified` runs
+        in the one transaction that stores the reply: false undoes it. Throws an exception of the
+        myException family when the exchange, the reply or the hook fails. */
+    virtual juce::String confirm (std::function<bool()> onVerified) = 0;
+};
+
+class FiscalService
+{
+public:
+    virtual ~FiscalService() = default;
+
+    /** Whether the document's date lies in an open cash-register period (see cashPeriodOpen). */
+    virtual bool isOpen (const RacunRecord& racun, SqlitetoXml* db);
+    /** Builds, stores and signs the fiscal message (a savepoint inside a caller's transaction).
+        Throws an exception of the myException family with nothing of it kept. */
+    virtual std::unique_ptr<FiscalMessage> build (const FursInvoiceData& data, SQLtoXml* db) = 0;
+    /** Builds, writes and signs the e-invoice; throws an exception of the myException family. */
+    virtual void buildEInvoice (const ERacunData& data) = 0;
+};
+
+/** The object issuing asks: a registered one, else the program's (the fiscal layer). */
+FiscalService& getFiscalService();
+/** Registers the object (not owned); nullptr brings back the program's. Main thread only. */
+void setFiscalService (FiscalService* service);
+
+/** True unless the document's date is before the last cash-register closing of its group:
+    kinds other than 0, 2, 10 and 12 are always open; the date is `datum` for 0 and 2 and
+    `datumprejeto` for 10 and 12; the closings of cash, card and cheque (payment methods 2 and 3)
+    are kind 1, the others kind 2, of the document's premise and register when it names them. No
+    closing yet is open. */
+bool cashPeriodOpen (const RacunRecord& racun, SqlitetoXml* db);

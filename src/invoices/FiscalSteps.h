@@ -1,0 +1,40 @@
+#pragma once
+// What a document hands the tax authority's side: the fiscal data of its message and the record
+// of its e-invoice, built from the document's own amounts and texts. Pure functions, so what is
+// sent can be read back in a test without building a message.
+#include "fiscal/ERacunData.h"
+#include "fiscal/FursInvoiceData.h"
+#include "invoices/RacunTotals.h"
+
+class SqlitetoXml;
+
+struct FiscalDataInput
+{
+    juce::String companyTaxNumber;   // the own company's, as stored
+    juce::int64 issueTimeMs = 0;     // the issue moment
+    juce::String deviceId;           // this workstation's cash register label
+    int racunId = 0;
+    int premiseId = 0;
+    juce::String finalText;          // the "Final" field: the amount to pay
+    juce::String totalText;          // the total after the document discount
+    juce::String operatorTaxNumber;
+    juce::String notes;              // the document's free text
+    DDVVrstica vat[3];               // VAT kinds 1, 2 and 3
+    int referenceRow = 0;            // the referred invoice's fuinvoice row; 0 none
+};
+
+/** A field's amount text as the message takes it: either separator read, digits past the second
+    decimal cut, written with two decimals and a point; "NULL" for no number. */
+juce::String fiscalAmountText (const juce::String& fieldText);
+
+/** The fiscal data of a document: set afresh (reset) and filled from the input; a VAT kind's line
+    only when its amount is given, the exempt amount (the total after the document discount) only
+    when neither VAT line nor the flat-rate compensation is. */
+FursInvoiceData makeFursInvoiceData (const FiscalDataInput& in);
+
+/** The newest fuinvoice row of a document, 0 for none. */
+int latestFiscalRow (SqlitetoXml& db, int racunId);
+
+/** The e-invoice record of an issued invoice. */
+ERacunData makeERacunData (int racunId, int company, int buyer, int recipient, const DDVVrstica (&vat)[3],
+                           const juce::String& notes, const juce::String& label, const vindoro::RacunTotals& totals);

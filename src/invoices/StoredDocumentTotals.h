@@ -1,0 +1,23 @@
+#pragma once
+// The amounts of a stored document as its pages print them: its lines read back from the database
+// and totalled by RacunTotals under the document's own method, so that what a payment is due, what
+// the fiscal message reports and what the e-invoice carries equal the printed "Final" to the cent.
+#include "invoices/RacunTotals.h"
+#include "vat/DDVVrstica.h"
+
+class SqlitetoXml;
+
+namespace vindoro
+{
+/** The totals of the stored lines of document `racunId` under its stored method and discount; an
+    unknown method counts as per rate, as old documents are read. `found` (when given) tells whether
+    the document row exists. */
+RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found = nullptr);
+
+/** The amount to pay: the total after the document discount with its VAT, or without it (`net`). */
+Amount finalAmount (const RacunTotals& totals, bool net = false);
+
+/** The VAT lines of VAT kinds 1, 2 and 3: the first (highest) rate of each kind from the per-rate
+    totals, texts with two decimals and a point; "NULL" three times for a kind not used. */
+void vatLinesOf (const RacunTotals& totals, DDVVrstica (&lines)[3]);
+} // namespace vindoro

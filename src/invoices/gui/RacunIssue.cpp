@@ -1,0 +1,341 @@
+// The document window's OK: issuing, its fiscal steps, the e-invoice and the payments the window
+// records. The writes are DocumentIssuing's; here are the questions, the boxes and what the window
+// shows afterwards.
+#include "invoices/gui/Racun.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "core/TextHelpers.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/Invoice.h"
+#include "fiscal/gui/QRPlot.h"
+#include "frame/MessageBoxes.h"
+#include "invoices/DocumentIssuing.h"
+#include "invoices/StoredDocumentTotals.h"
+#include "invoices/gui/PregledBazePostavka.h"
+#include "ledger/Glavna.h"
+#include "partners/OwnCompany.h"
+#include "widgets/CalendarButtonPropertyComponent.h"
+
+#include <iostream>
+
+using vindoro::vlog;
+
+namespace
+{
+void reportError (VindorWindowAction* reportTo, const juce::String& text)
+{
+    if (reportTo != nullptr && text.isNotEmpty())
+        reportTo->setErrorMessage (text);
+}
+
+/** The tables issuing touches, registered so the windows that show them hear of the change. */
+void registerIssueTables (SQLtoXml& list)
+{
+    for (auto* table : { "zakljucek", "racun", "racun AS r", "racun AS ra", "racun AS ra1", "racun AS ra2", "postavka",
+                         "postavka AS p", "postavka AS po", "postavka AS po1", "postavka AS po2", "postavka AS pos", "ddv",
+                         "ddv AS d", "ddv AS ddv1", "ddv AS ddv2", "fubprem AS pp", "blagajna AS b", "nacinplacila AS np",
+                         "zaloga", "zaloga AS z", "artikel", "artikel AS a", "hramba", "hramba AS h", "hramba AS h1",
+                         "hramba AS h2", "hramba AS h3", "hramba AS h4", "prenos", "pretok", "glavna" })
+        list.addTable (table);
+    Invoice::addTables (list);
+    Glavna::addTables (&list);
+}
+} // namespace
+
+//==============================================================================
+bool Racun::Placaj::placajRacun (RacunRecord& r, double znesek, bool showMessage, VindorWindowAction* reportTo)
+{
+    const auto outcome = RacunPlacaj::placajRacun (r, znesek);
+    if (! outcome.ok)
+    {
+        reportError (reportTo, outcome.error);
+        return false;
+    }
+    if (showMessage)
+        showMessageOK (vindoro::kIconInformation, TRANS ("okno Placilo racuna"), outcome.confirmation,
+                       dynamic_cast<juce::Component*> (reportTo));
+    return true;
+}
+
+bool Racun::Placaj::zbrisiPlacajRacun (RacunRecord& r, double znesek, bool showMessage, VindorWindowAction* reportTo)
+{
+    const auto outcome = RacunPlacaj::zbrisiPlacajRacun (r, znesek);
+    if (! outcome.ok)
+    {
+        reportError (reportTo, outcome.error);
+        return false;
+    }
+    if (showMessage)
+        showMessageOK (vindoro::kIconInformation, TRANS ("okno Placilo racuna"), outcome.confirmation,
+                       dynamic_cast<juce::Component*> (reportTo));
+    return true;
+}
+
+bool Racun::Placaj::placajRacun (int racunId, VindorWindowAction* reportTo)
+{
+    const auto outcome = RacunPlacaj::placajRacun (racunId);
+    reportError (reportTo, outcome.error);
+    return outcome.ok;
+}
+
+//==============================================================================
+bool Racun::davcno_preveri (bool reference)
+{
+    const char* method = "Racun::davcno_preveri";
+    vlog (method, "inside");
+    SQLtoXml own;
+    SQLtoXml* db = postavke != nullptr ? static_cast<SQLtoXml*> (postavke) : &own;
+    int referenceRow = 0;
+    if (reference)
+    {
+        referenceRow = latestFiscalRow (*db, izvorniId);
+        if (referenceRow == 0)
+            return false;
+    }
+    fiscalInvoice.reset();
+    juce::String failure;
+    auto built = buildFiscalMessage (fiscalInputFor (racun.id, issueTime.time.toMilliseconds(), ddvVrstice, finalValue.toString(),
+                                                     vsotaPopustValue.toString(), besediloValue.toString(), referenceRow),
+                                     postavke, failure);
+    if (built == nullptr)
+    {
+        fiscalQrImage.reset();
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), failure, this);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Izdaja NOT successful!"), this);
+        return false;
+    }
+    fiscalInvoice = std::move (built);
+    fuId = fiscalInvoice->getFuID();
+    zoi = fiscalInvoice->getZOI();
+    fiscalQrImage = vindoro::createQRplot (fiscalInvoice->getQR());
+    repaint();
+    return true;
+}
+
+bool Racun::davcno_potrdi()
+{
+    const char* method = "Racun::davcno_potrdi";
+    vlog (method, "inside");
+    // Without a built message there is nothing confirmed, so nothing to tell as a success.
+    if (fiscalInvoice == nullptr)
+        return false;
+    try
+    {
+        eor = confirmIssued (*fiscalInvoice, racun.id);
+        std::cout << "EOR=" << eor << std::endl;
+    }
+    catch (const myexceptions::myException& e)
+    {
+        std::cout << "Caught exception" << std::endl;
+        const auto text = myexceptions::myException::translateMessage (e.what()).trim();
+        vlog (method, text);
+        fiscalQrImage.reset();
+        fiscalInvoice.reset();
+        repaint();
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), text, this);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Fiscalisation NOT successful!"), this);
+        return false;
+    }
+    setErrorMessage ("EOR = " + eor);
+    showMessageOK (vindoro::kIconInformation, TRANS ("Message"), TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".", this);
+    fiscalInvoice.reset();
+    return true;
+}
+
+bool Racun::pripraviERacun()
+{
+    const char* method = "Racun::pripraviERacun";
+    vlog (method, "inside");
+    try
+    {
+        SQLtoXml own;
+        const auto totals = vindoro::storedRacunTotals (postavke != nullptr ? *static_cast<SqlitetoXml*> (postavke) : own, racun.id);
+        const auto data = makeERacunData (racun.id, getPodjetje().id, racun.kupecracun, racun.kupecdostava, ddvVrstice,
+                                          besediloValue.toString(), racun.oznaka, totals);
+        vlog (method, "racun=" + juce::String (racun.id) + " final_vat[0]=" + data.final_vat[0].Znesek + " final_vat[1]="
+                          + data.final_vat[1].Znesek + " final_vat[2]=" + data.final_vat[2].Znesek);
+        getFiscalService().buildEInvoice (data);
+    }
+    catch (const myexceptions::myException& e)
+    {
+        const auto text = myexceptions::myException::translateMessage (e.what()).trim();
+        vlog (method, text);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), text, this);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("ERacun NOT ready!"), this);
+        return false;
+    }
+    vlog (method, "exit");
+    return true;
+}
+
+//==============================================================================
+bool Racun::okAction()
+{
+    const char* method = "Racun::okAction";
+    vlog (method, "tukaj");
+    setDoneFlag (false);
+    if (! editable)
+    {
+        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce urejati"), this);
+        return true;
+    }
+    auto stopWith = [this] (const char* key) {
+        setErrorMessage (TRANS (key));
+        return false;
+    };
+    if (postavke == nullptr)
+    {
+        vlog (method, "ERROR: Manjka tabela postavk");
+        return stopWith ("Manjka tabela postavk");
+    }
+    if (postavke->countItems() == 0)
+        return stopWith ("Racun ni postavk");
+    if (! postavke->allItemsHaveDDV())
+        return stopWith ("DDV manjka");
+    if (racun.tip != 6 && (racun.nacinplacila < 1 || racun.nacinplacila > 7))
+        return stopWith ("Racun ni nacin placila");
+    if (racun.kupecracun < 2 || racun.kupecdostava < 2)
+        return stopWith ("Racun ni kupca");
+
+    IssueRequest request;
+    request.record = racun;
+    const std::pair<juce::PropertyComponent*, juce::String*> dates[] = {
+        { datumComp, &request.record.datum }, { datumopravilaComp, &request.record.datumopravila },
+        { datumvaluteComp, &request.record.datumvalute }, { datumprejetoComp, &request.record.datumprejeto }
+    };
+    for (auto& [row, field] : dates)
+        if (auto* picker = dynamic_cast<CalendarButtonPropertyComponent*> (row))
+            *field = picker->getDateTime().toString();
+
+    if (! correctMode)
+    {
+        if (racun.status >= 30)
+        {
+            showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce ponovno izdati"), this);
+            return true;
+        }
+        if (racun.status >= 20)
+        {
+            showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce urejati"), this);
+            return true;
+        }
+    }
+    if (! getFiscalService().isOpen (request.record, postavke))
+    {
+        vlog (method, "ERROR: obdobje za popravljanje/izdajanje racuna je zakljuceno");
+        return stopWith ("CashFinalize Racun::okAction");
+    }
+
+    const int tip = racun.tip;
+    if ((tip == 0 || tip == 2 || tip == 10 || tip == 12) && racun.nacinplacilafurs)
+    {
+        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"), TRANS ("Is paid?"), this);
+        if (answer == 1)
+            request.paid = true;
+        else if (answer == 0
+                 || askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"), TRANS ("Issue non-paid?"), this) != 1)
+            return stopWith ("Racun ni placan");
+    }
+
+    registerIssueTables (*postavke);
+    request.label = oznakaValue.toString();
+    request.reference = sklicValue.toString();
+    request.claim = jeTerjatevObveznost (racun.id);
+    request.correctMode = correctMode;
+    request.fiscal = racun.nacinplacilafurs && getPodjetje().tipdavka;
+    request.izvorniId = izvorniId;
+    request.finalText = finalValue.toString();
+    request.totalText = vsotaPopustValue.toString();
+    request.notes = besediloValue.toString();
+    request.record.besedilo = besediloValue.toString();
+
+    auto outcome = issueDocument (request, *postavke);
+    if (! outcome.ok)
+    {
+        postavke->clearTables();
+        postavke->updateTableContent();
+        postavke->repaint();
+        if (outcome.fiscalFailure.isNotEmpty())
+        {
+            fiscalQrImage.reset();
+            repaint();
+            showMessageOK (vindoro::kIconWarning, TRANS ("Error"), outcome.fiscalFailure, this);
+            showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Izdaja NOT successful!"), this);
+        }
+        return stopWith (outcome.error.toRawUTF8());
+    }
+
+    racun = outcome.record;
+    // The payment recorded with the issue shows in its fields as a stored document's would.
+    if (auto stored = selectRacun ("r.id=" + juce::String (racun.id)))
+        if (auto* row = stored->getChildByName ("DATA") != nullptr ? stored->getChildByName ("DATA")->getFirstChildElement() : nullptr)
+            racun = RacunRecord::fromRow (*row);
+    placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
+    datumplacilaValue = racun.datumplacila;
+    seznamplacilValue = racun.seznamplacil;
+    issueTime.time = juce::Time (outcome.issueTimeMs);
+    for (int i = 0; i < 3; ++i)
+        ddvVrstice[i] = outcome.vat[i];
+    zaporednaValue = racun.zaporedna;
+    oznakaValue = racun.oznaka;
+    sklicValue = racun.sklic;
+    dobavnicaValue = racun.dobavnica;
+    statusValue = racun.status;
+    // An issued document is shown as a stored one is: read-only, its lines with the stock they left.
+    if (! correctMode)
+        setEditInsert (false);
+    postavke->reloadItems();
+    if (outcome.message != nullptr)
+    {
+        fiscalInvoice = std::move (outcome.message);
+        fuId = fiscalInvoice->getFuID();
+        zoi = fiscalInvoice->getZOI();
+        fiscalQrImage = vindoro::createQRplot (fiscalInvoice->getQR());
+        repaint();
+    }
+    postavke->clearTables();
+
+    bool result = true;
+    if (fiscalInvoice != nullptr)
+    {
+        if (! davcno_potrdi())
+        {
+            setErrorMessage (TRANS ("Napaka pri podpisovanju racuna"));
+            result = false;
+        }
+        else
+        {
+            racun.status = (int) postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id));
+            statusValue = racun.status;
+        }
+    }
+    if (outcome.paymentRefused)
+        result = false;
+    if (correctMode)
+    {
+        correctMode = false;
+        setEditInsert (false);
+    }
+    if (result && tip == 0 && racun.nacinplacila == 6 && ! pripraviERacun())
+        return false;
+    vlog (method, juce::String ("na koncu status ans:") + (result ? "true" : "false"));
+
+    if (result && request.claim)
+    {
+        setDoneFlag (true);
+        notifyKWindowListener();
+        return true;
+    }
+    if (result && tip != 10 && tip != 12)
+    {
+        const bool printed = printAction();
+        setDoneFlag (false);
+        return printed;
+    }
+    setDoneFlag (false);
+    if (result)
+        notifyKWindowListener();
+    return result;
+}

@@ -1,0 +1,226 @@
+// Payments booked on a document's row: the status each recording, reversal and recomputation
+// leads to, the payment list, the refusals, and the amount due as the invoice page prints it.
+#include "IssuingFixture.h"
+
+#include "invoices/RacunPayment.h"
+
+using invtest::IssuingFixture;
+using vindoro::Amount;
+
+namespace
+{
+class PaymentRecording : public IssuingFixture
+{
+protected:
+    /** Invoice 1: one line of 10.00 at 22 %, 12.20 due; `status` and `paid` as stored. */
+    void storeInvoice (int status, const char* paid, int tip = 0, const char* kolicina = "1")
+    {
+        for (auto* table : { "postavka", "racun", "fuinvoice" })
+            exec (juce::String ("DELETE FROM ") + table);
+        storeDraft (1, tip, 5, 1);
+        storeLine (1, kolicina, "10");
+        exec ("UPDATE racun SET status=" + juce::String (status) + ",placanavrednost=" + paid + " WHERE id=1");
+    }
+    RacunRecord record (int tip = 0)
+    {
+        RacunRecord r;
+        r.id = 1;
+        r.tip = tip;
+        r.datumplacila = "2024-04-01 09:00:00";
+        return r;
+    }
+    juce::String status() { return value ("SELECT status FROM racun WHERE id=1"); }
+};
+} // namespace
+
+TEST_F (PaymentRecording, TheStatusFollowsTheTransitionTable)
+{
+    enum Op { pay, reverse, recompute };
+    struct Case
+    {
+        int from;
+        const char* paidBefore;
+        Op op;
+        double amount;
+        bool confirmed;      // a fuinvoice row with an EOR
+        const char* result;  // the new status, or the refusal's key
+    };
+    const Case cases[] = {
+        // Recording: partly, then in full; a paid document refuses; an unissued or cancelled one too.
+        { 30, "0", pay, 5, false, "50" },      { 40, "0", pay, 5, false, "50" },     { 41, "0", pay, 5, false, "51" },
+        { 50, "5", pay, 5, false, "50" },      { 51, "5", pay, 5, false, "51" },     { 30, "0", pay, 12.2, false, "60" },
+        { 40, "0", pay, 12.2, false, "60" },   { 41, "0", pay, 12.2, false, "61" },  { 50, "5", pay, 7.2, false, "60" },
+        { 51, "5", pay, 7.2, false, "61" },    { 60, "12.2", pay, 1, false, "Racun ze placan" },
+        { 61, "12.2", pay, 1, false, "Racun ze placan" },  { 10, "0", pay, 5, false, "Racun ni izdan" },
+        { 20, "0", pay, 5, false, "Racun ni izdan" },       { 26, "0", pay, 5, false, "Racun je storniran" },
+        // Reversing: something left short, still paid up, nothing left (back to issued: 40 only
+        // when the tax authority confirmed it).
+        { 60, "12.2", reverse, 5, false, "50" },   { 61, "12.2", reverse, 5, false, "51" },
+        { 30, "20", reverse, 5, false, "60" },     { 50, "20", reverse, 5, false, "60" },
+        { 60, "12.2", reverse, 12.2, false, "30" }, { 60, "12.2", reverse, 12.2, true, "40" },
+        { 61, "12.2", reverse, 12.2, true, "41" }, { 50, "5", reverse, 5, false, "30" },
+        { 40, "5", reverse, 1, false, "40" },      { 26, "5", reverse, 1, false, "Racun je storniran" },
+        // Recomputing from the stored paid sum.
+        { 30, "5", recompute, 0, false, "50" },    { 40, "12.2", recompute, 0, false, "60" },
+        { 41, "12.2", recompute, 0, false, "61" }, { 60, "0", recompute, 0, false, "30" },
+        { 60, "0", recompute, 0, true, "40" },     { 61, "0", recompute, 0, false, "41" },
+        { 60, "5", recompute, 0, false, "50" },    { 10, "12.2", recompute, 0, false, "10" },
+        { 20, "12.2", recompute, 0, false, "20" }, { 26, "12.2", recompute, 0, false, "26" },
+    };
+    for (const auto& c : cases)
+    {
+        const char* names[] = { "pay", "reverse", "recompute" };
+        SCOPED_TRACE (juce::String (names[c.op]) + " from " + juce::String (c.from) + " paid " + c.paidBefore + " amount "
+                      + juce::String (c.amount));
+        storeInvoice (c.from, c.paidBefore);
+        if (c.confirmed)
+            exec ("INSERT INTO fuinvoice(racunid,EOR) VALUES (1,'eor')");
+        const auto before = tables();
+        auto r = record();
+        if (c.op == recompute)
+        {
+            EXPECT_TRUE (RacunPlacaj::updateRacunStatus (1));
+            EXPECT_EQ (status(), c.result);
+            continue;
+        }
+        const auto out = c.op == pay ? RacunPlacaj::placajRacun (r, c.amount) : RacunPlacaj::zbrisiPlacajRacun (r, c.amount);
+        if (juce::String (c.result).containsOnly ("0123456789"))
+        {
+            EXPECT_TRUE (out.ok) << out.error;
+            EXPECT_EQ (status(), c.result);
+            EXPECT_EQ (juce::String (r.status), c.result);
+        }
+        else
+        {
+            EXPECT_FALSE (out.ok);
+            EXPECT_EQ (out.error, TRANS (c.result));
+            EXPECT_EQ (tables(), before);
+        }
+    }
+}
+
+TEST_F (PaymentRecording, AmountsOfNoneOrTheWrongSignAreRefused)
+{
+    const struct
+    {
+        int tip;
+        double amount;
+    } cases[] = { { 0, 0 }, { 0, -1 }, { 10, -1 }, { 2, 1 }, { 12, 1 }, { 2, 0 } };
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.tip) + " " + juce::String (c.amount));
+        storeInvoice (30, "0", c.tip, c.tip == 0 || c.tip == 10 ? "1" : "-1");
+        const auto before = tables();
+        auto r = record (c.tip);
+        const auto out = RacunPlacaj::placajRacun (r, c.amount);
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, TRANS ("Znesek za placilo ni podan"));
+        EXPECT_EQ (tables(), before);
+    }
+}
+
+TEST_F (PaymentRecording, TheListStartsWithABlankGrowsByLinesAndCompletesWithAPoint)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"decimalna_vejica\" = \",\"\n\"Placaj_znesek\" = \"Placano\"\n"
+                                                                            "\"Placaj_dne\" = \"dne\"\n\"Storniraj_znesek\" = \"Storno\"\n",
+                                                                            false));
+    storeInvoice (30, "0");
+    auto r = record();
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 5).ok);
+    EXPECT_EQ (value ("SELECT seznamplacil FROM racun WHERE id=1"), " Placano:5,00 dne:2024-04-01 09:00:00");
+    ASSERT_TRUE (RacunPlacaj::zbrisiPlacajRacun (r, 1).ok);
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 8.2).ok);
+    EXPECT_EQ (value ("SELECT seznamplacil FROM racun WHERE id=1"),
+               " Placano:5,00 dne:2024-04-01 09:00:00\nStorno:1,00 dne:2024-04-01 09:00:00\nPlacano:8.20 dne:2024-04-01 09:00:00");
+    EXPECT_EQ (status(), "60");
+    EXPECT_EQ (value ("SELECT placanavrednost FROM racun WHERE id=1"), "12.2");
+
+    // Paid at once: the list stays empty.
+    storeInvoice (30, "0");
+    r = record();
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 12.2).ok);
+    EXPECT_EQ (value ("SELECT length(COALESCE(seznamplacil,'')) FROM racun WHERE id=1"), "0");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+TEST_F (PaymentRecording, AShortfallUnderHalfACentCompletesAndOverpayingKeepsTheWholeSum)
+{
+    storeInvoice (30, "0");
+    auto r = record();
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 12.196).ok);
+    EXPECT_EQ (status(), "60");
+
+    storeInvoice (30, "0");
+    r = record();
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 12.194).ok);
+    EXPECT_EQ (status(), "50");
+
+    storeInvoice (30, "0");
+    r = record();
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 20).ok);
+    EXPECT_EQ (status(), "60");
+    EXPECT_EQ (value ("SELECT placanavrednost FROM racun WHERE id=1"), "20.0");
+}
+
+TEST_F (PaymentRecording, TheAmountDueIsTheFinalThePagePrints)
+{
+    struct Case
+    {
+        const char* name;
+        int tip;
+        std::vector<const char*> kolicine;
+        const char* cena;
+        int metoda;
+        const char* due;
+    };
+    // Where SQL's doubles and the page's exact sums part: three 0.125 lines with VAT on the whole,
+    // and a negative half cent, which the page rounds away from zero and SQL's ROUND towards it.
+    const Case cases[] = {
+        { "three small lines, VAT on the whole", 0, { "1", "1", "1" }, "0.125", 1, "0.47" },
+        { "a negative half cent without VAT", 2, { "-1" }, "0.125", 1, "-0.13" },
+        { "VAT per line", 0, { "3" }, "3.33", 0, "12.19" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        exec ("DELETE FROM postavka");
+        exec ("DELETE FROM racun");
+        storeDraft (1, c.tip, 5, 1);
+        exec ("UPDATE racun SET metoda=" + juce::String (c.metoda) + " WHERE id=1");
+        for (auto* k : c.kolicine)
+            storeLine (1, k, c.cena, c.tip == 2 ? 5 : invtest::kGeneral);
+        SQLtoXml q;
+        auto r = record (c.tip);
+        EXPECT_EQ (RacunPlacaj::getZaPlacat (r, &q).toSql(), c.due);
+    }
+}
+
+TEST_F (PaymentRecording, ASupplierInAnotherEuStateIsDueTheNetWhenBothPayVat)
+{
+    storeDraft (1, 10, 5, 1);
+    storeLine (1, "1", "10");
+    exec ("UPDATE racun SET status=30,kupecracun=41 WHERE id=1");
+    SQLtoXml q;
+    auto r = record (10);
+    EXPECT_TRUE (RacunPlacaj::getOdbijDDV (1, &q));
+    EXPECT_EQ (RacunPlacaj::getZaPlacat (r, &q).toSql(), "10.00");
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 10).ok);
+    EXPECT_EQ (status(), "60");
+
+    company.tipdavka = false;
+    EXPECT_FALSE (RacunPlacaj::getOdbijDDV (1, &q));
+    EXPECT_EQ (RacunPlacaj::getZaPlacat (r, &q).toSql(), "12.20");
+}
+
+TEST_F (PaymentRecording, PayingInFullAfterIssueIsSilentWhenRefused)
+{
+    storeInvoice (30, "0");
+    EXPECT_TRUE (RacunPlacaj::placajRacun (1).ok);
+    EXPECT_EQ (status(), "60");
+    const auto again = RacunPlacaj::placajRacun (1);
+    EXPECT_FALSE (again.ok);
+    EXPECT_EQ (again.error, "");
+    const auto missing = RacunPlacaj::placajRacun (77);
+    EXPECT_FALSE (missing.ok);
+    EXPECT_EQ (missing.error, TRANS ("ni racuna s tem id") + " '77'");
+}

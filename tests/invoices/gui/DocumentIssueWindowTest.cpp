@@ -1,0 +1,239 @@
+// Issuing from the document window under Xvfb, in Slovenian, the window opened on a stored
+// document as the invoice list opens it: OK by a click, the payment question, the fiscal message
+// confirmed through a scripted fiscal object, its QR code drawn, the print dialog; and the
+// window's own stops and boxes.
+#include "frame/VindorWindow.h"
+#include "invoices/IssuingFixture.h"
+#include "invoices/gui/DocumentFixture.h"
+#include "support/QRReadBack.h"
+#include "widgets/PrintDialog.h"
+
+using namespace invtest;
+
+namespace
+{
+class DocumentIssueWindow : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        company.davcna = "SI12345678";
+    }
+
+    /** Document `id` of kind `tip`, payment method `nacin`, one line of 2 x 10.00 at 22 %. */
+    void store (int id, int tip, int nacin, int status = 10)
+    {
+        storeDocument (id, tip, status, ",kupecracun,kupecdostava,nacinplacila,metoda,datumprejeto",
+                       ",40,44," + juce::String (nacin) + ",1,'2023-03-02 10:00:00'");
+        storeLine (id, "S", kGeneralRate);
+    }
+
+    Racun* open (int id)
+    {
+        opener.clearButtons();
+        opener.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
+        opener.addButton (TRANS ("Print"), ButtonCode::print);
+        opener.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
+        opener.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
+        auto* content = new Racun (id, 14);
+        window = VindorWindow::launchNormal (TRANS ("Invoice"), content, &opener, &opener);
+        opener.currentChild = window;
+        window->setSize (1200, 760);
+        wtest::pump (150);
+        return content;
+    }
+    void pressOk()
+    {
+        auto* button = wtest::windowButton (*window, TRANS ("ZakljuciRacun"));
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        wtest::pump (200);
+    }
+    juce::String stored (const juce::String& sql) { return vtest::valueOf (db.file(), sql); }
+    juce::StringArray messages() const
+    {
+        juce::StringArray out;
+        for (auto& q : answers.asked)
+            out.add (q.message);
+        return out;
+    }
+
+    struct Opener : public juce::Component, public VindorWindowSetup {} opener;
+    VindorWindow* window = nullptr;
+    ScriptedFiscal fiscal;
+};
+} // namespace
+
+TEST_F (DocumentIssueWindow, ATransferInvoiceIsIssuedByAClickWithoutQuestionAndThePrintDialogOpens)
+{
+    store (1, 0, 5);
+    auto* w = open (1);
+    ASSERT_TRUE (w->editable);
+    pressOk();
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "30");
+    EXPECT_TRUE (stored ("SELECT sklic FROM racun WHERE id=1").startsWith ("SI00"));
+    EXPECT_TRUE (fiscal.built.empty());
+    EXPECT_FALSE (messages().contains (TRANS ("Is paid?")));
+    EXPECT_NE (getPrintDialog (*w), nullptr);
+    EXPECT_EQ (w->sklicValue.toString(), stored ("SELECT sklic FROM racun WHERE id=1"));
+}
+
+TEST_F (DocumentIssueWindow, ACashInvoiceIsAskedVerifiedPaidAndShowsItsQrCode)
+{
+    store (1, 0, 2);
+    auto* w = open (1);
+    answers.then (1);   // Is paid? Yes
+    pressOk();
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Is paid?"));
+    EXPECT_EQ (answers.asked[0].title, TRANS ("okno Placilo racuna"));
+    ASSERT_EQ (fiscal.built.size(), 1u);
+    EXPECT_EQ (fiscal.built[0].invoiceAmount, "24.40");
+    EXPECT_EQ (fiscal.statusesAtConfirm.joinIntoString (","), "61");
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "60");
+    EXPECT_EQ (w->placanavrednostValue.toString(), "24,40");
+    EXPECT_EQ (stored ("SELECT EOR FROM fuinvoice WHERE racunid=1"), w->eor);
+    EXPECT_TRUE (messages().contains (TRANS ("Fiscalisation successful:") + " EOR = " + w->eor + "."));
+    EXPECT_EQ (w->fiscalInvoice, nullptr);
+    ASSERT_NE (w->fiscalQrImage, nullptr);
+    EXPECT_NE (getPrintDialog (*w), nullptr);
+
+    // The issued window with its QR code in the tool bar, for a look; the code it draws, read back
+    // as a scanner would.
+    wtest::pump (100);
+    ASSERT_TRUE (wtest::writePng (wtest::snapshot (*w), "/tmp/vindoro-shots/issued-cash-invoice.png"));
+    juce::Image framed (juce::Image::RGB, 480, 480, true);
+    {
+        juce::Graphics g (framed);
+        g.fillAll (juce::Colours::white);
+        w->fiscalQrImage->drawWithin (g, juce::Rectangle<float> (60, 60, 360, 360), juce::RectanglePlacement::centred, 1.0f);
+    }
+    const juce::File png ("/tmp/vindoro-shots/issued-cash-invoice-qr.png");
+    ASSERT_TRUE (wtest::writePng (framed, png.getFullPathName()));
+    EXPECT_EQ (vtest::readQRCode (png), ScriptedMessage (1, false, fiscal.statusesAtConfirm).getQR());
+}
+
+TEST_F (DocumentIssueWindow, TheWindowsStopsStoreNothingAndSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        int nacin, status;
+        std::vector<int> script;
+        const char* error;   // the error text, or "" when a box says it
+        const char* box;
+    };
+    const Case cases[] = {
+        { "Cancel at the question", 2, 10, { 0 }, "Racun ni placan", "" },
+        { "No, then not unpaid either", 2, 10, { 2, 2 }, "Racun ni placan", "" },
+        { "payment method 9", 9, 10, {}, "Racun ni nacin placila", "" },
+        { "issued already", 5, 30, {}, "", "Racuna ni mogoce ponovno izdati" },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        store (++id, 0, c.nacin, c.status);
+        auto* w = open (id);
+        w->editable = true;
+        const auto before = vtest::dumpTables (db.file(), { "racun", "postavka", "glavna", "fuinvoice" });
+        answers.asked.clear();
+        for (int a : c.script)
+            answers.then (a);
+        w->errorMessage.clear();
+        const bool result = w->buttonAction (ButtonCode::ok);
+        EXPECT_EQ (result, juce::String (c.error).isEmpty());
+        EXPECT_EQ (w->errorMessage, juce::String (c.error).isEmpty() ? juce::String() : TRANS (c.error));
+        if (juce::String (c.box).isNotEmpty())
+            EXPECT_TRUE (messages().contains (TRANS (c.box)));
+        EXPECT_EQ (vtest::dumpTables (db.file(), { "racun", "postavka", "glavna", "fuinvoice" }), before);
+        EXPECT_EQ (getPrintDialog (*w), nullptr);
+        wtest::closeOpenWindows();
+    }
+}
+
+TEST_F (DocumentIssueWindow, AFailedExchangeLeavesTheInvoiceWaitingWithItsText)
+{
+    fiscal.failConfirm = true;
+    store (1, 0, 2);
+    auto* w = open (1);
+    answers.then (2).then (1);   // not paid, issue unpaid
+    EXPECT_FALSE (w->buttonAction (ButtonCode::ok));
+    EXPECT_EQ (w->errorMessage, TRANS ("Napaka pri podpisovanju racuna"));
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "41");
+    EXPECT_TRUE (messages().contains (TRANS ("Fiscalisation NOT successful!")));
+    EXPECT_EQ (w->fiscalQrImage, nullptr);
+    EXPECT_EQ (getPrintDialog (*w), nullptr);
+}
+
+TEST_F (DocumentIssueWindow, AnEInvoicePaymentBuildsTheEInvoiceAndAFailingBuilderLeavesTheInvoiceIssued)
+{
+    for (bool failing : { false, true })
+    {
+        SCOPED_TRACE (failing ? "failing builder" : "builder");
+        fiscal.failEInvoice = failing;
+        fiscal.eInvoices.clear();
+        const int id = failing ? 2 : 1;
+        store (id, 0, 6);
+        auto* w = open (id);
+        answers.asked.clear();
+        EXPECT_EQ (w->buttonAction (ButtonCode::ok), ! failing);
+        ASSERT_EQ (fiscal.eInvoices.size(), 1u);
+        const auto& e = fiscal.eInvoices[0];
+        EXPECT_EQ (e.racun, id);
+        EXPECT_EQ (e.izdajatelj, 1);
+        EXPECT_EQ (e.prejemnik, 40);
+        EXPECT_EQ (e.narocnik, 44);
+        EXPECT_EQ (e.final_vat[0].Znesek, "4.40");
+        EXPECT_EQ (e.final_vat[2].Znesek, "NULL");
+        EXPECT_EQ (e.oznaka, stored ("SELECT oznaka FROM racun WHERE id=" + juce::String (id)));
+        EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=" + juce::String (id)), "30");
+        if (failing)
+        {
+            EXPECT_TRUE (messages().contains (TRANS ("ERacun NOT ready!")));
+            EXPECT_EQ (getPrintDialog (*w), nullptr);
+        }
+        wtest::closeOpenWindows();
+    }
+
+    // A corrective document paid by e-invoice builds none.
+    fiscal.eInvoices.clear();
+    store (3, 2, 6);
+    exec ("UPDATE postavka SET kolicina=-2 WHERE racun=3");
+    auto* w = open (3);
+    EXPECT_TRUE (w->buttonAction (ButtonCode::ok));
+    EXPECT_TRUE (fiscal.eInvoices.empty());
+}
+
+TEST_F (DocumentIssueWindow, TheFiscalStepsOnTheirOwn)
+{
+    store (1, 0, 2);
+    auto* w = open (1);
+    // Nothing kept: nothing to confirm, nothing shown.
+    EXPECT_FALSE (w->davcno_potrdi());
+    EXPECT_TRUE (answers.asked.empty());
+
+    // A second build replaces the first.
+    w->finalValue = "24,40";
+    ASSERT_TRUE (w->davcno_preveri (false));
+    auto* first = w->fiscalInvoice.get();
+    ASSERT_TRUE (w->davcno_preveri (false));
+    EXPECT_NE (w->fiscalInvoice.get(), first);
+    EXPECT_EQ (fiscal.built.size(), 2u);
+    EXPECT_EQ (w->zoi, w->fiscalInvoice->getZOI());
+
+    // A throwing builder: its text, then "Izdaja NOT successful!", and nothing kept.
+    fiscal.failBuild = true;
+    EXPECT_FALSE (w->davcno_preveri (false));
+    EXPECT_EQ (w->fiscalInvoice, nullptr);
+    EXPECT_EQ (w->fiscalQrImage, nullptr);
+    ASSERT_GE (answers.asked.size(), 2u);
+    EXPECT_EQ (answers.asked.back().message, TRANS ("Izdaja NOT successful!"));
+
+    // A corrective document whose source was never verified builds nothing.
+    fiscal.failBuild = false;
+    w->izvorniId = 77;
+    EXPECT_FALSE (w->davcno_preveri (true));
+    EXPECT_EQ (fiscal.built.size(), 3u);
+}
