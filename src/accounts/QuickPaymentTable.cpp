@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/RacunPayment.h"
 
 namespace vindoro::QuickPaymentTable
 {
@@ -184,15 +185,38 @@ Outcome save (SQLtoXml& db, const std::vector<Change>& changes)
 
 bool applyPaymentChange (SQLtoXml& db, const Change& change, juce::String& error)
 {
+    // The payment operations book on the shared connection, each as a savepoint of the caller's
+    // transaction, so one refused row takes every row of the Save back.
     juce::ignoreUnused (db);
     if (! nonZero (change.staro) && ! nonZero (change.novo))
         return true;   // nothing paid before or after: nothing to book
-    // Here, once the document model records payments: when `staro` is not zero, its reversal
-    // (Racun::Placaj::zbrisiPlacajRacun of the record with `datumPlacilaBackup`, no message box);
-    // then, when `novo` is not zero, the payment of `novo` dated paymentDate (datumPlacila)
-    // (Racun::Placaj::placajRacun, no message box). Both on `db`, inside the caller's transaction.
-    error = withLabel (kPaymentFailed, change);
-    vlog (kSource, "ERROR: payments cannot be recorded yet: " + change.oznaka);
-    return false;
+    RacunRecord record;
+    record.id = change.id;
+    record.tip = change.tip;
+    record.oznaka = change.oznaka;
+    record.skupaj = change.skupaj;
+    record.seznamplacil = change.seznamplacil;
+    record.datumplacila = change.datumPlacilaBackup;
+    if (nonZero (change.staro))
+    {
+        const auto back = RacunPlacaj::zbrisiPlacajRacun (record, change.staro.toDouble());
+        if (! back.ok)
+        {
+            error = back.error + ": " + change.oznaka;
+            return false;
+        }
+    }
+    if (nonZero (change.novo))
+    {
+        record.datumplacila = paymentDate (change.datumPlacila).value_or (juce::String());
+        record.opombaplacila = {};
+        const auto paid = RacunPlacaj::placajRacun (record, change.novo.toDouble());
+        if (! paid.ok)
+        {
+            error = paid.error + ": " + change.oznaka;
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace vindoro::QuickPaymentTable

@@ -27,7 +27,7 @@ juce::Array<int> chosenIds (const juce::XmlElement* data, const juce::Array<int>
 
 constexpr const char* kBadDate = "datum placila ni veljaven";
 constexpr const char* kWrongSign = "Znesek za placilo ni podan";
-constexpr const char* kNotIssued = "racun ni izdan";
+constexpr const char* kNotIssued = "Racun ni izdan";
 constexpr const char* kPaymentFailed = "Ni uspelo shraniti placila";
 
 /** One changed row as the Save reads it. */

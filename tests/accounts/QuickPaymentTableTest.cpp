@@ -245,8 +245,48 @@ TEST_F (QuickPaymentSave, RowsWithNothingPaidBeforeOrAfterAreCountedWithoutAPaym
 
 TEST_F (QuickPaymentSave, ReversalAndPaymentOfEveryChangedRowInOneTransaction)
 {
-    // Needs the payment recording and reversal of the document model, which applyPaymentChange
-    // calls once they exist: backup 100 to 0 only reverses; placaj 1 reverses, then books Skupaj;
-    // a failure in the third row leaves every invoice as it was.
-    GTEST_SKIP() << "payments are not recorded by the document model yet";
+    auto stored = [] (int id)
+    {
+        SQLtoXml q;
+        q.sqlQuery ("SELECT status,placanavrednost,datumplacila FROM racun WHERE id=" + juce::String (id));
+        auto* r = q.getData() != nullptr ? q.getData()->getFirstChildElement() : nullptr;
+        return r != nullptr ? juce::String (r->getIntAttribute ("status")) + " " + Amount::fromColumn (*r, "placanavrednost").toSql()
+                                  + " " + r->getStringAttribute ("datumplacila")
+                            : juce::String ("none");
+    };
+    {
+        SCOPED_TRACE ("paid back to nothing, paid in full, paid in part");
+        auto data = loaded ({ 41, 42, 43 });
+        ASSERT_NE (data, nullptr);
+        edit (*data, 43, { "Placano=0" });                              // backup 100: only its reversal
+        edit (*data, 41, { "placaj=1", "DatumPlacila=2024-03-05" });    // the whole 122.00
+        edit (*data, 42, { "Placano=-20", "DatumPlacila=2024-03-06" }); // a part of -61.00
+        SQLtoXml q;
+        const auto out = qp::save (q, qp::changesOf (data.get()));
+        ASSERT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (out.changed, 3);
+        EXPECT_EQ (stored (43), "30 0.00 2024-03-01");
+        EXPECT_EQ (stored (41), "60 122.00 2024-03-05");
+        EXPECT_EQ (stored (42), "50 -20.00 2024-03-06");
+    }
+    {
+        SCOPED_TRACE ("the last row's write fails: every invoice as it was");
+        const auto before = invoices();
+        auto data = loaded ({ 41, 42, 43 });
+        edit (*data, 43, { "Placano=50", "DatumPlacila=2024-04-01" });
+        edit (*data, 42, { "Placano=0" });
+        edit (*data, 41, { "Placano=0" });
+        exec ("CREATE TRIGGER fail41 BEFORE UPDATE ON racun WHEN NEW.id=41 BEGIN SELECT RAISE(ABORT,'injected'); END");
+        SQLtoXml q;
+        const auto out = qp::save (q, qp::changesOf (data.get()));
+        EXPECT_FALSE (out.ok);
+        EXPECT_TRUE (out.error.endsWith (": R-41")) << out.error;
+        EXPECT_EQ (out.changed, 0);
+        EXPECT_EQ (invoices(), before);
+        exec ("DROP TRIGGER fail41");
+        SQLtoXml again;
+        EXPECT_TRUE (qp::save (again, qp::changesOf (data.get())).ok);
+        EXPECT_TRUE (stored (41).startsWith ("30 0.00")) << stored (41);
+        EXPECT_EQ (stored (43), "50 50.00 2024-04-01");
+    }
 }
