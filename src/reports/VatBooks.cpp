@@ -15,12 +15,22 @@ const char* const kFrom =
     " LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava"
     " LEFT JOIN ddv ON p.ddv=ddv.id";
 
-// The party groups of the tax records.
-const char* const kHomeOrNotPayerOrOutside = "(d.kratica='SI' OR NOT s.tipdavka OR d.eu=0)";
-const char* const kHomeOrUnregisteredEu = "(d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1))";
-const char* const kPayerInOtherEu = "d.eu=1 AND d.kratica!='SI' AND s.tipdavka";
-const char* const kHomePayer = "(d.eu AND d.kratica='SI' AND s.tipdavka)";
-const char* const kPayerInOtherEuFlag = "d.eu AND d.kratica!='SI' AND s.tipdavka";
+// The party groups of the tax records: the SQL text and its reading here.
+struct Party
+{
+    const char* sql;
+    PartyTest test;
+};
+const Party kAnyParty { "", PartyTest::any };
+const Party kHomeOrNotPayerOrOutside { "(d.kratica='SI' OR NOT s.tipdavka OR d.eu=0)", PartyTest::homeOrNotPayerOrOutside };
+const Party kHomeOrUnregisteredEu { "(d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1))", PartyTest::homeOrUnregisteredEu };
+const Party kHomeOrUnregisteredEuBare { "d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1)", PartyTest::homeOrUnregisteredEu };
+const Party kPayerInOtherEu { "d.eu=1 AND d.kratica!='SI' AND s.tipdavka", PartyTest::payerInOtherEu };
+const Party kHomePayer { "(d.eu AND d.kratica='SI' AND s.tipdavka)", PartyTest::homePayer };
+const Party kPayerInOtherEuFlag { "d.eu AND d.kratica!='SI' AND s.tipdavka", PartyTest::payerInOtherEu };
+const Party kHomeNotPayer { "(d.kratica='SI' AND NOT s.tipdavka)", PartyTest::homeNotPayer };
+const Party kOutsideEu { "d.eu=0", PartyTest::outsideEu };
+const Party kNotEu { "d.eu!=1", PartyTest::notEu };
 
 const std::vector<int> kSupplies { 2, 3, 4, 5, 6 };
 const std::vector<int> kAcquired { 101, 103, 104, 107, 115 };
@@ -85,23 +95,31 @@ Field text (const char* name, const juce::String& sql)
     return { name, sql, {} };
 }
 
-Field net (const char* name, const juce::String& party, const juce::String& documents, std::vector<int> kinds)
+std::vector<int> kindsOf (const juce::String& documents)
 {
-    const auto sql = when (party, documents, netSql (kindSelector (kinds)));
-    return { name, sql, { Value::net, std::move (kinds), {} } };
+    std::vector<int> out;
+    for (const auto& k : juce::StringArray::fromTokens (documents, ",", {}))
+        out.push_back (k.getIntValue());
+    return out;
 }
 
-Field vat (const char* name, const juce::String& party, const juce::String& documents, std::vector<int> kinds,
+Field net (const char* name, const Party& party, const juce::String& documents, std::vector<int> kinds)
+{
+    const auto sql = when (party.sql, documents, netSql (kindSelector (kinds)));
+    return { name, sql, { Value::net, std::move (kinds), {} }, party.test, kindsOf (documents) };
+}
+
+Field vat (const char* name, const Party& party, const juce::String& documents, std::vector<int> kinds,
            std::vector<int> tips)
 {
-    const auto sql = when (party, documents, taxSql (kindSelector (kinds), tips));
-    return { name, sql, { Value::vat, std::move (kinds), std::move (tips) } };
+    const auto sql = when (party.sql, documents, taxSql (kindSelector (kinds), tips));
+    return { name, sql, { Value::vat, std::move (kinds), std::move (tips) }, party.test, kindsOf (documents) };
 }
 
 Field deductible (const char* name, std::vector<int> tips)
 {
     const auto sql = when ({}, "10,12", taxSql (deductibleSelector(), tips));
-    return { name, sql, { Value::vat, kPurchases, std::move (tips), true } };
+    return { name, sql, { Value::vat, kPurchases, std::move (tips), true }, PartyTest::any, { 10, 12 } };
 }
 
 const char* const kVatDate = "CASE WHEN r.tip IN (0,2) THEN r.datumopravila ELSE r.datumprejeto END";
@@ -157,7 +175,7 @@ const std::vector<Field>& outputBookFields()
         vat ("p19", kPayerInOtherEu, "10,12", { 102 }, { 2 }),
         vat ("p20", kHomeOrUnregisteredEu, "10,12", { 118 }, { 1 }),
         vat ("p21", kHomeOrUnregisteredEu, "10,12", { 118 }, { 2 }),
-        vat ("p22", "d.eu=0", "10,12", kPurchases, { 1, 2 }),
+        vat ("p22", kOutsideEu, "10,12", kPurchases, { 1, 2 }),
         text ("p23", "NULL"),
         text ("p24", "NULL"),
     };
@@ -178,22 +196,21 @@ const std::vector<Field>& inputBookFields()
             text ("p6", kPartyNameAndPlace),
             text ("p7", "s.davcna"),
             net ("p8", kHomePayer, {}, kPurchases),
-            net ("p9", "d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1)", {}, { 118 }),
+            net ("p9", kHomeOrUnregisteredEuBare, {}, { 118 }),
             net ("p10", kPayerInOtherEuFlag, {}, { 101, 103, 104, 107 }),
             net ("p11", kPayerInOtherEuFlag, {}, { 102 }),
-            net ("p12", {}, {}, { 115 }),
-            net ("p13", {}, {}, { 104, 107 }),
-            net ("p14", {}, {}, { 106, 113, 114, 116 }),
-            net ("p15", {}, {}, { 116 }),
-            net ("p16", {}, {}, { 113 }),
-            vat ("p17", {}, {}, { 105, 117 }, { 1, 2, 3, 4, 5 }),
-            vat ("p18", {}, {}, kPurchases, { 1 }),
-            vat ("p19", {}, {}, kPurchases, { 2 }),
-            vat ("p20", {}, {}, kPurchases, { 3 }),
+            net ("p12", kAnyParty, {}, { 115 }),
+            net ("p13", kAnyParty, {}, { 104, 107 }),
+            net ("p14", kAnyParty, {}, { 106, 113, 114, 116 }),
+            net ("p15", kAnyParty, {}, { 116 }),
+            net ("p16", kAnyParty, {}, { 113 }),
+            vat ("p17", kAnyParty, {}, { 105, 117 }, { 1, 2, 3, 4, 5 }),
+            vat ("p18", kAnyParty, {}, kPurchases, { 1 }),
+            vat ("p19", kAnyParty, {}, kPurchases, { 2 }),
+            vat ("p20", kAnyParty, {}, kPurchases, { 3 }),
         };
-        f.push_back ({ "p20a",
-                       when ("(d.kratica='SI' AND NOT s.tipdavka)", {}, netSql ("CASE WHEN ddv.tip IN (6) THEN 1.0 ELSE 0.0 END")),
-                       { Value::netAtRate, {}, { 6 } } });
+        f.push_back ({ "p20a", when (kHomeNotPayer.sql, {}, netSql ("CASE WHEN ddv.tip IN (6) THEN 1.0 ELSE 0.0 END")),
+                       { Value::netAtRate, {}, { 6 } }, kHomeNotPayer.test, {} });
         f.push_back (text ("p21", "NULL"));
         return f;
     }();
@@ -210,7 +227,7 @@ const std::vector<Field>& returnFields()
         text ("davcna", "s.davcna"),
         net ("p11", kHomeOrNotPayerOrOutside, "0,2", kSupplies),
         net ("p11a", kHomeOrUnregisteredEu, "0,2", { 7 }),
-        net ("p12", "d.eu=1 AND d.kratica!='SI' AND s.tipdavka", "0,2", kSupplies),
+        net ("p12", kPayerInOtherEu, "0,2", kSupplies),
         text ("p13", "0.0"),
         text ("p14", "0.0"),
         text ("p15", "0.0"),
@@ -222,17 +239,17 @@ const std::vector<Field>& returnFields()
         vat ("p24a", kPayerInOtherEu, "10,12", { 102 }, { 2 }),
         vat ("p25", kHomeOrUnregisteredEu, "10,12", { 118 }, { 1 }),
         vat ("p25a", kHomeOrUnregisteredEu, "10,12", { 118 }, { 2 }),
-        vat ("p26", "d.eu!=1", "10,12", kPurchases, { 1, 2 }),
+        vat ("p26", kNotEu, "10,12", kPurchases, { 1, 2 }),
         net ("p31", kHomePayer, "10,12", kPurchases),
         net ("p31a", kHomeOrUnregisteredEu, "10,12", { 118 }),
         net ("p32", kPayerInOtherEuFlag, "10,12", { 101, 103, 104, 107 }),
         net ("p32a", kPayerInOtherEuFlag, "10,12", { 102 }),
-        net ("p33", {}, "10,12", { 106, 113, 114, 116 }),
-        net ("p34", {}, "10,12", { 115 }),
-        net ("p35", {}, "10,12", { 104, 107 }),
+        net ("p33", kAnyParty, "10,12", { 106, 113, 114, 116 }),
+        net ("p34", kAnyParty, "10,12", { 115 }),
+        net ("p35", kAnyParty, "10,12", { 104, 107 }),
         deductible ("p41", { 1 }),
         deductible ("p42", { 2 }),
-        vat ("p43", {}, "10,12", kPurchases, { 3 }),
+        vat ("p43", kAnyParty, "10,12", kPurchases, { 3 }),
     };
     return fields;
 }
@@ -301,12 +318,35 @@ Amount Figures::amountOf (const Value& value) const
     return {};
 }
 
+bool Figures::applies (const Field& field) const
+{
+    if (! field.documents.empty() && ! contains (field.documents, tip))
+        return false;
+    // Each test is true only where every part it needs is known, as SQL's CASE takes a NULL.
+    const bool home = kratica == "SI";
+    const bool abroad = kratica.isNotEmpty() && kratica != "SI";
+    const bool payer = tipdavka > 0, notPayer = tipdavka == 0;
+    switch (field.party)
+    {
+        case PartyTest::any: return true;
+        case PartyTest::homeOrNotPayerOrOutside: return home || notPayer || eu == 0;
+        case PartyTest::homeOrUnregisteredEu: return home || (notPayer && eu == 1);
+        case PartyTest::payerInOtherEu: return eu > 0 && abroad && payer;
+        case PartyTest::homePayer: return eu > 0 && home && payer;
+        case PartyTest::homeNotPayer: return home && notPayer;
+        case PartyTest::outsideEu: return eu == 0;
+        case PartyTest::notEu: return eu >= 0 && eu != 1;
+    }
+    return false;
+}
+
 std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions)
 {
     std::map<int, Figures> out;
     auto tree = query.sqlFetch ("SELECT p.racun AS racun,p.id AS id,p.kolicina AS kolicina,p.cena AS cena,"
                                 "p.popust AS popust,p.tip AS ptip,ddv.id AS ddvid,ddv.stopnja AS stopnja,ddv.tip AS ddvtip,"
-                                "r.popust AS rpopust,r.metoda AS metoda,d.kratica AS kratica,s.tipdavka AS tipdavka"
+                                "r.popust AS rpopust,r.metoda AS metoda,r.tip AS rtip,IFNULL(d.kratica,'') AS kratica,"
+                                "IFNULL(d.eu,-1) AS eu,IFNULL(s.tipdavka,-1) AS tipdavka"
                                 + juce::String (kFrom) + " WHERE " + conditions + " ORDER BY p.racun,p.id");
     const auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     if (data == nullptr)
@@ -337,9 +377,11 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
             current = &out[racun];
             popust = Percent::fromColumn (*item, "rpopust");
             metoda = VatByRate::methodOf (item->getStringAttribute ("metoda"));
-            const auto kratica = item->getStringAttribute ("kratica");
-            const auto tipdavka = item->getStringAttribute ("tipdavka");
-            current->homeOrUnregistered = kratica == "SI" || (tipdavka.isNotEmpty() && tipdavka.getIntValue() == 0);
+            current->tip = item->getIntAttribute ("rtip");
+            current->kratica = item->getStringAttribute ("kratica");
+            current->eu = item->getIntAttribute ("eu", -1);
+            current->tipdavka = item->getIntAttribute ("tipdavka", -1);
+            current->homeOrUnregistered = current->kratica == "SI" || current->tipdavka == 0;
         }
         RacunTotals::Line line;
         line.kolicina = Quantity::fromColumn (*item, "kolicina");
@@ -366,16 +408,17 @@ void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::
 {
     if (data == nullptr)
         return;
-    const Figures none;
     for (auto* row : data->getChildIterator())
     {
         const auto found = figures.find (row->getIntAttribute (kDocumentColumn, -1));
-        const Figures& f = found != figures.end() ? found->second : none;
         for (const auto& field : fields)
         {
-            if (field.value.kind == Value::none || row->getStringAttribute (field.name).isEmpty())
+            if (field.value.kind == Value::none)
                 continue;
-            row->setAttribute (field.name, f.amountOf (field.value).toSql());
+            if (found != figures.end() && found->second.applies (field))
+                row->setAttribute (field.name, found->second.amountOf (field.value).toSql());
+            else
+                row->setAttribute (field.name, juce::String());
         }
     }
 }

@@ -37,12 +37,28 @@ struct Value
     bool selfTaxedWhenHome = false;
 };
 
+/** Which parties a column is for: the SQL's party tests, read here with its NULLs (a party or
+    country unknown), so a column applies exactly where the SQL's CASE holds. */
+enum class PartyTest
+{
+    any,
+    homeOrNotPayerOrOutside, // d.kratica='SI' OR NOT s.tipdavka OR d.eu=0
+    homeOrUnregisteredEu,    // d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1)
+    payerInOtherEu,          // d.eu AND d.kratica!='SI' AND s.tipdavka
+    homePayer,               // d.eu AND d.kratica='SI' AND s.tipdavka
+    homeNotPayer,            // d.kratica='SI' AND NOT s.tipdavka
+    outsideEu,               // d.eu=0
+    notEu,                   // d.eu!=1
+};
+
 /** One result column: its name, its SQL expression and how its amount is recomputed. */
 struct Field
 {
     juce::String name;
     juce::String sql;
     Value value;
+    PartyTest party = PartyTest::any;
+    std::vector<int> documents; // document kinds it applies to; empty for every kind
 };
 
 /** The column every row carries last so that its figures find their document; never exported. */
@@ -69,8 +85,16 @@ struct Figures
         Amount ddv;
     };
     std::vector<Share> vat;
+    /** The document's kind and its party as the SQL sees them: "" for no country code, -1
+        for an unknown EU flag or VAT registration. */
+    int tip = 0;
+    juce::String kratica;
+    int eu = -1, tipdavka = -1;
     /** The party is at home or not registered for VAT (both known). */
     bool homeOrUnregistered = false;
+
+    /** Whether the column's conditions hold for this document (a NULL test does not). */
+    bool applies (const Field& field) const;
 
     Amount amountOf (const Value& value) const;
 };
@@ -83,8 +107,9 @@ int partOf (int itemKind);
     WHERE, over the reports' aliases p, r, g, s, d and ddv), by document id. */
 std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions);
 
-/** Writes the amount of every column of `fields` in every row of `data` that the query did not
-    leave empty (NULL: the column does not apply to the document) from its document's figures. */
+/** Writes the amount of every amount column of `fields` in every row of `data` from its
+    document's figures, or empties it where the column does not apply to the document (the
+    query's NULL, which the result reads as 0 in a number column). */
 void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::map<int, Figures>& figures);
 
 /** Adds the fixed conditions of a book or the return to `report`: the documents of `kinds` ("0,2",

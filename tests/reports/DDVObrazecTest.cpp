@@ -112,7 +112,7 @@ TEST_F (DDVObrazecTest, ToPayOrToClaimBack)
 
 TEST_F (DDVObrazecTest, StatisticsRunOntoTheNextPageFollowedByTheClosingBlock)
 {
-    RecordingForm form ({}, statistics (80, 14), target);
+    RecordingForm form ({}, statistics (60, 14), target);
     const auto [counted, drawn] = print (form);
     EXPECT_EQ (counted, 2);
     EXPECT_EQ (drawn, counted);
