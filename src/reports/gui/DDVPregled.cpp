@@ -48,7 +48,10 @@ DDVPregled::DDVPregled() : PregledBaze (vindoro::vatbooks::returnQuery() + " WHE
     settings.setValue ("fontsizetable", 12);
     settings.setValue ("headerlines", 3);
     settings.setValue ("papersize", 0);
-    getTable().getHeader().setSortColumnId (1, true);
+    auto& header = getTable().getHeader();
+    header.setSortColumnId (1, true);
+    // Thirty columns squeezed into the window would show none: they keep their widths and scroll.
+    header.setStretchToFitActive (false);
 }
 
 const TableColumnSpec& DDVPregled::columnSpecification()
