@@ -114,9 +114,9 @@ void BM_VatBooksOfAYearBesideBareQueries (benchmark::State& state)
         {
             year (*book);
             SqlitetoXml q;
-            auto tree = q.sqlFetch (book == &output ? vindoro::vatbooks::outputBookQuery() : vindoro::vatbooks::inputBookQuery())
-                                    + " WHERE " + book->getPogoj());
-            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, bareTable (tree->getChildByName ("DATA")), ";",
+            const auto& query = book == &output ? vindoro::vatbooks::outputBookQuery() : vindoro::vatbooks::inputBookQuery();
+            auto tree = q.sqlFetch (query + " WHERE " + book->getPogoj());
+            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, bareTable (tree != nullptr ? tree->getChildByName ("DATA") : nullptr), ";",
                                                                              ";\r\n", book->envelopeInfo()));
         }
         bare += msSince (t);
