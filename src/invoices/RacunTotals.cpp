@@ -42,6 +42,12 @@ constexpr Wide discountedToCents = pow10 (14);
 constexpr Wide vatToCents = pow10 (14);
 constexpr Wide discountedVatToCents = pow10 (18);
 
+struct PartSum
+{
+    int part = 0;
+    Wide discountedCents = 0, lineDiscountedVatCents = 0, exactDiscountedVat = 0;
+};
+
 struct Group
 {
     int ddvId = 0;
@@ -50,27 +56,29 @@ struct Group
     Wide baseCents = 0, discountedCents = 0;          // sums of rounded line bases
     Wide lineVatCents = 0, lineDiscountedVatCents = 0; // sums of rounded line VATs
     Wide exactDiscountedVat = 0;                      // 10^-20, unrounded
+    std::vector<PartSum> parts;
 };
 
-/** The document's one rounded VAT over the rates by their unrounded VAT. A rate whose VAT runs
-    against the document's (a returned good of another rate) keeps its own rounding, so every
-    share has the sign of its rate and the shares still add up to the document's VAT. */
-std::vector<Wide> splitDocumentVat (Wide total, const std::vector<Group>& groups)
+/** A rounded total over parts by their unrounded amounts (`exact`, `scale` of them to the cent),
+    by largest remainder. A part whose amount runs against the total (a returned good of another
+    rate) keeps its own rounding, so every share has the sign of its part and the shares still add
+    up to the total. */
+std::vector<Wide> splitSigned (Wide total, const std::vector<Wide>& exact, Wide scale)
 {
-    std::vector<Wide> out (groups.size(), 0);
-    if (groups.empty())
+    std::vector<Wide> out (exact.size(), 0);
+    if (exact.empty())
         return out;
     const int sign = total > 0 ? 1 : total < 0 ? -1 : 0;
     Wide rest = total;
     std::vector<size_t> along;
-    for (size_t i = 0; i < groups.size(); ++i)
+    for (size_t i = 0; i < exact.size(); ++i)
     {
-        const Wide w = groups[i].exactDiscountedVat;
+        const Wide w = exact[i];
         if (sign != 0 && ((w > 0 && sign > 0) || (w < 0 && sign < 0)))
             along.push_back (i);
         else
         {
-            out[i] = divideRounded (w, discountedVatToCents);
+            out[i] = divideRounded (w, scale);
             rest -= out[i];
         }
     }
@@ -81,16 +89,32 @@ std::vector<Wide> splitDocumentVat (Wide total, const std::vector<Group>& groups
     }
     // The helper's weights are 64-bit: the unrounded VAT in 10^-10 of a unit is fine enough to
     // order the remainders and holds VAT up to some hundred million.
+    const Wide reduce = scale > pow10 (8) ? scale / pow10 (8) : 1;
     std::vector<std::int64_t> weights;
     for (auto i : along)
     {
-        const Wide w = groups[i].exactDiscountedVat;
-        weights.push_back ((std::int64_t) divideRounded (w < 0 ? -w : w, pow10 (10)));
+        const Wide w = exact[i];
+        weights.push_back ((std::int64_t) divideRounded (w < 0 ? -w : w, reduce));
     }
     const auto shares = splitLargestRemainder ((std::int64_t) rest, weights);
     for (size_t k = 0; k < along.size(); ++k)
         out[along[k]] = shares[k];
     return out;
+}
+
+/** The document's one rounded VAT over the rates by their unrounded VAT. */
+std::vector<Wide> splitDocumentVat (Wide total, const std::vector<Group>& groups)
+{
+    std::vector<Wide> exact;
+    for (const auto& g : groups)
+        exact.push_back (g.exactDiscountedVat);
+    return splitSigned (total, exact, discountedVatToCents);
+}
+
+Wide discountedLineBase (const RacunTotals::Line& line, Wide p)
+{
+    const Wide base = (Wide) line.kolicina.count() * line.cena.count() * (10000 - (Wide) line.rabat.count());
+    return base * (10000 - p);
 }
 } // namespace
 
@@ -141,6 +165,15 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
         group->lineVatCents += divideRounded (base * d, vatToCents);
         group->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
         group->exactDiscountedVat += discounted * d;
+        auto part = std::find_if (group->parts.begin(), group->parts.end(), [&] (const PartSum& x) { return x.part == line.part; });
+        if (part == group->parts.end())
+        {
+            group->parts.push_back ({ line.part });
+            part = group->parts.end() - 1;
+        }
+        part->discountedCents += g;
+        part->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
+        part->exactDiscountedVat += discounted * d;
 
         result.vrednost[n] = cents (f);
         vsota += f;
@@ -182,10 +215,32 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
     result.vsotaPopust = cents (vsotaPopust);
     result.ddvPopust = cents (ddvPopust);
     for (size_t i = 0; i < groups.size(); ++i)
-        result.rates.push_back ({ groups[i].ddvId, groups[i].ddvTip, groups[i].stopnja,
-                                  cents (groups[i].discountedCents), cents (rateVat[i]) });
+    {
+        Rate rate { groups[i].ddvId, groups[i].ddvTip, groups[i].stopnja, cents (groups[i].discountedCents),
+                    cents (rateVat[i]) };
+        const auto& parts = groups[i].parts;
+        std::vector<Wide> partVat;
+        if (metoda == 0)
+            for (const auto& x : parts)
+                partVat.push_back (x.lineDiscountedVatCents);
+        else
+        {
+            std::vector<Wide> exact;
+            for (const auto& x : parts)
+                exact.push_back (metoda == 1 ? x.exactDiscountedVat : x.discountedCents * groups[i].stopnja.count());
+            partVat = splitSigned (rateVat[i], exact, metoda == 1 ? discountedVatToCents : Wide (10000));
+        }
+        for (size_t k = 0; k < parts.size(); ++k)
+            rate.parts.push_back ({ parts[k].part, cents (parts[k].discountedCents), cents (partVat[k]) });
+        result.rates.push_back (rate);
+    }
     std::stable_sort (result.rates.begin(), result.rates.end(),
                       [] (const Rate& a, const Rate& b) { return a.stopnja > b.stopnja; });
     return result;
+}
+
+Amount RacunTotals::discountedBase (const Line& line, Percent popust)
+{
+    return cents (divideRounded (discountedLineBase (line, popust.count()), discountedToCents));
 }
 } // namespace vindoro

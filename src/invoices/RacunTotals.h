@@ -24,6 +24,8 @@ struct RacunTotals
         int ddvId = 0;
         int ddvTip = 0;
         bool deleted = false;
+        /** The caller's column the line's VAT is reported under (a VAT book's kind of supply). */
+        int part = 0;
         // Only for the log line of one VAT id met with two rates.
         juce::String racun, id;
     };
@@ -36,6 +38,18 @@ struct RacunTotals
         Percent stopnja;
         Amount osnova;
         Amount ddv;
+
+        /** The rate's VAT of the lines of one part. Per line (0) the part's rounded line VATs;
+            otherwise the rate's one rounded VAT split over its parts by their unrounded VAT by
+            largest remainder, so the parts always add up to the rate's VAT. */
+        struct Part
+        {
+            int part = 0;
+            Amount osnova;
+            Amount ddv;
+        };
+        /** In the order the parts are first met, last line first. */
+        std::vector<Part> parts;
     };
 
     /** False for an unknown method: nothing was computed and the caller keeps what it had. */
@@ -48,5 +62,9 @@ struct RacunTotals
 
     /** `metoda` 0 per line, 1 per document, 2 per rate; `popust` the document discount. */
     static RacunTotals compute (const std::vector<Line>& lines, Percent popust, int metoda);
+
+    /** The line's value after its own and the document's discount, rounded to the cent: what every
+        base of a rate or a book is summed from. */
+    static Amount discountedBase (const Line& line, Percent popust);
 };
 } // namespace vindoro

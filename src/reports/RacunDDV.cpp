@@ -20,13 +20,13 @@ const juce::String& lineQuery()
         "FROM postavka AS p LEFT JOIN ddv AS d ON d.id=p.ddv LEFT JOIN racun AS r ON r.id=p.racun ";
     return text;
 }
+} // namespace
 
-int methodOf (const juce::String& stored)
+int VatByRate::methodOf (const juce::String& stored)
 {
     const int m = stored.getIntValue();
     return stored.isNotEmpty() && (m == 0 || m == 1) ? m : 2;
 }
-} // namespace
 
 const juce::String& VatByRate::rateQuery()
 {

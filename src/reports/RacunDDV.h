@@ -42,6 +42,10 @@ public:
         from `rows`, matched by the row's id (empty id: the lines without a rate). */
     static void fill (juce::XmlElement* data, const std::vector<Row>& rows);
 
+    /** The calculation method of a stored `metoda`: 0 and 1 as stored, anything else (2, empty,
+        an unknown value of an old version) per rate. */
+    static int methodOf (const juce::String& stored);
+
     /** Runs the rate query for `where` and fills it: a new tree the caller owns, null on failure. */
     static std::unique_ptr<juce::XmlElement> fetch (SqlitetoXml& query, const juce::String& where);
 };

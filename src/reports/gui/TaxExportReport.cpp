@@ -41,7 +41,8 @@ vindoro::taxexport::Table TaxExportReport::exportTable()
     // A fresh read of the window's query: the rows in the order the query gives them, every
     // column whether or not the window shows it.
     auto tree = sqlFetch (getQuery());
-    const auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    completeRows (data);
     const auto* columns = tree != nullptr ? tree->getChildByName ("COLUMNS") : nullptr;
     std::vector<vindoro::taxexport::Column> fields;
     juce::StringArray titles;
@@ -53,6 +54,8 @@ vindoro::taxexport::Table TaxExportReport::exportTable()
             if (std::exchange (first, false))
                 continue;
             const auto name = column->getStringAttribute ("name");
+            if (notWritten.contains (name))
+                continue;
             const int index = exportSpec.indexOfColumn (name);
             // A column the list does not show gets an empty field under its bare name.
             fields.push_back ({ index >= 0 ? name : juce::String(), index >= 0 ? exportSpec.typeAt (index) : 0 });
@@ -97,6 +100,7 @@ void TaxExportReport::reloadData()
     naslov = TRANS (member.titleKey) + TRANS ("Porocilo_od") + start.time.formatted (TRANS ("%Y-%m-%d"))
            + TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
     sqlQuery (baseQuery + " WHERE " + getPogoj() + getLimit());
+    completeRows (getData());
     getTable().getHeader().reSortTable();
     updateTableContent();
     selectReferencedRow();

@@ -49,6 +49,12 @@ public:
     vindoro::taxexport::Result lastExport;
 
 protected:
+    /** Heard after the rows are read, for the window and for the file: a member that writes its
+        amounts from the documents' own totals does it here. */
+    virtual void completeRows (juce::XmlElement* data) { juce::ignoreUnused (data); }
+    /** Result columns that only serve the member (matching rows to documents): never written. */
+    juce::StringArray notWritten;
+
     juce::String baseQuery;
     TableColumnSpec exportSpec;
     Member member;

@@ -1,15 +1,21 @@
 #include "reports/gui/WineRegisterReports.h"
 
+#include "reports/gui/DDVPregled.h"
 #include "reports/gui/PorociloFADNDenar.h"
 #include "reports/gui/PorociloFADNVino.h"
 #include "reports/gui/PorociloProdajaVinaTrgi.h"
 #include "reports/gui/PorociloZalogVina.h"
 #include "reports/gui/PrijavaZalogVina.h"
+#include "reports/gui/RacuniIzdani.h"
+#include "reports/gui/RacuniPrejeti.h"
 #include "reports/gui/TrgatevPorocilo.h"
 #include "widgets/ReportRegistry.h"
 
 namespace
 {
+constexpr int kOutputVatBook = 0;
+constexpr int kInputVatBook = 1;
+constexpr int kVatReturn = 15;
 constexpr int kHarvestDeclarationReport = 2;
 constexpr int kStockDeclarationReport = 3;
 constexpr int kWineSalesByMarketReport = 6;
@@ -26,4 +32,7 @@ void registerWineRegisterReports()
     ReportRegistry::add (kWineStockReport, [] { return std::make_unique<PorociloZalogVina>(); });
     ReportRegistry::add (kFadnMoneyReport, [] { return std::make_unique<PorociloFADNDenar>(); });
     ReportRegistry::add (kFadnWineReport, [] { return std::make_unique<PorociloFADNVino>(); });
+    ReportRegistry::add (kOutputVatBook, [] { return std::make_unique<RacuniIzdani>(); });
+    ReportRegistry::add (kInputVatBook, [] { return std::make_unique<RacuniPrejeti>(); });
+    ReportRegistry::add (kVatReturn, [] { return std::make_unique<DDVPregled>(); });
 }

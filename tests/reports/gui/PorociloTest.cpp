@@ -9,6 +9,7 @@
 #include "reports/gui/HarvestFixture.h"
 #include "partners/gui/StrankaButtonPropertyComponent.h"
 #include "reports/gui/Porocilo.h"
+#include "reports/gui/RacuniIzdani.h"
 #include "warehouse/gui/SkladisceChoicePropertyComponent.h"
 #include "widgets/PorociloProgressThread.h"
 #include "widgets/PrintDialog.h"
@@ -155,15 +156,21 @@ protected:
 
 TEST_F (ReportsWindow, ARememberedReportOutsideTheListOpensTheFirstBook)
 {
+    // A person who cancels the file chooser: the export writes nothing.
+    struct Cancelled : ExportFileChooser
+    {
+        Cancelled() { ExportFileChooser::set (this); }
+        ~Cancelled() override { ExportFileChooser::set (nullptr); }
+        juce::File chooseFileToSave (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+    } cancelled;
     for (int stored : { 19, -1, 200 })
     {
         vtest::LogCapture log;
         settings().setValue ("Porocilo:tip", stored);
         Porocilo window;
         EXPECT_EQ (window.getReportTip(), 0) << stored;
-        EXPECT_EQ (window.getReport(), nullptr);   // the VAT books come with their subsystem
-        EXPECT_TRUE (log.contains (juce::String (Porocilo::kUnknownReport) + "0"));
-        EXPECT_TRUE (window.buttonAction (ButtonCode::print));
+        EXPECT_NE (dynamic_cast<RacuniIzdani*> (window.getReport()), nullptr);
+        EXPECT_FALSE (log.contains (juce::String (Porocilo::kUnknownReport) + "0"));
         EXPECT_TRUE (window.buttonAction (ButtonCode::exportTable));
     }
     EXPECT_EQ (Porocilo::reportList().size(), 24u);

@@ -1,0 +1,142 @@
+// A year's output and input VAT books over 100,000 invoices of three to five lines each, prepared
+// (query, amounts from each document's totals, table refresh) and exported with their envelopes,
+// beside their bare queries plus writing the same files ("books_to_bare_ratio"; aim: within 3 times).
+#include "core/Globals.h"
+#include "db/SQLtoXml.h"
+#include "reports/VatBooks.h"
+#include "reports/gui/RacuniIzdani.h"
+#include "reports/gui/RacuniPrejeti.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int kInvoices = 100000;
+
+struct DiscardingLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
+struct BookDatabase
+{
+    BookDatabase()
+    {
+        folder.createDirectory();
+        juce::PropertiesFile::Options options;
+        options.applicationName = "VindoroBench";
+        options.filenameSuffix = "settings";
+        options.folderName = folder.getFullPathName();
+        properties.setStorageParameters (options);
+        setAppProperties (&properties);
+        const auto file = folder.getChildFile ("books.db");
+        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
+        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
+
+        SQLtoXml q;
+        const juce::String n (kInvoices);
+        q.sqlQueryNA ("BEGIN");
+        q.sqlQueryNA ("INSERT INTO stranka(id,ime,naselje,drzava,tipdavka,davcna) VALUES (10,'Kupec doma','Ptuj',185,1,'SI12345678'),"
+                      "(11,'Kupec EU','Wien',40,1,'ATU1'),(12,'Kupec','Boston',215,0,'')");
+        q.sqlQueryNA ("INSERT INTO glavna(id,opravilo,datum,dt) VALUES (1,1,'2024-01-01 08:00:00','2024-01-01 08:00:00')");
+        // Every method, issued and received alike, spread over the year.
+        q.sqlQueryNA ("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + n + ") "
+                      "INSERT INTO racun(id,tip,status,kupecracun,oznaka,datum,datumopravila,datumprejeto,metoda,popust,glavna) "
+                      "SELECT i, CASE i % 4 WHEN 0 THEN 0 WHEN 1 THEN 10 WHEN 2 THEN 0 ELSE 12 END, 30, 10 + i % 3, 'R-' || i, "
+                      "date('2024-01-01', '+' || (i % 365) || ' days'), date('2024-01-01', '+' || (i % 365) || ' days'), "
+                      "date('2024-01-01', '+' || (i % 365) || ' days'), i % 3, (i % 5), 1 FROM k");
+        q.sqlQueryNA ("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + n + "), "
+                      "l(j) AS (VALUES (0),(1),(2),(3),(4)) "
+                      "INSERT INTO postavka(racun,artikel,tip,kolicina,cena,popust,ddv) SELECT i, 1, "
+                      "CASE WHEN i % 2 = 0 THEN 2 + j ELSE 101 + j END, 1 + j, 0.125 * (1 + (i + j) % 40), "
+                      "(j % 2) * 10, CASE WHEN j % 2 = 0 THEN 7 ELSE 3 END FROM k, l WHERE j < 3 + i % 3");
+        q.sqlQueryNA ("COMMIT");
+        juce::Logger::setCurrentLogger (&quiet);
+    }
+
+    ~BookDatabase()
+    {
+        juce::Logger::setCurrentLogger (nullptr);
+        SqlitetoXml::disconnect();
+        setAppProperties (nullptr);
+        folder.deleteRecursively();
+    }
+
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
+    juce::ApplicationProperties properties;
+    DiscardingLogger quiet;
+};
+
+BookDatabase& database()
+{
+    static BookDatabase db;
+    return db;
+}
+
+double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
+
+void year (PorociloPogoj& r)
+{
+    r.clearConditions();
+    r.setLimit (-1);
+    r.setStartDate ("2024-01-01 00:00:00");
+    r.setEndDate ("2025-01-01 00:00:00");
+}
+
+/** The rows as they come, every column but the first, written as a book is. */
+vindoro::taxexport::Table bareTable (const juce::XmlElement* data)
+{
+    vindoro::taxexport::Table t;
+    if (data == nullptr)
+        return t;
+    for (auto* row : data->getChildIterator())
+    {
+        juce::StringArray fields;
+        for (int i = 1; i < row->getNumAttributes(); ++i)
+            fields.add (row->getAttributeValue (i));
+        t.rows.push_back (fields);
+    }
+    return t;
+}
+
+void BM_VatBooksOfAYearBesideBareQueries (benchmark::State& state)
+{
+    database();
+    RacuniIzdani output;
+    RacuniPrejeti input;
+    const auto file = database().folder.getChildFile ("book.txt");
+    double bare = 0, books = 0;
+    int rows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
+        {
+            year (*book);
+            SqlitetoXml q;
+            const auto& query = book == &output ? vindoro::vatbooks::outputBookQuery() : vindoro::vatbooks::inputBookQuery();
+            auto tree = q.sqlFetch (query + " WHERE " + book->getPogoj());
+            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, bareTable (tree != nullptr ? tree->getChildByName ("DATA") : nullptr), ";",
+                                                                             ";\r\n", book->envelopeInfo()));
+        }
+        bare += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = 0;
+        for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
+        {
+            year (*book);
+            book->reloadData();
+            rows += book->getNumRows();
+            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, book->exportTable(), ";", ";\r\n",
+                                                                             book->envelopeInfo()));
+        }
+        books += msSince (t);
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bare / (double) state.iterations();
+    state.counters["books_ms"] = books / (double) state.iterations();
+    state.counters["books_to_bare_ratio"] = books / bare;
+}
+BENCHMARK (BM_VatBooksOfAYearBesideBareQueries)->Unit (benchmark::kMillisecond)->Iterations (1);
+} // namespace

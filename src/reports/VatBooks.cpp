@@ -1,0 +1,436 @@
+#include "reports/VatBooks.h"
+
+#include "db/SqlitetoXml.h"
+#include "invoices/RacunTotals.h"
+#include "reports/RacunDDV.h"
+
+#include <algorithm>
+
+namespace vindoro::vatbooks
+{
+namespace
+{
+const char* const kFrom =
+    " FROM postavka AS p LEFT JOIN racun AS r ON p.racun=r.id LEFT JOIN glavna AS g ON g.id=r.glavna"
+    " LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava"
+    " LEFT JOIN ddv ON p.ddv=ddv.id";
+
+// The party groups of the tax records: the SQL text and its reading here.
+struct Party
+{
+    const char* sql;
+    PartyTest test;
+};
+const Party kAnyParty { "", PartyTest::any };
+const Party kHomeOrNotPayerOrOutside { "(d.kratica='SI' OR NOT s.tipdavka OR d.eu=0)", PartyTest::homeOrNotPayerOrOutside };
+const Party kHomeOrUnregisteredEu { "(d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1))", PartyTest::homeOrUnregisteredEu };
+const Party kHomeOrUnregisteredEuBare { "d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1)", PartyTest::homeOrUnregisteredEu };
+const Party kPayerInOtherEu { "d.eu=1 AND d.kratica!='SI' AND s.tipdavka", PartyTest::payerInOtherEu };
+const Party kHomePayer { "(d.eu AND d.kratica='SI' AND s.tipdavka)", PartyTest::homePayer };
+const Party kPayerInOtherEuFlag { "d.eu AND d.kratica!='SI' AND s.tipdavka", PartyTest::payerInOtherEu };
+const Party kHomeNotPayer { "(d.kratica='SI' AND NOT s.tipdavka)", PartyTest::homeNotPayer };
+const Party kOutsideEu { "d.eu=0", PartyTest::outsideEu };
+const Party kNotEu { "d.eu!=1", PartyTest::notEu };
+
+const std::vector<int> kSupplies { 2, 3, 4, 5, 6 };
+const std::vector<int> kAcquired { 101, 103, 104, 107, 115 };
+const std::vector<int> kPurchases { 101, 102, 103, 104, 107, 115 };
+
+juce::String list (const std::vector<int>& numbers)
+{
+    juce::StringArray out;
+    for (auto n : numbers)
+        out.add (juce::String (n));
+    return out.joinIntoString (",");
+}
+
+juce::String kindSelector (const std::vector<int>& kinds)
+{
+    return "CASE WHEN p.tip IN (" + list (kinds) + ") THEN 1.0 ELSE 0.0 END";
+}
+
+// The deductible purchases: kind 118 only from a home party or one not registered for VAT.
+const juce::String& deductibleSelector()
+{
+    static const juce::String text = "CASE WHEN p.tip IN (101,102,103,104,107,115) THEN 1.0 WHEN p.tip IN (118) AND "
+                                     "(d.kratica='SI' OR NOT s.tipdavka) THEN 1.0 ELSE 0.0 END";
+    return text;
+}
+
+juce::String netSql (const juce::String& selector)
+{
+    return "SUM(ROUND((1.0-1e-2*r.popust)*(1.0-1e-2*p.popust)*p.cena*p.kolicina * " + selector + " + 1e-12,2))";
+}
+
+juce::String taxSql (const juce::String& selector, const std::vector<int>& tips)
+{
+    const auto t = list (tips);
+    const auto perDocument = "ROUND(SUM(ROUND((1.0-1e-2*r.popust)*(1-1e-2*p.popust)*p.cena*p.kolicina*" + selector
+                           + "+1e-12,2)*CASE WHEN ddv.tip IN (" + t + ") THEN 1e-2*ddv.stopnja ELSE 0.0 END)+1e-12,2)";
+    const auto perRate = "(SELECT SUM(loceno) FROM (SELECT ROUND(SUM(ROUND(p.kolicina*p.cena*(1.0-r.popust*1e-2)*"
+                         "(1.0-p.popust*1e-2)*" + selector + "+1e-12,2))*ddv.stopnja*1e-2+1e-12,2) AS loceno,r.id AS raid "
+                         "FROM postavka AS p LEFT JOIN racun AS r ON r.id=p.racun LEFT JOIN ddv ON ddv.id=p.ddv "
+                         "LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava WHERE ddv.tip IN ("
+                       + t + ") GROUP BY p.ddv,p.racun) AS ddvloceno WHERE raid=p.racun)";
+    const auto perLine = "SUM(ROUND((1.0-1e-2*r.popust)*(1-1e-2*p.popust)*p.cena*p.kolicina*" + selector
+                       + "*CASE WHEN ddv.tip IN (" + t + ") THEN 1e-2*ddv.stopnja ELSE 0.0 END+1e-12,2))";
+    return "CASE WHEN r.metoda=1 THEN " + perDocument + " WHEN r.metoda=2 THEN " + perRate + " ELSE " + perLine + " END";
+}
+
+/** The value under its party and document conditions: NULL where they do not hold. */
+juce::String when (const juce::String& party, const juce::String& documents, const juce::String& value)
+{
+    juce::StringArray tests;
+    if (party.isNotEmpty())
+        tests.add (party);
+    if (documents.isNotEmpty())
+        tests.add ("r.tip IN (" + documents + ")");
+    if (tests.isEmpty())
+        return value;
+    return "CASE WHEN " + tests.joinIntoString (" AND ") + " THEN " + value + " ELSE NULL END";
+}
+
+Field text (const char* name, const juce::String& sql)
+{
+    return { name, sql, {} };
+}
+
+std::vector<int> kindsOf (const juce::String& documents)
+{
+    std::vector<int> out;
+    for (const auto& k : juce::StringArray::fromTokens (documents, ",", {}))
+        out.push_back (k.getIntValue());
+    return out;
+}
+
+Field net (const char* name, const Party& party, const juce::String& documents, std::vector<int> kinds)
+{
+    const auto sql = when (party.sql, documents, netSql (kindSelector (kinds)));
+    return { name, sql, { Value::net, std::move (kinds), {} }, party.test, kindsOf (documents) };
+}
+
+Field vat (const char* name, const Party& party, const juce::String& documents, std::vector<int> kinds,
+           std::vector<int> tips)
+{
+    const auto sql = when (party.sql, documents, taxSql (kindSelector (kinds), tips));
+    return { name, sql, { Value::vat, std::move (kinds), std::move (tips) }, party.test, kindsOf (documents) };
+}
+
+Field deductible (const char* name, std::vector<int> tips)
+{
+    const auto sql = when ({}, "10,12", taxSql (deductibleSelector(), tips));
+    return { name, sql, { Value::vat, kPurchases, std::move (tips), true }, PartyTest::any, { 10, 12 } };
+}
+
+const char* const kVatDate = "CASE WHEN r.tip IN (0,2) THEN r.datumopravila ELSE r.datumprejeto END";
+// A party the bank import made has no place: its name must not turn NULL with it.
+const char* const kPartyNameAndPlace = "substr(IFNULL(s.ime,'') || ' ' || IFNULL(s.naselje,''),1,50)";
+
+juce::String selectOf (const std::vector<Field>& fields)
+{
+    juce::StringArray columns;
+    for (const auto& f : fields)
+        columns.add (f.sql + " AS " + f.name);
+    columns.add ("r.id AS " + juce::String (kDocumentColumn));
+    return "SELECT " + columns.joinIntoString (",") + kFrom;
+}
+
+bool contains (const std::vector<int>& set, int n)
+{
+    return std::find (set.begin(), set.end(), n) != set.end();
+}
+
+Amount sumOf (const std::map<int, Amount>& byKey, const std::vector<int>& keys)
+{
+    Amount out;
+    for (auto k : keys)
+        if (auto found = byKey.find (k); found != byKey.end())
+            out = out + found->second;
+    return out;
+}
+} // namespace
+
+const std::vector<Field>& outputBookFields()
+{
+    static const std::vector<Field> fields {
+        text ("datumddv", kVatDate),
+        text ("p1", "CASE WHEN r.tip IN (0,2) THEN strftime('%m%m',r.datumopravila) ELSE strftime('%m%m',r.datumprejeto) END"),
+        text ("p2", "strftime('%d%m%Y',g.dt)"),
+        text ("p3", "substr(r.oznaka,1,30)"),
+        text ("p4", "strftime('%d%m%Y',r.datum)"),
+        text ("p5", kPartyNameAndPlace),
+        text ("p6", "s.davcna"),
+        net ("p7", kHomeOrNotPayerOrOutside, "0,2", kSupplies),
+        net ("p8", kHomeOrUnregisteredEu, "0,2", { 7 }),
+        text ("p9", "NULL"),
+        net ("p10", kPayerInOtherEu, "0,2", kSupplies),
+        text ("p11", "NULL"),
+        text ("p12", "NULL"),
+        text ("p13", "NULL"),
+        vat ("p14", kHomeOrNotPayerOrOutside, "0,2", kSupplies, { 1 }),
+        vat ("p15", kHomeOrNotPayerOrOutside, "0,2", kSupplies, { 2 }),
+        vat ("p16", kPayerInOtherEu, "10,12", kAcquired, { 1 }),
+        vat ("p17", kPayerInOtherEu, "10,12", { 102 }, { 1 }),
+        vat ("p18", kPayerInOtherEu, "10,12", kAcquired, { 2 }),
+        vat ("p19", kPayerInOtherEu, "10,12", { 102 }, { 2 }),
+        vat ("p20", kHomeOrUnregisteredEu, "10,12", { 118 }, { 1 }),
+        vat ("p21", kHomeOrUnregisteredEu, "10,12", { 118 }, { 2 }),
+        vat ("p22", kOutsideEu, "10,12", kPurchases, { 1, 2 }),
+        text ("p23", "NULL"),
+        text ("p24", "NULL"),
+    };
+    return fields;
+}
+
+const std::vector<Field>& inputBookFields()
+{
+    static const std::vector<Field> fields = []
+    {
+        std::vector<Field> f {
+            text ("datumddv", kVatDate),
+            text ("p1", "strftime('%m%m',r.datumprejeto)"),
+            text ("p2", "strftime('%d%m%Y',g.dt)"),
+            text ("p3", "strftime('%d%m%Y',r.datumprejeto)"),
+            text ("p4", "substr(r.oznaka,1,30)"),
+            text ("p5", "strftime('%d%m%Y',r.datum)"),
+            text ("p6", kPartyNameAndPlace),
+            text ("p7", "s.davcna"),
+            net ("p8", kHomePayer, {}, kPurchases),
+            net ("p9", kHomeOrUnregisteredEuBare, {}, { 118 }),
+            net ("p10", kPayerInOtherEuFlag, {}, { 101, 103, 104, 107 }),
+            net ("p11", kPayerInOtherEuFlag, {}, { 102 }),
+            net ("p12", kAnyParty, {}, { 115 }),
+            net ("p13", kAnyParty, {}, { 104, 107 }),
+            net ("p14", kAnyParty, {}, { 106, 113, 114, 116 }),
+            net ("p15", kAnyParty, {}, { 116 }),
+            net ("p16", kAnyParty, {}, { 113 }),
+            vat ("p17", kAnyParty, {}, { 105, 117 }, { 1, 2, 3, 4, 5 }),
+            vat ("p18", kAnyParty, {}, kPurchases, { 1 }),
+            vat ("p19", kAnyParty, {}, kPurchases, { 2 }),
+            vat ("p20", kAnyParty, {}, kPurchases, { 3 }),
+        };
+        f.push_back ({ "p20a", when (kHomeNotPayer.sql, {}, netSql ("CASE WHEN ddv.tip IN (6) THEN 1.0 ELSE 0.0 END")),
+                       { Value::netAtRate, {}, { 6 } }, kHomeNotPayer.test, {} });
+        f.push_back (text ("p21", "NULL"));
+        return f;
+    }();
+    return fields;
+}
+
+const std::vector<Field>& returnFields()
+{
+    static const std::vector<Field> fields {
+        text ("datumddv", kVatDate),
+        text ("datumknjizenja", "g.dt"),
+        text ("dokument", "r.oznaka"),
+        text ("kupec", "s.ime"),
+        text ("davcna", "s.davcna"),
+        net ("p11", kHomeOrNotPayerOrOutside, "0,2", kSupplies),
+        net ("p11a", kHomeOrUnregisteredEu, "0,2", { 7 }),
+        net ("p12", kPayerInOtherEu, "0,2", kSupplies),
+        text ("p13", "0.0"),
+        text ("p14", "0.0"),
+        text ("p15", "0.0"),
+        vat ("p21", kHomeOrNotPayerOrOutside, "0,2", kSupplies, { 1 }),
+        vat ("p22", kHomeOrNotPayerOrOutside, "0,2", kSupplies, { 2 }),
+        vat ("p23", kPayerInOtherEu, "10,12", kAcquired, { 1 }),
+        vat ("p23a", kPayerInOtherEu, "10,12", { 102 }, { 1 }),
+        vat ("p24", kPayerInOtherEu, "10,12", kAcquired, { 2 }),
+        vat ("p24a", kPayerInOtherEu, "10,12", { 102 }, { 2 }),
+        vat ("p25", kHomeOrUnregisteredEu, "10,12", { 118 }, { 1 }),
+        vat ("p25a", kHomeOrUnregisteredEu, "10,12", { 118 }, { 2 }),
+        vat ("p26", kNotEu, "10,12", kPurchases, { 1, 2 }),
+        net ("p31", kHomePayer, "10,12", kPurchases),
+        net ("p31a", kHomeOrUnregisteredEu, "10,12", { 118 }),
+        net ("p32", kPayerInOtherEuFlag, "10,12", { 101, 103, 104, 107 }),
+        net ("p32a", kPayerInOtherEuFlag, "10,12", { 102 }),
+        net ("p33", kAnyParty, "10,12", { 106, 113, 114, 116 }),
+        net ("p34", kAnyParty, "10,12", { 115 }),
+        net ("p35", kAnyParty, "10,12", { 104, 107 }),
+        deductible ("p41", { 1 }),
+        deductible ("p42", { 2 }),
+        vat ("p43", kAnyParty, "10,12", kPurchases, { 3 }),
+    };
+    return fields;
+}
+
+const juce::String& outputBookQuery()
+{
+    static const juce::String text = selectOf (outputBookFields());
+    return text;
+}
+
+const juce::String& inputBookQuery()
+{
+    static const juce::String text = selectOf (inputBookFields());
+    return text;
+}
+
+const juce::String& returnQuery()
+{
+    static const juce::String text = selectOf (returnFields());
+    return text;
+}
+
+int partOf (int itemKind)
+{
+    if (contains (kSupplies, itemKind))
+        return 1;
+    if (contains (kAcquired, itemKind))
+        return 2;
+    switch (itemKind)
+    {
+        case 102: return 3;
+        case 118: return 4;
+        case 105:
+        case 117: return 5;
+        default: return 0;
+    }
+}
+
+Amount Figures::amountOf (const Value& value) const
+{
+    switch (value.kind)
+    {
+        case Value::net:
+            return sumOf (basePerKind, value.kinds);
+        case Value::netAtRate:
+            return sumOf (basePerVatKind, value.tips);
+        case Value::vat:
+        {
+            Amount out;
+            for (const auto& share : vat)
+            {
+                if (share.part == 0 || ! contains (value.tips, share.tip))
+                    continue;
+                const bool counts = (share.part == 4 && value.selfTaxedWhenHome)
+                                        ? homeOrUnregistered
+                                        : std::any_of (value.kinds.begin(), value.kinds.end(),
+                                                       [&] (int k) { return partOf (k) == share.part; });
+                if (counts)
+                    out = out + share.ddv;
+            }
+            return out;
+        }
+        case Value::none:
+            break;
+    }
+    return {};
+}
+
+bool Figures::applies (const Field& field) const
+{
+    if (! field.documents.empty() && ! contains (field.documents, tip))
+        return false;
+    // Each test is true only where every part it needs is known, as SQL's CASE takes a NULL.
+    const bool home = kratica == "SI";
+    const bool abroad = kratica.isNotEmpty() && kratica != "SI";
+    const bool payer = tipdavka > 0, notPayer = tipdavka == 0;
+    switch (field.party)
+    {
+        case PartyTest::any: return true;
+        case PartyTest::homeOrNotPayerOrOutside: return home || notPayer || eu == 0;
+        case PartyTest::homeOrUnregisteredEu: return home || (notPayer && eu == 1);
+        case PartyTest::payerInOtherEu: return eu > 0 && abroad && payer;
+        case PartyTest::homePayer: return eu > 0 && home && payer;
+        case PartyTest::homeNotPayer: return home && notPayer;
+        case PartyTest::outsideEu: return eu == 0;
+        case PartyTest::notEu: return eu >= 0 && eu != 1;
+    }
+    return false;
+}
+
+std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions)
+{
+    std::map<int, Figures> out;
+    auto tree = query.sqlFetch ("SELECT p.racun AS racun,p.id AS id,p.kolicina AS kolicina,p.cena AS cena,"
+                                "p.popust AS popust,p.tip AS ptip,ddv.id AS ddvid,ddv.stopnja AS stopnja,ddv.tip AS ddvtip,"
+                                "r.popust AS rpopust,r.metoda AS metoda,r.tip AS rtip,IFNULL(d.kratica,'') AS kratica,"
+                                "IFNULL(d.eu,-1) AS eu,IFNULL(s.tipdavka,-1) AS tipdavka"
+                                + juce::String (kFrom) + " WHERE " + conditions + " ORDER BY p.racun,p.id");
+    const auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr)
+        return out;
+
+    std::vector<RacunTotals::Line> lines;
+    Percent popust;
+    int metoda = 2;
+    Figures* current = nullptr;
+    auto close = [&]
+    {
+        if (current == nullptr || lines.empty())
+            return;
+        for (const auto& rate : RacunTotals::compute (lines, popust, metoda).rates)
+            for (const auto& part : rate.parts)
+                current->vat.push_back ({ rate.ddvTip, part.part, part.ddv });
+        lines.clear();
+    };
+
+    int racun = -1;
+    for (auto* item : data->getChildIterator())
+    {
+        const int thisRacun = item->getIntAttribute ("racun");
+        if (current == nullptr || thisRacun != racun)
+        {
+            close();
+            racun = thisRacun;
+            current = &out[racun];
+            popust = Percent::fromColumn (*item, "rpopust");
+            metoda = VatByRate::methodOf (item->getStringAttribute ("metoda"));
+            current->tip = item->getIntAttribute ("rtip");
+            current->kratica = item->getStringAttribute ("kratica");
+            current->eu = item->getIntAttribute ("eu", -1);
+            current->tipdavka = item->getIntAttribute ("tipdavka", -1);
+            current->homeOrUnregistered = current->kratica == "SI" || current->tipdavka == 0;
+        }
+        RacunTotals::Line line;
+        line.kolicina = Quantity::fromColumn (*item, "kolicina");
+        line.cena = Quantity::fromColumn (*item, "cena");
+        line.rabat = Percent::fromColumn (*item, "popust");
+        line.stopnja = Percent::fromColumn (*item, "stopnja");
+        line.ddvId = item->getIntAttribute ("ddvid", 0);
+        line.ddvTip = item->getIntAttribute ("ddvtip", 0);
+        const int kind = item->getIntAttribute ("ptip", 1);
+        line.part = partOf (kind);
+        line.racun = juce::String (racun);
+        line.id = item->getStringAttribute ("id");
+        const auto base = RacunTotals::discountedBase (line, popust);
+        current->basePerKind[kind] = current->basePerKind[kind] + base;
+        if (item->getStringAttribute ("ddvtip").isNotEmpty())
+            current->basePerVatKind[line.ddvTip] = current->basePerVatKind[line.ddvTip] + base;
+        lines.push_back (line);
+    }
+    close();
+    return out;
+}
+
+void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::map<int, Figures>& figures)
+{
+    if (data == nullptr)
+        return;
+    for (auto* row : data->getChildIterator())
+    {
+        const auto found = figures.find (row->getIntAttribute (kDocumentColumn, -1));
+        for (const auto& field : fields)
+        {
+            if (field.value.kind == Value::none)
+                continue;
+            if (found != figures.end() && found->second.applies (field))
+                row->setAttribute (field.name, found->second.amountOf (field.value).toSql());
+            else
+                row->setAttribute (field.name, juce::String());
+        }
+    }
+}
+
+void addFixedConditions (PorociloPogoj& report, const juce::String& kinds)
+{
+    report.addCondition ("r.status>=" + juce::String (30));
+    report.addCondition ("r.tip IN (" + kinds + ")");
+}
+
+juce::String tail (const juce::String& order)
+{
+    return " GROUP BY r.id ORDER BY " + order;
+}
+} // namespace vindoro::vatbooks

@@ -1,0 +1,25 @@
+#include "reports/gui/VatBookReport.h"
+
+VatBookReport::VatBookReport (const std::vector<vindoro::vatbooks::Field>& f, const juce::String& query,
+                              const TableColumnSpec& windowSpec, const TableColumnSpec& exportSpec, Member member,
+                              juce::String k)
+    : TaxExportReport (query, windowSpec, exportSpec, std::move (member)), fields (f), kinds (std::move (k))
+{
+    notWritten.add (vindoro::vatbooks::kDocumentColumn);
+    auto& header = getTable().getHeader();
+    header.setStretchToFitActive (false);
+}
+
+juce::String VatBookReport::getPogoj()
+{
+    vindoro::vatbooks::addFixedConditions (*this, kinds);
+    lastConditions = PorociloPogoj::getPogoj();
+    return lastConditions + vindoro::vatbooks::tail ("r.id");
+}
+
+void VatBookReport::completeRows (juce::XmlElement* data)
+{
+    if (data == nullptr || lastConditions.isEmpty())
+        return;
+    vindoro::vatbooks::fill (data, fields, vindoro::vatbooks::compute (*this, lastConditions));
+}

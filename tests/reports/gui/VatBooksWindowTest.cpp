@@ -1,0 +1,229 @@
+// The VAT books and the VAT return as a person uses them: each book exported for a small fixture
+// equal byte for byte to a file written by hand, with its envelope; the reports registry making
+// all three; the return's rows, sums and difference; and from the main board by clicks the output
+// book of a quarter prepared and exported, and the return printed to the test queue and rendered.
+#include "app/MainContentComponent.h"
+#include "frame/VindorWindow.h"
+#include "partners/OwnCompany.h"
+#include "reports/gui/DDVPregled.h"
+#include "reports/gui/Porocilo.h"
+#include "reports/gui/RacuniIzdani.h"
+#include "reports/gui/RacuniPrejeti.h"
+#include "support/BoardWiring.h"
+#include "support/CupsTestQueue.h"
+#include "support/GhostscriptRender.h"
+#include "support/ScriptedAnswerer.h"
+#include "support/TestSupport.h"
+#include "support/WidgetTestSupport.h"
+#include "support/WindowTestParts.h"
+#include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/PrintDialog.h"
+#include "widgets/ReportRegistry.h"
+#include "widgets/Statistika.h"
+#include "widgets/VindorChoicePropertyComponent.h"
+#include "reports/VatBooksFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vbtest;
+
+namespace
+{
+class ChosenExport : public ExportFileChooser
+{
+public:
+    explicit ChosenExport (juce::File answer) : file (std::move (answer)) { ExportFileChooser::set (this); }
+    ~ChosenExport() override { ExportFileChooser::set (nullptr); }
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String&) override
+    {
+        asked.add (title + "|" + start.getFileName());
+        return file;
+    }
+    juce::File file;
+    juce::StringArray asked;
+};
+
+juce::String tool (const char* name, const juce::File& file)
+{
+    juce::ChildProcess p;
+    if (! p.start (juce::StringArray { name, file.getFullPathName() }))
+        return {};
+    return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
+}
+
+class VatBooksWindowTest : public VatBooksFixture
+{
+protected:
+    void SetUp() override
+    {
+        VatBooksFixture::SetUp();
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        saved = getPodjetje();
+        getPodjetje().dolgoime = "Vinarstvo Novak d.o.o.";
+        getPodjetje().davcna = "SI11223344";
+        // The golden files' documents, all of March 2024.
+        document (1, 0, kHomePayer, { { 2, 1, 100, 7 }, { 5, 1, 50, 3 } });
+        document (2, 0, kNoPlace, { { 2, 2, 10, 6 } });
+        document (3, 0, kEuPayer, { { 2, 2, 50, 6 } });
+        document (11, 10, kHomePayer, { { 101, 1, 100, 7 } });
+        document (12, 10, kHomePrivate, { { 101, 1, 12.3, 11 } });
+        document (13, 10, kNoPlace, { { 102, 1, 10, 7 } });
+    }
+    void TearDown() override
+    {
+        getPodjetje() = saved;
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
+    static void quarter (PorociloPogoj& report)
+    {
+        report.clearConditions();
+        report.setLimit (-1);
+        report.setStartDate ("2024-01-01 00:00:00");
+        report.setEndDate ("2024-04-01 00:00:00");
+    }
+
+    StrankaRecord saved;
+    vtest::ScriptedAnswerer answers;
+};
+
+TEST_F (VatBooksWindowTest, EachBookExportsTheFileWrittenByHandWithItsEnvelope)
+{
+    const auto golden = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/reports/golden");
+    struct Book
+    {
+        std::unique_ptr<TaxExportReport> report;
+        const char* defaultName;
+        const char* goldenName;
+        const char* heading;
+    };
+    Book books[] = { { std::make_unique<RacuniIzdani>(), "IZPIS OBRACUNANEGA DDV.txt", "output-vat-book.txt", "obrazec_porociloobracun_ddv" },
+                     { std::make_unique<RacuniPrejeti>(), "IZPIS ODBITKA DDV.txt", "input-vat-book.txt", "obrazec_porociloodbitek_ddv" } };
+    for (auto& b : books)
+    {
+        vtest::TempFolder folder;
+        ChosenExport chooser (folder.file ("book.csv"));
+        quarter (*b.report);
+        b.report->reloadData();
+        ASSERT_EQ (b.report->getNumRows(), 3) << b.goldenName;
+        EXPECT_TRUE (b.report->exportAction());
+        EXPECT_TRUE (chooser.asked[0].endsWith ("|" + juce::String (b.defaultName)));
+        const auto file = folder.file ("book.txt");
+        EXPECT_EQ (vtest::bytesOf (file), vtest::bytesOf (golden.getChildFile (b.goldenName))) << b.goldenName;
+
+        const auto envelope = juce::StringArray::fromLines (folder.file ("ovojnica_book.txt").loadFileAsString());
+        EXPECT_EQ (envelope[0], "Vinarstvo Novak d.o.o., 11223344");
+        EXPECT_EQ (envelope[1], TRANS (b.heading));
+        EXPECT_EQ (envelope[2], TRANS ("Porocilo_od") + "01.01.2024" + TRANS ("Porocilo_do") + "31.03.2024");
+        EXPECT_EQ (envelope[3], TRANS ("nzapisov_ddv_report") + "=3");
+        EXPECT_EQ (envelope[4], "MD5=" + tool ("md5sum", file));
+        EXPECT_EQ (envelope[5], "SHA1=" + tool ("sha1sum", file));
+
+        // A second run writes the same bytes: one row per document in document order.
+        const auto first = vtest::bytesOf (file);
+        b.report->reloadData();
+        EXPECT_TRUE (b.report->exportAction());
+        EXPECT_EQ (vtest::bytesOf (file), first);
+    }
+}
+
+TEST_F (VatBooksWindowTest, TheRegistryMakesTheBooksAndTheReturn)
+{
+    EXPECT_NE (dynamic_cast<RacuniIzdani*> (ReportRegistry::make (0).get()), nullptr);
+    EXPECT_NE (dynamic_cast<RacuniPrejeti*> (ReportRegistry::make (1).get()), nullptr);
+    auto made = ReportRegistry::make (15);
+    auto* vatReturn = dynamic_cast<DDVPregled*> (made.get());
+    ASSERT_NE (vatReturn, nullptr);
+    EXPECT_TRUE (vatReturn->printsOwnForm());
+    EXPECT_TRUE (vatReturn->usesEndDate());
+}
+
+TEST_F (VatBooksWindowTest, TheReturnSumsItsFieldsAndTheDifference)
+{
+    DDVPregled report;
+    quarter (report);
+    report.reloadData();
+    EXPECT_EQ (report.getNaslov(), TRANS ("obrazec_ddv_1") + TRANS ("Porocilo_od") + "01.01.2024" + TRANS ("Porocilo_do") + "31.03.2024");
+    ASSERT_EQ (report.getNumRows(), 6);
+    // Output VAT 22.00 + 4.75; deductible 22.00 + 2.20 (document 12 has no VAT): 2.55 to pay. The
+    // received documents have empty output fields and the issued ones empty deductible fields.
+    EXPECT_EQ (report.getDDVDifference().toSql(), "2.55");
+    auto* stats = report.getStatistika();
+    ASSERT_NE (stats, nullptr);
+    EXPECT_NEAR (stats->getStats ("p21").sum, 22.00, 1e-9);
+    EXPECT_NEAR (stats->getStats ("p41").sum, 24.20, 1e-9);
+
+    // A received document from an EU payer: its services' VAT is due and deductible alike.
+    document (20, 10, kEuPayer, { { 102, 1, 100, 7 } });
+    quarter (report);
+    report.reloadData();
+    EXPECT_EQ (report.getDDVDifference().toSql(), "2.55");
+}
+
+TEST_F (VatBooksWindowTest, OutputBookOfAQuarterFromTheBoardByClicks)
+{
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
+    ASSERT_NE (window, nullptr);
+    auto* reports = dynamic_cast<Porocilo*> (window->getAction());
+    ASSERT_NE (reports, nullptr);
+    auto choose = [&] (int id)
+    {
+        const auto& list = Porocilo::reportList();
+        const auto entry = std::find_if (list.begin(), list.end(), [id] (const auto& e) { return e.id == id; });
+        const auto itemIndex = (int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; });
+        auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
+        combo->setSelectedItemIndex (itemIndex, juce::sendNotificationSync);
+        wtest::pump (60);
+    };
+
+    choose (0);
+    ASSERT_NE (dynamic_cast<RacuniIzdani*> (reports->getReport()), nullptr);
+    reports->getStartCalendar()->setDateText ("2024-01-01");
+    reports->getEndCalendar()->setDateText ("2024-03-31");
+    reports->getPrepareButton()->triggerClick();
+    wtest::pump (150);
+    ASSERT_EQ (reports->getReport()->getNumRows(), 3);
+    window->setSize (1200, 600);
+    wtest::pump (100);
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-output-vat-book.png"));
+
+    vtest::TempFolder folder;
+    ChosenExport chooser (folder.file ("kvartal.txt"));
+    wtest::windowButton (*window, TRANS ("Export"))->triggerClick();
+    wtest::pump (150);
+    ASSERT_EQ (chooser.asked.size(), 1);
+    EXPECT_EQ (vtest::bytesOf (folder.file ("kvartal.txt")),
+               vtest::bytesOf (juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/reports/golden/output-vat-book.txt")));
+    EXPECT_TRUE (folder.file ("ovojnica_kvartal.txt").existsAsFile());
+
+    choose (15);
+    ASSERT_NE (dynamic_cast<DDVPregled*> (reports->getReport()), nullptr);
+    reports->getPrepareButton()->triggerClick();
+    wtest::pump (150);
+    ASSERT_EQ (reports->getReport()->getNumRows(), 6);
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-vat-return.png"));
+
+    const juce::File pdfFolder = vtest::cupsPdfFolderOrSkip();
+    if (pdfFolder != juce::File())
+    {
+        wtest::windowButton (*window, TRANS ("Print"))->triggerClick();
+        wtest::pump (150);
+        auto* dialog = getPrintDialog (*reports);
+        ASSERT_NE (dialog, nullptr);
+        const juce::String title = "ddvo-" + juce::Uuid().toString();
+        dialog->getSettings().getValue ("printer") = vtest::cupsTestQueue();
+        dialog->getSettings().getValue ("title") = title;
+        auto* dialogWindow = dynamic_cast<VindorWindow*> (reports->currentChild.get());
+        ASSERT_NE (dialogWindow, nullptr);
+        wtest::windowButton (*dialogWindow, TRANS ("Print"))->triggerClick();
+        wtest::pump (300);
+        const juce::File pdf = vtest::waitForCupsPdf (pdfFolder, title);
+        ASSERT_TRUE (pdf.existsAsFile()) << "the queue wrote no PDF of the return";
+        const auto pages = vtest::renderPages (pdf, juce::File ("/tmp"), "vindoro-vat-return-cups", 60);
+        EXPECT_EQ (pages.size(), 1);
+    }
+    wtest::closeWiredBoard (board);
+}
+} // namespace
