@@ -1,9 +1,11 @@
 #include "reports/gui/WineRegisterReports.h"
 
+#include "invoices/gui/VatRecapitulation.h"
 #include "reports/gui/PorociloFADNDenar.h"
 #include "reports/gui/PorociloFADNVino.h"
 #include "reports/gui/PorociloProdajaVinaTrgi.h"
 #include "reports/gui/PorociloZalogVina.h"
+#include "reports/gui/PregledRacuniDDV.h"
 #include "reports/gui/PrijavaZalogVina.h"
 #include "reports/gui/TrgatevPorocilo.h"
 #include "widgets/ReportRegistry.h"
@@ -26,4 +28,8 @@ void registerWineRegisterReports()
     ReportRegistry::add (kWineStockReport, [] { return std::make_unique<PorociloZalogVina>(); });
     ReportRegistry::add (kFadnMoneyReport, [] { return std::make_unique<PorociloFADNDenar>(); });
     ReportRegistry::add (kFadnWineReport, [] { return std::make_unique<PorociloFADNVino>(); });
+
+    // The invoice page's VAT recapitulation is this subsystem's table of VAT by rate.
+    vindoro::setVatRecapitulationMaker ([] (const juce::String& where) -> std::unique_ptr<PregledBaze>
+                                        { return std::make_unique<PregledRacuniDDV> (where); });
 }
