@@ -4,6 +4,7 @@
 // delivery note leaves the prices out, and no block can keep the page loop going.
 #include "invoices/gui/DocumentFixture.h"
 #include "invoices/gui/VatRecapitulation.h"
+#include "partners/PaymentReference.h"
 #include "print/VindorPrintSettings.h"
 #include "support/RecordingPrintTarget.h"
 
@@ -141,7 +142,8 @@ TEST_F (InvoicePages, TotalsThatFitWithARecapitulationThatDoesNotMoveItToTheNext
         ASSERT_EQ (counted, drawn) << height;
         const auto blocks = placed (log);
         const int totals = blocks.indexOf ("0:3588");
-        if (totals < 0 || blocks.contains ("0:3603") || ! blocks.contains ("1:3603"))
+        // Placed blocks show as due once; a block due again on the next page did not fit.
+        if (totals < 0 || blocks.contains ("1:3588") || ! blocks.contains ("0:3603") || ! blocks.contains ("1:3603"))
             continue;
         seen = true;
         // The next page starts with its footer and then the recapitulation's table at the top of
@@ -273,7 +275,7 @@ TEST_F (InvoicePages, ClosingBlocksFollowKindPaymentAndFiscalMarks)
         print (*w, target);
         EXPECT_TRUE (has (target, TRANS ("Print_Racun_topay")));
         EXPECT_TRUE (has (target, "Hvala"));
-        EXPECT_EQ (has (target, TRANS ("Print_Racun_sklic") + "SI00 2023-" + juce::String (id)), c.reference);
+        EXPECT_EQ (has (target, TRANS ("Print_Racun_sklic") + formatReferenceForPrint ("SI00 2023-" + juce::String (id))), c.reference);
         const auto last = juce::String (c.fiscalRows);
         EXPECT_EQ (has (target, TRANS ("Print_Racun_ZOI") + "zoi" + last), c.marks);
         EXPECT_EQ (has (target, TRANS ("Print_Racun_EOR") + "eor" + last), c.marks);
