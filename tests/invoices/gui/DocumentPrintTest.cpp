@@ -171,6 +171,7 @@ TEST_F (DocumentPrint, CopiesOfAnIssuedInvoiceAreCountedOnlyByAJobThatWentOut)
         store (++id, c.tip, c.status, 2, {}, {});
         exec ("UPDATE racun SET kopija=3 WHERE id=" + juce::String (id));
         Racun w (id, 14);
+        wtest::pump();
         auto s = job (2, 0, c.preview);
         if (c.printer.isNotEmpty())
             s.setValue ("printer", c.printer);
@@ -191,6 +192,7 @@ TEST_F (DocumentPrint, CopiesAndDeliveryNotesGoInOneJobInTheChosenLanguage)
     store (1, 0, 40, 1);
     store (2, 1, 40, 1);
     Racun invoice (1, 14), quotation (2, 14);
+    wtest::pump();   // the totals' texts follow their values asynchronously
     const struct { Racun* w; int copies, notes, pages; } cases[] = {
         { &invoice, 1, 1, 2 },    // the copy, then one delivery note
         { &invoice, 2, 0, 2 },
@@ -284,6 +286,7 @@ TEST_F (DocumentPrint, EachKindPrintedOnThePdfQueueAndLookedAt)
     {
         SCOPED_TRACE (c.name);
         Racun w (c.id, 14);
+        wtest::pump();   // the totals' texts follow their values asynchronously
         auto s = job (c.copies, c.notes, false);
         const juce::String title = juce::String (c.name) + "-" + juce::Uuid().toString().substring (0, 8);
         s.setValue ("title", title);
