@@ -278,6 +278,7 @@ bool myPrint::printHeader (myPrint* output, juce::Font& font, juce::Rectangle<in
             output->drawDrawable (juce::File (logoFile), logoBox.reduced (m));
         drawGlyphs (output, middleGlyphs);
         drawGlyphs (output, rightGlyphs);
+        output->noteText (company.ime, middle);
     }
     takeFromTop (area, juce::jmax (middleHeight, rightHeight, h));
 
@@ -394,6 +395,8 @@ bool myPrint::printTitle (myPrint* output, juce::Font& font, juce::Rectangle<int
     if (height + g > (float) area.getHeight())
         return tooTallForAnyPage (method, printer, height + g);
     drawGlyphs (output, glyphs);
+    if (output != nullptr)
+        output->noteText (text, r);
     takeFromTop (area, height + g);
     return true;
 }
@@ -467,6 +470,11 @@ bool myPrint::printUporabnik (myPrint* output, juce::Font& font, juce::Rectangle
     if (height + g > (float) area.getHeight())
         return tooTallForAnyPage (method, printer, height + g);
     drawGlyphs (output, glyphs);
+    if (output != nullptr)
+    {
+        output->noteText (text, r.withHeight (box));
+        output->noteText (user, r.withY (r.getY() + box).withHeight (box));
+    }
     takeFromTop (area, height + g);
     return true;
 }
@@ -495,6 +503,12 @@ bool myPrint::printUporabnikSignature (myPrint* output, juce::Font& font, juce::
     if (height + g > (float) area.getHeight())
         return tooTallForAnyPage (method, printer, height + g);
     drawGlyphs (output, glyphs);
+    if (output != nullptr)
+    {
+        output->noteText (leftText, r.withHeight (box));
+        output->noteText (user, r.withY (r.getY() + box).withHeight (box));
+        output->noteText (rightText, r.withHeight (box));
+    }
     takeFromTop (area, height + g);
     return true;
 }

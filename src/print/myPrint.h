@@ -36,6 +36,9 @@ public:
     virtual void fillRect (const juce::Rectangle<float>& rect) = 0;
     virtual void fillPath (const juce::Path& path, const juce::AffineTransform& transform) = 0;
     virtual void printStamp();
+    /** A text a page layout placed into `box` (page coordinates), for targets that keep what a
+        page says besides its ink; the others ignore it. */
+    virtual void noteText (const juce::String& text, juce::Rectangle<float> box) {}
 
     /** Runs a PostScript buffer through Ghostscript into a temporary PDF and hands that to the CUPS
         destination (empty: the scheduler's default) as one job of one copy with the title. False
@@ -71,7 +74,8 @@ public:
     bool printUporabnikSignature (myPrint* output, juce::Font& font, juce::Rectangle<int>& area, myPrint* printer,
                                   juce::String leftText, juce::String rightText);
     bool printFooter (myPrint* output, juce::Font& font, juce::Rectangle<int>& area, myPrint* printer, int page, int pages);
-    juce::String getFooterText (int page, int pages, bool withContacts);
+    /** The own company (with its contacts when asked) over the page number text. */
+    static juce::String getFooterText (int page, int pages, bool withContacts);
     void adjustFontSize (juce::Font& font, juce::String text, juce::Rectangle<int> area);
 
     /** The most pages one job writes; pages past it are dropped with a log line, so a page loop

@@ -336,6 +336,8 @@ void Racun::resized()
 void Racun::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    if (refreshTitle)
+        updateTitle();
     if (fiscalQrImage != nullptr)
         fiscalQrImage->drawWithin (g, layout.toolbar.reduced (4).toFloat(),
                                    juce::RectanglePlacement::xMid | juce::RectanglePlacement::yBottom, 1.0f);

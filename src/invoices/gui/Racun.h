@@ -137,11 +137,6 @@ public:
         static bool getOdbijDDV (int racunId, SqlitetoXml* db) { return RacunPlacaj::getOdbijDDV (racunId, db); }
     };
 
-    // Printing
-    using VindorWindowAction::printAction;
-    /** Opens the document's print dialog. */
-    bool printAction() override;
-
     bool cancelAction() override;
     bool cancelActionAsk() override;
 
@@ -205,6 +200,27 @@ public:
     DDVVrstica ddvVrstice[3];
 
     Layout layout;
+
+    // Printing
+    /** Opens the print dialog of the document's kind; while it is open it blocks the tool bar. */
+    bool printAction() override;
+    /** Prints the dialog's copies of the document and, for an invoice, its delivery notes as one
+        A4 job in the dialog's language. An issued invoice counts its copies once the job was
+        handed on. True when a page went out; false with the error text set. */
+    bool printAction (VindorPrintSettings* settings) override;
+    /** Lays out the document's pages; with output null only counts them (totalPages -1 then). */
+    int printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
+                     int totalPages) override;
+    /** The delivery note's pages: the goods without prices and two signature places. */
+    int printDobavnica (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
+                        int totalPages);
+    juce::String getFooterText (int page, int pages, bool withContacts);
+    /** Remembers the kind, payment and delivery method and number for the next document. */
+    void prepareToClose() override;
+    /** The title bar shows the label and the status. */
+    void updateTitle();
+    /** A layout that needs more pages for one copy has gone wrong: the print stops there. */
+    static constexpr int kMaxPagesPerCopy = 500;
 
 private:
     void buildFields();

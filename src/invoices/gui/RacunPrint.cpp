@@ -1,10 +1,961 @@
-// The document window's printing: the print dialog of its kind.
+// The document window's printing: the invoice page and the delivery note page, laid out block by
+// block over as many A4 pages as they need; the print dialog and the job that prints the copies;
+// what the window remembers when it closes, and its title.
+//
+// Both pages walk numbered blocks in page order. `checkpoint` is the number of the next block
+// still to be placed, so a page that ends because a block did not fit starts again from the top
+// and passes over everything placed already. The counting pass (no output) and the drawing pass
+// read the same data, so they lay out the same pages.
+#include "core/DateTime.h"
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "core/TextHelpers.h"
+#include "core/VindorLanguage.h"
+#include "db/SQLtoXml.h"
+#include "fiscal/gui/QRPlot.h"
+#include "frame/myPS.h"
+#include "invoices/RacunNumbering.h"
+#include "invoices/gui/NacinDostave.h"
+#include "invoices/gui/NacinPlacila.h"
+#include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
-
+#include "invoices/gui/RacunStatus.h"
+#include "invoices/gui/VatRecapitulation.h"
+#include "partners/OwnCompany.h"
+#include "partners/PaymentReference.h"
+#include "print/VindorPrintSettings.h"
 #include "widgets/PrintDialog.h"
 
+namespace
+{
+constexpr int kPrintDialogCode = 124;
+constexpr int kInvoice = 0, kQuotation = 1;
+constexpr int kIssued = 30;
+constexpr int kHomeCountry = 185;
+constexpr int kTransfer = 5, kEInvoice = 6;
+// The item list's price, discount, VAT and value columns, which a delivery note leaves out.
+constexpr int kPriceColumns[] = { 12, 13, 14, 15 };
+
+const char* const kFiscalSql = "SELECT f.%s FROM fuinvoice AS f INNER JOIN (SELECT MAX(id) AS maxid FROM fuinvoice "
+                               "GROUP BY racunid) AS inv ON inv.maxid = f.id WHERE f.racunid=";
+
+// The printed name of a document kind. The lists of all kinds live with the invoice lists, above
+// this window; the names are the same keys.
+juce::String kindName (int tip)
+{
+    switch (tip)
+    {
+        case 0: return TRANS ("Invoice");
+        case 1: return TRANS ("Quotation");
+        case 2: return TRANS ("OtherInvoice");
+        case 6: return TRANS ("Prenosnica");
+        case 10: return TRANS ("Invoice2");
+        case 12: return TRANS ("OtherInvoice2");
+        default: return {};
+    }
+}
+
+juce::String printedDate (const juce::String& text)
+{
+    DateTime d;
+    d = text;
+    return d.time.formatted (TRANS ("%Y-%m-%d"));
+}
+
+juce::String ownPlace()
+{
+    const auto& place = getPodjetje().naselje;
+    return place.isNotEmpty() ? place : TRANS ("Print_Racun_Kraj_manjka");
+}
+
+juce::String userText (const char* key)
+{
+    auto* props = getUserSettings();
+    return props != nullptr ? props->getValue (key, {}) : juce::String();
+}
+
+int settingOr (VindorPrintSettings& settings, const char* key, int fallback)
+{
+    return settings.contains (key) ? (int) settings.getFloat (key) : fallback;
+}
+
+juce::String fiscalColumn (const char* column, int racunId)
+{
+    SQLtoXml q;
+    return q.sqlQueryStringNoLog (juce::String::formatted (kFiscalSql, column) + juce::String (racunId));
+}
+
+// What one call lays out: the page it is on, the blocks placed so far, the free part of the page,
+// and the glyphs of the block being placed.
+class PageLoop
+{
+public:
+    enum class Step { next, endPage, finish };
+
+    PageLoop (const char* source, juce::Rectangle<int> page, myPrint& p, myPrint* out, int first)
+        : logSource (source), pageArea (page), printer (p), output (out), checkpoint (first)
+    {
+    }
+
+    void log (const juce::String& text) const { vindoro::vlog (logSource, text); }
+
+    /** Starts page `page`: the whole area free, nothing placed yet. */
+    void startPage()
+    {
+        if (page > 0 && output != nullptr)
+        {
+            log ("starting a new page " + juce::String (page));
+            output->newPage (page);
+        }
+        area = pageArea;
+        fresh = true;
+        startBlock();
+    }
+
+    bool due (int number) const { return checkpoint <= number; }
+
+    void logBlock (int number) const
+    {
+        log (juce::String::formatted ("page:%d checkpoint:%d - %s this_checkpoint:%d %s", page, checkpoint, "true", number,
+                                      due (number) ? "PRINTING" : "SKIPPING"));
+    }
+
+    void startBlock()
+    {
+        glyphs.clear();
+        texts.clear();
+    }
+
+    void setFont (float height, bool bold)
+    {
+        font.setHeight (height);
+        font.setBold (bold);
+    }
+
+    /** One text run of `lines` line heights at the cursor. */
+    void run (const juce::String& text, float x, float width, int lines, juce::Justification justification)
+    {
+        const float box = lineHeight() * (float) lines;
+        glyphs.addFittedText (font, text, x, (float) y, width, box, justification, lines, 1.0f);
+        texts.add ({ text, { x, (float) y, width, box } });
+    }
+
+    void advance() { y = (int) ((float) y + lineHeight()); }
+    float lineHeight() const { return (float) space + font.getHeight(); }
+
+    int blockHeight() const
+    {
+        return glyphs.getNumGlyphs() > 0 ? glyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer().getHeight() : 0;
+    }
+
+    /** Fills the block's glyphs on the output, only those lying wholly above `clipBottom`. */
+    void draw (float clipBottom = std::numeric_limits<float>::max())
+    {
+        if (output == nullptr)
+            return;
+        juce::GlyphArrangement shown;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            if (glyphs.getGlyph (i).getBounds().getBottom() <= clipBottom)
+                shown.addGlyph (glyphs.getGlyph (i));
+        juce::Path path;
+        shown.createPath (path);
+        output->setFill (juce::Colours::black);
+        output->fillPath (path, juce::AffineTransform());
+        for (auto& t : texts)
+            if (t.box.getY() < clipBottom)
+                output->noteText (t.text, t.box);
+    }
+
+    /** Places the laid-out block when it fits `offset` below the top of the free area. A block
+        that does not fit even as the first one after the footer never will: it is drawn cut to
+        the free area and the page ends, so the next block starts on the next page. */
+    Step place (int number, int offset)
+    {
+        const int height = blockHeight();
+        if (height + offset <= area.getHeight())
+        {
+            checkpoint = number + 1;
+            draw();
+            area.removeFromTop (offset + height);
+            fresh = false;
+            return Step::next;
+        }
+        if (fresh)
+            return placeCut (number);
+        log (juce::String::formatted ("preveliko za stran %d", page));
+        return Step::endPage;
+    }
+
+    Step placeCut (int number)
+    {
+        log (juce::String::formatted ("ERROR: blok %d ne gre na prazno stran %d, odrezan", number, page));
+        checkpoint = number + 1;
+        draw ((float) area.getBottom());
+        area.removeFromTop (area.getHeight());
+        return Step::endPage;
+    }
+
+    /** A layout helper of the print target that places its own block (header, issued-by,
+        signature): false when it did not fit. On a fresh page it is laid into a free area as
+        tall as it needs and drawn cut to the page's real one. */
+    Step placeHelper (int number, const std::function<bool (juce::Rectangle<int>&)>& helper, bool endsCall)
+    {
+        if (helper (area))
+        {
+            checkpoint = number + 1;
+            fresh = false;
+            return endsCall ? Step::finish : Step::next;
+        }
+        if (! fresh)
+            return Step::endPage;
+        log (juce::String::formatted ("ERROR: blok %d ne gre na prazno stran %d, odrezan", number, page));
+        auto tall = area.withHeight (1000000);
+        auto* context = dynamic_cast<juce::LowLevelGraphicsContext*> (output);
+        if (context != nullptr)
+        {
+            context->saveState();
+            context->clipToRectangle (area);
+        }
+        helper (tall);
+        if (context != nullptr)
+            context->restoreState();
+        checkpoint = number + 1;
+        area.removeFromTop (area.getHeight());
+        return endsCall ? Step::finish : Step::endPage;
+    }
+
+    /** The item list's table from this page on, in the font set before; endPage while rows are left. */
+    Step itemTable (PregledBazePostavka* list, VindorPrintSettings& settings)
+    {
+        if (tableDone)
+            return Step::next;
+        if (list == nullptr)
+        {
+            tableDone = true;
+            return Step::next;
+        }
+        // The table counts its pages from the one it starts on: the first page when the blocks
+        // above it fitted there, a later one when they pushed it on.
+        if (tableFirstPage < 0)
+            tableFirstPage = page;
+        const int tablePage = page - tableFirstPage;
+        const int n = tablePage == 0 ? list->printTableInit (output, area, font, settings)
+                                     : list->printTableResize (output, area, font, tablePage, settings);
+        if (tablePage < n || n == 0)
+        {
+            int bottom = area.getY();
+            list->printTablePage (output, area, tablePage, bottom, settings);
+            area.removeFromTop (juce::jlimit (0, area.getHeight(), bottom - area.getY()));
+            fresh = false;
+        }
+        // A later page with no rows left ends the table whatever the count said before.
+        if (list->getNumRows() > 0 && tablePage + 1 != n && ! (tablePage > 0 && n == 0))
+            return Step::endPage;
+        tableDone = true;
+        return Step::next;
+    }
+
+    /** Runs the page's blocks over pages until one of them finishes the call; 0 when the layout
+        runs past the page cap. */
+    int runPages (const std::function<Step()>& pageBlocks)
+    {
+        for (page = 0; page < Racun::kMaxPagesPerCopy; ++page)
+        {
+            startPage();
+            if (pageBlocks() == Step::finish)
+                return page + 1;
+        }
+        log ("ERROR: vec kot " + juce::String (Racun::kMaxPagesPerCopy) + " strani, izpis ustavljen");
+        return 0;
+    }
+
+    const char* logSource;
+    juce::Rectangle<int> pageArea;
+    myPrint& printer;
+    myPrint* output;
+    int checkpoint;
+    int page = 0;
+    bool tableDone = false;
+    int tableFirstPage = -1;
+    bool fresh = true;
+    juce::Rectangle<int> area;
+    int border = 2, space = 2;
+    juce::Font font { 12.0f };
+    int y = 0;
+
+private:
+    struct Text
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+    };
+    juce::GlyphArrangement glyphs;
+    juce::Array<Text> texts;
+};
+
+// Runs a block's steps in order until one of them ends the page or the call.
+#define VINDORO_STEP(expr)                                                                                             \
+    if (const auto step_ = (expr); step_ != PageLoop::Step::next)                                                      \
+        return step_;
+
+// The delivery note prints the item list without these columns; they come back whatever happens.
+class PriceColumnsHidden
+{
+public:
+    explicit PriceColumnsHidden (PregledBazePostavka* l) : list (l) {}
+    ~PriceColumnsHidden() { show (true); }
+    void show (bool visible)
+    {
+        if (list == nullptr)
+            return;
+        auto& header = list->getTable().getHeader();
+        for (int id : kPriceColumns)
+            if (header.getIndexOfColumnId (id, false) >= 0)
+                header.setColumnVisible (id, visible);
+    }
+
+private:
+    PregledBazePostavka* list;
+};
+} // namespace
+
+juce::String Racun::getFooterText (int page, int pages, bool withContacts)
+{
+    return myPrint::getFooterText (page, pages, withContacts);
+}
+
+//==============================================================================
+int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
+                        int totalPages)
+{
+    PageLoop l ("Racun::printReport", pageArea, printer, output, 3320);
+    l.border = settingOr (settings, "border", 2);
+    l.space = settingOr (settings, "space", 2);
+    const int border = l.border;
+    const int notesHeight = settingOr (settings, "fontsizenotes", 10);
+    const bool issuedInvoice = racun.tip == kInvoice && racun.status >= kIssued;
+
+    // The fiscal marks of the invoice's latest message; none without a protective code.
+    juce::String zoi, eor, qr;
+    if (racun.tip == kInvoice && racun.nacinplacilafurs && racun.id > 0)
+    {
+        zoi = fiscalColumn ("ZOI", racun.id);
+        if (zoi.isNotEmpty())
+        {
+            eor = fiscalColumn ("EOR", racun.id);
+            qr = fiscalColumn ("QR", racun.id);
+        }
+    }
+    const bool domestic = kupec.drzava == kHomeCountry || kupec.DrzavaEU;
+    juce::Rectangle<int> recapitulationPart;
+    int recapitulationPage = -1;
+
+    auto footer = [&]
+    {
+        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (2 * border);
+        l.startBlock();
+        l.setFont (8.0f, false);
+        l.y = strip.getY();
+        l.run (getFooterText (l.page + 1, totalPages, true), (float) strip.getX(), (float) strip.getWidth(), 3,
+               juce::Justification::centredTop);
+        l.draw();
+    };
+
+    auto partiesBlock = [&]() -> PageLoop::Step
+    {
+        int kupecpts = printer.mmToPoints (44);
+        if (kupecpts < 1)
+        {
+            l.log (juce::String::formatted ("ERROR: kupecpts negativen: %d", kupecpts));
+            kupecpts = (int) (pageArea.getHeight() * 0.1);
+        }
+        l.logBlock (3368);
+        if (l.due (3368))
+        {
+            if (l.area.getHeight() < kupecpts && ! l.fresh)
+            {
+                l.log (juce::String::formatted ("preveliko za stran %d", l.page));
+                return PageLoop::Step::endPage;
+            }
+            l.checkpoint = 3369;
+        }
+        if (l.page != 0)
+            return PageLoop::Step::next;
+
+        auto strip = l.area.removeFromTop (juce::jmin (kupecpts, l.area.getHeight()));
+        const int half = (int) (pageArea.getWidth() * 0.5);
+        const int position = getUserSettings() != nullptr ? getUserSettings()->getIntValue ("racun_kupec_pozicija", 1) : 1;
+        juce::Rectangle<int> buyerBox, recipientBox;
+        if (position == 10)
+        {
+            buyerBox = strip.removeFromLeft (half);
+            recipientBox = strip;
+        }
+        else
+        {
+            if (position != 1)
+                l.log ("ERROR: racun_kupec_pozicija je " + juce::String (position));
+            recipientBox = strip.removeFromLeft (half);
+            buyerBox = strip;
+        }
+        const int margin = printer.mmToPoints (10);
+        buyerBox = buyerBox.reduced (margin).reduced (2 * border);
+        recipientBox = recipientBox.reduced (margin).reduced (2 * border);
+
+        l.startBlock();
+        auto party = [&] (juce::Rectangle<int> box, const juce::String& label, const juce::String& text)
+        {
+            l.setFont (8.0f, false);
+            l.y = box.getY();
+            l.run (label + ":", (float) box.getX(), (float) box.getWidth(), 1, juce::Justification::topLeft);
+            l.advance();
+            l.setFont (14.0f, false);
+            printer.adjustFontSize (l.font, text, box);
+            l.run (text, (float) box.getX(), (float) box.getWidth(), 5, juce::Justification::topLeft);
+            l.advance();
+        };
+        party (buyerBox, TRANS ("Kupec"), kupecValue.toString());
+        party (recipientBox, TRANS ("Prejemnik"), prejemnikValue.toString());
+        l.draw();
+        l.fresh = false;
+        return PageLoop::Step::next;
+    };
+
+    auto titleBlock = [&]() -> PageLoop::Step
+    {
+        l.startBlock();
+        l.setFont (24.0f, true);
+        l.y = l.area.getY() + 15 * border;
+        l.run (makeRacunOznaka (racun, false) + racun.oznaka, (float) l.area.getX(), (float) l.area.getWidth(), 1,
+               juce::Justification::topLeft);
+        l.logBlock (3436);
+        return l.due (3436) ? l.place (3436, 15 * border) : PageLoop::Step::next;
+    };
+
+    auto detailsBlock = [&]() -> PageLoop::Step
+    {
+        l.startBlock();
+        l.setFont (10.0f, false);
+        const int y0 = l.area.getY() + 2 * border;
+        const int w = l.area.getWidth() / 3;
+        auto line = [&] (float x, const juce::String& text, bool advance)
+        {
+            l.run (text, x, (float) w, 1, juce::Justification::topLeft);
+            if (advance)
+                l.advance();
+        };
+        float x = (float) l.area.getX();
+        l.y = y0;
+        if (issuedInvoice)
+            line (x, racun.kopija > 0 ? TRANS ("Print_Racun_kopija") + juce::String (racun.kopija) : juce::String(), true);
+        if (racun.tip != kQuotation)
+        {
+            line (x, TRANS ("Receive date") + ": " + printedDate (racun.datumopravila), true);
+            line (x, TRANS ("Due date") + ": " + printedDate (racun.datumvalute), true);
+        }
+        l.run (TRANS ("Print_Racun_Kraj") + ownPlace() + ", " + printedDate (racun.datum), x, (float) (2 * w), 2,
+               juce::Justification::topLeft);
+
+        x = (float) (l.area.getX() + w + 3 * border);
+        l.y = y0;
+        if (issuedInvoice)
+            line (x, TRANS ("Delivery nr.") + ": " + dobavnicaValue.toString(), true);
+        if (narocilnicaValue.toString().isNotEmpty())
+            line (x, TRANS ("Order nr.") + ": " + narocilnicaValue.toString(), true);
+        if (auto* methods = dynamic_cast<NacinDostave*> (nacindostaveComp))
+            line (x, TRANS ("Nacin dostave") + ": " + TRANS (methods->getText (racun.nacindostave)), false);
+
+        x += (float) (w + 3 * border);
+        l.y = y0;
+        if (auto* methods = dynamic_cast<NacinPlacila*> (nacinplacilaComp))
+            line (x, TRANS ("Nacin placila") + ": " + TRANS (methods->getText (racun.nacinplacila)), true);
+        if (issuedInvoice)
+            line (x, TRANS ("Print_Racun_Details_Sklic") + ": " + formatReferenceForPrint (racun.sklic), true);
+
+        l.logBlock (3505);
+        if (! l.due (3505))
+            return PageLoop::Step::next;
+        const auto step = l.place (3505, 2 * border);
+        if (step == PageLoop::Step::next)
+            l.area.removeFromTop (juce::jmin (2 * border, l.area.getHeight()));
+        return step;
+    };
+
+    auto totalsBlock = [&]() -> PageLoop::Step
+    {
+        auto box = l.area;
+        auto left = box.removeFromLeft ((int) (pageArea.getWidth() * 0.6));
+        box = box.reduced (2 * border);
+        l.startBlock();
+        l.setFont (12.0f, false);
+        l.y = box.getY();
+        const bool discount = parseDecimal2 (discountValue.toString()) > 0.0;
+        const auto x = (float) box.getX();
+        const auto w = (float) box.getWidth();
+        for (const char* key : discount ? std::initializer_list<const char*> { "Discount", "Total WD", "Vat WD" }
+                                        : std::initializer_list<const char*> { "Total", "Vat" })
+        {
+            l.run (TRANS (key), x, w, 1, juce::Justification::topLeft);
+            l.advance();
+        }
+        l.setFont (16.0f, true);
+        l.run (TRANS ("Print_Racun_topay"), x, w, 1, juce::Justification::topLeft);
+        l.y = box.getY();
+        l.setFont (12.0f, false);
+        for (auto* value : discount ? std::initializer_list<juce::Value*> { &discountValue, &vsotaPopustText, &ddvPopustText }
+                                    : std::initializer_list<juce::Value*> { &totalValue, &vatValue })
+        {
+            l.run (value->toString(), x, w, 1, juce::Justification::topRight);
+            l.advance();
+        }
+        l.setFont (16.0f, true);
+        l.run (finalValue.toString(), x, w, 1, juce::Justification::topRight);
+        l.advance();
+
+        l.logBlock (3588);
+        if (! l.due (3588))
+            return PageLoop::Step::next;
+        if (l.blockHeight() > l.area.getHeight())
+        {
+            if (l.fresh)
+                return l.placeCut (3588);
+            l.log (juce::String::formatted ("preveliko za stran %d", l.page));
+            return PageLoop::Step::endPage;
+        }
+        l.checkpoint = 3589;
+        l.draw();
+        recapitulationPart = left;
+        recapitulationPage = l.page;
+        l.area.removeFromTop (juce::jlimit (0, l.area.getHeight(), l.y - l.area.getY()));
+        l.fresh = false;
+        return PageLoop::Step::next;
+    };
+
+    auto recapitulationBlock = [&]() -> PageLoop::Step
+    {
+        auto left = recapitulationPage == l.page ? recapitulationPart
+                                                 : l.area.withWidth ((int) (pageArea.getWidth() * 0.6));
+        left.removeFromTop (juce::jmin (5 * border, left.getHeight()));
+        l.setFont (10.0f, l.font.isBold());
+        left.removeFromRight (2 * border);
+        const juce::String where = "WHERE p.racun=" + juce::String (racun.id);
+        auto table = vindoro::makeVatRecapitulation (where);
+        const bool rows = table != nullptr && table->getNumRows() > 0;
+        const int needed = rows ? table->getPrintTableHeight (l.font) : 0;
+
+        l.logBlock (3603);
+        if (! l.due (3603))
+            return PageLoop::Step::next;
+        if (needed > left.getHeight() && ! l.fresh)
+        {
+            l.log (juce::String::formatted ("preveliko za stran %d", l.page));
+            return PageLoop::Step::endPage;
+        }
+        l.checkpoint = 3604;
+        if (rows)
+        {
+            int bottom = left.getY();
+            table->printTableInit (output, left, l.font, settings);
+            table->printTablePage (output, left, 0, bottom, settings);
+            if (bottom > l.area.getY())
+                l.area.removeFromTop (juce::jmin (bottom - l.area.getY(), l.area.getHeight()));
+            l.fresh = false;
+        }
+        return PageLoop::Step::next;
+    };
+
+    auto referenceBlock = [&]() -> PageLoop::Step
+    {
+        if (racun.tip != kInvoice || (racun.nacinplacila != kTransfer && racun.nacinplacila != kEInvoice))
+            return PageLoop::Step::next;
+        l.startBlock();
+        l.y = l.area.getY() + 10 * border;
+        l.setFont (12.0f, false);
+        l.run (TRANS ("Print_Racun_sklic") + formatReferenceForPrint (racun.sklic), (float) (l.area.getX() + border),
+               (float) (l.area.getWidth() - 2 * border), 1, juce::Justification::topLeft);
+        l.advance();
+        l.logBlock (3627);
+        return l.due (3627) ? l.place (3627, 10 * border) : PageLoop::Step::next;
+    };
+
+    auto fiscalBlocks = [&]() -> PageLoop::Step
+    {
+        if (zoi.isEmpty())
+            return PageLoop::Step::next;
+        l.startBlock();
+        l.y = l.area.getY() + border;
+        l.setFont (12.0f, false);
+        const auto x = (float) (l.area.getX() + border);
+        const auto w = (float) (l.area.getWidth() - 2 * border);
+        l.run (TRANS ("Print_Racun_ZOI") + zoi, x, w, 1, juce::Justification::topLeft);
+        l.advance();
+        l.run (TRANS ("Print_Racun_EOR") + eor, x, w, 1, juce::Justification::topLeft);
+        l.advance();
+        l.logBlock (3662);
+        if (l.due (3662))
+            VINDORO_STEP (l.place (3662, border));
+
+        l.logBlock (3670);
+        if (! l.due (3670))
+            return PageLoop::Step::next;
+        const double side = pageArea.getHeight() * 0.1;
+        if (side > l.area.getHeight() && ! l.fresh)
+        {
+            l.log (juce::String::formatted ("preveliko za stran %d", l.page));
+            return PageLoop::Step::endPage;
+        }
+        l.checkpoint = 3671;
+        auto strip = l.area.removeFromTop (juce::jmin ((int) side, l.area.getHeight()));
+        auto square = strip.removeFromLeft ((int) side);
+        square = square.reduced ((int) (square.getHeight() * 0.165));
+        if (auto drawing = vindoro::createQRplot (qr); drawing != nullptr && output != nullptr)
+            output->drawDrawable (drawing.get(), square.toFloat());
+        if (output != nullptr)
+            output->setFill (juce::FillType (juce::Colour (0, 0, 0)));
+        l.fresh = false;
+        return PageLoop::Step::next;
+    };
+
+    // A note run of up to 100 lines (or `lines`) in the notes font.
+    auto noteBlock = [&] (int number, const juce::String& text, int offset, int inset, int lines, bool plain)
+    {
+        l.startBlock();
+        l.y = l.area.getY() + offset;
+        l.setFont ((float) notesHeight, plain ? false : l.font.isBold());
+        l.run (text, (float) (l.area.getX() + inset), (float) (l.area.getWidth() - 2 * inset), lines,
+               juce::Justification::topLeft);
+        l.advance();
+        l.logBlock (number);
+        return l.due (number) ? l.place (number, offset) : PageLoop::Step::next;
+    };
+
+    auto closingBlocks = [&]() -> PageLoop::Step
+    {
+        VINDORO_STEP (totalsBlock());
+        VINDORO_STEP (recapitulationBlock());
+        VINDORO_STEP (referenceBlock());
+        VINDORO_STEP (fiscalBlocks());
+        if (const auto notes = besediloValue.toString(); notes.isNotEmpty())
+            VINDORO_STEP (noteBlock (3700, notes, 20 * border, border, 100, true));
+        if (racun.tip == kInvoice)
+        {
+            if (const auto note = userText (domestic ? "b_opomba_domaci" : "b_opomba_tuji"); note.isNotEmpty())
+                VINDORO_STEP (noteBlock (3727, note, 5 * border, border, 100, true));
+            auto* props = getUserSettings();
+            if (props != nullptr && props->getBoolValue (domestic ? "b_opomba_domaci_podpis" : "b_opomba_tuji_podpis", false))
+                VINDORO_STEP (noteBlock (3765,
+                                         userText ("uporabnikdolgoime") + ", " + ownPlace() + ", "
+                                             + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")),
+                                         5 * border, 10 * border, 2, false));
+            if (const auto fixed = userText ("b_fiksna_opomba"); fixed.isNotEmpty())
+                VINDORO_STEP (noteBlock (3784, fixed, 5 * border, border, 100, true));
+        }
+        if (! l.due (3794))
+            return PageLoop::Step::finish;
+        const auto text = kindName (racun.tip) + TRANS ("Print_Racun_issued_by");
+        return l.placeHelper (3794, [&] (juce::Rectangle<int>& a) { return printer.printUporabnik (output, l.font, a, &printer, text); },
+                              true);
+    };
+
+    return l.runPages ([&]() -> PageLoop::Step
+    {
+        footer();
+        if (l.due (3357))
+            VINDORO_STEP (l.placeHelper (3357, [&] (juce::Rectangle<int>& a) { return printer.printHeader (output, l.font, a, &printer); },
+                                         false));
+        VINDORO_STEP (partiesBlock());
+        if (l.page == 0)
+        {
+            VINDORO_STEP (titleBlock());
+            VINDORO_STEP (detailsBlock());
+        }
+        l.setFont (10.0f, l.font.isBold());
+        VINDORO_STEP (l.itemTable (postavke, settings));
+        return closingBlocks();
+    });
+}
+
+//==============================================================================
+int Racun::printDobavnica (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
+                           int totalPages)
+{
+    // The delivery note keeps fixed margins whatever the print settings say.
+    PageLoop l ("Racun::printDobavnica", pageArea, printer, output, 3820);
+    l.border = 2;
+    l.space = 2;
+    PriceColumnsHidden priceColumns (postavke);
+
+    auto footer = [&]
+    {
+        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
+        l.startBlock();
+        l.setFont (8.0f, false);
+        l.y = strip.getY();
+        l.run (getFooterText (l.page + 1, totalPages, false), (float) strip.getX(), (float) strip.getWidth(), 3,
+               juce::Justification::centredTop);
+        l.draw();
+    };
+
+    auto partiesBlock = [&]() -> PageLoop::Step
+    {
+        int kupecpts = printer.mmToPoints (44);
+        if (kupecpts < 1)
+        {
+            l.log (juce::String::formatted ("ERROR: kupecpts negativen: %d", kupecpts));
+            kupecpts = (int) (pageArea.getHeight() * 0.1);
+        }
+        l.logBlock (3869);
+        if (l.due (3869))
+        {
+            if (l.area.getHeight() < kupecpts && ! l.fresh)
+            {
+                l.log (juce::String::formatted ("preveliko za stran %d", l.page));
+                return PageLoop::Step::endPage;
+            }
+            l.checkpoint = 3870;
+        }
+        if (l.page != 0)
+            return PageLoop::Step::next;
+        auto strip = l.area.removeFromTop (juce::jmin (kupecpts, l.area.getHeight()));
+        const int half = (int) (pageArea.getWidth() * 0.5);
+        const int position = getUserSettings() != nullptr ? getUserSettings()->getIntValue ("racun_kupec_pozicija", 1) : 1;
+        juce::Rectangle<int> buyerBox, recipientBox;
+        if (position == 10)
+        {
+            buyerBox = strip.removeFromLeft (half);
+            recipientBox = strip;
+        }
+        else
+        {
+            if (position != 1)
+                l.log ("ERROR: racun_kupec_pozicija je " + juce::String (position));
+            recipientBox = strip.removeFromLeft (half);
+            buyerBox = strip;
+        }
+        const int margin = printer.mmToPoints (10);
+        buyerBox = buyerBox.reduced (margin).reduced (4);
+        recipientBox = recipientBox.reduced (margin).reduced (4);
+        l.startBlock();
+        auto party = [&] (juce::Rectangle<int> box, const juce::String& label, const juce::String& text)
+        {
+            l.setFont (8.0f, false);
+            l.y = box.getY();
+            l.run (label + ":", (float) box.getX(), (float) box.getWidth(), 1, juce::Justification::topLeft);
+            l.advance();
+            l.setFont (14.0f, false);
+            printer.adjustFontSize (l.font, text, box);
+            l.run (text, (float) box.getX(), (float) box.getWidth(), 5, juce::Justification::topLeft);
+            l.advance();
+        };
+        party (buyerBox, TRANS ("Kupec"), kupecValue.toString());
+        party (recipientBox, TRANS ("Prejemnik"), prejemnikValue.toString());
+        l.draw();
+        l.fresh = false;
+        return PageLoop::Step::next;
+    };
+
+    auto detailsBlock = [&]() -> PageLoop::Step
+    {
+        l.startBlock();
+        l.setFont (10.0f, false);
+        const int y0 = l.area.getY() + 4;
+        const int w = l.area.getWidth() / 3;
+        float x = (float) l.area.getX();
+        l.y = y0;
+        l.run (TRANS ("Receive date") + ": " + printedDate (racun.datumopravila), x, (float) w, 1, juce::Justification::topLeft);
+        x += (float) (w + 6);
+        l.y = y0;
+        if (narocilnicaValue.toString().isNotEmpty())
+        {
+            l.run (TRANS ("Order nr.") + ": " + narocilnicaValue.toString(), x, (float) w, 1, juce::Justification::topLeft);
+            l.advance();
+        }
+        if (auto* methods = dynamic_cast<NacinDostave*> (nacindostaveComp))
+            l.run (TRANS ("Nacin dostave") + ": " + TRANS (methods->getText (racun.nacindostave)), x, (float) w, 1,
+                   juce::Justification::topLeft);
+        x += (float) (w + 6);
+        l.y = y0;
+        l.run (TRANS ("Print_Racun_Kraj") + ownPlace() + ", " + printedDate (racun.datum), x, (float) w, 2,
+               juce::Justification::topLeft);
+        l.advance();
+        l.logBlock (3974);
+        if (! l.due (3974))
+            return PageLoop::Step::next;
+        const auto step = l.place (3974, 4);
+        if (step == PageLoop::Step::next)
+            l.area.removeFromTop (juce::jmin (4, l.area.getHeight()));
+        return step;
+    };
+
+    return l.runPages ([&]() -> PageLoop::Step
+    {
+        footer();
+        if (l.due (3858))
+            VINDORO_STEP (l.placeHelper (3858, [&] (juce::Rectangle<int>& a) { return printer.printHeader (output, l.font, a, &printer); },
+                                         false));
+        VINDORO_STEP (partiesBlock());
+        if (l.page == 0)
+        {
+            if (l.due (3927))
+                VINDORO_STEP (l.placeHelper (3927, [&] (juce::Rectangle<int>& a)
+                                             { return printer.printTitle (output, l.font, a, &printer, makeDobavnicaOznaka (racun)); },
+                                             false));
+            VINDORO_STEP (detailsBlock());
+        }
+        priceColumns.show (false);
+        l.setFont (12.0f, l.font.isBold());
+        const auto table = l.itemTable (postavke, settings);
+        priceColumns.show (true);
+        VINDORO_STEP (table);
+        if (! l.due (4024))
+            return PageLoop::Step::finish;
+        return l.placeHelper (4024, [&] (juce::Rectangle<int>& a)
+                              {
+                                  return printer.printUporabnikSignature (output, l.font, a, &printer,
+                                                                          TRANS ("Print_Dobavnica_issued_by"),
+                                                                          TRANS ("Print_Dobavnica_received_by"));
+                              },
+                              true);
+    });
+}
+
+#undef VINDORO_STEP
+
+//==============================================================================
 bool Racun::printAction()
 {
-    openPrintDialog (*this, this, 95, "PrintDialogRacun:tip" + juce::String (racun.tip));
+    const int index = buttonCodes.indexOf (kPrintDialogCode);
+    if (index < 0)
+    {
+        vindoro::vlog ("Racun::printAction", "FATAL ERROR: AT_Print index -1");
+        return true;
+    }
+    const int flags = racun.tip == kInvoice ? 95 : racun.tip == kQuotation ? 79 : 15;
+    auto* window = openPrintDialog (*this, this, flags, "PrintDialogRacun:tip" + juce::String (racun.tip));
+    if (auto* dialog = getPrintDialog (*this); window != nullptr && dialog != nullptr)
+    {
+        const auto name = makeRacunOznaka (racun, false).substring (0, 2) + racun.oznaka;
+        dialog->getSettings().setValue ("title", name);
+        dialog->getSettings().setValue ("printname", name);
+    }
+    buttonWindows.set (index, KWindowRef (window));
     return true;
+}
+
+bool Racun::printAction (VindorPrintSettings* settings)
+{
+    const char* method = "Racun::printAction";
+    if (settings == nullptr)
+    {
+        setErrorMessage (TRANS ("Printer not OK!"));
+        return false;
+    }
+    const auto number = [settings] (const char* key)
+    { return settings->contains (key) ? juce::jlimit (0, VindorPrintSettings::kMaxCopies, (int) settings->getValue (key).getValue()) : 0; };
+    const int copies = number ("ncopies");
+    const int deliveryNotes = number ("dobavnica");
+    const int language = settings->contains ("lang") ? (int) settings->getValue ("lang").getValue() : 0;
+    const bool preview = settings->contains ("preview") && (bool) settings->getValue ("preview").getValue();
+
+    auto* languages = getLanguage();
+    const bool switchLanguage = language > 0 && languages != nullptr;
+    const int configured = languages != nullptr ? languages->current : 0;
+    if (switchLanguage)
+        languages->setLanguage (language);
+    const auto restoreLanguage = [&]
+    {
+        if (switchLanguage)
+            languages->setLanguage (configured);
+    };
+
+    setDoneFlag (false);
+    std::unique_ptr<myPS> job (myPS::initPS (*settings));
+    if (job == nullptr)
+    {
+        restoreLanguage();
+        setErrorMessage (TRANS ("Printer not OK!"));
+        return false;
+    }
+
+    // Another window may have printed this invoice since it was loaded: count on from the stored number.
+    const bool counted = racun.tip == kInvoice && racun.status >= kIssued && ! preview && racun.id > 0;
+    if (racun.id > 0)
+    {
+        SQLtoXml q;
+        const auto stored = q.sqlQueryStringNoLog ("SELECT kopija FROM racun WHERE id=" + juce::String (racun.id));
+        if (stored.isNotEmpty())
+            racun.kopija = stored.getIntValue();
+    }
+    const int firstCopy = racun.kopija;
+
+    const auto area = job->getPageArea (true);
+    const int documentPages = printReport (area, *job, *settings, nullptr, -1);
+    const int notePages = racun.tip == kInvoice ? printDobavnica (area, *job, *settings, nullptr, -1) : 0;
+    if (deliveryNotes * notePages + copies * documentPages > 0)
+        job->setNumberOfPages (deliveryNotes * notePages + copies * documentPages);
+
+    int printed = 0;
+    int countedCopies = 0;
+    if (documentPages > 0)
+        for (int copy = 0; copy < copies; ++copy)
+        {
+            if (copy > 0)
+                job->newPage (printed);
+            // Each copy shows its own number; the stored count follows only a delivered job.
+            racun.kopija = firstCopy + countedCopies;
+            const int pages = printReport (area, *job, *settings, job.get(), documentPages);
+            if (pages > 0 && counted)
+                ++countedCopies;
+            printed += pages;
+        }
+    racun.kopija = firstCopy;
+    if (notePages > 0)
+        for (int note = 0; note < deliveryNotes; ++note)
+        {
+            if (printed > 0)
+                job->newPage (printed);
+            printed += printDobavnica (area, *job, *settings, job.get(), notePages);
+        }
+
+    const bool delivered = job->save ({});
+    job.reset();
+    restoreLanguage();
+    setDoneFlag (false);
+    vindoro::vlog (method, "koncal printanje racuna");
+
+    if (printed > 0 && delivered)
+    {
+        if (countedCopies > 0)
+        {
+            racun.kopija = firstCopy + countedCopies;
+            vindoro::vlog (method, juce::String::formatted ("kopija racuna %d povecana na %d", racun.id, racun.kopija));
+            SQLtoXml q;
+            q.sqlQueryNA ("UPDATE racun SET kopija=kopija+" + juce::String (countedCopies) + " WHERE id=" + juce::String (racun.id));
+        }
+        return true;
+    }
+    setErrorMessage (TRANS ("Print_Error_01"));
+    vindoro::vlog (method, "debug5");
+    return false;
+}
+
+void Racun::prepareToClose()
+{
+    if (auto* props = getUserSettings())
+    {
+        props->setValue ("Racun:tip", racun.tip);
+        props->setValue ("Racun:nacinplacila", racun.nacinplacila);
+        props->setValue ("Racun:nacindostave", racun.nacindostave);
+        props->setValue ("Racun:zaporedna", racun.zaporedna);
+    }
+}
+
+void Racun::updateTitle()
+{
+    if (auto* window = dynamic_cast<juce::DocumentWindow*> (myWindow.get()))
+    {
+        auto* status = dynamic_cast<RacunStatus*> (statusComp);
+        window->setName (status != nullptr ? racun.oznaka + " (" + status->getText (racun.status) + ")" : racun.oznaka);
+    }
+    refreshTitle = false;
 }

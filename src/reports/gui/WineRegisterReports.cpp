@@ -1,10 +1,12 @@
 #include "reports/gui/WineRegisterReports.h"
 
+#include "invoices/gui/VatRecapitulation.h"
 #include "reports/gui/DDVPregled.h"
 #include "reports/gui/PorociloFADNDenar.h"
 #include "reports/gui/PorociloFADNVino.h"
 #include "reports/gui/PorociloProdajaVinaTrgi.h"
 #include "reports/gui/PorociloZalogVina.h"
+#include "reports/gui/PregledRacuniDDV.h"
 #include "reports/gui/PrijavaZalogVina.h"
 #include "reports/gui/RacuniIzdani.h"
 #include "reports/gui/RacuniPrejeti.h"
@@ -35,4 +37,8 @@ void registerWineRegisterReports()
     ReportRegistry::add (kOutputVatBook, [] { return std::make_unique<RacuniIzdani>(); });
     ReportRegistry::add (kInputVatBook, [] { return std::make_unique<RacuniPrejeti>(); });
     ReportRegistry::add (kVatReturn, [] { return std::make_unique<DDVPregled>(); });
+
+    // The invoice page's VAT recapitulation is this subsystem's table of VAT by rate.
+    vindoro::setVatRecapitulationMaker ([] (const juce::String& where) -> std::unique_ptr<PregledBaze>
+                                        { return std::make_unique<PregledRacuniDDV> (where); });
 }

@@ -2,6 +2,7 @@
 // The reports subsystem's own reports in the reports window: the harvest declaration (report 2),
 // the wine stock declaration (3), the wine stock at a date (4), the wine sales by market (6) and
 // the FADN money (17) and wine (18) reports.
-// Registered with the report registry once at start-up.
+// Registered with the report registry once at start-up, where the invoice page also gets its
+// VAT recapitulation table.
 
 void registerWineRegisterReports();

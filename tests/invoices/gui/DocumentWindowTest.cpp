@@ -9,6 +9,7 @@
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
+#include "invoices/gui/RacunStatus.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
@@ -280,7 +281,10 @@ TEST_F (DocumentWindow, OpensAsTheInvoiceListOpensIt)
     opener.currentChild = window;
     wtest::pump (100);
 
-    EXPECT_EQ (window->getName(), juce::String::fromUTF8 ("Račun"));
+    // The title bar names the document by its label and status once the window has painted.
+    auto* status = dynamic_cast<RacunStatus*> (content->statusComp);
+    ASSERT_NE (status, nullptr);
+    EXPECT_EQ (window->getName(), content->racun.oznaka + " (" + status->getText (content->racun.status) + ")");
     for (auto* caption : { "Zapri", "Natisni", "Shrani postavko" })
         EXPECT_NE (wtest::windowButton (*window, juce::String::fromUTF8 (caption)), nullptr) << caption;
     EXPECT_NE (wtest::windowButton (*window, juce::String::fromUTF8 ("Zaključi račun")), nullptr);
