@@ -23,6 +23,7 @@
 #include "support/WindowTestParts.h"
 #include "widgets/BrowserPrintout.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/CellFormat.h"
 #include "widgets/PrintDialog.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "warehouse/gui/ArtikelTablePropertyComponent.h"
@@ -142,6 +143,17 @@ TEST_F (RecapitulativeStatement, ShowsTheDeclaredInvoicesOfTheDayItNames)
     prepare (report, "2024-03-01", "2024-04-01");
     EXPECT_EQ (report.getNumRows(), 5);
     EXPECT_EQ (report.lastDayText(), "31.03.2024");
+    // An invoice that declares nothing shows its value empty.
+    const auto valueShown = [&report] (const char* label)
+    {
+        juce::Justification j (juce::Justification::centred);
+        for (int i = 0; auto* row = report.rowAt (i); ++i)
+            if (row->getStringAttribute ("dokument") == label)
+                return CellFormat::textForValue (Rekapit::columnSpecification(), "a3", row->getStringAttribute ("a3"), j);
+        return juce::String ("no row");
+    };
+    EXPECT_EQ (valueShown ("1-504"), "");
+    EXPECT_EQ (valueShown ("1-501"), "14,00");
 }
 
 TEST_F (RecapitulativeStatement, TheFormOnOnePage)
