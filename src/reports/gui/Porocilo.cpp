@@ -284,6 +284,10 @@ void Porocilo::reload()
         if (p->usesStranka())
             if (auto* l = dynamic_cast<StrankaListener*> (report.get()))
                 l->setStrankaIDN (getStranka (1), 1);
+        // A pick made before this report was chosen reaches it here, as the batch and party do.
+        if (p->usesArtikel())
+            if (auto* l = dynamic_cast<ArtikelListener*> (report.get()))
+                l->setArtikelIDN (getArtikel(), 1);
         if (p->usesSkladisce())
             if (auto* l = dynamic_cast<SkladisceListener*> (report.get()))
                 l->setSkladisceIDN (getSkladisce(), 1);

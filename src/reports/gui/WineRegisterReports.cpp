@@ -5,11 +5,13 @@
 #include "reports/gui/PorociloFADNDenar.h"
 #include "reports/gui/PorociloFADNVino.h"
 #include "reports/gui/PorociloProdajaVinaTrgi.h"
+#include "reports/gui/PorociloProdaje.h"
 #include "reports/gui/PorociloZalogVina.h"
 #include "reports/gui/PregledRacuniDDV.h"
 #include "reports/gui/PrijavaZalogVina.h"
 #include "reports/gui/RacuniIzdani.h"
 #include "reports/gui/RacuniPrejeti.h"
+#include "reports/gui/Rekapit.h"
 #include "reports/gui/TrgatevPorocilo.h"
 #include "widgets/ReportRegistry.h"
 
@@ -22,6 +24,11 @@ constexpr int kHarvestDeclarationReport = 2;
 constexpr int kStockDeclarationReport = 3;
 constexpr int kWineSalesByMarketReport = 6;
 constexpr int kWineStockReport = 4;
+constexpr int kItemSalesReport = 7;
+constexpr int kItemDeliveriesReport = 8;
+constexpr int kSalesByCustomerReport = 9;
+constexpr int kSalesBySupplierReport = 10;
+constexpr int kRecapitulativeStatement = 16;
 constexpr int kFadnMoneyReport = 17;
 constexpr int kFadnWineReport = 18;
 }
@@ -32,6 +39,11 @@ void registerWineRegisterReports()
     ReportRegistry::add (kStockDeclarationReport, [] { return std::make_unique<PrijavaZalogVina>(); });
     ReportRegistry::add (kWineSalesByMarketReport, [] { return std::make_unique<PorociloProdajaVinaTrgi>(); });
     ReportRegistry::add (kWineStockReport, [] { return std::make_unique<PorociloZalogVina>(); });
+    ReportRegistry::add (kItemSalesReport, [] { return std::make_unique<PorociloProdajeArtiklov>(); });
+    ReportRegistry::add (kItemDeliveriesReport, [] { return std::make_unique<PorociloDobaveArtiklov>(); });
+    ReportRegistry::add (kSalesByCustomerReport, [] { return std::make_unique<PorociloProdajePoKupcu>(); });
+    ReportRegistry::add (kSalesBySupplierReport, [] { return std::make_unique<PorociloProdajePoDobavitelju>(); });
+    ReportRegistry::add (kRecapitulativeStatement, [] { return std::make_unique<Rekapit>(); });
     ReportRegistry::add (kFadnMoneyReport, [] { return std::make_unique<PorociloFADNDenar>(); });
     ReportRegistry::add (kFadnWineReport, [] { return std::make_unique<PorociloFADNVino>(); });
     ReportRegistry::add (kOutputVatBook, [] { return std::make_unique<RacuniIzdani>(); });

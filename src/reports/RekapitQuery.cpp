@@ -1,0 +1,49 @@
+#include "reports/RekapitQuery.h"
+
+namespace rekapit
+{
+namespace
+{
+constexpr int kIssuedInvoice = 0, kIssuedCorrective = 2;
+constexpr int kIssuedStatus = 30;
+// Bottle, other goods, open wine, service and free item: what the statement declares as supplies.
+constexpr int kSupplyItemKinds[] = { 2, 3, 4, 5, 6 };
+
+juce::String n (int value)
+{
+    return juce::String (value);
+}
+} // namespace
+
+const juce::String& query()
+{
+    static const juce::String text = []
+    {
+        juce::StringArray kinds;
+        for (int k : kSupplyItemKinds)
+            kinds.add (n (k));
+        return "SELECT CASE WHEN r.tip IN (" + n (kIssuedInvoice) + "," + n (kIssuedCorrective)
+               + ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv,g.dt AS datumknjizenja,r.oznaka AS dokument,"
+                 "s.ime AS kupec,d.kratica || ' - ' || d.ime AS a1,s.davcna AS davcna,       "
+                 "SUM(ROUND((1.0-1e-2*r.popust)*(1.0-1e-2*p.popust)*p.cena*p.kolicina *                  CASE WHEN p.tip IN ("
+               + kinds.joinIntoString (",")
+               + ") THEN 1.0 ELSE 0.0 END + 1e-12,2)) AS a3,0.0 AS a4,0.0 AS a5,0.0 AS a6 FROM postavka AS p "
+                 "LEFT JOIN racun AS r ON p.racun=r.id LEFT JOIN glavna AS g ON g.id=r.glavna "
+                 "LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava LEFT JOIN ddv ON p.ddv=ddv.id";
+    }();
+    return text;
+}
+
+juce::StringArray fixedConditions()
+{
+    return { "d.eu=1 AND d.kratica!='SI' AND s.tipdavka", "r.status>=" + n (kIssuedStatus),
+             "r.tip IN (" + n (kIssuedInvoice) + "," + n (kIssuedCorrective) + ")" };
+}
+
+juce::String whereTail (const juce::StringArray& conditions, const juce::String& limit)
+{
+    auto all = conditions;
+    all.addArray (fixedConditions());
+    return all.joinIntoString (" AND ") + " GROUP BY r.id ORDER BY datumddv ASC" + limit;
+}
+} // namespace rekapit
