@@ -21,6 +21,10 @@ protected:
         juce::LocalisedStrings::setCurrentMappings (
             new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
         PartnersDb::SetUp();
+        // The reports window opens on the report it showed last. The output VAT book, first of
+        // the list, keeps its tax-authority field widths and scrolls sideways past any screen,
+        // so the window is measured on the harvest declaration, a report that fits.
+        settings().setValue ("Porocilo:tip", 2);
         board = wtest::openWiredBoard();
     }
 
