@@ -10,7 +10,12 @@ namespace
 class ProgramMessage : public FiscalMessage
 {
 public:
-    ProgramMessage (const FursInvoiceData& data, SQLtoXml* db) : invoice (data, db) {}
+    // The message is confirmed after the issuing transaction, when the caller's query object may
+    // be gone: it journals through a query object of its own on the same connection.
+    ProgramMessage (const FursInvoiceData& data, SQLtoXml* db)
+        : journal (ownQueryObject (db != nullptr)), invoice (data, db != nullptr ? journal.get() : nullptr)
+    {
+    }
     juce::String getFuID() const override { return invoice.getFuID(); }
     juce::String getZOI() const override { return invoice.getZOI(); }
     juce::String getQR() const override { return invoice.getQR(); }
@@ -21,6 +26,16 @@ public:
     }
 
 private:
+    static std::unique_ptr<SQLtoXml> ownQueryObject (bool wanted)
+    {
+        if (! wanted)
+            return nullptr;
+        auto own = std::make_unique<SQLtoXml>();
+        Invoice::addTables (*own);
+        return own;
+    }
+
+    std::unique_ptr<SQLtoXml> journal;
     Invoice invoice;
 };
 

@@ -492,8 +492,10 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         const bool discount = parseDecimal2 (discountValue.toString()) > 0.0;
         const auto x = (float) box.getX();
         const auto w = (float) box.getWidth();
-        for (const char* key : discount ? std::initializer_list<const char*> { "Discount", "Total WD", "Vat WD" }
-                                        : std::initializer_list<const char*> { "Total", "Vat" })
+        // Vectors, not initializer lists: a list chosen by ?: loses its array before the loop runs.
+        const auto keys = discount ? std::vector<const char*> { "Discount", "Total WD", "Vat WD" }
+                                   : std::vector<const char*> { "Total", "Vat" };
+        for (const char* key : keys)
         {
             l.run (TRANS (key), x, w, 1, juce::Justification::topLeft);
             l.advance();
@@ -502,8 +504,9 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         l.run (TRANS ("Print_Racun_topay"), x, w, 1, juce::Justification::topLeft);
         l.y = box.getY();
         l.setFont (12.0f, false);
-        for (auto* value : discount ? std::initializer_list<juce::Value*> { &discountValue, &vsotaPopustText, &ddvPopustText }
-                                    : std::initializer_list<juce::Value*> { &totalValue, &vatValue })
+        const auto values = discount ? std::vector<juce::Value*> { &discountValue, &vsotaPopustText, &ddvPopustText }
+                                     : std::vector<juce::Value*> { &totalValue, &vatValue };
+        for (auto* value : values)
         {
             l.run (value->toString(), x, w, 1, juce::Justification::topRight);
             l.advance();
