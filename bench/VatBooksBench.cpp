@@ -1,6 +1,9 @@
-// A year's output and input VAT books over 100,000 invoices of three to five lines each, prepared
-// (query, amounts from each document's totals, table refresh) and exported with their envelopes,
-// beside their bare queries plus writing the same files ("books_to_bare_ratio"; aim: within 3 times).
+// A year's output and input VAT books over invoices of three to five lines each, prepared (query,
+// amounts from each document's totals, table refresh) and exported with their envelopes, beside
+// their bare queries plus writing the same files ("books_to_bare_ratio"; aim: within 3 times).
+// The count is small because the books' per-rate VAT text correlates a grouped subquery with each
+// line, which SQLite answers by scanning every line again: the query grows with the square of
+// the lines (5,000 invoices take a minute), bare and prepared alike.
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "reports/VatBooks.h"
@@ -11,7 +14,7 @@
 
 namespace
 {
-constexpr int kInvoices = 100000;
+constexpr int kInvoices = 500;
 
 struct DiscardingLogger : juce::Logger
 {
