@@ -4,6 +4,19 @@
 
 namespace vindoro
 {
+RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindColumn)
+{
+    RacunTotals::Line line;
+    line.kolicina = Quantity::fromColumn (row, "kolicina");
+    line.cena = Quantity::fromColumn (row, "cena");
+    line.rabat = Percent::fromColumn (row, "popust");
+    line.stopnja = Percent::fromColumn (row, "stopnja");
+    line.ddvId = row.getIntAttribute ("ddvid", 0);
+    line.ddvTip = row.getIntAttribute (vatKindColumn, 0);
+    line.id = row.getStringAttribute ("id");
+    return line;
+}
+
 RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found)
 {
     const auto id = juce::String (racunId);
@@ -30,15 +43,8 @@ RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found)
     if (auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr)
         for (auto* item : data->getChildIterator())
         {
-            RacunTotals::Line line;
-            line.kolicina = Quantity::fromColumn (*item, "kolicina");
-            line.cena = Quantity::fromColumn (*item, "cena");
-            line.rabat = Percent::fromColumn (*item, "popust");
-            line.stopnja = Percent::fromColumn (*item, "stopnja");
-            line.ddvId = item->getIntAttribute ("ddvid", 0);
-            line.ddvTip = item->getIntAttribute ("tip", 0);
+            auto line = storedLine (*item);
             line.racun = id;
-            line.id = item->getStringAttribute ("id");
             lines.push_back (line);
         }
     return RacunTotals::compute (lines, popust, metoda);

@@ -9,6 +9,10 @@ class SqlitetoXml;
 
 namespace vindoro
 {
+/** One stored line as the totals read it, from a row with the columns "kolicina", "cena", "popust",
+    "stopnja", "ddvid", "id" and the VAT kind under `vatKindColumn`; the caller names its document. */
+RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindColumn = "tip");
+
 /** The totals of the stored lines of document `racunId` under its stored method and discount; an
     unknown method counts as per rate, as old documents are read. `found` (when given) tells whether
     the document row exists. */

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "db/SqlitetoXml.h"
-#include "invoices/RacunTotals.h"
+#include "invoices/StoredDocumentTotals.h"
 
 #include <algorithm>
 #include <map>
@@ -77,15 +77,8 @@ std::vector<VatByRate::Row> VatByRate::compute (SqlitetoXml& query, const juce::
             popust = Percent::fromColumn (*item, "rpopust");
             metoda = methodOf (item->getStringAttribute ("metoda"));
         }
-        RacunTotals::Line line;
-        line.kolicina = Quantity::fromColumn (*item, "kolicina");
-        line.cena = Quantity::fromColumn (*item, "cena");
-        line.rabat = Percent::fromColumn (*item, "popust");
-        line.stopnja = Percent::fromColumn (*item, "stopnja");
-        line.ddvId = item->getIntAttribute ("ddvid", 0);
-        line.ddvTip = item->getIntAttribute ("tip", 0);
+        auto line = storedLine (*item);
         line.racun = thisRacun;
-        line.id = item->getStringAttribute ("id");
         lines.push_back (line);
     }
     addInvoice (lines, popust, metoda);

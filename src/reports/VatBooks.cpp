@@ -1,7 +1,7 @@
 #include "reports/VatBooks.h"
 
 #include "db/SqlitetoXml.h"
-#include "invoices/RacunTotals.h"
+#include "invoices/StoredDocumentTotals.h"
 #include "reports/RacunDDV.h"
 
 #include <algorithm>
@@ -383,17 +383,10 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
             current->tipdavka = item->getIntAttribute ("tipdavka", -1);
             current->homeOrUnregistered = current->kratica == "SI" || current->tipdavka == 0;
         }
-        RacunTotals::Line line;
-        line.kolicina = Quantity::fromColumn (*item, "kolicina");
-        line.cena = Quantity::fromColumn (*item, "cena");
-        line.rabat = Percent::fromColumn (*item, "popust");
-        line.stopnja = Percent::fromColumn (*item, "stopnja");
-        line.ddvId = item->getIntAttribute ("ddvid", 0);
-        line.ddvTip = item->getIntAttribute ("ddvtip", 0);
+        auto line = storedLine (*item, "ddvtip");
         const int kind = item->getIntAttribute ("ptip", 1);
         line.part = partOf (kind);
         line.racun = juce::String (racun);
-        line.id = item->getStringAttribute ("id");
         const auto base = RacunTotals::discountedBase (line, popust);
         current->basePerKind[kind] = current->basePerKind[kind] + base;
         if (item->getStringAttribute ("ddvtip").isNotEmpty())
