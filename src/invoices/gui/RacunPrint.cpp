@@ -298,6 +298,70 @@ private:
     if (const auto step_ = (expr); step_ != PageLoop::Step::next)                                                      \
         return step_;
 
+// The buyer and the recipient side by side on page 0, the buyer right unless
+// "racun_kupec_pozicija" is 10; later pages pass the block. `checkpoint` and the next number
+// are the block's own in the page log.
+PageLoop::Step partiesStep (PageLoop& l, myPrint& printer, juce::Rectangle<int> pageArea, int checkpoint,
+                            const juce::String& buyer, const juce::String& recipient)
+{
+    int kupecpts = printer.mmToPoints (44);
+    if (kupecpts < 1)
+    {
+        l.log (juce::String::formatted ("ERROR: kupecpts negativen: %d", kupecpts));
+        kupecpts = (int) (pageArea.getHeight() * 0.1);
+    }
+    l.logBlock (checkpoint);
+    if (l.due (checkpoint))
+    {
+        if (l.area.getHeight() < kupecpts && ! l.fresh)
+        {
+            l.log (juce::String::formatted ("preveliko za stran %d", l.page));
+            return PageLoop::Step::endPage;
+        }
+        l.checkpoint = checkpoint + 1;
+    }
+    if (l.page != 0)
+        return PageLoop::Step::next;
+
+    auto strip = l.area.removeFromTop (juce::jmin (kupecpts, l.area.getHeight()));
+    const int half = (int) (pageArea.getWidth() * 0.5);
+    const int position = getUserSettings() != nullptr ? getUserSettings()->getIntValue ("racun_kupec_pozicija", 1) : 1;
+    juce::Rectangle<int> buyerBox, recipientBox;
+    if (position == 10)
+    {
+        buyerBox = strip.removeFromLeft (half);
+        recipientBox = strip;
+    }
+    else
+    {
+        if (position != 1)
+            l.log ("ERROR: racun_kupec_pozicija je " + juce::String (position));
+        recipientBox = strip.removeFromLeft (half);
+        buyerBox = strip;
+    }
+    const int margin = printer.mmToPoints (10);
+    buyerBox = buyerBox.reduced (margin).reduced (2 * l.border);
+    recipientBox = recipientBox.reduced (margin).reduced (2 * l.border);
+
+    l.startBlock();
+    auto party = [&] (juce::Rectangle<int> box, const juce::String& label, const juce::String& text)
+    {
+        l.setFont (8.0f, false);
+        l.y = box.getY();
+        l.run (label + ":", (float) box.getX(), (float) box.getWidth(), 1, juce::Justification::topLeft);
+        l.advance();
+        l.setFont (14.0f, false);
+        printer.adjustFontSize (l.font, text, box);
+        l.run (text, (float) box.getX(), (float) box.getWidth(), 5, juce::Justification::topLeft);
+        l.advance();
+    };
+    party (buyerBox, TRANS ("Kupec"), buyer);
+    party (recipientBox, TRANS ("Prejemnik"), recipient);
+    l.draw();
+    l.fresh = false;
+    return PageLoop::Step::next;
+}
+
 // The delivery note prints the item list without these columns; they come back whatever happens.
 class PriceColumnsHidden
 {
@@ -361,65 +425,8 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         l.draw();
     };
 
-    auto partiesBlock = [&]() -> PageLoop::Step
-    {
-        int kupecpts = printer.mmToPoints (44);
-        if (kupecpts < 1)
-        {
-            l.log (juce::String::formatted ("ERROR: kupecpts negativen: %d", kupecpts));
-            kupecpts = (int) (pageArea.getHeight() * 0.1);
-        }
-        l.logBlock (3368);
-        if (l.due (3368))
-        {
-            if (l.area.getHeight() < kupecpts && ! l.fresh)
-            {
-                l.log (juce::String::formatted ("preveliko za stran %d", l.page));
-                return PageLoop::Step::endPage;
-            }
-            l.checkpoint = 3369;
-        }
-        if (l.page != 0)
-            return PageLoop::Step::next;
-
-        auto strip = l.area.removeFromTop (juce::jmin (kupecpts, l.area.getHeight()));
-        const int half = (int) (pageArea.getWidth() * 0.5);
-        const int position = getUserSettings() != nullptr ? getUserSettings()->getIntValue ("racun_kupec_pozicija", 1) : 1;
-        juce::Rectangle<int> buyerBox, recipientBox;
-        if (position == 10)
-        {
-            buyerBox = strip.removeFromLeft (half);
-            recipientBox = strip;
-        }
-        else
-        {
-            if (position != 1)
-                l.log ("ERROR: racun_kupec_pozicija je " + juce::String (position));
-            recipientBox = strip.removeFromLeft (half);
-            buyerBox = strip;
-        }
-        const int margin = printer.mmToPoints (10);
-        buyerBox = buyerBox.reduced (margin).reduced (2 * border);
-        recipientBox = recipientBox.reduced (margin).reduced (2 * border);
-
-        l.startBlock();
-        auto party = [&] (juce::Rectangle<int> box, const juce::String& label, const juce::String& text)
-        {
-            l.setFont (8.0f, false);
-            l.y = box.getY();
-            l.run (label + ":", (float) box.getX(), (float) box.getWidth(), 1, juce::Justification::topLeft);
-            l.advance();
-            l.setFont (14.0f, false);
-            printer.adjustFontSize (l.font, text, box);
-            l.run (text, (float) box.getX(), (float) box.getWidth(), 5, juce::Justification::topLeft);
-            l.advance();
-        };
-        party (buyerBox, TRANS ("Kupec"), kupecValue.toString());
-        party (recipientBox, TRANS ("Prejemnik"), prejemnikValue.toString());
-        l.draw();
-        l.fresh = false;
-        return PageLoop::Step::next;
-    };
+    auto partiesBlock = [&]
+    { return partiesStep (l, printer, pageArea, 3368, kupecValue.toString(), prejemnikValue.toString()); };
 
     auto titleBlock = [&]() -> PageLoop::Step
     {
@@ -699,63 +706,8 @@ int Racun::printDobavnica (juce::Rectangle<int> pageArea, myPrint& printer, Vind
         l.draw();
     };
 
-    auto partiesBlock = [&]() -> PageLoop::Step
-    {
-        int kupecpts = printer.mmToPoints (44);
-        if (kupecpts < 1)
-        {
-            l.log (juce::String::formatted ("ERROR: kupecpts negativen: %d", kupecpts));
-            kupecpts = (int) (pageArea.getHeight() * 0.1);
-        }
-        l.logBlock (3869);
-        if (l.due (3869))
-        {
-            if (l.area.getHeight() < kupecpts && ! l.fresh)
-            {
-                l.log (juce::String::formatted ("preveliko za stran %d", l.page));
-                return PageLoop::Step::endPage;
-            }
-            l.checkpoint = 3870;
-        }
-        if (l.page != 0)
-            return PageLoop::Step::next;
-        auto strip = l.area.removeFromTop (juce::jmin (kupecpts, l.area.getHeight()));
-        const int half = (int) (pageArea.getWidth() * 0.5);
-        const int position = getUserSettings() != nullptr ? getUserSettings()->getIntValue ("racun_kupec_pozicija", 1) : 1;
-        juce::Rectangle<int> buyerBox, recipientBox;
-        if (position == 10)
-        {
-            buyerBox = strip.removeFromLeft (half);
-            recipientBox = strip;
-        }
-        else
-        {
-            if (position != 1)
-                l.log ("ERROR: racun_kupec_pozicija je " + juce::String (position));
-            recipientBox = strip.removeFromLeft (half);
-            buyerBox = strip;
-        }
-        const int margin = printer.mmToPoints (10);
-        buyerBox = buyerBox.reduced (margin).reduced (4);
-        recipientBox = recipientBox.reduced (margin).reduced (4);
-        l.startBlock();
-        auto party = [&] (juce::Rectangle<int> box, const juce::String& label, const juce::String& text)
-        {
-            l.setFont (8.0f, false);
-            l.y = box.getY();
-            l.run (label + ":", (float) box.getX(), (float) box.getWidth(), 1, juce::Justification::topLeft);
-            l.advance();
-            l.setFont (14.0f, false);
-            printer.adjustFontSize (l.font, text, box);
-            l.run (text, (float) box.getX(), (float) box.getWidth(), 5, juce::Justification::topLeft);
-            l.advance();
-        };
-        party (buyerBox, TRANS ("Kupec"), kupecValue.toString());
-        party (recipientBox, TRANS ("Prejemnik"), prejemnikValue.toString());
-        l.draw();
-        l.fresh = false;
-        return PageLoop::Step::next;
-    };
+    auto partiesBlock = [&]
+    { return partiesStep (l, printer, pageArea, 3869, kupecValue.toString(), prejemnikValue.toString()); };
 
     auto detailsBlock = [&]() -> PageLoop::Step
     {
