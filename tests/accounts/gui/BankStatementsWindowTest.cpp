@@ -6,6 +6,7 @@
 #include "accounts/gui/BIzpisek.h"
 #include "accounts/gui/BankaManager.h"
 #include "accounts/gui/BankaProgressThread.h"
+#include "accounts/gui/PregledBazeTransakcija.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "frame/ButtonRecord.h"
@@ -159,6 +160,40 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
     window->setSize (900, 500);
     wtest::pump();
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), screenshot ("bank-statements-window.png").getFullPathName()));
+}
+
+// From the imported list to a statement's transactions by clicks: Search there reports and closes
+// the window, which the list answers with a reload.
+TEST_F (BankStatementsWindow, AStatementsTransactionsAreSearchedFromTheirWindow)
+{
+    settings().setValue ("BankaManager:startdate", "2018-01-01 00:00:00");
+    settings().setValue ("BankaManager:enddate", "2018-12-31 00:00:00");
+    dbtest::ChosenFile chooser (statementFile ("summary-total-02.xml"));
+    BankaManager manager;
+    manager.setSize (900, 500);
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+    auto* list = listOf (manager);
+    ASSERT_EQ (list->getNumRows(), 1);
+
+    auto& table = list->getTable();
+    list->cellClicked (0, 2, wtest::mouseAt (table, 5, 5, 1));
+    list->cellClicked (0, 2, wtest::mouseAt (table, 5, 5, 2));
+    wtest::pump();
+    auto* window = dynamic_cast<VindorWindow*> (list->currentChild.get());
+    ASSERT_NE (window, nullptr);
+    auto* transactions = dynamic_cast<PregledBazeTransakcija*> (window->getAction());
+    ASSERT_NE (transactions, nullptr);
+    EXPECT_EQ (transactions->getNumRows(), 3);
+
+    answers.asked.clear();
+    auto* searchButton = wtest::windowButton (*window, TRANS ("Search"));
+    ASSERT_NE (searchButton, nullptr);
+    searchButton->triggerClick();
+    wtest::pump (100);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked.back().title, TRANS ("Iskanje placil izpiska"));
+    EXPECT_EQ (list->currentChild.get(), nullptr) << "the transactions' window closed after the search";
 }
 
 TEST_F (BankStatementsWindow, AFileThatIsNoStatementImportsNeitherFile)
