@@ -4,7 +4,8 @@
 // and the transaction's link to it are written in one transaction, or neither is, so a payment is
 // never booked twice by a later search. Every look-up and the person's answer come before the
 // first write. Each call is one transaction, a savepoint inside a caller's (the transaction
-// editor books the reversal, the new payment and its own row together). Nothing here opens a box: the question is handed in, texts come back translated.
+// editor books the reversal, the new payment and its own row together). Nothing here opens a
+// box: the question is handed in, texts come back translated.
 #include "core/Amount.h"
 #include "invoices/RacunPayment.h"
 
