@@ -17,6 +17,12 @@ juce::File DatabaseFileChooser::chooseFileToLoad (const juce::String& title, con
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 
+juce::Array<juce::File> DatabaseFileChooser::chooseFilesToLoad (const juce::String& title, const juce::String& patterns)
+{
+    juce::FileChooser chooser (title, juce::File::getCurrentWorkingDirectory(), patterns, false);
+    return chooser.browseForMultipleFilesToOpen() ? chooser.getResults() : juce::Array<juce::File>();
+}
+
 DatabaseFileChooser& DatabaseFileChooser::get()
 {
     static DatabaseFileChooser framework;

@@ -1,6 +1,6 @@
 #pragma once
-// Asks the user for a database file to write or to read. Used by the backup and restore rows and the
-// start-up backup offer. A replaceable object, so tests choose the
+// Asks the user for a database file to write or to read, or for the files of an import. Used by the
+// backup and restore rows, the start-up backup offer and the bank statement import. A replaceable object, so tests choose the
 // file in place of a person; the real one is the framework's own modal file chooser.
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,6 +13,8 @@ public:
     virtual juce::File chooseFileToSave (const juce::String& title, const juce::String& patterns);
     /** An existing file to read; File() when cancelled. */
     virtual juce::File chooseFileToLoad (const juce::String& title, const juce::String& patterns);
+    /** One or more existing files to read, in the framework's own browser; empty when cancelled. */
+    virtual juce::Array<juce::File> chooseFilesToLoad (const juce::String& title, const juce::String& patterns);
 
     /** The chooser in force: the framework's unless a test installed another. */
     static DatabaseFileChooser& get();

@@ -21,7 +21,17 @@ public:
         return file;
     }
 
+    /** Several files at once: `files` when set, else the one file (none when it is unset). */
+    juce::Array<juce::File> chooseFilesToLoad (const juce::String& title, const juce::String& patterns) override
+    {
+        asked.add ("load many|" + title + "|" + patterns);
+        if (! files.isEmpty())
+            return files;
+        return file == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { file };
+    }
+
     juce::File file;
+    juce::Array<juce::File> files;
     juce::StringArray asked;
 };
 } // namespace dbtest

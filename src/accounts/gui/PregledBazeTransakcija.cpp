@@ -1,5 +1,35 @@
 #include "accounts/gui/PregledBazeTransakcija.h"
 
+#include "accounts/PaymentSearch.h"
+#include "accounts/gui/TransakcijaEditor.h"
+#include "core/Log.h"
+#include "frame/ButtonRecord.h"
+#include "frame/MessageBoxes.h"
+#include "frame/VindorWindow.h"
+
+namespace
+{
+/** The person in front of the search: questions and confirmations in the program's boxes. */
+class BoxesPerson : public PaymentSearch::Person
+{
+public:
+    explicit BoxesPerson (juce::Component* over) : owner (over) {}
+    bool confirm (const juce::String& oznaka) override
+    {
+        return askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno_transakcija_placaj"),
+                               TRANS ("vprasanje_zabelezi_placan_racun st:") + oznaka, owner)
+               == 1;
+    }
+    void tell (const juce::String& confirmation) override
+    {
+        showMessageOK (vindoro::kIconInformation, TRANS ("okno Placilo racuna"), confirmation, owner);
+    }
+
+private:
+    juce::Component* owner;
+};
+} // namespace
+
 const juce::String& PregledBazeTransakcija::transactionQuery()
 {
     static const juce::String query (
@@ -43,3 +73,72 @@ PregledBazeTransakcija::PregledBazeTransakcija (int statement, bool canEdit)
 }
 
 PregledBazeTransakcija::~PregledBazeTransakcija() = default;
+
+bool PregledBazeTransakcija::buttonAction (int code)
+{
+    if (code == ButtonCode::ok && currentChild == nullptr)
+        return okAction();
+    return PregledBaze::buttonAction (code);
+}
+
+bool PregledBazeTransakcija::okAction()
+{
+    BoxesPerson person (this);
+    const auto report = PaymentSearch::run (getData(), person);
+    showMessageOK (vindoro::kIconInformation, TRANS ("Iskanje placil izpiska"), report, this);
+    doneFlag = true;
+    notifyKWindowListener();
+    return true;
+}
+
+bool PregledBazeTransakcija::editAction()
+{
+    auto* row = getSelectedRow();
+    if (currentChild != nullptr || row == nullptr)
+        return true;
+    setDoneFlag (false);
+    clearButtons();
+    addButton (TRANS ("Cancel"), ButtonCode::cancel);
+    addButton (TRANS ("Save"), ButtonCode::ok);
+    auto* editor = new TransakcijaEditor (interpretXml (row));
+    currentChild = VindorWindow::launchNormal (TRANS ("Uredi Transakcijo"), editor, this, this);
+    return true;
+}
+
+void PregledBazeTransakcija::cellClicked (int row, int columnId, const juce::MouseEvent& event)
+{
+    const auto* before = selectedRow;
+    PregledBaze::clickCell (row, columnId, event);
+    auto* element = rowAt (row);
+    if (element == nullptr)
+        return;
+    if (event.getNumberOfClicks() >= 2)
+    {
+        // The first click of the pair may have taken the choice back: choose the row again.
+        selectedRow = element;
+        getTable().selectRow (row);
+        editAction();
+        return;
+    }
+    if (element == before)
+    {
+        deselectAllRows();
+        return;
+    }
+    selectedRow = element;
+    getTable().selectRow (row);
+}
+
+void PregledBazeTransakcija::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* window = dynamic_cast<KWindow*> (source);
+    if (window == nullptr)
+        return;
+    currentChild = nullptr;
+    vindoro::vlog ("PregledBazeTransakcija::changeListenerCallback", "exit value " + juce::String (window->getExitValue()));
+    if (window->getExitValue() != ButtonCode::cancel)
+    {
+        reloadData();
+        repaint();
+    }
+}

@@ -1,0 +1,88 @@
+#include "accounts/StatementImport.h"
+
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "db/DbTransaction.h"
+
+using vindoro::vlog;
+
+namespace
+{
+class BankaStatement : public StatementImport::Statement
+{
+public:
+    explicit BankaStatement (const juce::File& file) : banka (file) {}
+    void setNakazila() override { banka.setNakazila(); }
+    void saveNakazila (int* count, int total, Banka::Progress* progress) override { banka.saveNakazila (count, total, progress); }
+    int getIzpisekId() const override { return banka.izpisekId; }
+
+private:
+    Banka banka;
+};
+
+class BankaReader : public StatementImport::Reader
+{
+public:
+    int steviloNakazil (const juce::File& file) override { return Banka::steviloNakazil (file); }
+    std::unique_ptr<StatementImport::Statement> open (const juce::File& file) override { return std::make_unique<BankaStatement> (file); }
+};
+} // namespace
+
+StatementImport::Reader& StatementImport::bankaReader()
+{
+    static BankaReader reader;
+    return reader;
+}
+
+StatementImport::Result StatementImport::run (const juce::StringArray& files, Reader& reader, Worker& worker)
+{
+    const char* method = "BankaProgressThread::run";
+    Result result;
+    worker.setProgress (-1.0);
+    worker.setStatusMessage (TRANS ("ImportBank_preparing"));
+    try
+    {
+        int total = 0;
+        for (const auto& path : files)
+        {
+            if (worker.shouldStop())
+                return result;
+            vlog (method, "Stejem nakazila v datoteki " + path);
+            total += reader.steviloNakazil (juce::File (path));
+            vlog (method, "skupaj nakazil " + juce::String (total));
+        }
+
+        // Without a total the bar stays indeterminate while the entries are booked.
+        worker.setProgress (total > 0 ? 0.0 : -1.0);
+        int count = 0;
+        for (const auto& path : files)
+        {
+            if (worker.shouldStop())
+                return result;
+            vlog (method, "Uvazam IZBRAN IZPISEK iz datoteke " + path);
+            int id = 0;
+            {
+                // The whole statement or none of it: a failure part-way undoes this file only.
+                DbTransaction booking;
+                if (! booking.isActive())
+                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
+                auto statement = reader.open (juce::File (path));
+                statement->setNakazila();
+                statement->saveNakazila (&count, total, &worker);
+                id = statement->getIzpisekId();
+                if (! booking.commit())
+                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
+            }
+            if (id > 0)
+                result.importedIds.add (id);
+        }
+    }
+    catch (const myexceptions::BankaException& e)
+    {
+        vlog (method, "TUKAJ:" + juce::String (e.what()));
+        result.failed = true;
+        result.errorText = myexceptions::myException::translateMessage (e.what());
+        worker.setStatusMessage (result.errorText);
+    }
+    return result;
+}

@@ -1,0 +1,82 @@
+#include "accounts/TransakcijaSave.h"
+
+#include "core/Log.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "invoices/RacunPlacajBanka.h"
+
+using vindoro::Amount;
+
+namespace
+{
+Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
+} // namespace
+
+RacunPlacaj::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId)
+{
+    const char* method = "TransakcijaEditor::save";
+    RacunPlacaj::Outcome out;
+    const auto oznaka = edited.oznaka.substring (0, kOznakaLength);
+    const auto failed = TRANS ("Napaka pri spreminjanju transakcije oznaka:") + oznaka + " id:" + juce::String (edited.id);
+    const bool relink = edited.id > 0 && chosenRacunId > 0 && chosenRacunId != opened.racun.id;
+
+    // The new document first: a refusal must come before the old payment is touched.
+    if (relink)
+    {
+        out.error = RacunPlacajBanka::checkPayable (chosenRacunId, edited.dobro, edited.breme);
+        if (out.error.isNotEmpty())
+            return out;
+    }
+
+    SQLtoXml db;
+    DbTransaction saving;
+    if (! saving.isActive())
+    {
+        out.error = failed;
+        return out;
+    }
+    std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), cents (edited.dobro), cents (edited.breme) };
+    juce::String sql ("UPDATE transakcija SET active=1,oznaka=?,sklic=?,dobro=?,breme=?");
+    // An editor that knows no account keeps the stored one.
+    if (edited.iban.id > 0)
+    {
+        sql << ",iban=?";
+        values.push_back (edited.iban.id);
+    }
+    sql << ",datum=? WHERE id=?";
+    values.push_back (edited.datum);
+    values.push_back (edited.id);
+    if (! db.sqlQueryNA (sql, values) || db.sqlQueryInt ("SELECT changes()") != 1)
+    {
+        saving.rollback();
+        vindoro::vlog (method, "ERROR: " + failed + " " + db.lastError);
+        out.error = failed;
+        return out;
+    }
+
+    if (relink)
+    {
+        auto back = RacunPlacajBanka::zbrisiPlacajRacun (opened.id, opened.racun, opened.dobro, opened.breme, opened.datum);
+        if (! back.ok)
+        {
+            saving.rollback();
+            return back;
+        }
+        RacunRecord chosen;
+        chosen.id = chosenRacunId;
+        out = RacunPlacajBanka::placajRacun (edited.id, chosen, edited.dobro, edited.breme, edited.datum);
+        if (! out.ok)
+        {
+            saving.rollback();
+            return out;
+        }
+    }
+    if (! saving.commit())
+    {
+        out.ok = false;
+        out.error = failed;
+        return out;
+    }
+    out.ok = true;
+    return out;
+}

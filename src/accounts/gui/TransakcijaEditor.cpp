@@ -1,0 +1,156 @@
+#include "accounts/gui/TransakcijaEditor.h"
+
+#include "accounts/TransakcijaSave.h"
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "core/TextHelpers.h"
+#include "frame/ButtonRecord.h"
+#include "frame/VindorWindow.h"
+#include "partners/PaymentReferences.h"
+#include "partners/gui/IBANButtonPropertyComponent.h"
+#include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/PregledBaze.h"
+#include "widgets/VindorTextPropertyComponent.h"
+
+namespace
+{
+constexpr const char* kStoredDateFormat = "%Y-%m-%d %H:%M:%S";
+// The holder of accounts that name nobody: their documents are not a customer's.
+constexpr int kNoParty = 1;
+} // namespace
+
+TransakcijaEditor::TransakcijaEditor (const TransakcijaRecord& transakcija) : edited (transakcija), opened (transakcija)
+{
+    setName ("TransakcijaEditor");
+    oznakaValue = edited.oznaka;
+    sklicValue = edited.sklic;
+    dobroText = formatDecimal2 (edited.dobro);
+    bremeText = formatDecimal2 (edited.breme);
+
+    // An unlinked transaction offers its account holder's documents first.
+    RacunRecord racun = edited.racun;
+    if (racun.id < 1)
+        racun.kupecracun = edited.iban.nosilec.id;
+
+    auto* oznaka = new VindorTextPropertyComponent (oznakaValue, TRANS ("transakcija_oznaka"), 200, false);
+    dateCalendar = new CalendarButtonPropertyComponent (TRANS ("transakcija_datum"), this, 1);
+    DateTime date;
+    date = edited.datum;
+    dateCalendar->setDateTime (date.time);
+    auto* sklic = new VindorTextPropertyComponent (sklicValue, TRANS ("transakcija_sklic"), 200, false);
+    ibanButton = new IBANButtonPropertyComponent (groupByFour (edited.iban.iban), TRANS ("transakcija_iban"), this);
+    ibanButton->setIban (edited.iban);
+    auto* dobro = new VindorTextPropertyComponent (dobroText, TRANS ("transakcija_dobro"), 200, false);
+    auto* breme = new VindorTextPropertyComponent (bremeText, TRANS ("transakcija_breme"), 200, false);
+    invoiceButton = new TVB (invoiceValue, racun, TRANS ("transakcija_racun"), this);
+    for (juce::PropertyComponent* row : std::initializer_list<juce::PropertyComponent*> { oznaka, dateCalendar, sklic, ibanButton, dobro, breme })
+        row->setEnabled (false);
+    panel.addProperties ({ oznaka, dateCalendar, sklic, ibanButton, dobro, breme, invoiceButton });
+    addAndMakeVisible (panel);
+    setSize (400, 300);
+}
+
+TransakcijaEditor::~TransakcijaEditor() = default;
+
+void TransakcijaEditor::resized()
+{
+    panel.setBounds (getLocalBounds());
+}
+
+bool TransakcijaEditor::save()
+{
+    edited.oznaka = oznakaValue.toString();
+    edited.sklic = sklicValue.toString();
+    edited.dobro = parseDecimal2 (dobroText.toString());
+    edited.breme = parseDecimal2 (bremeText.toString());
+    edited.datum = dateCalendar->getDateTime().time.formatted (kStoredDateFormat);
+    edited.iban = ibanButton->getIban();
+
+    const auto chosen = invoiceButton->getRacun();
+    const auto out = TransakcijaSave::save (opened, edited, chosen.id);
+    if (! out.ok)
+    {
+        setErrorMessage (out.error);
+        return false;
+    }
+    if (chosen.id > 0 && chosen.id != opened.racun.id)
+        edited.racun = chosen;
+    return true;
+}
+
+bool TransakcijaEditor::okAction()
+{
+    if (! save())
+    {
+        doneFlag = false;
+        return false;
+    }
+    doneFlag = true;
+    notifyKWindowListener();
+    return true;
+}
+
+//==============================================================================
+TransakcijaEditor::TVB::SearchMaker& TransakcijaEditor::TVB::searchMaker()
+{
+    static SearchMaker maker;
+    return maker;
+}
+
+TransakcijaEditor::TVB::TVB (const juce::Value& label, const RacunRecord& record, const juce::String& name, TransakcijaEditor* editor)
+    : ValButtonPropertyComponent (label, name, 200, false, 0.2, false), labelValue (label), racun (record), owner (editor)
+{
+    labelValue = racun.oznaka;
+}
+
+TransakcijaEditor::TVB::~TVB() = default;
+
+void TransakcijaEditor::TVB::buttonClicked()
+{
+    if (currentChild == nullptr)
+        openPicker();
+    refresh();
+}
+
+void TransakcijaEditor::TVB::openPicker()
+{
+    const char* method = "TransakcijaEditor::TVB::openPicker";
+    if (searchMaker() == nullptr)
+    {
+        vindoro::vlog (method, "WARNING: iskanje racunov (SearchRacun) se ni povezano");
+        return;
+    }
+    clearButtons();
+    addButton (TRANS ("Close"), ButtonCode::cancel);
+    addButton (TRANS ("Select"), ButtonCode::select, false);
+    const int kupec = racun.kupecracun > kNoParty ? racun.kupecracun : 0;
+    auto* search = searchMaker() (kupec);
+    if (search == nullptr)
+        return;
+    currentChild = VindorWindow::launchNormal (TRANS ("SearchRacun"), search, owner, this);
+}
+
+void TransakcijaEditor::TVB::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* child = currentChild.get();
+    if (child == nullptr || source != child)
+        return;
+    if (child->getExitValue() == ButtonCode::select)
+    {
+        auto* row = child->getAction() != nullptr ? child->getAction()->getSelectedRow() : nullptr;
+        if (row == nullptr)
+        {
+            vindoro::vlog ("TransakcijaEditor::TVB::changeListenerCallback", "WARNING: row pointer is empty");
+            return;
+        }
+        racun.oznaka = row->getStringAttribute ("oznaka");
+        racun.id = row->getStringAttribute ("id").getIntValue();
+        labelValue = racun.oznaka;
+        child->closeKW();
+        currentChild = nullptr;
+        refresh();
+        return;
+    }
+    if (child->getExitValue() == ButtonCode::cancel)
+        currentChild = nullptr;
+}

@@ -1,0 +1,172 @@
+#include "invoices/RacunPlacajBanka.h"
+
+#include "core/Log.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+
+using vindoro::Amount;
+using vindoro::vlog;
+
+namespace
+{
+constexpr const char* kNotLinked = "Cannot write transakcija to databse";
+
+Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
+
+/** The documents a payment may be looked for by: their count, and the first one as a payment
+    needs it (id, kind, label, notes; the payment date is the transaction's). */
+int findDocuments (SqlitetoXml& db, const juce::String& where, const std::vector<BoundValue>& values, RacunRecord& found)
+{
+    auto tree = db.sqlFetch ("SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r " + where, values);
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    const int rows = data != nullptr ? data->getNumChildElements() : 0;
+    if (rows == 1)
+    {
+        const auto* row = data->getFirstChildElement();
+        found.id = row->getIntAttribute ("id");
+        found.tip = row->getIntAttribute ("tip");
+        found.oznaka = row->getStringAttribute ("oznaka");
+        found.status = row->getIntAttribute ("status");
+        found.opombaplacila = row->getStringAttribute ("opombaplacila");
+        found.seznamplacil = row->getStringAttribute ("seznamplacil");
+    }
+    return rows;
+}
+
+/** Whether the transaction already pays a document; a missing row or a failed read counts as not. */
+bool isLinked (SqlitetoXml& db, int transakcijaId)
+{
+    auto tree = db.sqlFetch ("SELECT racun FROM transakcija WHERE id=?", { transakcijaId });
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    const auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
+    if (row == nullptr || row->getIntAttribute ("racun") < 1)
+        return false;
+    vlog ("Racun::Placaj::placajRacun", "Transakcija ze zabelelzena. Njena ID je " + juce::String (transakcijaId));
+    return true;
+}
+
+RacunPlacaj::Outcome refused (const juce::String& text)
+{
+    RacunPlacaj::Outcome out;
+    out.error = text;
+    return out;
+}
+
+/** Books the payment and links the transaction in one scope; a refusal or a failed link leaves
+    neither written. */
+RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecord racun, Amount dobro, Amount breme,
+                                  const juce::String& datum)
+{
+    const char* method = "Racun::Placaj::placajRacun";
+    DbTransaction booking;
+    if (! booking.isActive())
+        return refused (TRANS ("Ni uspelo shraniti placila"));
+    // Asked again inside the scope: a search elsewhere may have linked it since the question.
+    if (isLinked (db, transakcijaId))
+    {
+        booking.rollback();
+        return refused (TRANS ("nakazilo ze zabelezeno"));
+    }
+    racun.datumplacila = datum;
+    auto out = RacunPlacaj::placajRacun (racun, RacunPlacajBanka::amountFor (racun.tip, dobro, breme).toDouble());
+    if (! out.ok)
+    {
+        booking.rollback();
+        return out;
+    }
+    if (! db.sqlQueryNA ("UPDATE transakcija SET racun=? WHERE id=?", { racun.id, transakcijaId })
+        || db.sqlQueryInt ("SELECT changes()") != 1 || ! booking.commit())
+    {
+        booking.rollback();
+        vlog (method, kNotLinked);
+        return refused (TRANS (kNotLinked));
+    }
+    return out;
+}
+} // namespace
+
+Amount RacunPlacajBanka::amountFor (int tip, Amount dobro, Amount breme)
+{
+    return tip == 0 || tip == 2 ? dobro - breme : breme - dobro;
+}
+
+RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
+                                                    const juce::String& datum, const Confirm& confirm)
+{
+    SQLtoXml db;
+    RacunRecord racun;
+    // Bound as a value: a reference read from a bank file is compared as text, quotes and all.
+    const int found = findDocuments (db, "WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND r.sklic=?", { sklic }, racun);
+    if (found == 0)
+        return refused (TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'");
+    if (found > 1)
+        return refused (TRANS ("placilu ustreza vec racunov"));
+    if (isLinked (db, transakcijaId))
+        return refused (TRANS ("nakazilo ze zabelezeno"));
+    if (confirm == nullptr || ! confirm (racun.oznaka))
+        return refused (TRANS ("placilo ni potrjeno"));
+    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
+}
+
+RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const RacunRecord& chosen, double dobro, double breme,
+                                                    const juce::String& datum)
+{
+    SQLtoXml db;
+    RacunRecord racun;
+    if (findDocuments (db, "WHERE r.id=?", { chosen.id }, racun) != 1)
+        return refused (TRANS ("placilu ustreza vec racunov"));
+    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
+}
+
+RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, const RacunRecord& linked, double dobro, double breme,
+                                                          const juce::String& datum)
+{
+    const char* method = "Racun::Placaj::zbrisiPlacajRacun";
+    if (linked.id < 1)
+    {
+        RacunPlacaj::Outcome nothing;
+        nothing.ok = true;
+        return nothing;
+    }
+    SQLtoXml db;
+    RacunRecord racun;
+    if (findDocuments (db, "WHERE r.id=?", { linked.id }, racun) != 1)
+        return refused (TRANS ("placilu ustreza vec racunov"));
+    racun.datumplacila = datum;
+
+    DbTransaction booking;
+    if (! booking.isActive())
+        return refused (TRANS ("Ni uspelo shraniti placila"));
+    auto out = RacunPlacaj::zbrisiPlacajRacun (racun, amountFor (racun.tip, cents (dobro), cents (breme)).toDouble());
+    if (! out.ok)
+    {
+        booking.rollback();
+        return out;
+    }
+    if (! db.sqlQueryNA ("UPDATE transakcija SET racun=NULL WHERE id=?", { transakcijaId })
+        || db.sqlQueryInt ("SELECT changes()") != 1 || ! booking.commit())
+    {
+        booking.rollback();
+        vlog (method, kNotLinked);
+        return refused (TRANS (kNotLinked));
+    }
+    return out;
+}
+
+juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double breme)
+{
+    SQLtoXml db;
+    RacunRecord racun;
+    if (findDocuments (db, "WHERE r.id=?", { racunId }, racun) != 1)
+        return TRANS ("placilu ustreza vec racunov");
+    const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
+    if (amount.isZero() || (amount.isNegative() ? -1 : 1) != RacunPlacaj::direction (racun.tip))
+        return TRANS ("Znesek za placilo ni podan");
+    if (racun.status == 26)
+        return TRANS ("Racun je storniran");
+    if (racun.status < 30)
+        return TRANS ("Racun ni izdan");
+    if (racun.status >= 60)
+        return TRANS ("Racun ze placan");
+    return {};
+}

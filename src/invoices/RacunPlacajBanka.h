@@ -1,0 +1,37 @@
+#pragma once
+// A bank transaction paying a document: by the payment reference it carries, by the document
+// picked for it, and the payment taken back when its link changes. The booking on the document
+// and the transaction's link to it are written in one transaction, or neither is, so a payment is
+// never booked twice by a later search. Every look-up and the person's answer come before the
+// first write. Each call is one transaction, a savepoint inside a caller's (the transaction
+// editor books the reversal, the new payment and its own row together). Nothing here opens a
+// box: the question is handed in, texts come back translated.
+#include "core/Amount.h"
+#include "invoices/RacunPayment.h"
+
+#include <functional>
+
+class RacunPlacajBanka
+{
+public:
+    using Outcome = RacunPlacaj::Outcome;
+    /** Asks the person whether to book the payment on the document of this label; true for Yes. */
+    using Confirm = std::function<bool (const juce::String& oznaka)>;
+
+    /** The amount a transaction pays on a document of kind `tip`: credit less debit on the
+        documents the company issues (0, 2), debit less credit on every other kind. */
+    static vindoro::Amount amountFor (int tip, vindoro::Amount dobro, vindoro::Amount breme);
+
+    /** Pays the one document whose stored reference is exactly `sklic`, after the person agreed. */
+    static Outcome placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
+                                const juce::String& datum, const Confirm& confirm);
+    /** Pays the document `racun.id`, without a question. */
+    static Outcome placajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
+    /** Takes the transaction's payment back off `racun.id` and unlinks it; nothing to do for an id below 1. */
+    static Outcome zbrisiPlacajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
+
+    /** The refusal a payment of this transaction on document `racunId` would meet (no such single
+        document, not issued, cancelled, paid, an amount of the wrong sign); empty when it may be
+        booked. Reads only. */
+    static juce::String checkPayable (int racunId, double dobro, double breme);
+};

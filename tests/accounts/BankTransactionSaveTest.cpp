@@ -1,0 +1,189 @@
+// A bank transaction as a record and as its editor saves it: the row read into a record, the row
+// rewritten as edited, and a payment moved from one document to another only when the new one may
+// take it, all in one transaction; a failure at any write leaves both documents and the
+// transaction as they were.
+#include "../invoices/IssuingFixture.h"
+
+#include "accounts/TransakcijaRecord.h"
+#include "accounts/TransakcijaSave.h"
+#include "invoices/RacunPlacajBanka.h"
+
+namespace
+{
+TEST (TransakcijaRecords, ARowIsReadByItsColumnNames)
+{
+    juce::XmlElement full ("ITEM");
+    for (auto [name, value] : { std::pair { "id", "61" }, { "oznaka", "Racun 7" }, { "datum", "2018-01-31 00:00:00" }, { "sklic", "SI00 7" },
+                                { "dobro", "122.5" }, { "breme", "1.2" }, { "ibanid", "21" }, { "iban", "SI56020100012345674" },
+                                { "ibannosilec", "52" }, { "nosilec", "Vinoteka Novak" }, { "swift", "LJBASI2X" }, { "racunid", "40" },
+                                { "racun", "R-7" }, { "bizpisekid", "32" }, { "bizpisekoznaka", "IZP-01B" }, { "active", "1" } })
+        full.setAttribute (name, value);
+    juce::XmlElement unlinked ("ITEM");
+    unlinked.setAttribute ("id", "62");
+    unlinked.setAttribute ("breme", "50");
+    unlinked.setAttribute ("racunid", "not a number");
+
+    struct Case
+    {
+        const char* name;
+        const juce::XmlElement* row;
+        int id, ibanId, racunId, nosilecId, bizpisek;
+        double dobro, breme;
+        const char* racun;
+        bool active;
+    };
+    const Case cases[] = {
+        { "every column", &full, 61, 21, 40, 52, 32, 122.5, 1.2, "R-7", true },
+        // No link and no credit column: not linked, no label, nothing credited.
+        { "unlinked", &unlinked, 62, 0, 0, 0, 0, 0, 50, "", false },
+        { "no row", nullptr, -1, -1, 0, -1, 0, 0, 0, "", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto t = TransakcijaRecord::fromRow (c.row);
+        EXPECT_EQ (t.id, c.id);
+        EXPECT_EQ (t.iban.id, c.ibanId);
+        EXPECT_EQ (t.racun.id, c.racunId);
+        EXPECT_EQ (t.racun.oznaka, c.racun);
+        EXPECT_EQ (t.iban.nosilec.id, c.nosilecId);
+        EXPECT_EQ (t.bizpisek, c.bizpisek);
+        EXPECT_EQ (t.dobro, c.dobro);
+        EXPECT_EQ (t.breme, c.breme);
+        EXPECT_EQ (t.active, c.active);
+    }
+    const auto t = TransakcijaRecord::fromRow (&full);
+    EXPECT_EQ (t.iban.nosilec.ime, "Vinoteka Novak");
+    EXPECT_EQ (t.iban.banka.swift, "LJBASI2X");
+    EXPECT_EQ (t.bizpisekOznaka, "IZP-01B");
+    EXPECT_EQ (t.datum, "2018-01-31 00:00:00");
+
+    // Records are values: a copy changed leaves the original as it was.
+    auto copy = t;
+    copy.iban.nosilec.ime = "Drug imetnik";
+    copy.racun.oznaka = "R-8";
+    EXPECT_EQ (t.iban.nosilec.ime, "Vinoteka Novak");
+    EXPECT_EQ (t.racun.oznaka, "R-7");
+}
+
+class TransakcijaEditorSave : public invtest::IssuingFixture
+{
+protected:
+    void SetUp() override
+    {
+        IssuingFixture::SetUp();
+        // A and B: issued invoices of 100.00; C: already paid. Transaction 7 pays A.
+        for (int id : { 1, 2, 3 })
+        {
+            storeDraft (id, 0, 5, id);
+            storeLine (id, "1", "100", 5);
+        }
+        exec ("UPDATE racun SET status=30");
+        exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=3");
+        exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012345674',1)");
+        exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+              "(7,1,'Nakazilo','2024-04-02 00:00:00','SI00 1',100,0,21)");
+        RacunRecord a;
+        a.id = 1;
+        ASSERT_TRUE (RacunPlacajBanka::placajRacun (7, a, 100, 0, "2024-04-02 00:00:00").ok);
+        opened = TransakcijaRecord::fromRow (nullptr);
+        opened.id = 7;
+        opened.oznaka = "Nakazilo";
+        opened.datum = "2024-04-02 00:00:00";
+        opened.sklic = "SI00 1";
+        opened.dobro = 100;
+        opened.racun.id = 1;
+        opened.iban.id = 21;
+    }
+
+    juce::StringArray state()
+    {
+        return vtest::rowsOf (db.file(), "SELECT 'racun',id,status,printf('%.2f',placanavrednost) FROM racun UNION ALL "
+                                         "SELECT 'transakcija',id,racun,oznaka||'|'||datum||'|'||sklic||'|'||printf('%.2f|%.2f',dobro,breme)||'|'||iban,active "
+                                         "FROM transakcija ORDER BY 1,2");
+    }
+
+    TransakcijaRecord opened;
+};
+
+TEST_F (TransakcijaEditorSave, WithoutAnotherDocumentOnlyTheRowIsRewritten)
+{
+    auto edited = opened;
+    edited.oznaka = juce::String::repeatedString ("o", 300);
+    edited.sklic = juce::String::repeatedString ("s", 200) + "'";
+    edited.datum = "2024-04-05 00:00:00";
+    edited.dobro = 12.5;
+    const auto payments = vtest::rowsOf (db.file(), "SELECT id,status,placanavrednost,seznamplacil FROM racun ORDER BY id");
+    for (int chosen : { 0, 1 })  // nothing chosen, and the same document again
+    {
+        SCOPED_TRACE (chosen);
+        const auto out = TransakcijaSave::save (opened, edited, chosen);
+        ASSERT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT id,status,placanavrednost,seznamplacil FROM racun ORDER BY id"), payments);
+        EXPECT_EQ (value ("SELECT length(oznaka)||' '||length(sklic)||' '||datum||' '||dobro||' '||racun FROM transakcija WHERE id=7"),
+                   "256 128 2024-04-05 00:00:00 12.5 1");
+    }
+}
+
+TEST_F (TransakcijaEditorSave, AnotherDocumentTakesThePaymentOver)
+{
+    const auto out = TransakcijaSave::save (opened, opened, 2);
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (value ("SELECT group_concat(id||':'||status||':'||printf('%.2f',placanavrednost),' ') FROM racun"),
+               "1:30:0.00 2:60:100.00 3:60:100.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "2");
+}
+
+// The new document is checked before the old payment is touched: a refusal leaves A paid and linked.
+TEST_F (TransakcijaEditorSave, ADocumentThatCannotTakeThePaymentMovesNothing)
+{
+    const auto before = state();
+    struct Case
+    {
+        int chosen;
+        double dobro;
+        const char* error;
+    };
+    for (const auto& c : { Case { 3, 100, "Racun ze placan" }, Case { 99, 100, "placilu ustreza vec racunov" } })
+    {
+        SCOPED_TRACE (c.chosen);
+        auto edited = opened;
+        edited.oznaka = "Spremenjen opis";
+        const auto out = TransakcijaSave::save (opened, edited, c.chosen);
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, TRANS (c.error));
+        EXPECT_EQ (state(), before);
+    }
+    // A debit cannot pay an issued invoice.
+    exec ("UPDATE transakcija SET dobro=0,breme=100 WHERE id=7");
+    auto debit = opened;
+    debit.dobro = 0;
+    debit.breme = 100;
+    const auto refusedBefore = state();
+    const auto out = TransakcijaSave::save (debit, debit, 2);
+    EXPECT_EQ (out.error, TRANS ("Znesek za placilo ni podan"));
+    EXPECT_EQ (state(), refusedBefore);
+}
+
+TEST_F (TransakcijaEditorSave, AFailedWriteOfARelinkLeavesEverythingAsBefore)
+{
+    vtest::FaultInjection faults (db.file(), { "racun", "transakcija" });
+    // The row, the reversal and its unlink, the payment and its link.
+    constexpr int kWrites = 5;
+    for (int n = 1; n <= kWrites; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto before = state();
+        faults.failWrite (n);
+        auto edited = opened;
+        edited.oznaka = "Spremenjen opis";
+        const auto out = TransakcijaSave::save (opened, edited, 2);
+        EXPECT_FALSE (out.ok);
+        EXPECT_FALSE (out.error.isEmpty());
+        EXPECT_EQ (state(), before);
+    }
+    faults.failWrite (kWrites + 1);
+    EXPECT_TRUE (TransakcijaSave::save (opened, opened, 2).ok);
+    EXPECT_EQ (faults.writesSeen(), kWrites);
+}
+} // namespace

@@ -1,0 +1,358 @@
+// A statement's transactions in their window, as a person uses them: Search books the payments
+// their references name after a Yes and reports the rest line by line; Edit opens a transaction in
+// its editor, whose Save rewrites the row or moves the payment to the document picked for it.
+// The questions are answered by the scripted answerer, in Slovenian as a user has the program.
+#include "invoices/IssuingFixture.h"
+
+#include "accounts/gui/PregledBazeTransakcija.h"
+#include "accounts/gui/TransakcijaEditor.h"
+#include "frame/ButtonRecord.h"
+#include "frame/VindorWindow.h"
+#include "support/ScriptedAnswerer.h"
+#include "support/WidgetTestSupport.h"
+#include "support/WindowTestParts.h"
+#include "widgets/CalendarButtonPropertyComponent.h"
+
+using juce::String;
+using juce::StringArray;
+
+namespace
+{
+constexpr int kYes = 1, kNo = 2, kOk = 1;
+constexpr int kStatement = 30;
+
+class StatementTransactions : public invtest::IssuingFixture
+{
+protected:
+    void SetUp() override
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        IssuingFixture::SetUp();
+        // 1: an issued invoice, 2: a received one, 3 and 4 sharing a reference; 100.00 each.
+        const std::pair<int, const char*> documents[] = { { 0, "SI00 1" }, { 10, "SI00 2" }, { 0, "SI00 34" }, { 0, "SI00 34" } };
+        int id = 0;
+        for (auto [tip, sklic] : documents)
+        {
+            ++id;
+            storeDraft (id, tip, 5, id, ",sklic", ",'" + String (sklic) + "'");
+            storeLine (id, "1", "100", 5);
+        }
+        exec ("UPDATE racun SET status=30");
+        exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012345674',1),(22,1,1,'SI56020100000000011',1)");
+        exec ("INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (30,'IZP-7','2024-04-02 00:00:00','2024-04-03 09:00:00',1),"
+              "(31,'IZP-8','2024-04-03 00:00:00','2024-04-04 09:00:00',1)");
+        exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+              "(60,30,'Placilo racuna 1','2024-04-02 00:00:00','SI00 1',100,0,21),"
+              "(61,30,'Placilo dobavitelju','2024-04-02 00:00:00','SI00 2',0,100,21),"
+              "(62,30,'Dvojni sklic','2024-04-02 00:00:00','SI00 34',50,0,21),"
+              "(63,30,'Neznan sklic','2024-04-02 00:00:00','REF',10,0,21),"
+              "(64,30,'Brez sklica','2024-04-02 00:00:00','',5,0,21),"
+              "(70,31,'Provizija','2024-04-03 00:00:00','',0,1.2,22)");
+    }
+    void TearDown() override
+    {
+        TransakcijaEditor::TVB::searchMaker() = nullptr;
+        wtest::closeOpenWindows();
+        IssuingFixture::TearDown();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
+    /** The Search button of a statement's transaction window, and the report it shows last. */
+    String search (int statement = kStatement)
+    {
+        PregledBazeTransakcija transactions (statement, true);
+        transactions.buttonAction (ButtonCode::ok);
+        return answers.asked.empty() ? String() : answers.asked.back().message;
+    }
+    StringArray titlesAsked()
+    {
+        StringArray titles;
+        for (const auto& q : answers.asked)
+            titles.add (q.title);
+        return titles;
+    }
+    String paid() { return value ("SELECT group_concat(id||':'||status||':'||printf('%.2f',placanavrednost),' ') FROM racun"); }
+    String links() { return value ("SELECT group_concat(id||':'||ifnull(racun,'-'),' ') FROM transakcija WHERE bizpisek=30"); }
+
+    vtest::ScriptedAnswerer answers;
+};
+
+TEST_F (StatementTransactions, SearchBooksTheReferencedPaymentsAndReportsTheRest)
+{
+    answers.then (kYes).then (kOk).then (kYes).then (kOk);
+    const auto report = search();
+    const auto heading = TRANS ("Iskanje placil izpiska") + "IZP-7";
+    EXPECT_EQ (report, heading + "\n1. " + TRANS ("placilu ustreza vec racunov") + "\n2. " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
+    const StringArray titles { TRANS ("okno_transakcija_placaj"), TRANS ("okno Placilo racuna"), TRANS ("okno_transakcija_placaj"),
+                               TRANS ("okno Placilo racuna"), TRANS ("Iskanje placil izpiska") };
+    EXPECT_EQ (titlesAsked(), titles);
+    EXPECT_EQ (answers.asked[0].message, TRANS ("vprasanje_zabelezi_placan_racun st:") + "P1-B2-1");
+    EXPECT_EQ (answers.asked[0].icon, vindoro::kIconQuestion);
+    EXPECT_TRUE (answers.asked[1].message.contains (TRANS ("RacunStatus_paid")));
+    // A credit pays the issued invoice, a debit the received one, each +100.00.
+    EXPECT_EQ (paid(), "1:60:100.00 2:60:100.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:1 61:2 62:- 63:- 64:-");
+
+    // Searched again: the payments recorded are refused, nothing is booked twice.
+    answers.asked.clear();
+    const auto again = search();
+    EXPECT_EQ (again, heading + "\n1. " + TRANS ("nakazilo ze zabelezeno") + "\n2. " + TRANS ("nakazilo ze zabelezeno") + "\n3. "
+                          + TRANS ("placilu ustreza vec racunov") + "\n4. " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
+    EXPECT_EQ (paid(), "1:60:100.00 2:60:100.00 3:30:0.00 4:30:0.00");
+}
+
+TEST_F (StatementTransactions, ADeclinedPaymentGetsItsOwnLine)
+{
+    answers.then (kNo).then (kYes).then (kOk);
+    const auto report = search();
+    EXPECT_TRUE (report.startsWith (TRANS ("Iskanje placil izpiska") + "IZP-7\n1. " + TRANS ("placilo ni potrjeno") + "\n2. "));
+    EXPECT_EQ (paid(), "1:30:0.00 2:60:100.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:- 61:2 62:- 63:- 64:-");
+}
+
+TEST_F (StatementTransactions, AStatementWithoutReferencesReportsOnlyItsHeading)
+{
+    const auto before = tables();
+    EXPECT_EQ (search (31), TRANS ("Iskanje placil izpiska") + "IZP-8");
+    EXPECT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (tables(), before);
+}
+
+//==============================================================================
+/** The invoice search the picker opens, as the program will hand it in: a list of the documents,
+    narrowed to a customer when one is given. */
+class PickerSearch
+{
+public:
+    PickerSearch()
+    {
+        TransakcijaEditor::TVB::searchMaker() = [this] (int kupec) -> PregledBaze* {
+            customers.add (kupec);
+            static const TableColumnSpec spec ("izdaniracuni_", { { "oznaka", CellType::text, 20 } }, { "id" });
+            last = new PregledBaze ("SELECT id,oznaka FROM racun" + (kupec > 0 ? " WHERE kupecracun=" + String (kupec) : String()), false, spec);
+            return last;
+        };
+    }
+    juce::Array<int> customers;
+    PregledBaze* last = nullptr;
+};
+
+class TransactionEditing : public StatementTransactions
+{
+protected:
+    void SetUp() override
+    {
+        StatementTransactions::SetUp();
+        host = std::make_unique<juce::Component>();
+        host->setSize (900, 300);
+        transactions = std::make_unique<PregledBazeTransakcija> (kStatement, true);
+        host->addAndMakeVisible (*transactions);
+        transactions->setBounds (host->getLocalBounds());
+    }
+    void TearDown() override
+    {
+        wtest::closeOpenWindows();
+        transactions.reset();
+        host.reset();
+        StatementTransactions::TearDown();
+    }
+
+    /** Chooses the transaction's row and presses Edit; the editor's window. */
+    VindorWindow* edit (int transakcijaId)
+    {
+        for (int i = 0; i < transactions->getNumRows(); ++i)
+            if (transactions->rowAt (i)->getIntAttribute ("id") == transakcijaId)
+                transactions->getTable().selectRow (i);
+        transactions->buttonAction (ButtonCode::edit);
+        wtest::pump();
+        return dynamic_cast<VindorWindow*> (transactions->currentChild.get());
+    }
+    static TransakcijaEditor* editorOf (VindorWindow* window) { return dynamic_cast<TransakcijaEditor*> (window->getAction()); }
+
+    void save (VindorWindow* window)
+    {
+        auto* button = wtest::windowButton (*window, TRANS ("Save"));
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        wtest::pump (60);
+    }
+
+    std::unique_ptr<juce::Component> host;
+    std::unique_ptr<PregledBazeTransakcija> transactions;
+};
+
+TEST_F (TransactionEditing, SavingWithoutAnotherDocumentRewritesOnlyTheRow)
+{
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), TRANS ("Uredi Transakcijo"));
+    auto* editor = editorOf (window);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getDobroText().toString(), "100,00");
+    EXPECT_EQ (editor->getBremeText().toString(), "0,00");
+    EXPECT_EQ (editor->getSklicValue().toString(), "SI00 1");
+    // Only the document can be chosen; the rest is the bank's.
+    EXPECT_FALSE (editor->getDateCalendar()->isEnabled());
+    EXPECT_TRUE (editor->getInvoiceButton()->isEnabled());
+
+    // A second Edit while the editor is open opens nothing.
+    const int windows = wtest::openWindowCount();
+    transactions->buttonAction (ButtonCode::edit);
+    EXPECT_EQ (wtest::openWindowCount(), windows);
+
+    editor->setSize (400, 300);
+    wtest::pump();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*editor),
+                                  juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots/transaction-editor.png").getFullPathName()));
+
+    const auto before = paid();
+    editor->getDateCalendar()->setDateTime (juce::Time (2024, 3, 5, 0, 0));
+    editor->getDobroText() = "12,50";
+    save (window);
+    EXPECT_EQ (transactions->currentChild.get(), nullptr) << "the window closed after the save";
+    EXPECT_EQ (value ("SELECT datum||' '||dobro||' '||breme||' '||ifnull(racun,'-') FROM transakcija WHERE id=60"), "2024-04-05 00:00:00 12.5 0.0 -");
+    EXPECT_EQ (paid(), before);
+    // The window shows the row as saved.
+    EXPECT_EQ (transactions->rowAt (0)->getStringAttribute ("datum"), "2024-04-05 00:00:00");
+}
+
+TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
+{
+    // Transaction 60 pays document 1 after the search.
+    answers.then (kYes).then (kOk);
+    search();
+    ASSERT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
+    transactions->reloadData();
+    answers.asked.clear();
+
+    PickerSearch picker;
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    EXPECT_EQ (tvb->getText(), "P1-B2-1");
+    tvb->getButton().triggerClick();
+    wtest::pump();
+    auto* searchWindow = dynamic_cast<VindorWindow*> (tvb->currentChild.get());
+    ASSERT_NE (searchWindow, nullptr);
+    EXPECT_EQ (searchWindow->getName(), TRANS ("SearchRacun"));
+    EXPECT_EQ (picker.customers, juce::Array<int> { 0 }) << "a linked transaction searches every document";
+
+    // Select without a row keeps the search open and the document unchanged.
+    searchWindow->setExitValue (ButtonCode::select);
+    picker.last->notifyKWindowListener();
+    wtest::pump();
+    EXPECT_EQ (tvb->currentChild.get(), searchWindow);
+    EXPECT_EQ (tvb->getRacun().id, 1);
+
+    // Choosing document 3's row picks it and closes the search.
+    int row = -1;
+    for (int i = 0; i < picker.last->getNumRows(); ++i)
+        if (picker.last->rowAt (i)->getIntAttribute ("id") == 3)
+            row = i;
+    ASSERT_GE (row, 0);
+    picker.last->cellClicked (row, 1, wtest::mouseAt (picker.last->getTable(), 5, 5, 1));
+    wtest::pump (60);
+    EXPECT_EQ (tvb->currentChild.get(), nullptr);
+    EXPECT_EQ (tvb->getRacun().id, 3);
+    EXPECT_EQ (tvb->getText(), "P1-B2-3");
+
+    save (window);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:60:100.00 4:30:0.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "3");
+    EXPECT_TRUE (answers.asked.empty()) << "a picked document is paid without a question";
+}
+
+TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
+{
+    answers.then (kYes).then (kOk);
+    search();
+    exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=3");
+    transactions->reloadData();
+    const auto before = tables();
+
+    PickerSearch picker;
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    tvb->getButton().triggerClick();
+    wtest::pump();
+    for (int i = 0; i < picker.last->getNumRows(); ++i)
+        if (picker.last->rowAt (i)->getIntAttribute ("id") == 3)
+            picker.last->cellClicked (i, 1, wtest::mouseAt (picker.last->getTable(), 5, 5, 1));
+    wtest::pump (60);
+    ASSERT_EQ (tvb->getRacun().id, 3);
+
+    answers.asked.clear();
+    EXPECT_FALSE (editorOf (window)->okAction());
+    EXPECT_EQ (editorOf (window)->errorMessage, TRANS ("Racun ze placan"));
+    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
+}
+
+TEST_F (TransactionEditing, AnUnlinkedTransactionSearchesItsHoldersDocuments)
+{
+    PickerSearch picker;
+    struct Case
+    {
+        int transakcija;
+        int customer;
+    };
+    // 62's account is held by customer 40; 70's by nobody in particular (party 1).
+    for (const auto& c : { Case { 62, 40 }, Case { 70, 0 } })
+    {
+        SCOPED_TRACE (c.transakcija);
+        if (c.transakcija == 70)
+        {
+            transactions = std::make_unique<PregledBazeTransakcija> (31, true);
+            host->addAndMakeVisible (*transactions);
+        }
+        picker.customers.clear();
+        auto* window = edit (c.transakcija);
+        ASSERT_NE (window, nullptr);
+        editorOf (window)->getInvoiceButton()->getButton().triggerClick();
+        wtest::pump();
+        EXPECT_EQ (picker.customers, juce::Array<int> { c.customer });
+        wtest::closeOpenWindows();
+    }
+}
+
+TEST_F (TransactionEditing, WithoutAnInvoiceSearchThePickerOpensNothing)
+{
+    auto* window = edit (62);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    const int windows = wtest::openWindowCount();
+    vtest::LogCapture log;
+    tvb->getButton().triggerClick();
+    wtest::pump();
+    EXPECT_EQ (wtest::openWindowCount(), windows);
+    EXPECT_TRUE (log.contains ("SearchRacun"));
+}
+
+TEST_F (TransactionEditing, ClicksChooseTakeBackAndOpen)
+{
+    auto& table = transactions->getTable();
+    transactions->cellClicked (1, 2, wtest::mouseAt (table, 5, 5, 1));
+    ASSERT_NE (transactions->getSelectedRow(), nullptr);
+    EXPECT_EQ (transactions->getSelectedRow()->getIntAttribute ("id"), 61);
+    // A click on the chosen row takes the choice back; Edit then opens nothing.
+    transactions->cellClicked (1, 2, wtest::mouseAt (table, 5, 5, 1));
+    EXPECT_EQ (transactions->getSelectedRow(), nullptr);
+    transactions->buttonAction (ButtonCode::edit);
+    EXPECT_EQ (transactions->currentChild.get(), nullptr);
+    // A double click opens the row's editor.
+    transactions->cellClicked (2, 2, wtest::mouseAt (table, 5, 5, 1));
+    transactions->cellClicked (2, 2, wtest::mouseAt (table, 5, 5, 2));
+    wtest::pump();
+    auto* window = dynamic_cast<VindorWindow*> (transactions->currentChild.get());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (editorOf (window)->getOpened().id, 62);
+
+    // Cancel closes it without a reload.
+    auto* cancel = wtest::windowButton (*window, TRANS ("Cancel"));
+    ASSERT_NE (cancel, nullptr);
+    cancel->triggerClick();
+    wtest::pump (60);
+    EXPECT_EQ (transactions->currentChild.get(), nullptr);
+}
+} // namespace

@@ -1,0 +1,225 @@
+// Bank transactions paying documents: by the reference they carry (after the person's Yes), by a
+// document picked for them, and taken back. The booking on the document and the transaction's
+// link are stored together or not at all, so a later search never books a payment twice.
+#include "IssuingFixture.h"
+
+#include "invoices/RacunPlacajBanka.h"
+
+using invtest::IssuingFixture;
+
+namespace
+{
+class BankMatching : public IssuingFixture
+{
+protected:
+    /** A document of kind `tip` with reference `sklic`, one untaxed line: 100.00 due (-100.00 for
+        the corrective kinds), issued and unpaid. */
+    void storeDocument (int id, int tip, const juce::String& sklic, int status = 30)
+    {
+        storeDraft (id, tip, 5, id, ",sklic", ",'" + sklic.replace ("'", "''") + "'");
+        storeLine (id, tip == 0 || tip == 10 ? "1" : "-1", "100", kUntaxed);
+        exec ("UPDATE racun SET status=" + juce::String (status) + " WHERE id=" + juce::String (id));
+    }
+    void storeTransaction (int id, double dobro, double breme, const juce::String& sklic = "SI00 1")
+    {
+        exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (" + juce::String (id) + ",1,'Nakazilo',"
+              "'2024-04-02 00:00:00','" + sklic.replace ("'", "''") + "'," + juce::String (dobro) + "," + juce::String (breme) + ",1)");
+    }
+    /** What a payment changes: the documents' payment columns and the transactions' links. */
+    juce::StringArray booked()
+    {
+        return vtest::rowsOf (db.file(), "SELECT 'racun',id,status,printf('%.2f',placanavrednost),seznamplacil FROM racun UNION ALL "
+                                         "SELECT 'transakcija',id,racun,oznaka,datum FROM transakcija ORDER BY 1,2");
+    }
+    /** A confirmation that answers from a script and remembers what it was asked. */
+    RacunPlacajBanka::Confirm answering (bool yes)
+    {
+        return [this, yes] (const juce::String& oznaka) {
+            asked.add (oznaka);
+            return yes;
+        };
+    }
+    RacunPlacaj::Outcome payByReference (int transakcija, const juce::String& sklic, double dobro, double breme, bool yes = true)
+    {
+        return RacunPlacajBanka::placajRacun (transakcija, sklic, dobro, breme, "2024-04-02 00:00:00", answering (yes));
+    }
+
+    static constexpr int kUntaxed = 5;
+    juce::StringArray asked;
+};
+} // namespace
+
+TEST_F (BankMatching, AReferencePaysItsOneDocumentInTheDirectionOfItsKind)
+{
+    struct Case
+    {
+        int tip;
+        double dobro, breme;
+        const char* status;  // the document's after the payment, or the refusal
+        const char* paid;
+    };
+    const Case cases[] = {
+        { 0, 100, 0, "60", "100.00" },   // money received for an issued invoice
+        { 10, 0, 100, "60", "100.00" },  // money paid for a received one
+        { 0, 150, 50, "60", "100.00" },  // a transaction that both credits and debits books the difference
+        { 0, 40, 0, "50", "40.00" },
+        { 2, 0, 100, "60", "-100.00" },  // a corrective invoice is paid back to the buyer
+        { 10, 100, 0, "Znesek za placilo ni podan", "0.00" },
+        { 0, 0, 100, "Znesek za placilo ni podan", "0.00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.tip) + " dobro " + juce::String (c.dobro) + " breme " + juce::String (c.breme));
+        for (auto* table : { "transakcija WHERE id>1", "postavka", "racun" })
+            exec (juce::String ("DELETE FROM ") + table);
+        storeDocument (1, c.tip, "SI00 1");
+        storeTransaction (7, c.dobro, c.breme);
+        const auto before = booked();
+        asked.clear();
+
+        const auto out = payByReference (7, "SI00 1", c.dobro, c.breme);
+        EXPECT_EQ (asked, juce::StringArray ("P1-B2-1"));
+        EXPECT_EQ (value ("SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=1"), c.paid);
+        if (juce::String (c.status).containsOnly ("0123456789"))
+        {
+            EXPECT_TRUE (out.ok) << out.error;
+            EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), c.status);
+            EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "1");
+            EXPECT_EQ (value ("SELECT datumplacila FROM racun WHERE id=1"), "2024-04-02 00:00:00");
+        }
+        else
+        {
+            EXPECT_FALSE (out.ok);
+            EXPECT_EQ (out.error, TRANS (c.status));
+            EXPECT_EQ (booked(), before);
+        }
+    }
+}
+
+TEST_F (BankMatching, RefusalsBookNothing)
+{
+    storeDocument (1, 0, "SI00 1");
+    storeDocument (2, 0, "SI00 2");
+    storeDocument (3, 0, "SI00 2");  // the same reference twice
+    storeDocument (4, 0, "");        // no reference at all
+    storeDocument (5, 0, "SI00 1'2");
+    storeTransaction (7, 100, 0);
+    exec ("INSERT INTO transakcija(id,bizpisek,racun,oznaka,sklic,dobro) VALUES (8,1,4,'Povezana','SI00 1',100)");
+    const auto before = booked();
+
+    struct Case
+    {
+        int transakcija;
+        juce::String sklic;
+        bool yes;
+        juce::String error;
+        bool asks;
+    };
+    const Case cases[] = {
+        { 7, "SI00 2", true, TRANS ("placilu ustreza vec racunov"), false },
+        { 7, "REF", true, TRANS ("ni racuna s tem sklicem") + " 'REF'", false },
+        // A reference is compared as text: neither blanks nor case are forgiven, and a quote is a quote.
+        { 7, "si00 1", true, TRANS ("ni racuna s tem sklicem") + " 'si00 1'", false },
+        { 7, "SI00 1'3", true, TRANS ("ni racuna s tem sklicem") + " 'SI00 1'3'", false },
+        { 7, "", true, TRANS ("ni racuna s tem sklicem") + " ''", false },
+        // Linked before, even when the reference now names another document.
+        { 8, "SI00 1", true, TRANS ("nakazilo ze zabelezeno"), false },
+        { 7, "SI00 1", false, TRANS ("placilo ni potrjeno"), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sklic);
+        asked.clear();
+        const auto out = payByReference (c.transakcija, c.sklic, 100, 0, c.yes);
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, c.error);
+        EXPECT_EQ (asked.size(), c.asks ? 1 : 0);
+        EXPECT_EQ (booked(), before);
+    }
+
+    // The reference with a quote finds its own document.
+    const auto out = payByReference (7, "SI00 1'2", 100, 0);
+    EXPECT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "5");
+}
+
+TEST_F (BankMatching, ASecondSearchFindsThePaymentRecorded)
+{
+    storeDocument (1, 0, "SI00 1");
+    storeTransaction (7, 40, 0);
+    ASSERT_TRUE (payByReference (7, "SI00 1", 40, 0).ok);
+    const auto once = booked();
+    const auto again = payByReference (7, "SI00 1", 40, 0);
+    EXPECT_FALSE (again.ok);
+    EXPECT_EQ (again.error, TRANS ("nakazilo ze zabelezeno"));
+    EXPECT_EQ (booked(), once);
+    EXPECT_EQ (value ("SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=1"), "40.00");
+}
+
+TEST_F (BankMatching, APickedDocumentIsPaidAndTakenBack)
+{
+    storeDocument (1, 0, "SI00 1");
+    storeTransaction (7, 100, 0, "");
+    RacunRecord picked;
+    picked.id = 1;
+    const auto paid = RacunPlacajBanka::placajRacun (7, picked, 100, 0, "2024-04-02 00:00:00");
+    ASSERT_TRUE (paid.ok) << paid.error;
+    EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "60");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "1");
+
+    const auto back = RacunPlacajBanka::zbrisiPlacajRacun (7, picked, 100, 0, "2024-04-03 00:00:00");
+    ASSERT_TRUE (back.ok) << back.error;
+    EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "30");
+    EXPECT_EQ (value ("SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=1"), "0.00");
+    EXPECT_TRUE (value ("SELECT seznamplacil FROM racun WHERE id=1").contains (TRANS ("Storniraj_znesek")));
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "<null>");
+
+    // No document: nothing to take back, and nothing is written.
+    const auto before = booked();
+    RacunRecord none;
+    EXPECT_TRUE (RacunPlacajBanka::zbrisiPlacajRacun (7, none, 100, 0, "2024-04-03 00:00:00").ok);
+    EXPECT_EQ (booked(), before);
+
+    RacunRecord missing;
+    missing.id = 99;
+    const auto refused = RacunPlacajBanka::placajRacun (7, missing, 100, 0, "2024-04-02 00:00:00");
+    EXPECT_FALSE (refused.ok);
+    EXPECT_EQ (refused.error, TRANS ("placilu ustreza vec racunov"));
+    EXPECT_EQ (booked(), before);
+}
+
+// Any write of a booking that fails leaves the document unpaid and the transaction unlinked, so
+// the next search offers the same payment again instead of booking it a second time.
+TEST_F (BankMatching, AFailedWriteLeavesNeitherPaymentNorLink)
+{
+    storeDocument (1, 0, "SI00 1");
+    storeTransaction (7, 100, 0);
+    vtest::FaultInjection faults (db.file(), { "racun", "transakcija" });
+    // The document's row, then the transaction's link.
+    constexpr int kWrites = 2;
+    for (int n = 1; n <= kWrites; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto before = booked();
+        faults.failWrite (n);
+        const auto out = payByReference (7, "SI00 1", 100, 0);
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, n == 1 ? TRANS ("Ni uspelo shraniti placila") : TRANS ("Cannot write transakcija to databse"));
+        EXPECT_EQ (booked(), before);
+    }
+    faults.failWrite (kWrites + 1);
+    ASSERT_TRUE (payByReference (7, "SI00 1", 100, 0).ok);
+    EXPECT_EQ (faults.writesSeen(), kWrites);
+
+    // And the same for taking a payment back.
+    RacunRecord linked;
+    linked.id = 1;
+    for (int n = 1; n <= 2; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto before = booked();
+        faults.failWrite (n);
+        EXPECT_FALSE (RacunPlacajBanka::zbrisiPlacajRacun (7, linked, 100, 0, "2024-04-03 00:00:00").ok);
+        EXPECT_EQ (booked(), before);
+    }
+}
