@@ -31,14 +31,10 @@ class Opener : public juce::Component,
 public:
     CashFinalize* open (int kind)
     {
-        clearButtons();
-        addButton (TRANS ("Cancel"), 0);
-        addButton (TRANS ("Print"), 8);
-        addButton (TRANS ("OK"), 1);
-        auto* closing = new CashFinalize (kind, 3, 2);
-        currentChild = VindorWindow::launchNormal (TRANS (kind == 1 ? "CashReport" : "AllReport"), closing, this, this);
+        currentChild = CashFinalize::open (kind, *this, *this);
         wtest::pump();
-        return closing;
+        auto* w = window();
+        return w != nullptr ? dynamic_cast<CashFinalize*> (w->getAction()) : nullptr;
     }
     VindorWindow* window() { return dynamic_cast<VindorWindow*> (currentChild.get()); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++answers; }
@@ -171,6 +167,27 @@ TEST_F (ClosingWindow, OkStoresOneClosingOnlyAfterYes)
     auto* next = opener.open (1);
     EXPECT_EQ (next->getStart(), end);
     EXPECT_EQ (rowsOf (*next, 0) + rowsOf (*next, 1), 0);
+}
+
+TEST_F (ClosingWindow, ClickingOkClosesThePeriodAndTheOpenerHearsWhenThePrintDialogCloses)
+{
+    invoice (1, 2, "2018-02-03 10:00:00", "10", "10");
+    auto* w = opener.open (1);
+    ASSERT_NE (w, nullptr);
+    answers.then (1);
+    auto* ok = wtest::windowButton (*opener.window(), TRANS ("OK"));
+    ASSERT_NE (ok, nullptr);
+    ok->triggerClick();
+    wtest::pump();
+    EXPECT_EQ (closings().size(), 1);
+    auto* dialog = getPrintDialog (*w);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_NE (opener.window(), nullptr) << "open while the print dialog is";
+    const int before = opener.answers;
+    EXPECT_TRUE (dialog->buttonAction (0));
+    wtest::pump();
+    EXPECT_GT (opener.answers, before) << "the closing confirmed with OK tells its opener";
+    EXPECT_EQ (getPrintDialog (*w), nullptr);
 }
 
 TEST_F (ClosingWindow, AnEndInTheFutureIsSetBackToNow)
