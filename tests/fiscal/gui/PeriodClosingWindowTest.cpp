@@ -113,6 +113,10 @@ TEST_F (ClosingWindow, OpensOnThePeriodSinceTheLastClosingWithItsTabs)
     const auto inner = w->getLocalBounds().reduced (8);
     EXPECT_EQ (w->getTabs()->getBounds(), inner.withTrimmedLeft (inner.getWidth() - (int) (0.8 * inner.getWidth())));
     EXPECT_LT (w->getStartRow()->getScreenX(), w->getTabs()->getScreenX());
+    auto* cash = w->getPages()[0];
+    juce::Justification justification (0);
+    EXPECT_EQ (cash->getTextForCell (cash->getData()->getFirstChildElement(), "Skupaj", justification), "20,00");
+    cash->deselectAllRows();
     const juce::File shots ("/tmp/vindoro-shots");
     shots.createDirectory();
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*opener.window()), "/tmp/vindoro-shots/cash-closing-window.png"));
