@@ -5,9 +5,11 @@
 // Ghostscript.
 #include "fiscal/gui/CashFinalize.h"
 
+#include "core/DateTime.h"
 #include "fiscal/gui/CashReport.h"
 #include "frame/VindorWindow.h"
 #include "frame/myPS.h"
+#include "print/PorociloPogoj.h"
 #include "print/myPrint.h"
 #include "support/FaultInjection.h"
 #include "support/GhostscriptRender.h"
@@ -106,6 +108,13 @@ TEST_F (ClosingWindow, OpensOnThePeriodSinceTheLastClosingWithItsTabs)
     EXPECT_EQ (rowsOf (*w, 1), 1);
     EXPECT_EQ (rowsOf (*w, 2), 0);
     EXPECT_GT (rowsOf (*w, 3), 0) << "the VAT overview of the period";
+    // Every tab names the same last day: the closing's end is later in the day it names.
+    DateTime endMoment;
+    endMoment = end;
+    for (auto* page : w->getPages())
+        EXPECT_TRUE (dynamic_cast<PorociloPogoj*> (page)->getNaslov().endsWith (
+            TRANS ("Porocilo_do") + endMoment.time.formatted (TRANS ("%Y-%m-%d"))))
+            << dynamic_cast<PorociloPogoj*> (page)->getNaslov();
     EXPECT_FALSE (w->getStartRow()->isEnabled());
     EXPECT_FALSE (w->getStartRow()->popupEnabled);
 
