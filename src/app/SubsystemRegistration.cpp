@@ -2,6 +2,8 @@
 
 #include "accounts/gui/AccountsCellTypes.h"
 #include "cellar/gui/CellarReports.h"
+#include "invoices/ClosingDocumentTotals.h"
+#include "invoices/gui/CashTabbedComponent.h"
 #include "invoices/gui/InvoicesCellTypes.h"
 #include "operations/gui/OperationsWindows.h"
 #include "partners/OwnCompany.h"
@@ -24,4 +26,6 @@ void registerSubsystems()
     registerWarehouseWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
+    registerClosingDocumentTotals();
+    registerCashSaleTabs();
 }

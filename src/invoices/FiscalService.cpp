@@ -4,6 +4,7 @@
 #include "db/SQLtoXml.h"
 #include "fiscal/ESlog.h"
 #include "fiscal/Invoice.h"
+#include "fiscal/PeriodClosing.h"
 
 namespace
 {
@@ -62,33 +63,15 @@ FiscalService& getFiscalService()
 
 void setFiscalService (FiscalService* service) { registered = service; }
 
-bool cashPeriodOpen (const RacunRecord& racun, SqlitetoXml* given)
+bool cashPeriodOpen (const RacunRecord& racun, SqlitetoXml* db)
 {
-    const char* method = "CashFinalize::isOpen";
-    juce::String date;
-    if (racun.tip == 0 || racun.tip == 2)
-        date = racun.datum;
-    else if (racun.tip == 10 || racun.tip == 12)
-        date = racun.datumprejeto;
-    else
-        return true;
-
-    SQLtoXml own;
-    SqlitetoXml& db = given != nullptr ? *given : own;
-    juce::String where = " WHERE tip=" + juce::String (racun.nacinplacila == 2 || racun.nacinplacila == 3 ? 1 : 2);
-    if (racun.fubprem > 0)
-        where << " AND poslovni=" << racun.fubprem;
-    if (racun.blagajnaid > 0)
-        where << " AND blagajna=" << racun.blagajnaid;
-    const auto last = db.sqlQueryString ("SELECT MAX(datum) FROM zakljucek" + where);
-    if (last.isEmpty())
-    {
-        vindoro::vlog (method, "ni se vnosov v tabelo zakljucek");
-        return true;
-    }
-    // A date at or after the last closing is still open: the closing is taken at its moment.
-    const bool open = db.sqlQueryInt ("SELECT '" + SqlitetoXml::sqlEscapeQuotes (date) + "' >= '"
-                                      + SqlitetoXml::sqlEscapeQuotes (last) + "'") == 1;
-    vindoro::vlog (method, "racun " + juce::String (racun.id) + " je " + (open ? "odprt" : "zaprt"));
-    return open;
+    closing::Document document;
+    document.id = racun.id;
+    document.tip = racun.tip;
+    document.datum = racun.datum;
+    document.datumprejeto = racun.datumprejeto;
+    document.nacinplacila = racun.nacinplacila;
+    document.fubprem = racun.fubprem;
+    document.blagajna = racun.blagajnaid;
+    return closing::isOpen (document, db);
 }

@@ -50,9 +50,6 @@ FiscalService& getFiscalService();
 /** Registers the object (not owned); nullptr brings back the program's. Main thread only. */
 void setFiscalService (FiscalService* service);
 
-/** True unless the document's date is before the last cash-register closing of its group:
-    kinds other than 0, 2, 10 and 12 are always open; the date is `datum` for 0 and 2 and
-    `datumprejeto` for 10 and 12; the closings of cash, card and cheque (payment methods 2 and 3)
-    are kind 1, the others kind 2, of the document's premise and register when it names them. No
-    closing yet is open. */
+/** Whether the document still lies in an open cash-register period: the record handed to the
+    fiscal layer's period check (closing::isOpen), which a failing query answers closed. */
 bool cashPeriodOpen (const RacunRecord& racun, SqlitetoXml* db);

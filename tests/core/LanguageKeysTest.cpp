@@ -22,6 +22,9 @@ const char* const kComposedKeys[] = {
     "Error: unable to create new XPath context", "Error: the setting xml_ajpes_reply_dir is empty!",
     "tipstranke0", "tipstranke1", "tipstranke2", "tipstranke3", "tipstranke4",
     "ddv_opis", "ddv_stopnja", "ddv_tip",
+    // the cash-register sales report's headers and statistic labels
+    "cashreport_oznakapp", "cashreport_Blagajna", "cashreport_Leto", "cashreport_Zaporedna", "cashreport_oznakaracuna", "cashreport_Dobavnica", "cashreport_Datum", "cashreport_DatumOpr", "cashreport_Rok", "cashreport_datumprejeto", "cashreport_Avtor", "cashreport_Kupec", "cashreport_Naslov", "cashreport_Dostava", "cashreport_Placilo", "cashreport_Popust", "cashreport_DDV", "cashreport_Znesek", "cashreport_Skupaj", "cashreport_Placano", "cashreport_DatumPlacila", "cashreport_sklic", "cashreport_kopija",
+    "cashreport_stats_oznakapp", "cashreport_stats_DDV", "cashreport_stats_Znesek", "cashreport_stats_Skupaj", "cashreport_stats_Placano",
     // the VAT-by-rate tables' headers and the tax files' envelope line
     "racuniddv_Stopnja", "racuniddv_Osnova", "racuniddv_Znesek", "nzapisov_ddv_report",
     "ddv_tip_0", "ddv_tip_1", "ddv_tip_2", "ddv_tip_3", "ddv_tip_4", "ddv_tip_5", "ddv_tip_6", "ddv_tip_7",

@@ -63,7 +63,8 @@ void DDVPregledRacuni::reloadData()
     DateTime start, end;
     start = startDate;
     end = endDate;
-    const juce::Time lastDay = end.previousDayNoon();
+    // A period ending at midnight holds nothing of that day; a closing's end later in a day holds it.
+    const juce::Time lastDay = endDate.endsWith ("00:00:00") ? end.previousDayNoon() : end.time;
     naslov = TRANS ("DDVPregledRacuni") + TRANS ("Porocilo_od") + start.time.formatted (TRANS ("%Y-%m-%d"))
            + TRANS ("Porocilo_do") + lastDay.formatted (TRANS ("%Y-%m-%d"));
     loadRates (*this, " WHERE " + getPogoj());

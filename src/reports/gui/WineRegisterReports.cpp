@@ -1,5 +1,6 @@
 #include "reports/gui/WineRegisterReports.h"
 
+#include "invoices/gui/CashTabbedComponent.h"
 #include "invoices/gui/VatRecapitulation.h"
 #include "reports/gui/DDVPregled.h"
 #include "reports/gui/PorociloFADNDenar.h"
@@ -53,4 +54,8 @@ void registerWineRegisterReports()
     // The invoice page's VAT recapitulation is this subsystem's table of VAT by rate.
     vindoro::setVatRecapitulationMaker ([] (const juce::String& where) -> std::unique_ptr<PregledBaze>
                                         { return std::make_unique<PregledRacuniDDV> (where); });
+
+    // The cash-register closing's last tab is this subsystem's VAT by rate of the period.
+    CashTabbedComponent::setVatPageMaker ([] (int kind, int premise, int cashRegister) -> std::unique_ptr<juce::Component>
+                                          { return std::make_unique<DDVPregledRacuni> (kind, premise, cashRegister); });
 }

@@ -1,0 +1,136 @@
+#include "fiscal/CashReportQuery.h"
+
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "db/SqlitetoXml.h"
+
+namespace cashreport
+{
+namespace
+{
+constexpr int kPerDocument = 1;
+constexpr int kPerRate = 2;
+constexpr int kIssued = 30;
+
+DocumentTotalsSource& totalsSource()
+{
+    static DocumentTotalsSource source;
+    return source;
+}
+
+juce::String buildQueryText()
+{
+    juce::String q;
+    q << "SELECT pp.oznakapp AS oznakapp,b.oznaka AS Blagajna,r.leto AS Leto,r.zaporedna AS Zaporedna,r.oznaka AS oznakaracuna,"
+         "r.dobavnica AS Dobavnica,r.datum AS Datum,r.datumopravila AS DatumOpr,r.datumvalute AS Rok,r.datumprejeto AS datumprejeto,"
+         "s3.ime AS Avtor,s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,";
+    q << "CASE WHEN r.metoda=" << kPerDocument << " THEN   metodapostavke.ddvpostavke  WHEN r.metoda=" << kPerRate
+      << " THEN  metodaosnove.ddv  ELSE  metodapostavke.ddvdrugo  END AS DDV,";
+    q << " metodapostavke.znesek AS Znesek,";
+    q << "CASE WHEN r.metoda=" << kPerDocument << " THEN  metodapostavke.ddvpostavke + metodapostavke.znesek WHEN r.metoda="
+      << kPerRate << " THEN  metodaosnove.ddv + metodapostavke.znesek ELSE  metodapostavke.ddvdrugo + metodapostavke.znesek END AS Skupaj,";
+    // The id is the last column: the exact totals are matched to their rows by it.
+    q << "r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila,r.sklic AS sklic,r.kopija AS kopija,r.id AS id FROM racun AS r ";
+    q << " LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.locenddv) AS ddv FROM (SELECT po1.racun AS rid,"
+         "ROUND(SUM(ROUND(po1.kolicina*po1.cena*(1.0-ra1.popust*1e-2)*(1.0-po1.popust*1e-2)+1e-12,2))*ddv1.stopnja*1e-2+1e-12,2) AS locenddv "
+         "FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv "
+         "GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid) AS metodaosnove ON metodaosnove.rid=r.id";
+    q << " LEFT JOIN (SELECT po2.racun AS rid,"
+         "ROUND(SUM(ROUND(po2.kolicina*po2.cena*(1.0-ra2.popust*1e-2)*(1.0-po2.popust*1e-2)+1e-12,2)*ddv2.stopnja*1e-2)+1e-12,2) AS ddvpostavke,"
+         "SUM(ROUND(po2.kolicina*po2.cena*(1.0-ra2.popust*1e-2)*(1.0-po2.popust*1e-2)+1e-12,2)) AS znesek,"
+         "SUM(ROUND(po2.kolicina*po2.cena*(1.0-ra2.popust*1e-2)*(1.0-po2.popust*1e-2)*ddv2.stopnja*1e-2+1e-12,2)) AS ddvdrugo "
+         "FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun LEFT JOIN ddv AS ddv2 ON ddv2.id=po2.ddv "
+         "GROUP BY po2.racun) AS metodapostavke ON metodapostavke.rid=r.id";
+    q << " LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN stranka AS s3 ON s3.id=r.avtor LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
+         "LEFT JOIN stranka AS s2 ON s2.id=r.kupecdostava LEFT JOIN nacindostave AS nd ON nd.id=r.nacindostave "
+         "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila LEFT JOIN fubprem AS pp ON pp.id=r.fubprem";
+    return q;
+}
+
+juce::String dayShown (const juce::String& text, bool endOfPeriod)
+{
+    DateTime moment;
+    moment = text;
+    // A period ending at midnight holds nothing of that day: its last day is the one before.
+    if (endOfPeriod && text.endsWith ("00:00:00"))
+        moment = moment.toSqlPreviousDayStart();
+    return moment.time.formatted (TRANS ("%Y-%m-%d"));
+}
+} // namespace
+
+void setDocumentTotalsSource (DocumentTotalsSource source)
+{
+    totalsSource() = std::move (source);
+}
+
+const juce::String& queryText()
+{
+    static const juce::String text = buildQueryText();
+    return text;
+}
+
+void fillExactTotals (juce::XmlElement* data, SqlitetoXml& db)
+{
+    if (data == nullptr || ! totalsSource())
+        return;
+    juce::Array<int> ids;
+    for (auto* row : data->getChildIterator())
+        ids.add (row->getIntAttribute ("id"));
+    if (ids.isEmpty())
+        return;
+    const auto totals = totalsSource() (db, ids);
+    for (auto* row : data->getChildIterator())
+        if (auto found = totals.find (row->getIntAttribute ("id")); found != totals.end())
+        {
+            row->setAttribute ("DDV", found->second.ddv.toSql());
+            row->setAttribute ("Znesek", found->second.znesek.toSql());
+            row->setAttribute ("Skupaj", found->second.skupaj.toSql());
+        }
+}
+
+juce::String paymentMethodText (int method)
+{
+    static const char* const keys[] = { "NP_Cek", "NP_Gotovina", "NP_Kartica", "NP_Ziro", "NP_TRR", "NP_ERacun", "NP_Kompenzacija" };
+    return method >= 1 && method <= 7 ? TRANS (keys[method - 1]) : juce::String();
+}
+
+Conditions::Conditions (int method, int p, int r) : paymentMethod (method), premise (p), cashRegister (r) {}
+
+void Conditions::setStartDate (const juce::String& text)
+{
+    addCondition ("r.datum>='" + SqlitetoXml::sqlEscapeQuotes (text) + "'");
+    startDate = text;
+}
+
+void Conditions::setEndDate (const juce::String& text)
+{
+    addCondition ("r.datum<'" + SqlitetoXml::sqlEscapeQuotes (text) + "'");
+    endDate = text;
+}
+
+juce::String Conditions::getPogoj()
+{
+    // Added to a copy: the period's conditions stay as the closing window set them.
+    juce::StringArray all (pogoji);
+    all.add ("r.status>=" + juce::String (kIssued));
+    if (paymentMethod >= 1 && paymentMethod <= 7)
+        all.add ("r.nacinplacila IN (" + juce::String (paymentMethod) + ")");
+    if (cashRegister > 0)
+        all.add ("r.blagajna=" + juce::String (cashRegister));
+    if (premise > 0)
+        all.add ("r.fubprem=" + juce::String (premise));
+    all.add ("r.tip IN (0,2)");
+    return all.joinIntoString (" AND ") + " ORDER BY r.leto,r.zaporedna" + getLimit();
+}
+
+juce::String Conditions::caption() const
+{
+    juce::String text;
+    const auto method = paymentMethodText (paymentMethod);
+    if (paymentMethod < 1 || paymentMethod > 7)
+        text = TRANS ("PregledCashReport_Fakture");
+    else
+        text = TRANS (paymentMethod <= 3 ? "PregledCashReport_Blagajna" : "PregledCashReport_Fakture") + " (" + method + ")";
+    return text + TRANS ("Porocilo_od") + dayShown (startDate, false) + TRANS ("Porocilo_do") + dayShown (endDate, true);
+}
+} // namespace cashreport
