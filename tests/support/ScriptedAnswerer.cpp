@@ -32,12 +32,13 @@ bool ScriptedAnswerer::runProgress (juce::ThreadWithProgressWindow& thread, juce
 {
     if (auto* w = thread.getAlertWindow())
         progressTitles.add (w->getName());
-    if (cancelAfterMs < 0)
+    if (cancelAfterMs < 0 && cancelWhen == nullptr)
         return ModalAnswerer::runProgress (thread, priority);
 
     thread.startThread (priority);
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) cancelAfterMs;
-    while (thread.isThreadRunning() && juce::Time::getMillisecondCounter() < deadline)
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, cancelAfterMs);
+    const auto due = [&] { return cancelWhen != nullptr ? cancelWhen() : juce::Time::getMillisecondCounter() >= deadline; };
+    while (thread.isThreadRunning() && ! due())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     if (! thread.isThreadRunning())
     {

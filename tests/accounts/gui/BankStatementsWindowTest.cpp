@@ -4,6 +4,7 @@
 // import order, the first one chosen after the reload), a cancel that keeps the files finished,
 // and the printed list. In Slovenian, as a user has the program.
 #include "accounts/gui/BIzpisek.h"
+#include <atomic>
 #include "accounts/gui/BankaManager.h"
 #include "accounts/gui/BankaProgressThread.h"
 #include "accounts/gui/PregledBazeTransakcija.h"
@@ -225,15 +226,16 @@ public:
     std::unique_ptr<StatementImport::Statement> open (const juce::File& file) override
     {
         opened.add (file.getFileName());
-        return std::make_unique<Statement> (file.getFileName());
+        return std::make_unique<Statement> (file.getFileName(), inSlow);
     }
     StringArray opened;
+    std::atomic<bool> inSlow { false };  // the slow file is being booked: the moment to press Cancel
 
 private:
     class Statement : public StatementImport::Statement
     {
     public:
-        explicit Statement (String fileName) : name (std::move (fileName)) {}
+        Statement (String fileName, std::atomic<bool>& slowStarted) : name (std::move (fileName)), inSlow (slowStarted) {}
         void setNakazila() override {}
         void saveNakazila (int* count, int, Banka::Progress*) override
         {
@@ -241,6 +243,8 @@ private:
             db.sqlQueryNA ("INSERT INTO bizpisek(oznaka,datum,iban) VALUES (?,'2018-02-28 00:00:00',1)", { name });
             id = (int) db.lastInsertedID();
             ++*count;
+            if (name.startsWith ("slow"))
+                inSlow = true;
             while (name.startsWith ("slow") && ! juce::Thread::currentThreadShouldExit())
                 juce::Thread::yield();
         }
@@ -248,6 +252,7 @@ private:
 
     private:
         String name;
+        std::atomic<bool>& inSlow;
         int id = 0;
     };
 };
@@ -257,7 +262,7 @@ TEST_F (BankStatementsWindow, ACancelKeepsTheFilesFinishedAndSearchesNothing)
 {
     WaitingReader reader;
     BankaManager window;
-    answers.cancelProgressAfter (50);
+    answers.cancelProgressWhen ([&] { return reader.inSlow.load(); });
     auto thread = std::make_unique<BankaProgressThread> (StringArray { "/x/first.xml", "/x/slow.xml", "/x/third.xml" }, &window, reader);
     EXPECT_FALSE (vindoro::runProgressWindow (*thread));
     thread.reset();
@@ -279,15 +284,18 @@ TEST_F (BankStatementsWindow, TheProgressWindowsCancelWaitsForTheWorker)
     EXPECT_EQ (progress->getName(), TRANS ("ImportBank"));
     struct PressCancel : juce::Timer
     {
-        explicit PressCancel (juce::AlertWindow& w) : alert (w) { startTimer (80); }
+        PressCancel (juce::AlertWindow& w, const std::atomic<bool>& slowStarted) : alert (w), inSlow (slowStarted) { startTimer (5); }
         void timerCallback() override
         {
+            if (! inSlow)
+                return;
             stopTimer();
             // As the Cancel button does: the progress window leaves its modal state.
             alert.exitModalState (0);
         }
         juce::AlertWindow& alert;
-    } cancel (*progress);
+        const std::atomic<bool>& inSlow;
+    } cancel (*progress, reader.inSlow);
     EXPECT_FALSE (thread.runThread());
     EXPECT_FALSE (thread.isThreadRunning());
     EXPECT_EQ (statements(), StringArray ({ "first.xml", "slow.xml" }));
