@@ -64,12 +64,17 @@ protected:
         button->triggerClick();
         wtest::pump (200);
     }
-    /** The tool bar's button of that action code, clicked as a person would. */
+    /** The tool bar's button of that action code, clicked as a person would; one the tool bar
+        hides for this kind (a received document's Cancel) is pressed through the listener. */
     void tool (Racun& w, int code)
     {
         const int index = w.buttonCodes.indexOf (code);
         ASSERT_GE (index, 0);
-        w.buttonClicked (w.itemButtons[index]);
+        auto* button = w.itemButtons[index];
+        if (button->isShowing() && button->isEnabled())
+            button->triggerClick();
+        else
+            w.buttonClicked (button);
         wtest::pump (200);
     }
     /** Issues the opened document by its OK, answering the questions with `script`. */
@@ -258,6 +263,25 @@ TEST_F (DocumentCorrectionWindow, ACorrectedTransferInvoiceIsBookedAgainByOkOrBy
     EXPECT_EQ (stock(), "15");
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT DISTINCT glavna FROM prenos"), juce::StringArray (glavna));
     EXPECT_EQ (window.getComponent(), nullptr);
+}
+
+TEST_F (DocumentCorrectionWindow, ATransferInvoiceIsCancelledFromItsWindow)
+{
+    store (1, 0, kTransfer);
+    auto* w = open (1);
+    issue (*w);
+    ASSERT_EQ (stock(), "15");
+    const int index = w->buttonCodes.indexOf (123);
+    ASSERT_TRUE (w->itemButtons[index]->isShowing());
+    answers.asked.clear();
+    answers.then (1);
+    tool (*w, 123);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno racun?"));
+    EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT id,tip,status FROM racun"), juce::StringArray ("1|0|26"));
+    EXPECT_EQ (stock(), "20");
+    ASSERT_FALSE (opener.answers.empty());
+    EXPECT_EQ (opener.answers.back().exitValue, 12);
 }
 
 TEST_F (DocumentCorrectionWindow, ACorrectedEInvoiceWhoseBuilderFailsStaysIssuedAndIsNotBookedTwice)
