@@ -46,16 +46,8 @@ protected:
 
     Racun* open (int id)
     {
-        opener.clearButtons();
-        opener.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
-        opener.addButton (TRANS ("Print"), ButtonCode::print);
-        opener.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
-        opener.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
-        auto* content = new Racun (id, 14);
-        window = VindorWindow::launchNormal (TRANS ("Invoice"), content, &opener, &opener);
-        window->setSize (1200, 760);
-        wtest::pump (150);
-        return content;
+        window = openAsTheListDoes (id, opener);
+        return dynamic_cast<Racun*> (window->getAction());
     }
     void click (const juce::String& caption)
     {
