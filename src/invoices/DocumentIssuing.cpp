@@ -49,6 +49,25 @@ void refreshLoadedStock (SQLtoXml& list)
     }
 }
 
+/** The payments as stored: a correction re-issues what the window shows, but the window never
+    edits payments, and one recorded while the document was being corrected (the invoice list's
+    payment dialog) must not be written over by the amounts the window loaded. */
+bool takeStoredPayments (RacunRecord& record, SQLtoXml& list)
+{
+    auto tree = list.sqlFetch ("SELECT status,placanavrednost,datumplacila,seznamplacil,opombaplacila FROM racun WHERE id="
+                               + juce::String (record.id));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr || data->getNumChildElements() != 1)
+        return false;
+    const auto& row = *data->getFirstChildElement();
+    record.status = row.getIntAttribute ("status");
+    record.placanavrednost = vindoro::Amount::fromColumn (row, "placanavrednost");
+    record.datumplacila = row.getStringAttribute ("datumplacila");
+    record.seznamplacil = row.getStringAttribute ("seznamplacil");
+    record.opombaplacila = row.getStringAttribute ("opombaplacila");
+    return true;
+}
+
 /** Whether the kind's finish builds its reference by the reference mode. */
 bool usesReferenceMode (const IssueRequest& r)
 {
@@ -177,6 +196,8 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
         if (stored.getIntValue() >= 20)
             return stop ("Racuna ni mogoce urejati", issuing);
     }
+    if (request.correctMode && ! takeStoredPayments (record, list))
+        return stop ("Napaka pri vnosu racuna", issuing);
     if (usesReferenceMode (request) && makeSklic (record) == kUnknownReferenceMode)
         return stop (kUnknownReferenceMode, issuing);
     const int operation = issueOperation (record.tip, request.claim);

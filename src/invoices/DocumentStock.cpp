@@ -327,3 +327,14 @@ bool DocumentStock::reverse (int glavna, bool out)
 
 bool DocumentStock::putBack (int glavna) { return reverse (glavna, true); }
 bool DocumentStock::takeBack (int glavna) { return reverse (glavna, false); }
+
+bool DocumentStock::undoIssue (int tip, int glavna)
+{
+    switch (tip)
+    {
+        case 0: case 6: case 12: return putBack (glavna);
+        case 2: case 10: return checkAll() == 0 && takeBack (glavna);
+        case 1: return true;
+        default: return false;
+    }
+}

@@ -44,6 +44,11 @@ public:
     bool putBack (int glavna);
     /** Takes back bookIn of the same entry: each storage entry and vessel once. */
     bool takeBack (int glavna);
+    /** Takes back what issuing a document of kind `tip` booked against `glavna`: putBack for the
+        kinds booked out (0, 6, 12), takeBack for those booked in (2, 10), refused before anything
+        moves when a row fails checkRow (the goods could not be booked in again as they were);
+        nothing for a quotation (1); false for any other kind. */
+    bool undoIssue (int tip, int glavna);
 
     /** One wine's share of a bulk-wine quantity, in booking order. */
     struct WineShare

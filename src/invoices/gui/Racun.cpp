@@ -729,6 +729,10 @@ void Racun::buttonClicked (juce::Button* button)
         return;
     }
 
+    if (code == kCorrectInvoice)
+        return correctInvoice();
+    if (code == kCancelInvoice)
+        return cancelInvoice();
     if (code == kAddGoods || code == kAddOther)
         openGoodsPicker (index);
     else if (code == kAddBulkWine)

@@ -20,6 +20,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+class CalendarButtonPropertyComponent;
 class PregledBazePostavka;
 class IzjavaValButton;
 class SQLtoXml;
@@ -124,17 +125,60 @@ public:
     bool davcno_potrdi();
     /** Hands the issued invoice to the e-invoice builder; false with two boxes when it fails. */
     bool pripraviERacun();
+    /** Cancels the shown issued document: a verified invoice by a corrective document of its
+        negated lines, issued at once; any other by taking its stock back and status 26. True when
+        that was stored; false (with a box of its own where it says why) otherwise. */
+    bool stornirajRacun();
 
-    /** The payment operations with the window's side of them: the refusal set as the reporting
-        window's error text, the confirmation shown in a box on request. */
-    struct Placaj
+    /** The payment dialog of one issued document, opened by the invoice list over its selected
+        row (a result ITEM with "id", "Skupaj", "DDV", "tip", "oznakapp", "Blagajna", "Zaporedna"
+        and "oznaka") in a window with "Close" (ButtonCode::cancel) and "Save" (ButtonCode::ok).
+        It shows the total, what was paid before, what is still to pay, the date, the amount
+        paid now and the change; Save books it all in one transaction (see PaymentEntry.h).
+        Also the payment operations with the window's side of them: the refusal set as the
+        reporting window's error text, the confirmation shown in a box on request. */
+    class Placaj : public juce::Component,
+                   public VindorWindowAction,
+                   public juce::Value::Listener
     {
+    public:
+        explicit Placaj (const juce::XmlElement* row);
+        ~Placaj() override;
+
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+        bool okAction() override;
+        bool cancelAction() override;
+        void valueChanged (juce::Value& value) override;
+
+        /** The amount still to pay, from the working record, the VAT and whether it is deducted. */
+        double updateZaplacilo();
+        /** The change to give back, from "Placana vrednost" and "Za placilo". */
+        double getZaVracilo();
+
+        bool nastaviNaslov = false;
+        bool loaded = false;   // the stored row was read
+        RacunRecord racun, racunStari;
+        double ddv = 0.0;
+        bool odbijDDV = false;
+        VindorPropertyPanel panel;
+        CalendarButtonPropertyComponent* placanoDne = nullptr;
+        juce::Value skupnaVrednost, staraPlacila, zaPlacilo, placanaVrednost, zaVracilo, opombePlacila, seznamPlacil;
+        juce::String shownDate;   // the date the button showed after loading
+
         static bool placajRacun (RacunRecord& racun, double znesek, bool showMessage, VindorWindowAction* reportTo);
         static bool zbrisiPlacajRacun (RacunRecord& racun, double znesek, bool showMessage, VindorWindowAction* reportTo);
         static bool placajRacun (int racunId, VindorWindowAction* reportTo);
         static bool updateRacunStatus (int racunId, SqlitetoXml* db) { return RacunPlacaj::updateRacunStatus (racunId, db); }
         static vindoro::Amount getZaPlacat (RacunRecord& racun, SqlitetoXml* db) { return RacunPlacaj::getZaPlacat (racun, db); }
         static bool getOdbijDDV (int racunId, SqlitetoXml* db) { return RacunPlacaj::getOdbijDDV (racunId, db); }
+
+    private:
+        void load (const juce::XmlElement& row);
+        void layOut();
+        /** The payment date as the button shows it, with its time. */
+        juce::String dateText() const;
+        JUCE_DECLARE_NON_COPYABLE (Placaj)
     };
 
     bool cancelAction() override;
@@ -235,6 +279,10 @@ private:
     void takeGoods (KWindow& child);
     void takeBulkWine (KWindow& child);
     void focusLastEditor();
+    // The tool bar's CorrectInvoice and CancelInvoice.
+    void correctInvoice();
+    void cancelInvoice();
+    bool periodOpenForCorrection();
 
     JUCE_DECLARE_NON_COPYABLE (Racun)
 };

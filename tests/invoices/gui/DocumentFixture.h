@@ -3,6 +3,7 @@
 // register, parties at home, in another EU state and outside it, the own company as a VAT payer,
 // the rate list of this database and the Slovenian texts; message boxes are answered by script.
 #include "core/TextHelpers.h"
+#include "frame/VindorWindow.h"
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
@@ -84,6 +85,22 @@ protected:
     }
 
     juce::String notes (Racun& w) const { return w.besediloValue.toString(); }
+
+    /** The stored document's window as the invoice list opens it, with the list's bar; the
+        opener is a component and a window setup, as the list is. */
+    template <typename Opener>
+    static VindorWindow* openAsTheListDoes (int id, Opener& opener)
+    {
+        opener.clearButtons();
+        opener.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
+        opener.addButton (TRANS ("Print"), ButtonCode::print);
+        opener.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
+        opener.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
+        auto* window = VindorWindow::launchNormal (TRANS ("Invoice"), new Racun (id, 14), &opener, &opener);
+        window->setSize (1200, 760);
+        wtest::pump (150);
+        return window;
+    }
 
     StrankaRecord company;
     vtest::ScriptedAnswerer answers;

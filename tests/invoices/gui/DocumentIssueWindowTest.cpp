@@ -31,17 +31,9 @@ protected:
 
     Racun* open (int id)
     {
-        opener.clearButtons();
-        opener.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
-        opener.addButton (TRANS ("Print"), ButtonCode::print);
-        opener.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
-        opener.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
-        auto* content = new Racun (id, 14);
-        window = VindorWindow::launchNormal (TRANS ("Invoice"), content, &opener, &opener);
+        window = openAsTheListDoes (id, opener);
         opener.currentChild = window;
-        window->setSize (1200, 760);
-        wtest::pump (150);
-        return content;
+        return dynamic_cast<Racun*> (window->getAction());
     }
     void pressOk()
     {

@@ -1,0 +1,159 @@
+// The document window's CorrectInvoice and CancelInvoice buttons: their guards, questions and
+// boxes. The stock undo and the cancellation are DocumentCorrection's; the counter document of a
+// verified invoice is issued through the window's own OK.
+#include "invoices/gui/Racun.h"
+
+#include "core/Log.h"
+#include "frame/MessageBoxes.h"
+#include "invoices/DocumentCorrection.h"
+#include "invoices/gui/IzjavaValButton.h"
+#include "invoices/gui/PregledBazePostavka.h"
+
+using vindoro::vlog;
+
+namespace
+{
+constexpr const char* kClicked = "Racun::buttonClicked";
+constexpr const char* kActionsDone = "konec akcij";
+constexpr const char* kNoJournal = "ERROR: napaka pri correct racuna, glavna id:%d";
+constexpr int kCounterKind = 2;
+constexpr int kCancelledExit = 12;   // the opener reloads its list
+
+void tell (int icon, const char* key, juce::Component* owner)
+{
+    showMessageOK (icon, TRANS ("Opozorilo"), TRANS (key), owner);
+}
+} // namespace
+
+bool Racun::periodOpenForCorrection()
+{
+    const RacunRecord copy = racun;
+    return getFiscalService().isOpen (copy, nullptr);
+}
+
+void Racun::correctInvoice()
+{
+    vlog (kClicked, juce::String::formatted ("nacin placila %d", racun.nacinplacila));
+    const bool claim = jeTerjatevObveznost (racun.id);
+    if (! claim && (racun.tip == 0 || racun.tip == 2) && (racun.nacinplacilafurs || racun.status < 30))
+        return tell (vindoro::kIconInformation, "FURS correct", this);
+    if (! periodOpenForCorrection())
+        return tell (vindoro::kIconInformation, "CashFinalize correct", this);
+
+    const char* question = claim ? "zelis correct terjatev?" : racun.tip == 1 ? "zelis correct predracun?" : "zelis correct racun?";
+    const char* title = racun.tip == 1 && ! claim ? "okno correct predracun" : "okno correct racun";
+    if (askYesNoCancel (vindoro::kIconWarning, TRANS (title), TRANS (question), this) != 1)
+        return;
+    if (racun.glavna < 1)
+    {
+        vlog (kClicked, juce::String::formatted (kNoJournal, racun.glavna));
+        return;
+    }
+    const auto outcome = DocumentCorrection::beginCorrection (racun, *postavke, claim);
+    if (! outcome.ok)
+        return tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+    correctMode = true;
+    setEditInsert (true);
+    vlog (kClicked, kActionsDone);
+}
+
+void Racun::cancelInvoice()
+{
+    if (racun.status >= 30 && racun.glavna < 1)
+    {
+        vlog (kClicked, juce::String::formatted (kNoJournal, racun.glavna));
+        return;
+    }
+    if (jeTerjatevObveznost (racun.id))
+        return tell (vindoro::kIconInformation, "Storno terjatev obveznost", this);
+    if (! periodOpenForCorrection())
+        return tell (vindoro::kIconInformation, "CashFinalize correct", this);
+    const bool fiscal = racun.nacinplacilafurs;
+    if (racun.glavna < 1 || racun.status < 30 || (fiscal && racun.tip != 0))
+        return tell (vindoro::kIconInformation, "FURS storno", this);
+    if (askYesNoCancel (vindoro::kIconWarning, TRANS ("okno storno racun"), TRANS (fiscal ? "zelis storno FURS racun?" : "zelis storno racun?"),
+                        this)
+        != 1)
+        return;
+    if (stornirajRacun())
+    {
+        setExitValue (kCancelledExit);
+        notifyKWindowListener();
+    }
+    else
+        tell (vindoro::kIconWarning, "storniranje glavne knjige problem", this);
+    vlog (kClicked, kActionsDone);
+}
+
+bool Racun::stornirajRacun()
+{
+    const char* method = "Racun::stornirajRacun";
+    if (racun.id < 1 || racun.glavna < 1 || postavke == nullptr)
+        return false;
+
+    if (! (racun.nacinplacilafurs && racun.tip == 0))
+    {
+        const auto outcome = DocumentCorrection::cancel (racun, *postavke);
+        if (! outcome.ok)
+        {
+            if (outcome.error != "storniranje glavne knjige problem")
+                tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+            return false;
+        }
+        statusValue = racun.status;
+        refreshTitle = true;
+        repaint();
+        return true;
+    }
+
+    // A verified invoice stays as it is; a new corrective document with the negated lines cancels it.
+    const int invoiceId = racun.id;
+    vlog (method, "storniram z dobropisom racun " + juce::String (invoiceId));
+    izvorniId = invoiceId;
+    racun.id = 0;
+    racun.glavna = 0;
+    racun.status = 10;
+    racun.tip = kCounterKind;
+    racun.kopija = 0;
+    racun.sklic = {};
+    tipValue = racun.tip;
+    if (auto* notes = getIzjava())
+        notes->addKlavzula4();
+    racun.besedilo = besediloValue.toString();
+    racun.zaporedna = getNextZaporedna (kCounterKind);
+    zaporednaValue = racun.zaporedna;
+    racun.oznaka = makeRacunOznaka (racun, true);
+    oznakaValue = racun.oznaka;
+    racun.dobavnica = {};
+    dobavnicaValue = racun.dobavnica;
+    racun.seznamplacil = racun.datumplacila = racun.opombaplacila = {};
+    racun.placanavrednost = {};
+
+    postavke->setEditable (true);
+    DocumentCorrection::makeCounterRows (*postavke);
+    postavke->updateTableContent();
+    refreshTitle = true;
+    repaint();
+    editable = true;
+    const bool issued = okAction();
+    editable = false;
+    postavke->setEditable (false);
+
+    // Once the counter document is stored issued the invoice is cancelled, even when its
+    // verification is still to come (the list sends it again): telling the user it failed would
+    // only invite a second counter document.
+    const bool stored = racun.id > 0
+                        && postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id)) >= 30;
+    if (! stored)
+    {
+        // Nothing of the counter document was kept: the window shows the invoice again, unchanged.
+        vlog (method, "ERROR: dobropis ni izdan");
+        // As a stored document, whatever kind the window was opened with: a new window would copy it.
+        windowKind = 14;
+        reloadRacun (invoiceId);
+        return false;
+    }
+    if (! issued)
+        vlog (method, "ERROR: dobropis izdan, potrditev ni uspela");
+    return true;
+}

@@ -1,0 +1,197 @@
+// Taking an issued document back without a window, on documents issued through the issuing road:
+// the stock undo that opens a correction and the re-issue that ends it, the cancellation of a
+// document not verified (stock back, status 26, the number kept), the refusals that leave stock
+// and status as they were, and the rows of the counter document.
+#include "IssuingFixture.h"
+
+#include "invoices/DocumentCorrection.h"
+#include "invoices/RacunNumbering.h"
+#include "invoices/RacunPayment.h"
+
+using namespace invtest;
+
+namespace
+{
+class DocumentCorrectionTest : public IssuingFixture
+{
+protected:
+    /** Document `id` of kind `tip` by transfer (5) with 5 crates from storage entry 1, issued. */
+    void issueGoods (int id, int tip, int zaporedna = 1)
+    {
+        storeDraft (id, tip, 5, zaporedna);
+        storeGoods (id, tip == 2 || tip == 12 ? "-5" : "5");
+        const auto out = issue (id);
+        ASSERT_TRUE (out.ok) << out.error;
+    }
+    /** The window's record of the stored document and its item list as loaded. */
+    RacunRecord shown (int id, SQLtoXml& list) { return requestFor (id, list).record; }
+
+    juce::String stock() { return value ("SELECT stevilo FROM hramba WHERE id=1"); }
+    juce::String status (int id) { return value ("SELECT status FROM racun WHERE id=" + juce::String (id)); }
+    juce::StringArray bookedTables() const { return vtest::dumpTables (db.file(), { "racun", "hramba", "prenos", "glavna" }); }
+};
+} // namespace
+
+TEST_F (DocumentCorrectionTest, CancellingTakesTheStockBackAndKeepsTheNumber)
+{
+    struct Case
+    {
+        int tip;
+        const char* stockIssued;
+    };
+    const Case cases[] = { { 0, "15.0" }, { 10, "25.0" }, { 12, "15.0" } };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tip);
+        exec ("UPDATE hramba SET stevilo=20 WHERE id=1");
+        issueGoods (++id, c.tip);
+        ASSERT_EQ (stock(), c.stockIssued);
+        const auto glavna = value ("SELECT glavna FROM racun WHERE id=" + juce::String (id));
+
+        SQLtoXml list;
+        auto record = shown (id, list);
+        const auto out = DocumentCorrection::cancel (record, list);
+        ASSERT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (record.status, 26);
+        EXPECT_EQ (status (id), "26");
+        EXPECT_EQ (stock(), "20.0");
+        EXPECT_EQ (value ("SELECT COUNT(*) FROM prenos WHERE glavna=" + glavna), "0");
+        // The journal entry and the number stay: the next document of the group takes the one after.
+        EXPECT_EQ (value ("SELECT glavna FROM racun WHERE id=" + juce::String (id)), glavna);
+        EXPECT_EQ (getNextZaporedna (record, c.tip), 2);
+
+        // Cancelled once: a second cancellation from a window that still shows it is refused.
+        SQLtoXml stale;
+        auto old = shown (id, stale);
+        old.status = 30;
+        EXPECT_EQ (DocumentCorrection::cancel (old, stale).error, DocumentCorrection::kChanged);
+        exec ("DELETE FROM racun WHERE id=" + juce::String (id));
+    }
+}
+
+TEST_F (DocumentCorrectionTest, StockThatCannotBeTakenBackRefusesBothAndChangesNothing)
+{
+    // Goods booked in by a received invoice and sold meanwhile; then a bulk-wine line whose
+    // article was withdrawn, which the booking in could not be taken back by.
+    issueGoods (1, 10);
+    exec ("UPDATE hramba SET stevilo=3 WHERE id=1");
+    storeDraft (2, 10, 5, 2);
+    storeLine (2, "1", "10");
+    ASSERT_TRUE (issue (2).ok);
+    exec ("INSERT INTO artikel(id,ime,tip,active) VALUES (30,'Cviček',4,0)");
+    exec ("UPDATE postavka SET tip=4,artikel=30 WHERE racun=2");
+
+    for (int id : { 1, 2 })
+    {
+        SCOPED_TRACE (id);
+        const auto before = bookedTables();
+        SQLtoXml list;
+        auto record = shown (id, list);
+        EXPECT_EQ (DocumentCorrection::beginCorrection (record, list, false).error, DocumentCorrection::kStockRefused);
+        EXPECT_EQ (DocumentCorrection::cancel (record, list).error, DocumentCorrection::kStockRefused);
+        EXPECT_EQ (record.status, 30);
+        EXPECT_EQ (bookedTables(), before);
+    }
+}
+
+TEST_F (DocumentCorrectionTest, ACorrectionReIssuesUnderItsNumberAndEntryAndStaysPaid)
+{
+    issueGoods (1, 0);
+    const auto glavna = value ("SELECT glavna FROM racun WHERE id=1");
+    const auto entries = value ("SELECT COUNT(*) FROM glavna");
+
+    SQLtoXml list;
+    auto record = shown (1, list);
+    ASSERT_TRUE (DocumentCorrection::beginCorrection (record, list, false).ok);
+    EXPECT_EQ (stock(), "20.0");
+    // Paid in full while the window corrects it (the list's payment dialog).
+    ASSERT_TRUE (RacunPlacaj::placajRacun (1).ok);
+    ASSERT_EQ (status (1), "60");
+    const auto paid = value ("SELECT placanavrednost FROM racun WHERE id=1");
+
+    // The window's OK in correct mode: the lines as they are, booked again against the same entry,
+    // from the record the window loaded before the payment.
+    SQLtoXml reissue;
+    auto request = requestFor (1, reissue);
+    request.record = record;
+    request.correctMode = true;
+    const auto out = issueDocument (request, reissue);
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (stock(), "15.0");
+    EXPECT_EQ (value ("SELECT glavna FROM racun WHERE id=1"), glavna);
+    EXPECT_EQ (value ("SELECT zaporedna FROM racun WHERE id=1"), "1");
+    EXPECT_EQ (value ("SELECT COUNT(*) FROM glavna"), entries);
+    // What was paid stays paid, and a later payment is refused rather than counted twice.
+    EXPECT_EQ (status (1), "60");
+    EXPECT_EQ (value ("SELECT placanavrednost FROM racun WHERE id=1"), paid);
+    EXPECT_FALSE (RacunPlacaj::placajRacun (1).ok);
+}
+
+TEST_F (DocumentCorrectionTest, AQuotationOrAClaimIsOpenedWithoutMovingStock)
+{
+    storeDraft (1, 1, 5, 1);
+    storeGoods (1, "5");
+    ASSERT_TRUE (issue (1).ok);
+    issueGoods (2, 0, 2);
+    const auto before = bookedTables();
+    for (auto [id, claim] : { std::pair { 1, false }, std::pair { 2, true } })
+    {
+        SQLtoXml list;
+        EXPECT_TRUE (DocumentCorrection::beginCorrection (shown (id, list), list, claim).ok);
+    }
+    EXPECT_EQ (bookedTables(), before);
+}
+
+TEST_F (DocumentCorrectionTest, AFailingWriteLeavesEveryTableAsItWas)
+{
+    issueGoods (1, 0);
+    vtest::FaultInjection faults (db.file(), { "racun", "hramba", "prenos", "glavna" });
+    for (bool cancelling : { false, true })
+    {
+        const auto before = bookedTables();
+        for (int n = 1;; ++n)
+        {
+            SCOPED_TRACE (juce::String (cancelling ? "cancel" : "correct") + " write " + juce::String (n));
+            SQLtoXml list;
+            auto record = shown (1, list);
+            faults.failWrite (n);
+            const auto out = cancelling ? DocumentCorrection::cancel (record, list) : DocumentCorrection::beginCorrection (record, list, false);
+            const int seen = faults.writesSeen();
+            faults.failWrite (0);
+            if (out.ok)
+            {
+                // Past the last write: the booking went through whole.
+                ASSERT_GT (n, 1);
+                ASSERT_LT (seen, n);
+                if (! cancelling)
+                    ASSERT_TRUE (issue (1, [] (IssueRequest& r) { r.correctMode = true; }).ok);
+                break;
+            }
+            EXPECT_EQ (bookedTables(), before);
+            EXPECT_EQ (record.status, 30);
+            ASSERT_LT (n, 20);
+        }
+    }
+    EXPECT_EQ (status (1), "26");
+}
+
+TEST_F (DocumentCorrectionTest, TheCounterRowsAreNewNegatedRowsOfKindTwo)
+{
+    storeDraft (1, 0, 2, 1);
+    storeGoods (1, "5");
+    storeLine (1, "2", "10");
+    storeLine (1, "1", "3");
+    SQLtoXml list;
+    requestFor (1, list);
+    auto* data = list.getData();
+    ASSERT_NE (data, nullptr);
+    SQLtoXml::setDeleted (data->getChildElement (2), true);
+    DocumentCorrection::makeCounterRows (list);
+    juce::StringArray rows;
+    for (auto* row : data->getChildIterator())
+        rows.add (row->getStringAttribute ("id") + "|" + row->getStringAttribute ("racun") + "|" + row->getStringAttribute ("rtip") + "|"
+                  + juce::String (vindoro::Quantity::fromColumn (*row, "Kolicina").toSql()) + "|"
+                  + (SQLtoXml::isDeleted (row) ? "deleted" : row->getBoolAttribute ("inserted") ? "inserted" : "?"));
+    EXPECT_EQ (rows.joinIntoString (","), "0|0|2|-5.0000|inserted,0|0|2|-2.0000|inserted,0|0|0|1.0000|deleted");
+}
