@@ -222,6 +222,17 @@ public:
     /** A layout that needs more pages for one copy has gone wrong: the print stops there. */
     static constexpr int kMaxPagesPerCopy = 500;
 
+protected:
+    struct ToolbarItem
+    {
+        const char* key; // the caption's language key
+        int code;        // an item kind or an action code of buttonClicked
+        const char* tooltip = nullptr;
+    };
+    /** The tool bar's buttons in this order, this window listening to each, and after them the
+        print dialog's slot, which has no button. */
+    void buildToolbar (std::initializer_list<ToolbarItem> items);
+
 private:
     void buildFields();
     void buildToolbar();
