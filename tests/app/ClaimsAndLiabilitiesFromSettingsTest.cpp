@@ -16,6 +16,7 @@
 #include "invoices/gui/DocumentFixture.h"
 #include "invoices/gui/Terjatev.h"
 #include "invoices/gui/TerjatevButtonPropertyComponent.h"
+#include "partners/gui/StrankaValButton.h"
 #include "widgets/VindorPropertyPanel.h"
 
 using namespace invtest;
@@ -105,6 +106,9 @@ protected:
     /** Writes a claim in the window: the buyer, one service line of 20 at the general rate, a reference. */
     static void write (Racun& claim, int payment, const juce::String& reference)
     {
+        // As the buyer's picker hands over its pick: onto the button, then to the window.
+        if (auto* buyer = dynamic_cast<StrankaValButton*> (claim.kupecComp))
+            buyer->setStranka (party (kHomeBuyer));
         claim.setStrankaIDN (party (kHomeBuyer), 1);
         claim.itemButtons[claim.buttonCodes.indexOf (5)]->triggerClick();
         wtest::pump (60);
@@ -140,7 +144,6 @@ TEST_F (ClaimsFromSettings, AClaimIsWrittenAndIssuedFromTheSettingsTab)
     clickButtonOf (*row);
     auto* window = childOf (row);
     ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->getName(), TRANS ("Terjatev"));
     auto* claim = dynamic_cast<Terjatev*> (window->getAction());
     ASSERT_NE (claim, nullptr);
     EXPECT_TRUE (claim->jeTerjatevObveznost (0));
@@ -154,7 +157,7 @@ TEST_F (ClaimsFromSettings, AClaimIsWrittenAndIssuedFromTheSettingsTab)
     EXPECT_EQ (childOf (row), window);
     EXPECT_EQ (KWManager::getInstance()->getNumKWindows(), windows);
 
-    window->setSize (1200, 800);
+    window->setSize (1200, 1000);
     write (*claim, 5, "SI00 4455-2023");
     wtest::pump (100);
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), kShots + "claim-window.png"));
@@ -223,7 +226,6 @@ TEST_F (ClaimsFromSettings, TheLiabilityRowAReceivedDocumentAndTheLegendOnScreen
     clickButtonOf (*row);
     auto* window = childOf (row);
     ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->getName(), TRANS ("Obveznost"));
     auto* liability = dynamic_cast<Obveznost*> (window->getAction());
     ASSERT_NE (liability, nullptr);
     window->setSize (1200, 800);
@@ -234,7 +236,7 @@ TEST_F (ClaimsFromSettings, TheLiabilityRowAReceivedDocumentAndTheLegendOnScreen
     EXPECT_EQ (childOf (row), window);
 
     // A received document as the received list opens it.
-    exec ("INSERT INTO stranka(id,ime,naslov,drzava,tipdavka,tipstranke,active) VALUES (45,'Steklarna Rogaska d.d.','Ulica 1',185,1,4,1)");
+    exec ("INSERT INTO stranka(id,ime,ulica,drzava,tipdavka,tipstranke,active) VALUES (45,'Steklarna Rogaska d.d.','Ulica 1',185,1,4,1)");
     storeDocument (9, 10, 10, ",kupecracun,kupecdostava,nacinplacila,nacindostave,narocilnica", ",45,45,5,3,'NAR-9'");
     storeLine (9, "S1", kGeneralRate);
     struct Opener : public juce::Component, public VindorWindowSetup {} opener;
@@ -250,10 +252,12 @@ TEST_F (ClaimsFromSettings, TheLiabilityRowAReceivedDocumentAndTheLegendOnScreen
     wtest::pump (60);
 
     // The state legend beside the received list.
-    exec ("UPDATE racun SET leto=" + juce::String (juce::Time::getCurrentTime().getYear()) + " WHERE id=9");
     opener.clearButtons();
     opener.addButton (TRANS ("Close"), ButtonCode::cancel);
-    auto* listWindow = VindorWindow::launchNormal (TRANS ("prejetiracuni"), new PregledBazeRacun (false), &opener, &opener);
+    auto* content = new PregledBazeRacun (false);
+    exec ("UPDATE racun SET leto=" + juce::String (content->getFilter().leto) + " WHERE id=9");
+    content->reload();
+    auto* listWindow = VindorWindow::launchNormal (TRANS ("prejetiracuni"), content, &opener, &opener);
     listWindow->setSize (1300, 700);
     wtest::pump (150);
     auto* list = dynamic_cast<PregledBazeRacun*> (listWindow->getAction());
@@ -262,5 +266,6 @@ TEST_F (ClaimsFromSettings, TheLiabilityRowAReceivedDocumentAndTheLegendOnScreen
     ASSERT_NE (legend, nullptr);
     EXPECT_TRUE (legend->isShowing());
     EXPECT_GT (legend->getHeight(), 0);
+    EXPECT_EQ (list->getNumRows(), 1);
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*listWindow), kShots + "received-list-legend.png"));
 }

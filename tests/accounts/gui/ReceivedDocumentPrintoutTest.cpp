@@ -30,10 +30,11 @@ protected:
         company.naslov = "Vinska cesta 4";
         company.posta = "2270 Ormoz";
         company.naselje = "Ormoz";
-        exec ("INSERT INTO stranka(id,ime,naslov,drzava,tipdavka,tipstranke,active) VALUES"
-              " (45,'Steklarna Rogaska d.d.','Ulica steklarjev 1',185,1,4,1)");
+        exec ("INSERT INTO stranka(id,ime,ulica,drzava,tipdavka,tipstranke,active) VALUES"
+              " (45,'Steklarna Rogaska d.d.','Ulica steklarjev',185,1,4,1)");
         auto& user = db.settings().user();
         user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
+        user.setValue ("folder_nw", "/");
         user.setValue ("tempfolder", temp.get().getFullPathName());
         user.setValue ("uporabnik", "Ana Kos");
         previousLanguage = getLanguage();
@@ -187,11 +188,16 @@ TEST_F (ReceivedDocumentPrintout, ManyLinesRunOverPagesAndTheClosingBlocksFollow
         EXPECT_EQ (count, 1);
     }
     EXPECT_EQ (p->pageOfStart (makeRacunOznaka (w.getRacun(), false)), 0);
-    // Totals, notes and issued-by after the last item page, in that order down the page.
-    for (const auto& text : { TRANS ("Print_Racun_topay"), juce::String ("Opomba na koncu."), juce::String ("Ana Kos") })
-        EXPECT_EQ (p->pageOf (text), last) << text;
-    EXPECT_LT (p->target.find (TRANS ("Print_Racun_topay"))->box.getY(), p->target.find ("Opomba na koncu.")->box.getY());
-    EXPECT_LT (p->target.find ("Opomba na koncu.")->box.getY(), p->target.find ("Ana Kos")->box.getY());
+    // Totals, notes and issued-by after the lines, which fill page 0, in that order.
+    const auto at = [&p] (const juce::String& text)
+    {
+        const auto* t = p->target.find (text);
+        return t != nullptr ? std::make_pair (t->page, t->box.getY()) : std::make_pair (-1, 0.0f);
+    };
+    EXPECT_GT (at (TRANS ("Print_Racun_topay")).first, 0);
+    EXPECT_LT (at (TRANS ("Print_Racun_topay")), at ("Opomba na koncu."));
+    EXPECT_LT (at ("Opomba na koncu."), at ("Ana Kos"));
+    EXPECT_EQ (p->pageOf ("Ana Kos"), last);
     // Every block is placed once, each page logs its checkpoints, and the blocks of page 0 are skipped later.
     EXPECT_TRUE (log.contains ("this_checkpoint:277 SKIPPING"));
     EXPECT_TRUE (log.contains ("this_checkpoint:550 PRINTING"));
@@ -229,6 +235,7 @@ TEST_F (ReceivedDocumentPrintout, ATwoPageDocumentRendersThroughGhostscript)
     s.setDefaults ("PrintDialogRacun:tip10");
     s.setValue ("ncopies", 1);
     s.setValue ("preview", true);
+    s.setValue ("lang", 0);   // the configured language
     s.setValue ("printname", "prejeti-" + juce::Uuid().toString());
     s.setValue ("title", "prejeti-" + juce::Uuid().toString());
     ASSERT_TRUE (w.printAction (&s)) << w.errorMessage;

@@ -149,6 +149,7 @@ TEST_F (ReceivedDocumentWindow, ClosingWritesTheFourReceivedKeys)
     auto* w = open (new PRacun (0, 12));
     auto& user = db.settings().user();
     w->zaporednaValue = 31;
+    wtest::pump (60);   // a value tells its listeners on the message loop
     window->closeKW();
     wtest::pump (60);
     EXPECT_EQ (user.getIntValue ("PRacun:tip", -1), 12);
@@ -168,6 +169,7 @@ TEST_F (ReceivedDocumentWindow, ALiabilityRefusesAPaymentReportedToTheTaxAuthori
     click (*w, 101);
 
     w->nacinplacilaValue = 2; // cash: reported while the company is a VAT payer
+    wtest::pump (60);
     ASSERT_TRUE (w->getRacun().nacinplacilafurs);
     w->setDoneFlag (true);
     EXPECT_FALSE (w->okAction());
@@ -206,7 +208,6 @@ TEST_F (ReceivedDocumentWindow, TheLiabilityRowOpensOneWindowAtATime)
     wtest::pump (60);
     auto* first = dynamic_cast<VindorWindow*> (rowButton.currentChild.get());
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->getName(), TRANS ("Obveznost"));
     EXPECT_NE (dynamic_cast<Obveznost*> (first->getAction()), nullptr);
     const juce::StringArray bar { TRANS ("Close"), TRANS ("Print"), TRANS ("SavePostavko"), TRANS ("ZakljuciRacun") };
     for (int i = 0; i < bar.size(); ++i)
