@@ -4,13 +4,10 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "invoices/DocumentCodeTables.h"
-#include "invoices/gui/IzjavaValButton.h"
 #include "invoices/gui/NacinPlacila.h"
 #include "invoices/gui/PregledBazePostavka.h"
-#include "invoices/gui/RacunStatus.h"
 #include "partners/gui/StrankaValButton.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
-#include "widgets/RTextPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
@@ -67,19 +64,7 @@ PRacun::PRacun (int id, int tip)
                     { "CorrectInvoice2", 122 },
                     { "CancelInvoice", 123 } });
 
-    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
-        v->addListener (this);
-    postavke->vsotaValue.referTo (vsotaValue);
-    postavke->ddvValue.referTo (ddvValue);
-    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
-    postavke->ddvPopustValue.referTo (ddvPopustValue);
-
-    reloadRacun (id);
-
-    // The label and the payment reference are read when the document is saved or issued.
-    for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &nacindostaveValue, &nacinplacilaValue, &dobavnicaValue,
-                     &narocilnicaValue, &discountValue, &besediloValue })
-        v->addListener (this);
+    loadAndListen (id);
 
     // Set as a person would set them, so the document follows through valueChanged.
     nacindostaveValue = kNoDelivery;
@@ -124,32 +109,7 @@ void PRacun::buildReceivedFields()
         kupecComp = keyed (new StrankaValButton (kSupplierMask, kupecValue, TRANS ("Dobavitelj"), this, 1, 0), "Dobavitelj");
         narociloPanel.addProperties ({ kupecComp });
     }
-    {
-        auto* total = keyed (new RTextPropertyComponent (totalValue, TRANS ("Total")), "Total");
-        total->setEnabled (false);
-        auto* vat = keyed (new RTextPropertyComponent (vatValue, TRANS ("Vat")), "Vat");
-        vat->setEnabled (false);
-        discountValue = formatDecimal1 (0.0);
-        discountComp = keyed (new RTextPropertyComponent (discountValue, TRANS ("Discount")), "Discount");
-        auto* finalRow = keyed (new RTextPropertyComponent (finalValue, TRANS ("Final")), "Final");
-        finalRow->setEnabled (false);
-        vsotaPanel.addProperties ({ total, vat, discountComp, finalRow });
-    }
-    besediloComp = keyed (new IzjavaValButton (besediloValue, TRANS ("Opombe"), this), "Opombe");
-    opombePanel.addProperties ({ besediloComp });
-    {
-        statusComp = keyed (RacunStatus::loadAndCreate (statusValue, TRANS ("Stanje racuna")), "Stanje racuna");
-        placanavrednostComp = keyed (new RTextPropertyComponent (placanavrednostValue, TRANS ("Placana vrednost")),
-                                     "Placana vrednost");
-        datumplacilaComp = keyed (new VindorTextPropertyComponent (datumplacilaValue, TRANS ("Placano dne"), 200, false),
-                                  "Placano dne");
-        seznamplacilComp = keyed (new VindorTextPropertyComponent (seznamplacilValue, TRANS ("Seznam placil"), 200, false),
-                                  "Seznam placil");
-        placiloPanel.addProperties ({ statusComp, placanavrednostComp, datumplacilaComp, seznamplacilComp });
-        opombaplacilaComp = keyed (new VindorTextPropertyComponent (opombaplacilaValue, TRANS ("Opombe placila"), 1000, true),
-                                   "Opombe placila");
-        opombePlacilaPanel.addProperties ({ opombaplacilaComp });
-    }
+    buildClosingPanels (formatDecimal1 (0.0));
 }
 
 bool PRacun::saveAction()

@@ -23,27 +23,7 @@ int PRacun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vindor
     // A received document names no recipient: its buyer is always the own company.
     const auto buyer = getStrankaAddressText (getPodjetje(), 0);
 
-    auto footer = [&]
-    {
-        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-        l.startBlock();
-        l.setFont (8.0f, false);
-        l.y = strip.getY();
-        l.run (getFooterText (l.page + 1, totalPages, true), (float) strip.getX(), (float) strip.getWidth(), 3,
-               juce::Justification::centredTop);
-        l.draw();
-    };
-
-    auto titleBlock = [&]() -> PageLoop::Step
-    {
-        l.startBlock();
-        l.setFont (24.0f, true);
-        l.y = l.area.getY() + 30;
-        l.run (makeRacunOznaka (racun, false) + racun.oznaka, (float) l.area.getX(), (float) l.area.getWidth(), 1,
-               juce::Justification::topLeft);
-        l.logBlock (345);
-        return l.due (345) ? l.place (345, 30) : PageLoop::Step::next;
-    };
+    auto footer = [&] { l.footer (getFooterText (l.page + 1, totalPages, true)); };
 
     auto detailsBlock = [&]() -> PageLoop::Step
     {
@@ -81,16 +61,6 @@ int PRacun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vindor
         if (step == PageLoop::Step::next)
             l.area.removeFromTop (juce::jmin (4, l.area.getHeight()));
         return step;
-    };
-
-    auto totalsBlock = [&]() -> PageLoop::Step
-    {
-        const bool discount = parseDecimal2 (discountValue.toString()) > 0.0;
-        const auto labels = discount ? juce::StringArray { TRANS ("Discount"), TRANS ("Total WD"), TRANS ("Vat WD") }
-                                     : juce::StringArray { TRANS ("Total"), TRANS ("Vat") };
-        const auto values = discount ? juce::StringArray { discountValue.toString(), vsotaPopustText.toString(), ddvPopustText.toString() }
-                                     : juce::StringArray { totalValue.toString(), vatValue.toString() };
-        return closing.totals (486, labels, values, finalValue.toString());
     };
 
     auto notesBlock = [&]() -> PageLoop::Step
@@ -134,12 +104,12 @@ int PRacun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vindor
         VINDORO_STEP (partiesStep (l, printer, pageArea, 277, TRANS ("Dobavitelj"), kupecValue.toString(), TRANS ("Kupec"), buyer));
         if (l.page == 0)
         {
-            VINDORO_STEP (titleBlock());
+            VINDORO_STEP (l.title (345, makeRacunOznaka (racun, false) + racun.oznaka, 30));
             VINDORO_STEP (detailsBlock());
         }
         l.setFont (12.0f, false);
         VINDORO_STEP (l.itemTable (postavke, settings));
-        VINDORO_STEP (totalsBlock());
+        VINDORO_STEP (closing.totals (486, *this));
         VINDORO_STEP (closing.recap (501, racun.id, 12.0f, settings));
         VINDORO_STEP (notesBlock());
         return issuedByBlock();

@@ -2,6 +2,7 @@
 
 #include "core/DateTime.h"
 #include "core/Globals.h"
+#include "core/TextHelpers.h"
 #include "invoices/gui/VatRecapitulation.h"
 #include "partners/OwnCompany.h"
 
@@ -93,9 +94,16 @@ PageLoop::Step partiesStep (PageLoop& l, myPrint& printer, juce::Rectangle<int> 
     return PageLoop::Step::next;
 }
 
-PageLoop::Step TotalsAndRecap::totals (int number, const juce::StringArray& labels, const juce::StringArray& values,
-                                       const juce::String& toPay)
+PageLoop::Step TotalsAndRecap::totals (int number, Racun& document)
 {
+    const bool discount = parseDecimal2 (document.discountValue.toString()) > 0.0;
+    const auto labels = discount ? juce::StringArray { TRANS ("Discount"), TRANS ("Total WD"), TRANS ("Vat WD") }
+                                 : juce::StringArray { TRANS ("Total"), TRANS ("Vat") };
+    const auto values = discount ? juce::StringArray { document.discountValue.toString(), document.vsotaPopustText.toString(),
+                                                       document.ddvPopustText.toString() }
+                                 : juce::StringArray { document.totalValue.toString(), document.vatValue.toString() };
+    const auto toPay = document.finalValue.toString();
+
     auto box = l.area;
     auto left = box.removeFromLeft ((int) (pageArea.getWidth() * 0.6));
     box = box.reduced (2 * l.border);

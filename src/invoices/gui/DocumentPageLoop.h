@@ -80,6 +80,28 @@ public:
     }
 
     void advance() { y = (int) ((float) y + lineHeight()); }
+
+    /** The footer text centred in the bottom 5 % of the page, which no block takes. */
+    void footer (const juce::String& text)
+    {
+        auto strip = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (2 * border);
+        startBlock();
+        setFont (8.0f, false);
+        y = strip.getY();
+        run (text, (float) strip.getX(), (float) strip.getWidth(), 3, juce::Justification::centredTop);
+        draw();
+    }
+
+    /** The document's title in 24 bold, `offset` below the top of the free area. */
+    Step title (int number, const juce::String& text, int offset)
+    {
+        startBlock();
+        setFont (24.0f, true);
+        y = area.getY() + offset;
+        run (text, (float) area.getX(), (float) area.getWidth(), 1, juce::Justification::topLeft);
+        logBlock (number);
+        return due (number) ? place (number, offset) : Step::next;
+    }
     float lineHeight() const { return (float) space + font.getHeight(); }
 
     int blockHeight() const
@@ -250,9 +272,9 @@ class TotalsAndRecap
 public:
     TotalsAndRecap (PageLoop& loop, juce::Rectangle<int> page) : l (loop), pageArea (page) {}
 
-    /** The labels, then the amount to pay in bold; the values right-aligned beside them. */
-    PageLoop::Step totals (int number, const juce::StringArray& labels, const juce::StringArray& values,
-                           const juce::String& toPay);
+    /** The document's totals, with the discounted ones when it has a discount, then the amount
+        to pay in bold; the labels at the left, the values right-aligned beside them. */
+    PageLoop::Step totals (int number, Racun& document);
     /** The per-rate recap of document `racunId` in the given font height. */
     PageLoop::Step recap (int number, int racunId, float fontHeight, VindorPrintSettings& settings);
 

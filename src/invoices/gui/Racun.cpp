@@ -121,19 +121,7 @@ Racun::Racun (int racunId, int tip)
         addAndMakeVisible (panel);
 
     buildToolbar();
-
-    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
-        v->addListener (this);
-    postavke->vsotaValue.referTo (vsotaValue);
-    postavke->ddvValue.referTo (ddvValue);
-    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
-    postavke->ddvPopustValue.referTo (ddvPopustValue);
-
-    reloadRacun (racunId);
-
-    for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &nacindostaveValue, &nacinplacilaValue, &dobavnicaValue,
-                     &narocilnicaValue, &discountValue, &besediloValue })
-        v->addListener (this);
+    loadAndListen (racunId);
 
     fuId = zoi = eor = juce::String();
 
@@ -201,16 +189,21 @@ void Racun::buildFields()
                                "Delivery nr.");
         kupecPanel.addProperties ({ kupecComp, nacinplacilaComp, dobavnicaComp });
     }
+    buildClosingPanels (formatDecimal2 (0.0));
+}
+
+void Racun::buildClosingPanels (const juce::String& noDiscount)
+{
     {
         auto* total = keyed (new RTextPropertyComponent (totalValue, TRANS ("Total")), "Total");
         total->setEnabled (false);
         auto* vat = keyed (new RTextPropertyComponent (vatValue, TRANS ("Vat")), "Vat");
         vat->setEnabled (false);
+        discountValue = noDiscount;
         discountComp = keyed (new RTextPropertyComponent (discountValue, TRANS ("Discount")), "Discount");
         auto* finalRow = keyed (new RTextPropertyComponent (finalValue, TRANS ("Final")), "Final");
         finalRow->setEnabled (false);
         vsotaPanel.addProperties ({ total, vat, discountComp, finalRow });
-        discountValue = formatDecimal2 (0.0);
     }
     {
         // The notes with the VAT-clause chooser: the row writes the document's notes value.
@@ -230,6 +223,23 @@ void Racun::buildFields()
                                    "Opombe placila");
         opombePlacilaPanel.addProperties ({ opombaplacilaComp });
     }
+}
+
+void Racun::loadAndListen (int racunId)
+{
+    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
+        v->addListener (this);
+    postavke->vsotaValue.referTo (vsotaValue);
+    postavke->ddvValue.referTo (ddvValue);
+    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
+    postavke->ddvPopustValue.referTo (ddvPopustValue);
+
+    reloadRacun (racunId);
+
+    // The label and the payment reference are read when the document is saved or issued.
+    for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &nacindostaveValue, &nacinplacilaValue, &dobavnicaValue,
+                     &narocilnicaValue, &discountValue, &besediloValue })
+        v->addListener (this);
 }
 
 void Racun::buildToolbar()

@@ -232,6 +232,12 @@ protected:
     /** The tool bar's buttons in this order, this window listening to each, and after them the
         print dialog's slot, which has no button. */
     void buildToolbar (std::initializer_list<ToolbarItem> items);
+    /** The totals, notes and payment panels every document window shows alike; the discount row
+        starts with `noDiscount`. */
+    void buildClosingPanels (const juce::String& noDiscount);
+    /** The totals follow the item list, the document is loaded, then the window hears its edits:
+        what is set after this reaches valueChanged as a person's edit would. */
+    void loadAndListen (int racunId);
 
 private:
     void buildFields();

@@ -114,31 +114,13 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
     }
     const bool domestic = kupec.drzava == kHomeCountry || kupec.DrzavaEU;
 
-    auto footer = [&]
-    {
-        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (2 * border);
-        l.startBlock();
-        l.setFont (8.0f, false);
-        l.y = strip.getY();
-        l.run (getFooterText (l.page + 1, totalPages, true), (float) strip.getX(), (float) strip.getWidth(), 3,
-               juce::Justification::centredTop);
-        l.draw();
-    };
+    auto footer = [&] { l.footer (getFooterText (l.page + 1, totalPages, true)); };
 
     auto partiesBlock = [&]
     { return partiesStep (l, printer, pageArea, 3368, TRANS ("Kupec"), kupecValue.toString(), TRANS ("Prejemnik"),
                             prejemnikValue.toString()); };
 
-    auto titleBlock = [&]() -> PageLoop::Step
-    {
-        l.startBlock();
-        l.setFont (24.0f, true);
-        l.y = l.area.getY() + 15 * border;
-        l.run (makeRacunOznaka (racun, false) + racun.oznaka, (float) l.area.getX(), (float) l.area.getWidth(), 1,
-               juce::Justification::topLeft);
-        l.logBlock (3436);
-        return l.due (3436) ? l.place (3436, 15 * border) : PageLoop::Step::next;
-    };
+    auto titleBlock = [&] { return l.title (3436, makeRacunOznaka (racun, false) + racun.oznaka, 15 * border); };
 
     auto detailsBlock = [&]() -> PageLoop::Step
     {
@@ -190,15 +172,7 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
     };
 
     TotalsAndRecap closing (l, pageArea);
-    auto totalsBlock = [&]() -> PageLoop::Step
-    {
-        const bool discount = parseDecimal2 (discountValue.toString()) > 0.0;
-        const auto labels = discount ? juce::StringArray { TRANS ("Discount"), TRANS ("Total WD"), TRANS ("Vat WD") }
-                                     : juce::StringArray { TRANS ("Total"), TRANS ("Vat") };
-        const auto values = discount ? juce::StringArray { discountValue.toString(), vsotaPopustText.toString(), ddvPopustText.toString() }
-                                     : juce::StringArray { totalValue.toString(), vatValue.toString() };
-        return closing.totals (3588, labels, values, finalValue.toString());
-    };
+    auto totalsBlock = [&] { return closing.totals (3588, *this); };
 
     auto recapitulationBlock = [&] { return closing.recap (3603, racun.id, 10.0f, settings); };
 
@@ -323,16 +297,7 @@ int Racun::printDobavnica (juce::Rectangle<int> pageArea, myPrint& printer, Vind
     l.space = 2;
     PriceColumnsHidden priceColumns (postavke);
 
-    auto footer = [&]
-    {
-        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-        l.startBlock();
-        l.setFont (8.0f, false);
-        l.y = strip.getY();
-        l.run (getFooterText (l.page + 1, totalPages, false), (float) strip.getX(), (float) strip.getWidth(), 3,
-               juce::Justification::centredTop);
-        l.draw();
-    };
+    auto footer = [&] { l.footer (getFooterText (l.page + 1, totalPages, false)); };
 
     auto partiesBlock = [&]
     { return partiesStep (l, printer, pageArea, 3869, TRANS ("Kupec"), kupecValue.toString(), TRANS ("Prejemnik"),
