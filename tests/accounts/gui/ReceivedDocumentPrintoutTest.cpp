@@ -226,6 +226,27 @@ TEST_F (ReceivedDocumentPrintout, NotesTallerThanAPageAreCutAndTheLayoutEnds)
             EXPECT_LE (p->target.pathBounds[i].getBottom(), (float) p->target.getPageArea (true).getBottom());
 }
 
+// A page with room for no block at all: the layout still ends.
+TEST_F (ReceivedDocumentPrintout, APageTooSmallForAnyBlockStillEnds)
+{
+    store (1, 3, ",besedilo", ",'Opomba.'");
+    auto& w = open (1);
+    VindorPrintSettings settings;
+    settings.setDefaults ("PrintDialogRacun:tip10");
+    vtest::RecordingPrintTarget counter, target;
+    const juce::Rectangle<int> tiny (40, 40, 515, 30);
+    vtest::LogCapture log;
+    const int counted = w.printReport (tiny, counter, settings, nullptr, -1);
+    const int drawn = w.printReport (tiny, target, settings, &target, counted);
+    // Every block is cut to a page of its own and the layout moves on: a handful of pages, no
+    // run to the page cap, and both passes alike.
+    EXPECT_EQ (counted, drawn);
+    EXPECT_GT (drawn, 1);
+    EXPECT_LT (drawn, 20);
+    EXPECT_TRUE (log.contains ("ne gre na prazno stran"));
+    EXPECT_FALSE (log.contains ("izpis ustavljen"));
+}
+
 TEST_F (ReceivedDocumentPrintout, ATwoPageDocumentRendersThroughGhostscript)
 {
     vtest::PreviewCatcher viewer;
