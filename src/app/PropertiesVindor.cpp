@@ -1,5 +1,6 @@
 #include "app/PropertiesVindor.h"
 
+#include "accounts/gui/ObveznostButtonPropertyComponent.h"
 #include "cellar/gui/SerijaButtonPropertyComponent.h"
 
 #include "cellar/gui/SortaButtonPropertyComponent.h"
@@ -11,6 +12,7 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/gui/KlavzuleTableButtonPropertyComponent.h"
+#include "invoices/gui/TerjatevButtonPropertyComponent.h"
 #include "operations/gui/AnalizaProperty.h"
 #include "partners/gui/DrzavaTableButtonPropertyComponent.h"
 #include "platform/ComPortDriver.h"
@@ -281,7 +283,9 @@ void PropertiesVindor::buildSections()
                              new DDVTableButtonPropertyComponent (TRANS ("dodatno_ddv"), TRANS ("dodatno_uredi_ddv"), "ddv", owner),
                              new DrzavaTableButtonPropertyComponent (TRANS ("dodatno_drzave"), TRANS ("dodatno_uredi_drzave"), "drzava", owner, 1),
                              new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_klavzule"), TRANS ("dodatno_uredi_klavzule"), owner),
-                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false) },
+                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false),
+                             new TerjatevButtonPropertyComponent (TRANS ("Edit"), owner),
+                             new ObveznostButtonPropertyComponent (TRANS ("Edit"), owner) },
                            false);
 
         // Showing the stored defaults reports them back here, which writes all four keys: a

@@ -121,19 +121,7 @@ Racun::Racun (int racunId, int tip)
         addAndMakeVisible (panel);
 
     buildToolbar();
-
-    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
-        v->addListener (this);
-    postavke->vsotaValue.referTo (vsotaValue);
-    postavke->ddvValue.referTo (ddvValue);
-    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
-    postavke->ddvPopustValue.referTo (ddvPopustValue);
-
-    reloadRacun (racunId);
-
-    for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &nacindostaveValue, &nacinplacilaValue, &dobavnicaValue,
-                     &narocilnicaValue, &discountValue, &besediloValue })
-        v->addListener (this);
+    loadAndListen (racunId);
 
     fuId = zoi = eor = juce::String();
 
@@ -201,16 +189,21 @@ void Racun::buildFields()
                                "Delivery nr.");
         kupecPanel.addProperties ({ kupecComp, nacinplacilaComp, dobavnicaComp });
     }
+    buildClosingPanels (formatDecimal2 (0.0));
+}
+
+void Racun::buildClosingPanels (const juce::String& noDiscount)
+{
     {
         auto* total = keyed (new RTextPropertyComponent (totalValue, TRANS ("Total")), "Total");
         total->setEnabled (false);
         auto* vat = keyed (new RTextPropertyComponent (vatValue, TRANS ("Vat")), "Vat");
         vat->setEnabled (false);
+        discountValue = noDiscount;
         discountComp = keyed (new RTextPropertyComponent (discountValue, TRANS ("Discount")), "Discount");
         auto* finalRow = keyed (new RTextPropertyComponent (finalValue, TRANS ("Final")), "Final");
         finalRow->setEnabled (false);
         vsotaPanel.addProperties ({ total, vat, discountComp, finalRow });
-        discountValue = formatDecimal2 (0.0);
     }
     {
         // The notes with the VAT-clause chooser: the row writes the document's notes value.
@@ -232,17 +225,39 @@ void Racun::buildFields()
     }
 }
 
+void Racun::loadAndListen (int racunId)
+{
+    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
+        v->addListener (this);
+    postavke->vsotaValue.referTo (vsotaValue);
+    postavke->ddvValue.referTo (ddvValue);
+    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
+    postavke->ddvPopustValue.referTo (ddvPopustValue);
+
+    reloadRacun (racunId);
+
+    // The label and the payment reference are read when the document is saved or issued.
+    for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &nacindostaveValue, &nacinplacilaValue, &dobavnicaValue,
+                     &narocilnicaValue, &discountValue, &besediloValue })
+        v->addListener (this);
+}
+
 void Racun::buildToolbar()
 {
-    struct Item { const char* key; int code; };
-    static const Item items[] = { { "DodajArtikel", 2 },     { "DodajVino", 4 },         { "DodajDrugo", 3 },
-                                  { "DodajStoritev", 5 },    { "DodajProsto", 6 },       { "Samoobdavcitev", 7 },
-                                  { "DeletePostavko", 119 }, { "DeletePostavkoVse", 120 }, { "CorrectInvoice", 122 },
-                                  { "CancelInvoice", 123 } };
+    buildToolbar ({ { "DodajArtikel", 2 },     { "DodajVino", 4 },         { "DodajDrugo", 3 },
+                    { "DodajStoritev", 5 },    { "DodajProsto", 6 },       { "Samoobdavcitev", 7 },
+                    { "DeletePostavko", 119 }, { "DeletePostavkoVse", 120 }, { "CorrectInvoice", 122 },
+                    { "CancelInvoice", 123 } });
+}
+
+void Racun::buildToolbar (std::initializer_list<ToolbarItem> items)
+{
     for (const auto& item : items)
     {
         auto* button = itemButtons.add (new juce::TextButton (juce::translate (item.key)));
         button->setName (juce::translate (item.key));
+        if (item.tooltip != nullptr)
+            button->setTooltip (juce::translate (item.tooltip));
         buttonCodes.add (item.code);
     }
     for (auto* button : itemButtons)

@@ -266,6 +266,23 @@ public:
     /** A layout that needs more pages for one copy has gone wrong: the print stops there. */
     static constexpr int kMaxPagesPerCopy = 500;
 
+protected:
+    struct ToolbarItem
+    {
+        const char* key; // the caption's language key
+        int code;        // an item kind or an action code of buttonClicked
+        const char* tooltip = nullptr;
+    };
+    /** The tool bar's buttons in this order, this window listening to each, and after them the
+        print dialog's slot, which has no button. */
+    void buildToolbar (std::initializer_list<ToolbarItem> items);
+    /** The totals, notes and payment panels every document window shows alike; the discount row
+        starts with `noDiscount`. */
+    void buildClosingPanels (const juce::String& noDiscount);
+    /** The totals follow the item list, the document is loaded, then the window hears its edits:
+        what is set after this reaches valueChanged as a person's edit would. */
+    void loadAndListen (int racunId);
+
 private:
     void buildFields();
     void buildToolbar();

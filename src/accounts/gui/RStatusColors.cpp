@@ -1,0 +1,57 @@
+#include "accounts/gui/RStatusColors.h"
+
+#include "accounts/DocumentKindLists.h"
+
+RStatusColors::RStatusColors()
+{
+    setOpaque (true);
+}
+
+RStatusColors::~RStatusColors() = default;
+
+void RStatusColors::addEntry (int status, juce::Colour colour, const juce::String& text)
+{
+    entries.push_back ({ status, colour, text });
+}
+
+juce::Colour RStatusColors::withAlphaByte (juce::Colour colour, double alpha)
+{
+    return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) (alpha * 255.996)));
+}
+
+RStatusColors::StatusTexts::StatusTexts()
+{
+    loadRacunStatusTexts (texts, ids);
+}
+
+juce::String RStatusColors::StatusTexts::of (int id) const
+{
+    const int index = ids.indexOf (juce::var (id));
+    return index >= 0 ? texts[index] : juce::String();
+}
+
+void RStatusColors::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    auto area = getLocalBounds();
+    g.setColour (juce::Colours::black);
+    const auto title = area.removeFromTop ((int) (g.getCurrentFont().getHeight() * 1.5f));
+    g.drawFittedText (TRANS ("Stanje racuna"), title.translated (4, 0), juce::Justification::centredLeft, 2, 1.0f);
+    if (entries.empty())
+        return;
+
+    const int rowHeight = area.getHeight() / (int) entries.size();
+    auto row = area.withHeight (rowHeight);
+    for (const auto& entry : entries)
+    {
+        const auto swatch = row.withWidth (rowHeight).reduced (5).toFloat();
+        g.setColour (entry.colour);
+        g.fillRoundedRectangle (swatch, 5.0f);
+        g.setColour (entry.colour.withAlpha (1.0f));
+        g.drawRoundedRectangle (swatch, 5.0f, 2.0f);
+        g.setColour (juce::Colours::black);
+        g.drawFittedText (entry.text, row.withTrimmedLeft (rowHeight).reduced (2), juce::Justification::centredLeft,
+                          juce::jmax (1, rowHeight / juce::jmax (1, (int) g.getCurrentFont().getHeight())), 1.0f);
+        row.translate (0, rowHeight);
+    }
+}
