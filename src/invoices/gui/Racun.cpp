@@ -201,6 +201,11 @@ void Racun::buildFields()
                                "Delivery nr.");
         kupecPanel.addProperties ({ kupecComp, nacinplacilaComp, dobavnicaComp });
     }
+    buildSummaryPanels();
+}
+
+void Racun::buildSummaryPanels()
+{
     {
         auto* total = keyed (new RTextPropertyComponent (totalValue, TRANS ("Total")), "Total");
         total->setEnabled (false);

@@ -222,9 +222,17 @@ public:
     /** A layout that needs more pages for one copy has gone wrong: the print stops there. */
     static constexpr int kMaxPagesPerCopy = 500;
 
+protected:
+    /** The item buttons with the print dialog's slot after them, shown in the tool bar. */
+    void buildToolbar();
+    /** The totals, the notes with their clause chooser, the payment state and its notes. */
+    void buildSummaryPanels();
+    /** Opens the print dialog in the print slot with the option flags and the settings prefix,
+        its job titled and named by the document's kind and label. */
+    void openDocumentPrintDialog (int flags, const juce::String& settingsPrefix);
+
 private:
     void buildFields();
-    void buildToolbar();
     void layOutToolbox();
     void renumber (bool withLabel);
     void moveItemsVat (int kind);
