@@ -70,9 +70,10 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     vtest::PreviewCatcher viewer;
     auto* receiptWindow = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
     ASSERT_NE (receiptWindow, nullptr);
-    EXPECT_EQ (receiptWindow->getName(), TRANS ("Blagajna"));
     auto* w = dynamic_cast<QRacun*> (receiptWindow->getAction());
     ASSERT_NE (w, nullptr);
+    // Opened as "Blagajna", the title then shows the receipt's label and status, as every document's does.
+    EXPECT_EQ (receiptWindow->getName(), w->racun.oznaka + " (" + TRANS ("RacunStatus_nov") + ")");
     EXPECT_EQ (w->nacinplacilaValue.toString(), "2");
     EXPECT_EQ (w->racun.nacindostave, 5);
 

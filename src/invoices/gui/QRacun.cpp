@@ -142,7 +142,8 @@ QRacun::QRacun() : Racun (0)
         button->setWantsKeyboardFocus (true);
         button->addListener (this);
     }
-    quickViewport.setScrollBarsShown (true, false);
+    // The board grows to the right by whole columns: what does not fit is scrolled to, not lost.
+    quickViewport.setScrollBarsShown (true, true);
     addAndMakeVisible (quickViewport);
     juce::Array<QButton*> shown;
     for (auto* button : quickButtons)
@@ -214,6 +215,9 @@ void QRacun::resized()
 {
     vindoro::vlog ("QRacun::resized", "entering");
     Racun::resized();
+    // The payment panels have room only once the receipt is paid; until then nothing of them shows.
+    placiloPanel.setVisible (! layout.placilo.isEmpty());
+    opombePlacilaPanel.setVisible (! layout.opombePlacila.isEmpty());
     auto area = getLocalBounds();
     const int header = juce::jmax (kupecPanel.getTotalContentHeight(), glavaPanel.getTotalContentHeight(),
                                    narociloPanel.getTotalContentHeight());

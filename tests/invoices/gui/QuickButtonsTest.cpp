@@ -152,12 +152,18 @@ TEST_F (QuickButtons, TheBoardFillsColumnsOfAsManyRowsAsTheAreaHolds)
     EXPECT_EQ (w->quickButtons[24]->getBounds(), juce::Rectangle<int> (2 + 2 * box->columnWidth, 2 + 4 * pitch, box->columnWidth - 4, pitch - 4));
 
     // In the window the board takes the right four fifths of the top strip.
-    w->resized();
+    window->setSize (700, 760);
+    wtest::pump();
     const auto area = w->getQuickArea();
     EXPECT_EQ (area.getX(), (int) (0.2 * w->getWidth()));
     EXPECT_EQ (area.getRight(), w->getWidth());
     EXPECT_EQ (area.getHeight(), juce::jmin (w->glavaPanel.getTotalContentHeight(), (int) (0.25 * w->getHeight())));
     EXPECT_EQ (w->quickViewport.getBounds(), area);
+    // Its columns are wider than the area: the last ones are reached by scrolling sideways.
+    ASSERT_GT (box->getWidth(), area.getWidth());
+    EXPECT_TRUE (w->quickViewport.getHorizontalScrollBar().isVisible());
+    w->quickViewport.setViewPosition (box->getWidth(), 0);
+    EXPECT_TRUE (w->quickViewport.getViewArea().contains (w->quickButtons[24]->getBounds().getTopLeft()));
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/quick-receipt-25-buttons.png"));
 }
 
