@@ -243,8 +243,13 @@ TEST_F (QuickButtons, PrintOpensTheReceiptDialogAndBlocksTheButtonsWhileOpen)
     w->quickButtons[0]->triggerClick();
     wtest::pump();
     EXPECT_EQ (w->postavke->getNumRows(), 0);
-    dialog->cancelAction();
-    wtest::pump();
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (w->currentChild.get());
+    ASSERT_NE (dialogWindow, nullptr);
+    auto* cancel = wtest::windowButton (*dialogWindow, TRANS ("Cancel"));
+    ASSERT_NE (cancel, nullptr);
+    cancel->triggerClick();
+    wtest::pump (100);
+    EXPECT_EQ (w->openChildIndex(), -1);
     w->quickButtons[0]->triggerClick();
     wtest::pump();
     EXPECT_EQ (w->postavke->getNumRows(), 1);
