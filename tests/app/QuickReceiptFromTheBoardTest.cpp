@@ -9,6 +9,7 @@
 #include "partners/gui/PregledBazeStranka.h"
 #include "partners/gui/StrankaValButton.h"
 #include "support/BoardWiring.h"
+#include "support/BrowserTestParts.h"
 #include "support/PreviewCatcher.h"
 #include "widgets/PrintDialog.h"
 
@@ -39,20 +40,6 @@ protected:
         ASSERT_NE (button, nullptr) << caption;
         button->triggerClick();
         wtest::pump (ms);
-    }
-
-    static void typeInto (PregledBazePostavka& list, int row, const char* column, const juce::String& text)
-    {
-        auto* cell = dynamic_cast<juce::Label*> (list.getTable().getCellComponent (list.getColumnIdForAttributeName (column), row));
-        ASSERT_NE (cell, nullptr) << column;
-        cell->showEditor();
-        auto* editor = cell->getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr) << column;
-        editor->selectAll();
-        for (auto c : text)
-            editor->keyPressed (juce::KeyPress ((int) c, 0, c));
-        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        wtest::pump();
     }
 
     static void shoot (juce::Component& c, const char* name)
@@ -88,8 +75,8 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
         service.triggerClick();
         wtest::pump (100);
         const int row = list.getNumRows() - 1;
-        typeInto (list, row, "Naziv", name);
-        typeInto (list, row, "Cena", price);
+        btest::typeIntoCell (list, row, "Naziv", name);
+        btest::typeIntoCell (list, row, "Cena", price);
     }
     ASSERT_EQ (list.getNumRows(), 2);
 

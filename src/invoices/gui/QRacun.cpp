@@ -21,18 +21,10 @@ constexpr int kQuickButtonsDefault = 20;
 constexpr int kCash = 2;        // NP_Gotovina
 constexpr int kDeliveryPreset = 5;
 
-int userInt (const char* key, int fallback)
+int settingInt (const char* key, int fallback)
 {
-    auto* settings = getUserSettings();
-    return settings != nullptr ? settings->getIntValue (key, fallback) : fallback;
-}
-
-// The key names the row for the code that enables, disables or reads it; the shown name is its translation.
-template <typename Row>
-Row* named (Row* row, const char* key)
-{
-    row->setComponentID (key);
-    return row;
+    const auto* settings = getUserSettings();
+    return settings == nullptr ? fallback : settings->getIntValue (key, fallback);
 }
 
 // The one receipt window the board has opened; the board forgets a receipt that answered it with
@@ -127,7 +119,7 @@ QRacun::QRacun() : Racun (0)
         addAndMakeVisible (part);
     buildToolbar();
 
-    const int count = userInt ("nqbuttons", kQuickButtonsDefault);
+    const int count = settingInt ("nqbuttons", kQuickButtonsDefault);
     for (int n = 0; n < count; ++n)
         quickButtons.add (new QButton());
     auto* settings = getUserSettings();
@@ -150,12 +142,7 @@ QRacun::QRacun() : Racun (0)
         shown.add (button);
     quickViewport.setViewedComponent (new qatoolbox (shown, *this), true);
 
-    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
-        v->addListener (this);
-    postavke->vsotaValue.referTo (vsotaValue);
-    postavke->ddvValue.referTo (ddvValue);
-    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
-    postavke->ddvPopustValue.referTo (ddvPopustValue);
+    bindItemTotals();
 
     reloadRacun (0);
     vindoro::vlog (method, "XXXXXXXXXXXxxx--------------------- " + juce::String (windowKind) + " -----------xxxxxxxxxxxXXXXXXXXXX");
@@ -168,8 +155,8 @@ QRacun::QRacun() : Racun (0)
     nacinplacilaValue = kCash;
     nacindostaveValue = kDeliveryPreset;
     racun.nacindostave = kDeliveryPreset;
-    racun.kupecracun = userInt ("QRacun:kupec", 0);
-    racun.kupecdostava = userInt ("QRacun:dostava", 0);
+    racun.kupecracun = settingInt ("QRacun:kupec", 0);
+    racun.kupecdostava = settingInt ("QRacun:dostava", 0);
     if (racun.kupecracun > 0)
     {
         SQLtoXml parties;
@@ -191,22 +178,33 @@ QRacun::~QRacun()
 void QRacun::buildFields()
 {
     const auto kinds = makeRacunTipChoices();
-    tipComp = named (new VindorChoicePropertyComponent (tipValue, TRANS ("invoicetype"), kinds.texts, kinds.codes), "invoicetype");
-    letoComp = named (new VindorTextPropertyComponent (letoValue, TRANS ("Racun_Letnik"), 200, false), "Racun_Letnik");
-    oznakaComp = named (new VindorTextPropertyComponent (oznakaValue, TRANS ("izdaniracuni_oznaka"), 200, false),
-                        "izdaniracuni_oznaka");
+    tipComp = new VindorChoicePropertyComponent (tipValue, TRANS ("invoicetype"), kinds.texts, kinds.codes);
+    letoComp = new VindorTextPropertyComponent (letoValue, TRANS ("Racun_Letnik"), 200, false);
+    oznakaComp = new VindorTextPropertyComponent (oznakaValue, TRANS ("izdaniracuni_oznaka"), 200, false);
     oznakaComp->setEnabled (false);
-    datumComp = named (new CalendarButtonPropertyComponent (TRANS ("Invoice date"), this, 1), "Invoice date");
-    datumopravilaComp = named (new CalendarButtonPropertyComponent (TRANS ("Receive date"), this, 2), "Receive date");
-    datumvaluteComp = named (new CalendarButtonPropertyComponent (TRANS ("Due date"), this, 3), "Due date");
-    dobavnicaComp = named (new VindorTextPropertyComponent (dobavnicaValue, TRANS ("Delivery nr."), 200, false), "Delivery nr.");
-    nacinplacilaComp = named (NacinPlacila::loadAndCreate (nacinplacilaValue, TRANS ("Nacin placila")), "Nacin placila");
-    kupecComp = named (new StrankaValButton (kPartyMask, kupecValue, TRANS ("Kupec"), this, 1, 1), "Kupec");
-    nacindostaveComp = named (NacinDostave::loadAndCreate (nacindostaveValue, TRANS ("Nacin dostave")), "Nacin dostave");
-    prejemnikComp = named (new StrankaValButton (kPartyMask, prejemnikValue, TRANS ("Prejemnik"), this, 2, 2), "Prejemnik");
-    glavaPanel.addProperties ({ tipComp, letoComp, oznakaComp, datumComp, datumopravilaComp, datumvaluteComp, dobavnicaComp,
-                                nacinplacilaComp, kupecComp, nacindostaveComp, prejemnikComp });
+    datumComp = new CalendarButtonPropertyComponent (TRANS ("Invoice date"), this, 1);
+    datumopravilaComp = new CalendarButtonPropertyComponent (TRANS ("Receive date"), this, 2);
+    datumvaluteComp = new CalendarButtonPropertyComponent (TRANS ("Due date"), this, 3);
+    dobavnicaComp = new VindorTextPropertyComponent (dobavnicaValue, TRANS ("Delivery nr."), 200, false);
+    nacinplacilaComp = NacinPlacila::loadAndCreate (nacinplacilaValue, TRANS ("Nacin placila"));
+    kupecComp = new StrankaValButton (kPartyMask, kupecValue, TRANS ("Kupec"), this, 1, 1);
+    nacindostaveComp = NacinDostave::loadAndCreate (nacindostaveValue, TRANS ("Nacin dostave"));
+    prejemnikComp = new StrankaValButton (kPartyMask, prejemnikValue, TRANS ("Prejemnik"), this, 2, 2);
 
+    // The key names the row for the code that enables, disables or reads it; the shown name is its translation.
+    const std::pair<juce::PropertyComponent*, const char*> header[] = {
+        { tipComp, "invoicetype" },        { letoComp, "Racun_Letnik" },         { oznakaComp, "izdaniracuni_oznaka" },
+        { datumComp, "Invoice date" },     { datumopravilaComp, "Receive date" }, { datumvaluteComp, "Due date" },
+        { dobavnicaComp, "Delivery nr." }, { nacinplacilaComp, "Nacin placila" }, { kupecComp, "Kupec" },
+        { nacindostaveComp, "Nacin dostave" }, { prejemnikComp, "Prejemnik" }
+    };
+    juce::Array<juce::PropertyComponent*> rows;
+    for (const auto& [row, key] : header)
+    {
+        row->setComponentID (key);
+        rows.add (row);
+    }
+    glavaPanel.addProperties (rows);
     buildSummaryPanels();
 }
 

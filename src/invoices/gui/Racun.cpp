@@ -122,12 +122,7 @@ Racun::Racun (int racunId, int tip)
 
     buildToolbar();
 
-    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
-        v->addListener (this);
-    postavke->vsotaValue.referTo (vsotaValue);
-    postavke->ddvValue.referTo (ddvValue);
-    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
-    postavke->ddvPopustValue.referTo (ddvPopustValue);
+    bindItemTotals();
 
     reloadRacun (racunId);
 
@@ -147,6 +142,16 @@ Racun::Racun (int racunId, int tip)
     }
 
     setSize (800, 800);
+}
+
+void Racun::bindItemTotals()
+{
+    for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
+        v->addListener (this);
+    postavke->vsotaValue.referTo (vsotaValue);
+    postavke->ddvValue.referTo (ddvValue);
+    postavke->vsotaPopustValue.referTo (vsotaPopustValue);
+    postavke->ddvPopustValue.referTo (ddvPopustValue);
 }
 
 Racun::Racun (int tip)

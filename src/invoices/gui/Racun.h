@@ -227,6 +227,8 @@ protected:
     void buildToolbar();
     /** The totals, the notes with their clause chooser, the payment state and its notes. */
     void buildSummaryPanels();
+    /** The window's four total values follow the item list's and are listened to. */
+    void bindItemTotals();
     /** Opens the print dialog in the print slot with the option flags and the settings prefix,
         its job titled and named by the document's kind and label. */
     void openDocumentPrintDialog (int flags, const juce::String& settingsPrefix);
