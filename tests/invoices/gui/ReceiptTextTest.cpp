@@ -233,6 +233,12 @@ TEST_F (ReceiptText, ACashReceiptWithoutDiscountMatchesItsGoldenFile)
     EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_topay") + juce::String ("24,40").paddedLeft (' ', 42 - TRANS ("Print_Racun_topay").length()) + "\n"));
     EXPECT_FALSE (shown.contains (TRANS ("Print_Racun_ZOI"))) << "no fiscal row yet";
     EXPECT_FALSE (shown.contains (TRANS ("Due date")));
+
+    // A message built but never confirmed: its protective code, an empty EOR, and its code.
+    exec ("INSERT INTO fuinvoice(racunid,ZOI,EOR,QR) VALUES (" + juce::String (w->racun.id) + ",'" + kZoi + "',NULL,'" + kQrDigits + "')");
+    const auto unconfirmed = bytes (*w);
+    EXPECT_TRUE (fromCp1250 (unconfirmed).contains (TRANS ("Print_Racun_ZOI") + kZoi + "\n" + TRANS ("Print_Racun_EOR") + "\n\x1b" "a\x01"));
+    EXPECT_EQ (modulesOfBitImage (unconfirmed).size(), 25u);
 }
 
 TEST_F (ReceiptText, LongLabelsAndDescriptionsAndTheRoundingOfMethodOne)
