@@ -3,6 +3,7 @@
 #include "app/MainContentComponent.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "cellar/gui/KletEditor.h"
+#include "invoices/gui/QRacun.h"
 #include "operations/gui/Pretok.h"
 #include "operations/gui/Trgatev.h"
 #include "operations/gui/VinskoOpravilo.h"
@@ -26,6 +27,7 @@ constexpr int kStockBoardCode = 6;     // "Zaloga"
 constexpr int kBottlingBoardCode = 4;  // "Steklenice"
 constexpr int kIssuedInvoicesBoardCode = 8;   // "PregledIzdRacunov"
 constexpr int kReceivedInvoicesBoardCode = 9; // "PregledRacunov"
+constexpr int kCashRegisterBoardCode = 13;    // "Blagajna"
 
 KWindow* launchPorocilo (const juce::String& title, juce::Component* opener, juce::Component* openerSetup)
 {
@@ -46,5 +48,6 @@ void wireBoardWindows()
     MainContentComponent::setLauncher (kBottlingBoardCode, launchSteklenice);
     MainContentComponent::setLauncher (kIssuedInvoicesBoardCode, launchIssuedInvoiceList);
     MainContentComponent::setLauncher (kReceivedInvoicesBoardCode, launchReceivedInvoiceList);
+    MainContentComponent::setLauncher (kCashRegisterBoardCode, launchQRacun);
 }
 } // namespace vindoro

@@ -612,7 +612,7 @@ juce::String BrowserPrintout::receipt (int lineWidth, const juce::StringArray& c
             for (const auto& c : cols)
             {
                 auto justification = juce::Justification (juce::Justification::centred);
-                line << alignToWidth (browser.getTextForCell (row, c.name, justification).substring (0, c.width), c);
+                line << alignToWidth (browser.getTextForCell (row, c.name, justification).trim().substring (0, c.width), c);
                 appendCellSeparator (line, lineWidth);
             }
         }

@@ -3,18 +3,17 @@
 #include "platform/ComPortDriver.h"
 #include "print/myPOS.h"
 #include "support/PreviewCatcher.h"
+#include "support/ReceiptPort.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <vector>
 
 namespace
 {
+using vtest::ReceiptPort;
+using vtest::RecordingPort;
 using Bytes = std::vector<unsigned char>;
 
 Bytes bytesOf (std::initializer_list<int> list)
@@ -33,71 +32,6 @@ Bytes operator+ (Bytes a, const Bytes& b)
 
 const Bytes kPrefix = bytesOf ({ 0x1B, 0x40, 0x1B, 0x21, 0x01, 0x1D, 0x21, 0x00, 0x1B, 0x33, 0x18, 0x1B, 0x74, 0x1E });
 const Bytes kFeed = bytesOf ({ 0x1B, 0x64, 0x03 });
-
-/** A pseudo-terminal listed as the machine's only serial port "ttyUSB0", and the settings that
-    choose it. The test reads from the master side what the program wrote to the port. */
-class ReceiptPort
-{
-public:
-    ReceiptPort()
-    {
-        if (openpty (&master, &slave, nullptr, nullptr, nullptr) != 0)
-            ADD_FAILURE() << "openpty failed";
-        fcntl (master, F_SETFL, fcntl (master, F_GETFL) | O_NONBLOCK);
-        char name[256] = {};
-        ttyname_r (slave, name, sizeof (name));
-        juce::File (juce::String (name)).createSymbolicLink (links.file ("ttyUSB0"), true);
-        ComPortDriver::setPatterns ({ links.get().getFullPathName() + "/ttyUSB*" });
-        settings.user().setValue ("posprinterport", 0);
-    }
-    ~ReceiptPort()
-    {
-        ComPortDriver::get().closeComPort();
-        ComPortDriver::setPatterns ({});
-        ComPortDriver::setWriteTimeout (2000);
-        ::close (master);
-        ::close (slave);
-    }
-
-    Bytes read()
-    {
-        Bytes all;
-        unsigned char buf[4096];
-        for (int idle = 0; idle < 20;)
-        {
-            const ssize_t n = ::read (master, buf, sizeof (buf));
-            if (n > 0)
-            {
-                all.insert (all.end(), buf, buf + n);
-                idle = 0;
-            }
-            else
-            {
-                ++idle;
-                juce::Thread::sleep (5);
-            }
-        }
-        return all;
-    }
-
-    vtest::TestSettings settings;
-    vtest::TempFolder links;
-    int master = -1, slave = -1;
-};
-
-/** Records the length of every write while the real driver sends the bytes. */
-class RecordingPort : public ComPortDriver
-{
-public:
-    RecordingPort() { ComPortDriver::set (this); }
-    ~RecordingPort() override { ComPortDriver::set (nullptr); }
-    int writeToComPort (const char* data, int length) override
-    {
-        lengths.push_back (length);
-        return ComPortDriver::writeToComPort (data, length);
-    }
-    std::vector<int> lengths;
-};
 
 /** The body of one receipt as it reaches the port: what lies between the prefix and the feed. */
 Bytes receiptBytes (const std::function<void (myPOS&)>& write)
@@ -225,7 +159,7 @@ TEST (myPOSTest, InitPOSChoosesPortOrPreviewFile)
 {
     ReceiptPort port;
     vtest::TempFolder temp;
-    port.settings.user().setValue ("tempfolder", temp.get().getFullPathName());
+    port.user().setValue ("tempfolder", temp.get().getFullPathName());
     vtest::PreviewCatcher opener;
     VindorPrintSettings s;
     s.setDefaults ({});
@@ -249,7 +183,7 @@ TEST (myPOSTest, InitPOSChoosesPortOrPreviewFile)
     EXPECT_EQ (printed->getPreviewFile(), juce::File());
     printed->writeText ("z");
     vtest::LogCapture log;
-    port.settings.user().setValue ("printer", "Blagajna1");
+    port.user().setValue ("printer", "Blagajna1");
     EXPECT_TRUE (printed->save ({}));
     EXPECT_TRUE (log.contains ("printing memory to printer Blagajna1"));
     EXPECT_EQ (port.read(), kPrefix + bytesOf ({ 'z' }) + kFeed);
@@ -260,7 +194,7 @@ TEST (myPOSTest, FailuresAreReportedNotCountedAsPrinted)
     ReceiptPort port;
     vtest::LogCapture log;
 
-    port.settings.user().setValue ("posprinterport", 3); // no such port
+    port.user().setValue ("posprinterport", 3); // no such port
     std::unique_ptr<myPOS> lost (myPOS::initMemory ("racun"));
     lost->writeText ("x");
     EXPECT_FALSE (lost->save ({}));
@@ -268,7 +202,7 @@ TEST (myPOSTest, FailuresAreReportedNotCountedAsPrinted)
     EXPECT_TRUE (log.contains ("printing finished"));
 
     // Nobody reads the port: it fills up and accepts only part of a long receipt.
-    port.settings.user().setValue ("posprinterport", 0);
+    port.user().setValue ("posprinterport", 0);
     ComPortDriver::setWriteTimeout (50);
     std::unique_ptr<myPOS> tooLong (myPOS::initMemory ("racun"));
     const juce::String chunk = juce::String::repeatedString ("0123456789", 100);

@@ -13,6 +13,22 @@ namespace btest
 {
 using wtest::pump;
 
+/** Types the text into the cell of that row and column (by attribute name) as the keyboard does,
+    then Return, and pumps so the browser has taken it. */
+inline void typeIntoCell (PregledBaze& browser, int row, const juce::String& column, const juce::String& text)
+{
+    auto* cell = dynamic_cast<juce::Label*> (browser.getTable().getCellComponent (browser.getColumnIdForAttributeName (column), row));
+    ASSERT_NE (cell, nullptr) << column;
+    cell->showEditor();
+    auto* editor = cell->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr) << column;
+    editor->selectAll();
+    for (auto c : text)
+        editor->keyPressed (juce::KeyPress ((int) c, 0, c));
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump();
+}
+
 inline const TableColumnSpec& pbtestSpec()
 {
     // The last two columns keep the browser's default width.

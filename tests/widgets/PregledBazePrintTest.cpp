@@ -238,4 +238,9 @@ TEST_F (BrowserDatabase, ReceiptTableInFixedColumns)
     EXPECT_EQ (b.printTablePOS (8, { "id:8:C" }), "  id    \n--------\n        \n");
     // A width that is no number: empty cells, the title ".".
     EXPECT_EQ (b.printTablePOS (10, { "ime:x:L" }), ". ----------\n ");
+
+    // Blanks around a cell take no room of its column: "  zu  " prints as "zu".
+    add ("  zu  ", 3, 3);
+    TestBrowser padded ("SELECT id, ime, kolicina FROM pbtest WHERE kolicina=3", false, spec);
+    EXPECT_EQ (padded.printTablePOS (10, { "ime:3:R", "kolicina:6:r" }), "p_. p_kol.\n----------\n zu      3\n");
 }

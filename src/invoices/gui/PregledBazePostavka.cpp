@@ -467,6 +467,39 @@ void PregledBazePostavka::insertArtikel (const RacunRecord& record)
     appendRow (std::move (row), "Kolicina");
 }
 
+juce::XmlElement* PregledBazePostavka::insertRows (const juce::XmlElement& stored, const RacunRecord& record)
+{
+    vlog ("PregledBazePostavka::insertRows", "here");
+    auto* rows = getData();
+    if (rows == nullptr)
+        return nullptr;
+    juce::XmlElement* first = nullptr;
+    SQLtoXml stock;
+    for (auto* source : stored.getChildIterator())
+    {
+        // A new line of this document: the stored row's id, document and marks belong to the
+        // document it was copied from, which must never be written through it.
+        auto* row = new juce::XmlElement (*source);
+        for (const char* mark : { "inserted", "modified", "deleted", "nizaloge" })
+            row->removeAttribute (mark);
+        row->setAttribute ("id", "auto");
+        row->setAttribute ("racun", getRacunId());
+        row->setAttribute ("rtip", record.tip);
+        const int atip = readInt (row, "atip"), link = readInt (row, "link");
+        if (link > 0 && (atip == 2 || atip == 3))
+            row->setAttribute ("zaloga", stock.sqlQueryString ("SELECT stevilo FROM hramba WHERE id=" + juce::String (link)));
+        else if (link > 0 && atip == 4)
+            row->setAttribute ("zaloga", stock.sqlQueryString ("SELECT SUM(volumen) FROM zaloga WHERE posoda=" + juce::String (link)));
+        rows->addChildElement (row);
+        SQLtoXml::setInserted (row);
+        if (first == nullptr)
+            first = row;
+    }
+    takeResultPointers();
+    invalidateRowIndex();
+    return first;
+}
+
 bool PregledBazePostavka::insertAction (int atip, const juce::String& ident, const juce::String& opis)
 {
     vlog ("PregledBazePostavka::insertAction", "here");

@@ -84,6 +84,10 @@ public:
 
     void insertVino (const RacunRecord& record);
     void insertArtikel (const RacunRecord& record);
+    /** Copies of stored item rows (the children of `rows`) as new lines of this document, each
+        with the stock its storage entry or vessel holds now; no editor opens. The first added
+        line, or null when none was added. */
+    juce::XmlElement* insertRows (const juce::XmlElement& rows, const RacunRecord& record);
     using PregledBaze::insertAction;
     /** A free row of the item kind; false when the list has no row tree. */
     bool insertAction (int atip, const juce::String& ident, const juce::String& opis);

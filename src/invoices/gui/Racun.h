@@ -282,10 +282,14 @@ protected:
     /** The totals follow the item list, the document is loaded, then the window hears its edits:
         what is set after this reaches valueChanged as a person's edit would. */
     void loadAndListen (int racunId);
+    /** The document window's own item buttons, through buildToolbar (items). */
+    void buildToolbar();
+    /** Opens the print dialog in the print slot with the option flags and the settings prefix,
+        its job titled and named by the document's kind and label. */
+    void openDocumentPrintDialog (int flags, const juce::String& settingsPrefix);
 
 private:
     void buildFields();
-    void buildToolbar();
     void layOutToolbox();
     void renumber (bool withLabel);
     void moveItemsVat (int kind);

@@ -373,14 +373,20 @@ int Racun::printDobavnica (juce::Rectangle<int> pageArea, myPrint& printer, Vind
 //==============================================================================
 bool Racun::printAction()
 {
+    const int flags = racun.tip == kInvoice ? 95 : racun.tip == kQuotation ? 79 : 15;
+    openDocumentPrintDialog (flags, "PrintDialogRacun:tip" + juce::String (racun.tip));
+    return true;
+}
+
+void Racun::openDocumentPrintDialog (int flags, const juce::String& settingsPrefix)
+{
     const int index = buttonCodes.indexOf (kPrintDialogCode);
     if (index < 0)
     {
         vindoro::vlog ("Racun::printAction", "FATAL ERROR: AT_Print index -1");
-        return true;
+        return;
     }
-    const int flags = racun.tip == kInvoice ? 95 : racun.tip == kQuotation ? 79 : 15;
-    auto* window = openPrintDialog (*this, this, flags, "PrintDialogRacun:tip" + juce::String (racun.tip));
+    auto* window = openPrintDialog (*this, this, flags, settingsPrefix);
     if (auto* dialog = getPrintDialog (*this); window != nullptr && dialog != nullptr)
     {
         const auto name = makeRacunOznaka (racun, false).substring (0, 2) + racun.oznaka;
@@ -388,7 +394,6 @@ bool Racun::printAction()
         dialog->getSettings().setValue ("printname", name);
     }
     buttonWindows.set (index, KWindowRef (window));
-    return true;
 }
 
 bool Racun::printAction (VindorPrintSettings* settings)

@@ -6,6 +6,7 @@
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
+#include "support/BrowserTestParts.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
 #include "vat/DDV.h"
@@ -33,16 +34,7 @@ protected:
 
     static void typeInto (PregledBazePostavka& list, int row, const char* column, const juce::String& text)
     {
-        auto* cell = dynamic_cast<juce::Label*> (list.getTable().getCellComponent (list.getColumnIdForAttributeName (column), row));
-        ASSERT_NE (cell, nullptr) << column;
-        cell->showEditor();
-        auto* editor = cell->getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr) << column;
-        editor->selectAll();
-        for (auto c : text)
-            editor->keyPressed (juce::KeyPress ((int) c, 0, c));
-        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        wtest::pump();
+        btest::typeIntoCell (list, row, column, text);
     }
 
     static Amount shown (const juce::Value& v) { return *Amount::fromStoredDouble ((double) v.getValue()); }

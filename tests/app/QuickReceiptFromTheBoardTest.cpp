@@ -1,0 +1,167 @@
+// A counter sale from the main board the way a person makes it, under a real X server, in
+// Slovenian: "Blagajna", two lines written into the receipt's own item list and dragged onto a
+// quick button, the button clicked, a buyer picked in the party browser, OK with the payment
+// question answered and the fiscal message confirmed by a scripted fiscal object, and the receipt
+// previewed from the print dialog; the preview compared with its golden file. Pictures of the
+// window with its quick-button board are written for a look by eye.
+#include "invoices/IssuingFixture.h"
+#include "invoices/gui/QuickReceiptFixture.h"
+#include "partners/gui/PregledBazeStranka.h"
+#include "partners/gui/StrankaValButton.h"
+#include "support/BoardWiring.h"
+#include "support/BrowserTestParts.h"
+#include "support/PreviewCatcher.h"
+#include "widgets/PrintDialog.h"
+
+using namespace invtest;
+
+namespace
+{
+const juce::File kShots ("/tmp/vindoro-shots");
+
+class QuickReceiptFromTheBoard : public QuickReceiptFixture
+{
+protected:
+    void SetUp() override
+    {
+        QuickReceiptFixture::SetUp();
+        board = wtest::openWiredBoard();
+        kShots.createDirectory();
+    }
+    void TearDown() override
+    {
+        wtest::closeWiredBoard (board);
+        QuickReceiptFixture::TearDown();
+    }
+
+    static void press (VindorWindow& w, const juce::String& caption, int ms = 200)
+    {
+        auto* button = wtest::windowButton (w, caption);
+        ASSERT_NE (button, nullptr) << caption;
+        button->triggerClick();
+        wtest::pump (ms);
+    }
+
+    static void shoot (juce::Component& c, const char* name)
+    {
+        EXPECT_TRUE (wtest::writePng (wtest::snapshot (c), kShots.getChildFile (juce::String (name) + ".png").getFullPathName())) << name;
+    }
+
+    std::unique_ptr<MainContentComponent> board;
+    ScriptedFiscal fiscal;
+};
+} // namespace
+
+TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewed)
+{
+    vtest::PreviewCatcher viewer;
+    auto* receiptWindow = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
+    ASSERT_NE (receiptWindow, nullptr);
+    auto* w = dynamic_cast<QRacun*> (receiptWindow->getAction());
+    ASSERT_NE (w, nullptr);
+    // Opened as "Blagajna", the title then shows the receipt's label and status, as every document's does.
+    EXPECT_EQ (receiptWindow->getName(), w->racun.oznaka + " (" + TRANS ("RacunStatus_nov") + ")");
+    EXPECT_EQ (w->nacinplacilaValue.toString(), "2");
+    EXPECT_EQ (w->racun.nacindostave, 5);
+
+    // One receipt at a time: the launcher hands back the open one.
+    EXPECT_EQ (launchQRacun (TRANS ("Blagajna"), board.get(), board.get()), receiptWindow);
+
+    // Two services typed into the receipt's own list.
+    auto& list = *w->postavke;
+    auto& service = *dynamic_cast<juce::TextButton*> (w->itemButtons[w->buttonCodes.indexOf (5)]);
+    for (const auto& [name, price] : { std::pair { "Degustacija", "15" }, std::pair { "Kozarec", "2,40" } })
+    {
+        service.triggerClick();
+        wtest::pump (100);
+        const int row = list.getNumRows() - 1;
+        btest::typeIntoCell (list, row, "Naziv", name);
+        btest::typeIntoCell (list, row, "Cena", price);
+    }
+    ASSERT_EQ (list.getNumRows(), 2);
+
+    // Both selected and dragged onto the first quick button, which takes their names.
+    auto& table = list.getTable();
+    table.selectRow (0);
+    table.selectRow (1, false, false);
+    auto& button = *w->quickButtons[0];
+    const auto description = list.getDragSourceDescription (table.getSelectedRows());
+    juce::DragAndDropTarget::SourceDetails drag (description, &table, button.getLocalBounds().getCentre());
+    ASSERT_TRUE (button.isInterestedInDragSource (drag));
+    button.itemDropped (drag);
+    EXPECT_EQ (button.getButtonText(), "Degustacija+Kozarec");
+    shoot (*receiptWindow, "quick-receipt-programmed");
+
+    // A click adds the two lines again.
+    button.triggerClick();
+    wtest::pump (150);
+    ASSERT_EQ (list.getNumRows(), 4);
+    EXPECT_EQ (list.rowAt (3)->getStringAttribute ("Naziv"), "Kozarec");
+
+    // The buyer from the party browser.
+    auto* buyerRow = dynamic_cast<StrankaValButton*> (w->kupecComp);
+    ASSERT_NE (buyerRow, nullptr);
+    wtest::findChild<juce::TextButton> (*buyerRow)->triggerClick();
+    wtest::pump (200);
+    auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild != nullptr ? buyerRow->currentChild->getAction() : nullptr);
+    ASSERT_NE (parties, nullptr);
+    int index = -1;
+    for (int i = 0; auto* row = parties->rowAt (i); ++i)
+        if (row->getIntAttribute ("id") == kRecipient)
+            index = i;
+    ASSERT_GE (index, 0);
+    parties->getTable().scrollToEnsureRowIsOnscreen (index);
+    wtest::pump();
+    auto* rowComponent = parties->getTable().getComponentForRowNumber (index);
+    ASSERT_NE (rowComponent, nullptr);
+    const auto click = wtest::mouseAt (*rowComponent, 20, rowComponent->getHeight() / 2);
+    rowComponent->mouseDown (click);
+    rowComponent->mouseUp (click);
+    wtest::pump (150);
+    ASSERT_EQ (w->racun.kupecracun, kRecipient);
+    shoot (*receiptWindow, "quick-receipt-before-ok");
+
+    // OK: paid in cash, verified, and the receipt's print dialog.
+    answers.then (1);
+    press (*receiptWindow, TRANS ("ZakljuciRacun"), 300);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Is paid?"));
+    ASSERT_EQ (fiscal.built.size(), 1u);
+    const int id = w->racun.id;
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=" + juce::String (id)), "60");
+    auto* dialog = getPrintDialog (*w);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getSettings().getPrefix(), "PrintDialogQRacun:tip0");
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (w->currentChild.get());
+    ASSERT_NE (dialogWindow, nullptr);
+    shoot (*dialogWindow, "quick-receipt-print-dialog");
+    press (*dialogWindow, TRANS ("Preview"), 300);
+
+    ASSERT_EQ (viewer.opened.size(), 1);
+    EXPECT_EQ (viewer.opened[0].getFileName(), makeRacunOznaka (w->racun, false).substring (0, 2) + w->racun.oznaka + ".txt");
+    // Today's date is the one part of the receipt that changes between runs.
+    const auto preview = vtest::bytesOf (viewer.opened[0]);
+    std::string bytes (static_cast<const char*> (preview.getData()), preview.getSize());
+    const std::string today = juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")).toStdString();
+    for (auto at = bytes.find (today); at != std::string::npos; at = bytes.find (today, at))
+        bytes.replace (at, today.size(), "DATUM");
+    const auto golden = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/invoices/gui/golden/receipt-from-the-board.txt");
+    if (! golden.existsAsFile())
+    {
+        kShots.getChildFile ("receipt-from-the-board.txt").replaceWithData (bytes.data(), bytes.size());
+        FAIL() << "no golden file; this run's receipt is in " << kShots.getFullPathName();
+    }
+    const auto expected = vtest::bytesOf (golden);
+    EXPECT_EQ (bytes, std::string (static_cast<const char*> (expected.getData()), expected.getSize()));
+    wtest::pump (200);
+
+    // The issued receipt is done: the next "Blagajna" is a new one for the same buyer.
+    wtest::closeOpenWindows();
+    auto* next = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
+    ASSERT_NE (next, nullptr);
+    auto* nextReceipt = dynamic_cast<QRacun*> (next->getAction());
+    ASSERT_NE (nextReceipt, nullptr);
+    EXPECT_EQ (nextReceipt->racun.id, 0);
+    EXPECT_EQ (nextReceipt->kupec.id, kRecipient);
+    EXPECT_EQ (nextReceipt->quickButtons[0]->getButtonText(), "Degustacija+Kozarec");
+}

@@ -1,0 +1,390 @@
+// The quick receipt as the receipt printer gets it, in Slovenian: golden receipts byte for byte
+// (CP1250, the title in bold), the lines of 42 characters, what each kind, payment method and
+// buyer prints, copies in one stream, the preview file and the print language; the fiscal marks
+// with the QR code read back from the printed bit image by zbarimg; and the port that receives
+// the stream.
+#include "core/TextHelpers.h"
+#include "core/myIconv.h"
+#include "invoices/gui/QuickReceiptFixture.h"
+#include "partners/PaymentReference.h"
+#include "partners/gui/StrankaValButton.h"
+#include "print/VindorPrintSettings.h"
+#include "print/myPOS.h"
+#include "support/PreviewCatcher.h"
+#include "support/QRReadBack.h"
+#include "support/ReceiptPort.h"
+
+using namespace invtest;
+
+namespace
+{
+const juce::File kGolden = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/invoices/gui/golden");
+const juce::File kShots ("/tmp/vindoro-shots");
+const juce::String kZoi = "a7e5f55e1dbb48b799268e1a6d8618a3";
+const juce::String kEor = "eb3e8b92-5b1c-4e0f-9d1c-2b4c7e1f0a11";
+const juce::String kQrDigits = "223093897153087459718239467108224191312345678124051710300008";
+
+class ReceiptText : public QuickReceiptFixture
+{
+protected:
+    /** A receipt of the lines stored under document 9, brought in by a quick button, for `buyer`
+        (0: none), saved and dated 17 May 2024. */
+    QRacun* receipt (int buyer)
+    {
+        auto* w = open();
+        juce::Component source;
+        w->quickButtons[0]->itemDropped (juce::DragAndDropTarget::SourceDetails (dragOfLines (9), &source, { 5, 5 }));
+        w->quickButtons[0]->triggerClick();
+        wtest::pump (100);
+        // As the buyer chooser does with the party picked in its browser.
+        if (auto* chooser = dynamic_cast<StrankaValButton*> (w->kupecComp); chooser != nullptr && buyer > 0)
+        {
+            chooser->setStranka (party (buyer));
+            w->setStrankaIDN (party (buyer), 1);
+        }
+        wtest::pump (100);
+        EXPECT_TRUE (w->saveAction()) << w->errorMessage;
+        wtest::pump (100);
+        w->racun.datum = w->racun.datumopravila = "2024-05-17 10:30:00";
+        w->racun.datumvalute = "2024-06-16 10:30:00";
+        return w;
+    }
+
+    /** The three lines of the golden receipts: wine, a tasting and glasses at the reduced rate. */
+    void storeShopLines()
+    {
+        storeDocument (9, 1, 10);
+        storeItem (9, "CV075", "Cvicek PTP 0,75 l", "2", "6.5", kGeneralRate);
+        storeItem (9, "DEG", "Degustacija vin", "1", "15", kGeneralRate);
+        storeItem (9, "KOZ", "Kozarec", "3", "2.4", kReducedRate);
+    }
+
+    /** As if issued and verified: status 40 and the latest fiscal row of the receipt. */
+    void markVerified (QRacun& w)
+    {
+        exec ("UPDATE racun SET status=40 WHERE id=" + juce::String (w.racun.id));
+        w.racun.status = 40;
+        exec ("INSERT INTO fuinvoice(racunid,ZOI,EOR,QR) VALUES (" + juce::String (w.racun.id) + ",'old','old','1')");
+        exec ("INSERT INTO fuinvoice(racunid,ZOI,EOR,QR) VALUES (" + juce::String (w.racun.id) + ",'" + kZoi + "','" + kEor + "','"
+              + kQrDigits + "')");
+    }
+
+    /** One copy of the receipt, as the stream writes it. */
+    juce::MemoryBlock bytes (QRacun& w)
+    {
+        const auto file = temp.file ("one-copy.txt");
+        std::unique_ptr<myPOS> pos (myPOS::initFile (file, "t"));
+        EXPECT_EQ (w.printReportPOS (pos.get()), 1);
+        EXPECT_TRUE (pos->save ({}));
+        return vtest::bytesOf (file);
+    }
+
+    /** The same read back from CP1250. */
+    juce::String text (QRacun& w) { return fromCp1250 (bytes (w)); }
+
+    /** The receipt as text; its zero bytes (end of bold, bit-image counts) read as DEL, so the
+        text does not end at them. */
+    static juce::String fromCp1250 (const juce::MemoryBlock& block)
+    {
+        juce::MemoryBlock copy (block);
+        for (size_t i = 0; i < copy.getSize(); ++i)
+            if (copy[i] == 0)
+                copy[i] = 0x7F;
+        myIconv converter ("UTF-8", "CP1250");
+        const auto utf8 = converter.convert (static_cast<const char*> (copy.getData()), copy.getSize());
+        return juce::String::fromUTF8 (utf8.c_str(), (int) utf8.size());
+    }
+
+    static juce::String printedDay (const juce::String& when)
+    {
+        DateTime d;
+        d = when;
+        return d.time.formatted (TRANS ("%Y-%m-%d"));
+    }
+
+    /** The golden file's bytes; a missing one is written beside the pictures for a look, and fails. */
+    static void expectGolden (const juce::MemoryBlock& actual, const juce::String& name)
+    {
+        const auto golden = kGolden.getChildFile (name);
+        if (! golden.existsAsFile())
+        {
+            kShots.createDirectory();
+            kShots.getChildFile (name).replaceWithData (actual.getData(), actual.getSize());
+            FAIL() << "no golden file " << name << "; this run's receipt is in " << kShots.getFullPathName();
+        }
+        EXPECT_EQ (actual, vtest::bytesOf (golden)) << name << ": " << fromCp1250 (actual);
+    }
+
+    /** The lines after separator line number `skip` (0 the first) up to the next separator or
+        blank line: the item rows after 0, the VAT rows after 3. */
+    static juce::StringArray linesAfterSeparator (const juce::String& receiptText, int skip)
+    {
+        juce::StringArray lines;
+        lines.addLines (receiptText);
+        const auto separator = juce::String::repeatedString ("-", 42);
+        int seen = 0;
+        juce::StringArray out;
+        for (const auto& line : lines)
+        {
+            if (line == separator)
+            {
+                if (seen++ > skip)
+                    break;
+                continue;
+            }
+            if (seen == skip + 1)
+            {
+                if (line.isEmpty())
+                    break;
+                out.add (line);
+            }
+        }
+        return out;
+    }
+
+    VindorPrintSettings job (int copies, bool preview, int lang = 0)
+    {
+        VindorPrintSettings s;
+        s.setDefaults ("PrintDialogQRacun:tip0");
+        s.setValue ("ncopies", copies);
+        s.setValue ("preview", preview);
+        s.setValue ("lang", lang);
+        s.setValue ("printname", "Ra-receipt");
+        s.setValue ("title", "Ra-receipt");
+        return s;
+    }
+};
+
+/** The QR modules of the first bit image in a receipt (ESC a 1, ESC 3 0, then bands of
+    ESC * 0 n 0, 3n column bytes and a line feed), each module 3 dots wide and 2 high. */
+std::vector<std::vector<bool>> modulesOfBitImage (const juce::MemoryBlock& receipt)
+{
+    const auto* b = static_cast<const unsigned char*> (receipt.getData());
+    const size_t size = receipt.getSize();
+    const unsigned char start[] = { 0x1B, 0x61, 0x01, 0x1B, 0x33, 0x00 };
+    size_t i = 0;
+    while (i + 6 <= size && ! std::equal (start, start + 6, b + i))
+        ++i;
+    std::vector<std::vector<bool>> rows;
+    if (i + 6 > size)
+        return rows;
+    i += 6;
+    int n = -1;
+    while (i + 5 <= size && b[i] == 0x1B && b[i + 1] == 0x2A)
+    {
+        const int columns = b[i + 3] / 3;
+        if (n < 0)
+            n = columns;
+        i += 5;
+        std::vector<std::vector<bool>> band (4, std::vector<bool> ((size_t) n));
+        for (int x = 0; x < columns && i + 3 <= size; ++x, i += 3)
+            for (int r = 0; r < 4; ++r)
+                band[(size_t) r][(size_t) x] = (b[i] >> (6 - 2 * r) & 0x03) == 0x03;
+        for (auto& row : band)
+            if ((int) rows.size() < n)
+                rows.push_back (row);
+        ++i;   // the line feed
+    }
+    return rows;
+}
+} // namespace
+
+TEST_F (ReceiptText, AVerifiedCashReceiptWithADiscountMatchesItsGoldenFile)
+{
+    storeShopLines();
+    auto* w = receipt (kHomeBuyer);
+    ASSERT_EQ (w->discountValue.toString(), "5,00");
+    markVerified (*w);
+    ASSERT_TRUE (w->racun.nacinplacilafurs);
+    const auto actual = bytes (*w);
+    expectGolden (actual, "receipt-cash-discount.txt");
+
+    // The title is the one bold run; every item and VAT line is exactly 42 characters.
+    const auto shown = fromCp1250 (actual);
+    EXPECT_TRUE (shown.contains ("\x1b" "E\x01" + makeRacunOznaka (w->racun, false) + w->racun.oznaka + "\n\x1b" "E\x7f"));
+    const auto items = linesAfterSeparator (shown, 0);
+    ASSERT_EQ (items.size(), 6);
+    for (const auto& line : items)
+        EXPECT_EQ (line.length(), 42) << "[" << line << "]";
+    const auto vat = linesAfterSeparator (shown, 3);
+    ASSERT_EQ (vat.size(), 2);   // one line per rate, highest first
+    for (const auto& line : vat)
+        EXPECT_EQ (line.length(), 42) << "[" << line << "]";
+    EXPECT_TRUE (vat[0].startsWith ("22"));
+
+    // The printed bit image is the fiscal row's QR code: rendered back to modules, zbarimg reads it.
+    const auto modules = modulesOfBitImage (actual);
+    ASSERT_EQ (modules.size(), 25u);
+    const auto png = kShots.getChildFile ("receipt-qr-from-bit-image.png");
+    ASSERT_TRUE (vtest::writePngFile (vtest::qrPicture (25, [&] (int r, int c) { return (bool) modules[(size_t) r][(size_t) c]; }), png));
+    EXPECT_EQ (vtest::readQRCode (png), kQrDigits);
+}
+
+TEST_F (ReceiptText, ACashReceiptWithoutDiscountMatchesItsGoldenFile)
+{
+    storeDocument (9, 1, 10);
+    storeItem (9, "S1", "Storitev", "2", "10", kGeneralRate);
+    auto* w = receipt (kRecipient);
+    ASSERT_EQ (w->discountValue.toString(), "0,00");
+    const auto actual = bytes (*w);
+    expectGolden (actual, "receipt-cash.txt");
+    const auto shown = fromCp1250 (actual);
+    EXPECT_TRUE (shown.contains (TRANS ("Total") + juce::String ("20,00").paddedLeft (' ', 42 - TRANS ("Total").length()) + "\n"));
+    EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_topay") + juce::String ("24,40").paddedLeft (' ', 42 - TRANS ("Print_Racun_topay").length()) + "\n"));
+    EXPECT_FALSE (shown.contains (TRANS ("Print_Racun_ZOI"))) << "no fiscal row yet";
+    EXPECT_FALSE (shown.contains (TRANS ("Due date")));
+
+    // A message built but never confirmed: its protective code, an empty EOR, and its code.
+    exec ("INSERT INTO fuinvoice(racunid,ZOI,EOR,QR) VALUES (" + juce::String (w->racun.id) + ",'" + kZoi + "',NULL,'" + kQrDigits + "')");
+    const auto unconfirmed = bytes (*w);
+    EXPECT_TRUE (fromCp1250 (unconfirmed).contains (TRANS ("Print_Racun_ZOI") + kZoi + "\n" + TRANS ("Print_Racun_EOR") + "\n\x1b" "a\x01"));
+    EXPECT_EQ (modulesOfBitImage (unconfirmed).size(), 25u);
+}
+
+TEST_F (ReceiptText, LongLabelsAndDescriptionsAndTheRoundingOfMethodOne)
+{
+    storeDocument (9, 1, 10);
+    for (int i = 0; i < 3; ++i)
+        storeItem (9, "P" + juce::String (i), i == 0 ? "Dvanajstletni traminec iz leg" : "Vzorec", "1", "0.125", kGeneralRate);
+    auto* w = receipt (kRecipient);
+    ASSERT_EQ (w->vatValue.toString(), "0,08") << "the document's one VAT, not three rounded ones";
+    auto shown = text (*w);
+    // The 29-character description keeps 27; the VAT table says what the totals say.
+    EXPECT_TRUE (shown.contains ("Dvanajstletni traminec iz l "));
+    EXPECT_FALSE (shown.contains ("Dvanajstletni traminec iz le"));
+    const auto vat = linesAfterSeparator (shown, 3);
+    ASSERT_EQ (vat.size(), 1);
+    EXPECT_TRUE (vat[0].endsWith (" 0,08")) << vat[0];
+    EXPECT_TRUE (shown.contains (TRANS ("Vat") + juce::String ("0,08").paddedLeft (' ', 42 - TRANS ("Vat").length())));
+
+    // A label of 45 characters: the line grows, the value is not cut.
+    const auto longLabel = juce::String::repeatedString ("Z", 45);
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        vtest::resourcesFolder().getChildFile ("slovensko.txt").loadFileAsString() + "\n\"Print_Racun_topay\" = \"" + longLabel + "\"\n", true));
+    shown = text (*w);
+    EXPECT_TRUE (shown.contains ("\n" + longLabel + w->finalValue.toString() + "\n")) << shown;
+}
+
+TEST_F (ReceiptText, WhatEachKindMethodAndBuyerPrints)
+{
+    auto& user = db.settings().user();
+    user.setValue ("b_opomba_domaci", "DOMACA OPOMBA");
+    user.setValue ("b_opomba_tuji", "TUJA OPOMBA");
+    user.setValue ("b_opomba_domaci_podpis", true);
+    user.setValue ("b_fiksna_opomba", "FIKSNA OPOMBA");
+    storeDocument (9, 1, 10);
+    storeItem (9, "S1", "Storitev", "1", "10", kGeneralRate);
+    const auto signature = "Ana Kos, Ormoz, " + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d"));
+
+    struct Case
+    {
+        const char* name;
+        int buyer, tip, nacin;
+        bool dueDate, reference, domestic, foreign;
+    };
+    const Case cases[] = {
+        { "cash at home", kHomeBuyer, 0, 2, false, false, true, false },
+        { "transfer at home", kHomeBuyer, 0, 5, true, true, true, false },
+        { "cash to an EU private buyer", kEuPrivate, 0, 2, false, false, true, false },
+        { "cash outside the EU", kForeign, 0, 2, false, false, false, true },
+        { "quotation", kHomeBuyer, 1, 5, false, false, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* w = receipt (c.buyer);
+        w->nacinplacilaValue = c.nacin;
+        w->tipValue = c.tip;
+        wtest::pump (100);
+        w->racun.status = 40;
+        w->racun.kopija = 2;
+        w->racun.sklic = "SI00 2024-17";
+        const auto shown = text (*w);
+        EXPECT_EQ (shown.contains (TRANS ("Due date") + ": "), c.dueDate);
+        EXPECT_EQ (shown.contains (TRANS ("Print_Racun_sklic") + formatReferenceForPrint ("SI00 2024-17")), c.reference);
+        EXPECT_EQ (shown.contains ("DOMACA OPOMBA"), c.domestic);
+        EXPECT_EQ (shown.contains (signature), c.domestic);
+        EXPECT_EQ (shown.contains ("TUJA OPOMBA"), c.foreign);
+        EXPECT_EQ (shown.contains ("FIKSNA OPOMBA"), c.tip == 0);
+        EXPECT_EQ (shown.contains (TRANS ("Receive date") + ": "), c.tip != 1);
+        EXPECT_EQ (shown.contains (TRANS ("Print_Racun_kopija") + "2\n"), c.tip == 0);
+        EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_Kraj") + "Ormoz, " + printedDay ("2024-05-17 10:30:00")));
+        EXPECT_TRUE (shown.endsWith ((c.tip == 1 ? TRANS ("Quotation") : TRANS ("Invoice")) + TRANS ("Print_Racun_issued_by") + " Ana Kos\n\n"));
+        wtest::closeOpenWindows();
+    }
+}
+
+TEST_F (ReceiptText, CopiesPreviewFileLanguageAndRefusals)
+{
+    vtest::PreviewCatcher viewer;
+    storeDocument (9, 1, 10);
+    storeItem (9, "S1", "Storitev", "1", "10", kGeneralRate);
+    auto* w = receipt (kHomeBuyer);
+    const auto one = bytes (*w);
+    const auto storedCopies = stored ("SELECT kopija FROM racun WHERE id=" + juce::String (w->racun.id));
+
+    // Three copies: three whole receipts in one file, opened once; the copy counter untouched.
+    auto s = job (3, true);
+    ASSERT_TRUE (w->printAction (&s)) << w->errorMessage;
+    ASSERT_EQ (viewer.opened.size(), 1);
+    EXPECT_EQ (viewer.opened[0], temp.file ("Ra-receipt.txt"));
+    juce::MemoryBlock three;
+    for (int i = 0; i < 3; ++i)
+        three.append (one.getData(), one.getSize());
+    EXPECT_EQ (vtest::bytesOf (viewer.opened[0]), three);
+    EXPECT_EQ (stored ("SELECT kopija FROM racun WHERE id=" + juce::String (w->racun.id)), storedCopies);
+    EXPECT_FALSE (w->doneFlag) << "the receipt window stays open";
+
+    // No copies: nothing shown, "Print_Error_01".
+    viewer.opened.clear();
+    auto none = job (0, true);
+    EXPECT_FALSE (w->printAction (&none));
+    EXPECT_EQ (w->errorMessage, TRANS ("Print_Error_01"));
+    EXPECT_TRUE (viewer.opened.isEmpty());
+
+    // A preview file that cannot be made (a folder holds its name): "Printer not OK!".
+    ASSERT_TRUE (temp.file ("Ra-blocked.txt").getChildFile ("inside").create());
+    auto lost = job (1, true);
+    lost.setValue ("printname", "Ra-blocked");
+    EXPECT_FALSE (w->printAction (&lost));
+    EXPECT_EQ (w->errorMessage, TRANS ("Printer not OK!"));
+
+    // Configured in English, printed in Slovenian (2): the labels are Slovenian, English after.
+    language.setLanguage (3);
+    viewer.opened.clear();
+    auto slovenian = job (1, true, 2);
+    ASSERT_TRUE (w->printAction (&slovenian));
+    ASSERT_EQ (viewer.opened.size(), 1);
+    EXPECT_TRUE (fromCp1250 (vtest::bytesOf (viewer.opened[0])).contains ("Skupaj brez DDV"));
+    EXPECT_EQ (language.current, 3);
+    EXPECT_EQ (TRANS ("Total"), juce::String ("Total without VAT"));
+}
+
+TEST_F (ReceiptText, PrintingSendsTheWholeStreamToTheConfiguredPortOnce)
+{
+    vtest::ReceiptPort port (&db.settings().user());
+    vtest::RecordingPort recorder;
+    storeShopLines();
+    auto* w = receipt (kHomeBuyer);
+    markVerified (*w);
+    const auto one = bytes (*w);
+
+    auto s = job (2, false);
+    ASSERT_TRUE (w->printAction (&s)) << w->errorMessage;
+    EXPECT_EQ (recorder.opened, std::vector<int> { 0 });
+    EXPECT_EQ (recorder.closes, 1);
+    const auto received = port.read();
+    const std::vector<unsigned char> prefix { 0x1B, 0x40, 0x1B, 0x21, 0x01, 0x1D, 0x21, 0x00, 0x1B, 0x33, 0x18, 0x1B, 0x74, 0x1E };
+    const std::vector<unsigned char> feed { 0x1B, 0x64, 0x03 };
+    std::vector<unsigned char> expected (prefix);
+    for (int copy = 0; copy < 2; ++copy)
+        expected.insert (expected.end(), static_cast<const unsigned char*> (one.getData()),
+                         static_cast<const unsigned char*> (one.getData()) + one.getSize());
+    expected.insert (expected.end(), feed.begin(), feed.end());
+    EXPECT_EQ (received, expected);
+
+    // A port that is not there: the receipt did not print and the window says so.
+    port.user().setValue ("posprinterport", 4);
+    EXPECT_FALSE (w->printAction (&s));
+    EXPECT_EQ (w->errorMessage, TRANS ("Print_Error_01"));
+}
