@@ -10,6 +10,7 @@
 #include "reports/gui/RacuniIzdani.h"
 #include "reports/gui/RacuniPrejeti.h"
 #include "support/BoardWiring.h"
+#include "support/ChosenExport.h"
 #include "support/CupsTestQueue.h"
 #include "support/GhostscriptRender.h"
 #include "support/ScriptedAnswerer.h"
@@ -29,19 +30,7 @@ using namespace vbtest;
 
 namespace
 {
-class ChosenExport : public ExportFileChooser
-{
-public:
-    explicit ChosenExport (juce::File answer) : file (std::move (answer)) { ExportFileChooser::set (this); }
-    ~ChosenExport() override { ExportFileChooser::set (nullptr); }
-    juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String&) override
-    {
-        asked.add (title + "|" + start.getFileName());
-        return file;
-    }
-    juce::File file;
-    juce::StringArray asked;
-};
+using vtest::ChosenExport;
 
 juce::String tool (const char* name, const juce::File& file)
 {
