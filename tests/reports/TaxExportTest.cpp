@@ -50,14 +50,6 @@ protected:
         return { "Vinarstvo Test d.o.o.", "SI12345678", "DDVPregledRacuni", "2024-03-01 00:00:00", end };
     }
 
-    static juce::String tool (const juce::String& name, const juce::File& file)
-    {
-        juce::ChildProcess p;
-        if (! p.start (juce::StringArray { name, file.getFullPathName() }))
-            return {};
-        return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
-    }
-
     /** The envelope's lines, each cut at its CR LF; what follows the last CR LF, if anything, last. */
     static juce::StringArray envelopeLines (const juce::File& exportFile)
     {
@@ -118,8 +110,8 @@ TEST_F (TaxExportTest, AnEmptyPeriodGivesTheHeaderAloneAndAnEnvelopeOfSixLines)
     ASSERT_EQ (lines.size(), 6) << text;
     EXPECT_EQ (lines[0], "Vinarstvo Test d.o.o., 12345678");
     EXPECT_TRUE (lines[3].endsWith ("=0"));
-    EXPECT_EQ (lines[4], "MD5=" + tool ("md5sum", file));
-    EXPECT_EQ (lines[5], "SHA1=" + tool ("sha1sum", file));
+    EXPECT_EQ (lines[4], "MD5=" + vtest::toolDigest ("md5sum", file));
+    EXPECT_EQ (lines[5], "SHA1=" + vtest::toolDigest ("sha1sum", file));
     EXPECT_EQ (lines[4].length(), 4 + 32);
     // No bare LF or CR: the six CR LF are the only line ends.
     EXPECT_EQ (text.replace ("\r\n", "").containsAnyOf ("\r\n"), false);
@@ -179,7 +171,7 @@ TEST_F (TaxExportTest, GoldenFileAndEnvelopeWrittenByHand)
     const auto hand = golden.getChildFile ("ovojnica_two-invoices.txt").loadFileAsString();
     EXPECT_EQ (written.substring (0, hand.length()), hand);
     EXPECT_EQ (written.substring (hand.length()),
-               "MD5=" + tool ("md5sum", file) + "\r\nSHA1=" + tool ("sha1sum", file) + "\r\n");
+               "MD5=" + vtest::toolDigest ("md5sum", file) + "\r\nSHA1=" + vtest::toolDigest ("sha1sum", file) + "\r\n");
 }
 
 TEST_F (TaxExportTest, ASecondExportReplacesBothFiles)
@@ -285,8 +277,8 @@ TEST_F (GroupExportTest, AnEmptyPeriodGivesEachFileItsHeaderAndCountsOfZero)
         const auto file = folder.file (juce::String::charToString ((juce::juce_wchar) ('A' + i)) + ".txt");
         EXPECT_EQ (got[3 + 4 * i], file.getFileName());
         EXPECT_EQ (got[4 + 4 * i], TRANS ("nzapisov_ddv_report") + "=0");
-        EXPECT_EQ (got[5 + 4 * i], "MD5=" + tool ("md5sum", file));
-        EXPECT_EQ (got[6 + 4 * i], "SHA1=" + tool ("sha1sum", file));
+        EXPECT_EQ (got[5 + 4 * i], "MD5=" + vtest::toolDigest ("md5sum", file));
+        EXPECT_EQ (got[6 + 4 * i], "SHA1=" + vtest::toolDigest ("sha1sum", file));
     }
 }
 
@@ -305,8 +297,8 @@ TEST_F (GroupExportTest, EachDigestIsOfThatFileAloneAndOldFilesAreReplaced)
     ASSERT_EQ (got.size(), 3 + 2 * 4);
     EXPECT_EQ (got[4], TRANS ("nzapisov_ddv_report") + "=1");
     EXPECT_EQ (got[8], TRANS ("nzapisov_ddv_report") + "=2");
-    EXPECT_EQ (got[9], "MD5=" + tool ("md5sum", folder.file ("B.txt")));
-    EXPECT_EQ (got[10], "SHA1=" + tool ("sha1sum", folder.file ("B.txt")));
+    EXPECT_EQ (got[9], "MD5=" + vtest::toolDigest ("md5sum", folder.file ("B.txt")));
+    EXPECT_EQ (got[10], "SHA1=" + vtest::toolDigest ("sha1sum", folder.file ("B.txt")));
     EXPECT_NE (got[5], got[9]);
 }
 

@@ -3,6 +3,7 @@
 // with its journal entry of the operation its kind books under, a premise, a register, an author
 // and a payment method, in the shipped Slovenian; the own company "Vinarstvo Novak d.o.o."
 // ("Novak", SI11223344) for the envelopes.
+#include "invoices/DocumentIssuing.h"
 #include "partners/OwnCompany.h"
 #include "reports/VatBooksFixture.h"
 
@@ -48,27 +49,13 @@ protected:
         juce::LocalisedStrings::setCurrentMappings (nullptr);
     }
 
-    static int operationOf (int tip)
-    {
-        switch (tip)
-        {
-            case 0: return 14;
-            case 1: return 15;
-            case 2: return 22;
-            case 6: return 17;
-            case 10: return 21;
-            case 12: return 32;
-            default: return 33;
-        }
-    }
-
     /** The document with its journal entry (id 1000 + its id) at `when`, booked a minute later. */
     void book (const Doc& d)
     {
         const auto id = juce::String (d.id);
         const auto when = "'" + d.when + "'";
         exec ("INSERT INTO glavna(id,opravilo,datum,dt,opomba) VALUES (" + juce::String (1000 + d.id) + ","
-              + juce::String (operationOf (d.tip)) + "," + when + ",datetime(" + when + ",'+1 minute'),'Dokument " + id + "')");
+              + juce::String (issueOperation (d.tip, false)) + "," + when + ",datetime(" + when + ",'+1 minute'),'Dokument " + id + "')");
         exec ("INSERT INTO racun(id,tip,status,metoda,leto,zaporedna,blagajna,fubprem,avtor,nacinplacila,placanavrednost,"
               "datum,datumopravila,datumprejeto,kupecracun,oznaka,glavna) VALUES (" + id + "," + juce::String (d.tip) + ","
               + juce::String (d.status) + "," + juce::String (d.metoda) + ",2024," + id + ",1,1," + juce::String (kAuthor) + ","

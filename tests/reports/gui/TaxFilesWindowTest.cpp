@@ -33,14 +33,6 @@ juce::File golden (const char* name)
     return juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/reports/golden").getChildFile (name);
 }
 
-juce::String tool (const char* name, const juce::File& file)
-{
-    juce::ChildProcess p;
-    if (! p.start (juce::StringArray { name, file.getFullPathName() }))
-        return {};
-    return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
-}
-
 /** The lines of a tax file (CP1250) or of an envelope (UTF-8), each without its CR LF. */
 juce::StringArray linesOf (const juce::File& file, bool cp1250 = true)
 {
@@ -172,8 +164,8 @@ TEST_F (TaxFilesWindowTest, TheLedgerOfAMonthIsTheFileWrittenByHandWithItsEnvelo
     EXPECT_EQ (envelope[0], "Vinarstvo Novak d.o.o., 11223344");
     EXPECT_EQ (envelope[1], TRANS ("obrazec_porociloglavna"));
     EXPECT_EQ (envelope[3], TRANS ("nzapisov_ddv_report") + "=3");
-    EXPECT_EQ (envelope[4], "MD5=" + tool ("md5sum", file));
-    EXPECT_EQ (envelope[5], "SHA1=" + tool ("sha1sum", file));
+    EXPECT_EQ (envelope[4], "MD5=" + vtest::toolDigest ("md5sum", file));
+    EXPECT_EQ (envelope[5], "SHA1=" + vtest::toolDigest ("sha1sum", file));
 }
 
 TEST_F (TaxFilesWindowTest, TheInvoiceFilesHoldTheCashInvoicesWithTheirFields)
@@ -308,8 +300,8 @@ TEST_F (TaxFilesWindowTest, TheLedgerGroupOfAnEmptyPeriodWritesThreeHeadersAndCo
     {
         EXPECT_EQ (envelope[3 + 4 * i], files[i]);
         EXPECT_EQ (envelope[4 + 4 * i], TRANS ("nzapisov_ddv_report") + "=0");
-        EXPECT_EQ (envelope[5 + 4 * i], "MD5=" + tool ("md5sum", folder.file (files[i])));
-        EXPECT_EQ (envelope[6 + 4 * i], "SHA1=" + tool ("sha1sum", folder.file (files[i])));
+        EXPECT_EQ (envelope[5 + 4 * i], "MD5=" + vtest::toolDigest ("md5sum", folder.file (files[i])));
+        EXPECT_EQ (envelope[6 + 4 * i], "SHA1=" + vtest::toolDigest ("sha1sum", folder.file (files[i])));
     }
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].message, TRANS ("Report exported to folder ") + folder.get().getFullPathName());
