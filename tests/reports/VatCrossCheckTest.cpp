@@ -229,4 +229,18 @@ TEST_F (VatCrossCheckTest, TheInvoiceHeaderFileAgreesWithEachDocument)
     }
     EXPECT_EQ (lines, 6);
 }
+// The books' own per-rate VAT in SQL (what shapes a row before its figures are written) reads the
+// lines of the row's document alone, however many other documents share its rates.
+TEST_F (VatCrossCheckTest, TheBooksPerRateVatInSqlIsOfTheRowsOwnDocument)
+{
+    SqlitetoXml q;
+    auto tree = q.sqlFetch (vindoro::vatbooks::outputBookQuery() + " WHERE r.id=4" + vindoro::vatbooks::tail ("r.id"));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    ASSERT_NE (data, nullptr) << q.lastError;
+    auto* row = data->getFirstChildElement();
+    ASSERT_NE (row, nullptr);
+    // 33.33 at 22 % and 3.35 at 9.5 %, each rate rounded once.
+    EXPECT_EQ (field (*row, "p14").toSql(), "7.33");
+    EXPECT_EQ (field (*row, "p15").toSql(), "0.32");
+}
 } // namespace
