@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace taxfiles_test;
 using vtest::ChosenExport;
 
@@ -318,6 +320,15 @@ TEST_F (TaxFilesWindowTest, TheInvoiceGroupWritesTheLinesOfExactlyTheHeadersInvo
     ASSERT_TRUE (headers->lastGroupExport.ok) << headers->lastGroupExport.error;
     EXPECT_EQ (vtest::bytesOf (folder.file ("IZPIS RACUNI GLAVE.txt")), vtest::bytesOf (golden ("invoice-headers.txt")));
     EXPECT_EQ (vtest::bytesOf (folder.file ("IZPIS RACUNI POSTAVKE.txt")), vtest::bytesOf (golden ("invoice-lines.txt")));
+    std::set<juce::String> headed, itemised;
+    const auto h = linesOf (folder.file ("IZPIS RACUNI GLAVE.txt"));
+    for (int i = 1; i < h.size(); ++i)
+        headed.insert (fieldsOf (h, i, "a", 45)["a7"]);
+    const auto l = linesOf (folder.file ("IZPIS RACUNI POSTAVKE.txt"));
+    for (int i = 1; i < l.size(); ++i)
+        itemised.insert (fieldsOf (l, i, "b", 23)["b6"]);
+    EXPECT_EQ (headed, itemised);
+    EXPECT_EQ (headed.size(), 4u);
     const auto envelope = envelopeOf (folder.file ("racuni.txt"));
     ASSERT_EQ (envelope.size(), 3 + 2 * 4);
     EXPECT_EQ (envelope[0], "Vinarstvo Novak d.o.o., 11223344");
