@@ -1,9 +1,8 @@
 // A year's output and input VAT books over invoices of three to five lines each, prepared (query,
 // amounts from each document's totals, table refresh) and exported with their envelopes, beside
 // their bare queries plus writing the same files ("books_to_bare_ratio"; aim: within 3 times).
-// The count is small because the books' per-rate VAT text correlates a grouped subquery with each
-// line, which SQLite answers by scanning every line again: the query grows with the square of
-// the lines (5,000 invoices take a minute), bare and prepared alike.
+// The books' per-rate VAT text is a subquery over the lines of the row's own document, found
+// through the lines' index on their document.
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "reports/VatBooks.h"

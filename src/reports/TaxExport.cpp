@@ -74,6 +74,74 @@ bool writeTemporary (const juce::File& temp, const std::function<bool (juce::Fil
     return ok;
 }
 
+const juce::String crlf ("\r\n");
+
+/** Lines 1 to 3 of an envelope: company and tax number, heading, period. */
+juce::String envelopeHead (const EnvelopeInfo& info)
+{
+    juce::String text;
+    text << info.company << ", " << stripTaxPrefix (info.taxNumber) << crlf;
+    text << TRANS (info.headingKey) << crlf;
+    text << TRANS ("Porocilo_od") << periodDate (info.startText, false) << TRANS ("Porocilo_do")
+         << periodDate (info.endText, true) << crlf;
+    return text;
+}
+
+juce::String countAndDigests (int count, const juce::String& md5, const juce::String& sha1)
+{
+    juce::String text;
+    text << TRANS ("nzapisov_ddv_report") << "=" << count << crlf;
+    text << "MD5=" << md5 << crlf;
+    text << "SHA1=" << sha1 << crlf;
+    return text;
+}
+
+/** The lines of `table` in CP1250 into `temp`; the data lines and those with replaced characters
+    counted into `result`. False (and no file) when a line cannot be converted or written. */
+bool writeLines (const juce::File& temp, const Table& table, const juce::String& separator, const juce::String& lineEnd,
+                 Result& result)
+{
+    myIconv converter ("CP1250", "UTF-8");
+    if (! converter.isOpen())
+    {
+        result.error = "no CP1250 converter";
+        return false;
+    }
+    int written = 0, replaced = 0;
+    const bool ok = writeTemporary (temp, [&] (juce::FileOutputStream& out)
+    {
+        auto writeLine = [&] (const juce::StringArray& fields, int index) -> bool
+        {
+            const auto line = fields.joinIntoString (separator) + lineEnd;
+            const auto bytes = converter.convert (line.toRawUTF8(), line.getNumBytesAsUTF8());
+            if (bytes.empty() && line.isNotEmpty())
+                return false;
+            if (! out.write (bytes.data(), bytes.size()))
+                return false;
+            if (index > 0 && converter.getReplacementCount() > 0)
+                ++replaced;
+            return hookAllows ("export", index);
+        };
+        if (! writeLine (table.header, 0))
+            return false;
+        for (const auto& row : table.rows)
+        {
+            if (! writeLine (row, written + 1))
+                return false;
+            ++written;
+        }
+        return true;
+    });
+    if (! ok)
+    {
+        result.error = "export not written";
+        return false;
+    }
+    result.rows = written;
+    result.replacedRows = replaced;
+    return true;
+}
+
 bool renameOver (const juce::File& from, const juce::File& to)
 {
     std::error_code error;
@@ -176,23 +244,12 @@ juce::String sha1Hex (const juce::MemoryBlock& bytes)
 
 juce::String envelopeText (const EnvelopeInfo& info, int count, const juce::String& md5, const juce::String& sha1)
 {
-    const juce::String crlf ("\r\n");
-    juce::String text;
-    text << info.company << ", " << stripTaxPrefix (info.taxNumber) << crlf;
-    text << TRANS (info.headingKey) << crlf;
-    text << TRANS ("Porocilo_od") << periodDate (info.startText, false) << TRANS ("Porocilo_do")
-         << periodDate (info.endText, true) << crlf;
-    text << TRANS ("nzapisov_ddv_report") << "=" << count << crlf;
-    text << "MD5=" << md5 << crlf;
-    text << "SHA1=" << sha1 << crlf;
-    return text;
+    return envelopeHead (info) + countAndDigests (count, md5, sha1);
 }
 
 Result writeWithEnvelope (const juce::File& target, const Table& table, const juce::String& separator,
                           const juce::String& lineEnd, const EnvelopeInfo& info)
 {
-    const auto& header = table.header;
-    const auto& rows = table.rows;
     Result result;
     const auto envelope = envelopeFileFor (target);
     const auto tempExport = temporaryFor (target);
@@ -207,44 +264,15 @@ Result writeWithEnvelope (const juce::File& target, const Table& table, const ju
         return result;
     };
 
-    myIconv converter ("CP1250", "UTF-8");
-    if (! converter.isOpen())
-        return fail ("no CP1250 converter");
-
-    int written = 0, replaced = 0;
-    const bool exported = writeTemporary (tempExport, [&] (juce::FileOutputStream& out)
-    {
-        auto writeLine = [&] (const juce::StringArray& fields, int index) -> bool
-        {
-            const auto line = fields.joinIntoString (separator) + lineEnd;
-            const auto bytes = converter.convert (line.toRawUTF8(), line.getNumBytesAsUTF8());
-            if (bytes.empty() && line.isNotEmpty())
-                return false;
-            if (! out.write (bytes.data(), bytes.size()))
-                return false;
-            if (index > 0 && converter.getReplacementCount() > 0)
-                ++replaced;
-            return hookAllows ("export", index);
-        };
-        if (! writeLine (header, 0))
-            return false;
-        for (const auto& row : rows)
-        {
-            if (! writeLine (row, written + 1))
-                return false;
-            ++written;
-        }
-        return true;
-    });
-    if (! exported)
-        return fail ("export not written");
+    if (! writeLines (tempExport, table, separator, lineEnd, result))
+        return fail (result.error);
 
     // The digests are of the bytes as they lie on disk.
     juce::MemoryBlock onDisk;
     if (! tempExport.loadFileAsData (onDisk))
         return fail ("export not read back");
 
-    const auto text = envelopeText (info, written, md5Hex (onDisk), sha1Hex (onDisk));
+    const auto text = envelopeText (info, result.rows, md5Hex (onDisk), sha1Hex (onDisk));
     const bool enveloped = writeTemporary (tempEnvelope, [&] (juce::FileOutputStream& out)
     {
         return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -261,8 +289,76 @@ Result writeWithEnvelope (const juce::File& target, const Table& table, const ju
         return fail ("envelope not renamed");
     }
     result.ok = true;
-    result.rows = written;
-    result.replacedRows = replaced;
+    return result;
+}
+
+Result writeTable (const juce::File& target, const Table& table, const juce::String& separator, const juce::String& lineEnd)
+{
+    Result result;
+    const auto temp = temporaryFor (target);
+    if (writeLines (temp, table, separator, lineEnd, result) && hookAllows ("export", -1) && renameOver (temp, target))
+    {
+        result.ok = true;
+        return result;
+    }
+    temp.deleteFile();
+    if (result.error.isEmpty())
+        result.error = "export not renamed";
+    vlog ("taxexport", "ERROR: " + result.error + " " + target.getFullPathName());
+    return result;
+}
+
+GroupResult writeGroup (const juce::File& envelope, const std::vector<GroupMember>& members, const EnvelopeInfo& info)
+{
+    GroupResult result;
+    const auto folder = envelope.getParentDirectory();
+    auto fail = [&] (const juce::String& why)
+    {
+        result.ok = false;
+        result.error = why;
+        vlog ("taxexport", "ERROR: " + why + " " + folder.getFullPathName());
+        return result;
+    };
+    for (const auto& member : members)
+        if (folder.getChildFile (member.fileName) == envelope)
+            return fail ("the envelope would replace " + member.fileName);
+
+    // An envelope of an earlier run would name files this run replaces: it goes before the first.
+    if (envelope.exists() && ! envelope.deleteFile())
+        return fail ("old envelope not removed: " + envelope.getFileName());
+
+    for (const auto& member : members)
+    {
+        const auto written = writeTable (folder.getChildFile (member.fileName), member.table(), ";", member.lineEnd);
+        if (! written.ok)
+            return fail (written.error + ": " + member.fileName);
+        result.written.emplace_back (member.fileName, written.rows);
+        result.replacedRows += written.replacedRows;
+    }
+
+    auto text = envelopeHead (info);
+    for (size_t i = 0; i < result.written.size(); ++i)
+    {
+        const auto& [name, rows] = result.written[i];
+        // Digested as it lies on disk; a file that cannot be read back has no digest to give.
+        juce::MemoryBlock onDisk;
+        const auto file = folder.getChildFile (name);
+        if (! hookAllows ("read", (int) i) || ! file.existsAsFile() || ! file.loadFileAsData (onDisk))
+            return fail ("not read back: " + name);
+        text << name << crlf << countAndDigests (rows, md5Hex (onDisk), sha1Hex (onDisk));
+    }
+
+    const auto temp = temporaryFor (envelope);
+    const bool enveloped = writeTemporary (temp, [&] (juce::FileOutputStream& out)
+    {
+        return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    });
+    if (! enveloped || ! hookAllows ("envelope", -1) || ! renameOver (temp, envelope))
+    {
+        temp.deleteFile();
+        return fail ("group envelope not written");
+    }
+    result.ok = true;
     return result;
 }
 

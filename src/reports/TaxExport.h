@@ -82,9 +82,39 @@ struct Result
 Result writeWithEnvelope (const juce::File& target, const Table& table, const juce::String& separator,
                           const juce::String& lineEnd, const EnvelopeInfo& info);
 
+/** Writes header and rows as writeWithEnvelope does, without an envelope: under a temporary name
+    in the target folder, renamed over `target` only when whole. */
+Result writeTable (const juce::File& target, const Table& table, const juce::String& separator, const juce::String& lineEnd);
+
+/** One file of a set written into one folder under its fixed name. `table` is asked only when
+    the files before it are written, so a temporary report lives only for its own file. */
+struct GroupMember
+{
+    juce::String fileName;
+    std::function<Table()> table;
+    juce::String lineEnd;
+};
+
+struct GroupResult
+{
+    bool ok = false;
+    /** The files written, in order, with their data lines. */
+    std::vector<std::pair<juce::String, int>> written;
+    int replacedRows = 0;
+    juce::String error;
+};
+
+/** Writes every member into the folder of `envelope` (";" between fields), stopping at the first
+    that fails, then the group envelope: the company, `info`'s heading and period, and per file its
+    name, its count and the MD5 and SHA-1 of its bytes as they lie on disk. A file that cannot be
+    read back fails the run without an envelope; the envelope is written whole or not at all, and
+    one of an earlier run is removed before the first file, so a failed run leaves none. */
+GroupResult writeGroup (const juce::File& envelope, const std::vector<GroupMember>& members, const EnvelopeInfo& info);
+
 /** For tests: heard after every line of the export is written (0 is the header) and before each
     rename ("export", "envelope"); answering false makes the write fail there, as a crash would
-    leave it. Null in the program. */
+    leave it; "read" with a group file's index before it is read back for its digests. Null in
+    the program. */
 using FaultHook = std::function<bool (const juce::String& stage, int line)>;
 void setFaultHook (FaultHook hook);
 

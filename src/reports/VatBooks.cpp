@@ -5,6 +5,7 @@
 #include "reports/RacunDDV.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vindoro::vatbooks
 {
@@ -44,17 +45,35 @@ juce::String list (const std::vector<int>& numbers)
     return out.joinIntoString (",");
 }
 
-juce::String kindSelector (const std::vector<int>& kinds)
+// The names a selector reads the line, the party and its country under: the report's own, or those
+// of the per-rate subquery, which must not hide the report's line it is asked for.
+struct Aliases
 {
-    return "CASE WHEN p.tip IN (" + list (kinds) + ") THEN 1.0 ELSE 0.0 END";
+    const char* p;
+    const char* s;
+    const char* d;
+};
+const Aliases kReport { "p", "s", "d" };
+const Aliases kPerRate { "pr", "sr", "dr" };
+
+/** A factor of 1.0 for the lines a column counts, 0.0 for the others. */
+using Selector = std::function<juce::String (const Aliases&)>;
+
+Selector kindSelector (const std::vector<int>& kinds)
+{
+    return [kinds] (const Aliases& a)
+    { return "CASE WHEN " + juce::String (a.p) + ".tip IN (" + list (kinds) + ") THEN 1.0 ELSE 0.0 END"; };
 }
 
 // The deductible purchases: kind 118 only from a home party or one not registered for VAT.
-const juce::String& deductibleSelector()
+Selector deductibleSelector()
 {
-    static const juce::String text = "CASE WHEN p.tip IN (101,102,103,104,107,115) THEN 1.0 WHEN p.tip IN (118) AND "
-                                     "(d.kratica='SI' OR NOT s.tipdavka) THEN 1.0 ELSE 0.0 END";
-    return text;
+    return [] (const Aliases& a)
+    {
+        const juce::String p (a.p), s (a.s), d (a.d);
+        return "CASE WHEN " + p + ".tip IN (101,102,103,104,107,115) THEN 1.0 WHEN " + p + ".tip IN (118) AND (" + d
+             + ".kratica='SI' OR NOT " + s + ".tipdavka) THEN 1.0 ELSE 0.0 END";
+    };
 }
 
 juce::String netSql (const juce::String& selector)
@@ -62,16 +81,19 @@ juce::String netSql (const juce::String& selector)
     return "SUM(ROUND((1.0-1e-2*r.popust)*(1.0-1e-2*p.popust)*p.cena*p.kolicina * " + selector + " + 1e-12,2))";
 }
 
-juce::String taxSql (const juce::String& selector, const std::vector<int>& tips)
+juce::String taxSql (const Selector& select, const std::vector<int>& tips)
 {
     const auto t = list (tips);
+    const auto selector = select (kReport);
     const auto perDocument = "ROUND(SUM(ROUND((1.0-1e-2*r.popust)*(1-1e-2*p.popust)*p.cena*p.kolicina*" + selector
                            + "+1e-12,2)*CASE WHEN ddv.tip IN (" + t + ") THEN 1e-2*ddv.stopnja ELSE 0.0 END)+1e-12,2)";
-    const auto perRate = "(SELECT SUM(loceno) FROM (SELECT ROUND(SUM(ROUND(p.kolicina*p.cena*(1.0-r.popust*1e-2)*"
-                         "(1.0-p.popust*1e-2)*" + selector + "+1e-12,2))*ddv.stopnja*1e-2+1e-12,2) AS loceno,r.id AS raid "
-                         "FROM postavka AS p LEFT JOIN racun AS r ON r.id=p.racun LEFT JOIN ddv ON ddv.id=p.ddv "
-                         "LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava WHERE ddv.tip IN ("
-                       + t + ") GROUP BY p.ddv,p.racun) AS ddvloceno WHERE raid=p.racun)";
+    // Over the lines of the report line's own document alone (by its index), so a book costs the
+    // lines it reads, not their square.
+    const auto perRate = "(SELECT SUM(loceno) FROM (SELECT ROUND(SUM(ROUND(pr.kolicina*pr.cena*(1.0-rr.popust*1e-2)*"
+                         "(1.0-pr.popust*1e-2)*" + select (kPerRate) + "+1e-12,2))*ddvr.stopnja*1e-2+1e-12,2) AS loceno "
+                         "FROM postavka AS pr LEFT JOIN racun AS rr ON rr.id=pr.racun LEFT JOIN ddv AS ddvr ON ddvr.id=pr.ddv "
+                         "LEFT JOIN stranka AS sr ON sr.id=rr.kupecracun LEFT JOIN drzava AS dr ON dr.id=sr.drzava WHERE ddvr.tip IN ("
+                       + t + ") AND pr.racun=p.racun GROUP BY pr.ddv) AS ddvloceno)";
     const auto perLine = "SUM(ROUND((1.0-1e-2*r.popust)*(1-1e-2*p.popust)*p.cena*p.kolicina*" + selector
                        + "*CASE WHEN ddv.tip IN (" + t + ") THEN 1e-2*ddv.stopnja ELSE 0.0 END+1e-12,2))";
     return "CASE WHEN r.metoda=1 THEN " + perDocument + " WHEN r.metoda=2 THEN " + perRate + " ELSE " + perLine + " END";
@@ -105,7 +127,7 @@ std::vector<int> kindsOf (const juce::String& documents)
 
 Field net (const char* name, const Party& party, const juce::String& documents, std::vector<int> kinds)
 {
-    const auto sql = when (party.sql, documents, netSql (kindSelector (kinds)));
+    const auto sql = when (party.sql, documents, netSql (kindSelector (kinds) (kReport)));
     return { name, sql, { Value::net, std::move (kinds), {} }, party.test, kindsOf (documents) };
 }
 

@@ -50,14 +50,6 @@ protected:
         return { "Vinarstvo Test d.o.o.", "SI12345678", "DDVPregledRacuni", "2024-03-01 00:00:00", end };
     }
 
-    static juce::String tool (const juce::String& name, const juce::File& file)
-    {
-        juce::ChildProcess p;
-        if (! p.start (juce::StringArray { name, file.getFullPathName() }))
-            return {};
-        return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
-    }
-
     /** The envelope's lines, each cut at its CR LF; what follows the last CR LF, if anything, last. */
     static juce::StringArray envelopeLines (const juce::File& exportFile)
     {
@@ -118,8 +110,8 @@ TEST_F (TaxExportTest, AnEmptyPeriodGivesTheHeaderAloneAndAnEnvelopeOfSixLines)
     ASSERT_EQ (lines.size(), 6) << text;
     EXPECT_EQ (lines[0], "Vinarstvo Test d.o.o., 12345678");
     EXPECT_TRUE (lines[3].endsWith ("=0"));
-    EXPECT_EQ (lines[4], "MD5=" + tool ("md5sum", file));
-    EXPECT_EQ (lines[5], "SHA1=" + tool ("sha1sum", file));
+    EXPECT_EQ (lines[4], "MD5=" + vtest::toolDigest ("md5sum", file));
+    EXPECT_EQ (lines[5], "SHA1=" + vtest::toolDigest ("sha1sum", file));
     EXPECT_EQ (lines[4].length(), 4 + 32);
     // No bare LF or CR: the six CR LF are the only line ends.
     EXPECT_EQ (text.replace ("\r\n", "").containsAnyOf ("\r\n"), false);
@@ -179,7 +171,7 @@ TEST_F (TaxExportTest, GoldenFileAndEnvelopeWrittenByHand)
     const auto hand = golden.getChildFile ("ovojnica_two-invoices.txt").loadFileAsString();
     EXPECT_EQ (written.substring (0, hand.length()), hand);
     EXPECT_EQ (written.substring (hand.length()),
-               "MD5=" + tool ("md5sum", file) + "\r\nSHA1=" + tool ("sha1sum", file) + "\r\n");
+               "MD5=" + vtest::toolDigest ("md5sum", file) + "\r\nSHA1=" + vtest::toolDigest ("sha1sum", file) + "\r\n");
 }
 
 TEST_F (TaxExportTest, ASecondExportReplacesBothFiles)
@@ -238,5 +230,111 @@ TEST_F (TaxExportTest, VatDateConditionsOfThePeriod)
     EXPECT_EQ (c.getPogoj(), "( (r.tip IN (0,2) AND r.datumopravila>='2017-01-01 00:00:00') OR (r.tip IN (10,12) AND "
                              "r.datumprejeto>='2017-01-01 00:00:00') OR (r.tip IN (6,1) AND r.datum>='2017-01-01 00:00:00'))");
     EXPECT_EQ (c.getEndDate(), "");
+}
+// A set of files into one folder under one group envelope: the files as each export writes them,
+// the envelope naming each with its count and the digests the system's tools give of it alone.
+class GroupExportTest : public TaxExportTest
+{
+protected:
+    static tx::GroupMember member (const char* name, std::initializer_list<std::vector<std::pair<const char*, juce::String>>> rows,
+                                   juce::StringArray* asked = nullptr)
+    {
+        auto rowData = std::shared_ptr<juce::XmlElement> (data (rows).release());
+        return { name, [rowData, asked, name]
+                 {
+                     if (asked != nullptr)
+                         asked->add (name);
+                     return invoices (rowData.get());
+                 },
+                 ";\r\n" };
+    }
+
+    static juce::StringArray lines (const juce::File& file)
+    {
+        return juce::StringArray::fromLines (file.loadFileAsString().trimEnd());
+    }
+};
+
+TEST_F (GroupExportTest, AnEmptyPeriodGivesEachFileItsHeaderAndCountsOfZero)
+{
+    const auto envelope = folder.file ("skupina.txt");
+    const auto result = tx::writeGroup (envelope, { member ("A.txt", {}), member ("B.txt", {}), member ("C.txt", {}) }, info());
+    ASSERT_TRUE (result.ok) << result.error;
+    for (const char* name : { "A.txt", "B.txt", "C.txt" })
+        EXPECT_EQ (folder.file (name).loadFileAsString(), "Stevilka;Kupec;Znesek;DDV;\r\n") << name;
+    EXPECT_EQ (leftovers (folder.get()), (juce::StringArray { "A.txt", "B.txt", "C.txt", "skupina.txt" }));
+
+    const auto text = envelope.loadFileAsString();
+    EXPECT_TRUE (text.endsWith ("\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n"));
+    const auto got = lines (envelope);
+    ASSERT_EQ (got.size(), 3 + 3 * 4) << text;
+    EXPECT_EQ (got[0], "Vinarstvo Test d.o.o., 12345678");
+    EXPECT_EQ (got[1], TRANS ("DDVPregledRacuni"));
+    EXPECT_EQ (got[2], TRANS ("Porocilo_od") + "01.03.2024" + TRANS ("Porocilo_do") + "31.03.2024");
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto file = folder.file (juce::String::charToString ((juce::juce_wchar) ('A' + i)) + ".txt");
+        EXPECT_EQ (got[3 + 4 * i], file.getFileName());
+        EXPECT_EQ (got[4 + 4 * i], TRANS ("nzapisov_ddv_report") + "=0");
+        EXPECT_EQ (got[5 + 4 * i], "MD5=" + vtest::toolDigest ("md5sum", file));
+        EXPECT_EQ (got[6 + 4 * i], "SHA1=" + vtest::toolDigest ("sha1sum", file));
+    }
+}
+
+TEST_F (GroupExportTest, EachDigestIsOfThatFileAloneAndOldFilesAreReplaced)
+{
+    const auto envelope = folder.file ("skupina.txt");
+    folder.file ("B.txt").replaceWithText ("stara vsebina, daljsa od nove vsebine datoteke B, ki je tu ostala od prej");
+    envelope.replaceWithText ("stara ovojnica\r\n");
+    const auto result = tx::writeGroup (envelope,
+                                        { member ("A.txt", { { { "oznaka", "1-1" }, { "vsota", "10" } } }),
+                                          member ("B.txt", { { { "oznaka", "1-2" } }, { { "oznaka", "1-3" } } }) },
+                                        info());
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_EQ (folder.file ("B.txt").loadFileAsString(), "Stevilka;Kupec;Znesek;DDV;\r\n1-2;;0,00;;\r\n1-3;;0,00;;\r\n");
+    const auto got = lines (envelope);
+    ASSERT_EQ (got.size(), 3 + 2 * 4);
+    EXPECT_EQ (got[4], TRANS ("nzapisov_ddv_report") + "=1");
+    EXPECT_EQ (got[8], TRANS ("nzapisov_ddv_report") + "=2");
+    EXPECT_EQ (got[9], "MD5=" + vtest::toolDigest ("md5sum", folder.file ("B.txt")));
+    EXPECT_EQ (got[10], "SHA1=" + vtest::toolDigest ("sha1sum", folder.file ("B.txt")));
+    EXPECT_NE (got[5], got[9]);
+}
+
+TEST_F (GroupExportTest, TheFirstFailedFileStopsTheRunWithoutTheNextOrTheEnvelope)
+{
+    // A folder where the second file should go.
+    ASSERT_TRUE (folder.file ("B.txt").createDirectory());
+    juce::StringArray asked;
+    const auto envelope = folder.file ("skupina.txt");
+    envelope.replaceWithText ("stara ovojnica\r\n");
+    const auto result = tx::writeGroup (envelope, { member ("A.txt", {}, &asked), member ("B.txt", {}, &asked), member ("C.txt", {}, &asked) },
+                                        info());
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (asked, (juce::StringArray { "A.txt", "B.txt" }));
+    EXPECT_TRUE (folder.file ("A.txt").existsAsFile());
+    EXPECT_FALSE (folder.file ("C.txt").exists());
+    EXPECT_FALSE (envelope.exists());
+    EXPECT_EQ (leftovers (folder.get()), juce::StringArray { "A.txt" });
+}
+
+TEST_F (GroupExportTest, AFileThatCannotBeReadBackLeavesNoEnvelope)
+{
+    const auto envelope = folder.file ("skupina.txt");
+    envelope.replaceWithText ("stara ovojnica\r\n");
+    tx::setFaultHook ([] (const juce::String& stage, int index) { return ! (stage == "read" && index == 1); });
+    const auto result = tx::writeGroup (envelope, { member ("A.txt", {}), member ("B.txt", {}) }, info());
+    EXPECT_FALSE (result.ok);
+    // No digests of no bytes, and no envelope of an earlier run beside files it does not describe.
+    EXPECT_FALSE (envelope.exists());
+    EXPECT_EQ (leftovers (folder.get()), (juce::StringArray { "A.txt", "B.txt" }));
+}
+
+TEST_F (GroupExportTest, AnEnvelopeNamedAsOneOfTheFilesIsRefusedBeforeAnythingIsWritten)
+{
+    const auto result = tx::writeGroup (folder.file ("B.txt"), { member ("A.txt", {}), member ("B.txt", {}) }, info());
+    EXPECT_FALSE (result.ok);
+    EXPECT_TRUE (leftovers (folder.get()).isEmpty());
 }
 } // namespace

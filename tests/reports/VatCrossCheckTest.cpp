@@ -8,6 +8,7 @@
 #include "accounts/InvoiceList.h"
 #include "invoices/RacunTotals.h"
 #include "reports/RacunDDV.h"
+#include "reports/TaxFileQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,11 @@ vindoro::RacunTotals reference (const Doc& d)
 Amount field (const Row& row, const char* name)
 {
     return vindoro::Amount::fromColumn (row.at (name)).value_or (Amount());
+}
+
+Amount field (const juce::XmlElement& row, const char* name)
+{
+    return vindoro::Amount::fromColumn (row.getStringAttribute (name)).value_or (Amount());
 }
 
 class VatCrossCheckTest : public VatBooksFixture
@@ -182,5 +188,59 @@ TEST_F (VatCrossCheckTest, ListsAndVatByRateAgreeWithTheBooks)
                 vat += *Amount::fromColumn (line.Znesek);
         EXPECT_EQ (vat.toSql(), t.ddvPopust.toSql()) << d.id;
     }
+}
+TEST_F (VatCrossCheckTest, TheInvoiceHeaderFileAgreesWithEachDocument)
+{
+    // Every issued document paid in cash: each is one line of the header file.
+    exec ("UPDATE racun SET nacinplacila=2");
+    PorociloPogoj c;
+    c.addCondition ("r.datum>='2024-03-01 00:00:00'");
+    c.addCondition ("r.datum<'2024-04-01 00:00:00'");
+    vindoro::taxfiles::addInvoiceConditions (c);
+    SqlitetoXml q;
+    auto tree = q.sqlFetch (vindoro::taxfiles::withCompanyTaxNumber (vindoro::taxfiles::invoiceHeaderQuery(), "SI1")
+                            + " WHERE " + c.getPogoj() + vindoro::taxfiles::kHeaderOrder);
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    ASSERT_NE (data, nullptr) << q.lastError;
+    vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+    int lines = 0;
+    for (auto* row : data->getChildIterator())
+    {
+        const int id = row->getIntAttribute (vindoro::taxfiles::kDocumentColumn);
+        const auto d = std::find_if (docs.begin(), docs.end(), [id] (const Doc& doc) { return doc.id == id; });
+        ASSERT_NE (d, docs.end());
+        ASSERT_LT (d->tip, 10);
+        ++lines;
+        const auto t = reference (*d);
+        EXPECT_EQ (field (*row, "a10").toSql(), (t.vsotaPopust + t.ddvPopust).toSql()) << id;
+        EXPECT_EQ (field (*row, "a13").toSql(), (t.vsotaPopust + t.ddvPopust).toSql()) << id;
+        for (auto [tip, base, vat] : { std::tuple { 2, "a17", "a18" }, std::tuple { 1, "a19", "a20" }, std::tuple { 3, "a21", "a22" } })
+        {
+            Amount wantBase, wantVat;
+            for (const auto& r : t.rates)
+                if (r.ddvTip == tip)
+                {
+                    wantBase += r.osnova;
+                    wantVat += r.ddv;
+                }
+            EXPECT_EQ (field (*row, base).toSql(), wantBase.toSql()) << id << " " << base;
+            EXPECT_EQ (field (*row, vat).toSql(), wantVat.toSql()) << id << " " << vat;
+        }
+    }
+    EXPECT_EQ (lines, 6);
+}
+// The books' own per-rate VAT in SQL (what shapes a row before its figures are written) reads the
+// lines of the row's document alone, however many other documents share its rates.
+TEST_F (VatCrossCheckTest, TheBooksPerRateVatInSqlIsOfTheRowsOwnDocument)
+{
+    SqlitetoXml q;
+    auto tree = q.sqlFetch (vindoro::vatbooks::outputBookQuery() + " WHERE r.id=4" + vindoro::vatbooks::tail ("r.id"));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    ASSERT_NE (data, nullptr) << q.lastError;
+    auto* row = data->getFirstChildElement();
+    ASSERT_NE (row, nullptr);
+    // 33.33 at 22 % and 3.35 at 9.5 %, each rate rounded once.
+    EXPECT_EQ (field (*row, "p14").toSql(), "7.33");
+    EXPECT_EQ (field (*row, "p15").toSql(), "0.32");
 }
 } // namespace

@@ -46,6 +46,14 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return block;
 }
 
+juce::String toolDigest (const char* tool, const juce::File& file)
+{
+    juce::ChildProcess p;
+    if (! p.start (juce::StringArray { tool, file.getFullPathName() }))
+        return {};
+    return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
+}
+
 FreshDatabase::FreshDatabase()
 {
     dbFile = testSettings.folder().file ("Vindoro.db");

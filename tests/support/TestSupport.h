@@ -52,6 +52,9 @@ juce::File resourcesFolder();
 /** Every byte of the file (empty when it cannot be read). */
 juce::MemoryBlock bytesOf (const juce::File& file);
 
+/** The digest the system's own tool ("md5sum", "sha1sum") prints for the file; empty when it cannot run. */
+juce::String toolDigest (const char* tool, const juce::File& file);
+
 /** A fresh copy of the shipped database in a temporary folder, with its own settings naming it as
     "dbfilename". Closes the process-wide connection when it ends, so the next test starts clean. */
 class FreshDatabase

@@ -92,16 +92,66 @@ bool TaxExportReport::exportAction()
     return true;
 }
 
-void TaxExportReport::reloadData()
+juce::String TaxExportReport::periodTitle() const
 {
     DateTime start, end;
     start = startDate;
     end = endDate;
-    naslov = TRANS (member.titleKey) + TRANS ("Porocilo_od") + start.time.formatted (TRANS ("%Y-%m-%d"))
-           + TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
-    sqlQuery (baseQuery + " WHERE " + getPogoj() + getLimit());
+    return TRANS (member.titleKey) + TRANS ("Porocilo_od") + start.time.formatted (TRANS ("%Y-%m-%d"))
+         + TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
+}
+
+void TaxExportReport::reloadData()
+{
+    naslov = periodTitle();
+    sqlQuery (queryText() + " WHERE " + getPogoj() + getLimit());
     completeRows (getData());
     getTable().getHeader().reSortTable();
     updateTableContent();
     selectReferencedRow();
+}
+
+vindoro::taxexport::GroupMember TaxExportReport::asGroupMember()
+{
+    return { member.defaultFileName, [this] { return exportTable(); }, member.lineEnd };
+}
+
+vindoro::taxexport::GroupMember TaxExportReport::temporaryGroupMember (std::function<std::unique_ptr<TaxExportReport>()> make)
+{
+    auto report = make();
+    const auto name = report->getMember().defaultFileName;
+    const auto lineEnd = report->getMember().lineEnd;
+    return { name, [this, make]
+             {
+                 auto temporary = make();
+                 temporary->copyDates (this);
+                 temporary->reloadData();
+                 return temporary->exportTable();
+             },
+             lineEnd };
+}
+
+void TaxExportReport::runGroupExport (const juce::String& folderKey, const std::vector<vindoro::taxexport::GroupMember>& members)
+{
+    const auto proposed = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                              .getChildFile (TRANS (folderKey) + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")));
+    const auto chosen = ExportFileChooser::get().chooseFileToSave (TRANS ("Open folder and create file to save..."), proposed, "*.txt");
+    if (chosen == juce::File())
+        return;
+    const auto envelope = chosen.withFileExtension (".txt");
+    const auto folder = envelope.getParentDirectory();
+    const auto& company = getPodjetje();
+    // Both groups carry the long name and the ledger's heading, whatever their own files carry.
+    lastGroupExport = vindoro::taxexport::writeGroup (envelope, members,
+                                                      { company.dolgoime, company.davcna, "obrazec_porociloglavna", startDate, endDate });
+    if (! lastGroupExport.ok)
+    {
+        showMessageOK (vindoro::kIconWarning, TRANS ("Report export"),
+                       TRANS ("Problems occured when exporting report to ") + folder.getFullPathName(), this);
+        return;
+    }
+    auto message = TRANS ("Report exported to folder ") + folder.getFullPathName();
+    if (lastGroupExport.replacedRows > 0)
+        message << "\n" << TRANS ("Rows with characters that CP1250 lacks, written with ?: ") << lastGroupExport.replacedRows;
+    showMessageOK (vindoro::kIconInformation, TRANS ("Report export"), message, this);
 }

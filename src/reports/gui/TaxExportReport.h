@@ -47,8 +47,26 @@ public:
 
     /** The last export's outcome, for the message and for tests. */
     vindoro::taxexport::Result lastExport;
+    /** The last group export's outcome, for the message and for tests. */
+    vindoro::taxexport::GroupResult lastGroupExport;
+
+    const Member& getMember() const { return member; }
+
+    /** The file of this report as one of a group: its name, its lines, its line end. */
+    vindoro::taxexport::GroupMember asGroupMember();
+    /** The file of a report made only for a group: given this report's period, loaded, exported
+        and deleted when its file is written. */
+    vindoro::taxexport::GroupMember temporaryGroupMember (std::function<std::unique_ptr<TaxExportReport>()> make);
 
 protected:
+    /** The query up to its WHERE as this load runs it. */
+    virtual juce::String queryText() { return baseQuery; }
+    /** The title with its period; the end text always names the day after the last one shown. */
+    virtual juce::String periodTitle() const;
+    /** Asks for the group envelope's file (its folder proposed by `folderKey` and today), writes
+        `members` and the envelope there and tells the user how it went. */
+    void runGroupExport (const juce::String& folderKey, const std::vector<vindoro::taxexport::GroupMember>& members);
+
     /** Heard after the rows are read, for the window and for the file: a member that writes its
         amounts from the documents' own totals does it here. */
     virtual void completeRows (juce::XmlElement* data) { juce::ignoreUnused (data); }

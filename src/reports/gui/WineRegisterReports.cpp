@@ -3,8 +3,11 @@
 #include "invoices/gui/CashTabbedComponent.h"
 #include "invoices/gui/VatRecapitulation.h"
 #include "reports/gui/DDVPregled.h"
+#include "reports/gui/DavcnaPorocilo.h"
+#include "reports/gui/DavcnaPorocilo2.h"
 #include "reports/gui/PorociloFADNDenar.h"
 #include "reports/gui/PorociloFADNVino.h"
+#include "reports/gui/PorociloGlavna.h"
 #include "reports/gui/PorociloProdajaVinaTrgi.h"
 #include "reports/gui/PorociloProdaje.h"
 #include "reports/gui/PorociloZalogVina.h"
@@ -21,6 +24,9 @@ namespace
 constexpr int kOutputVatBook = 0;
 constexpr int kInputVatBook = 1;
 constexpr int kVatReturn = 15;
+constexpr int kInvoiceHeaderExport = 12;
+constexpr int kInvoiceLineExport = 13;
+constexpr int kGeneralLedgerExport = 14;
 constexpr int kHarvestDeclarationReport = 2;
 constexpr int kStockDeclarationReport = 3;
 constexpr int kWineSalesByMarketReport = 6;
@@ -50,6 +56,9 @@ void registerWineRegisterReports()
     ReportRegistry::add (kOutputVatBook, [] { return std::make_unique<RacuniIzdani>(); });
     ReportRegistry::add (kInputVatBook, [] { return std::make_unique<RacuniPrejeti>(); });
     ReportRegistry::add (kVatReturn, [] { return std::make_unique<DDVPregled>(); });
+    ReportRegistry::add (kInvoiceHeaderExport, [] { return DavcnaPorocilo::create(); });
+    ReportRegistry::add (kInvoiceLineExport, [] { return DavcnaPorocilo2::create(); });
+    ReportRegistry::add (kGeneralLedgerExport, [] { return std::make_unique<PorociloGlavna>(); });
 
     // The invoice page's VAT recapitulation is this subsystem's table of VAT by rate.
     vindoro::setVatRecapitulationMaker ([] (const juce::String& where) -> std::unique_ptr<PregledBaze>

@@ -14,6 +14,7 @@
 #include "widgets/PorociloProgressThread.h"
 #include "widgets/PrintDialog.h"
 #include "reports/gui/TrgatevPorocilo.h"
+#include "reports/gui/WineRegisterReports.h"
 #include "support/BoardWiring.h"
 #include "support/CupsTestQueue.h"
 #include "support/GhostscriptRender.h"
@@ -30,6 +31,7 @@ using namespace harvesttest;
 namespace
 {
 constexpr int kFakeId = 7;
+constexpr int kGeneralLedgerId = 14;
 
 /** A report that writes down what the window does with it. */
 class FakeReport : public PregledBaze,
@@ -274,17 +276,20 @@ TEST_F (ReportsWindow, ASecondGrowerPreparedWithTheDateSectionClosedShowsItsOwnH
 }
 
 // A report a subsystem registers is what the list's entry makes and prepares: the window itself
-// knows no report.
+// knows no report. One listed entry's maker is swapped for a recording one, and the subsystem's own
+// is registered again afterwards.
 TEST_F (ReportsWindow, AReportRegisteredByASubsystemIsChosenFromTheListAndPrepares)
 {
-    // A listed report no subsystem registers yet.
     const auto& list = Porocilo::reportList();
-    const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e)
-                                     { return e.id != Porocilo::kSeparator && ! ReportRegistry::has (e.id); });
+    const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.id == kGeneralLedgerId; });
     ASSERT_NE (entry, list.end());
-    const int unbuilt = entry->id;
+    ASSERT_TRUE (ReportRegistry::has (kGeneralLedgerId));
+    struct Restore
+    {
+        ~Restore() { registerWineRegisterReports(); }
+    } restore;
     juce::StringArray journal;
-    ReportRegistry::add (unbuilt, [&journal] { return std::make_unique<FakeReport> (journal); });
+    ReportRegistry::add (kGeneralLedgerId, [&journal] { return std::make_unique<FakeReport> (journal); });
     {
         Porocilo window;
         auto* combo = wtest::findChild<juce::ComboBox> (*window.getTipChoice());
@@ -306,7 +311,6 @@ TEST_F (ReportsWindow, AReportRegisteredByASubsystemIsChosenFromTheListAndPrepar
         EXPECT_TRUE (journal.contains ("start 2024-12-01 00:00:00 limit -1 conditions 0")) << journal.joinIntoString (" / ");
         EXPECT_EQ (journal[journal.size() - 1], "reload threaded 1 limit -1");
     }
-    ReportRegistry::remove (unbuilt);
 }
 
 TEST_F (ReportsWindow, ThePeriodEndsAtTheNextCalendarDay)

@@ -10,6 +10,7 @@
 #include "reports/gui/RacuniIzdani.h"
 #include "reports/gui/RacuniPrejeti.h"
 #include "support/BoardWiring.h"
+#include "support/ChosenExport.h"
 #include "support/CupsTestQueue.h"
 #include "support/GhostscriptRender.h"
 #include "support/ScriptedAnswerer.h"
@@ -29,27 +30,7 @@ using namespace vbtest;
 
 namespace
 {
-class ChosenExport : public ExportFileChooser
-{
-public:
-    explicit ChosenExport (juce::File answer) : file (std::move (answer)) { ExportFileChooser::set (this); }
-    ~ChosenExport() override { ExportFileChooser::set (nullptr); }
-    juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String&) override
-    {
-        asked.add (title + "|" + start.getFileName());
-        return file;
-    }
-    juce::File file;
-    juce::StringArray asked;
-};
-
-juce::String tool (const char* name, const juce::File& file)
-{
-    juce::ChildProcess p;
-    if (! p.start (juce::StringArray { name, file.getFullPathName() }))
-        return {};
-    return p.readAllProcessOutput().upToFirstOccurrenceOf (" ", false, false);
-}
+using vtest::ChosenExport;
 
 class VatBooksWindowTest : public VatBooksFixture
 {
@@ -117,8 +98,8 @@ TEST_F (VatBooksWindowTest, EachBookExportsTheFileWrittenByHandWithItsEnvelope)
         EXPECT_EQ (envelope[1], TRANS (b.heading));
         EXPECT_EQ (envelope[2], TRANS ("Porocilo_od") + "01.01.2024" + TRANS ("Porocilo_do") + "31.03.2024");
         EXPECT_EQ (envelope[3], TRANS ("nzapisov_ddv_report") + "=3");
-        EXPECT_EQ (envelope[4], "MD5=" + tool ("md5sum", file));
-        EXPECT_EQ (envelope[5], "SHA1=" + tool ("sha1sum", file));
+        EXPECT_EQ (envelope[4], "MD5=" + vtest::toolDigest ("md5sum", file));
+        EXPECT_EQ (envelope[5], "SHA1=" + vtest::toolDigest ("sha1sum", file));
 
         // A second run writes the same bytes: one row per document in document order.
         const auto first = vtest::bytesOf (file);

@@ -1,0 +1,405 @@
+#include "reports/TaxFileQueries.h"
+
+#include "db/SqlitetoXml.h"
+#include "invoices/StoredDocumentTotals.h"
+#include "partners/StripTaxPrefix.h"
+#include "print/PorociloPogoj.h"
+#include "reports/RacunDDV.h"
+
+#include <algorithm>
+#include <set>
+
+namespace vindoro::taxfiles
+{
+namespace
+{
+// Document kinds, statuses and payment methods as the files name them.
+constexpr int kIssued = 0, kIssuedCorrective = 2, kReceived = 10, kReceivedCorrective = 12;
+constexpr int kLockedStatus = 20;  // above it: issued, paid or cancelled
+constexpr int kIssuedStatus = 30;  // from it: issued or paid, not cancelled
+constexpr int kCheque = 1, kCash = 2, kCard = 3;
+// The journal operations that book a document: invoice, received invoice, corrective invoice,
+// debit note, claim or liability.
+constexpr int kDocumentOperations[] = { 14, 21, 22, 32, 33 };
+
+juce::String n (int value) { return juce::String (value); }
+
+const juce::String& issuedKinds()
+{
+    static const juce::String text = n (kIssued) + "," + n (kIssuedCorrective);
+    return text;
+}
+
+const juce::String& receivedKinds()
+{
+    static const juce::String text = n (kReceived) + "," + n (kReceivedCorrective);
+    return text;
+}
+
+const juce::String& cashMethods()
+{
+    static const juce::String text = n (kCheque) + "," + n (kCash) + "," + n (kCard);
+    return text;
+}
+
+// A line's net after both discounts, rounded to the cent, in the aliases of a per-invoice table.
+juce::String lineNet (const char* item, const char* document)
+{
+    const juce::String p (item), r (document);
+    return p + ".kolicina*" + p + ".cena*(1.0-" + r + ".popust*1e-2)*(1.0-" + p + ".popust*1e-2)";
+}
+
+// The per-invoice totals every method needs, over all items of each invoice.
+const juce::String& perInvoiceTotals()
+{
+    static const juce::String text = []
+    {
+        const auto net2 = lineNet ("po2", "ra2");
+        const auto net1 = lineNet ("po1", "ra1");
+        return " LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.ddv) AS ddv FROM (SELECT po1.racun AS rid,ROUND(SUM(ROUND(" + net1
+             + "+1e-12,2))*ddv1.stopnja*1e-2+1e-12,2) AS ddv FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun"
+               " LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid) AS metodaosnove"
+               " ON metodaosnove.rid=r.id"
+               " LEFT JOIN (SELECT po2.racun AS rid,SUM(ROUND(" + net2 + "+1e-12,2)) AS znesek,ROUND(SUM(ROUND(" + net2
+             + "+1e-12,2)*ddv2.stopnja*1e-2)+1e-12,2) AS ddvpostavke,SUM(ROUND(" + net2
+             + "*ddv2.stopnja*1e-2+1e-12,2)) AS ddvdrugo FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun"
+               " LEFT JOIN ddv AS ddv2 ON ddv2.id=po2.ddv GROUP BY po2.racun) AS metodapostavke ON metodapostavke.rid=r.id";
+    }();
+    return text;
+}
+
+const char* const kGross = "(CASE WHEN r.metoda=1 THEN metodapostavke.ddvpostavke+metodapostavke.znesek"
+                           " WHEN r.metoda=2 THEN metodaosnove.ddv+metodapostavke.znesek"
+                           " ELSE metodapostavke.ddvdrugo+metodapostavke.znesek END)";
+
+/** The account of a document: `issued` and `received` give the prefixes "12" and "22"; `literal`
+    writes the number, otherwise the placeholder of the configured account. */
+juce::String accountRule (bool literal)
+{
+    auto account = [literal] (const char* number)
+    {
+        return literal ? "'" + juce::String (number) + "'" : "'{konto" + juce::String (number) + "}'";
+    };
+    auto byParty = [&] (const char* cash, const char* other, const char* euPayer, const char* elsewhere)
+    {
+        return "CASE WHEN d.kratica='SI' OR (NOT s.tipdavka AND d.eu=1) THEN CASE WHEN r.nacinplacila IN (" + cashMethods()
+             + ") THEN " + account (cash) + " ELSE " + account (other) + " END WHEN d.eu=1 THEN " + account (euPayer)
+             + " ELSE " + account (elsewhere) + " END";
+    };
+    return "CASE WHEN r.tip IN (" + issuedKinds() + ") THEN " + byParty ("1201", "1200", "1210", "1211") + " WHEN r.tip IN ("
+         + receivedKinds() + ") THEN " + byParty ("2201", "2200", "2210", "2211") + " ELSE NULL END";
+}
+
+// The VAT-kind columns of the header file: the net and the VAT of the items of some VAT kinds.
+juce::String itemsOfKinds (const juce::String& value, const juce::String& tips)
+{
+    return "(SELECT " + value + " FROM postavka AS p LEFT JOIN ddv AS d ON d.id=p.ddv WHERE d.tip IN (" + tips
+         + ") AND p.racun=r.id)";
+}
+
+const char* const kItemNet = "ROUND(p.kolicina*p.cena*(1.0-p.popust*1e-2)*(1.0-r.popust*1e-2)+1e-12,2)";
+
+juce::String netOf (const juce::String& tips)
+{
+    return itemsOfKinds ("SUM(" + juce::String (kItemNet) + ")", tips);
+}
+
+juce::String vatOf (const juce::String& tips)
+{
+    const juce::String net (kItemNet);
+    return itemsOfKinds ("CASE WHEN r.metoda=1 THEN ROUND(SUM(" + net + "*d.stopnja*1e-2)+1e-12,2)"
+                         " WHEN r.metoda=0 THEN SUM(ROUND(p.kolicina*p.cena*(1.0-p.popust*1e-2)*(1.0-r.popust*1e-2)*d.stopnja*1e-2+1e-12,2))"
+                         " ELSE ROUND(SUM(" + net + ")*d.stopnja*1e-2+1e-12,2) END",
+                         tips);
+}
+
+// A column of the invoice an issued document refers to (a correction names the invoice it corrects).
+juce::String referenced (const juce::String& value, const juce::String& join)
+{
+    return "(SELECT " + value + " FROM racun AS rr" + join + " WHERE rr.id=fui.ReferenceInvoiceIdentifier)";
+}
+
+juce::String column (const juce::String& sql, const char* name)
+{
+    return sql + " AS " + name;
+}
+
+Amount sumOver (const RacunTotals& totals, std::initializer_list<int> tips, bool vat)
+{
+    Amount out;
+    for (const auto& rate : totals.rates)
+        if (std::find (tips.begin(), tips.end(), rate.ddvTip) != tips.end())
+            out += vat ? rate.ddv : rate.osnova;
+    return out;
+}
+
+template <typename Write>
+void forEachDocumentRow (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents, Write write)
+{
+    if (data == nullptr)
+        return;
+    for (auto* row : data->getChildIterator())
+        if (const auto found = documents.find (row->getIntAttribute (kDocumentColumn, -1)); found != documents.end())
+            write (*row, found->second);
+}
+} // namespace
+
+const juce::String& ledgerQuery()
+{
+    static const juce::String text = [] {
+        juce::StringArray columns {
+            column ("g.id", "id"),
+            column (accountRule (true), "p1"),
+            column (accountRule (false), "p2"),
+            column ("strftime('%d%m%Y',g.dt)", "p3"),
+            column ("strftime('%d%m%Y',r.datum)", "p4"),
+            column ("substr(r.oznaka,1,30)", "p5"),
+            column ("NULL", "p6"),
+            column ("o.ime", "p7"),
+            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN " + kGross + " WHEN r.tip IN (" + receivedKinds()
+                        + ") THEN r.placanavrednost ELSE NULL END",
+                    "p8"),
+            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN r.placanavrednost WHEN r.tip IN (" + receivedKinds()
+                        + ") THEN " + kGross + " ELSE NULL END",
+                    "p9"),
+            column ("substr(g.opomba,1,160)", "p10"),
+            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN r.datumopravila ELSE r.datumprejeto END", "datumddv"),
+            column ("r.id", kDocumentColumn),
+        };
+        return "SELECT " + columns.joinIntoString (",")
+             + " FROM glavna AS g LEFT JOIN opravilo AS o ON o.id=g.opravilo LEFT JOIN racun AS r ON r.glavna=g.id"
+             + perInvoiceTotals() + " LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava";
+    }();
+    return text;
+}
+
+const juce::StringArray& ledgerAccounts()
+{
+    static const juce::StringArray accounts { "1200", "1201", "1210", "1211", "2200", "2201", "2210", "2211" };
+    return accounts;
+}
+
+juce::String ledgerQueryWithAccounts (const std::function<juce::String (const juce::String&)>& accountText)
+{
+    auto text = ledgerQuery();
+    for (const auto& account : ledgerAccounts())
+        text = text.replace ("{konto" + account + "}", SqlitetoXml::sqlEscapeQuotes (accountText (account)));
+    return text;
+}
+
+void addLedgerConditions (PorociloPogoj& report)
+{
+    juce::StringArray operations;
+    for (int op : kDocumentOperations)
+        operations.add (n (op));
+    report.addCondition ("r.status>" + n (kLockedStatus));
+    report.addCondition ("o.id IN (" + operations.joinIntoString (",") + ")");
+}
+
+const juce::String& invoiceHeaderQuery()
+{
+    static const juce::String text = [] {
+        const auto fromJournal = juce::String (" LEFT JOIN glavna AS gg ON gg.id=rr.glavna");
+        juce::StringArray columns {
+            column ("'{davcnafirme}'", "a1"),
+            column ("strftime('%Y%m%d',g.datum)", "a2"),
+            column ("strftime('%H:%M:%S',g.datum)", "a3"),
+            column ("'B'", "a4"),
+            column ("pp.oznakapp", "a5"),
+            column ("b.oznaka", "a6"),
+            column ("r.zaporedna", "a7"),
+            // A buyer without a place keeps his name; a receipt without a buyer has none.
+            column ("CASE WHEN s1.id IS NULL THEN NULL ELSE substr(IFNULL(s1.ime,'') || ' ' || IFNULL(s1.naselje,''),1,50) END", "a8"),
+            column ("substr(s1.davcna,1,20)", "a9"),
+            column (kGross, "a10"),
+            column ("NULL", "a11"),
+            column (kGross, "a12"),
+            column ("CASE WHEN r.nacinplacila=" + n (kCash) + " THEN " + kGross + " ELSE NULL END", "a13"),
+            column ("CASE WHEN r.nacinplacila=" + n (kCard) + " THEN " + kGross + " ELSE NULL END", "a14"),
+            column ("CASE WHEN r.nacinplacila=" + n (kCheque) + " THEN " + kGross + " ELSE NULL END", "a15"),
+            column ("NULL", "a16"),
+            column (netOf ("2"), "a17"),
+            column (vatOf ("2"), "a18"),
+            column (netOf ("1"), "a19"),
+            column (vatOf ("1"), "a20"),
+            column (netOf ("3"), "a21"),
+            column (vatOf ("3"), "a22"),
+            column ("NULL", "a23"),
+            column (netOf ("4,5"), "a24"),
+            column ("NULL", "a25"),
+            column ("NULL", "a26"),
+            column ("NULL", "a27"),
+            column ("s3.ime", "a28"),
+            column ("s3.davcna", "a29"),
+            column ("fui.ZOI", "a30"),
+            column ("fui.EOR", "a31"),
+            column ("fui.SubsequentSubmit", "a32"),
+            column (referenced ("fp.oznakapp", " LEFT JOIN fubprem AS fp ON fp.id=rr.fubprem"), "a33"),
+            column (referenced ("bb.oznaka", " LEFT JOIN blagajna AS bb ON bb.id=rr.blagajna"), "a34"),
+            column (referenced ("rr.zaporedna", {}), "a35"),
+            column (referenced ("strftime('%Y%m%d',gg.datum)", fromJournal), "a36"),
+            column (referenced ("strftime('%H:%M:%S',gg.datum)", fromJournal), "a37"),
+        };
+        for (const char* empty : { "a38", "a39", "a40", "a41", "a42", "a43", "a44" })
+            columns.add (column ("NULL", empty));
+        columns.add (column ("fui.opombe", "a45"));
+        columns.add (column ("r.id", kDocumentColumn));
+        // Only the valid fiscal record of a document, its newest: a re-submitted invoice is one line.
+        return "SELECT " + columns.joinIntoString (",") + " FROM racun AS r" + perInvoiceTotals()
+             + " LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN blagajna AS b ON b.id=r.blagajna"
+               " LEFT JOIN fubprem AS pp ON pp.id=r.fubprem LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun"
+               " LEFT JOIN drzava AS d1 ON d1.id=s1.drzava LEFT JOIN stranka AS s3 ON s3.id=r.avtor"
+               " LEFT JOIN fuinvoice AS fui ON fui.id=(SELECT MAX(f.id) FROM fuinvoice AS f WHERE f.racunid=r.id)"
+               " LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila";
+    }();
+    return text;
+}
+
+const juce::String& invoiceLineQuery()
+{
+    static const juce::String text = [] {
+        const juce::String item = "p.kolicina*p.cena*(1-1e-2*r.popust)*(1-1e-2*p.popust)";
+        const auto vat = "ROUND(" + item + "*(1e-2*ddv.stopnja)+1e-12,2)";
+        auto vatOfKinds = [&] (const char* tips) { return "CASE WHEN ddv.tip IN (" + juce::String (tips) + ") THEN " + vat + " ELSE NULL END"; };
+        juce::StringArray columns {
+            column ("'{davcnafirme}'", "b1"),
+            column ("strftime('%Y%m%d',g.datum)", "b2"),
+            column ("strftime('%H:%M:%S',g.datum)", "b3"),
+            column ("pp.oznakapp", "b4"),
+            column ("b.oznaka", "b5"),
+            column ("r.zaporedna", "b6"),
+            column ("NULL", "b7"),
+            column ("p.ident", "b8"),
+            column ("p.opis", "b9"),
+            column ("p.kolicina", "b10"),
+            column ("p.enota", "b11"),
+            column ("ROUND(p.cena*(1-1e-2*r.popust)*(1-1e-2*p.popust)*(1+1e-2*ddv.stopnja)+1e-12,2)", "b12"),
+            column ("ROUND(" + item + "*(1+1e-2*ddv.stopnja)+1e-12,2)", "b13"),
+            column (vatOfKinds ("2"), "b14"),
+            column (vatOfKinds ("1"), "b15"),
+            column (vatOfKinds ("3"), "b16"),
+            column ("NULL", "b17"),
+            column (vatOfKinds ("5,4"), "b18"),
+        };
+        for (const char* empty : { "b19", "b20", "b21", "b22", "b23" })
+            columns.add (column ("NULL", empty));
+        return "SELECT " + columns.joinIntoString (",")
+             + " FROM postavka AS p LEFT JOIN racun AS r ON r.id=p.racun LEFT JOIN ddv ON ddv.id=p.ddv"
+               " LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN blagajna AS b ON b.id=r.blagajna"
+               " LEFT JOIN fubprem AS pp ON pp.id=r.fubprem LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila";
+    }();
+    return text;
+}
+
+juce::String withCompanyTaxNumber (const juce::String& query, const juce::String& taxNumber)
+{
+    return query.replace ("{davcnafirme}", SqlitetoXml::sqlEscapeQuotes (stripTaxPrefix (taxNumber)));
+}
+
+void addInvoiceConditions (PorociloPogoj& report)
+{
+    report.addCondition ("r.status>=" + n (kIssuedStatus));
+    // The tax authority's mark alone also lets compensation through, which is no payment in cash.
+    report.addCondition ("np.furs");
+    report.addCondition ("r.nacinplacila IN (" + cashMethods() + ")");
+    report.addCondition ("r.tip IN (" + issuedKinds() + ")");
+}
+
+Amount DocumentAmounts::gross() const
+{
+    return finalAmount (totals);
+}
+
+Amount DocumentAmounts::base (std::initializer_list<int> tips) const
+{
+    return sumOver (totals, tips, false);
+}
+
+Amount DocumentAmounts::vat (std::initializer_list<int> tips) const
+{
+    return sumOver (totals, tips, true);
+}
+
+std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data)
+{
+    std::map<int, DocumentAmounts> out;
+    std::set<int> unique;
+    if (data != nullptr)
+        for (auto* row : data->getChildIterator())
+            if (const int id = row->getIntAttribute (kDocumentColumn, -1); id > 0)
+                unique.insert (id);
+    if (unique.empty())
+        return out;
+    juce::StringArray ids;
+    for (int id : unique)
+        ids.add (juce::String (id));
+
+    auto tree = query.sqlFetch ("SELECT r.id AS racun,r.tip AS rtip,r.nacinplacila AS nacin,r.popust AS rpopust,r.metoda AS metoda,"
+                                "p.id AS id,p.kolicina AS kolicina,p.cena AS cena,p.popust AS popust,ddv.id AS ddvid,"
+                                "ddv.stopnja AS stopnja,ddv.tip AS ddvtip FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id"
+                                " LEFT JOIN ddv ON ddv.id=p.ddv WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
+    const auto* rows = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (rows == nullptr)
+        return out;
+
+    std::vector<RacunTotals::Line> lines;
+    const juce::XmlElement* head = nullptr;
+    auto close = [&]
+    {
+        if (head == nullptr)
+            return;
+        auto& document = out[head->getIntAttribute ("racun")];
+        document.tip = head->getIntAttribute ("rtip");
+        document.nacinplacila = head->getIntAttribute ("nacin");
+        document.totals = RacunTotals::compute (lines, Percent::fromColumn (*head, "rpopust"),
+                                                VatByRate::methodOf (head->getStringAttribute ("metoda")));
+        lines.clear();
+    };
+    for (auto* row : rows->getChildIterator())
+    {
+        if (head == nullptr || row->getIntAttribute ("racun") != head->getIntAttribute ("racun"))
+        {
+            close();
+            head = row;
+        }
+        if (row->getStringAttribute ("id").isEmpty())
+            continue; // a document without items
+        auto line = storedLine (*row, "ddvtip");
+        line.racun = row->getStringAttribute ("racun");
+        lines.push_back (line);
+    }
+    close();
+    return out;
+}
+
+void fillLedgerAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents)
+{
+    forEachDocumentRow (data, documents, [] (juce::XmlElement& row, const DocumentAmounts& document)
+    {
+        if (document.tip == kIssued || document.tip == kIssuedCorrective)
+            row.setAttribute ("p8", document.gross().toSql());
+        else if (document.tip == kReceived || document.tip == kReceivedCorrective)
+            row.setAttribute ("p9", document.gross().toSql());
+    });
+}
+
+void fillHeaderAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents)
+{
+    forEachDocumentRow (data, documents, [] (juce::XmlElement& row, const DocumentAmounts& document)
+    {
+        const auto gross = document.gross().toSql();
+        row.setAttribute ("a10", gross);
+        row.setAttribute ("a12", gross);
+        row.setAttribute ("a13", document.nacinplacila == kCash ? gross : juce::String());
+        row.setAttribute ("a14", document.nacinplacila == kCard ? gross : juce::String());
+        row.setAttribute ("a15", document.nacinplacila == kCheque ? gross : juce::String());
+        row.setAttribute ("a17", document.base ({ 2 }).toSql());
+        row.setAttribute ("a18", document.vat ({ 2 }).toSql());
+        row.setAttribute ("a19", document.base ({ 1 }).toSql());
+        row.setAttribute ("a20", document.vat ({ 1 }).toSql());
+        row.setAttribute ("a21", document.base ({ 3 }).toSql());
+        row.setAttribute ("a22", document.vat ({ 3 }).toSql());
+        row.setAttribute ("a24", document.base ({ 4, 5 }).toSql());
+    });
+}
+} // namespace vindoro::taxfiles
