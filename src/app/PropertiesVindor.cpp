@@ -1,5 +1,6 @@
 #include "app/PropertiesVindor.h"
 
+#include "accounts/gui/QuickEditRacun.h"
 #include "cellar/gui/SerijaButtonPropertyComponent.h"
 
 #include "cellar/gui/SortaButtonPropertyComponent.h"
@@ -272,6 +273,7 @@ void PropertiesVindor::buildSections()
     {
         whiteVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Belo brez oznake sorte"), this, 1);
         redVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Rdece brez oznake sorte"), this, 2);
+        juce::Value quickEditPassword { juce::var (juce::String()) };
 
         panel->addSection (TRANS ("Dodatno"),
                            { whiteVariety, redVariety,
@@ -281,7 +283,9 @@ void PropertiesVindor::buildSections()
                              new DDVTableButtonPropertyComponent (TRANS ("dodatno_ddv"), TRANS ("dodatno_uredi_ddv"), "ddv", owner),
                              new DrzavaTableButtonPropertyComponent (TRANS ("dodatno_drzave"), TRANS ("dodatno_uredi_drzave"), "drzava", owner, 1),
                              new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_klavzule"), TRANS ("dodatno_uredi_klavzule"), owner),
-                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false) },
+                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false),
+                             // A value of its own, bound to no setting: the password is never stored.
+                             new QuickEditRacunProperty (quickEditPassword, TRANS ("QuickEditRacun_Password"), owner) },
                            false);
 
         // Showing the stored defaults reports them back here, which writes all four keys: a

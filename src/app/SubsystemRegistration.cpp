@@ -1,6 +1,7 @@
 #include "app/SubsystemRegistration.h"
 
 #include "accounts/gui/AccountsCellTypes.h"
+#include "accounts/gui/AccountsWindows.h"
 #include "cellar/gui/CellarReports.h"
 #include "invoices/gui/InvoicesCellTypes.h"
 #include "operations/gui/OperationsWindows.h"
@@ -22,6 +23,7 @@ void registerSubsystems()
 
     registerOperationsWindows();
     registerWarehouseWindows();
+    registerAccountsWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
 }

@@ -246,11 +246,11 @@ TEST_F (SettingsPages, TheProgramPageShowsEightClosedSectionsWithTheirRowsAndDef
                                 TRANS ("Background filename"), TRANS ("Select selectioncolor"), TRANS ("Programske datoteke"),
                                 TRANS ("logger_label"), TRANS ("Select nqbuttons") });
     EXPECT_EQ (rowNames (panel.getTitledSection (0)), basic);
-    const int rowsPerSection[] = { 8, 5, 4, 6, 3, 5, 2, 9 };
+    const int rowsPerSection[] = { 8, 5, 4, 6, 3, 5, 2, 10 };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (rowsOf (panel.getTitledSection (i)).size(), rowsPerSection[i]) << sections[i];
     // The last code table is the batch register, opened for editing.
-    auto* batches = dynamic_cast<SerijaButtonPropertyComponent*> (rowsOf (panel.getTitledSection (7)).getLast());
+    auto* batches = dynamic_cast<SerijaButtonPropertyComponent*> (rowsOf (panel.getTitledSection (7))[8]);
     ASSERT_NE (batches, nullptr);
     EXPECT_EQ (batches->getButtonText(), TRANS ("dodatno_uredi_serije"));
     EXPECT_EQ (rowNames (panel.getTitledSection (5)),
@@ -278,11 +278,11 @@ TEST_F (SettingsPages, TheProgramPageShowsEightClosedSectionsWithTheirRowsAndDef
     EXPECT_EQ (rowNames (panel.getTitledSection (7)),
                texts ({ TRANS ("Belo brez oznake sorte"), TRANS ("Rdece brez oznake sorte"), TRANS ("Analiza"), TRANS ("dodatno_modeli"),
                         TRANS ("dodatno_kvalitete"), TRANS ("dodatno_ddv"), TRANS ("dodatno_drzave"), TRANS ("dodatno_klavzule"),
-                        TRANS ("dodatno_serije") }));
+                        TRANS ("dodatno_serije"), TRANS ("QuickEditRacun_Password") }));
     juce::StringArray names;
     for (auto& n : rowNames (panel.getTitledSection (7)))
         names.addIfNotAlreadyThere (n);
-    EXPECT_EQ (names.size(), 9) << "no two rows share a name";
+    EXPECT_EQ (names.size(), 10) << "no two rows share a name";
 }
 
 TEST_F (SettingsPages, NoSerialPortLeavesThePortChoiceEmpty)
