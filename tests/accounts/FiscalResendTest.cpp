@@ -64,6 +64,8 @@ protected:
             GTEST_SKIP() << "the fiscal schema is missing";
         }
         service.configure (fiscal.settings(), fiscal.work.get());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
+                                              "(6,0,2017,17,1,20,'2017-03-01 11:00:00')"));
     }
 
     /** A first message of invoice `racunId` that the service refused: the invoice waits with
@@ -136,8 +138,8 @@ TEST_F (FiscalResend, ASecondInvoiceThatFailsStaysWaitingWhileTheOthersAreVerifi
         fiscal.settings().setValue ("furs_url", service.url());
         fiscal.settings().removeValue ("furs_timeout_ms");
         waitingInvoice (1, 41, "A-1");
-        waitingInvoice (2, 51, "A-2");
-        waitingInvoice (5, 61, "A-5");
+        waitingInvoice (5, 51, "A-2");
+        waitingInvoice (6, 61, "A-5");
         const auto before = service.exchanges().size();
 
         RecordedNotices notices;
@@ -152,10 +154,10 @@ TEST_F (FiscalResend, ASecondInvoiceThatFailsStaysWaitingWhileTheOthersAreVerifi
         };
         EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
         EXPECT_EQ (status (1), "40");
-        EXPECT_EQ (status (2), "51");
-        EXPECT_EQ (status (5), "60");
+        EXPECT_EQ (status (5), "51");
+        EXPECT_EQ (status (6), "60");
         EXPECT_EQ (newestEor (1).length(), 36);
-        EXPECT_EQ (newestEor (2), "");
+        EXPECT_EQ (newestEor (5), "");
         ASSERT_EQ (notices.shown.size(), 6) << notices.shown.joinIntoString ("\n");
         EXPECT_EQ (notices.shown[0], "i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "A-1.");
         EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:") + " EOR = "));
@@ -170,7 +172,7 @@ TEST_F (FiscalResend, ASecondInvoiceThatFailsStaysWaitingWhileTheOthersAreVerifi
         }
         // The one that failed is offered again.
         EXPECT_EQ (waitingLabels(), juce::StringArray ({ "A-2" }));
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id IN (1,2,5)"));
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id IN (1,6,5)"));
     }
 }
 
@@ -212,7 +214,7 @@ TEST_F (FiscalResend, OnlyWaitingInvoicesWithAStoredMessageAreOfferedAndACompany
     EXPECT_EQ (fr::resendWaiting (true, none), fr::Outcome::noneWaiting);
     EXPECT_EQ (none.shown, juce::StringArray ({ "i:" + TRANS ("Message") + ":" + TRANS ("No non-fiscalised invoicess!") }));
 
-    waitingInvoice (2, 41, "C-2");
+    waitingInvoice (6, 41, "C-2");
     waitingInvoice (5, 40, "C-5");
     EXPECT_EQ (waitingLabels(), juce::StringArray ({ "C-2" }));
 
@@ -221,13 +223,13 @@ TEST_F (FiscalResend, OnlyWaitingInvoicesWithAStoredMessageAreOfferedAndACompany
     EXPECT_EQ (fr::resendWaiting (false, outside), fr::Outcome::notVatRegistered);
     EXPECT_EQ (outside.shown, juce::StringArray ({ "i:" + TRANS ("Message") + ":" + TRANS ("firma ni ddv zavezanec ne posilja furs") }));
     EXPECT_EQ (service.exchanges().size(), before);
-    EXPECT_EQ (status (2), "41");
+    EXPECT_EQ (status (6), "41");
 }
 
 TEST_F (FiscalResend, AnyExceptionOfOneInvoiceIsShownAndTheNextGoesOnWithNoTransactionHeldMeanwhile)
 {
     waitingInvoice (1, 41, "D-1");
-    waitingInvoice (2, 61, "D-2");
+    waitingInvoice (6, 61, "D-2");
     ScriptedSender sender;
     bool rivalGotTheLock = false;
     sender.act = [&] (const fr::Waiting& w) {
@@ -243,7 +245,7 @@ TEST_F (FiscalResend, AnyExceptionOfOneInvoiceIsShownAndTheNextGoesOnWithNoTrans
     EXPECT_TRUE (rivalGotTheLock);
     EXPECT_TRUE (notices.shown.contains ("w:" + TRANS ("Error") + ":not of our family")) << notices.shown.joinIntoString ("\n");
     EXPECT_EQ (status (1), "41");
-    EXPECT_EQ (status (2), "60");
+    EXPECT_EQ (status (6), "60");
 }
 
 TEST_F (FiscalResend, AStatusThatCannotBeStoredTakesTheEorBackAndSaysSo)

@@ -731,6 +731,8 @@ void PregledBazeRacun::cellClicked (int row, int columnId, const juce::MouseEven
         return;
     if (event.getNumberOfClicks() >= 2)
     {
+        // The document opened is the one clicked, whatever else the table had selected.
+        getTable().selectRow (row);
         selectedRow = element;
         setReferencedRow ("id", element->getStringAttribute ("id"));
         editAction();

@@ -1,7 +1,6 @@
 #include "accounts/gui/QuickEditRacun.h"
 
 #include "accounts/gui/QERTable.h"
-#include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
 
@@ -27,43 +26,59 @@ constexpr const char* kPassword = "plom";
 constexpr juce::juce_wchar kMaskCharacter = 0x2022;
 } // namespace
 
-/** Shows the typed text as dots, in the row and in its editor. */
-class QuickEditRacunProperty::Mask : public LookAndFeel_Vindor,
-                                      public juce::Label::Listener
+/** Keeps the typed text out of the label: the label shows dots, its editor a password field
+    that starts from the typed text. */
+class QuickEditRacunProperty::Mask : public juce::Label::Listener
 {
 public:
-    void drawLabel (juce::Graphics& g, juce::Label& label) override
+    explicit Mask (QuickEditRacunProperty& r) : row (r) {}
+    void labelTextChanged (juce::Label*) override { row.showMasked(); }
+    void editorShown (juce::Label*, juce::TextEditor& editor) override
     {
-        g.fillAll (label.findColour (juce::Label::backgroundColourId));
-        if (! label.isBeingEdited())
-        {
-            const auto font = getLabelFont (label);
-            g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
-            g.setFont (font);
-            const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-            g.drawFittedText (juce::String::repeatedString (juce::String::charToString (kMaskCharacter), label.getText().length()),
-                              area, label.getJustificationType(), 1, label.getMinimumHorizontalScale());
-        }
-        g.setColour (label.findColour (juce::Label::outlineColourId));
-        g.drawRect (label.getLocalBounds());
+        editor.setPasswordCharacter (kMaskCharacter);
+        editor.setText (row.myValue.toString(), false);
     }
-    void labelTextChanged (juce::Label*) override {}
-    void editorShown (juce::Label*, juce::TextEditor& editor) override { editor.setPasswordCharacter (kMaskCharacter); }
+
+private:
+    QuickEditRacunProperty& row;
 };
 
 QuickEditRacunProperty::QuickEditRacunProperty (juce::Value& value, const juce::String& name, juce::Component* ownerComponent)
-    : ValButtonPropertyComponent (value, name, 200, false, 0.3, true), owner (ownerComponent), mask (std::make_unique<Mask>())
+    : ValButtonPropertyComponent (value, name, 200, false, 0.3, true), owner (ownerComponent), mask (std::make_unique<Mask> (*this))
 {
     myValue.referTo (value);
-    getLabel().setLookAndFeel (mask.get());
+    // The label keeps a text of its own (the dots), not the typed one.
+    getLabel().getTextValue().referTo (juce::Value());
     getLabel().addListener (mask.get());
     refresh();
+}
+
+juce::String QuickEditRacunProperty::getText() const
+{
+    return myValue.toString();
+}
+
+void QuickEditRacunProperty::setText (const juce::String& text)
+{
+    myValue = text;
+    showMasked();
+}
+
+void QuickEditRacunProperty::refresh()
+{
+    getButton().setButtonText (getButtonText());
+    showMasked();
+}
+
+void QuickEditRacunProperty::showMasked()
+{
+    const auto dots = juce::String::repeatedString (juce::String::charToString (kMaskCharacter), myValue.toString().length());
+    getLabel().setText (dots, juce::dontSendNotification);
 }
 
 QuickEditRacunProperty::~QuickEditRacunProperty()
 {
     getLabel().removeListener (mask.get());
-    getLabel().setLookAndFeel (nullptr);
 }
 
 juce::String QuickEditRacunProperty::getButtonText() const

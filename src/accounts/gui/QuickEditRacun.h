@@ -26,12 +26,17 @@ public:
 
     void buttonClicked() override;
     juce::String getButtonText() const override;
+    /** The typed text; the row's label only ever shows it as dots. */
+    juce::String getText() const override;
+    void setText (const juce::String& text) override;
+    void refresh() override;
     virtual void openWindow();
     virtual void openEditWindow();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
     class Mask;
+    void showMasked();
     juce::Value myValue;
     juce::Component* owner = nullptr;
     std::unique_ptr<Mask> mask;

@@ -135,12 +135,12 @@ TEST_F (InvoiceListActions, DeleteRemovesOnlyDocumentsNeverIssuedTogetherWithThe
         const char* error;
     };
     const Case cases[] = {
-        { "new and being issued", { 1, 2 }, 1, true, "" },
         { "new with an issued one", { 1, 3 }, 1, false, "Izdanih racunov ne brisemo" },
         { "cancelled", { 4 }, 1, false, "Izdanih racunov ne brisemo" },
         { "being issued but booked", { 5 }, 1, false, "Izdanih racunov ne brisemo" },
         { "nothing chosen", {}, 1, false, "Racun ni izbran" },
         { "the question declined", { 1 }, 0, false, "Napaka pri brisanju" },
+        { "new and being issued", { 1, 2 }, 1, true, "" },
     };
     const auto before = racunAndItems();
     for (const auto& c : cases)
@@ -151,7 +151,8 @@ TEST_F (InvoiceListActions, DeleteRemovesOnlyDocumentsNeverIssuedTogetherWithThe
         list.deselectAllRows();
         for (int id : c.selected)
             list.getTable().selectRow (rowIndexOf (list, id), false, false);
-        answers.then (c.answer);
+        vtest::ScriptedAnswerer person;   // a fresh script: a refused case asks nothing
+        person.then (c.answer);
         list.errorMessage.clear();
         list.doneFlag = true;
         EXPECT_EQ (list.buttonAction (ButtonCode::remove), c.deleted);
@@ -169,7 +170,7 @@ TEST_F (InvoiceListActions, DeleteRemovesOnlyDocumentsNeverIssuedTogetherWithThe
     }
     // The rest stays: the other documents and their items.
     EXPECT_EQ (value ("SELECT count(*) FROM racun"), "6");
-    EXPECT_EQ (value ("SELECT count(*) FROM postavka"), "6");
+    EXPECT_EQ (value ("SELECT count(*) FROM postavka"), "5");
 }
 
 TEST_F (InvoiceListActions, ADeleteThatFailsAtAnyStatementLeavesDocumentsAndItemsAsTheyWere)
@@ -305,7 +306,8 @@ TEST_F (InvoiceListActions, PayActsByTheListsKindAndTheDocumentsState)
 
     // Transfer notes are not paid.
     list.opened.clear();
-    setKind (list, 6);
+    list.setTipPrenosnica();
+    list.reload();
     EXPECT_EQ (pay (8, {}), nullptr);
     EXPECT_TRUE (answers.asked.empty());
     EXPECT_TRUE (list.opened.isEmpty());
@@ -339,6 +341,7 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
         list->cellClicked (rowIndexOf (*list, 1), 15, wtest::mouseAt (*list, 5, 5, 2));
         EXPECT_EQ (list->currentChild.get(), nullptr) << "a double click opens nothing";
         button (PregledBazeRacun::cashReport)->triggerClick();
+        wtest::pump();
         EXPECT_TRUE (log.contains ("okno " + TRANS ("Opomin") + " je se odprto"));
         EXPECT_EQ (list->getSideWindow (PregledBazeRacun::cashReport), nullptr);
     }
@@ -365,6 +368,7 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
     list->paymentWindows = true;
     select (*list, { 3 });
     button (PregledBazeRacun::payRacun)->triggerClick();
+    wtest::pump();
     auto* payment = list->getSideWindow (PregledBazeRacun::payRacun);
     ASSERT_NE (payment, nullptr);
     ASSERT_TRUE (exec ("UPDATE racun SET oznaka='I-3b' WHERE id=3"));
@@ -386,6 +390,7 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
     answers.asked.clear();
     answers.then (2);
     button (PregledBazeRacun::opomin)->triggerClick();
+    wtest::pump();
     ASSERT_EQ (answers.asked.size(), 2u);
     EXPECT_EQ (answers.asked[0].message, TRANS ("opomin_ni_izbran"));
     EXPECT_EQ (answers.asked[1].message, TRANS ("Racun ni izbran"));
@@ -424,6 +429,7 @@ TEST_F (InvoiceListActions, SignRacunSendsTheWaitingInvoicesAndTellsEachOutcome)
     PregledBazeRacun list (true);
     auto* sign = list.getCommandButtons()[list.getCommandCodes().indexOf (PregledBazeRacun::signRacun)];
     sign->triggerClick();
+    wtest::pump();
     ASSERT_EQ (answers.asked.size(), 2u);
     EXPECT_EQ (answers.asked[0].message, TRANS ("trying to resend ") + "I-3.");
     EXPECT_EQ (answers.asked[1].message, TRANS ("Fiscalisation successful:") + " EOR = EOR-1.");
@@ -433,6 +439,7 @@ TEST_F (InvoiceListActions, SignRacunSendsTheWaitingInvoicesAndTellsEachOutcome)
     answers.asked.clear();
     company.tipdavka = false;
     sign->triggerClick();
+    wtest::pump();
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].message, TRANS ("firma ni ddv zavezanec ne posilja furs"));
     setPodjetjeRecord (nullptr);

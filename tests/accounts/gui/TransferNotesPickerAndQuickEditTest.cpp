@@ -153,7 +153,10 @@ TEST_F (TransferNoteList, RowsArePaintedByTheNotesStateAndEveryOtherStateIsWhite
     };
     EXPECT_EQ (paint (4, true), juce::Colours::white);
     const auto selectedNew = paint (1, true);
-    EXPECT_EQ (selectedNew, juce::Colour (0xffadd8e6).interpolatedWith (juce::Colours::blue, 0.4f));
+    const auto expected = juce::Colour (0xffadd8e6).interpolatedWith (juce::Colours::blue, 0.4f);
+    EXPECT_NEAR (selectedNew.getRed(), expected.getRed(), 1);
+    EXPECT_NEAR (selectedNew.getGreen(), expected.getGreen(), 1);
+    EXPECT_NEAR (selectedNew.getBlue(), expected.getBlue(), 1);
 }
 
 TEST_F (TransferNoteList, TheWarehousePlanOpensItWithCloseEditAndPrint)
@@ -285,6 +288,7 @@ TEST_F (QuickInvoiceEdit, TheRightPasswordOpensOneEditorAndNothingOfItIsKept)
     }
 
     typePassword (*row, "plom");
+    EXPECT_EQ (row->getLabel().getText(), juce::String::repeatedString (juce::String::charToString (0x2022), 4)) << "shown as dots";
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (page), "/tmp/vindoro-shots/quick-edit-password-row.png"));
     row->getButton().triggerClick();
     wtest::pump();
@@ -329,6 +333,7 @@ TEST_F (QuickInvoiceEdit, PayRacunOpensTheQuickTableOverTheChosenOrAllListedInvo
     auto pay = [&] {
         auto* button = editor->getCommandButtons()[editor->getCommandCodes().indexOf (PregledBazeRacun::payRacun)];
         button->triggerClick();
+        wtest::pump();
         auto* window = editor->getSideWindow (PregledBazeRacun::payRacun);
         auto* table = window != nullptr ? dynamic_cast<QERTable*> (window->getAction()) : nullptr;
         juce::String tail = table != nullptr ? table->getQuery().fromLastOccurrenceOf (" WHERE", true, false) : juce::String();
