@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fr = vindoro::FiscalResend;
 using Fault = vtest::FiscalStandIn::Fault;
 
@@ -57,12 +61,7 @@ class FiscalResend : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
-        {
-            if (vtest::runningInCI())
-                FAIL() << "the fiscal schema is missing";
-            GTEST_SKIP() << "the fiscal schema is missing";
-        }
+        VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
         service.configure (fiscal.settings(), fiscal.work.get());
         ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
                                               "(6,0,2017,17,1,20,'2017-03-01 11:00:00')"));
@@ -262,4 +261,54 @@ TEST_F (FiscalResend, AStatusThatCannotBeStoredTakesTheEorBackAndSaysSo)
     EXPECT_EQ (status (1), "41");
     EXPECT_EQ (newestEor (1), "");
     EXPECT_EQ (waitingLabels(), juce::StringArray ({ "E-1" }));
+}
+
+TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndWholeRows)
+{
+    waitingInvoice (1, 41, "F-1");
+    const int rowsBefore = fiscal.count ("fuinvoice");
+    service.inject (Fault::hold);
+    // The child opens a connection of its own.
+    SqlitetoXml::disconnect();
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        struct Silent : fr::Notices
+        {
+            void information (const juce::String&, const juce::String&) override {}
+            void warning (const juce::String&, const juce::String&) override {}
+        } silent;
+        fr::resendWaiting (true, silent);
+        _exit (0);
+    }
+    bool posted = false;
+    const auto before = service.exchanges().size();
+    for (int waited = 0; waited < 30000 && ! posted; waited += 10)
+    {
+        posted = service.exchanges().size() > before;
+        if (! posted)
+            juce::Thread::sleep (10);
+    }
+    kill (child, SIGKILL);
+    int childStatus = 0;
+    waitpid (child, &childStatus, 0);
+    ASSERT_TRUE (posted);
+    ASSERT_TRUE (WIFSIGNALED (childStatus));
+
+    // The new message was committed whole before it was sent; nothing of a reply is there.
+    EXPECT_EQ (status (1), "41");
+    EXPECT_EQ (fiscal.count ("fuinvoice"), rowsBefore + 1);
+    const auto newest = fiscal.value ("SELECT max(id) FROM fuinvoice WHERE racunid=1");
+    EXPECT_EQ (fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE id=" + newest), "");
+    EXPECT_EQ (fiscal.value ("SELECT m.opomba FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id=" + newest), "NI ok");
+    const auto waiting = fr::waitingInvoices (fiscal.query);
+    ASSERT_EQ (waiting.size(), 1u);
+    EXPECT_EQ (waiting[0].fuinvoiceId, newest);
+
+    // The next run verifies it.
+    RecordedNotices notices;
+    fr::resendWaiting (true, notices);
+    EXPECT_EQ (status (1), "40");
+    EXPECT_EQ (newestEor (1).length(), 36);
 }

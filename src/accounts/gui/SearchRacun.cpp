@@ -10,23 +10,9 @@ SearchRacun::SearchRacun()
 
 void SearchRacun::cellClicked (int row, int columnId, const juce::MouseEvent& event)
 {
-    // Unlike the invoice list: no busy rule and no document on a double click; the first click
-    // of it has already picked.
-    clickCell (row, columnId, event);
-    auto* element = rowAt (row);
-    if (element == nullptr)
-        return;
-    if (element == selectedRow)
-    {
-        deselectAllRows();
-        return;
-    }
-    selectedRow = element;
-    if (myWindow != nullptr && myWindow->hasButton (ButtonCode::select))
-    {
-        myWindow->setExitValue (ButtonCode::select);
-        notifyKWindowListener();
-    }
+    // The browser's own pick, not the invoice list's: no busy rule and no document on a double
+    // click (its first click has already picked); a click on the picked row takes the pick back.
+    PregledBaze::cellClicked (row, columnId, event);
 }
 
 namespace vindoro

@@ -54,6 +54,15 @@ public:
     bool paymentWindows = false;
 };
 
+/** The list row of the document, -1 when it is not listed. */
+int rowIndexOf (PregledBazeRacun& list, int id)
+{
+    for (int i = 0; i < list.getNumRows(); ++i)
+        if (list.rowAt (i)->getIntAttribute ("id") == id)
+            return i;
+    return -1;
+}
+
 Racun* documentOf (KWindow* window)
 {
     return window != nullptr ? dynamic_cast<Racun*> (window->getAction()) : nullptr;
@@ -106,13 +115,6 @@ protected:
         for (int i = 0; i < list.getNumRows(); ++i)
             if (auto* row = list.rowAt (i); row != nullptr && std::find (ids.begin(), ids.end(), row->getIntAttribute ("id")) != ids.end())
                 list.getTable().selectRow (i, false, false);
-    }
-    static int rowIndexOf (PregledBazeRacun& list, int id)
-    {
-        for (int i = 0; i < list.getNumRows(); ++i)
-            if (list.rowAt (i)->getIntAttribute ("id") == id)
-                return i;
-        return -1;
     }
     void setKind (PregledBazeRacun& list, int kind)
     {
@@ -453,12 +455,7 @@ class InvoiceListFromTheBoard : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
-        {
-            if (vtest::runningInCI())
-                FAIL() << "the fiscal schema is missing";
-            GTEST_SKIP() << "the fiscal schema is missing";
-        }
+        VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
         service.configure (fiscal.settings(), fiscal.work.get());
         juce::LocalisedStrings::setCurrentMappings (
             new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
@@ -478,13 +475,6 @@ protected:
         juce::LocalisedStrings::setCurrentMappings (nullptr);
     }
 
-    static int rowIndexOf (PregledBazeRacun& list, int id)
-    {
-        for (int i = 0; i < list.getNumRows(); ++i)
-            if (list.rowAt (i)->getIntAttribute ("id") == id)
-                return i;
-        return -1;
-    }
 
     vtest::InvoiceFixture fiscal;
     vtest::FiscalStandIn service;
