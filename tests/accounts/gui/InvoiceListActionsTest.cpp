@@ -354,17 +354,23 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
     EXPECT_EQ (list->getSideWindow (PregledBazeRacun::opomin), nullptr);
     EXPECT_FALSE (list->isBusy());
 
-    // A document opened by a double click reports 1: closed, and the list shows what changed.
-    list->cellClicked (rowIndexOf (*list, 1), 15, wtest::mouseAt (*list, 5, 5, 2));
-    auto* document = list->currentChild.get();
-    ASSERT_NE (documentOf (document), nullptr);
-    EXPECT_EQ (documentOf (document)->getRacun().id, 1);
-    ASSERT_TRUE (exec ("UPDATE racun SET oznaka='N-1b' WHERE id=1"));
-    document->setExitValue (ButtonCode::ok);
-    document->notifyListener();
-    wtest::pump (60);
-    EXPECT_EQ (list->currentChild.get(), nullptr);
-    EXPECT_EQ (list->rowAt (rowIndexOf (*list, 1))->getStringAttribute ("oznaka"), "N-1b");
+    // A document opened by a double click reports 1 (saved) or 12 (cancelled): closed, and the
+    // list shows what changed.
+    for (int exit : { ButtonCode::ok, 12 })
+    {
+        SCOPED_TRACE (exit);
+        list->cellClicked (rowIndexOf (*list, 1), 15, wtest::mouseAt (*list, 5, 5, 2));
+        auto* document = list->currentChild.get();
+        ASSERT_NE (documentOf (document), nullptr);
+        EXPECT_EQ (documentOf (document)->getRacun().id, 1);
+        const auto label = "N-1-" + juce::String (exit);
+        ASSERT_TRUE (exec ("UPDATE racun SET oznaka='" + label + "' WHERE id=1"));
+        document->setExitValue (exit);
+        document->notifyListener();
+        wtest::pump (60);
+        EXPECT_EQ (list->currentChild.get(), nullptr) << "closed and forgotten";
+        EXPECT_EQ (list->rowAt (rowIndexOf (*list, 1))->getStringAttribute ("oznaka"), label);
+    }
 
     // The payment dialog: closed with 0 frees its place without a reload, with Save it reloads.
     list->paymentWindows = true;
@@ -378,6 +384,17 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
     payment->notifyListener();
     EXPECT_EQ (list->getSideWindow (PregledBazeRacun::payRacun), nullptr);
     EXPECT_EQ (list->rowAt (rowIndexOf (*list, 3))->getStringAttribute ("oznaka"), "I-3");
+    payment->closeKW();
+    wtest::pump();
+    select (*list, { 3 });
+    button (PregledBazeRacun::payRacun)->triggerClick();
+    wtest::pump();
+    payment = list->getSideWindow (PregledBazeRacun::payRacun);
+    ASSERT_NE (payment, nullptr);
+    payment->setExitValue (ButtonCode::ok);
+    payment->notifyListener();
+    EXPECT_EQ (list->getSideWindow (PregledBazeRacun::payRacun), nullptr);
+    EXPECT_EQ (list->rowAt (rowIndexOf (*list, 3))->getStringAttribute ("oznaka"), "I-3b");
     payment->closeKW();
     wtest::pump();
 
