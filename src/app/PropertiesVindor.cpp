@@ -1,6 +1,7 @@
 #include "app/PropertiesVindor.h"
 
 #include "accounts/gui/ObveznostButtonPropertyComponent.h"
+#include "accounts/gui/QuickEditRacun.h"
 #include "cellar/gui/SerijaButtonPropertyComponent.h"
 
 #include "cellar/gui/SortaButtonPropertyComponent.h"
@@ -274,6 +275,7 @@ void PropertiesVindor::buildSections()
     {
         whiteVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Belo brez oznake sorte"), this, 1);
         redVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Rdece brez oznake sorte"), this, 2);
+        juce::Value quickEditPassword { juce::var (juce::String()) };
 
         panel->addSection (TRANS ("Dodatno"),
                            { whiteVariety, redVariety,
@@ -285,7 +287,9 @@ void PropertiesVindor::buildSections()
                              new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_klavzule"), TRANS ("dodatno_uredi_klavzule"), owner),
                              new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false),
                              new TerjatevButtonPropertyComponent (TRANS ("Edit"), owner),
-                             new ObveznostButtonPropertyComponent (TRANS ("Edit"), owner) },
+                             new ObveznostButtonPropertyComponent (TRANS ("Edit"), owner),
+                             // A value of its own, bound to no setting: the password is never stored.
+                             new QuickEditRacunProperty (quickEditPassword, TRANS ("QuickEditRacun_Password"), owner) },
                            false);
 
         // Showing the stored defaults reports them back here, which writes all four keys: a

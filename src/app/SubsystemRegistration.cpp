@@ -1,6 +1,7 @@
 #include "app/SubsystemRegistration.h"
 
 #include "accounts/gui/AccountsCellTypes.h"
+#include "accounts/gui/AccountsWindows.h"
 #include "cellar/gui/CellarReports.h"
 #include "invoices/ClosingDocumentTotals.h"
 #include "invoices/gui/CashTabbedComponent.h"
@@ -24,6 +25,7 @@ void registerSubsystems()
 
     registerOperationsWindows();
     registerWarehouseWindows();
+    registerAccountsWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
     registerClosingDocumentTotals();

@@ -246,7 +246,7 @@ TEST_F (SettingsPages, TheProgramPageShowsEightClosedSectionsWithTheirRowsAndDef
                                 TRANS ("Background filename"), TRANS ("Select selectioncolor"), TRANS ("Programske datoteke"),
                                 TRANS ("logger_label"), TRANS ("Select nqbuttons") });
     EXPECT_EQ (rowNames (panel.getTitledSection (0)), basic);
-    const int rowsPerSection[] = { 8, 5, 4, 6, 3, 5, 2, 11 };
+    const int rowsPerSection[] = { 8, 5, 4, 6, 3, 5, 2, 12 };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (rowsOf (panel.getTitledSection (i)).size(), rowsPerSection[i]) << sections[i];
     // The last code table is the batch register, opened for editing.
@@ -279,11 +279,11 @@ TEST_F (SettingsPages, TheProgramPageShowsEightClosedSectionsWithTheirRowsAndDef
     EXPECT_EQ (rowNames (panel.getTitledSection (7)),
                texts ({ TRANS ("Belo brez oznake sorte"), TRANS ("Rdece brez oznake sorte"), TRANS ("Analiza"), TRANS ("dodatno_modeli"),
                         TRANS ("dodatno_kvalitete"), TRANS ("dodatno_ddv"), TRANS ("dodatno_drzave"), TRANS ("dodatno_klavzule"),
-                        TRANS ("dodatno_serije"), TRANS ("Edit"), TRANS ("Edit") }));
+                        TRANS ("dodatno_serije"), TRANS ("Edit"), TRANS ("Edit"), TRANS ("QuickEditRacun_Password") }));
     juce::StringArray names;
     for (auto& n : rowNames (panel.getTitledSection (7)))
         names.addIfNotAlreadyThere (n);
-    EXPECT_EQ (names.size(), 10) << "no two code-table rows share a name";
+    EXPECT_EQ (names.size(), 11) << "no two code-table rows share a name";
     juce::StringArray documents;
     for (auto* r : rowsOf (panel.getTitledSection (7)))
         if (auto* b = dynamic_cast<juce::ButtonPropertyComponent*> (r); b != nullptr && r->getName() == TRANS ("Edit"))

@@ -61,12 +61,32 @@ public:
 
     // VindorWindowAction
     bool buttonAction (int code) override;
+    bool okAction() override;
     bool cancelAction() override;
+    bool editAction() override;
+    bool insertAction() override;
     bool printAction() override;
     using PregledBaze::printAction;
     int printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
                      int totalPages) override;
     void prepareToClose() override;
+
+    // PregledBaze
+    bool deleteAction() override;
+    /** The payment of the selected document: the payment dialog's window when one opened, else
+        null (a question answered, a document window opened as the current child, or nothing). */
+    virtual KWindow* payAction();
+
+    // The table
+    void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
+    void returnKeyPressed (int lastRowSelected) override;
+    juce::Component* refreshComponentForCell (int row, int columnId, bool selected, juce::Component* existing) override;
+
+    /** A document window or a side window is open: the button bar, the table and the command
+        buttons wait for it. */
+    bool isBusy() const;
+    /** The window a command button opened and that has not reported yet, else null. */
+    KWindow* getSideWindow (int code) const;
 
     // Listeners
     void buttonClicked (juce::Button* button) override;
@@ -102,6 +122,19 @@ public:
 protected:
     /** Appends a command button with its code and an empty side-window slot. */
     void addCommandButton (const juce::String& label, int code);
+    /** Replaces the legend (null leaves none). */
+    void setLegend (std::unique_ptr<juce::Component> newLegend);
+
+    /** Opens a document window over this list as its current child, with the document buttons. */
+    void openDocument (VindorWindowAction* content);
+
+    // The windows of other rooms this list opens. Each answers the content to open, or null while
+    // that room is not part of the program (then nothing opens and the list stays idle).
+    virtual VindorWindowAction* makeTransferNote (int id);
+    virtual VindorWindowAction* makeReceivedDocument (int id, int kind);
+    virtual VindorWindowAction* makePaymentDialog (juce::XmlElement& row);
+    virtual VindorWindowAction* makeBankStatements();
+    virtual VindorWindowAction* makeCashClosing (int kind, int premiseId, int registerId);
 
 private:
     PregledBazeRacun (bool izdani, vindoro::InvoiceList::Mode mode);
@@ -109,6 +142,11 @@ private:
     void buildTotalsPanels();
     void listenToFilters();
     vindoro::InvoiceList::StoredFilters currentFilters() const;
+    void openSideWindow (int index, const juce::String& title, VindorWindowAction* content, const juce::String& cancelLabel,
+                         int cancelCode);
+    void openReminder (int index);
+    void resendWaiting();
+    void refreshRow (juce::XmlElement& row, int id);
 
     bool izdani = true;
     vindoro::InvoiceList::Mode mode;

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "frame/LookAndFeel_Vindor.h"
+#include "frame/VindorWindow.h"
 #include "warehouse/PlanGeometry.h"
 #include "warehouse/gui/Skladisce.h"
 
@@ -82,14 +83,26 @@ void SkladisceGUI::updateButtons()
 {
     if (buttons[0] != nullptr)
         buttons[0]->setEnabled (canvas != nullptr);
-    // The transfer-note list does not exist yet: its button stays off until it does.
+    // Without the transfer-note list (a program without invoice lists) its button stays off.
     if (buttons[3] != nullptr)
-        buttons[3]->setEnabled (false);
+        buttons[3]->setEnabled (transferNoteListMaker != nullptr);
 }
+
+std::function<VindorWindowAction*()> SkladisceGUI::transferNoteListMaker;
 
 void SkladisceGUI::openPregledPrenosnic()
 {
-    vlog ("SkladisceGUI::openPregledPrenosnic", "WARNING: the transfer-note list is not available");
+    if (transferNoteListMaker == nullptr)
+    {
+        vlog ("SkladisceGUI::openPregledPrenosnic", "WARNING: the transfer-note list is not available");
+        return;
+    }
+    clearButtons();
+    addButton (TRANS ("Close"), ButtonCode::cancel);
+    addButton (TRANS ("Print"), ButtonCode::print);
+    addButton (TRANS ("Edit"), ButtonCode::edit);
+    childWindow = VindorWindow::launchNormal (TRANS ("Pregled Prenosnic"), transferNoteListMaker(), this, this);
+    childKind = kChildPregledPrenosnic;
 }
 
 void SkladisceGUI::initSkladisce (SkladisceRecord record, juce::Component* listener)

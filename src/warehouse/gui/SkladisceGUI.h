@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class Skladisce;
@@ -47,6 +48,9 @@ public:
     virtual void addSkladisce() = 0;
     virtual void arrangeArtikli() {}
     virtual void openPregledPrenosnic();
+    /** Makes the transfer-note list's content; the invoice lists hand it down at start-up. Until
+        then button 4 stays off. */
+    static std::function<VindorWindowAction*()> transferNoteListMaker;
     /** Writes what the plan changed; runs before every button and before another warehouse is shown. */
     virtual void savePositions() {}
 

@@ -288,7 +288,7 @@ TEST_F (PlanWindowDb, ButtonsActOnlyWhileNoChildIsOpen)
     window.show (kGlavno);
     EXPECT_TRUE (window.getButton (1)->isEnabled());
     EXPECT_TRUE (window.getZoomSlider().isEnabled());
-    EXPECT_FALSE (window.getButton (4)->isEnabled());   // the transfer-note list is not there yet
+    EXPECT_TRUE (window.getButton (4)->isEnabled());    // the transfer-note list is handed down at start
 
     window.buttonClicked (window.getButton (1));
     window.buttonClicked (window.getButton (2));

@@ -1,0 +1,68 @@
+#pragma once
+// Sending again every issued invoice still waiting for the tax authority's verification (status
+// 41, 51 or 61): each from its newest fuinvoice row and that row's message, as a subsequent
+// submission. The new message's journal and fuinvoice rows are committed before the exchange;
+// the exchange runs outside any transaction; the verified status (40, 50, 60) is written by the
+// hook that sendMessage runs in its final transaction, so EOR, "OK" and status are kept together
+// or not at all. A failed invoice keeps its waiting status and is offered again at the next run.
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+class SQLtoXml;
+
+namespace vindoro::FiscalResend
+{
+/** The query of the waiting invoices: rrid, rozn, fuid, mesuuid, rstatus. */
+const juce::String& submissionQuery();
+
+/** 40, 50 or 60 for a waiting 41, 51 or 61; 0 for any other status. */
+int verifiedStatus (int waiting);
+
+/** One row of the submission query. */
+struct Waiting
+{
+    int racunId = 0;
+    juce::String label;
+    juce::String fuinvoiceId;
+    juce::String messageUuid;
+    int status = 0;
+};
+
+/** The waiting invoices in the query's order, read whole before anything is sent. */
+std::vector<Waiting> waitingInvoices (SQLtoXml& db);
+
+/** Builds the subsequent submission of one waiting invoice and sends it once; returns the EOR.
+    `onVerified` runs inside the exchange's final transaction. Throws when anything fails. */
+class Sender
+{
+public:
+    virtual ~Sender() = default;
+    virtual juce::String send (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) = 0;
+};
+
+/** The registered sender, else the program's (the fiscal layer's subsequent submission). */
+Sender& getSender();
+/** Registers the sender (not owned); nullptr brings back the program's. Main thread only. */
+void setSender (Sender* sender);
+
+/** What the user is told while the run goes on; texts arrive translated. */
+class Notices
+{
+public:
+    virtual ~Notices() = default;
+    virtual void information (const juce::String& title, const juce::String& text) = 0;
+    virtual void warning (const juce::String& title, const juce::String& text) = 0;
+};
+
+enum class Outcome
+{
+    notVatRegistered, // nothing is sent for a company outside the VAT system
+    noneWaiting,
+    ran
+};
+
+/** The whole run: each waiting invoice announced, sent, and its success or failure told. */
+Outcome resendWaiting (bool companyVatRegistered, Notices& notices);
+} // namespace vindoro::FiscalResend
