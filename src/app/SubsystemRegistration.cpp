@@ -3,6 +3,7 @@
 #include "accounts/gui/AccountsCellTypes.h"
 #include "cellar/gui/CellarReports.h"
 #include "invoices/gui/InvoicesCellTypes.h"
+#include "invoices/gui/InvoicesWindows.h"
 #include "operations/gui/OperationsWindows.h"
 #include "partners/OwnCompany.h"
 #include "partners/gui/PartnersCellTypes.h"
@@ -22,6 +23,7 @@ void registerSubsystems()
 
     registerOperationsWindows();
     registerWarehouseWindows();
+    registerInvoicesWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
 }

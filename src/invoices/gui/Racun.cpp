@@ -234,11 +234,14 @@ void Racun::buildFields()
 
 void Racun::buildToolbar()
 {
-    struct Item { const char* key; int code; };
-    static const Item items[] = { { "DodajArtikel", 2 },     { "DodajVino", 4 },         { "DodajDrugo", 3 },
-                                  { "DodajStoritev", 5 },    { "DodajProsto", 6 },       { "Samoobdavcitev", 7 },
-                                  { "DeletePostavko", 119 }, { "DeletePostavkoVse", 120 }, { "CorrectInvoice", 122 },
-                                  { "CancelInvoice", 123 } };
+    buildToolbar ({ { "DodajArtikel", 2 },     { "DodajVino", 4 },         { "DodajDrugo", 3 },
+                    { "DodajStoritev", 5 },    { "DodajProsto", 6 },       { "Samoobdavcitev", 7 },
+                    { "DeletePostavko", 119 }, { "DeletePostavkoVse", 120 }, { "CorrectInvoice", 122 },
+                    { "CancelInvoice", 123 } });
+}
+
+void Racun::buildToolbar (std::initializer_list<ToolbarItem> items)
+{
     for (const auto& item : items)
     {
         auto* button = itemButtons.add (new juce::TextButton (juce::translate (item.key)));

@@ -222,6 +222,16 @@ public:
     /** A layout that needs more pages for one copy has gone wrong: the print stops there. */
     static constexpr int kMaxPagesPerCopy = 500;
 
+protected:
+    /** One tool-bar button: its translation key and action code. */
+    struct ToolbarItem
+    {
+        const char* key;
+        int code;
+    };
+    /** The tool bar of these buttons, in order, with the print dialog's slot after them. */
+    void buildToolbar (std::initializer_list<ToolbarItem> items);
+
 private:
     void buildFields();
     void buildToolbar();
