@@ -95,8 +95,9 @@ TEST_F (TransferNoteStock, IssuingMovesEachLineIntoTheReceivingWarehouseAndCance
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        exec ("DELETE FROM prenos; DELETE FROM hramba WHERE id<>1; UPDATE hramba SET stevilo=10 WHERE id=1;"
-              "DELETE FROM sqlite_sequence WHERE name='hramba'");
+        for (auto* reset : { "DELETE FROM prenos", "DELETE FROM hramba WHERE id<>1", "UPDATE hramba SET stevilo=10 WHERE id=1",
+                             "DELETE FROM sqlite_sequence WHERE name='hramba'" })
+            exec (reset);
         if (juce::String (c.arrange).isNotEmpty())
             exec (c.arrange);
         storeNote (++id, { { 1, 12, "5" } });

@@ -6,6 +6,7 @@
 #include "frame/ButtonRecord.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/DocumentCodeTables.h"
+#include "invoices/DocumentStock.h"
 #include "invoices/gui/IzjavaValButton.h"
 #include "invoices/gui/PregledBazePostavkaPrenos.h"
 #include "partners/OwnCompany.h"
@@ -416,6 +417,25 @@ void Prenosnica::setEditInsert (bool edit)
     for (auto* party : { kupecComp, prejemnikComp })
         if (party != nullptr)
             party->setEnabled (false);
+}
+
+bool Prenosnica::okAction()
+{
+    // Where the goods go comes before whom they go to: without a receiving warehouse there is no recipient either.
+    if (editable && postavke != nullptr)
+        if (const auto why = DocumentStock (*postavke, false).whyNotBookable (racun.tip); why.isNotEmpty())
+        {
+            setDoneFlag (false);
+            setErrorMessage (juce::translate (why));
+            return false;
+        }
+    const bool wasIssued = racun.status >= 30;
+    const bool result = Racun::okAction();
+    // The stock window or list that opened the note shows the goods where they are now, not only
+    // once the print dialog is closed.
+    if (! wasIssued && racun.status >= 30)
+        notifyKWindowListener();
+    return result;
 }
 
 void Prenosnica::prepareToClose()

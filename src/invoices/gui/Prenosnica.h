@@ -38,6 +38,8 @@ public:
     int printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
                      int totalPages) override;
     void prepareToClose() override;
+    /** Issues the note as the document window does; the opener hears of the moved goods at once. */
+    bool okAction() override;
 
     /** The item list as the note's own. */
     PregledBazePostavkaPrenos* getItems() const;

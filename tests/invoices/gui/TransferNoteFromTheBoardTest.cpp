@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        exec ("INSERT INTO stranka(id,ime,naslov,drzava,tipdavka,tipstranke,active) VALUES (45,'Vinska klet Kos','Vinska cesta 4',185,1,1,1)");
+        exec ("INSERT INTO stranka(id,ime,ulica,drzava,tipdavka,tipstranke,active) VALUES (45,'Vinska klet Kos','Vinska cesta',185,1,1,1)");
         company = party (45);
         exec ("INSERT INTO skladisce(id,ime,konsig,active) VALUES (1,'Glavno',1,1),(2,'Trgovina',1,1)");
         exec ("INSERT INTO artikel(id,ime,tip,cena,ddv,enota,parent,link,active) VALUES (21,'Karton',3,1.2,7,26,1,0,1)");

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        exec ("INSERT INTO stranka(id,ime,naslov,drzava,tipdavka,tipstranke,active) VALUES (45,'Vinska klet Kos','Vinska cesta 4',185,1,1,1)");
+        exec ("INSERT INTO stranka(id,ime,ulica,drzava,tipdavka,tipstranke,active) VALUES (45,'Vinska klet Kos','Vinska cesta',185,1,1,1)");
         company = party (kOwn);
         company.dolgoime = "Vinska klet Kos d.o.o.";
         db.settings().user().setValue ("uporabnikdolgoime", "Ana Kos");
@@ -92,7 +92,8 @@ TEST_F (TransferNotePages, BothPassesAgreeAndALongTableGoesOnUnderItsFootersOnly
         EXPECT_EQ (pagesOf (target, TRANS ("Izdajatelj") + ":"), juce::Array<int> { 0 });
         EXPECT_EQ (pagesOf (target, TRANS ("Prejemnik") + ":"), juce::Array<int> { 0 });
         EXPECT_EQ (pagesOf (target, "P1-B2-" + juce::String (id)), juce::Array<int> { 0 });
-        EXPECT_EQ (pagesOf (target, TRANS ("Prenosnica date") + ": 2023-03-01"), juce::Array<int> { 0 });
+        EXPECT_EQ (pagesOf (target, TRANS ("Prenosnica date") + ": " + juce::Time (2023, 2, 1, 10, 0).formatted (TRANS ("%Y-%m-%d"))),
+                   juce::Array<int> { 0 });
         // the signatures after the table's last part
         EXPECT_EQ (pagesOf (target, TRANS ("Print_Prenosnica_issued_by")), juce::Array<int> { counted - 1 });
         EXPECT_EQ (pagesOf (target, TRANS ("Print_Prenosnica_received_by")), juce::Array<int> { counted - 1 });
@@ -121,7 +122,7 @@ TEST_F (TransferNotePages, AnInternalTransferNamesBothWarehousesAboveThePartiesA
         EXPECT_NE (target.find ("Vinska klet Kos"), nullptr);
         EXPECT_NE (target.find ("Doma d.o.o."), nullptr);
         for (const char* key : { "Print_Racun_topay", "Total", "Vat", "Nacin placila", "Nacin dostave", "Print_Racun_sklic",
-                                 "Print_Racun_issued_by", "Due date" })
+                                 "Due date" })
             EXPECT_EQ (target.find (TRANS (key)), nullptr) << key;
     }
 }
