@@ -91,7 +91,7 @@ TEST_F (TransferNotePages, BothPassesAgreeAndALongTableGoesOnUnderItsFootersOnly
         // company header, parties, title and date on the first page only
         EXPECT_EQ (pagesOf (target, TRANS ("Izdajatelj") + ":"), juce::Array<int> { 0 });
         EXPECT_EQ (pagesOf (target, TRANS ("Prejemnik") + ":"), juce::Array<int> { 0 });
-        EXPECT_EQ (pagesOf (target, "P1-B2-" + juce::String (id)), juce::Array<int> { 0 });
+        EXPECT_EQ (pagesOf (target, TRANS ("Prenosnica") + ": P1-B2-" + juce::String (id)), juce::Array<int> { 0 });
         EXPECT_EQ (pagesOf (target, TRANS ("Prenosnica date") + ": " + juce::Time (2023, 2, 1, 10, 0).formatted (TRANS ("%Y-%m-%d"))),
                    juce::Array<int> { 0 });
         // the signatures after the table's last part
