@@ -456,8 +456,13 @@ private:
                 row->setAttribute ("Kolicina", Litres::fromHundredths (pick (0, out ? stock + 2 : 50000)).toSql());
             }
         }
-        auto list = std::make_shared<SQLtoXml> (std::move (root));
+        return bookLines (std::make_shared<SQLtoXml> (std::move (root)), out);
+    }
 
+    /** Books a document's lines out of or into stock against a journal entry of their own, in one
+        transaction, and keeps the booking for a later reversal; false when refused. */
+    bool bookLines (std::shared_ptr<SQLtoXml> list, bool out)
+    {
         DbTransaction tx;
         if (! tx.isActive())
             return false;
@@ -506,27 +511,7 @@ private:
             const auto have = (juce::int64) fields[2].getDoubleValue();
             row->setAttribute ("Kolicina", juce::String (pick (1, chance (15) ? have + 2 : have)));
         }
-        auto list = std::make_shared<NoteLines> (std::move (root), to);
-
-        DbTransaction tx;
-        if (! tx.isActive())
-            return false;
-        Glavna entry;
-        if (entry.vknjizi (&db, DateTime(), OperationType::goodsMove, remark) < 1)
-            return false;
-        if (! DocumentStock (*list, false).bookOut (entry.id))
-        {
-            tx.rollback();
-            return false;
-        }
-        if (! tx.commit())
-            return false;
-        Booking b;
-        b.entry = entry.id;
-        b.document = list;
-        b.documentOut = true;
-        booked.push_back (b);
-        return true;
+        return bookLines (std::make_shared<NoteLines> (std::move (root), to), true);
     }
 
     bool goods (Booking& b, int smer)

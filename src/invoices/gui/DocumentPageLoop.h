@@ -51,6 +51,18 @@ public:
                                       due (number) ? "PRINTING" : "SKIPPING"));
     }
 
+    /** The footer text, centred in a strip of 5 % of the page at the bottom of the free area
+        (inset on each side), which the strip leaves. */
+    void footer (const juce::String& text, int inset)
+    {
+        auto strip = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (inset);
+        startBlock();
+        setFont (8.0f, false);
+        y = strip.getY();
+        run (text, (float) strip.getX(), (float) strip.getWidth(), 3, juce::Justification::centredTop);
+        draw();
+    }
+
     void startBlock()
     {
         glyphs.clear();

@@ -20,16 +20,6 @@ int Prenosnica::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vi
         return konsigMode ? text : TRANS ("Skladisce") + ": " + warehouse.ime + "\n" + text;
     };
 
-    auto footer = [&] {
-        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-        l.startBlock();
-        l.setFont (8.0f, false);
-        l.y = strip.getY();
-        l.run (getFooterText (l.page + 1, totalPages, true), (float) strip.getX(), (float) strip.getWidth(), 3,
-               juce::Justification::centredTop);
-        l.draw();
-    };
-
     auto titleBlock = [&]() -> PageLoop::Step {
         l.startBlock();
         l.setFont (24.0f, true);
@@ -68,7 +58,7 @@ int Prenosnica::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vi
     };
 
     return l.runPages ([&]() -> PageLoop::Step {
-        footer();
+        l.footer (getFooterText (l.page + 1, totalPages, true), 4);
         if (l.due (692))
             VINDORO_STEP (l.placeHelper (692, [&] (juce::Rectangle<int>& a) { return printer.printHeader (output, l.font, a, &printer); },
                                          false));

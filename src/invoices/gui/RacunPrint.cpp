@@ -131,16 +131,7 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
     juce::Rectangle<int> recapitulationPart;
     int recapitulationPage = -1;
 
-    auto footer = [&]
-    {
-        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (2 * border);
-        l.startBlock();
-        l.setFont (8.0f, false);
-        l.y = strip.getY();
-        l.run (getFooterText (l.page + 1, totalPages, true), (float) strip.getX(), (float) strip.getWidth(), 3,
-               juce::Justification::centredTop);
-        l.draw();
-    };
+    auto footer = [&] { l.footer (getFooterText (l.page + 1, totalPages, true), 2 * border); };
 
     auto partiesBlock = [&]
     { return partiesStep (l, printer, pageArea, 3368, kupecValue.toString(), prejemnikValue.toString()); };
@@ -412,16 +403,7 @@ int Racun::printDobavnica (juce::Rectangle<int> pageArea, myPrint& printer, Vind
     l.space = 2;
     PriceColumnsHidden priceColumns (postavke);
 
-    auto footer = [&]
-    {
-        auto strip = l.area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-        l.startBlock();
-        l.setFont (8.0f, false);
-        l.y = strip.getY();
-        l.run (getFooterText (l.page + 1, totalPages, false), (float) strip.getX(), (float) strip.getWidth(), 3,
-               juce::Justification::centredTop);
-        l.draw();
-    };
+    auto footer = [&] { l.footer (getFooterText (l.page + 1, totalPages, false), 4); };
 
     auto partiesBlock = [&]
     { return partiesStep (l, printer, pageArea, 3869, kupecValue.toString(), prejemnikValue.toString()); };
