@@ -3,6 +3,7 @@
 // follow the warehouses, issuing through the window (a note that could not move is refused with
 // nothing written), a reopened note with both warehouses and its mode, and the stock window's two
 // transfer buttons.
+#include "db/DbTransaction.h"
 #include "frame/VindorWindow.h"
 #include "invoices/gui/DocumentFixture.h"
 #include "invoices/gui/PregledBazePostavkaPrenos.h"
@@ -271,6 +272,35 @@ TEST_F (TransferNoteWindow, IssuedNoteMovesTheGoodsAndReopensWithBothWarehousesA
     EXPECT_FALSE (reopened->konsigMode);
     EXPECT_EQ (reopened->skladiscePrejemnika.id, 2);
     EXPECT_EQ (reopened->skladisceIzdajatelja.id, 1);
+}
+
+TEST_F (TransferNoteWindow, AnAbandonedCorrectionOfAReopenedNoteMovesBothSidesAgain)
+{
+    auto* w = open (0, 6, false);
+    pick (*w, 1);
+    w->postavke->rowAt (0)->setAttribute ("Kolicina", 4);
+    choose (*w, 2);
+    ASSERT_TRUE (w->okAction()) << w->errorMessage;
+    const int id = w->racun.id;
+    wtest::closeOpenWindows();
+    const auto issued = vtest::dumpTables (db.file(), { "hramba", "prenos" });
+
+    // Entering a correction takes the note back as the correcting road does; abandoning it books
+    // it again into the warehouse the reopened note read from its movements.
+    auto* again = open (id, 14, true);
+    {
+        DbTransaction entering;
+        ASSERT_TRUE (again->postavke->vrniZaloge (again->racun.glavna));
+        ASSERT_TRUE (entering.commit());
+    }
+    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1"), "10.0");
+    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=2"), "3.0");
+    again->correctMode = true;
+    again->setEditInsert (true);
+    ASSERT_TRUE (again->cancelAction()) << again->errorMessage;
+    EXPECT_EQ (vtest::dumpTables (db.file(), { "hramba", "prenos" }).size(), issued.size());
+    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1"), "6.0");
+    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=2"), "7.0");
 }
 
 TEST_F (TransferNoteWindow, ANoteThatCouldNotMoveIsNotIssuedAndNothingIsWritten)
