@@ -6,6 +6,7 @@
 #include "invoices/ClosingDocumentTotals.h"
 #include "invoices/gui/CashTabbedComponent.h"
 #include "invoices/gui/InvoicesCellTypes.h"
+#include "invoices/gui/InvoicesWindows.h"
 #include "operations/gui/OperationsWindows.h"
 #include "partners/OwnCompany.h"
 #include "partners/gui/PartnersCellTypes.h"
@@ -25,6 +26,7 @@ void registerSubsystems()
 
     registerOperationsWindows();
     registerWarehouseWindows();
+    registerInvoicesWindows();
     registerAccountsWindows();
 
     setLetterheadSource (ownCompanyLetterhead);

@@ -206,6 +206,8 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
         vlog (method, "ERROR: nepoznano opravilo:" + juce::String (record.tip));
         return stop ("Napaka pri vnosu racuna", issuing);
     }
+    if (const auto why = DocumentStock (list, request.claim).whyNotBookable (record.tip); why.isNotEmpty())
+        return stop (why.toRawUTF8(), issuing);
     if (! request.claim && record.tip != 1)
     {
         refreshLoadedStock (list);

@@ -18,6 +18,7 @@ namespace
 constexpr int kGoods = 2;
 constexpr int kGoodsSet = 3;
 constexpr int kBulkWine = 4;
+constexpr int kTransferNote = 6;
 
 int readInt (const juce::XmlElement& row, const char* name)
 {
@@ -38,6 +39,40 @@ juce::String str (int v) { return juce::String (v); }
 } // namespace
 
 DocumentStock::DocumentStock (SQLtoXml& l, bool isClaim) : list (l), claim (isClaim) {}
+
+bool DocumentStock::isTransferNote() const
+{
+    for (auto* row : liveRowsLastFirst())
+        if (readInt (*row, "rtip") == kTransferNote)
+            return true;
+    return false;
+}
+
+int DocumentStock::receivingWarehouse() const
+{
+    auto* note = dynamic_cast<const TransferNoteLines*> (&list);
+    return note != nullptr ? note->receivingWarehouse() : 0;
+}
+
+juce::String DocumentStock::whyNotBookable (int tip) const
+{
+    if (tip != kTransferNote)
+        return {};
+    // A note whose receiving warehouse was never chosen (or was lost by reopening it before it was
+    // issued) would be numbered and journalled with nothing moved.
+    if (receivingWarehouse() < 1)
+    {
+        vlog ("PregledBazePostavka::razknjiziZaloge", juce::String::formatted (kNoReceivingWarehouse, receivingWarehouse()));
+        return "prenosnica_izberi_skladisce";
+    }
+    for (auto* row : liveRowsLastFirst())
+        if (readInt (*row, "atip") == kBulkWine)
+        {
+            vlog ("PregledBazePostavka::razknjiziZaloge", juce::String::formatted (kNoWineOnNote, row->getStringAttribute ("Naziv").toRawUTF8()));
+            return "prenosnica_ni_za_vino";
+        }
+    return {};
+}
 
 std::vector<juce::XmlElement*> DocumentStock::liveRowsLastFirst() const
 {
@@ -224,10 +259,26 @@ bool DocumentStock::bookOut (int glavna)
         if (readInt (*row, "rtip") == 12)
             q = -q;
         const char* refused = nullptr;
-        if (isGoods (atip))
+        const bool note = readInt (*row, "rtip") == kTransferNote;
+        if (note && atip == kBulkWine)
+        {
+            vlog (method, juce::String::formatted (kNoWineOnNote, row->getStringAttribute ("Naziv").toRawUTF8()));
+            refused = kGoodsFailed;
+        }
+        else if (note && isGoods (atip) && receivingWarehouse() < 1)
+        {
+            vlog (method, juce::String::formatted (kNoReceivingWarehouse, receivingWarehouse()));
+            refused = kGoodsFailed;
+        }
+        else if (isGoods (atip))
         {
             ItemTransfer engine (glavna, &list);
             if (! engine.transfer (Transfer::kOutOf, readInt (*row, "link"), q.wholeUnits(), 0, 0))
+                refused = kGoodsFailed;
+            // The same count goes into the receiving warehouse's entry of that article and bill of
+            // materials, placed there when the warehouse holds none yet.
+            else if (note && ! engine.transfer (Transfer::kInto, receivingWarehouse(), q.wholeUnits(), readInt (*row, "artikel"),
+                                                readInt (*row, "kosovnica")))
                 refused = kGoodsFailed;
         }
         else if (atip == kBulkWine && ! bookWineSplit (Transfer::kOutOf, glavna, *row, toLitres (q)))
@@ -280,7 +331,12 @@ bool DocumentStock::bookIn (int glavna)
 bool DocumentStock::reverse (int glavna, bool out)
 {
     const char* method = out ? "PregledBazePostavka::vrniZaloge" : "PregledBazePostavka::vzemiZaloge";
-    const auto rows = liveRowsLastFirst();
+    const bool note = isTransferNote();
+    auto rows = liveRowsLastFirst();
+    // A transfer note never moved bulk wine, so its wine lines have nothing to take back.
+    if (note)
+        rows.erase (std::remove_if (rows.begin(), rows.end(), [] (auto* row) { return readInt (*row, "atip") == kBulkWine; }),
+                    rows.end());
     if (out)
         for (auto* row : rows)
             if (readInt (*row, "atip") == kBulkWine && isArtikelInactive (readInt (*row, "artikel"), &list))
@@ -309,6 +365,23 @@ bool DocumentStock::reverse (int glavna, bool out)
         reversal.rollback();
         return false;
     };
+    if (out)
+    {
+        // What the entry put into storage entries (a transfer note's receiving side) comes out
+        // again, each entry once, whatever lines led there.
+        auto received = list.sqlFetch ("SELECT DISTINCT hramba FROM prenos WHERE smer=" + str (Transfer::kInto)
+                                       + " AND glavna=" + str (glavna) + " ORDER BY hramba");
+        auto* data = received != nullptr ? received->getChildByName ("DATA") : nullptr;
+        if (data == nullptr)
+            return refuse (kGoodsFailed);
+        for (auto* row : data->getChildIterator())
+        {
+            vlog (method, "dobil sem prejhramba=" + row->getStringAttribute ("hramba"));
+            ItemTransfer engine (glavna, &list);
+            if (! engine.reverseInTransfer (readInt (*row, "hramba"), 0) || reversal.hasFailed())
+                return refuse (kGoodsFailed);
+        }
+    }
     for (int entry : entries)
     {
         ItemTransfer engine (glavna, &list);

@@ -4,7 +4,8 @@
 // such a booking back. Works on the item list's row tree and query object, so issuing, saving and
 // the tests use it without a window; the list's own operations forward to it. Every booking is
 // one savepoint inside the caller's transaction: at the first refused movement it is undone and
-// false returned, so nothing of a refused booking stays.
+// false returned, so nothing of a refused booking stays. A transfer note's lines (document kind 6)
+// are booked on both sides: out of their storage entries and into the receiving warehouse.
 #include "core/Amount.h"
 
 #include <juce_core/juce_core.h>
@@ -13,6 +14,16 @@
 #include <vector>
 
 class SQLtoXml;
+
+/** The lines of a transfer note know where their goods go: the note's item list answers it, so
+    the roads that book or take back any document need nothing of the note's own. */
+class TransferNoteLines
+{
+public:
+    virtual ~TransferNoteLines() = default;
+    /** The receiving warehouse's id; below 1 while none is chosen. */
+    virtual int receivingWarehouse() const = 0;
+};
 
 class DocumentStock
 {
@@ -34,13 +45,19 @@ public:
         an entry could not be had; the rows then hold what they held. */
     bool prepareForSaving();
 
-    /** Books every live stock row out of stock (kinds 0, 6, 12). */
+    /** Why the document of kind `tip` cannot be booked, as a translation key; empty when it can.
+        A transfer note needs its receiving warehouse and moves no bulk wine. Reads only. */
+    juce::String whyNotBookable (int tip) const;
+
+    /** Books every live stock row out of stock (kinds 0, 6, 12); a transfer note's goods rows go
+        on into the receiving warehouse, the entry of their article and bill of materials there. */
     bool bookOut (int glavna);
     /** Books every live stock row into stock (kinds 2, 10). */
     bool bookIn (int glavna);
     /** Takes back bookOut of the same entry: each storage entry and vessel once, exactly what the
-        entry's movements took out of it. Refused before anything moves when a bulk-wine article
-        has been withdrawn. */
+        entry's movements took out of it, and out of every storage entry the journal entry put
+        goods into (a transfer note's receiving side), exactly that. Refused before anything moves
+        when a bulk-wine article has been withdrawn. */
     bool putBack (int glavna);
     /** Takes back bookIn of the same entry: each storage entry and vessel once. */
     bool takeBack (int glavna);
@@ -66,6 +83,8 @@ public:
 
     static constexpr const char* kGoodsFailed = "ERROR:Prenos artiklov ni uspel";
     static constexpr const char* kWineOutFailed = "ERROR:Pretok ni uspel. Nismo uspeli izprazniti vina iz posode. (vnos v tabelo pretok)";
+    static constexpr const char* kNoReceivingWarehouse = "ERROR: skladisce prejemnika ni doloceno:%d";
+    static constexpr const char* kNoWineOnNote = "ERROR: prenosnica ne prenasa razsutega vina, vrstica:%s";
     static constexpr const char* kWineInFailed = "ERROR:Pretok ni uspel. Nismo uspeli napolniti vina v posodo. (vnos v tabelo pretok)";
 
 private:
@@ -73,6 +92,8 @@ private:
     bool bookWineSplit (int smer, int glavna, const juce::XmlElement& row, vindoro::Litres quantity);
     bool bookWineComposition (int glavna, const juce::XmlElement& row);
     bool reverse (int glavna, bool out);
+    bool isTransferNote() const;
+    int receivingWarehouse() const;
 
     SQLtoXml& list;
     bool claim = false;

@@ -65,6 +65,8 @@ juce::String makeRacunOznaka (const RacunRecord& record, bool stevilka)
     const auto received = makePRacunTipChoices();
     for (int i = 0; i < received.size(); ++i)
         kinds.add (received.texts[i], received.codes[i]);
+    // A transfer note is a document of its own kind too: its page and print job carry its name.
+    kinds.add (TRANS ("Prenosnica"), 6);
     return kinds.getText (record.tip) + ": ";
 }
 

@@ -59,9 +59,13 @@ TEST (MainContentComponentTest, ElevenButtonsInBoardOrder)
         EXPECT_EQ (board.getButton (i)->isEnabled(), enabled[i]) << labels[i];
     }
 
-    // The stock window opens without the transfer-note buttons until the transfer note exists.
-    EXPECT_EQ (entries[5].windowButtons.size(), 5u);
+    // The stock window ends its bar with the two transfer-note buttons.
+    EXPECT_EQ (entries[5].windowButtons.size(), 7u);
     EXPECT_EQ (entries[5].windowButtons[2].second, 3);
+    EXPECT_STREQ (entries[5].windowButtons[5].first, "PrenosButton");
+    EXPECT_EQ (entries[5].windowButtons[5].second, 13);
+    EXPECT_STREQ (entries[5].windowButtons[6].first, "PrenosButton2");
+    EXPECT_EQ (entries[5].windowButtons[6].second, 14);
     EXPECT_EQ (entries[10].windowButtons.front().second, 2) << "the cash register closes after a question";
 }
 

@@ -60,7 +60,8 @@ TEST_F (StockFromTheBoard, AWarehouseAndAnArticleKeptFromTheBoard)
     auto* editor = openFromBoard();
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (window->getTitle(), "Zaloge");
-    EXPECT_EQ (wtest::windowButton (*window, "PrenosButton"), nullptr);
+    EXPECT_NE (wtest::windowButton (*window, "PrenosButton"), nullptr);
+    EXPECT_NE (wtest::windowButton (*window, "PrenosButton2"), nullptr);
 
     // A new warehouse becomes the shown one.
     editor->getButton (2)->triggerClick();

@@ -81,7 +81,22 @@ struct Booking
     bool documentOut = false;
 };
 
-enum class Kind { harvest, transfer, loss, writeOff, goodsIn, goodsOut, wineCare, bottling, document, reversal };
+/** Each article's count over all storage entries: a transfer note only moves it between them. */
+juce::StringArray articleTotals (vtest::Reader& f)
+{
+    return f.rows ("SELECT artikel,SUM(stevilo) FROM hramba GROUP BY artikel ORDER BY artikel");
+}
+
+/** A transfer note's lines with the warehouse their goods go to. */
+class NoteLines : public SQLtoXml, public TransferNoteLines
+{
+public:
+    NoteLines (std::unique_ptr<juce::XmlElement> rows, int to) : SQLtoXml (std::move (rows)), warehouse (to) {}
+    int receivingWarehouse() const override { return warehouse; }
+    int warehouse;
+};
+
+enum class Kind { harvest, transfer, loss, writeOff, goodsIn, goodsOut, wineCare, bottling, document, transferNote, reversal };
 
 /** Makes and books random operations on one database, as the booking windows do. */
 class Cellar
@@ -99,11 +114,12 @@ public:
         if (r <= 42) return Kind::transfer;
         if (r <= 50) return Kind::loss;
         if (r <= 57) return Kind::writeOff;
-        if (r <= 70) return Kind::goodsIn;
-        if (r <= 82) return Kind::goodsOut;
-        if (r <= 86) return Kind::wineCare;
-        if (r <= 91) return Kind::bottling;
-        if (r <= 96) return Kind::document;
+        if (r <= 69) return Kind::goodsIn;
+        if (r <= 80) return Kind::goodsOut;
+        if (r <= 84) return Kind::wineCare;
+        if (r <= 89) return Kind::bottling;
+        if (r <= 92) return Kind::document;
+        if (r <= 96) return Kind::transferNote;
         return Kind::reversal;
     }
 
@@ -118,6 +134,8 @@ public:
             return bottling();
         if (kind == Kind::document)
             return document();
+        if (kind == Kind::transferNote)
+            return transferNote();
 
         Booking b;
         DbTransaction tx;
@@ -145,6 +163,7 @@ public:
             case Kind::wineCare:
             case Kind::bottling:
             case Kind::document:
+            case Kind::transferNote:
             case Kind::reversal: break;
         }
         // A refusal is no failed statement: the booking must be undone by hand.
@@ -437,8 +456,13 @@ private:
                 row->setAttribute ("Kolicina", Litres::fromHundredths (pick (0, out ? stock + 2 : 50000)).toSql());
             }
         }
-        auto list = std::make_shared<SQLtoXml> (std::move (root));
+        return bookLines (std::make_shared<SQLtoXml> (std::move (root)), out);
+    }
 
+    /** Books a document's lines out of or into stock against a journal entry of their own, in one
+        transaction, and keeps the booking for a later reversal; false when refused. */
+    bool bookLines (std::shared_ptr<SQLtoXml> list, bool out)
+    {
         DbTransaction tx;
         if (! tx.isActive())
             return false;
@@ -459,6 +483,35 @@ private:
         b.documentOut = out;
         booked.push_back (b);
         return true;
+    }
+
+    /** A transfer note of one or two goods lines from the other warehouse into warehouse 1 or 2;
+        now and then it asks for more than there is, or names no receiving warehouse, and is refused. */
+    bool transferNote()
+    {
+        const int to = chance (5) ? 0 : (int) pick (1, 2);
+        const auto entries = reader.rows ("SELECT id,artikel,stevilo,skladisce,kosovnica FROM hramba WHERE stevilo>=1 AND skladisce<>"
+                                          + juce::String (to) + " ORDER BY id");
+        if (entries.isEmpty())
+            return false;
+        auto root = std::make_unique<juce::XmlElement> ("RESULT");
+        auto* data = root->createNewChildElement ("DATA");
+        const auto lines = pick (1, 2);
+        for (int i = 0; i < lines; ++i)
+        {
+            const auto fields = juce::StringArray::fromTokens (entries[(int) pick (0, entries.size() - 1)], "|", "");
+            auto* row = data->createNewChildElement ("ITEM");
+            row->setAttribute ("rtip", 6);
+            row->setAttribute ("atip", 2);
+            row->setAttribute ("artikel", fields[1]);
+            row->setAttribute ("link", fields[0]);
+            row->setAttribute ("zaloga", fields[2]);
+            row->setAttribute ("skladisce", fields[3]);
+            row->setAttribute ("kosovnica", fields[4]);
+            const auto have = (juce::int64) fields[2].getDoubleValue();
+            row->setAttribute ("Kolicina", juce::String (pick (1, chance (15) ? have + 2 : have)));
+        }
+        return bookLines (std::make_shared<NoteLines> (std::move (root), to), true);
     }
 
     bool goods (Booking& b, int smer)
@@ -502,7 +555,7 @@ TEST (StockConservation, RandomBookingsReversalsAndFaultsKeepStockEqualToItsMove
     constexpr int kSequences = 200;
     constexpr int kSteps = 12;
     std::mt19937 seeds (20170305u);
-    int committed = 0, undone = 0, reversed = 0, restored = 0, bottlings = 0;
+    int committed = 0, undone = 0, reversed = 0, restored = 0, bottlings = 0, transferNotes = 0;
 
     for (int sequence = 0; sequence < kSequences && ! ::testing::Test::HasFailure(); ++sequence)
     {
@@ -523,6 +576,7 @@ TEST (StockConservation, RandomBookingsReversalsAndFaultsKeepStockEqualToItsMove
             const auto kind = cellar.pickKind();
             const auto before = reader.dump (kTables);
             const auto stockBefore = stockOf (reader);
+            const auto articlesBefore = articleTotals (reader);
 
             const bool faulty = cellar.chance (20);
             if (faulty)
@@ -543,6 +597,12 @@ TEST (StockConservation, RandomBookingsReversalsAndFaultsKeepStockEqualToItsMove
             else
             {
                 ++committed;
+                // Every piece a transfer note took out of one entry went into another.
+                if (kind == Kind::transferNote)
+                {
+                    EXPECT_EQ (articleTotals (reader), articlesBefore);
+                    ++transferNotes;
+                }
                 // Now and then the booking is taken back at once: the stock is exactly as before it.
                 if (! faulty && cellar.chance (15))
                 {
@@ -578,6 +638,7 @@ TEST (StockConservation, RandomBookingsReversalsAndFaultsKeepStockEqualToItsMove
     EXPECT_GT (reversed, 50);
     EXPECT_GT (restored, 50);
     EXPECT_GT (bottlings, 30);
+    EXPECT_GT (transferNotes, 5);
 }
 
 TEST (StockConservation, ProcessKilledInTheMiddleOfItsBookingsLeavesConsistentStock)

@@ -14,6 +14,8 @@
 
 using vindoro::vlog;
 
+std::function<KWindow* (bool, juce::Component*)> SkladisceEditor::transferNoteOpener;
+
 SkladisceEditor::SkladisceEditor()
 {
     combo.setEditableText (false);
@@ -75,6 +77,11 @@ bool SkladisceEditor::buttonAction (int code)
         setDoneFlag (true);
         notifyKWindowListener();
         return true;
+    }
+    if (code == ButtonCode::transferNote || code == ButtonCode::transferNote2)
+    {
+        setDoneFlag (false);
+        return openTransferNote (code == ButtonCode::transferNote2);
     }
     if (canvas == nullptr)
     {
@@ -163,8 +170,43 @@ bool SkladisceEditor::deleteArtikel()
     return false;
 }
 
+bool SkladisceEditor::openTransferNote (bool betweenOwners)
+{
+    auto* settings = getUserSettings();
+    // A note is numbered in the premise and register of the workstation.
+    if (settings == nullptr || settings->getIntValue ("oznakapp.id", 0) < 1 || settings->getIntValue ("blagajnaid", 0) < 1)
+    {
+        vlog ("SkladisceEditor::buttonAction", kNoPremise);
+        return true;
+    }
+    if (auto* open = dynamic_cast<juce::Component*> (transferNote.get()))
+    {
+        open->toFront (true);
+        return true;
+    }
+    if (transferNoteOpener == nullptr)
+    {
+        vlog ("SkladisceEditor::buttonAction", "WARNING: the transfer note is not available");
+        return true;
+    }
+    clearButtons();
+    addButton (TRANS ("Close"), ButtonCode::cancel);
+    addButton (TRANS ("Print"), ButtonCode::print);
+    addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
+    transferNote = transferNoteOpener (betweenOwners, this);
+    return true;
+}
+
 void SkladisceEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (auto* note = transferNote.get(); note != nullptr && dynamic_cast<juce::ChangeBroadcaster*> (note) == source)
+    {
+        // Issued or closed: the plan shows the counts as they are now.
+        setArraySkladisca();
+        if (note->getExitValue() == ButtonCode::cancel)
+            transferNote = nullptr;
+        return;
+    }
     auto* window = childWindow.get();
     if (window == nullptr || dynamic_cast<juce::ChangeBroadcaster*> (window) != source)
         return;

@@ -4,6 +4,8 @@
 // time. The main board opens it as "Zaloge".
 #include "warehouse/gui/SkladisceGUI.h"
 
+#include <functional>
+
 class SkladisceEditor : public SkladisceGUI,
                         public juce::ComboBox::Listener
 {
@@ -24,6 +26,13 @@ public:
 
     KWindow* getChildWindow() const { return childWindow.get(); }
     int getChildKind() const { return childKind; }
+    KWindow* getTransferNote() const { return transferNote.get(); }
+
+    /** Opens a new transfer note (between owners when `betweenOwners`) as a non-modal window
+        answering `opener`, and returns it. The note lives above the warehouses, so the invoices
+        hand this in at start; while it is empty the transfer buttons open nothing. */
+    static std::function<KWindow* (bool betweenOwners, juce::Component* opener)> transferNoteOpener;
+    static constexpr const char* kNoPremise = "WARNING: ni dolocenega poslovnega prostora ali blagajne";
 
     /** What childWindow is. */
     static constexpr int kChildAdd = 1;
@@ -37,6 +46,10 @@ protected:
 
 private:
     bool deleteArtikel();
+    bool openTransferNote (bool betweenOwners);
+
+    // The open transfer note: the plan shows what it moved once it is issued.
+    KWindowRef transferNote;
 };
 
 KWindow* launchSkladisceEditor (const juce::String& title, juce::Component* opener, juce::Component* openerSetup);

@@ -1,0 +1,239 @@
+// A transfer note moves goods between warehouses on its issue, all or nothing: each line out of
+// its storage entry and into the receiving warehouse's entry of that article and bill of
+// materials; taking it back moves both sides back, each storage entry once. A note without a
+// receiving warehouse or with bulk wine is never issued.
+#include "IssuingFixture.h"
+
+#include "db/DbTransaction.h"
+#include "invoices/DocumentStock.h"
+
+using invtest::IssuingFixture;
+
+namespace
+{
+/** The note's lines as its item list holds them: the query object with the receiving warehouse. */
+class NoteLines : public SQLtoXml, public TransferNoteLines
+{
+public:
+    int receivingWarehouse() const override { return warehouse; }
+    int warehouse = 0;
+};
+
+class TransferNoteStock : public IssuingFixture
+{
+protected:
+    void SetUp() override
+    {
+        IssuingFixture::SetUp();
+        // Warehouse 1 holds 10 crates on entry 1 (the fixture's 20 set to 10); 2 and 3 are empty of them.
+        exec ("UPDATE hramba SET stevilo=10 WHERE id=1");
+        exec ("INSERT INTO skladisce(id,ime) VALUES (2,'Trgovina'),(3,'Klet')");
+        exec ("INSERT INTO artikel(id,ime,tip,active) VALUES (13,'Kozarec',2,1),(14,'Odprto vino',4,1)");
+    }
+
+    /** A stored draft note with the goods lines given as (storage entry, article, count). */
+    void storeNote (int id, std::initializer_list<std::tuple<int, int, const char*>> lines)
+    {
+        storeDraft (id, 6, 5, id);
+        for (auto& [link, artikel, kolicina] : lines)
+            exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" + juce::String (id)
+                  + ",2," + juce::String (artikel) + "," + juce::String (link) + ",'Z','Zaboj'," + kolicina + ",'kos',0,0,"
+                  + juce::String (invtest::kGeneral) + ")");
+    }
+
+    IssueOutcome issueNote (int id, NoteLines& list)
+    {
+        auto r = requestFor (id, list);
+        return issueDocument (r, list);
+    }
+
+    /** Cancelling as the cancelling road does it: the stored lines read again, taken back in one transaction. */
+    bool takeBack (int id, int warehouse)
+    {
+        NoteLines list;
+        list.warehouse = warehouse;
+        list.sqlQuery (documentItemQuery() + juce::String (id));
+        DbTransaction cancelling;
+        const int glavna = value ("SELECT glavna FROM racun WHERE id=" + juce::String (id)).getIntValue();
+        if (! DocumentStock (list, false).putBack (glavna) || cancelling.hasFailed())
+        {
+            cancelling.rollback();
+            return false;
+        }
+        return cancelling.commit();
+    }
+
+    /** Every storage entry with a count: "entry:warehouse/article=count". */
+    juce::String stock()
+    {
+        return vtest::rowsOf (db.file(), "SELECT id||':'||skladisce||'/'||artikel||'='||CAST(stevilo AS INTEGER) FROM hramba"
+                                         " WHERE stevilo<>0 ORDER BY id")
+            .joinIntoString (" ");
+    }
+};
+} // namespace
+
+TEST_F (TransferNoteStock, IssuingMovesEachLineIntoTheReceivingWarehouseAndCancellingMovesItBack)
+{
+    struct Case
+    {
+        const char* name;
+        const char* arrange;     // SQL run first, or empty
+        const char* issued;      // stock after the issue
+        const char* cancelled;   // stock after taking it back
+    };
+    const Case cases[] = {
+        { "no entry of the article there yet: a new one is placed", "", "1:1/12=5 2:2/12=5", "1:1/12=10" },
+        { "the warehouse's entry of the article takes it",
+          "INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (7,2,12,0,2,1)", "1:1/12=5 7:2/12=7",
+          "1:1/12=10 7:2/12=2" },
+        { "another bill of materials is another entry",
+          "INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (7,2,12,3,2,1)", "1:1/12=5 7:2/12=2 8:2/12=5",
+          "1:1/12=10 7:2/12=2" },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (auto* reset : { "DELETE FROM prenos", "DELETE FROM hramba WHERE id<>1", "UPDATE hramba SET stevilo=10 WHERE id=1",
+                             "DELETE FROM sqlite_sequence WHERE name='hramba'" })
+            exec (reset);
+        if (juce::String (c.arrange).isNotEmpty())
+            exec (c.arrange);
+        storeNote (++id, { { 1, 12, "5" } });
+        NoteLines list;
+        list.warehouse = 2;
+        const auto out = issueNote (id, list);
+        ASSERT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (stock(), c.issued);
+        const auto where = " WHERE r.id=" + juce::String (id);
+        EXPECT_EQ (value ("SELECT g.opravilo||' '||r.status FROM racun AS r JOIN glavna AS g ON g.id=r.glavna" + where), "17 30");
+        EXPECT_EQ (value ("SELECT group_concat(p.smer||'x'||CAST(p.kolicina AS INTEGER),' ') FROM prenos AS p JOIN racun AS r ON "
+                          "r.glavna=p.glavna" + where),
+                   "2x5 1x5");
+
+        ASSERT_TRUE (takeBack (id, 2));
+        EXPECT_EQ (stock(), c.cancelled);
+        EXPECT_EQ (value ("SELECT count(*) FROM prenos"), "0");
+    }
+}
+
+TEST_F (TransferNoteStock, TakingBackReversesEveryStorageEntryOnceWhateverLinesShareIt)
+{
+    // Two lines on one sending entry, and two sending entries of one owner's warehouses ending in
+    // one receiving entry: a reversal per line would put back or take out twice.
+    exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (4,3,12,0,6,1),(5,1,13,0,4,1)");
+    storeNote (1, { { 1, 12, "3" }, { 1, 12, "2" }, { 4, 12, "6" }, { 5, 13, "1" } });
+    NoteLines list;
+    list.warehouse = 2;
+    const auto out = issueNote (1, list);
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (stock(), "1:1/12=5 5:1/13=3 6:2/13=1 7:2/12=11");
+
+    ASSERT_TRUE (takeBack (1, 2));
+    EXPECT_EQ (stock(), "1:1/12=10 4:3/12=6 5:1/13=4");
+    EXPECT_EQ (value ("SELECT count(*) FROM prenos"), "0");
+}
+
+TEST_F (TransferNoteStock, TakingBackIsRefusedWholeWhenTheReceivedGoodsHaveMovedOn)
+{
+    storeNote (1, { { 1, 12, "5" } });
+    NoteLines list;
+    list.warehouse = 2;
+    ASSERT_TRUE (issueNote (1, list).ok);
+    // Someone sold three of the five from the receiving warehouse meanwhile.
+    exec ("UPDATE hramba SET stevilo=2 WHERE skladisce=2");
+    const auto before = tables();
+    EXPECT_FALSE (takeBack (1, 2));
+    EXPECT_EQ (tables(), before);
+}
+
+TEST_F (TransferNoteStock, ANoteWithoutReceivingWarehouseOrWithBulkWineIsNotIssued)
+{
+    struct Case
+    {
+        const char* name;
+        int warehouse;
+        bool bulkWine;
+        const char* error;
+    };
+    const Case cases[] = {
+        // A note reopened before its issue has its parties but not its warehouses: the same stop.
+        { "no receiving warehouse chosen", 0, false, "prenosnica_izberi_skladisce" },
+        { "a bulk-wine line", 2, true, "prenosnica_ni_za_vino" },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        storeNote (++id, { { 1, 12, "5" } });
+        if (c.bulkWine)
+            exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" + juce::String (id)
+                  + ",4,14,5,'V','Vino',10,'l',0,0," + juce::String (invtest::kGeneral) + ")");
+        const auto before = tables();
+        NoteLines list;
+        list.warehouse = c.warehouse;
+        const auto out = issueNote (id, list);
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, c.error);
+        EXPECT_EQ (tables(), before);
+    }
+}
+
+TEST_F (TransferNoteStock, BookingOutsideTheIssueStillRefusesANoteItCannotMove)
+{
+    // The correction road books a note's lines again on its own: the same refusals hold there.
+    storeNote (1, { { 1, 12, "5" } });
+    exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (1,4,14,5,'V','Vino',10,'l',0,0,"
+          + juce::String (invtest::kGeneral) + ")");
+    exec ("INSERT INTO glavna(id,opravilo,datum,dt) VALUES (50,17,'2024-03-01 10:00:00','2024-03-01 10:00:00')");
+    for (int warehouse : { 0, 2 })
+    {
+        SCOPED_TRACE (warehouse);
+        NoteLines list;
+        list.warehouse = warehouse;
+        list.sqlQuery (documentItemQuery() + "1");
+        const auto before = tables();
+        DbTransaction booking;
+        EXPECT_FALSE (DocumentStock (list, false).bookOut (50));
+        booking.rollback();
+        EXPECT_EQ (tables(), before);
+    }
+}
+
+TEST_F (TransferNoteStock, AFaultAtAnyWriteOfIssuingOrCancellingLeavesEveryTableAsBefore)
+{
+    exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (5,1,13,0,4,1),"
+          "(6,2,13,0,1,1)");
+    storeNote (1, { { 1, 12, "3" }, { 1, 12, "2" }, { 5, 13, "4" } });
+    vtest::FaultInjection faults (db.file(), { "racun", "postavka", "hramba", "prenos", "glavna", "host" });
+
+    const auto draft = tables();
+    int n = 1;
+    for (; n < 60; ++n)
+    {
+        SCOPED_TRACE ("issuing, write " + juce::String (n));
+        faults.failWrite (n);
+        NoteLines list;
+        list.warehouse = 2;
+        if (issueNote (1, list).ok)
+            break;
+        EXPECT_EQ (tables(), draft);
+    }
+    EXPECT_GT (n, 8) << "an issue of three lines makes several writes";
+    faults.failWrite (0);
+    EXPECT_EQ (stock(), "1:1/12=5 6:2/13=5 7:2/12=5");
+
+    const auto issued = tables();
+    for (n = 1; n < 60; ++n)
+    {
+        SCOPED_TRACE ("cancelling, write " + juce::String (n));
+        faults.failWrite (n);
+        if (takeBack (1, 2))
+            break;
+        EXPECT_EQ (tables(), issued);
+    }
+    EXPECT_GT (n, 4) << "taking back two sending and two receiving entries makes several writes";
+    faults.failWrite (0);
+    EXPECT_EQ (stock(), "1:1/12=10 5:1/13=4 6:2/13=1");
+}
