@@ -88,12 +88,25 @@ struct OnScreen
     juce::Component& component;
 };
 
-void press (juce::Component& window, int keyCode)
+// The X server hands the focus over asynchronously: on a loaded machine it can arrive a few
+// dispatch rounds after the click or key that asked for it.
+bool focusArrives (juce::Component& c)
+{
+    for (int waited = 0; waited < 5000 && ! c.hasKeyboardFocus (false); waited += 20)
+        pump (20);
+    return c.hasKeyboardFocus (false);
+}
+
+// A key on the plan moves the focus to another tile; the tile selects itself when the focus
+// reaches it, so the key counts as handled once the current tile holds the focus.
+void press (PlanWindow& window, int keyCode)
 {
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
     peer->handleKeyPress (juce::KeyPress (keyCode));
     pump (20);
+    if (auto* tile = window.getCanvas() != nullptr ? window.getCanvas()->getCurrent() : nullptr)
+        focusArrives (*tile);
 }
 
 void mouse (juce::ComponentPeer& peer, juce::Point<int> p, bool down, juce::int64 at)
@@ -225,7 +238,7 @@ TEST_F (PlanWindowDb, KeysReachTheCanvasAndTheViewFollows)
     const auto& tiles = canvas->getArtikli();
     ASSERT_EQ (tiles.size(), 3);
     EXPECT_EQ (canvas->getCurrent(), tiles[2]);
-    EXPECT_TRUE (tiles[2]->hasKeyboardFocus (false));
+    EXPECT_TRUE (focusArrives (*tiles[2]));
     EXPECT_TRUE (tiles[2]->isSelected());
 
     press (window, juce::KeyPress::upKey);
@@ -340,7 +353,7 @@ TEST_F (PlanWindowDb, DragInAReadOnlyWindowOnlyMakesTheTileCurrent)
     EXPECT_EQ (tile->getPosition(), juce::Point<int> (0, 0));
     EXPECT_FALSE (tile->isMoved());
     EXPECT_EQ (window.getCanvas()->getCurrent(), tile);
-    EXPECT_TRUE (tile->hasKeyboardFocus (false));
+    EXPECT_TRUE (focusArrives (*tile));
     window.buttonClicked (window.getButton (1));
     EXPECT_EQ (storedPosition (id), "0,0,0");
 }
