@@ -116,7 +116,9 @@ TEST_F (TransferNoteList, ShowsOnlyNotesWithTheirColumnsWhateverKindTheListsStor
         EXPECT_EQ (visibleColumns (notes), juce::StringArray ({ "Leto", "oznaka", "Kupec", "Naslov" }));
         EXPECT_EQ (notes.getCommandCodes(), juce::Array<int> ({ 1 }));
         EXPECT_FALSE (notes.getTipChoice()->isEnabled());
-        EXPECT_NE (dynamic_cast<RStatusColorsPrenosnica*> (notes.getLegend()), nullptr) << "the notes' own legend";
+        ASSERT_NE (dynamic_cast<RStatusColorsPrenosnica*> (notes.getLegend()), nullptr) << "the notes' own legend";
+        EXPECT_TRUE (notes.getLegend()->isVisible());
+        EXPECT_EQ (notes.getLegend()->getParentComponent(), &notes);
         EXPECT_EQ (notes.rowAt (rowIndexOf (notes, 1))->getStringAttribute ("Naslov"), "Klet Dol");
     }
     // Closing writes under the list's own name.
