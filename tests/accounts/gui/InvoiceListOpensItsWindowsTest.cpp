@@ -23,7 +23,7 @@ namespace
 {
 constexpr int kYes = 1;
 
-class InvoiceListWindows : public ::testing::Test
+class InvoiceListOpensItsWindows : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
 };
 } // namespace
 
-TEST_F (InvoiceListWindows, PayOpensThePaymentDialogOnTheChosenInvoiceAndItsSaveRefreshesTheList)
+TEST_F (InvoiceListOpensItsWindows, PayOpensThePaymentDialogOnTheChosenInvoiceAndItsSaveRefreshesTheList)
 {
     auto* list = openList ("PregledIzdRacunov");
     ASSERT_NE (list, nullptr);
@@ -140,7 +140,7 @@ TEST_F (InvoiceListWindows, PayOpensThePaymentDialogOnTheChosenInvoiceAndItsSave
     EXPECT_EQ (list->getSideWindow (PregledBazeRacun::payRacun), nullptr);
 }
 
-TEST_F (InvoiceListWindows, TheBankStatementsOpenOnceAndKeepTheOtherSideWindowsWaiting)
+TEST_F (InvoiceListOpensItsWindows, TheBankStatementsOpenOnceAndKeepTheOtherSideWindowsWaiting)
 {
     auto* list = openList ("PregledIzdRacunov");
     ASSERT_NE (list, nullptr);
@@ -175,7 +175,7 @@ TEST_F (InvoiceListWindows, TheBankStatementsOpenOnceAndKeepTheOtherSideWindowsW
     EXPECT_NE (list->getSideWindow (PregledBazeRacun::cashReport), nullptr);
 }
 
-TEST_F (InvoiceListWindows, EachClosingClosesItsKindAndTheListClosesItOnceThePrintoutIsDealtWith)
+TEST_F (InvoiceListOpensItsWindows, EachClosingClosesItsKindAndTheListClosesItOnceThePrintoutIsDealtWith)
 {
     struct Case
     {
@@ -217,7 +217,7 @@ TEST_F (InvoiceListWindows, EachClosingClosesItsKindAndTheListClosesItOnceThePri
     EXPECT_EQ (value ("SELECT count(*) FROM zakljucek"), "2");
 }
 
-TEST_F (InvoiceListWindows, ADoubleClickInTheReceivedListOpensTheReceivedDocument)
+TEST_F (InvoiceListOpensItsWindows, ADoubleClickInTheReceivedListOpensTheReceivedDocument)
 {
     auto* list = openList ("PregledRacunov");
     ASSERT_NE (list, nullptr);
