@@ -1,6 +1,7 @@
 // A statement's transactions in their window, as a person uses them: Search books the payments
 // their references name after a Yes and reports the rest line by line; Edit opens a transaction in
-// its editor, whose Save rewrites the row or moves the payment to the document picked for it.
+// its editor, whose Save rewrites the row or moves the payment to the document picked for it in
+// the invoice picker (narrowed to the account holder's documents while the lists' party filter is on).
 // The questions are answered by the scripted answerer, in Slovenian as a user has the program.
 #include "invoices/IssuingFixture.h"
 
