@@ -1002,7 +1002,9 @@ void PregledBazeRacun::buttonClicked (juce::Button* button)
     for (int i = 0; i < sideWindows.size(); ++i)
         if (auto* open = sideWindows[i].get())
         {
-            log ("buttonClicked", juce::String::formatted ("okno %s je se odprto", commandButtons[i]->getButtonText().toRawUTF8()));
+            // Joined, not formatted: the translated label may hold letters such as "č", which
+            // the wide-character formatting drops together with the whole line.
+            log ("buttonClicked", "okno " + commandButtons[i]->getButtonText() + " je se odprto");
             if (auto* window = dynamic_cast<juce::Component*> (open))
             {
                 window->toFront (true);

@@ -1,10 +1,15 @@
 // The windows of other rooms that the invoice lists open: the transfer note, the received
-// document, the payment dialog, the bank statements and the cash-register closings. Until a room
+// document, the payment dialog, the bank statements and the cash-register closings. The list has
+// already chosen the buttons and the title of each; a maker only builds the content. Until a room
 // is part of the program its maker says so in the log and answers null, and the list opens
 // nothing.
 #include "accounts/gui/PregledBazeRacun.h"
 
+#include "accounts/gui/BankaManager.h"
+#include "accounts/gui/PRacun.h"
 #include "core/Log.h"
+#include "fiscal/gui/CashFinalize.h"
+#include "invoices/gui/Racun.h"
 
 namespace
 {
@@ -22,21 +27,22 @@ VindorWindowAction* PregledBazeRacun::makeTransferNote (int id)
 
 VindorWindowAction* PregledBazeRacun::makeReceivedDocument (int id, int kind)
 {
-    return notYet ("makeReceivedDocument", "prejeti dokument " + juce::String (id) + " vrste " + juce::String (kind));
+    return new PRacun (id, kind);
 }
 
 VindorWindowAction* PregledBazeRacun::makePaymentDialog (juce::XmlElement& row)
 {
-    return notYet ("makePaymentDialog", "placilo racuna " + row.getStringAttribute ("id"));
+    // The dialog reads the row only while it is built; the list refreshed it from the database
+    // just before.
+    return new Racun::Placaj (&row);
 }
 
 VindorWindowAction* PregledBazeRacun::makeBankStatements()
 {
-    return notYet ("makeBankStatements", "okno bancnih izpiskov");
+    return new BankaManager();
 }
 
 VindorWindowAction* PregledBazeRacun::makeCashClosing (int kind, int premiseId, int registerId)
 {
-    return notYet ("makeCashClosing", "zakljucek blagajne " + juce::String (kind) + " (" + juce::String (premiseId) + ", "
-                                          + juce::String (registerId) + ")");
+    return new CashFinalize (kind, premiseId, registerId);
 }

@@ -1,6 +1,6 @@
 #include "accounts/gui/PregledPrenosnic.h"
 
-#include "core/Log.h"
+#include "accounts/gui/RStatusColorsPrenosnica.h"
 
 namespace
 {
@@ -24,11 +24,9 @@ PregledPrenosnic::PregledPrenosnic()
 
 juce::Component* PregledPrenosnic::createStatusLegend()
 {
-    // The notes' own legend belongs to the received-documents room; until it is there the list
-    // shows none rather than the invoices' one, whose states mean other things here.
-    vindoro::vlog ("PregledPrenosnic::createStatusLegend", "WARNING: legenda prenosnic se ni na voljo");
-    setLegend (nullptr);
-    return nullptr;
+    // The notes' own states, not the invoices': the same numbers mean other things here.
+    setLegend (std::make_unique<RStatusColorsPrenosnica>());
+    return getLegend();
 }
 
 vindoro::InvoiceList::RowColour PregledPrenosnic::rowColour (int status)

@@ -1,6 +1,7 @@
 #include "accounts/gui/TransakcijaEditor.h"
 
 #include "accounts/TransakcijaSave.h"
+#include "accounts/gui/SearchRacun.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
@@ -9,14 +10,11 @@
 #include "partners/PaymentReferences.h"
 #include "partners/gui/IBANButtonPropertyComponent.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
-#include "widgets/PregledBaze.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 namespace
 {
 constexpr const char* kStoredDateFormat = "%Y-%m-%d %H:%M:%S";
-// The holder of accounts that name nobody: their documents are not a customer's.
-constexpr int kNoParty = 1;
 } // namespace
 
 TransakcijaEditor::TransakcijaEditor (const TransakcijaRecord& transakcija) : edited (transakcija), opened (transakcija)
@@ -91,12 +89,6 @@ bool TransakcijaEditor::okAction()
 }
 
 //==============================================================================
-TransakcijaEditor::TVB::SearchMaker& TransakcijaEditor::TVB::searchMaker()
-{
-    static SearchMaker maker;
-    return maker;
-}
-
 TransakcijaEditor::TVB::TVB (const juce::Value& label, const RacunRecord& record, const juce::String& name, TransakcijaEditor* editor)
     : ValButtonPropertyComponent (label, name, 200, false, 0.2, false), labelValue (label), racun (record), owner (editor)
 {
@@ -114,20 +106,9 @@ void TransakcijaEditor::TVB::buttonClicked()
 
 void TransakcijaEditor::TVB::openPicker()
 {
-    const char* method = "TransakcijaEditor::TVB::openPicker";
-    if (searchMaker() == nullptr)
-    {
-        vindoro::vlog (method, "WARNING: iskanje racunov (SearchRacun) se ni povezano");
-        return;
-    }
-    clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
-    addButton (TRANS ("Select"), ButtonCode::select, false);
-    const int kupec = racun.kupecracun > kNoParty ? racun.kupecracun : 0;
-    auto* search = searchMaker() (kupec);
-    if (search == nullptr)
-        return;
-    currentChild = VindorWindow::launchNormal (TRANS ("SearchRacun"), search, owner, this);
+    // The picker narrows the list to a real customer; the holder of accounts that name nobody
+    // (party 1) is not one, so it lists every document.
+    vindoro::launchInvoicePicker (owner, *this, this, racun.kupecracun);
 }
 
 void TransakcijaEditor::TVB::changeListenerCallback (juce::ChangeBroadcaster* source)

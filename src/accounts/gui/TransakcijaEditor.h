@@ -10,11 +10,8 @@
 #include "widgets/ValButtonPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 
-#include <functional>
-
 class CalendarButtonPropertyComponent;
 class IBANButtonPropertyComponent;
-class PregledBaze;
 
 class TransakcijaEditor : public juce::Component,
                           public VindorWindowAction,
@@ -35,11 +32,6 @@ public:
                 public VindorWindowSetup
     {
     public:
-        /** Makes the invoice search browser for a customer (0: every customer). Until the program
-            hands one in at start-up the button only logs and opens nothing. */
-        using SearchMaker = std::function<PregledBaze* (int kupec)>;
-        static SearchMaker& searchMaker();
-
         TVB (const juce::Value& label, const RacunRecord& racun, const juce::String& name, TransakcijaEditor* owner);
         ~TVB() override;
 

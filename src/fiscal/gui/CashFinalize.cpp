@@ -90,19 +90,6 @@ void CashFinalize::setTabsMaker (TabsMaker maker)
     tabsMaker() = std::move (maker);
 }
 
-VindorWindow* CashFinalize::open (int kind, VindorWindowSetup& opener, juce::Component& openerComponent)
-{
-    auto* user = getUserSettings();
-    const int premise = user != nullptr ? user->getIntValue ("oznakapp.id", 0) : 0;
-    const int cashRegister = user != nullptr ? user->getIntValue ("blagajnaid", 0) : 0;
-    opener.clearButtons();
-    opener.addButton (TRANS ("Cancel"), 0);
-    opener.addButton (TRANS ("Print"), 8);
-    opener.addButton (TRANS ("OK"), 1);
-    return VindorWindow::launchNormal (TRANS (kind == 1 ? "CashReport" : "AllReport"), new CashFinalize (kind, premise, cashRegister),
-                                       &openerComponent, &openerComponent);
-}
-
 CashFinalize::CashFinalize (int k, int p, int r) : kind (k), premise (p), cashRegister (r), panel (this)
 {
     log ("CashFinalize", "entering");

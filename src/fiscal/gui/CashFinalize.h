@@ -13,7 +13,6 @@
 
 class CalendarButtonPropertyComponent;
 class PregledBaze;
-class VindorWindow;
 
 class CashFinalize : public juce::Value::Listener,
                      public VindorWindowSetup,
@@ -30,13 +29,9 @@ public:
     static constexpr int kPrintFlags = 15;
     static constexpr const char* kPrintPrefix = "printblagajna";
 
-    /** Opens the closing of `kind` for the workstation's premise and register (settings "oznakapp.id"
-        and "blagajnaid") as the issued-invoice list does: a non-modal window titled with the
-        translation of "CashReport" (kind 1) or "AllReport" (kind 2), its bar Cancel 0, Print 8,
-        OK 1 (the opener's button list is replaced), `opener` hearing its answers. */
-    static VindorWindow* open (int kind, VindorWindowSetup& opener, juce::Component& openerComponent);
-
-    /** Kind 1 (cash register) or 2 (other invoices), for the premise and register ids. */
+    /** Kind 1 (cash register) or 2 (other invoices), for the premise and register ids. The
+        issued-invoice list opens it for the workstation's premise and register, titled "CashReport"
+        or "AllReport", with the bar Cancel 0, Print 8, OK 1. */
     CashFinalize (int kind, int premise, int cashRegister);
     ~CashFinalize() override;
 

@@ -27,8 +27,9 @@
 
 namespace
 {
-/** The list with the rooms that are not part of the program yet standing in: it records what it
-    was asked to open and, for the payment dialog, can open a plain window. */
+/** The list with the windows of other rooms standing in, so its own rules are seen apart from
+    theirs: it records what it was asked to open and, for the payment dialog, can open a plain
+    window. */
 class RecordingList : public PregledBazeRacun
 {
 public:

@@ -1,10 +1,12 @@
 // A statement's transactions in their window, as a person uses them: Search books the payments
 // their references name after a Yes and reports the rest line by line; Edit opens a transaction in
-// its editor, whose Save rewrites the row or moves the payment to the document picked for it.
+// its editor, whose Save rewrites the row or moves the payment to the document picked for it in
+// the invoice picker (narrowed to the account holder's documents while the lists' party filter is on).
 // The questions are answered by the scripted answerer, in Slovenian as a user has the program.
 #include "invoices/IssuingFixture.h"
 
 #include "accounts/gui/PregledBazeTransakcija.h"
+#include "accounts/gui/SearchRacun.h"
 #include "accounts/gui/TransakcijaEditor.h"
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
@@ -51,7 +53,6 @@ protected:
     }
     void TearDown() override
     {
-        TransakcijaEditor::TVB::searchMaker() = nullptr;
         wtest::closeOpenWindows();
         IssuingFixture::TearDown();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
@@ -119,30 +120,14 @@ TEST_F (StatementTransactions, AStatementWithoutReferencesReportsOnlyItsHeading)
 }
 
 //==============================================================================
-/** The invoice search the picker opens, as the program will hand it in: a list of the documents,
-    narrowed to a customer when one is given. */
-class PickerSearch
-{
-public:
-    PickerSearch()
-    {
-        TransakcijaEditor::TVB::searchMaker() = [this] (int kupec) -> PregledBaze* {
-            customers.add (kupec);
-            static const TableColumnSpec spec ("izdaniracuni_", { { "oznaka", CellType::text, 20 } }, { "id" });
-            last = new PregledBaze ("SELECT id,oznaka FROM racun" + (kupec > 0 ? " WHERE kupecracun=" + String (kupec) : String()), false, spec);
-            return last;
-        };
-    }
-    juce::Array<int> customers;
-    PregledBaze* last = nullptr;
-};
-
 class TransactionEditing : public StatementTransactions
 {
 protected:
     void SetUp() override
     {
         StatementTransactions::SetUp();
+        // The picker starts from the invoice list's stored filters: the documents' year.
+        db.settings().user().setValue ("PregledBazeRacun:leto", "2024");
         host = std::make_unique<juce::Component>();
         host->setSize (900, 300);
         transactions = std::make_unique<PregledBazeTransakcija> (kStatement, true);
@@ -168,6 +153,35 @@ protected:
         return dynamic_cast<VindorWindow*> (transactions->currentChild.get());
     }
     static TransakcijaEditor* editorOf (VindorWindow* window) { return dynamic_cast<TransakcijaEditor*> (window->getAction()); }
+
+    /** Presses the editor's invoice button; the picker it opened, or null. */
+    static SearchRacun* openPicker (TransakcijaEditor::TVB& tvb)
+    {
+        tvb.getButton().triggerClick();
+        wtest::pump();
+        auto* child = tvb.currentChild.get();
+        return child != nullptr ? dynamic_cast<SearchRacun*> (child->getAction()) : nullptr;
+    }
+    /** A click on the document's row in the picker. */
+    static void pick (SearchRacun& picker, int racunId)
+    {
+        for (int i = 0; i < picker.getNumRows(); ++i)
+            if (picker.rowAt (i)->getIntAttribute ("id") == racunId)
+            {
+                picker.cellClicked (i, 15, wtest::mouseAt (picker.getTable(), 5, 5, 1));
+                wtest::pump (60);
+                return;
+            }
+        ADD_FAILURE() << "document " << racunId << " is not listed";
+    }
+    static StringArray listedIds (PregledBaze& list)
+    {
+        StringArray ids;
+        for (int i = 0; i < list.getNumRows(); ++i)
+            ids.add (list.rowAt (i)->getStringAttribute ("id"));
+        ids.sort (false);
+        return ids;
+    }
 
     void save (VindorWindow* window)
     {
@@ -225,37 +239,32 @@ TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
     transactions->reloadData();
     answers.asked.clear();
 
-    PickerSearch picker;
     auto* window = edit (60);
     ASSERT_NE (window, nullptr);
     auto* tvb = editorOf (window)->getInvoiceButton();
     EXPECT_EQ (tvb->getText(), "P1-B2-1");
-    tvb->getButton().triggerClick();
-    wtest::pump();
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
     auto* searchWindow = dynamic_cast<VindorWindow*> (tvb->currentChild.get());
-    ASSERT_NE (searchWindow, nullptr);
-    EXPECT_EQ (searchWindow->getName(), TRANS ("SearchRacun"));
-    EXPECT_EQ (picker.customers, juce::Array<int> { 0 }) << "a linked transaction searches every document";
+    EXPECT_EQ (searchWindow->getTitle(), TRANS ("SearchRacun"));
+    EXPECT_NE (wtest::windowButton (*searchWindow, TRANS ("Close")), nullptr);
+    EXPECT_TRUE (searchWindow->hasButton (ButtonCode::select));
+    EXPECT_EQ (listedIds (*picker), StringArray ({ "1", "3", "4" })) << "the issued documents of the stored year";
 
-    // Select without a row keeps the search open and the document unchanged.
+    // A Select that finds no row keeps the search open and the document unchanged.
     searchWindow->setExitValue (ButtonCode::select);
-    picker.last->notifyKWindowListener();
+    picker->notifyKWindowListener();
     wtest::pump();
     EXPECT_EQ (tvb->currentChild.get(), searchWindow);
     EXPECT_EQ (tvb->getRacun().id, 1);
 
-    // Choosing document 3's row picks it and closes the search.
-    int row = -1;
-    for (int i = 0; i < picker.last->getNumRows(); ++i)
-        if (picker.last->rowAt (i)->getIntAttribute ("id") == 3)
-            row = i;
-    ASSERT_GE (row, 0);
-    picker.last->cellClicked (row, 1, wtest::mouseAt (picker.last->getTable(), 5, 5, 1));
-    wtest::pump (60);
+    // A click on document 3's row picks it and closes the search.
+    pick (*picker, 3);
     EXPECT_EQ (tvb->currentChild.get(), nullptr);
     EXPECT_EQ (tvb->getRacun().id, 3);
     EXPECT_EQ (tvb->getText(), "P1-B2-3");
 
+    // Save takes the payment back from 1, books it on 3 and links the transaction to 3.
     save (window);
     EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:60:100.00 4:30:0.00");
     EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "3");
@@ -270,16 +279,12 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
     transactions->reloadData();
     const auto before = tables();
 
-    PickerSearch picker;
     auto* window = edit (60);
     ASSERT_NE (window, nullptr);
     auto* tvb = editorOf (window)->getInvoiceButton();
-    tvb->getButton().triggerClick();
-    wtest::pump();
-    for (int i = 0; i < picker.last->getNumRows(); ++i)
-        if (picker.last->rowAt (i)->getIntAttribute ("id") == 3)
-            picker.last->cellClicked (i, 1, wtest::mouseAt (picker.last->getTable(), 5, 5, 1));
-    wtest::pump (60);
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 3);
     ASSERT_EQ (tvb->getRacun().id, 3);
 
     answers.asked.clear();
@@ -291,42 +296,60 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 
 TEST_F (TransactionEditing, AnUnlinkedTransactionSearchesItsHoldersDocuments)
 {
-    PickerSearch picker;
+    // Another customer's invoice, and the party section of the lists' filters open.
+    storeDraft (5, 0, 5, 5);
+    exec ("UPDATE racun SET status=30, kupecracun=41 WHERE id=5");
+    db.settings().user().setValue ("PregledBazeRacun:usestranka", 1);
     struct Case
     {
         int transakcija;
-        int customer;
+        int party;               // the picker's party filter
+        const char* listed;
     };
-    // 62's account is held by customer 40; 70's by nobody in particular (party 1).
-    for (const auto& c : { Case { 62, 40 }, Case { 70, 0 } })
+    // 62's account is held by customer 40; 70's by nobody in particular (party 1): every document.
+    for (const auto& c : { Case { 62, 40, "1 3 4" }, Case { 70, 1, "1 3 4 5" } })
     {
         SCOPED_TRACE (c.transakcija);
+        // A closed picker keeps its filters as the lists' own: each case starts from none.
+        db.settings().user().setValue ("PregledBazeRacun:strankaid", 1);
         if (c.transakcija == 70)
         {
             transactions = std::make_unique<PregledBazeTransakcija> (31, true);
             host->addAndMakeVisible (*transactions);
         }
-        picker.customers.clear();
         auto* window = edit (c.transakcija);
         ASSERT_NE (window, nullptr);
-        editorOf (window)->getInvoiceButton()->getButton().triggerClick();
-        wtest::pump();
-        EXPECT_EQ (picker.customers, juce::Array<int> { c.customer });
+        auto* picker = openPicker (*editorOf (window)->getInvoiceButton());
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->getFilter().partyId, c.party);
+        EXPECT_EQ (listedIds (*picker).joinIntoString (" "), c.listed);
         wtest::closeOpenWindows();
     }
 }
 
-TEST_F (TransactionEditing, WithoutAnInvoiceSearchThePickerOpensNothing)
+TEST_F (TransactionEditing, ThePickerOpensOnceAndItsCloseKeepsTheDocument)
 {
     auto* window = edit (62);
     ASSERT_NE (window, nullptr);
     auto* tvb = editorOf (window)->getInvoiceButton();
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    auto* searchWindow = dynamic_cast<VindorWindow*> (tvb->currentChild.get());
+
+    // A second press while it is open opens no second one.
     const int windows = wtest::openWindowCount();
-    vtest::LogCapture log;
-    tvb->getButton().triggerClick();
-    wtest::pump();
+    EXPECT_EQ (openPicker (*tvb), picker);
     EXPECT_EQ (wtest::openWindowCount(), windows);
-    EXPECT_TRUE (log.contains ("SearchRacun"));
+
+    // Close: nothing picked, the button is free again and a press opens a fresh picker.
+    auto* close = wtest::windowButton (*searchWindow, TRANS ("Close"));
+    ASSERT_NE (close, nullptr);
+    close->triggerClick();
+    wtest::pump (60);
+    EXPECT_EQ (tvb->currentChild.get(), nullptr);
+    EXPECT_LT (tvb->getRacun().id, 1);
+    EXPECT_EQ (tvb->getText(), "");
+    EXPECT_NE (openPicker (*tvb), nullptr);
 }
 
 TEST_F (TransactionEditing, ClicksChooseTakeBackAndOpen)

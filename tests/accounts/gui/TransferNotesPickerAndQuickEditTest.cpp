@@ -5,6 +5,7 @@
 #include "accounts/gui/PregledPrenosnic.h"
 #include "accounts/gui/QERTable.h"
 #include "accounts/gui/QuickEditRacun.h"
+#include "accounts/gui/RStatusColorsPrenosnica.h"
 #include "accounts/gui/SearchRacun.h"
 #include "app/PropertiesVindor.h"
 #include "frame/VindorWindow.h"
@@ -115,7 +116,9 @@ TEST_F (TransferNoteList, ShowsOnlyNotesWithTheirColumnsWhateverKindTheListsStor
         EXPECT_EQ (visibleColumns (notes), juce::StringArray ({ "Leto", "oznaka", "Kupec", "Naslov" }));
         EXPECT_EQ (notes.getCommandCodes(), juce::Array<int> ({ 1 }));
         EXPECT_FALSE (notes.getTipChoice()->isEnabled());
-        EXPECT_EQ (notes.getLegend(), nullptr) << "not the invoices' legend";
+        ASSERT_NE (dynamic_cast<RStatusColorsPrenosnica*> (notes.getLegend()), nullptr) << "the notes' own legend";
+        EXPECT_TRUE (notes.getLegend()->isVisible());
+        EXPECT_EQ (notes.getLegend()->getParentComponent(), &notes);
         EXPECT_EQ (notes.rowAt (rowIndexOf (notes, 1))->getStringAttribute ("Naslov"), "Klet Dol");
     }
     // Closing writes under the list's own name.

@@ -26,14 +26,19 @@
 
 namespace
 {
-/** Opens the closing as the invoice list does: Cancel 0, Print 8, OK 1. */
+/** Opens the closing as the invoice list does: its title, Cancel 0, Print 8, OK 1, for the premise
+    and register the settings of the fixture name. */
 class Opener : public juce::Component,
                public VindorWindowSetup
 {
 public:
     CashFinalize* open (int kind)
     {
-        currentChild = CashFinalize::open (kind, *this, *this);
+        clearButtons();
+        addButton (TRANS ("Cancel"), 0);
+        addButton (TRANS ("Print"), 8);
+        addButton (TRANS ("OK"), 1);
+        currentChild = VindorWindow::launchNormal (TRANS (kind == 1 ? "CashReport" : "AllReport"), new CashFinalize (kind, 3, 2), this, this);
         wtest::pump();
         auto* w = window();
         return w != nullptr ? dynamic_cast<CashFinalize*> (w->getAction()) : nullptr;
