@@ -335,7 +335,8 @@ void Porocilo::buttonClicked (juce::Button* button)
     for (int i = 0; i < buttonWindows.size(); ++i)
         if (buttonWindows[i].get() != nullptr)
         {
-            log ("buttonClicked", juce::String::formatted ("okno %s je se odprto", buttons[i]->getButtonText().toRawUTF8()));
+            // Joined, not formatted: a caption with a Slovenian letter would empty a formatted line.
+            log ("buttonClicked", "okno " + buttons[i]->getButtonText() + " je se odprto");
             return;
         }
     const int index = buttons.indexOf (dynamic_cast<juce::TextButton*> (button));
