@@ -5,6 +5,7 @@
 #include "accounts/gui/PregledBazeRacun.h"
 
 #include "core/Log.h"
+#include "invoices/gui/Prenosnica.h"
 
 namespace
 {
@@ -17,7 +18,9 @@ VindorWindowAction* notYet (const char* method, const juce::String& what)
 
 VindorWindowAction* PregledBazeRacun::makeTransferNote (int id)
 {
-    return notYet ("makeTransferNote", "prenosnica " + juce::String (id));
+    constexpr int kOpenStored = 14;
+    // A stored note: an issued one reads its mode back from its parties.
+    return new Prenosnica (id, kOpenStored, true);
 }
 
 VindorWindowAction* PregledBazeRacun::makeReceivedDocument (int id, int kind)
