@@ -34,6 +34,14 @@ protected:
         exec ("INSERT INTO artikel(id,ime,tip,active) VALUES (13,'Kozarec',2,1),(14,'Odprto vino',4,1)");
     }
 
+    /** Entry 1 alone again with its 10 crates, no movements, the next entry placed as number 2. */
+    void resetStock()
+    {
+        for (auto* reset : { "DELETE FROM prenos", "DELETE FROM hramba WHERE id<>1", "UPDATE hramba SET stevilo=10 WHERE id=1",
+                             "DELETE FROM sqlite_sequence WHERE name='hramba'" })
+            exec (reset);
+    }
+
     /** A stored draft note with the goods lines given as (storage entry, article, count). */
     void storeNote (int id, std::initializer_list<std::tuple<int, int, const char*>> lines)
     {
@@ -98,9 +106,7 @@ TEST_F (TransferNoteStock, IssuingMovesEachLineIntoTheReceivingWarehouseAndCance
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        for (auto* reset : { "DELETE FROM prenos", "DELETE FROM hramba WHERE id<>1", "UPDATE hramba SET stevilo=10 WHERE id=1",
-                             "DELETE FROM sqlite_sequence WHERE name='hramba'" })
-            exec (reset);
+        resetStock();
         if (juce::String (c.arrange).isNotEmpty())
             exec (c.arrange);
         storeNote (++id, { { 1, 12, "5" } });
@@ -138,7 +144,7 @@ TEST_F (TransferNoteStock, TakingBackReversesEveryStorageEntryOnceWhateverLinesS
     EXPECT_EQ (value ("SELECT count(*) FROM prenos"), "0");
 }
 
-TEST_F (TransferNoteStock, TakingBackIsRefusedWholeWhenTheReceivedGoodsHaveMovedOn)
+TEST_F (TransferNoteStock, TakingBackOrCancellingIsRefusedWholeWhenTheReceivedGoodsHaveMovedOn)
 {
     storeNote (1, { { 1, 12, "5" } });
     NoteLines list;
@@ -148,6 +154,13 @@ TEST_F (TransferNoteStock, TakingBackIsRefusedWholeWhenTheReceivedGoodsHaveMoved
     exec ("UPDATE hramba SET stevilo=2 WHERE skladisce=2");
     const auto before = tables();
     EXPECT_FALSE (takeBack (1, 2));
+    EXPECT_EQ (tables(), before);
+
+    // The cancelling road refuses it the same way and leaves the note issued.
+    SQLtoXml shown;
+    auto record = requestFor (1, shown).record;
+    EXPECT_EQ (DocumentCorrection::cancel (record, shown).error, DocumentCorrection::kStockRefused);
+    EXPECT_EQ (record.status, 30);
     EXPECT_EQ (tables(), before);
 }
 
@@ -261,9 +274,7 @@ TEST_F (TransferNoteStock, TheCancellingRoadTakesBothSidesBackOnceAndKeepsTheNum
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        for (auto* reset : { "DELETE FROM prenos", "DELETE FROM hramba WHERE id<>1", "UPDATE hramba SET stevilo=10 WHERE id=1",
-                             "DELETE FROM sqlite_sequence WHERE name='hramba'" })
-            exec (reset);
+        resetStock();
         ++id;
         if (c.twoLinesOnOneEntry)
             storeNote (id, { { 1, 12, "3" }, { 1, 12, "2" } });
@@ -290,21 +301,6 @@ TEST_F (TransferNoteStock, TheCancellingRoadTakesBothSidesBackOnceAndKeepsTheNum
         EXPECT_EQ (value ("SELECT count(*) FROM prenos"), "0");
         EXPECT_EQ (value ("SELECT glavna||' '||zaporedna||' '||oznaka FROM racun" + where), numbered);
     }
-}
-
-TEST_F (TransferNoteStock, CancellingIsRefusedWholeWhenTheReceivedGoodsHaveMovedOn)
-{
-    storeNote (1, { { 1, 12, "5" } });
-    NoteLines issuing;
-    issuing.warehouse = 2;
-    ASSERT_TRUE (issueNote (1, issuing).ok);
-    exec ("UPDATE hramba SET stevilo=2 WHERE skladisce=2");
-    const auto before = tables();
-    SQLtoXml list;
-    auto record = requestFor (1, list).record;
-    EXPECT_EQ (DocumentCorrection::cancel (record, list).error, DocumentCorrection::kStockRefused);
-    EXPECT_EQ (record.status, 30);
-    EXPECT_EQ (tables(), before);
 }
 
 TEST_F (TransferNoteStock, AFaultAtAnyWriteOfTheCancellingRoadLeavesEveryTableAsBefore)
