@@ -354,6 +354,7 @@ TEST_F (TransferNoteWindow, ACorrectionByClicksTakesBothSidesBackAndOkOrTheWindo
     EXPECT_FALSE (note->prejemnikComp->isEnabled());
     EXPECT_EQ (stock(), "1=10 2=3 3=4");
     EXPECT_TRUE (moves().isEmpty());
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/transfer-note-in-correction.png"));
 
     // OK books it again under its number and journal entry.
     click (TRANS ("ZakljuciRacun"));
