@@ -13,6 +13,7 @@ using vindoro::vlog;
 namespace
 {
 constexpr int kCancelled = 26;
+constexpr int kTransferNote = 6;
 
 std::unique_ptr<juce::XmlElement> onlyRow (SqlitetoXml& db, const juce::String& sql, int* rows)
 {
@@ -331,6 +332,9 @@ bool RacunPlacaj::updateRacunStatus (int racunId, SqlitetoXml* given)
         vlog (method, "ERROR: obstaja vec racunov z istim id:" + juce::String (racunId));
         return false;
     }
+    // A transfer note moves goods and is never paid: with nothing due it would read as paid.
+    if (row->getIntAttribute ("tip") == kTransferNote)
+        return booking.commit();
     const int dir = direction (row->getIntAttribute ("tip"));
     const int status = row->getIntAttribute ("status");
     const Amount paid = Amount::fromColumn (*row, "placanavrednost");

@@ -32,7 +32,8 @@ public:
         document cannot be read; refusals of the recording itself come back without a text. */
     static Outcome placajRacun (int racunId);
     /** Sets the payment part of the status from the stored paid sum, on `db` when given (the
-        caller's transaction) else on a query object of its own. False for no such single row. */
+        caller's transaction) else on a query object of its own; a transfer note's stays as it is.
+        False for no such single row. */
     static bool updateRacunStatus (int racunId, SqlitetoXml* db = nullptr);
 
     /** The amount due: the net after the document discount when VAT is deducted at payment, else

@@ -1,11 +1,14 @@
 // A transfer note moves goods between warehouses on its issue, all or nothing: each line out of
 // its storage entry and into the receiving warehouse's entry of that article and bill of
-// materials; taking it back moves both sides back, each storage entry once. A note without a
-// receiving warehouse or with bulk wine is never issued.
+// materials; taking it back moves both sides back, each storage entry once, also when the
+// cancelling road takes it back and marks it cancelled. A note without a receiving warehouse or
+// with bulk wine is never issued.
 #include "IssuingFixture.h"
 
 #include "db/DbTransaction.h"
+#include "invoices/DocumentCorrection.h"
 #include "invoices/DocumentStock.h"
+#include "invoices/RacunPayment.h"
 
 using invtest::IssuingFixture;
 
@@ -29,6 +32,14 @@ protected:
         exec ("UPDATE hramba SET stevilo=10 WHERE id=1");
         exec ("INSERT INTO skladisce(id,ime) VALUES (2,'Trgovina'),(3,'Klet')");
         exec ("INSERT INTO artikel(id,ime,tip,active) VALUES (13,'Kozarec',2,1),(14,'Odprto vino',4,1)");
+    }
+
+    /** Entry 1 alone again with its 10 crates, no movements, the next entry placed as number 2. */
+    void resetStock()
+    {
+        for (auto* reset : { "DELETE FROM prenos", "DELETE FROM hramba WHERE id<>1", "UPDATE hramba SET stevilo=10 WHERE id=1",
+                             "DELETE FROM sqlite_sequence WHERE name='hramba'" })
+            exec (reset);
     }
 
     /** A stored draft note with the goods lines given as (storage entry, article, count). */
@@ -95,9 +106,7 @@ TEST_F (TransferNoteStock, IssuingMovesEachLineIntoTheReceivingWarehouseAndCance
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        for (auto* reset : { "DELETE FROM prenos", "DELETE FROM hramba WHERE id<>1", "UPDATE hramba SET stevilo=10 WHERE id=1",
-                             "DELETE FROM sqlite_sequence WHERE name='hramba'" })
-            exec (reset);
+        resetStock();
         if (juce::String (c.arrange).isNotEmpty())
             exec (c.arrange);
         storeNote (++id, { { 1, 12, "5" } });
@@ -135,7 +144,7 @@ TEST_F (TransferNoteStock, TakingBackReversesEveryStorageEntryOnceWhateverLinesS
     EXPECT_EQ (value ("SELECT count(*) FROM prenos"), "0");
 }
 
-TEST_F (TransferNoteStock, TakingBackIsRefusedWholeWhenTheReceivedGoodsHaveMovedOn)
+TEST_F (TransferNoteStock, TakingBackOrCancellingIsRefusedWholeWhenTheReceivedGoodsHaveMovedOn)
 {
     storeNote (1, { { 1, 12, "5" } });
     NoteLines list;
@@ -145,6 +154,13 @@ TEST_F (TransferNoteStock, TakingBackIsRefusedWholeWhenTheReceivedGoodsHaveMoved
     exec ("UPDATE hramba SET stevilo=2 WHERE skladisce=2");
     const auto before = tables();
     EXPECT_FALSE (takeBack (1, 2));
+    EXPECT_EQ (tables(), before);
+
+    // The cancelling road refuses it the same way and leaves the note issued.
+    SQLtoXml shown;
+    auto record = requestFor (1, shown).record;
+    EXPECT_EQ (DocumentCorrection::cancel (record, shown).error, DocumentCorrection::kStockRefused);
+    EXPECT_EQ (record.status, 30);
     EXPECT_EQ (tables(), before);
 }
 
@@ -236,4 +252,113 @@ TEST_F (TransferNoteStock, AFaultAtAnyWriteOfIssuingOrCancellingLeavesEveryTable
     EXPECT_GT (n, 4) << "taking back two sending and two receiving entries makes several writes";
     faults.failWrite (0);
     EXPECT_EQ (stock(), "1:1/12=10 5:1/13=4 6:2/13=1");
+}
+
+TEST_F (TransferNoteStock, TheCancellingRoadTakesBothSidesBackOnceAndKeepsTheNumber)
+{
+    // The road loads the note's lines with whatever list its window has: the document window's
+    // plain one, or the note's own, which may not know the receiving warehouse (a note reopened
+    // before its movements were read). The receiving side is read from the movements either way.
+    struct Case
+    {
+        const char* name;
+        bool twoLinesOnOneEntry;
+        int listWarehouse;   // -1: a plain list that knows no warehouse at all
+    };
+    const Case cases[] = {
+        { "one line, the document window's list", false, -1 },
+        { "two lines on one entry, the note's list", true, 2 },
+        { "one line, the note's list without its receiving warehouse", false, 0 },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        resetStock();
+        ++id;
+        if (c.twoLinesOnOneEntry)
+            storeNote (id, { { 1, 12, "3" }, { 1, 12, "2" } });
+        else
+            storeNote (id, { { 1, 12, "5" } });
+        NoteLines issuing;
+        issuing.warehouse = 2;
+        ASSERT_TRUE (issueNote (id, issuing).ok);
+        ASSERT_EQ (stock(), "1:1/12=5 2:2/12=5");
+        const auto where = " WHERE id=" + juce::String (id);
+        const auto numbered = value ("SELECT glavna||' '||zaporedna||' '||oznaka FROM racun" + where);
+
+        NoteLines noteList;
+        noteList.warehouse = c.listWarehouse;
+        SQLtoXml plainList;
+        SQLtoXml& list = c.listWarehouse < 0 ? plainList : noteList;
+        auto record = requestFor (id, list).record;
+        const auto out = DocumentCorrection::cancel (record, list);
+        ASSERT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (record.status, DocumentCorrection::kCancelled);
+        EXPECT_EQ (value ("SELECT status FROM racun" + where), "26");
+        EXPECT_EQ (value ("SELECT CAST(stevilo AS INTEGER) FROM hramba WHERE id=1"), "10");
+        EXPECT_EQ (value ("SELECT CAST(stevilo AS INTEGER) FROM hramba WHERE id=2"), "0");
+        EXPECT_EQ (value ("SELECT count(*) FROM prenos"), "0");
+        EXPECT_EQ (value ("SELECT glavna||' '||zaporedna||' '||oznaka FROM racun" + where), numbered);
+    }
+}
+
+TEST_F (TransferNoteStock, AFaultAtAnyWriteOfTheCancellingRoadLeavesEveryTableAsBefore)
+{
+    exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (5,1,13,0,4,1),(6,2,13,0,1,1)");
+    storeNote (1, { { 1, 12, "3" }, { 1, 12, "2" }, { 5, 13, "4" } });
+    NoteLines issuing;
+    issuing.warehouse = 2;
+    ASSERT_TRUE (issueNote (1, issuing).ok);
+    vtest::FaultInjection faults (db.file(), { "racun", "postavka", "hramba", "prenos", "glavna" });
+    const auto issued = tables();
+    int n = 1;
+    for (;; ++n)
+    {
+        SCOPED_TRACE ("write " + juce::String (n));
+        ASSERT_LT (n, 40);
+        SQLtoXml list;
+        auto record = requestFor (1, list).record;
+        faults.failWrite (n);
+        const auto out = DocumentCorrection::cancel (record, list);
+        faults.failWrite (0);
+        if (out.ok)
+            break;
+        EXPECT_EQ (tables(), issued);
+        EXPECT_EQ (record.status, 30);
+    }
+    // Two sending entries, two receiving ones, their movements and the status.
+    EXPECT_GT (n, 5);
+    EXPECT_EQ (stock(), "1:1/12=10 5:1/13=4 6:2/13=1");
+    EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "26");
+}
+
+TEST_F (TransferNoteStock, ACorrectedNoteIsBookedAgainUnderItsNumberAndStaysIssued)
+{
+    storeNote (1, { { 1, 12, "3" }, { 1, 12, "2" } });
+    NoteLines issuing;
+    issuing.warehouse = 2;
+    ASSERT_TRUE (issueNote (1, issuing).ok);
+    const auto numbered = value ("SELECT glavna||' '||zaporedna||' '||oznaka||' '||status FROM racun WHERE id=1");
+    const auto entries = value ("SELECT count(*) FROM glavna");
+
+    NoteLines shown;
+    shown.warehouse = 2;
+    auto request = requestFor (1, shown);
+    ASSERT_TRUE (DocumentCorrection::beginCorrection (request.record, shown, false).ok);
+    EXPECT_EQ (stock(), "1:1/12=10");
+
+    // OK in correct mode: the same lines booked again on both sides, no new number or entry, and
+    // a note, owing nothing, is not taken for paid.
+    NoteLines reissue;
+    reissue.warehouse = 2;
+    auto again = requestFor (1, reissue);
+    again.correctMode = true;
+    const auto out = issueDocument (again, reissue);
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (stock(), "1:1/12=5 2:2/12=5");
+    EXPECT_EQ (value ("SELECT glavna||' '||zaporedna||' '||oznaka||' '||status FROM racun WHERE id=1"), numbered);
+    EXPECT_EQ (value ("SELECT count(*) FROM glavna"), entries);
+    EXPECT_TRUE (RacunPlacaj::updateRacunStatus (1));
+    EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "30");
 }

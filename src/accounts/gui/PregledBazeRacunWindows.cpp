@@ -1,28 +1,19 @@
 // The windows of other rooms that the invoice lists open: the transfer note, the received
 // document, the payment dialog, the bank statements and the cash-register closings. The list has
-// already chosen the buttons and the title of each; a maker only builds the content. Until a room
-// is part of the program its maker says so in the log and answers null, and the list opens
-// nothing.
+// already chosen the buttons and the title of each; a maker only builds the content.
 #include "accounts/gui/PregledBazeRacun.h"
 
 #include "accounts/gui/BankaManager.h"
 #include "accounts/gui/PRacun.h"
-#include "core/Log.h"
 #include "fiscal/gui/CashFinalize.h"
 #include "invoices/gui/Racun.h"
-
-namespace
-{
-VindorWindowAction* notYet (const char* method, const juce::String& what)
-{
-    vindoro::vlog (juce::String ("PregledBazeRacun::") + method, "WARNING: " + what + " se ni na voljo");
-    return nullptr;
-}
-} // namespace
+#include "invoices/gui/Prenosnica.h"
 
 VindorWindowAction* PregledBazeRacun::makeTransferNote (int id)
 {
-    return notYet ("makeTransferNote", "prenosnica " + juce::String (id));
+    constexpr int kOpenStored = 14;
+    // A stored note: an issued one reads its mode back from its parties.
+    return new Prenosnica (id, kOpenStored, true);
 }
 
 VindorWindowAction* PregledBazeRacun::makeReceivedDocument (int id, int kind)

@@ -308,7 +308,14 @@ void Prenosnica::buttonClicked (juce::Button* button)
         }
         case kDeleteLine: postavke->deleteAction(); break;
         case kDeleteAllLines: postavke->deleteAllAction(); break;
-        case kCorrect: Racun::buttonClicked (button); break;
+        case kCorrect:
+        {
+            Sides issued { skladisceIzdajatelja, skladiscePrejemnika, kupec, prejemnik };
+            Racun::buttonClicked (button);
+            if (correctMode)
+                sidesBeforeCorrection = std::move (issued);
+            break;
+        }
         default: vlog (method, juce::String::formatted ("ERROR: ActionType %d not recognized", code)); break;
     }
 }
@@ -436,6 +443,31 @@ bool Prenosnica::okAction()
     if (! wasIssued && racun.status >= 30)
         notifyKWindowListener();
     return result;
+}
+
+bool Prenosnica::cancelAction()
+{
+    if (correctMode && sidesBeforeCorrection.has_value())
+    {
+        // The lines come back from the database; where they went and between whom only this window
+        // remembers. The note's own record goes first, so the chooser's change is no new choice.
+        const auto issued = *sidesBeforeCorrection;
+        skladisceIzdajatelja = issued.sending;
+        skladiscePrejemnika = issued.receiving;
+        if (auto* items = getItems())
+            items->skladiscePrejemnika = issued.receiving.id;
+        skladisceValue = issued.receiving.id;
+        if (skladisceChooser != nullptr)
+            skladisceChooser->setValue (skladisceValue);
+        kupec = issued.issuer;
+        prejemnik = issued.recipient;
+        setStrankaIDN (kupec, 1);
+        Racun::reloadStranke (nullptr);
+    }
+    const bool left = Racun::cancelAction();
+    if (! correctMode || left)
+        sidesBeforeCorrection.reset();
+    return left;
 }
 
 void Prenosnica::prepareToClose()

@@ -8,6 +8,8 @@
 #include "invoices/gui/Racun.h"
 #include "warehouse/GoodsRecords.h"
 
+#include <optional>
+
 class PregledBazePostavkaPrenos;
 class SkladisceChoicePropertyComponent;
 
@@ -40,6 +42,9 @@ public:
     void prepareToClose() override;
     /** Issues the note as the document window does; the opener hears of the moved goods at once. */
     bool okAction() override;
+    /** Leaving a correction books the note again between the warehouses and parties it was issued
+        with, whatever was chosen meanwhile. */
+    bool cancelAction() override;
 
     /** The item list as the note's own. */
     PregledBazePostavkaPrenos* getItems() const;
@@ -61,6 +66,15 @@ private:
     static StrankaRecord ownerOf (int konsig);
     void chooseReceiving (int id);
     void takeArticle (KWindow& child);
+
+    /** Both sides as the note stood when its correction began: the movements that told them are
+        gone while it is corrected. */
+    struct Sides
+    {
+        SkladisceRecord sending, receiving;
+        StrankaRecord issuer, recipient;
+    };
+    std::optional<Sides> sidesBeforeCorrection;
 
     JUCE_DECLARE_NON_COPYABLE (Prenosnica)
 };

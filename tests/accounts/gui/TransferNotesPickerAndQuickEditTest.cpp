@@ -1,7 +1,8 @@
 // The invoice list's three relatives, in the shipped Slovenian language: the transfer-note list
 // (only notes, its columns and row colours, its own stored filters, opened from the warehouse
-// plan), the invoice picker that reports a click to the window that opened it, and the quick
-// invoice edit behind the settings page's password row with its quick payment table.
+// plan, a stored note opened from it with both warehouses), the invoice picker that reports a
+// click to the window that opened it, and the quick invoice edit behind the settings page's
+// password row with its quick payment table.
 #include "accounts/gui/PregledPrenosnic.h"
 #include "accounts/gui/QERTable.h"
 #include "accounts/gui/QuickEditRacun.h"
@@ -9,6 +10,8 @@
 #include "accounts/gui/SearchRacun.h"
 #include "app/PropertiesVindor.h"
 #include "frame/VindorWindow.h"
+#include "invoices/gui/PregledBazePostavkaPrenos.h"
+#include "invoices/gui/Prenosnica.h"
 #include "support/FaultInjection.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
@@ -183,13 +186,92 @@ TEST_F (TransferNoteList, TheWarehousePlanOpensItWithCloseEditAndPrint)
     plan.buttonClicked (plan.getButton (4));
     EXPECT_EQ (windowTitled (TRANS ("Pregled Prenosnic")), window);
 
-    // Edit on a note asks the transfer-note window for it (not part of the program yet: it says so).
-    vtest::LogCapture log;
+    // Edit opens the selected note in its own window.
     notes->getTable().selectRow (rowIndexOf (*notes, 2));
     wtest::windowButton (*window, TRANS ("Edit"))->triggerClick();
     wtest::pump();
-    EXPECT_TRUE (log.contains ("PregledBazeRacun::makeTransferNote> WARNING: prenosnica 2"));
-    EXPECT_EQ (notes->currentChild.get(), nullptr);
+    auto* child = notes->currentChild.get();
+    ASSERT_NE (child, nullptr);
+    auto* note = dynamic_cast<Prenosnica*> (child->getAction());
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (note->racun.id, 2);
+    EXPECT_EQ (note->racun.tip, 6);
+}
+
+TEST_F (TransferNoteList, ADoubleClickOpensTheStoredNoteWithBothWarehousesReadBack)
+{
+    // Note 3 is issued: 4 cartons moved from "Glavno" into "Trgovina" on its journal entry.
+    ASSERT_TRUE (vtest::execOn (database.file(),
+                                "INSERT INTO skladisce(id,ime,konsig,active) VALUES (1,'Glavno',1,1),(2,'Trgovina',1,1);"
+                                "INSERT INTO artikel(id,ime,tip,active) VALUES (21,'Karton',3,1);"
+                                "INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (1,1,21,0,6,1),(2,2,21,0,4,1);"
+                                "INSERT INTO glavna(id,opravilo,datum,dt) VALUES (700,17,'2016-03-03 10:00:00','2016-03-03 10:00:00');"
+                                "INSERT INTO prenos(glavna,hramba,smer,kolicina) VALUES (700,1,2,4),(700,2,1,4);"
+                                "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
+                                " (3,3,21,1,'K','Karton',4,'kos',0,0,7);"
+                                "UPDATE racun SET glavna=700,kupecdostava=10 WHERE id=3;"));
+    struct Case
+    {
+        const char* name;
+        std::function<PregledBazeRacun*()> make;
+        // The issued list's own kind chooser offers no transfer notes: they are set on it as the
+        // tests of its actions do, after its window has settled.
+        bool setNotesOnTheList;
+    };
+    const Case cases[] = {
+        { "the transfer-note list", [] { return new PregledPrenosnic(); }, false },
+        { "the invoice list listing transfer notes", [] { return new PregledBazeRacun (true); }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        wtest::RecordingOpener opener;
+        opener.addButton (TRANS ("Close"), ButtonCode::cancel);
+        opener.addButton (TRANS ("Edit"), ButtonCode::edit);
+        auto* list = c.make();
+        auto* window = VindorWindow::launchNormal (TRANS ("Pregled Prenosnic"), list, nullptr, &opener);
+        ASSERT_NE (window, nullptr);
+        window->setSize (1000, 700);
+        wtest::pump();
+        if (c.setNotesOnTheList)
+        {
+            list->setTipPrenosnica();
+            list->reload();
+        }
+        const int row = rowIndexOf (*list, 3);
+        ASSERT_GE (row, 0);
+        list->cellClicked (row, 15, wtest::mouseAt (*list, 5, 5, 1));
+        list->cellClicked (row, 15, wtest::mouseAt (*list, 5, 5, 2));
+        wtest::pump (120);
+
+        auto* child = dynamic_cast<VindorWindow*> (list->currentChild.get());
+        ASSERT_NE (child, nullptr);
+        EXPECT_EQ (child->getTitle(), TRANS ("Racun"));
+        for (int code : { ButtonCode::cancelAsk, ButtonCode::print, ButtonCode::saveItem, ButtonCode::ok })
+            EXPECT_TRUE (child->hasButton (code)) << code;
+        auto* note = dynamic_cast<Prenosnica*> (child->getAction());
+        ASSERT_NE (note, nullptr);
+        EXPECT_EQ (note->racun.id, 3);
+        EXPECT_EQ (note->skladisceIzdajatelja.id, 1);
+        EXPECT_EQ (note->skladisceIzdajatelja.ime, "Glavno");
+        EXPECT_EQ (note->skladiscePrejemnika.id, 2);
+        EXPECT_EQ (note->skladiscePrejemnika.ime, "Trgovina");
+        EXPECT_EQ (note->getItems()->skladiscePrejemnika, 2);
+        EXPECT_EQ ((int) note->skladisceValue.getValue(), 2);
+        EXPECT_FALSE (note->konsigMode) << "sender and recipient are the same owner";
+        EXPECT_FALSE (note->editable);
+        EXPECT_EQ (note->postavke->countItems(), 1);
+        // While the note is open the list opens nothing else.
+        list->cellClicked (0, 15, wtest::mouseAt (*list, 5, 5, 2));
+        EXPECT_EQ (list->currentChild.get(), child);
+        if (! c.setNotesOnTheList)
+        {
+            child->setSize (1100, 760);
+            wtest::pump (60);
+            EXPECT_TRUE (wtest::writePng (wtest::snapshot (*child), "/tmp/vindoro-shots/transfer-note-from-its-list.png"));
+        }
+        wtest::closeOpenWindows();
+    }
 }
 
 TEST_F (InvoicePicker, AClickPicksForTheOpenerAndASecondClickOnTheSameRowDeselects)

@@ -1,8 +1,8 @@
 // The transfer note's window: the warehouse rules of an internal transfer and of a transfer
 // between owners with their warnings, a receiving warehouse chosen too early, the parties that
 // follow the warehouses, issuing through the window (a note that could not move is refused with
-// nothing written), a reopened note with both warehouses and its mode, and the stock window's two
-// transfer buttons.
+// nothing written), a reopened note with both warehouses and its mode, its correction by clicks
+// ended by OK or by the window's Close, and the stock window's two transfer buttons.
 #include "db/DbTransaction.h"
 #include "frame/VindorWindow.h"
 #include "invoices/gui/DocumentFixture.h"
@@ -13,6 +13,7 @@
 #include "warehouse/gui/SkladisceChoicePropertyComponent.h"
 #include "warehouse/gui/SkladisceEditor.h"
 #include "warehouse/gui/SkladisceViewer.h"
+#include "widgets/PrintDialog.h"
 
 using namespace invtest;
 
@@ -47,10 +48,57 @@ protected:
         opener.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
         auto* content = new Prenosnica (id, kind, betweenOwners);
         window = VindorWindow::launchNormal (TRANS ("PrenosButton"), content, &opener, &opener);
-        opener.currentChild = window;
+        opener.currentChild = window.getComponent();
         window->setSize (1100, 700);
         wtest::pump (60);
         return content;
+    }
+
+    /** A stored note as the lists open it: kind 14, mode set, the document bar of the lists. */
+    Prenosnica* openFromList (int id)
+    {
+        opener.clearButtons();
+        opener.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
+        opener.addButton (TRANS ("Print"), ButtonCode::print);
+        opener.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
+        opener.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
+        auto* content = new Prenosnica (id, 14, true);
+        window = VindorWindow::launchNormal (TRANS ("Racun"), content, &opener, &opener);
+        opener.currentChild = window.getComponent();
+        window->setSize (1100, 700);
+        wtest::pump (60);
+        return content;
+    }
+
+    /** The note's Correct on its tool bar, clicked. */
+    static void correct (Prenosnica& w)
+    {
+        auto* button = w.itemButtons[w.buttonCodes.indexOf (kCorrect)];
+        ASSERT_TRUE (button->isShowing());
+        button->triggerClick();
+        wtest::pump (120);
+    }
+
+    /** A button of the window's bar, clicked. */
+    void click (const juce::String& caption)
+    {
+        ASSERT_NE (window.getComponent(), nullptr);
+        auto* button = wtest::windowButton (*window, caption);
+        ASSERT_NE (button, nullptr) << caption;
+        button->triggerClick();
+        wtest::pump (150);
+    }
+
+    /** Every storage entry's count, "entry=count" in id order. */
+    juce::String stock()
+    {
+        return vtest::rowsOf (db.file(), "SELECT id||'='||CAST(stevilo AS INTEGER) FROM hramba ORDER BY id").joinIntoString (" ");
+    }
+    /** The movements: "entry:direction x count @ journal entry". */
+    juce::StringArray moves()
+    {
+        return vtest::rowsOf (db.file(), "SELECT hramba||':'||smer||'x'||CAST(kolicina AS INTEGER)||'@'||glavna FROM prenos"
+                                         " ORDER BY hramba,smer");
     }
 
     VindorWindow* plan (Prenosnica& w) { return dynamic_cast<VindorWindow*> (w.buttonWindows[w.buttonCodes.indexOf (kGoods)].get()); }
@@ -99,7 +147,7 @@ protected:
     juce::String value (const juce::String& sql) { return vtest::valueOf (db.file(), sql); }
 
     struct Opener : public juce::Component, public VindorWindowSetup {} opener;
-    VindorWindow* window = nullptr;
+    juce::Component::SafePointer<VindorWindow> window;
 };
 } // namespace
 
@@ -274,33 +322,66 @@ TEST_F (TransferNoteWindow, IssuedNoteMovesTheGoodsAndReopensWithBothWarehousesA
     EXPECT_EQ (reopened->skladisceIzdajatelja.id, 1);
 }
 
-TEST_F (TransferNoteWindow, AnAbandonedCorrectionOfAReopenedNoteMovesBothSidesAgain)
+TEST_F (TransferNoteWindow, ACorrectionByClicksTakesBothSidesBackAndOkOrTheWindowsCloseBooksThemAgain)
 {
     auto* w = open (0, 6, false);
     pick (*w, 1);
     w->postavke->rowAt (0)->setAttribute ("Kolicina", 4);
     choose (*w, 2);
     ASSERT_TRUE (w->okAction()) << w->errorMessage;
-    const int id = w->racun.id;
+    const juce::String id (w->racun.id);
     wtest::closeOpenWindows();
-    const auto issued = vtest::dumpTables (db.file(), { "hramba", "prenos" });
+    const auto numbered = value ("SELECT glavna||' '||zaporedna||' '||oznaka||' '||status FROM racun WHERE id=" + id);
+    const auto entries = value ("SELECT count(*) FROM glavna");
+    const auto issuedStock = stock();
+    const auto issuedMoves = moves();
+    ASSERT_EQ (issuedStock, "1=6 2=7 3=4");
+    ASSERT_EQ (issuedMoves.size(), 2);
 
-    // Entering a correction takes the note back as the correcting road does; abandoning it books
-    // it again into the warehouse the reopened note read from its movements.
-    auto* again = open (id, 14, true);
-    {
-        DbTransaction entering;
-        ASSERT_TRUE (again->postavke->vrniZaloge (again->racun.glavna));
-        ASSERT_TRUE (entering.commit());
-    }
-    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1"), "10.0");
-    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=2"), "3.0");
-    again->correctMode = true;
-    again->setEditInsert (true);
-    ASSERT_TRUE (again->cancelAction()) << again->errorMessage;
-    EXPECT_EQ (vtest::dumpTables (db.file(), { "hramba", "prenos" }).size(), issued.size());
-    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1"), "6.0");
-    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=2"), "7.0");
+    // Reopened from a list: Correct takes both sides back and opens the note for editing, its
+    // receiving warehouse with it; the parties still follow the warehouses.
+    auto* note = openFromList (id.getIntValue());
+    answers.asked.clear();
+    answers.then (1);
+    correct (*note);
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].title, TRANS ("okno correct racun"));
+    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis correct racun?"));
+    ASSERT_TRUE (note->correctMode);
+    EXPECT_TRUE (note->editable);
+    EXPECT_TRUE (note->skladisceChooser->isEnabled());
+    EXPECT_FALSE (note->kupecComp->isEnabled());
+    EXPECT_FALSE (note->prejemnikComp->isEnabled());
+    EXPECT_EQ (stock(), "1=10 2=3 3=4");
+    EXPECT_TRUE (moves().isEmpty());
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/transfer-note-in-correction.png"));
+
+    // OK books it again under its number and journal entry.
+    click (TRANS ("ZakljuciRacun"));
+    EXPECT_FALSE (note->correctMode);
+    EXPECT_FALSE (note->editable);
+    EXPECT_EQ (stock(), issuedStock);
+    EXPECT_EQ (moves(), issuedMoves);
+    EXPECT_EQ (value ("SELECT glavna||' '||zaporedna||' '||oznaka||' '||status FROM racun WHERE id=" + id), numbered);
+    EXPECT_EQ (value ("SELECT count(*) FROM glavna"), entries);
+    if (auto* dialog = getPrintDialog (*note))
+        if (auto* kw = dynamic_cast<KWindow*> (dialog->getTopLevelComponent()))
+            kw->closeKW();
+    wtest::pump (60);
+
+    // Corrected again and pointed at another warehouse, then left by the window's Close: the
+    // goods go back where the issued note had put them, once.
+    answers.then (1);
+    correct (*note);
+    ASSERT_TRUE (note->correctMode);
+    choose (*note, 3);
+    EXPECT_EQ (note->skladiscePrejemnika.id, 3);
+    answers.then (1);   // leave the edit
+    click (TRANS ("Close"));
+    EXPECT_EQ (window.getComponent(), nullptr);
+    EXPECT_EQ (stock(), issuedStock);
+    EXPECT_EQ (moves(), issuedMoves);
+    EXPECT_EQ (value ("SELECT glavna||' '||zaporedna||' '||oznaka||' '||status FROM racun WHERE id=" + id), numbered);
 }
 
 TEST_F (TransferNoteWindow, ANoteThatCouldNotMoveIsNotIssuedAndNothingIsWritten)
