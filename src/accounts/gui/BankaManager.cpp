@@ -267,16 +267,12 @@ bool BankaManager::buttonAction (int code)
 bool BankaManager::okAction()
 {
     log ("okAction", "sem tukaj");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool BankaManager::cancelAction()
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool BankaManager::printAction()

@@ -215,16 +215,10 @@ bool CashFinalize::okAction()
     if (empty)
     {
         showMessageOK (vindoro::kIconInformation, TRANS ("Finalizing"), TRANS ("Zakljucek je prazen"), this);
-        doneFlag = true;
-        notifyKWindowListener();
-        return true;
+        return closeAndNotify();
     }
     if (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Finalizing"), TRANS ("Zelis zakljuciti Zakljucek?"), this) != 1)
-    {
-        doneFlag = true;
-        notifyKWindowListener();
-        return true;
-    }
+        return closeAndNotify();
 
     closing::Closing c;
     c.kind = kind;
@@ -253,9 +247,7 @@ bool CashFinalize::okAction()
 
 bool CashFinalize::cancelAction()
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool CashFinalize::printAction()

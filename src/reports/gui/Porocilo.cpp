@@ -442,16 +442,12 @@ bool Porocilo::buttonAction (int code)
 bool Porocilo::okAction()
 {
     log ("okAction", "sem tukaj");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool Porocilo::cancelAction()
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool Porocilo::printAction()
