@@ -2,7 +2,9 @@
 // The document windows' fixture: a fresh shipped database with a business premise, a cash
 // register, parties at home, in another EU state and outside it, the own company as a VAT payer,
 // the rate list of this database and the Slovenian texts; message boxes are answered by script.
+#include "core/Globals.h"
 #include "core/TextHelpers.h"
+#include "core/VindorLanguage.h"
 #include "frame/VindorWindow.h"
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
@@ -13,6 +15,8 @@
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
 #include "vat/DDV.h"
+
+#include <optional>
 
 namespace invtest
 {
@@ -47,9 +51,40 @@ protected:
     void TearDown() override
     {
         wtest::closeOpenWindows();
+        if (language.has_value())
+        {
+            setLanguageObject (previousLanguage);
+            language.reset();
+        }
         setPodjetjeRecord (nullptr);
         juce::LocalisedStrings::setCurrentMappings (nullptr);
         delete DDV::getInstanceWithoutCreating();
+    }
+
+    /** A printing test's set-up: the own company, Vinska klet Kos of Ormoz, as the pages show it,
+        and the folders and language of usePrintFolders. */
+    void setUpPrinting()
+    {
+        company.ime = "Vinska klet Kos";
+        company.naslov = "Vinska cesta 4";
+        company.posta = "2270 Ormoz";
+        company.naselje = "Ormoz";
+        usePrintFolders();
+    }
+
+    /** What a print reads and writes: the shipped resources, `temp` as the temporary folder, the
+        root as the folder separator; and the Slovenian language object, which a print may switch
+        (TearDown puts the previous one back). */
+    void usePrintFolders()
+    {
+        auto& user = db.settings().user();
+        user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
+        user.setValue ("folder_nw", "/");
+        user.setValue ("tempfolder", temp.get().getFullPathName());
+        previousLanguage = getLanguage();
+        language.emplace();
+        setLanguageObject (&*language);
+        language->setLanguage (2);
     }
 
     /** A document row as a stored one (the lines come separately). */
@@ -104,5 +139,9 @@ protected:
 
     StrankaRecord company;
     vtest::ScriptedAnswerer answers;
+    vtest::TempFolder temp;
+    // Made by usePrintFolders only: making one installs its language table.
+    std::optional<VindorLanguage> language;
+    VindorLanguage* previousLanguage = nullptr;
 };
 } // namespace invtest

@@ -202,15 +202,7 @@ TEST_F (TransferNotePages, ANotePrintedOnThePdfQueueAndLookedAt)
     const juce::File pdfFolder = vtest::cupsPdfFolderOrSkip();
     if (pdfFolder == juce::File())
         return;
-    vtest::TempFolder temp;
-    auto& user = db.settings().user();
-    user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
-    user.setValue ("tempfolder", temp.get().getFullPathName());
-    user.setValue ("folder_nw", "/");
-    VindorLanguage language;
-    auto* previous = getLanguage();
-    setLanguageObject (&language);
-    language.setLanguage (2);
+    usePrintFolders();
 
     auto w = note (1, 3, false);
     w->besediloValue = "Prevzeto v trgovini.";
@@ -223,7 +215,6 @@ TEST_F (TransferNotePages, ANotePrintedOnThePdfQueueAndLookedAt)
     s.setValue ("printname", title);
     s.setValue ("printer", vtest::cupsTestQueue());
     const bool printed = w->printAction (&s);
-    setLanguageObject (previous);
     ASSERT_TRUE (printed) << w->errorMessage;
     const auto pdf = vtest::waitForCupsPdf (pdfFolder, title);
     ASSERT_TRUE (pdf.existsAsFile());
