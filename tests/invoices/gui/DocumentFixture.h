@@ -11,6 +11,8 @@
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"
 #include "partners/StrankaQuery.h"
+#include "print/VindorPrintSettings.h"
+#include "support/RecordingPrintTarget.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
@@ -120,6 +122,33 @@ protected:
     }
 
     juce::String notes (Racun& w) const { return w.besediloValue.toString(); }
+
+    /** The counting pass, then the drawing pass on `target` with its result, of the document's
+        pages or of its delivery note; both page counts. The counting pass must draw nothing. */
+    static std::pair<int, int> printBothPasses (Racun& w, vtest::RecordingPrintTarget& target, VindorPrintSettings& settings,
+                                                bool deliveryNote = false)
+    {
+        target.setPrintSettings (settings);
+        const auto area = target.getPageArea (true);
+        vtest::RecordingPrintTarget counter (target.getPageWidth(), target.getPageHeight());
+        counter.setPrintSettings (settings);
+        const int counted = deliveryNote ? w.printDobavnica (area, counter, settings, nullptr, -1)
+                                         : w.printReport (area, counter, settings, nullptr, -1);
+        EXPECT_EQ (counter.newPages + counter.paths + counter.rects + counter.texts.size(), 0);
+        const int drawn = deliveryNote ? w.printDobavnica (area, target, settings, &target, counted)
+                                       : w.printReport (area, target, settings, &target, counted);
+        return { counted, drawn };
+    }
+
+    /** The pages on which a placed text contains `part`, in order. */
+    static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
+    {
+        juce::Array<int> pages;
+        for (auto& text : t.texts)
+            if (text.text.contains (part))
+                pages.add (text.page);
+        return pages;
+    }
 
     /** The stored document's window as the invoice list opens it, with the list's bar; the
         opener is a component and a window setup, as the list is. */

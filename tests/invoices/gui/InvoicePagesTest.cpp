@@ -46,26 +46,7 @@ protected:
     /** The counting pass, then the drawing pass on `target` with its result; both page counts. */
     std::pair<int, int> print (Racun& w, vtest::RecordingPrintTarget& target, bool deliveryNote = false)
     {
-        target.setPrintSettings (settings);
-        const auto area = target.getPageArea (true);
-        vtest::RecordingPrintTarget counter (target.getPageWidth(), target.getPageHeight());
-        counter.setPrintSettings (settings);
-        const int counted = deliveryNote ? w.printDobavnica (area, counter, settings, nullptr, -1)
-                                         : w.printReport (area, counter, settings, nullptr, -1);
-        EXPECT_EQ (counter.newPages + counter.paths + counter.rects + counter.texts.size(), 0);
-        const int drawn = deliveryNote ? w.printDobavnica (area, target, settings, &target, counted)
-                                       : w.printReport (area, target, settings, &target, counted);
-        return { counted, drawn };
-    }
-
-    /** The pages on which a placed text contains `part`, in order. */
-    static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
-    {
-        juce::Array<int> pages;
-        for (auto& text : t.texts)
-            if (text.text.contains (part))
-                pages.add (text.page);
-        return pages;
+        return printBothPasses (w, target, settings, deliveryNote);
     }
 
     static bool has (const vtest::RecordingPrintTarget& t, const juce::String& part) { return t.find (part) != nullptr; }

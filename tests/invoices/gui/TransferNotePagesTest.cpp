@@ -47,26 +47,7 @@ protected:
     }
 
     /** The counting pass, then the drawing pass on `target`; both page counts. */
-    std::pair<int, int> print (Prenosnica& w, vtest::RecordingPrintTarget& target)
-    {
-        target.setPrintSettings (settings);
-        const auto area = target.getPageArea (true);
-        vtest::RecordingPrintTarget counter (target.getPageWidth(), target.getPageHeight());
-        counter.setPrintSettings (settings);
-        const int counted = w.printReport (area, counter, settings, nullptr, -1);
-        EXPECT_EQ (counter.newPages + counter.paths + counter.rects + counter.texts.size(), 0);
-        const int drawn = w.printReport (area, target, settings, &target, counted);
-        return { counted, drawn };
-    }
-
-    static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
-    {
-        juce::Array<int> pages;
-        for (auto& text : t.texts)
-            if (text.text.contains (part))
-                pages.add (text.page);
-        return pages;
-    }
+    std::pair<int, int> print (Prenosnica& w, vtest::RecordingPrintTarget& target) { return printBothPasses (w, target, settings); }
 
     VindorPrintSettings settings;
 };
