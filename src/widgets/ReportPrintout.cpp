@@ -19,7 +19,7 @@ void log (const char* source, const char* method, const String& message)
 } // namespace
 
 void ReportPrintout::openDialog (VindorWindowSetup& owner, VindorWindowAction& requester, PregledBaze& report, int flags,
-                                 const char* logSource, bool logSteps)
+                                 const char* logSource, bool logSteps, const char* printName)
 {
     if (owner.currentChild.get() != nullptr)
     {
@@ -34,8 +34,8 @@ void ReportPrintout::openDialog (VindorWindowSetup& owner, VindorWindowAction& r
     if (auto* dialog = getPrintDialog (owner))
     {
         auto& s = dialog->getSettings();
-        s.setValue ("title", "report");
-        s.setValue ("printname", "report");
+        s.setValue ("title", printName);
+        s.setValue ("printname", printName);
         s.setValue ("headerstyle", 2);
         s.update (layoutSettings);
         s.loadUserSettings();

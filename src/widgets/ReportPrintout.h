@@ -28,8 +28,8 @@ struct ReportPrintout
                int totalPages) const;
 
     /** Opens the print dialog of `owner` for the report, its settings taken from the report's page
-        layout, unless a child window is open already (logged). With logSteps the opening is
-        logged before and after the settings are filled in. */
+        layout and its print named `printName`, unless a child window is open already (logged).
+        With logSteps the opening is logged before and after the settings are filled in. */
     static void openDialog (VindorWindowSetup& owner, VindorWindowAction& requester, PregledBaze& report, int flags,
-                            const char* logSource, bool logSteps = false);
+                            const char* logSource, bool logSteps = false, const char* printName = "report");
 };
