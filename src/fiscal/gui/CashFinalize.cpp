@@ -252,19 +252,8 @@ bool CashFinalize::cancelAction()
 
 bool CashFinalize::printAction()
 {
-    if (getPrintDialog (*this) != nullptr)
-    {
-        log ("printAction", "print okno je se odprto");
-        return true;
-    }
-    if (openPrintDialog (*this, this, kPrintFlags, kPrintPrefix) != nullptr)
-        if (auto* dialog = getPrintDialog (*this))
-        {
-            auto& s = dialog->getSettings();
-            s.setValue ("title", "blagajna");
-            s.setValue ("printname", "blagajna");
-            s.setValue ("papersize", 1);
-        }
+    if (auto* s = openNamedPrintDialog (*this, this, kPrintFlags, kPrintPrefix, "blagajna", kSource))
+        s->setValue ("papersize", 1);
     return true;
 }
 
