@@ -140,6 +140,28 @@ protected:
         return { counted, drawn };
     }
 
+    /** For each "racun_kupec_pozicija" (10 the party on the left, 1 on the right, 3 not a position:
+        logged, and the right), the box labelled `partyLabel` stands on that side of the page and
+        the recipient's on the other. */
+    void expectPartySideFollowsSetting (Racun& w, VindorPrintSettings& settings, const juce::String& partyLabel)
+    {
+        const struct { int position; bool partyLeft; bool logged; } cases[] = { { 10, true, false }, { 1, false, false }, { 3, false, true } };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.position);
+            db.settings().user().setValue ("racun_kupec_pozicija", c.position);
+            vtest::RecordingPrintTarget target;
+            vtest::LogCapture log;
+            printBothPasses (w, target, settings);
+            const auto* party = target.find (partyLabel + ":");
+            const auto* recipient = target.find (TRANS ("Prejemnik") + ":");
+            ASSERT_TRUE (party != nullptr && recipient != nullptr);
+            EXPECT_EQ (party->box.getX() < 595 / 2, c.partyLeft);
+            EXPECT_EQ (recipient->box.getX() < 595 / 2, ! c.partyLeft);
+            EXPECT_EQ (log.contains ("ERROR: racun_kupec_pozicija je 3"), c.logged);
+        }
+    }
+
     /** The pages on which a placed text contains `part`, in order. */
     static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
     {

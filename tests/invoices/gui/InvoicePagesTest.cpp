@@ -186,21 +186,7 @@ TEST_F (InvoicePages, DetailsFollowKindStatusAndCopyCounter)
 TEST_F (InvoicePages, BuyerStandsWhereTheSettingSaysAndALongTextShrinks)
 {
     auto w = invoice (1, 1);
-    const struct { int position; bool buyerLeft; bool logged; } cases[] = { { 10, true, false }, { 1, false, false }, { 3, false, true } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.position);
-        db.settings().user().setValue ("racun_kupec_pozicija", c.position);
-        vtest::RecordingPrintTarget target;
-        vtest::LogCapture log;
-        print (*w, target);
-        const auto* buyer = target.find (TRANS ("Kupec") + ":");
-        const auto* recipient = target.find (TRANS ("Prejemnik") + ":");
-        ASSERT_TRUE (buyer != nullptr && recipient != nullptr);
-        EXPECT_EQ (buyer->box.getX() < 595 / 2, c.buyerLeft);
-        EXPECT_EQ (recipient->box.getX() < 595 / 2, ! c.buyerLeft);
-        EXPECT_EQ (log.contains ("ERROR: racun_kupec_pozicija je 3"), c.logged);
-    }
+    expectPartySideFollowsSetting (*w, settings, TRANS ("Kupec"));
 
     // 14 points shrinking by tenths until a line fits, never below 10; at most five lines.
     const juce::String longName = "Zelo dolgo ime kupca, ki ga ne more ujeti nobena vrstica tega polja na listu A4";

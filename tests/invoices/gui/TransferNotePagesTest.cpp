@@ -111,21 +111,7 @@ TEST_F (TransferNotePages, AnInternalTransferNamesBothWarehousesAboveThePartiesA
 TEST_F (TransferNotePages, TheIssuerStandsWhereTheSettingSays)
 {
     auto w = note (1, 1, false);
-    const struct { int position; bool issuerLeft; bool logged; } cases[] = { { 10, true, false }, { 1, false, false }, { 3, false, true } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.position);
-        db.settings().user().setValue ("racun_kupec_pozicija", c.position);
-        vtest::RecordingPrintTarget target;
-        vtest::LogCapture log;
-        print (*w, target);
-        const auto* issuer = target.find (TRANS ("Izdajatelj") + ":");
-        const auto* recipient = target.find (TRANS ("Prejemnik") + ":");
-        ASSERT_TRUE (issuer != nullptr && recipient != nullptr);
-        EXPECT_EQ (issuer->box.getX() < 595 / 2, c.issuerLeft);
-        EXPECT_EQ (recipient->box.getX() < 595 / 2, ! c.issuerLeft);
-        EXPECT_EQ (log.contains ("ERROR: racun_kupec_pozicija je 3"), c.logged);
-    }
+    expectPartySideFollowsSetting (*w, settings, TRANS ("Izdajatelj"));
 }
 
 TEST_F (TransferNotePages, NotesTakeSpaceOnlyWhenThereAreSome)
