@@ -162,6 +162,15 @@ protected:
         }
     }
 
+    /** Notes of 150 long lines, taller than any page. */
+    static juce::String notesTallerThanAPage()
+    {
+        juce::StringArray lines;
+        for (int i = 1; i <= 150; ++i)
+            lines.add ("Vrstica opombe " + juce::String (i) + " s precej dolgim besedilom, da zapolni celo vrstico lista");
+        return lines.joinIntoString ("\n");
+    }
+
     /** The pages on which a placed text contains `part`, in order. */
     static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
     {

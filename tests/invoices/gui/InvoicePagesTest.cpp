@@ -348,10 +348,7 @@ TEST_F (InvoicePages, BlocksThatNeverFitEndInFinitePages)
 {
     // A note of 150 long lines cannot fit on any page: it is cut to one page, the rest follows.
     auto w = invoice (1, 1);
-    juce::StringArray note;
-    for (int i = 1; i <= 150; ++i)
-        note.add ("Vrstica opombe " + juce::String (i) + " s precej dolgim besedilom, da zapolni celo vrstico lista");
-    w->besediloValue = note.joinIntoString ("\n");
+    w->besediloValue = notesTallerThanAPage();
     {
         vtest::RecordingPrintTarget target;
         vtest::LogCapture log;

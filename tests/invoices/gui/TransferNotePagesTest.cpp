@@ -136,10 +136,7 @@ TEST_F (TransferNotePages, BlocksThatNeverFitEndInFinitePages)
 {
     // Notes too long for any page are cut to one and the signatures follow.
     auto w = note (1, 1, false);
-    juce::StringArray lines;
-    for (int i = 1; i <= 150; ++i)
-        lines.add ("Vrstica opombe " + juce::String (i) + " s precej dolgim besedilom, da zapolni celo vrstico lista");
-    w->besediloValue = lines.joinIntoString ("\n");
+    w->besediloValue = notesTallerThanAPage();
     {
         vtest::RecordingPrintTarget target;
         vtest::LogCapture log;
