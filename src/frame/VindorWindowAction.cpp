@@ -17,6 +17,13 @@ void logAction (const char* operation, const juce::String& message)
 
 VindorWindowAction::~VindorWindowAction() = default;
 
+bool VindorWindowAction::closeAndNotify()
+{
+    doneFlag = true;
+    notifyKWindowListener();
+    return true;
+}
+
 bool VindorWindowAction::buttonAction (int code)
 {
     logAction ("buttonAction", "tukaj");
@@ -43,33 +50,25 @@ bool VindorWindowAction::buttonAction (int code)
 bool VindorWindowAction::okAction()
 {
     logAction ("okAction", "edit what inherits from VindorWindowAction::okAction");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool VindorWindowAction::cancelAction()
 {
     logAction ("cancelAction", "edit what inherits from VindorWindowAction::cancelAction");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool VindorWindowAction::editAction()
 {
     logAction ("editAction", "edit what inherits from VindorWindowAction::editAction");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool VindorWindowAction::insertAction()
 {
     logAction ("insertAction", "edit what inherits from VindorWindowAction::insertAction");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool VindorWindowAction::cancelActionAsk()

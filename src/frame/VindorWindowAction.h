@@ -37,6 +37,9 @@ public:
         other content. The record browser answers with its selected row. */
     virtual juce::XmlElement* getSelectedRow() { return nullptr; }
 
+    /** Marks the work done and tells the opener, which closes the window; answers true. */
+    bool closeAndNotify();
+
     void setDoneFlag (bool done) { doneFlag = done; }
     void setErrorMessage (const juce::String& message) { errorMessage = message; }
     int getExitValue();

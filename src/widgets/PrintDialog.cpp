@@ -170,3 +170,23 @@ PrintDialog* getPrintDialog (VindorWindowSetup& owner)
     auto* child = owner.currentChild.get();
     return child != nullptr ? dynamic_cast<PrintDialog*> (child->getAction()) : nullptr;
 }
+
+VindorPrintSettings* openNamedPrintDialog (VindorWindowSetup& owner, VindorWindowAction* requester, int flags,
+                                           const juce::String& settingsPrefix, const juce::String& printName,
+                                           const juce::String& logSource)
+{
+    if (getPrintDialog (owner) != nullptr)
+    {
+        vindoro::vlog (logSource + "::printAction", "print okno je se odprto");
+        return nullptr;
+    }
+    if (openPrintDialog (owner, requester, flags, settingsPrefix) == nullptr)
+        return nullptr;
+    auto* dialog = getPrintDialog (owner);
+    if (dialog == nullptr)
+        return nullptr;
+    auto& s = dialog->getSettings();
+    s.setValue ("title", printName);
+    s.setValue ("printname", printName);
+    return &s;
+}

@@ -54,3 +54,10 @@ KWindow* openPrintDialog (VindorWindowSetup& owner, VindorWindowAction* requeste
 
 /** The print dialog that `owner` has open, or null. */
 PrintDialog* getPrintDialog (VindorWindowSetup& owner);
+
+/** Opens the print dialog as openPrintDialog does, its print named `printName` ("title" and
+    "printname"), unless `owner` has one open already (logged under `logSource`, the class name);
+    the new dialog's settings for the caller to fill in further, or null when none was opened. */
+VindorPrintSettings* openNamedPrintDialog (VindorWindowSetup& owner, VindorWindowAction* requester, int flags,
+                                           const juce::String& settingsPrefix, const juce::String& printName,
+                                           const juce::String& logSource);

@@ -282,14 +282,8 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
         fr::resendWaiting (true, silent);
         _exit (0);
     }
-    bool posted = false;
     const auto before = service.exchanges().size();
-    for (int waited = 0; waited < 30000 && ! posted; waited += 10)
-    {
-        posted = service.exchanges().size() > before;
-        if (! posted)
-            juce::Thread::sleep (10);
-    }
+    const bool posted = service.waitForExchanges (before + 1);
     kill (child, SIGKILL);
     int childStatus = 0;
     waitpid (child, &childStatus, 0);

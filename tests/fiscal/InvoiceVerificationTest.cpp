@@ -305,13 +305,7 @@ TEST_F (InvoiceVerification, AProgramKilledWhileTheServiceHoldsTheAnswerLosesNot
         }
         _exit (0);
     }
-    bool posted = false;
-    for (int waited = 0; waited < 30000 && ! posted; waited += 10)
-    {
-        posted = ! service.exchanges().empty();
-        if (! posted)
-            juce::Thread::sleep (10);
-    }
+    const bool posted = service.waitForExchanges (1);
     kill (child, SIGKILL);
     int childStatus = 0;
     waitpid (child, &childStatus, 0);

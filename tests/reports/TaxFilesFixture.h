@@ -33,22 +33,12 @@ protected:
     void SetUp() override
     {
         VatBooksFixture::SetUp();
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        saved = getPodjetje();
+        useNovakInSlovenian();
         getPodjetje().ime = "Novak";
-        getPodjetje().dolgoime = "Vinarstvo Novak d.o.o.";
-        getPodjetje().davcna = "SI11223344";
         exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'PP1'),(2,'PP2')");
         exec ("INSERT INTO blagajna(id,oznaka) VALUES (1,'B1'),(2,'B2')");
         exec ("INSERT INTO stranka(id,ime,drzava,davcna,tipdavka) VALUES (507,'Ana Blagajnik',185,'55555555',0)");
     }
-    void TearDown() override
-    {
-        getPodjetje() = saved;
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
-
     /** The document with its journal entry (id 1000 + its id) at `when`, booked a minute later. */
     void book (const Doc& d)
     {
@@ -68,7 +58,5 @@ protected:
                   + juce::String (i.kind) + "," + juce::String (i.kolicina) + "," + juce::String (i.cena) + ","
                   + juce::String (i.popust) + "," + juce::String (i.ddv) + ",'A" + juce::String (++n) + "','Vino " + id + "','kos')");
     }
-
-    StrankaRecord saved;
 };
 } // namespace taxfiles_test

@@ -5,6 +5,7 @@
 #include "db/SqlitetoXml.h"
 #include "reports/VatBooks.h"
 #include "invoices/InvoiceFixture.h"
+#include "partners/OwnCompany.h"
 
 #include <map>
 
@@ -37,6 +38,26 @@ protected:
               "(503,'Janez Novak','Janez Novak','Ptuj',185,0,''),(504,'Wine Inc','Wine Inc','Boston',215,0,'US99'),"
               "(505,'Banka','Banka d.d.',NULL,185,1,'SI87654321'),(506,'Hans','Hans Huber','Graz',40,0,'')");
         exec ("INSERT INTO glavna(id,opravilo,datum,dt) VALUES (900,1,'2024-03-01 08:00:00','2024-03-02 08:00:00')");
+    }
+
+    void TearDown() override
+    {
+        if (! novakInUse)
+            return;
+        getPodjetje() = savedCompany;
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
+    /** The shipped Slovenian texts and the own company as the tax files' envelopes carry it,
+        "Vinarstvo Novak d.o.o." (SI11223344); TearDown puts the company as it was back. */
+    void useNovakInSlovenian()
+    {
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        savedCompany = getPodjetje();
+        novakInUse = true;
+        getPodjetje().dolgoime = "Vinarstvo Novak d.o.o.";
+        getPodjetje().davcna = "SI11223344";
     }
 
     /** A document of `tip` (0, 2 issued, 10, 12 received) dated in March 2024 by default. */
@@ -89,6 +110,10 @@ protected:
     {
         return rows (vindoro::vatbooks::returnFields(), vindoro::vatbooks::returnQuery(), "0,2,10,12", "datumddv ASC");
     }
+
+private:
+    StrankaRecord savedCompany;
+    bool novakInUse = false;
 };
 
 /** The fields of `row` named in `expected` ("" for an empty field) as "name=value" texts, to compare whole. */

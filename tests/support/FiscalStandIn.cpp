@@ -297,6 +297,18 @@ std::vector<FiscalStandIn::Exchange> FiscalStandIn::exchanges() const
     return done;
 }
 
+bool FiscalStandIn::waitForExchanges (size_t count, int timeoutMs) const
+{
+    for (int waited = 0;; waited += 10)
+    {
+        if (exchanges().size() >= count)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        juce::Thread::sleep (10);
+    }
+}
+
 HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
 {
     Fault fault;

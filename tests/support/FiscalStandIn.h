@@ -67,6 +67,9 @@ public:
     void setEntityFile (const juce::File& file);
 
     std::vector<Exchange> exchanges() const;
+    /** Waits up to `timeoutMs` until at least `count` exchanges were answered (another process may
+        be posting them); whether they were. */
+    bool waitForExchanges (size_t count, int timeoutMs = 30000) const;
     /** Every request, the DTD path included. */
     std::vector<HttpsStandIn::Request> requests() const { return web.requests(); }
 

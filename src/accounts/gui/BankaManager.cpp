@@ -12,11 +12,10 @@
 #include "print/PorociloPogoj.h"
 #include "print/VindorPrintSettings.h"
 #include "print/myPrint.h"
-#include "widgets/BrowserPrintout.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/DatabaseFileChooser.h"
 #include "widgets/PregledBaze.h"
-#include "widgets/PrintDialog.h"
+#include "widgets/ReportPrintout.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 
 namespace
@@ -268,154 +267,32 @@ bool BankaManager::buttonAction (int code)
 bool BankaManager::okAction()
 {
     log ("okAction", "sem tukaj");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool BankaManager::cancelAction()
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool BankaManager::printAction()
 {
-    if (report == nullptr)
-        return true;
-    if (currentChild.get() != nullptr)
-    {
-        log ("printAction", "print okno je se odprto");
-        return true;
-    }
-    const auto& layoutSettings = report->getPrintLayout().layoutSettings;
-    if (openPrintDialog (*this, this, kPrintFlags, layoutSettings.getPrefix()) != nullptr)
-        if (auto* dialog = getPrintDialog (*this))
-        {
-            auto& s = dialog->getSettings();
-            s.setValue ("title", "report");
-            s.setValue ("printname", "report");
-            s.setValue ("headerstyle", 2);
-            s.update (layoutSettings);
-            s.loadUserSettings();
-        }
+    if (report != nullptr)
+        ReportPrintout::openDialog (*this, *this, *report, kPrintFlags, "BankaManager");
     return true;
 }
 
 int BankaManager::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
                                int totalPages)
 {
-    VindorPrintSettings s (settings);
-    juce::Font font (12.0f);
-    bool headerDone = false, titleDone = false;
-    bool tableDone = report == nullptr || ! report->printsTable();
-    bool statsDone = report == nullptr || ! report->printsStats();
-    int statsRow = -1;
-
     juce::String title;
     if (auto* p = pogojOf (report.get()))
         title = p->getNaslov();
     else
         title = makeBankaPorociloChoices().getText (tip);
-
-    if (report != nullptr)
-        BrowserPrintout (*report).startJob (area);
-    int page = 0;
-    // Every block placed, so that a page's content can be followed in the log.
-    auto note = [&page, output] (const char* block) {
-        log ("printReport", juce::String::formatted ("page:%d - %s ", page, block) + (output != nullptr ? "PRINTING" : "COUNTING"));
-    };
-    for (;; ++page)
-    {
-        if (page >= myPrint::kMaxPagesPerJob)
-        {
-            log ("printReport", "ERROR: the report does not end within the pages of one job");
-            break;
-        }
-        if (page > 0 && output != nullptr)
-        {
-            log ("printReport", juce::String::formatted ("starting a new page %d", page));
-            output->newPage (page);
-        }
-        auto a = area;
-        auto footer = a.removeFromBottom ((int) (a.getHeight() * 0.05));
-        printer.printFooter (output, font, footer, &printer, page + 1, totalPages);
-        note ("footer");
-
-        // A block that does not fit on a page holding nothing else would move to the next page for
-        // ever: it is given up on that page and the layout goes on with the next block.
-        bool placed = false;
-        auto tooTall = [&] (const char* block) {
-            if (placed)
-                return false;
-            log ("printReport", juce::String::formatted ("preveliko za stran %d: ", page + 1) + block);
-            return true;
-        };
-
-        if (! headerDone)
-        {
-            if (printer.printHeader (output, font, a, &printer))
-            {
-                placed = true;
-                note ("header");
-            }
-            else if (! tooTall ("header"))
-                continue;
-            headerDone = true;
-        }
-        if (page == 0 && ! titleDone)
-        {
-            // A title that does not fit the first page is not printed at all.
-            if (printer.printTitle (output, font, a, &printer, title + "\n\n"))
-            {
-                placed = true;
-                titleDone = true;
-                note ("title");
-            }
-            else
-                continue;
-        }
-        if (! tableDone)
-        {
-            font.setHeight (s.getFloat ("fontsizetable"));
-            const int count = page == 0 ? report->printTableInit (output, a, font, s) : report->printTableResize (output, a, font, page, s);
-            if (page < count || count == 0)
-            {
-                int usedBottom = a.getY();
-                report->printTablePage (output, a, page, usedBottom, s);
-                if (usedBottom > a.getY())
-                {
-                    placed = true;
-                    note ("table");
-                }
-                a.setTop (juce::jlimit (a.getY(), a.getBottom(), usedBottom));
-            }
-            tableDone = report->getNumRows() == 0 || count == 0 || count == page + 1;
-            if (! tableDone)
-                continue;
-        }
-        if (! statsDone)
-        {
-            font.setHeight (11.0f);
-            if (statsRow < 0)
-                report->printTableInit (output, a, font, s);
-            int usedBottom = a.getY();
-            statsRow = report->printTableStats (output, a, statsRow, usedBottom);
-            a.setTop (juce::jlimit (a.getY(), a.getBottom(), usedBottom));
-            if (statsRow != 0)
-                continue;
-            statsDone = true;
-        }
-        if (printer.printKrajUporabnik (output, font, a, &printer, TRANS ("Porocilo pripravil")))
-        {
-            note ("closing");
-            break;
-        }
-        if (tooTall ("closing"))
-            break;
-    }
-    return page + 1;
+    // A block too tall for an empty page is left out, so the statement list always ends.
+    const ReportPrintout printout { "BankaManager", title, true, true };
+    return printout.print (report.get(), area, printer, settings, output, totalPages);
 }
 
 void BankaManager::prepareToClose()

@@ -23,7 +23,7 @@
 #include "partners/gui/StrankaButtonPropertyComponent.h"
 #include "print/myPrint.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
-#include "widgets/PrintDialog.h"
+#include "widgets/ReportPrintout.h"
 #include "widgets/RTextPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
@@ -770,26 +770,7 @@ bool PregledBazeRacun::cancelAction()
 
 bool PregledBazeRacun::printAction()
 {
-    if (currentChild.get() != nullptr)
-    {
-        log ("printAction", "print okno je se odprto");
-        return true;
-    }
-    const auto& own = printLayout.layoutSettings;
-    if (openPrintDialog (*this, this, kPrintFlags, own.getPrefix()) != nullptr)
-    {
-        log ("printAction", "tukaj");
-        if (auto* dialog = getPrintDialog (*this))
-        {
-            auto& s = dialog->getSettings();
-            s.setValue ("title", "pregled");
-            s.setValue ("printname", "pregled");
-            s.setValue ("headerstyle", 2);
-            s.update (own);
-            s.loadUserSettings();
-        }
-        log ("printAction", "potem tukaj");
-    }
+    ReportPrintout::openDialog (*this, *this, *this, kPrintFlags, "PregledBazeRacun", true, "pregled");
     return true;
 }
 

@@ -203,20 +203,11 @@ void DnevnikSerija::reloadData()
 
 bool DnevnikSerija::printAction()
 {
-    if (getPrintDialog (*this) != nullptr)
+    if (auto* s = openNamedPrintDialog (*this, this, kPrintFlags, kPrintPrefix, "dnevnikserija", "DnevnikSerija"))
     {
-        log ("printAction", "print okno je se odprto");
-        return true;
+        s->update (ownSettings);
+        s->loadUserSettings();
     }
-    if (openPrintDialog (*this, this, kPrintFlags, kPrintPrefix) != nullptr)
-        if (auto* dialog = getPrintDialog (*this))
-        {
-            auto& s = dialog->getSettings();
-            s.setValue ("title", "dnevnikserija");
-            s.setValue ("printname", "dnevnikserija");
-            s.update (ownSettings);
-            s.loadUserSettings();
-        }
     return true;
 }
 

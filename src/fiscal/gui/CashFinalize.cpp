@@ -215,16 +215,10 @@ bool CashFinalize::okAction()
     if (empty)
     {
         showMessageOK (vindoro::kIconInformation, TRANS ("Finalizing"), TRANS ("Zakljucek je prazen"), this);
-        doneFlag = true;
-        notifyKWindowListener();
-        return true;
+        return closeAndNotify();
     }
     if (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Finalizing"), TRANS ("Zelis zakljuciti Zakljucek?"), this) != 1)
-    {
-        doneFlag = true;
-        notifyKWindowListener();
-        return true;
-    }
+        return closeAndNotify();
 
     closing::Closing c;
     c.kind = kind;
@@ -253,26 +247,13 @@ bool CashFinalize::okAction()
 
 bool CashFinalize::cancelAction()
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool CashFinalize::printAction()
 {
-    if (getPrintDialog (*this) != nullptr)
-    {
-        log ("printAction", "print okno je se odprto");
-        return true;
-    }
-    if (openPrintDialog (*this, this, kPrintFlags, kPrintPrefix) != nullptr)
-        if (auto* dialog = getPrintDialog (*this))
-        {
-            auto& s = dialog->getSettings();
-            s.setValue ("title", "blagajna");
-            s.setValue ("printname", "blagajna");
-            s.setValue ("papersize", 1);
-        }
+    if (auto* s = openNamedPrintDialog (*this, this, kPrintFlags, kPrintPrefix, "blagajna", kSource))
+        s->setValue ("papersize", 1);
     return true;
 }
 

@@ -72,19 +72,8 @@ std::unique_ptr<DnevnikVino> createDnevnikVino (const String& vinoIds)
 
 bool DnevnikVino::printAction()
 {
-    if (getPrintDialog (*this) != nullptr)
-    {
-        log ("printAction", kPrintDialogOpen);
-        return true;
-    }
-    if (openPrintDialog (*this, this, kPrintFlags, kPrintPrefix) != nullptr)
-        if (auto* dialog = getPrintDialog (*this))
-        {
-            auto& s = dialog->getSettings();
-            s.setValue ("title", "dnevnikvino");
-            s.setValue ("printname", "dnevnikvino");
-            s.setValue ("papersize", 1);
-        }
+    if (auto* s = openNamedPrintDialog (*this, this, kPrintFlags, kPrintPrefix, "dnevnikvino", "DnevnikVino"))
+        s->setValue ("papersize", 1);
     return true;
 }
 

@@ -17,7 +17,6 @@ public:
     static const char* const kQuery;
     static constexpr const char* kPrintPrefix = "printdnevnikvino";
     static constexpr int kPrintFlags = 15;
-    static constexpr const char* kPrintDialogOpen = "print okno je se odprto";
 
     static const TableColumnSpec& columnSpec();
 

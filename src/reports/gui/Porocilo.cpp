@@ -14,9 +14,8 @@
 #include "warehouse/gui/ArtikelTablePropertyComponent.h"
 #include "warehouse/gui/SkladisceChoicePropertyComponent.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
-#include "widgets/BrowserPrintout.h"
 #include "widgets/PregledBaze.h"
-#include "widgets/PrintDialog.h"
+#include "widgets/ReportPrintout.h"
 #include "widgets/ReportRegistry.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 
@@ -443,43 +442,20 @@ bool Porocilo::buttonAction (int code)
 bool Porocilo::okAction()
 {
     log ("okAction", "sem tukaj");
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool Porocilo::cancelAction()
 {
-    doneFlag = true;
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 bool Porocilo::printAction()
 {
     if (report == nullptr)
         return true;
-    if (currentChild.get() != nullptr)
-    {
-        log ("printAction", "print okno je se odprto");
-        return true;
-    }
     const int flags = report->hasZbirnik() ? kReportPrintFlags + kSummaryPrintFlag : kReportPrintFlags;
-    const auto& layoutSettings = report->getPrintLayout().layoutSettings;
-    if (openPrintDialog (*this, this, flags, layoutSettings.getPrefix()) != nullptr)
-    {
-        log ("printAction", "tukaj");
-        if (auto* dialog = getPrintDialog (*this))
-        {
-            auto& s = dialog->getSettings();
-            s.setValue ("title", "report");
-            s.setValue ("printname", "report");
-            s.setValue ("headerstyle", 2);
-            s.update (layoutSettings);
-            s.loadUserSettings();
-        }
-        log ("printAction", "potem tukaj");
-    }
+    ReportPrintout::openDialog (*this, *this, *report, flags, "Porocilo", true);
     return true;
 }
 
@@ -548,13 +524,6 @@ int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPr
         log ("printReport", "ERROR: ni tabele");
         return 0;
     }
-    VindorPrintSettings s (settings);
-    juce::Font font (12.0f);
-    bool tableDone = ! report->printsTable();
-    bool statsDone = ! report->printsStats();
-    int statsIndex = -1;
-    bool headerDone = false;
-
     juce::String title;
     if (auto* p = getPogoj())
         title = p->getNaslov();
@@ -563,65 +532,8 @@ int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPr
             if (entry.id == reportTip && entry.key != nullptr)
                 title = juce::translate (entry.key);
 
-    int page = 0;
-    BrowserPrintout (*report).startJob (area);
-    for (;; ++page)
-    {
-        if (page >= myPrint::kMaxPagesPerJob)
-        {
-            log ("printReport", "ERROR: the report does not end within the pages of one job");
-            break;
-        }
-        if (page > 0 && output != nullptr)
-        {
-            log ("printReport", juce::String::formatted ("starting a new page %d", page));
-            output->newPage (page);
-        }
-        auto a = area;
-        auto footer = a.removeFromBottom ((int) (a.getHeight() * 0.05));
-        printer.printFooter (output, font, footer, &printer, page + 1, totalPages);
-
-        if (! headerDone)
-        {
-            if (! printer.printHeader (output, font, a, &printer))
-                continue;
-            headerDone = true;
-        }
-        if (page == 0 && ! printer.printTitle (output, font, a, &printer, title + "\n\n"))
-            continue;
-
-        if (! tableDone)
-        {
-            font.setHeight (s.getFloat ("fontsizetable"));
-            const int count = page == 0 ? report->printTableInit (output, a, font, s)
-                                        : report->printTableResize (output, a, font, page, s);
-            if (page < count || count == 0)
-            {
-                int usedBottom = a.getY();
-                report->printTablePage (output, a, page, usedBottom, s);
-                a.setTop (juce::jlimit (a.getY(), a.getBottom(), usedBottom));
-            }
-            tableDone = report->getNumRows() == 0 || count == 0 || count == page + 1;
-            if (! tableDone)
-                continue;
-        }
-        if (! statsDone)
-        {
-            font.setHeight (11.0f);
-            if (statsIndex < 0)
-                report->printTableInit (output, a, font, s);
-            int usedBottom = a.getY();
-            statsIndex = report->printTableStats (output, a, statsIndex, usedBottom);
-            a.setTop (juce::jlimit (a.getY(), a.getBottom(), usedBottom));
-            if (statsIndex != 0)
-                continue;
-            statsDone = true;
-        }
-        if (! printer.printKrajUporabnik (output, font, a, &printer, TRANS ("Porocilo pripravil")))
-            continue;
-        break;
-    }
-    return page + 1;
+    const ReportPrintout printout { "Porocilo", title };
+    return printout.print (report.get(), area, printer, settings, output, totalPages);
 }
 
 void Porocilo::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -5,6 +5,7 @@
 // again from the list.
 #include "accounts/DocumentDeletion.h"
 #include "accounts/FiscalResend.h"
+#include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/Opomin.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "core/MyExceptions.h"
@@ -70,16 +71,13 @@ Racun* documentOf (KWindow* window)
 }
 } // namespace
 
-class InvoiceListActions : public ::testing::Test
+class InvoiceListActions : public acctest::InvoiceListFixture
 {
 protected:
     void SetUp() override
     {
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        ASSERT_TRUE (exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
-                           "INSERT INTO blagajna(id,oznaka,prostor) VALUES (1,'B1',1);"
-                           "INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8);"
+        InvoiceListFixture::SetUp();
+        ASSERT_TRUE (exec ("INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8);"
                            "INSERT INTO glavna(id,opravilo,datum,dt) VALUES (900,14,'2016:03:01 10:00:00','2016-03-01 10:00:00');"
                            "INSERT INTO racun(id,tip,status,leto,kupecracun,oznaka,datum,datumopravila,datumvalute,metoda,"
                            "placanavrednost,glavna) VALUES"
@@ -94,18 +92,8 @@ protected:
                            "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES"
                            " (1,1,1,100,0,7),(1,1,2,5,0,7),(2,1,1,100,0,7),(3,1,1,100,0,7),(4,1,1,100,0,7),(5,1,1,100,0,7),"
                            " (6,1,1,100,0,7),(7,1,1,100,0,7);"));
-        settings().setValue ("oznakapp.id", 1);
-        settings().setValue ("blagajnaid", 1);
     }
 
-    void TearDown() override
-    {
-        wtest::closeOpenWindows();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
-
-    bool exec (const juce::String& sql) const { return vtest::execOn (database.file(), sql); }
-    juce::PropertiesFile& settings() { return database.settings().user(); }
     juce::StringArray racunAndItems() const { return vtest::dumpTables (database.file(), { "racun", "postavka" }); }
     juce::String value (const juce::String& sql) const { return vtest::valueOf (database.file(), sql); }
 
@@ -122,9 +110,6 @@ protected:
         list.getTipValue() = kind;
         wtest::pump();
     }
-
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
 };
 
 TEST_F (InvoiceListActions, DeleteRemovesOnlyDocumentsNeverIssuedTogetherWithTheirItems)

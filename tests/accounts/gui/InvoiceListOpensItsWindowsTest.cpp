@@ -4,6 +4,7 @@
 // cash-register closings, closed by the list once their printout is dealt with; and a received
 // document opened by a double click.
 #include "accounts/gui/BankaManager.h"
+#include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/PRacun.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "fiscal/gui/CashFinalize.h"
@@ -23,19 +24,16 @@ namespace
 {
 constexpr int kYes = 1;
 
-class InvoiceListOpensItsWindows : public ::testing::Test
+class InvoiceListOpensItsWindows : public acctest::InvoiceListFixture
 {
 protected:
     void SetUp() override
     {
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        InvoiceListFixture::SetUp();
         // 3: an issued cash invoice of 100 + 22 % VAT, 4: an issued transfer invoice, 11: a received
         // invoice.
         ASSERT_TRUE (vtest::execOn (
             database.file(),
-            "INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
-            "INSERT INTO blagajna(id,oznaka,prostor) VALUES (1,'B1',1);"
             "INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8);"
             "INSERT INTO glavna(id,opravilo,datum,dt) VALUES (900,14,'2016:03:01 10:00:00','2016-03-01 10:00:00');"
             "INSERT INTO racun(id,tip,status,leto,zaporedna,blagajna,fubprem,kupecracun,oznaka,datum,datumopravila,datumvalute,"
@@ -44,17 +42,14 @@ protected:
             " (4,0,30,2016,4,1,1,10,'I-4','2016-03-04 10:00:00','2016-03-04 00:00:00','2099-03-09',5,1,0,900),"
             " (11,10,20,2016,1,1,1,10,'D-11','2016-03-05 10:00:00','2016-03-05 00:00:00','2099-03-09',5,1,0,NULL);"
             "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (3,1,1,100,0,7),(4,1,1,50,0,7),(11,1,1,80,0,7);"));
-        auto& user = database.settings().user();
-        user.setValue ("oznakapp.id", 1);
-        user.setValue ("blagajnaid", 1);
-        user.setValue ("uporabnik:id", 1);
+        settings().setValue ("uporabnik:id", 1);
         board = wtest::openWiredBoard();
     }
 
     void TearDown() override
     {
         wtest::closeWiredBoard (board);
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        InvoiceListFixture::TearDown();
     }
 
     /** The board's list of that title, opened by its button, in a window wide enough to read. */
@@ -93,8 +88,6 @@ protected:
     }
     juce::String value (const juce::String& sql) const { return vtest::valueOf (database.file(), sql); }
 
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
     std::unique_ptr<MainContentComponent> board;
     VindorWindow* listWindow = nullptr;
 };

@@ -2,6 +2,7 @@
 // list as its "Opomin" button opens it: which invoices it keeps, its parties and totals, OK booking
 // it all or nothing and opening the print dialog, the clause chooser of its text rows, and its
 // printed pages laid out on a recording target and through Ghostscript.
+#include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/Opomin.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "frame/ButtonRecord.h"
@@ -48,16 +49,13 @@ public:
     }
 };
 
-class ReminderWindow : public ::testing::Test
+class ReminderWindow : public acctest::InvoiceListFixture
 {
 protected:
     void SetUp() override
     {
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        ASSERT_TRUE (exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
-                           "INSERT INTO blagajna(id,oznaka,prostor) VALUES (1,'B1',1);"
-                           "INSERT INTO stranka(id,ime,ulica,drzava,tipstranke) VALUES (10,'Vinoteka Doma','Trg 1',185,8),"
+        InvoiceListFixture::SetUp();
+        ASSERT_TRUE (exec ("INSERT INTO stranka(id,ime,ulica,drzava,tipstranke) VALUES (10,'Vinoteka Doma','Trg 1',185,8),"
                            "(11,'Weinhaus Wien','Ring 2',40,8),(12,'Gostilna Pod Lipo','Cesta 3',185,8);"
                            "INSERT INTO racun(id,tip,status,leto,kupecracun,kupecdostava,oznaka,datum,datumvalute,metoda,"
                            "placanavrednost) VALUES"
@@ -66,8 +64,6 @@ protected:
                            " (3,0,30,2016,11,11,'2016-0003','2016-03-06 10:00:00','2016-03-21',1,0);"
                            "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES"
                            " (1,1,1,100,0,7),(2,1,2,5,0,7),(3,1,1,40,0,3);"));
-        settings().setValue ("oznakapp.id", 1);
-        settings().setValue ("blagajnaid", 1);
         list = std::make_unique<PregledBazeRacun> (true);
         ASSERT_EQ (list->getNumRows(), 3);
     }
@@ -76,11 +72,8 @@ protected:
     {
         wtest::closeOpenWindows();
         list.reset();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        InvoiceListFixture::TearDown();
     }
-
-    bool exec (const juce::String& sql) const { return vtest::execOn (database.file(), sql); }
-    juce::PropertiesFile& settings() { return database.settings().user(); }
 
     /** Selects the list's rows holding these invoices. */
     void choose (std::initializer_list<int> ids)
@@ -109,8 +102,6 @@ protected:
 
     juce::StringArray reminderTables() { return vtest::dumpTables (database.file(), { "glavna", "host", "opomin", "opominpostavke" }); }
 
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
     std::unique_ptr<PregledBazeRacun> list;
     Opener opener;
 };

@@ -4,6 +4,7 @@
 // the totals and the layout, the printed pages, and both lists opened, filtered, closed, reopened
 // and printed from the main board by clicks.
 #include "accounts/InvoiceList.h"
+#include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "accounts/gui/RStatusColorsRacun.h"
 #include "app/MainContentComponent.h"
@@ -29,16 +30,13 @@ namespace il = vindoro::InvoiceList;
 
 namespace
 {
-class InvoiceListWindow : public ::testing::Test
+class InvoiceListWindow : public acctest::InvoiceListFixture
 {
 protected:
     void SetUp() override
     {
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        ASSERT_TRUE (exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
-                           "INSERT INTO blagajna(id,oznaka,prostor) VALUES (1,'B1',1);"
-                           "INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8),"
+        InvoiceListFixture::SetUp();
+        ASSERT_TRUE (exec ("INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8),"
                            "(11,'Weinhaus Wien',40,8),(12,'Dobavitelj d.o.o.',185,4);"
                            // Paid in full, partly paid and overdue, issued and not yet due, cancelled.
                            "INSERT INTO racun(id,tip,status,leto,kupecracun,oznaka,datum,datumopravila,datumvalute,metoda,"
@@ -51,26 +49,12 @@ protected:
                            "UPDATE racun SET datumprejeto='2016-03-08 00:00:00' WHERE id=5;"
                            "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES"
                            " (1,1,1,100,0,7),(2,1,1,100,0,7),(3,1,2,5,0,7),(4,1,1,100,0,7),(5,1,1,40,0,3);"));
-        settings().setValue ("oznakapp.id", 1);
-        settings().setValue ("blagajnaid", 1);
     }
-
-    void TearDown() override
-    {
-        wtest::closeOpenWindows();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
-
-    bool exec (const juce::String& sql) const { return vtest::execOn (database.file(), sql); }
-    juce::PropertiesFile& settings() { return database.settings().user(); }
 
     static juce::String tail (const PregledBazeRacun& list)
     {
         return list.getLastQuery().fromFirstOccurrenceOf (il::selectText(), false, false);
     }
-
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
 };
 
 /** A list derived through the base constructor that names itself, as the transfer-note list does. */

@@ -3,6 +3,7 @@
 // double clicks, a refused Save that changes no invoice, and the question before changes are
 // dropped.
 #include "accounts/QuickPaymentTable.h"
+#include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "accounts/gui/QERTable.h"
 #include "frame/VindorWindow.h"
@@ -18,18 +19,15 @@ namespace qp = vindoro::QuickPaymentTable;
 
 namespace
 {
-class QuickPaymentWindow : public ::testing::Test,
+class QuickPaymentWindow : public acctest::InvoiceListFixture,
                            public juce::Component,
                            public VindorWindowSetup
 {
 protected:
     void SetUp() override
     {
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        ASSERT_TRUE (exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
-                           "INSERT INTO blagajna(id,oznaka,prostor) VALUES (1,'B1',1);"
-                           "INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8);"
+        InvoiceListFixture::SetUp();
+        ASSERT_TRUE (exec ("INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8);"
                            "INSERT INTO racun(id,tip,status,leto,zaporedna,kupecracun,oznaka,datum,metoda,placanavrednost,"
                            "datumplacila) VALUES"
                            " (1,0,30,2016,1,10,'2016-0001','2016-03-01 10:00:00',1,0,NULL),"
@@ -37,8 +35,6 @@ protected:
                            " (3,0,30,2016,3,10,'2016-0003','2016-03-06 10:00:00',1,0,NULL);"
                            "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES"
                            " (1,1,1,100,0,7),(2,1,2,100,0,7),(3,1,1,40,0,3);"));
-        settings().setValue ("oznakapp.id", 1);
-        settings().setValue ("blagajnaid", 1);
         list = std::make_unique<PregledBazeRacun> (true);
         ASSERT_EQ (list->getNumRows(), 3);
         setSize (10, 10);
@@ -48,11 +44,8 @@ protected:
     {
         wtest::closeOpenWindows();
         list.reset();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        InvoiceListFixture::TearDown();
     }
-
-    bool exec (const juce::String& sql) const { return vtest::execOn (database.file(), sql); }
-    juce::PropertiesFile& settings() { return database.settings().user(); }
 
     /** The table over every invoice of the list, in its window with Close 2 and Save 1. */
     QERTable* open()
@@ -98,8 +91,6 @@ protected:
 
     juce::StringArray invoices() { return vtest::dumpTables (database.file(), { "racun" }); }
 
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
     std::unique_ptr<PregledBazeRacun> list;
 };
 } // namespace

@@ -25,27 +25,12 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        company.ime = "Vinska klet Kos";
+        setUpPrinting();
         company.dolgoime = "Vinska klet Kos d.o.o.";
-        company.naslov = "Vinska cesta 4";
-        company.posta = "2270 Ormoz";
-        company.naselje = "Ormoz";
         exec ("INSERT INTO stranka(id,ime,ulica,drzava,tipdavka,tipstranke,active) VALUES"
               " (45,'Steklarna Rogaska d.d.','Ulica steklarjev',185,1,4,1)");
-        auto& user = db.settings().user();
-        user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
-        user.setValue ("folder_nw", "/");
-        user.setValue ("tempfolder", temp.get().getFullPathName());
-        user.setValue ("uporabnik", "Ana Kos");
-        previousLanguage = getLanguage();
-        setLanguageObject (&language);
-        language.setLanguage (2);
+        db.settings().user().setValue ("uporabnik", "Ana Kos");
         kShots.createDirectory();
-    }
-    void TearDown() override
-    {
-        setLanguageObject (previousLanguage);
-        DocumentFixture::TearDown();
     }
 
     /** A stored received invoice from the supplier with `lines` free lines. */
@@ -100,9 +85,6 @@ protected:
     }
 
     std::unique_ptr<PRacun> window;
-    vtest::TempFolder temp;
-    VindorLanguage language;
-    VindorLanguage* previousLanguage = nullptr;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 // plan, a stored note opened from it with both warehouses), the invoice picker that reports a
 // click to the window that opened it, and the quick invoice edit behind the settings page's
 // password row with its quick payment table.
+#include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/PregledPrenosnic.h"
 #include "accounts/gui/QERTable.h"
 #include "accounts/gui/QuickEditRacun.h"
@@ -27,16 +28,13 @@ namespace il = vindoro::InvoiceList;
 
 namespace
 {
-class ListRoom : public ::testing::Test
+class ListRoom : public acctest::InvoiceListFixture
 {
 protected:
     void SetUp() override
     {
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        InvoiceListFixture::SetUp();
         ASSERT_TRUE (vtest::execOn (database.file(),
-                                    "INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
-                                    "INSERT INTO blagajna(id,oznaka,prostor) VALUES (1,'B1',1);"
                                     "INSERT INTO stranka(id,ime,drzava,tipstranke) VALUES (10,'Vinoteka Doma',185,8),(11,'Klet Dol',185,8);"
                                     "INSERT INTO racun(id,tip,status,leto,kupecracun,kupecdostava,oznaka,datum,datumopravila,metoda) VALUES"
                                     " (1,6,10,2016,10,11,'T-1','2016-03-01 10:00:00','2016-03-01',1),"
@@ -47,17 +45,7 @@ protected:
                                     " (6,0,40,2016,11,11,'R-6','2016-03-06 10:00:00','2016-03-06',1),"
                                     " (7,2,30,2016,10,10,'R-7','2016-03-07 10:00:00','2016-03-07',1),"
                                     " (8,0,30,2016,11,11,'R-8','2016-03-08 10:00:00','2016-03-08',1);"));
-        settings().setValue ("oznakapp.id", 1);
-        settings().setValue ("blagajnaid", 1);
     }
-
-    void TearDown() override
-    {
-        wtest::closeOpenWindows();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
-
-    juce::PropertiesFile& settings() { return database.settings().user(); }
 
     static juce::StringArray visibleColumns (PregledBaze& list)
     {
@@ -91,9 +79,6 @@ protected:
                 return w;
         return nullptr;
     }
-
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
 };
 
 class TransferNoteList : public ListRoom

@@ -2,17 +2,23 @@
 // The document windows' fixture: a fresh shipped database with a business premise, a cash
 // register, parties at home, in another EU state and outside it, the own company as a VAT payer,
 // the rate list of this database and the Slovenian texts; message boxes are answered by script.
+#include "core/Globals.h"
 #include "core/TextHelpers.h"
+#include "core/VindorLanguage.h"
 #include "frame/VindorWindow.h"
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"
 #include "partners/StrankaQuery.h"
+#include "print/VindorPrintSettings.h"
+#include "support/RecordingPrintTarget.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
 #include "vat/DDV.h"
+
+#include <optional>
 
 namespace invtest
 {
@@ -47,9 +53,40 @@ protected:
     void TearDown() override
     {
         wtest::closeOpenWindows();
+        if (language.has_value())
+        {
+            setLanguageObject (previousLanguage);
+            language.reset();
+        }
         setPodjetjeRecord (nullptr);
         juce::LocalisedStrings::setCurrentMappings (nullptr);
         delete DDV::getInstanceWithoutCreating();
+    }
+
+    /** A printing test's set-up: the own company, Vinska klet Kos of Ormoz, as the pages show it,
+        and the folders and language of usePrintFolders. */
+    void setUpPrinting()
+    {
+        company.ime = "Vinska klet Kos";
+        company.naslov = "Vinska cesta 4";
+        company.posta = "2270 Ormoz";
+        company.naselje = "Ormoz";
+        usePrintFolders();
+    }
+
+    /** What a print reads and writes: the shipped resources, `temp` as the temporary folder, the
+        root as the folder separator; and the Slovenian language object, which a print may switch
+        (TearDown puts the previous one back). */
+    void usePrintFolders()
+    {
+        auto& user = db.settings().user();
+        user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
+        user.setValue ("folder_nw", "/");
+        user.setValue ("tempfolder", temp.get().getFullPathName());
+        previousLanguage = getLanguage();
+        language.emplace();
+        setLanguageObject (&*language);
+        language->setLanguage (2);
     }
 
     /** A document row as a stored one (the lines come separately). */
@@ -86,6 +123,64 @@ protected:
 
     juce::String notes (Racun& w) const { return w.besediloValue.toString(); }
 
+    /** The counting pass, then the drawing pass on `target` with its result, of the document's
+        pages or of its delivery note; both page counts. The counting pass must draw nothing. */
+    static std::pair<int, int> printBothPasses (Racun& w, vtest::RecordingPrintTarget& target, VindorPrintSettings& settings,
+                                                bool deliveryNote = false)
+    {
+        target.setPrintSettings (settings);
+        const auto area = target.getPageArea (true);
+        vtest::RecordingPrintTarget counter (target.getPageWidth(), target.getPageHeight());
+        counter.setPrintSettings (settings);
+        const int counted = deliveryNote ? w.printDobavnica (area, counter, settings, nullptr, -1)
+                                         : w.printReport (area, counter, settings, nullptr, -1);
+        EXPECT_EQ (counter.newPages + counter.paths + counter.rects + counter.texts.size(), 0);
+        const int drawn = deliveryNote ? w.printDobavnica (area, target, settings, &target, counted)
+                                       : w.printReport (area, target, settings, &target, counted);
+        return { counted, drawn };
+    }
+
+    /** For each "racun_kupec_pozicija" (10 the party on the left, 1 on the right, 3 not a position:
+        logged, and the right), the box labelled `partyLabel` stands on that side of the page and
+        the recipient's on the other. */
+    void expectPartySideFollowsSetting (Racun& w, VindorPrintSettings& settings, const juce::String& partyLabel)
+    {
+        const struct { int position; bool partyLeft; bool logged; } cases[] = { { 10, true, false }, { 1, false, false }, { 3, false, true } };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.position);
+            db.settings().user().setValue ("racun_kupec_pozicija", c.position);
+            vtest::RecordingPrintTarget target;
+            vtest::LogCapture log;
+            printBothPasses (w, target, settings);
+            const auto* party = target.find (partyLabel + ":");
+            const auto* recipient = target.find (TRANS ("Prejemnik") + ":");
+            ASSERT_TRUE (party != nullptr && recipient != nullptr);
+            EXPECT_EQ (party->box.getX() < 595 / 2, c.partyLeft);
+            EXPECT_EQ (recipient->box.getX() < 595 / 2, ! c.partyLeft);
+            EXPECT_EQ (log.contains ("ERROR: racun_kupec_pozicija je 3"), c.logged);
+        }
+    }
+
+    /** Notes of 150 long lines, taller than any page. */
+    static juce::String notesTallerThanAPage()
+    {
+        juce::StringArray lines;
+        for (int i = 1; i <= 150; ++i)
+            lines.add ("Vrstica opombe " + juce::String (i) + " s precej dolgim besedilom, da zapolni celo vrstico lista");
+        return lines.joinIntoString ("\n");
+    }
+
+    /** The pages on which a placed text contains `part`, in order. */
+    static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
+    {
+        juce::Array<int> pages;
+        for (auto& text : t.texts)
+            if (text.text.contains (part))
+                pages.add (text.page);
+        return pages;
+    }
+
     /** The stored document's window as the invoice list opens it, with the list's bar; the
         opener is a component and a window setup, as the list is. */
     template <typename Opener>
@@ -104,5 +199,9 @@ protected:
 
     StrankaRecord company;
     vtest::ScriptedAnswerer answers;
+    vtest::TempFolder temp;
+    // Made by usePrintFolders only: making one installs its language table.
+    std::optional<VindorLanguage> language;
+    VindorLanguage* previousLanguage = nullptr;
 };
 } // namespace invtest

@@ -26,25 +26,10 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        company.ime = "Vinska klet Kos";
+        setUpPrinting();
         company.dolgoime = "Vinska klet Kos d.o.o.";
-        company.naslov = "Vinska cesta 4";
-        company.posta = "2270 Ormoz";
-        company.naselje = "Ormoz";
-        auto& user = db.settings().user();
-        user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
-        user.setValue ("folder_nw", "/");
-        user.setValue ("tempfolder", temp.get().getFullPathName());
-        user.setValue ("uporabnikdolgoime", "Ana Kos");
-        previousLanguage = getLanguage();
-        setLanguageObject (&language);
-        language.setLanguage (2);
+        db.settings().user().setValue ("uporabnikdolgoime", "Ana Kos");
         kShots.createDirectory();
-    }
-    void TearDown() override
-    {
-        setLanguageObject (previousLanguage);
-        DocumentFixture::TearDown();
     }
 
     /** A stored document of `lines` free lines. */
@@ -94,9 +79,6 @@ protected:
 
     struct Opener : public juce::Component, public VindorWindowSetup {} opener;
     VindorWindow* window = nullptr;
-    vtest::TempFolder temp;
-    VindorLanguage language;
-    VindorLanguage* previousLanguage = nullptr;
 };
 
 int countPages (const juce::File& ps)
@@ -221,7 +203,7 @@ TEST_F (DocumentPrint, CopiesAndDeliveryNotesGoInOneJobInTheChosenLanguage)
             if (line.contains ("language file loaded:"))
                 loaded.add (line.fromLastOccurrenceOf ("/", false, false));
         EXPECT_EQ (loaded, juce::StringArray ({ "english.txt", "slovensko.txt" }));
-        EXPECT_EQ (language.current, 2);
+        EXPECT_EQ (language->current, 2);
         EXPECT_EQ (TRANS ("Total"), "Skupaj brez DDV");
         ASSERT_EQ (viewer.opened.size(), 1);
         const auto pages = shots (viewer.opened[0], "print-english");
@@ -233,7 +215,7 @@ TEST_F (DocumentPrint, CopiesAndDeliveryNotesGoInOneJobInTheChosenLanguage)
         auto s = job (1, 0, true, 3);
         s.setValue ("papersize", 7);
         EXPECT_FALSE (invoice.printAction (&s));
-        EXPECT_EQ (language.current, 2);
+        EXPECT_EQ (language->current, 2);
         EXPECT_EQ (invoice.errorMessage, TRANS ("Printer not OK!"));
     }
 }

@@ -46,26 +46,7 @@ protected:
     /** The counting pass, then the drawing pass on `target` with its result; both page counts. */
     std::pair<int, int> print (Racun& w, vtest::RecordingPrintTarget& target, bool deliveryNote = false)
     {
-        target.setPrintSettings (settings);
-        const auto area = target.getPageArea (true);
-        vtest::RecordingPrintTarget counter (target.getPageWidth(), target.getPageHeight());
-        counter.setPrintSettings (settings);
-        const int counted = deliveryNote ? w.printDobavnica (area, counter, settings, nullptr, -1)
-                                         : w.printReport (area, counter, settings, nullptr, -1);
-        EXPECT_EQ (counter.newPages + counter.paths + counter.rects + counter.texts.size(), 0);
-        const int drawn = deliveryNote ? w.printDobavnica (area, target, settings, &target, counted)
-                                       : w.printReport (area, target, settings, &target, counted);
-        return { counted, drawn };
-    }
-
-    /** The pages on which a placed text contains `part`, in order. */
-    static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
-    {
-        juce::Array<int> pages;
-        for (auto& text : t.texts)
-            if (text.text.contains (part))
-                pages.add (text.page);
-        return pages;
+        return printBothPasses (w, target, settings, deliveryNote);
     }
 
     static bool has (const vtest::RecordingPrintTarget& t, const juce::String& part) { return t.find (part) != nullptr; }
@@ -205,21 +186,7 @@ TEST_F (InvoicePages, DetailsFollowKindStatusAndCopyCounter)
 TEST_F (InvoicePages, BuyerStandsWhereTheSettingSaysAndALongTextShrinks)
 {
     auto w = invoice (1, 1);
-    const struct { int position; bool buyerLeft; bool logged; } cases[] = { { 10, true, false }, { 1, false, false }, { 3, false, true } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.position);
-        db.settings().user().setValue ("racun_kupec_pozicija", c.position);
-        vtest::RecordingPrintTarget target;
-        vtest::LogCapture log;
-        print (*w, target);
-        const auto* buyer = target.find (TRANS ("Kupec") + ":");
-        const auto* recipient = target.find (TRANS ("Prejemnik") + ":");
-        ASSERT_TRUE (buyer != nullptr && recipient != nullptr);
-        EXPECT_EQ (buyer->box.getX() < 595 / 2, c.buyerLeft);
-        EXPECT_EQ (recipient->box.getX() < 595 / 2, ! c.buyerLeft);
-        EXPECT_EQ (log.contains ("ERROR: racun_kupec_pozicija je 3"), c.logged);
-    }
+    expectPartySideFollowsSetting (*w, settings, TRANS ("Kupec"));
 
     // 14 points shrinking by tenths until a line fits, never below 10; at most five lines.
     const juce::String longName = "Zelo dolgo ime kupca, ki ga ne more ujeti nobena vrstica tega polja na listu A4";
@@ -381,10 +348,7 @@ TEST_F (InvoicePages, BlocksThatNeverFitEndInFinitePages)
 {
     // A note of 150 long lines cannot fit on any page: it is cut to one page, the rest follows.
     auto w = invoice (1, 1);
-    juce::StringArray note;
-    for (int i = 1; i <= 150; ++i)
-        note.add ("Vrstica opombe " + juce::String (i) + " s precej dolgim besedilom, da zapolni celo vrstico lista");
-    w->besediloValue = note.joinIntoString ("\n");
+    w->besediloValue = notesTallerThanAPage();
     {
         vtest::RecordingPrintTarget target;
         vtest::LogCapture log;

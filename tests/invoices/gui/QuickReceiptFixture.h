@@ -16,27 +16,11 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        company.ime = "Vinska klet Kos";
-        company.naslov = "Vinska cesta 4";
-        company.posta = "2270 Ormoz";
-        company.naselje = "Ormoz";
+        setUpPrinting();
         company.email = "info@kos.si";
         company.davcna = "SI12345678";
         company.maticna = "1234567000";
-        auto& user = db.settings().user();
-        user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
-        user.setValue ("folder_nw", "/");
-        user.setValue ("tempfolder", temp.get().getFullPathName());
-        user.setValue ("uporabnikdolgoime", "Ana Kos");
-        previousLanguage = getLanguage();
-        setLanguageObject (&language);
-        language.setLanguage (2);
-    }
-    void TearDown() override
-    {
-        wtest::closeOpenWindows();
-        setLanguageObject (previousLanguage);
-        DocumentFixture::TearDown();
+        db.settings().user().setValue ("uporabnikdolgoime", "Ana Kos");
     }
 
     /** A new receipt in a framework window, with the board's window buttons. */
@@ -78,8 +62,5 @@ protected:
 
     struct Opener : public juce::Component, public VindorWindowSetup {} opener;
     VindorWindow* window = nullptr;
-    vtest::TempFolder temp;
-    VindorLanguage language;
-    VindorLanguage* previousLanguage = nullptr;
 };
 } // namespace invtest

@@ -350,13 +350,13 @@ TEST_F (ReceiptText, CopiesPreviewFileLanguageAndRefusals)
     EXPECT_EQ (w->errorMessage, TRANS ("Printer not OK!"));
 
     // Configured in English, printed in Slovenian (2): the labels are Slovenian, English after.
-    language.setLanguage (3);
+    language->setLanguage (3);
     viewer.opened.clear();
     auto slovenian = job (1, true, 2);
     ASSERT_TRUE (w->printAction (&slovenian));
     ASSERT_EQ (viewer.opened.size(), 1);
     EXPECT_TRUE (fromCp1250 (vtest::bytesOf (viewer.opened[0])).contains ("Skupaj brez DDV"));
-    EXPECT_EQ (language.current, 3);
+    EXPECT_EQ (language->current, 3);
     EXPECT_EQ (TRANS ("Total"), juce::String ("Total without VAT"));
 }
 

@@ -65,7 +65,6 @@ protected:
     juce::String value (const juce::String& sql) { return vtest::valueOf (db.file(), sql); }
 
     std::unique_ptr<MainContentComponent> board;
-    vtest::TempFolder temp;
 };
 } // namespace
 

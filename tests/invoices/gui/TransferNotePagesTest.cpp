@@ -47,26 +47,7 @@ protected:
     }
 
     /** The counting pass, then the drawing pass on `target`; both page counts. */
-    std::pair<int, int> print (Prenosnica& w, vtest::RecordingPrintTarget& target)
-    {
-        target.setPrintSettings (settings);
-        const auto area = target.getPageArea (true);
-        vtest::RecordingPrintTarget counter (target.getPageWidth(), target.getPageHeight());
-        counter.setPrintSettings (settings);
-        const int counted = w.printReport (area, counter, settings, nullptr, -1);
-        EXPECT_EQ (counter.newPages + counter.paths + counter.rects + counter.texts.size(), 0);
-        const int drawn = w.printReport (area, target, settings, &target, counted);
-        return { counted, drawn };
-    }
-
-    static juce::Array<int> pagesOf (const vtest::RecordingPrintTarget& t, const juce::String& part)
-    {
-        juce::Array<int> pages;
-        for (auto& text : t.texts)
-            if (text.text.contains (part))
-                pages.add (text.page);
-        return pages;
-    }
+    std::pair<int, int> print (Prenosnica& w, vtest::RecordingPrintTarget& target) { return printBothPasses (w, target, settings); }
 
     VindorPrintSettings settings;
 };
@@ -130,21 +111,7 @@ TEST_F (TransferNotePages, AnInternalTransferNamesBothWarehousesAboveThePartiesA
 TEST_F (TransferNotePages, TheIssuerStandsWhereTheSettingSays)
 {
     auto w = note (1, 1, false);
-    const struct { int position; bool issuerLeft; bool logged; } cases[] = { { 10, true, false }, { 1, false, false }, { 3, false, true } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.position);
-        db.settings().user().setValue ("racun_kupec_pozicija", c.position);
-        vtest::RecordingPrintTarget target;
-        vtest::LogCapture log;
-        print (*w, target);
-        const auto* issuer = target.find (TRANS ("Izdajatelj") + ":");
-        const auto* recipient = target.find (TRANS ("Prejemnik") + ":");
-        ASSERT_TRUE (issuer != nullptr && recipient != nullptr);
-        EXPECT_EQ (issuer->box.getX() < 595 / 2, c.issuerLeft);
-        EXPECT_EQ (recipient->box.getX() < 595 / 2, ! c.issuerLeft);
-        EXPECT_EQ (log.contains ("ERROR: racun_kupec_pozicija je 3"), c.logged);
-    }
+    expectPartySideFollowsSetting (*w, settings, TRANS ("Izdajatelj"));
 }
 
 TEST_F (TransferNotePages, NotesTakeSpaceOnlyWhenThereAreSome)
@@ -169,10 +136,7 @@ TEST_F (TransferNotePages, BlocksThatNeverFitEndInFinitePages)
 {
     // Notes too long for any page are cut to one and the signatures follow.
     auto w = note (1, 1, false);
-    juce::StringArray lines;
-    for (int i = 1; i <= 150; ++i)
-        lines.add ("Vrstica opombe " + juce::String (i) + " s precej dolgim besedilom, da zapolni celo vrstico lista");
-    w->besediloValue = lines.joinIntoString ("\n");
+    w->besediloValue = notesTallerThanAPage();
     {
         vtest::RecordingPrintTarget target;
         vtest::LogCapture log;
@@ -202,15 +166,7 @@ TEST_F (TransferNotePages, ANotePrintedOnThePdfQueueAndLookedAt)
     const juce::File pdfFolder = vtest::cupsPdfFolderOrSkip();
     if (pdfFolder == juce::File())
         return;
-    vtest::TempFolder temp;
-    auto& user = db.settings().user();
-    user.setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
-    user.setValue ("tempfolder", temp.get().getFullPathName());
-    user.setValue ("folder_nw", "/");
-    VindorLanguage language;
-    auto* previous = getLanguage();
-    setLanguageObject (&language);
-    language.setLanguage (2);
+    usePrintFolders();
 
     auto w = note (1, 3, false);
     w->besediloValue = "Prevzeto v trgovini.";
@@ -223,7 +179,6 @@ TEST_F (TransferNotePages, ANotePrintedOnThePdfQueueAndLookedAt)
     s.setValue ("printname", title);
     s.setValue ("printer", vtest::cupsTestQueue());
     const bool printed = w->printAction (&s);
-    setLanguageObject (previous);
     ASSERT_TRUE (printed) << w->errorMessage;
     const auto pdf = vtest::waitForCupsPdf (pdfFolder, title);
     ASSERT_TRUE (pdf.existsAsFile());

@@ -38,11 +38,7 @@ protected:
     void SetUp() override
     {
         VatBooksFixture::SetUp();
-        juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        saved = getPodjetje();
-        getPodjetje().dolgoime = "Vinarstvo Novak d.o.o.";
-        getPodjetje().davcna = "SI11223344";
+        useNovakInSlovenian();
         // The golden files' documents, all of March 2024.
         document (1, 0, kHomePayer, { { 2, 1, 100, 7 }, { 5, 1, 50, 3 } });
         document (2, 0, kNoPlace, { { 2, 2, 10, 6 } });
@@ -51,12 +47,6 @@ protected:
         document (12, 10, kHomePrivate, { { 101, 1, 12.3, 11 } });
         document (13, 10, kNoPlace, { { 102, 1, 10, 7 } });
     }
-    void TearDown() override
-    {
-        getPodjetje() = saved;
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
-
     static void quarter (PorociloPogoj& report)
     {
         report.clearConditions();
@@ -65,7 +55,6 @@ protected:
         report.setEndDate ("2024-04-01 00:00:00");
     }
 
-    StrankaRecord saved;
     vtest::ScriptedAnswerer answers;
 };
 
