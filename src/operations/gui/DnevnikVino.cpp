@@ -1,6 +1,5 @@
 #include "operations/gui/DnevnikVino.h"
 #include "core/Globals.h"
-#include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "ledger/OpraviloLogDetails.h"
 #include "widgets/JournalPrintout.h"
@@ -11,11 +10,6 @@ using juce::String;
 
 namespace
 {
-void log (const char* method, const String& message)
-{
-    vindoro::vlog (String ("DnevnikVino::") + method, message);
-}
-
 // Column ids are the 1-based positions of the journal query's result columns.
 constexpr int kDatumColumn = 2;
 
