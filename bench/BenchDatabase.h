@@ -1,8 +1,9 @@
 #pragma once
 // A benchmark's own world: a temporary folder with a copy of the shipped database in it (or no
-// file yet, for a benchmark that builds its own), user settings of its own naming that file, and a log that writes nothing, so the engines' log lines
-// are still built but never written. Each benchmark adds its own rows on top; the destructor
-// closes the connection, puts back the settings and the log it found and deletes the folder.
+// file yet, for a benchmark that builds its own), user settings of its own naming that file, and
+// a log that writes nothing, so the engines' log lines are still built but never written. Each
+// benchmark adds its own rows on top; the destructor closes the connection, puts back the
+// settings and the log it found and deletes the folder.
 #include <juce_data_structures/juce_data_structures.h>
 
 class BenchDatabase
