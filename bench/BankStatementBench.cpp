@@ -3,6 +3,7 @@
 // libxml2 parse of the file plus bare prepared inserts of the same rows in one transaction
 // ("import_to_bare_ratio"; aim: within 3 times). Each side works on a fresh copy of the same
 // database. The engine's log lines are built as always; only writing them is left out.
+#include "BenchDatabase.h"
 #include "accounts/Banka.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
@@ -19,11 +20,6 @@ namespace
 constexpr int kEntries = 10000;
 constexpr int kKnownAccounts = 100;
 constexpr const char* kOwnIban = "SI56191000000123438";
-
-struct DiscardingLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
 
 juce::String knownIban (int i) { return "SI5602010" + juce::String (i).paddedLeft ('0', 10); }
 juce::String newIban (int i) { return "SI5603300" + juce::String (i).paddedLeft ('0', 10); }
@@ -58,22 +54,12 @@ juce::String statementText()
 }
 
 /** The shipped database with the own account, the known accounts and the banks, and a statement file. */
-struct BenchFiles
+struct BenchFiles : BenchDatabase
 {
-    BenchFiles()
+    BenchFiles() : BenchDatabase ("base.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-
-        base = folder.getChildFile ("base.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (base);
         sqlite3* db = nullptr;
-        sqlite3_open (base.getFullPathName().toRawUTF8(), &db);
+        sqlite3_open (file.getFullPathName().toRawUTF8(), &db);
         juce::String sql ("BEGIN;INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'");
         sql << kOwnIban << "',1);";
         for (int b = 0; b < 50; ++b)
@@ -87,31 +73,9 @@ struct BenchFiles
 
         statement = folder.getChildFile ("statement.xml");
         statement.replaceWithText (statementText());
-        juce::Logger::setCurrentLogger (&quiet);
     }
 
-    ~BenchFiles()
-    {
-        juce::Logger::setCurrentLogger (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    /** A fresh copy of the prepared database. */
-    juce::File freshCopy (const char* name)
-    {
-        SqlitetoXml::disconnect();
-        auto copy = folder.getChildFile (name);
-        copy.deleteFile();
-        base.copyFileTo (copy);
-        return copy;
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
-    juce::File base, statement;
-    juce::ApplicationProperties properties;
-    DiscardingLogger quiet;
+    juce::File statement;
 };
 
 BenchFiles& files()

@@ -3,6 +3,7 @@
 // ratio that does not grow with the square of the entries: each chain step finds its successor
 // through an index of the rows by outflow vessel and date instead of scanning them, and a chain
 // already walked towards a bottling is not walked again from a later candidate.
+#include "BenchDatabase.h"
 #include "cellar/SerijaStore.h"
 #include "cellar/gui/DnevnikSerija.h"
 #include "core/Globals.h"
@@ -19,29 +20,12 @@ constexpr int kTransfers = 2000;
 constexpr int kBottlings = 20;
 constexpr int kVessels = 4;
 
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
 juce::String n (int v) { return juce::String (v); }
 
-struct HistoryDatabase
+struct HistoryDatabase : BenchDatabase
 {
-    HistoryDatabase()
+    HistoryDatabase() : BenchDatabase ("batch.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBatchBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-        file = folder.getChildFile ("batch.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-        juce::Logger::setCurrentLogger (&quiet);
-
         SQLtoXml q;
         DbTransaction fill;
         q.sqlQueryNA ("INSERT INTO klet(id,ime) VALUES (1,'Klet')");
@@ -73,18 +57,6 @@ struct HistoryDatabase
         }
         fill.commit();
     }
-    ~HistoryDatabase()
-    {
-        juce::Logger::setCurrentLogger (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-batch-bench", "") };
-    juce::File file;
-    juce::ApplicationProperties properties;
-    QuietLogger quiet;
 };
 
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }

@@ -1,5 +1,6 @@
 // Opening a record browser over 100,000 rows (query, row tree, first sort, first paint) measured
 // beside the bare query of the same rows, and a re-sort of those rows.
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "widgets/PregledBaze.h"
@@ -21,41 +22,21 @@ const TableColumnSpec& benchSpec()
 }
 
 // A database file of its own with the rows, named in a settings object of its own.
-struct BenchDatabase
+struct BrowserDatabase : BenchDatabase
 {
-    BenchDatabase()
+    BrowserDatabase() : BenchDatabase ("bench.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-        const auto file = folder.getChildFile ("bench.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-
         SQLtoXml q;
         q.sqlQueryNA ("CREATE TABLE velika (id INTEGER PRIMARY KEY, ime TEXT, znesek REAL, kolicina INTEGER, datum TEXT)");
         q.sqlQueryNA ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (kRows) + ") "
                       "INSERT INTO velika SELECT i, 'Vrsta ' || ((i * 7919) % " + juce::String (kRows) + "), i * 0.25, i % 97, "
                       "'2021-03-05 10:00:00' FROM n");
     }
-    ~BenchDatabase()
-    {
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
-    juce::ApplicationProperties properties;
 };
 
-BenchDatabase& database()
+BrowserDatabase& database()
 {
-    static BenchDatabase db;
+    static BrowserDatabase db;
     return db;
 }
 

@@ -3,6 +3,7 @@
 // ("load_to_query_ratio"; aim: within 3 times), and one paint of the whole canvas into an image
 // beside drawing the vessel pictures 500 times at the same places ("paint_to_pictures_ratio";
 // aim: a repaint well under 100 ms, reported as "paint_ms").
+#include "BenchDatabase.h"
 #include "cellar/VesselQuery.h"
 #include "cellar/gui/Klet.h"
 #include "core/Globals.h"
@@ -15,28 +16,12 @@ namespace
 constexpr int kVessels = 500;
 constexpr int kPerRow = 25;
 
-struct DiscardingLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
 /** A copy of the shipped database with cellar 1 of 500 vessels of every kind: a third empty, a
     third holding one wine, a third holding two wines under a declaration. */
-struct CellarDatabase
+struct CellarDatabase : BenchDatabase
 {
-    CellarDatabase()
+    CellarDatabase() : BenchDatabase ("bench.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        file = folder.getChildFile ("bench.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-        use();
-
         const juce::String n = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                + juce::String (kVessels) + ") ";
         SQLtoXml q;
@@ -59,25 +44,9 @@ struct CellarDatabase
     }
     ~CellarDatabase()
     {
-        juce::Logger::setCurrentLogger (nullptr);
         Posoda::pictures = nullptr;
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
     }
 
-    /** Points the process at this database (other benchmarks point it at theirs). */
-    void use()
-    {
-        SqlitetoXml::disconnect();
-        setAppProperties (&properties);
-        juce::Logger::setCurrentLogger (&quiet);
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
-    juce::File file;
-    juce::ApplicationProperties properties;
-    DiscardingLogger quiet;
     juce::OwnedArray<juce::Drawable> pictures;
 };
 

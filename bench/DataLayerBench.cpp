@@ -1,6 +1,7 @@
 // The row tree against the bare library: the same 100,000-row, 10-column query, timed both ways
 // in the same iterations, reported as a ratio (aim: the tree within 3 times the bare loop) and as
 // the heap the tree takes per row.
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 
@@ -17,14 +18,10 @@ constexpr int kRows = 100000;
 const char* const kQuery = "SELECT id, a1, a2, a3, r1, r2, r3, t1, t2, t3 FROM bench_rows";
 
 /** A database file with the benchmark table, and settings naming it, for the whole run. */
-struct BenchDatabase
+struct RowsDatabase : BenchDatabase
 {
-    BenchDatabase()
+    RowsDatabase() : BenchDatabase ("bench.db", Start::noFile)
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "", false);
-        folder.createDirectory();
-        file = folder.getChildFile ("bench.db");
-
         sqlite3* db = nullptr;
         sqlite3_open (file.getFullPathName().toRawUTF8(), &db);
         sqlite3_exec (db,
@@ -37,30 +34,12 @@ struct BenchDatabase
                       "COMMIT;",
                       nullptr, nullptr, nullptr);
         sqlite3_close (db);
-
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-        setAppProperties (&properties);
     }
-
-    ~BenchDatabase()
-    {
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder, file;
-    juce::ApplicationProperties properties;
 };
 
-BenchDatabase& benchDatabase()
+RowsDatabase& benchDatabase()
 {
-    static BenchDatabase instance;
+    static RowsDatabase instance;
     return instance;
 }
 

@@ -2,6 +2,7 @@
 // entry, 20 movements out of stock, label, reference and status in one transaction) against the
 // bare statements that issue makes, prepared and run in one transaction on the same kind of file
 // ("issue_to_bare_ratio"; aim: within 3 times). Each side issues a fresh stored draft per round.
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "invoices/DocumentIssuing.h"
@@ -18,29 +19,15 @@ namespace
 constexpr int kLines = 20;
 constexpr int kRounds = 20;
 
-struct DiscardingLogger : juce::Logger
+struct BenchFiles : BenchDatabase
 {
-    void logMessage (const juce::String&) override {}
-};
-
-struct BenchFiles
-{
-    BenchFiles()
+    BenchFiles() : BenchDatabase ("base.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
         auto* user = properties.getUserSettings();
         user->setValue ("oznakapp.id", 1);
         user->setValue ("blagajnaid", 1);
         user->setValue ("blagajna", "B1");
 
-        base = folder.getChildFile ("base.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (base);
         juce::String sql ("BEGIN;INSERT INTO fubprem(id,oznakapp) VALUES(1,'P1');INSERT INTO blagajna(id,oznaka) VALUES(1,'B1');"
                           "INSERT INTO stranka(id,ime,drzava,tipdavka,tipstranke,active) VALUES(40,'Kupec',185,1,8,1);"
                           "INSERT INTO skladisce(id,ime) VALUES(1,'S');");
@@ -58,35 +45,18 @@ struct BenchFiles
         }
         sql << "COMMIT;";
         sqlite3* db = nullptr;
-        sqlite3_open (base.getFullPathName().toRawUTF8(), &db);
+        sqlite3_open (file.getFullPathName().toRawUTF8(), &db);
         sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
         sqlite3_close (db);
         company.id = 1;
         setPodjetjeRecord (&company);
-        juce::Logger::setCurrentLogger (&quiet);
     }
     ~BenchFiles()
     {
-        juce::Logger::setCurrentLogger (nullptr);
         setPodjetjeRecord (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-    juce::File freshCopy (const char* name)
-    {
-        SqlitetoXml::disconnect();
-        auto copy = folder.getChildFile (name);
-        copy.deleteFile();
-        base.copyFileTo (copy);
-        return copy;
     }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
-    juce::File base;
-    juce::ApplicationProperties properties;
     StrankaRecord company;
-    DiscardingLogger quiet;
 };
 
 BenchFiles& files()

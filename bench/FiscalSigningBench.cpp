@@ -1,6 +1,7 @@
 // Signing a fiscal message against the bare signing library: the same invoice-sized request file
 // signed with the same PKCS#12 key, both ways in the same iterations, reported as a ratio (aim:
 // the message's signing within 2 times the bare xmlsec calls).
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Furs.h"
@@ -39,12 +40,11 @@ juce::String invoiceRequest()
 }
 
 /** A key, its certificate in a PKCS#12 file and the settings a message reads, for the whole run. */
-struct BenchKeys
+struct BenchKeys : BenchDatabase
 {
-    BenchKeys()
+    // Signing reads no database: the fixture is here for its folder, settings and teardown.
+    BenchKeys() : BenchDatabase ("fiscal.db", Start::noFile)
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench-fiscal", "", false);
-        folder.createDirectory();
         for (auto* name : { "filled", "signed" })
             folder.getChildFile (name).createDirectory();
         const auto dir = "'" + folder.getFullPathName() + "/";
@@ -56,29 +56,16 @@ struct BenchKeys
         filled = folder.getChildFile ("filled/request.xml");
         filled.replaceWithText (invoiceRequest());
 
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        auto& s = *properties.getUserSettings();
+        auto& s = settings();
         s.setValue ("p12_file", folder.getChildFile ("company.p12").getFullPathName());
         s.setValue ("furs_password", kPassword);
         s.setValue ("xml_filled_dir", folder.getChildFile ("filled").getFullPathName());
         s.setValue ("xml_signed_dir", folder.getChildFile ("signed").getFullPathName());
         s.setValue ("tempfolder", folder.getFullPathName() + "/");
-        setAppProperties (&properties);
-    }
-
-    ~BenchKeys()
-    {
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
     }
 
     bool ok = false;
-    juce::File folder, filled;
-    juce::ApplicationProperties properties;
+    juce::File filled;
 };
 
 BenchKeys& benchKeys()

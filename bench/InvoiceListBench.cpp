@@ -2,6 +2,7 @@
 // premise check, the query with its per-document totals, the three totals of the rows, the table
 // refresh) beside the bare list query run by the same query object ("reload_to_bare_ratio"; aim:
 // within 2 times).
+#include "BenchDatabase.h"
 #include "accounts/InvoiceList.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "core/Globals.h"
@@ -13,26 +14,11 @@ namespace
 {
 constexpr int kInvoices = 200000;
 
-struct DiscardingLogger : juce::Logger
+struct InvoiceDatabase : BenchDatabase
 {
-    void logMessage (const juce::String&) override {}
-};
-
-struct InvoiceDatabase
-{
-    InvoiceDatabase()
+    InvoiceDatabase() : BenchDatabase ("invoices.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-        const auto file = folder.getChildFile ("invoices.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
         auto* user = properties.getUserSettings();
-        user->setValue ("dbfilename", file.getFullPathName());
         user->setValue ("oznakapp.id", 1);
         user->setValue ("blagajnaid", 1);
         user->setValue ("PregledBazeRacun:leto", "2024");
@@ -54,20 +40,7 @@ struct InvoiceDatabase
                       "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) SELECT i, 1, 1 + j, 0.125 * (1 + (i + j) % 40), "
                       "(j % 2) * 10, CASE WHEN j % 2 = 0 THEN 7 ELSE 3 END FROM k, l WHERE j < 3 + i % 3");
         q.sqlQueryNA ("COMMIT");
-        juce::Logger::setCurrentLogger (&quiet);
     }
-
-    ~InvoiceDatabase()
-    {
-        juce::Logger::setCurrentLogger (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
-    juce::ApplicationProperties properties;
-    DiscardingLogger quiet;
 };
 
 InvoiceDatabase& database()

@@ -3,6 +3,7 @@
 // prepared and stepped directly ("transfer_to_bare_ratio"), and 10,000 journal postings against
 // the same INSERT run bare ("posting_to_bare_ratio"). Aim: both within 3 times. The engine's log
 // lines are built as always; only writing them to a file is left out, as it is from the baseline.
+#include "BenchDatabase.h"
 #include "core/Amount.h"
 #include "core/DateTime.h"
 #include "core/Globals.h"
@@ -21,50 +22,21 @@ namespace
 {
 constexpr int kCalls = 10000;
 
-struct DiscardingLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
 /** A copy of the shipped database with four vessels and four wines, and settings naming it. */
-struct BenchDatabase
+struct JournalDatabase : BenchDatabase
 {
-    BenchDatabase()
+    JournalDatabase() : BenchDatabase ("bench.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-        file = folder.getChildFile ("bench.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-
         SQLtoXml q;
         q.sqlQueryNA ("INSERT INTO klet(id,ime) VALUES (1,'Klet')");
         q.sqlQueryNA ("INSERT INTO posoda(id,klet,volumen,oznaka) VALUES (1,1,1000,'A'),(2,1,1000,'B'),(3,1,1000,'C'),(4,1,1000,'D')");
         q.sqlQueryNA ("INSERT INTO vino(id,letnik) VALUES (1,2016),(2,2016),(3,2017),(4,2017)");
-        juce::Logger::setCurrentLogger (&quiet);
     }
-    ~BenchDatabase()
-    {
-        juce::Logger::setCurrentLogger (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
-    juce::File file;
-    juce::ApplicationProperties properties;
-    DiscardingLogger quiet;
 };
 
-BenchDatabase& database()
+JournalDatabase& database()
 {
-    static BenchDatabase db;
+    static JournalDatabase db;
     return db;
 }
 

@@ -2,6 +2,7 @@
 // movement and detail rows: the whole reload (page query, fifteen details texts, layout) beside
 // the bare page query stepped directly on the library ("page_to_bare_query_ratio"). Aim: within
 // 50 times, and a page under 100 ms ("page_ms").
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "operations/LogsBoxLoader.h"
@@ -17,40 +18,18 @@ namespace
 {
 constexpr int kEntries = 100000;
 
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
 /** A copy of the shipped database holding the journal, and settings naming it while it lives. */
-struct JournalDatabase
+struct JournalDatabase : BenchDatabase
 {
-    JournalDatabase()
+    JournalDatabase() : BenchDatabase ("journal.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroLogsBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        previous = getAppProperties();
-        setAppProperties (&properties);
-        file = folder.getChildFile ("journal.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
         fill();
-        previousLogger = juce::Logger::getCurrentLogger();
-        juce::Logger::setCurrentLogger (&quiet);
         Opravilo::deleteInstance();
     }
 
     ~JournalDatabase()
     {
-        juce::Logger::setCurrentLogger (previousLogger);
-        SqlitetoXml::disconnect();
         Opravilo::deleteInstance();
-        setAppProperties (previous);
-        folder.deleteRecursively();
     }
 
     // Harvests, transfers and wine cares in turn, twenty entries an hour, each with its rows.
@@ -85,13 +64,6 @@ struct JournalDatabase
         sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close (db);
     }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-logs-bench", "") };
-    juce::File file;
-    juce::ApplicationProperties properties;
-    juce::ApplicationProperties* previous = nullptr;
-    QuietLogger quiet;
-    juce::Logger* previousLogger = nullptr;
 };
 
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }

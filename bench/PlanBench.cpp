@@ -3,6 +3,7 @@
 // plain rounded rectangles; and what a person waits for on screen, a repaint of a 1600x1000
 // viewport scrolled into the plan, beside drawing the rectangles of the tiles that viewport shows.
 // All in the same run.
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "frame/ArticlePictures.h"
@@ -17,21 +18,10 @@ namespace
 constexpr int kEntries = 2000;
 constexpr int kWarehouse = 1;
 
-struct PlanBenchDatabase
+struct PlanBenchDatabase : BenchDatabase
 {
-    PlanBenchDatabase()
+    PlanBenchDatabase() : BenchDatabase ("plan.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroPlanBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-        const auto file = folder.getChildFile ("plan.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-
         SQLtoXml q;
         q.sqlQueryNA ("INSERT INTO sorta(id,sorta,okrajsano,barva,active,tip) VALUES (10,'Modra frankinja','MF',-3407872,1,0)");
         q.sqlQueryNA ("INSERT INTO model(id,oznaka,volumen,enota,active) VALUES (5,'Bordo',0.75,7,1)");
@@ -51,15 +41,10 @@ struct PlanBenchDatabase
     ~PlanBenchDatabase()
     {
         ArticlePictures::setSource (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
     }
 
     static PlanBenchDatabase& planDatabase();
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-plan-bench", "") };
-    juce::ApplicationProperties properties;
     juce::OwnedArray<juce::Drawable> pictures;
 };
 

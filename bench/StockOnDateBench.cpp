@@ -2,6 +2,7 @@
 // its two queries (the movements after the day and the present stock) fetched bare by the same
 // query object ("stock_to_queries_ratio"). Aim: within 3 times: the replay finds each movement's
 // row by its entry instead of walking the rows.
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
@@ -16,27 +17,10 @@ namespace
 constexpr int kEntries = 2000;
 constexpr int kMovements = 100000;
 
-struct QuietLogger : juce::Logger
+struct StockDatabase : BenchDatabase
 {
-    void logMessage (const juce::String&) override {}
-};
-
-struct StockDatabase
-{
-    StockDatabase()
+    StockDatabase() : BenchDatabase ("stock.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroStockBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-        file = folder.getChildFile ("stock.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-        juce::Logger::setCurrentLogger (&quiet);
-
         SQLtoXml q;
         DbTransaction fill;
         q.sqlQueryNA ("INSERT INTO skladisce(id,ime) VALUES (1,'A'),(2,'B')");
@@ -60,18 +44,6 @@ struct StockDatabase
         }
         fill.commit();
     }
-    ~StockDatabase()
-    {
-        juce::Logger::setCurrentLogger (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-stock-bench", "") };
-    juce::File file;
-    juce::ApplicationProperties properties;
-    QuietLogger quiet;
 };
 
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }

@@ -2,6 +2,7 @@
 // VACUUM INTO copy of the same file: the counter "chain_per_vacuum" is the ratio of their times.
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
+#include "BenchDatabase.h"
 #include "db/SqlitetoXml.h"
 #include "upgrade/SchemaSteps.h"
 #include "upgrade/UpgradeChain.h"
@@ -72,49 +73,30 @@ juce::String generatedRows (int parties, int vessels, int entries)
     return sql.toUTF8();
 }
 
-struct Version20
+/** A database at `version`, built from the oldest schema by the steps the program ships and filled
+    with generated rows, and beside it the work file the measured steps run on. */
+struct VersionedDatabase : BenchDatabase
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "", false);
-    juce::File templ, work, copy;
-    juce::ApplicationProperties settings;
-
-    Version20()
+    explicit VersionedDatabase (int version) : BenchDatabase ("v" + juce::String (version) + ".db", Start::noFile)
     {
-        folder.createDirectory();
-        templ = folder.getChildFile ("v20.db");
-        work = folder.getChildFile ("work.db");
-        copy = folder.getChildFile ("copy.db");
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        settings.setStorageParameters (options);
-        setAppProperties (&settings);
-
         const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/upgrade/fixtures");
         execOn (templ, "BEGIN;" + fixtures.getChildFile ("v7-schema.sql").loadFileAsString() + "COMMIT;");
-        settings.getUserSettings()->setValue ("dbfilename", templ.getFullPathName());
         vindoro::UpgradeRun run;
-        for (int v = 7; v < 20; ++v)
+        for (int v = 7; v < version; ++v)
             vindoro::SchemaSteps::stepFrom (v) (run);
         SqlitetoXml::disconnect();
         execOn (templ, "BEGIN;" + generatedRows (300, 100, 3000) + "COMMIT;");
-        settings.getUserSettings()->setValue ("dbfilename", work.getFullPathName());
+        settings().setValue ("dbfilename", work.getFullPathName());
     }
 
-    ~Version20()
-    {
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        // Written now, not when the member ends after the folder is gone, which would make it again.
-        settings.closeFiles();
-        folder.deleteRecursively();
-    }
+    const juce::File templ { file };
+    const juce::File work { folder.getChildFile ("work.db") };
+    const juce::File copy { folder.getChildFile ("copy.db") };
 };
 
 void BM_UpgradeChainFrom20 (benchmark::State& state)
 {
-    Version20 db;
+    VersionedDatabase db (20);
     // A template that did not reach its version would time a chain that fails at its first step.
     if (storedVersion (db.templ) != 20)
     {
@@ -147,45 +129,12 @@ void BM_UpgradeChainFrom20 (benchmark::State& state)
     state.counters["chain_per_vacuum"] = vacuumSeconds > 0 ? chainSeconds / vacuumSeconds : 0.0;
 }
 
-struct Version16
+struct Version16 : VersionedDatabase
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "", false);
-    juce::File templ, work, copy;
-    juce::ApplicationProperties settings;
-
-    Version16()
+    Version16() : VersionedDatabase (16)
     {
-        folder.createDirectory();
-        templ = folder.getChildFile ("v16.db");
-        work = folder.getChildFile ("work.db");
-        copy = folder.getChildFile ("copy.db");
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        settings.setStorageParameters (options);
-        setAppProperties (&settings);
-
-        const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/upgrade/fixtures");
-        execOn (templ, "BEGIN;" + fixtures.getChildFile ("v7-schema.sql").loadFileAsString() + "COMMIT;");
-        settings.getUserSettings()->setValue ("dbfilename", templ.getFullPathName());
-        vindoro::UpgradeRun run;
-        for (int v = 7; v < 16; ++v)
-            vindoro::SchemaSteps::stepFrom (v) (run);
-        SqlitetoXml::disconnect();
-        execOn (templ, "BEGIN;" + generatedRows (300, 100, 3000) + "COMMIT;");
-        settings.getUserSettings()->setValue ("dbfilename", work.getFullPathName());
         // The post-office lines the program ships, beside the shipped database.
-        settings.getUserSettings()->setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
-    }
-
-    ~Version16()
-    {
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        // Written now, not when the member ends after the folder is gone, which would make it again.
-        settings.closeFiles();
-        folder.deleteRecursively();
+        settings().setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
     }
 };
 

@@ -3,6 +3,7 @@
 // their bare queries plus writing the same files ("books_to_bare_ratio"; aim: within 3 times).
 // The books' per-rate VAT text is a subquery over the lines of the row's own document, found
 // through the lines' index on their document.
+#include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "reports/VatBooks.h"
@@ -15,26 +16,10 @@ namespace
 {
 constexpr int kInvoices = 500;
 
-struct DiscardingLogger : juce::Logger
+struct BookDatabase : BenchDatabase
 {
-    void logMessage (const juce::String&) override {}
-};
-
-struct BookDatabase
-{
-    BookDatabase()
+    BookDatabase() : BenchDatabase ("books.db")
     {
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.applicationName = "VindoroBench";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.getFullPathName();
-        properties.setStorageParameters (options);
-        setAppProperties (&properties);
-        const auto file = folder.getChildFile ("books.db");
-        juce::File (VINDORO_SHIPPED_DB).copyFileTo (file);
-        properties.getUserSettings()->setValue ("dbfilename", file.getFullPathName());
-
         SQLtoXml q;
         const juce::String n (kInvoices);
         q.sqlQueryNA ("BEGIN");
@@ -53,20 +38,7 @@ struct BookDatabase
                       "CASE WHEN i % 2 = 0 THEN 2 + j ELSE 101 + j END, 1 + j, 0.125 * (1 + (i + j) % 40), "
                       "(j % 2) * 10, CASE WHEN j % 2 = 0 THEN 7 ELSE 3 END FROM k, l WHERE j < 3 + i % 3");
         q.sqlQueryNA ("COMMIT");
-        juce::Logger::setCurrentLogger (&quiet);
     }
-
-    ~BookDatabase()
-    {
-        juce::Logger::setCurrentLogger (nullptr);
-        SqlitetoXml::disconnect();
-        setAppProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "") };
-    juce::ApplicationProperties properties;
-    DiscardingLogger quiet;
 };
 
 BookDatabase& database()
