@@ -226,6 +226,7 @@ void PropertiesVindor::buildSections()
                          new VindorFolderPropertyComponent ("xml_signed_dir", TRANS ("FURS signed messages dir")),
                          new VindorFolderPropertyComponent ("xml_reply_dir", TRANS ("FURS reply messages dir")),
                          new VindorText2PropertyComponent ("furs_url", TRANS ("FURS server")),
+                         new VindorText2PropertyComponent ("furs_reply_signer", TRANS ("FURS reply signer")),
                          new VindorPathPropertyComponent ("trusted_certificates_file", TRANS ("Trusted certificates"), false),
                          new VindorPathPropertyComponent ("CA_signature_check_cert", TRANS ("CA certificate"), false) },
                        false);

@@ -79,6 +79,10 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     log ("CA_signature_check_cert:" + caSignatureCheckCert);
     password = setting ("furs_password"); // never logged
     url = setting ("furs_url");
+    replySigner = setting ("furs_reply_signer").trim();
+    if (replySigner.isEmpty())
+        replySigner = juce::URL (url.trim()).getDomain();
+    log ("furs_reply_signer:" + replySigner);
     connectTimeoutMs = settingMs ("furs_connecttimeout_ms", kDefaultConnectTimeoutMs);
     timeoutMs = settingMs ("furs_timeout_ms", kDefaultTimeoutMs);
 
@@ -163,6 +167,8 @@ void Furs::loadKeyAndCertificate()
         throw myexceptions::openSSLException ("Cannot write public key.");
     }
 
+    companyCertificateDigest = certificateDigest (certificate);
+
     // The last organizational unit of the subject is the tax number the certificate was issued to.
     const auto* subject = X509_get_subject_name (certificate);
     const int entries = X509_NAME_entry_count (subject);
@@ -193,6 +199,10 @@ void Furs::prepareConnection()
     log ("setting connection parameters:" + url);
     // libcurl keeps its own copies of every text option.
     curl_easy_setopt (curl, CURLOPT_URL, url.toRawUTF8());
+    // TLS or nothing, redirects included; sendMessage refuses another address with its own text.
+    curl_easy_setopt (curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt (curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) kMaxReplyBytes);
     curl_easy_setopt (curl, CURLOPT_SSLCERT, certFile.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_SSLKEY, keyFile.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_SSLCERTTYPE, "PEM");

@@ -18,6 +18,7 @@
 #include <openssl/x509.h>
 
 class SQLtoXml;
+struct _xmlSecKey;
 
 class Furs
 {
@@ -30,6 +31,9 @@ public:
     static constexpr const char* kFursNamespace = "http://www.fu.gov.si/";
     static constexpr const char* kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
     static constexpr const char* kDsigNamespace = "http://www.w3.org/2000/09/xmldsig#";
+
+    /** A longer reply ends the exchange with its transfer text. */
+    static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
 
     /** Time limits when the settings furs_connecttimeout_ms and furs_timeout_ms are not given. */
     static constexpr int kDefaultConnectTimeoutMs = 10000;
@@ -49,7 +53,9 @@ public:
     virtual void checkReply() = 0;
     /** Signs filledFile into signedFile (called by the subclass once the message file is written). */
     virtual void signMessage();
-    /** Verifies the signature of replyFile against the configured CA certificate. */
+    /** Verifies the signature of replyFile: a key from an X.509 certificate in the reply that
+        chains to the configured CA, of the expected signer (furs_reply_signer), over the very
+        element the reply checks read; no document type, no outside reference. */
     virtual void checkReturnSignature();
 
     /** Posts the signed message once and takes in the reply. Returns when the exchange ended
@@ -129,6 +135,11 @@ protected:
     juce::String url;
     juce::int64 messageTime = 0;
     juce::String certificateOU;
+    /** The common name a reply's signing certificate must carry: furs_reply_signer, else the host
+        of furs_url. */
+    juce::String replySigner;
+    /** SHA-256 of the company's certificate, kept after the certificate itself is released. */
+    juce::String companyCertificateDigest;
     SQLtoXml* db = nullptr;
     int connectTimeoutMs = kDefaultConnectTimeoutMs;
     int timeoutMs = kDefaultTimeoutMs;
@@ -138,6 +149,9 @@ private:
     std::vector<juce::String> journalReplay;
 
     void loadKeyAndCertificate();
+    bool isServiceSigner (_xmlSecKey* key) const;
+    /** The local name of the reply element that answers this message's kind. */
+    juce::String expectedResponse() const;
     void prepareConnection();
     void releaseKeyAndCertificate();
 };
@@ -146,6 +160,9 @@ private:
     new file beside it, for its owner alone from its first byte, renamed over it, so no other user
     can read a key while it is written and a planted link is replaced, not followed. */
 bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& write);
+
+/** The certificate's SHA-256 fingerprint as lower-case hexadecimal; empty for none. */
+juce::String certificateDigest (X509* certificate);
 
 /** The certificate issuer's one-line name without its first "/", the others written ", ". */
 juce::String certIssuerText (X509* certificate);

@@ -12,8 +12,10 @@
 #include <libxml/valid.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/evp.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
+#include <xmlsec/openssl/x509.h>
 #include <xmlsec/templates.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmltree.h>
@@ -33,6 +35,8 @@ const char* const kCannotSignShown = "Error: Cannot sign outgoing message!";
 const char* const kCannotCheck = "Error: Cannot check signature!";
 const char* const kInvalid = "Error: Signature of reply from Furs server is INVALID!";
 const char* const kNotCovered = "Error: signature does not cover the reply";
+const char* const kDocumentType = "Error: the reply carries a document type";
+const char* const kWrongSigner = "Error: the reply is not signed by the service";
 
 // Outside XML, and our own files alike: no entity substitution, no DTD loading, no network.
 constexpr int kParseOptions = XML_PARSE_NONET;
@@ -71,6 +75,26 @@ struct ManagerDeleter { void operator() (xmlSecKeysMngr* m) const { xmlSecKeysMn
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 using Context = std::unique_ptr<xmlSecDSigCtx, ContextDeleter>;
 using Manager = std::unique_ptr<xmlSecKeysMngr, ManagerDeleter>;
+
+// What a reply's reference may apply before its digest: the enveloped signature taken out and a
+// canonicalisation. Nothing that selects, filters or fetches (XPath, XSLT, Base64 of outside data).
+// The context keeps the list it makes.
+bool limitReferenceTransforms (xmlSecDSigCtx* context)
+{
+    for (auto id : { xmlSecTransformEnvelopedId, xmlSecTransformExclC14NId, xmlSecTransformExclC14NWithCommentsId,
+                     xmlSecTransformInclC14NId, xmlSecTransformInclC14NWithCommentsId, xmlSecTransformSha1Id,
+                     xmlSecTransformSha256Id, xmlSecTransformSha384Id, xmlSecTransformSha512Id })
+        if (xmlSecDSigCtxEnableReferenceTransform (context, id) < 0)
+            return false;
+    return true;
+}
+
+juce::String commonName (X509* certificate)
+{
+    char buffer[256] = {};
+    const int length = X509_NAME_get_text_by_NID (X509_get_subject_name (certificate), NID_commonName, buffer, sizeof (buffer));
+    return length > 0 ? juce::String::fromUTF8 (buffer, length) : juce::String();
+}
 
 Document parse (const juce::MemoryBlock& bytes, const juce::String& path)
 {
@@ -289,17 +313,31 @@ void Furs::checkReturnSignature()
         xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
         if (root == nullptr)
             fail ("Error: unable to parse file " + replyFile);
+        // A document type may declare IDs of its own and so point the signed reference at another
+        // element than the one that is read; the service never sends one.
+        if (document->intSubset != nullptr || document->extSubset != nullptr)
+            fail (kDocumentType);
 
         xmlNode* signature = xmlSecFindNode (root, xmlSecNodeSignature, xmlSecDSigNs);
         if (signature == nullptr)
             fail ("Error: start node not found in " + replyFile);
 
-        const auto id = registerId (document.get(), replyElement (root), "Error: NO Id in BPR",
-                                    "Error: NO Name for id attribute");
+        xmlNode* signedElement = replyElement (root);
+        const auto id = registerId (document.get(), signedElement, "Error: NO Id in BPR", "Error: NO Name for id attribute");
+        // The id must lead to the element the reply checks read, not to another one that claims it.
+        const xmlAttr* idOwner = xmlGetID (document.get(), BAD_CAST id.toRawUTF8());
+        if (idOwner == nullptr || idOwner->parent != signedElement)
+            fail (kNotCovered);
 
         context.reset (xmlSecDSigCtxCreate (manager.get()));
-        if (context == nullptr)
+        if (context == nullptr || ! limitReferenceTransforms (context.get()))
             fail ("Error: failed to create signature context");
+        // The key comes only from an X.509 certificate in the reply that chains to the configured
+        // CA: a bare KeyValue, a retrieval method or a key name would let any key sign.
+        if (xmlSecPtrListAdd (&context->keyInfoReadCtx.enabledKeyData, (void*) xmlSecKeyDataX509Id) < 0)
+            fail ("Error: failed to create signature context");
+        // References within this reply only: an outside address would be fetched before anything fails.
+        context->enabledReferenceUris = xmlSecTransformUriTypeSameDocument;
         xmlSecErrorsSetCallback (xmlSecLogger);
         if (xmlSecDSigCtxVerify (context.get(), signature) < 0)
             fail ("Error: signature verify");
@@ -308,21 +346,24 @@ void Furs::checkReturnSignature()
         {
             vindoro::vlog (kCheck, "Signature is OK");
             // A valid signature proves only what its references cover: it must be the reply itself.
-            bool covered = false;
             auto* references = &context->signedInfoReferences;
+            bool covered = xmlSecPtrListGetSize (references) > 0;
             for (xmlSecSize i = 0; i < xmlSecPtrListGetSize (references); ++i)
             {
                 auto* ref = static_cast<xmlSecDSigReferenceCtxPtr> (xmlSecPtrListGetItem (references, i));
-                if (ref != nullptr && ref->uri != nullptr)
-                {
-                    const auto uri = juce::String::fromUTF8 (reinterpret_cast<const char*> (ref->uri));
-                    covered = covered || uri == "#" + id || uri.isEmpty();
-                }
+                covered = covered && ref != nullptr && ref->uri != nullptr
+                          && juce::String::fromUTF8 (reinterpret_cast<const char*> (ref->uri)) == "#" + id;
             }
             if (! covered)
             {
                 vindoro::vlog (kCheck, kNotCovered);
                 fail (kNotCovered);
+            }
+            // Anyone the CA certified can sign; only the service may answer.
+            if (! isServiceSigner (context->signKey))
+            {
+                vindoro::vlog (kCheck, kWrongSigner);
+                fail (kWrongSigner);
             }
             vindoro::vlog (kCheck, "Return signature is OK!");
             return;
@@ -343,4 +384,25 @@ void Furs::checkReturnSignature()
     manager.reset();
     journal (opombaUpdate (kInvalid));
     throw myexceptions::xmlSecException (kInvalid);
+}
+
+bool Furs::isServiceSigner (_xmlSecKey* key) const
+{
+    auto* data = key != nullptr ? xmlSecKeyGetData (key, xmlSecOpenSSLKeyDataX509Id) : nullptr;
+    X509* signer = data != nullptr ? xmlSecOpenSSLKeyDataX509GetKeyCert (data) : nullptr;
+    if (signer == nullptr)
+        return false;
+    // The company's own certificate may chain to the same CA, but a client never signs its answer.
+    if (certificateDigest (signer) == companyCertificateDigest)
+        return false;
+    return replySigner.isNotEmpty() && commonName (signer) == replySigner;
+}
+
+juce::String certificateDigest (X509* certificate)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (certificate == nullptr || X509_digest (certificate, EVP_sha256(), digest, &length) != 1)
+        return {};
+    return juce::String::toHexString (digest, (int) length, 0);
 }

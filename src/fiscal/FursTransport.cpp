@@ -31,16 +31,26 @@ const char* const kReplyFailed = "Error in reply from Furs server!";
 const char* const kNoResponse = "no response element";
 const char* const kStoringFailed = "Error: storing the verified reply failed";
 const char* const kStoringFailedShown = "Error: Storing the verified reply from Furs server failed!";
+const char* const kNotHttps = "Error: the address of the Furs server must begin with https://";
+const char* const kOtherMessage = "Error: the reply answers another message";
+const char* const kOtherKind = "Error: the reply answers another kind of message";
 
 struct ReplyBuffer
 {
     std::string bytes;
+    bool tooLarge = false;
 };
 
 size_t writeMemoryCallback (void* contents, size_t size, size_t count, void* userData)
 {
     const size_t total = size * count;
     auto* buffer = static_cast<ReplyBuffer*> (userData);
+    // A reply is some kilobytes; one that never ends must not fill the memory and the disk.
+    if (buffer->bytes.size() + total > (size_t) Furs::kMaxReplyBytes)
+    {
+        buffer->tooLarge = true;
+        return 0;
+    }
     try
     {
         buffer->bytes.append (static_cast<const char*> (contents), total);
@@ -89,6 +99,8 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     HeaderList headers;
     try
     {
+        if (! url.trim().startsWithIgnoreCase ("https://"))
+            throw myexceptions::curlException (kNotHttps);
         curl_easy_setopt (curl, CURLOPT_POST, 1L);
         curl_easy_setopt (curl, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE, (long) body.size());
@@ -99,6 +111,9 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         curl_easy_setopt (curl, CURLOPT_WRITEDATA, &reply);
 
         const auto result = curl_easy_perform (curl);
+        if (reply.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+            throw myexceptions::curlException ("curl_easy_perform() failed: the reply is larger than "
+                                               + juce::String (kMaxReplyBytes) + " bytes");
         if (result != CURLE_OK)
             throw myexceptions::curlException (juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (result));
 
@@ -179,6 +194,12 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     vindoro::vlog (kSend, "Message sent/received successfully!");
 }
 
+juce::String Furs::expectedResponse() const
+{
+    // The SOAP action names the service's operation, and with it the reply it answers with.
+    return soapAction.trim().endsWith ("/invoices/register") ? "BusinessPremiseResponse" : "InvoiceResponse";
+}
+
 void Furs::storingFailed()
 {
     vindoro::vlog (kSend, kStoringFailed);
@@ -213,7 +234,15 @@ void Furs::checkErrors()
         if (response == nullptr || response->ns == nullptr || ! xmlStrEqual (response->ns->href, BAD_CAST kFursNamespace))
             throw myexceptions::FursException (juce::String ("error getting xml from file: ") + kNoResponse);
 
-        xmlNode* dateTime = firstChild (firstChild (response, "Header", kFursNamespace), "DateTime", kFursNamespace);
+        // A signed reply proves who wrote it, not what it answers: a replayed or mixed-up one is
+        // refused before anything of it is stored.
+        xmlNode* header = firstChild (response, "Header", kFursNamespace);
+        if (textOf (firstChild (header, "MessageID", kFursNamespace)).trim() != messageId)
+            throw myexceptions::FursException (kOtherMessage);
+        if (! xmlStrEqual (response->name, BAD_CAST expectedResponse().toRawUTF8()))
+            throw myexceptions::FursException (kOtherKind);
+
+        xmlNode* dateTime = firstChild (header, "DateTime", kFursNamespace);
         if (dateTime != nullptr)
             journal ("UPDATE fumessage SET datetime_r='" + sqlEscape (fromFursDateTime (textOf (dateTime).trim()))
                      + "' WHERE id=" + juce::String (mesid) + ";");

@@ -30,6 +30,7 @@ const char* const kSetEor = "Invoice_base::setEOR";
 const char* const kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 const char* const kNoEor = "Cannot find EOR code in reply from server!";
 const char* const kEorNotWritten = "Cannot write EOR to database!";
+const char* const kEorTaken = "Error: the EOR of the reply belongs to another invoice";
 const char* const kNoRequest = "error getting xml from file: no request element";
 
 void log (const char* method, const juce::String& text)
@@ -143,6 +144,17 @@ void Invoice_base::setEOR()
         log (kSetEor, kNoEor);
         journal (opombaUpdate (kNoEor));
         throw myexceptions::FursException (kNoEor);
+    }
+
+    // The service gives every invoice its own EOR: one another row already holds is a replay.
+    const bool unique = db != nullptr
+                        && db->sqlQueryInt ("SELECT count(*)=0 FROM " + tableName + " WHERE EOR='" + sqlEscape (found)
+                                            + "' AND id<>" + juce::String (invoiceRowId) + ";") == 1;
+    if (! unique)
+    {
+        log (kSetEor, kEorTaken);
+        journal (opombaUpdate (kEorTaken));
+        throw myexceptions::FursException (kEorTaken);
     }
 
     eor = found;

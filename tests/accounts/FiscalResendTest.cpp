@@ -130,6 +130,13 @@ TEST_F (FiscalResend, ASecondInvoiceThatFailsStaysWaitingWhileTheOthersAreVerifi
               service.inject (Fault::hold);
           } },
         { "connection refused", [this] { fiscal.settings().setValue ("furs_url", "https://127.0.0.1:9/v1/cash_registers"); } },
+        { "a forged key as KeyValue", [this] { service.inject (Fault::keyValueOnly); } },
+        { "signed with the company's own certificate", [this] { service.inject (Fault::companySigned); } },
+        { "a DTD re-points the signed Id", [this] { service.inject (Fault::dtdRepointsId); } },
+        { "a reference to an outside address", [this] { service.inject (Fault::outsideReference); } },
+        { "the previous invoice's reply again", [this] { service.inject (Fault::replay); } },
+        { "the EOR of the previous invoice", [this] { service.inject (Fault::repeatedEor); } },
+        { "50 MB of reply", [this] { service.inject (Fault::huge); } },
     };
     for (const auto& c : cases)
     {
@@ -171,6 +178,7 @@ TEST_F (FiscalResend, ASecondInvoiceThatFailsStaysWaitingWhileTheOthersAreVerifi
         }
         // The one that failed is offered again.
         EXPECT_EQ (waitingLabels(), juce::StringArray ({ "A-2" }));
+        EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
         ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id IN (1,6,5)"));
     }
 }

@@ -157,6 +157,55 @@ TEST_F (FiscalExchange, EveryOutcomeEndsWithItsJournalTextAndException)
     }
 }
 
+TEST_F (FiscalExchange, AReplyThatDoesNotProveItselfIsRefusedAndNothingElseIsAsked)
+{
+    const juce::String sendFailed = "Error: Sending the message to Furs server failed!";
+    const juce::String cannotCheck = "Error: Cannot check signature!";
+    const juce::String replyFailed = "Error in reply from Furs server!";
+    const juce::String otherMessage = "Error: the reply answers another message";
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        juce::String journal;
+        juce::String thrown;
+        juce::String url;      // empty: the stand-in's
+        juce::String signer;   // empty: the test PKI's reply signer
+    };
+    const Case cases[] = {
+        { "a key that travels as KeyValue", Fault::keyValueOnly, "Error: signature verify", cannotCheck },
+        { "signed with the company's own certificate", Fault::companySigned, "Error: the reply is not signed by the service",
+          cannotCheck },
+        { "a DTD re-points the signed Id", Fault::dtdRepointsId, "Error: the reply carries a document type", cannotCheck },
+        { "a reference to an outside address", Fault::outsideReference, "Error: signature verify", cannotCheck },
+        { "a reply to another MessageID", Fault::otherMessageId, otherMessage, replyFailed },
+        { "the previous reply again", Fault::replay, otherMessage, replyFailed },
+        { "an invoice's reply", Fault::otherKind, "Error: the reply answers another kind of message", replyFailed },
+        { "50 MB of reply", Fault::huge, "curl_easy_perform() failed: the reply is larger than 4194304 bytes", sendFailed },
+        { "a signer the settings do not expect", Fault::none, "Error: the reply is not signed by the service", cannotCheck, {},
+          "blagajne.fu.gov.si" },
+        { "an address without TLS", Fault::none, "Error: the address of the Furs server must begin with https://", sendFailed,
+          "http://127.0.0.1:9/v1/cash_registers" },
+    };
+
+    fiscal.settings().setValue ("furs_url", service.url());
+    ASSERT_EQ (exchange (fiscal).thrown, ""); // a reply the replay can repeat
+    const auto expectedSigner = fiscal.settings().getValue ("furs_reply_signer");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fiscal.settings().setValue ("furs_url", c.url.isEmpty() ? service.url() : c.url);
+        fiscal.settings().setValue ("furs_reply_signer", c.signer.isEmpty() ? expectedSigner : c.signer);
+        service.inject (c.fault);
+        const auto outcome = exchange (fiscal);
+        EXPECT_EQ (outcome.thrown, c.thrown);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), c.journal);
+        // Nothing of a reply that is not this message's answer is stored.
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime_r"), "");
+    }
+    EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
+}
+
 TEST_F (FiscalExchange, TheServiceSeesAWellFormedSignedRequestFromTheCompany)
 {
     service.setReplyDateTime ("2018-02-04T10:15:00");
@@ -202,9 +251,9 @@ TEST_F (FiscalExchange, AReplyNamingOutsideFilesAndDtdsReadsNeither)
         EXPECT_NE (request.path, vtest::FiscalStandIn::kDtdPath);
     EXPECT_FALSE (log.contains ("SECRET-MARKER"));
     EXPECT_FALSE (fiscal.journal (outcome.mesid, "opomba").contains ("SECRET-MARKER"));
-    // Left unexpanded, the reference cannot be canonicalised: such a reply is refused, not read.
+    // A reply with a document type is refused before its signature is looked at.
     EXPECT_EQ (outcome.thrown, "Error: Cannot check signature!");
-    EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), "Error: signature verify");
+    EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), "Error: the reply carries a document type");
 }
 
 TEST_F (FiscalExchange, NeverRunsInsideAnOpenTransaction)

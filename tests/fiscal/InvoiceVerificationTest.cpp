@@ -163,6 +163,56 @@ TEST_F (InvoiceVerification, AFailedVerificationLeavesTheInvoiceWaitingWithTheRe
     }
 }
 
+TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)
+{
+    const juce::String cannotCheck = "Error: Cannot check signature!";
+    const juce::String replyFailed = "Error in reply from Furs server!";
+    const juce::String otherMessage = "Error: the reply answers another message";
+    const juce::String eorTaken = "Error: the EOR of the reply belongs to another invoice";
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        juce::String thrown, journal;
+    };
+    const Case cases[] = {
+        { "a key that travels as KeyValue", Fault::keyValueOnly, cannotCheck, "Error: signature verify" },
+        { "signed with the company's own certificate", Fault::companySigned, cannotCheck,
+          "Error: the reply is not signed by the service" },
+        { "a DTD re-points the signed Id", Fault::dtdRepointsId, cannotCheck, "Error: the reply carries a document type" },
+        { "a reference to an outside address", Fault::outsideReference, cannotCheck, "Error: signature verify" },
+        { "a reply to another MessageID", Fault::otherMessageId, replyFailed, otherMessage },
+        { "the previous invoice's reply again", Fault::replay, replyFailed, otherMessage },
+        { "a premise reply", Fault::otherKind, replyFailed, "Error: the reply answers another kind of message" },
+        { "the EOR of another invoice", Fault::repeatedEor, eorTaken, eorTaken },
+        { "50 MB of reply", Fault::huge, "Error: Sending the message to Furs server failed!",
+          "curl_easy_perform() failed: the reply is larger than 4194304 bytes" },
+    };
+
+    // Another invoice verified first: the one whose reply and EOR the faults repeat.
+    auto other = vtest::InvoiceFixture::data();
+    other.racunId = 5;
+    Invoice first (other, &fiscal.query);
+    ASSERT_EQ (send (first).thrown, "");
+    const auto otherEor = first.getEOR();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
+        Invoice invoice (vtest::InvoiceFixture::data(), &fiscal.query);
+        service.inject (c.fault);
+        const auto sent = send (invoice, markVerified());
+        EXPECT_EQ (sent.thrown, c.thrown);
+        EXPECT_EQ (fiscal.journal (sent.mesid, "opomba"), c.journal);
+        EXPECT_EQ (sent.eor, "NULL");
+        EXPECT_EQ (fiscal.invoiceRow (sent.row, "IFNULL(EOR,'')"), "");
+        EXPECT_EQ (status(), "41");
+        EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE EOR='" + otherEor + "'"), "1");
+    }
+    EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
+}
+
 TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAndIsVerified)
 {
     auto d = vtest::InvoiceFixture::data();

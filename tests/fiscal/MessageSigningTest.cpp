@@ -61,6 +61,8 @@ TEST (MessageSigning, Xmlsec1VerifiesTheSignedRequestWithTheCompanyCertificate)
                                                    "--id-attr:Id", "http://www.fu.gov.si/:BusinessPremiseRequest",
                                                    signedFile.getFullPathName() }));
     const auto output = xmlsec.readAllProcessOutput();
+    // The end of its output is not its end: the exit code is read once the process was reaped.
+    ASSERT_TRUE (xmlsec.waitForProcessToFinish (30000)) << output;
     EXPECT_EQ (xmlsec.getExitCode(), 0u) << output;
 
     const auto xml = signedXml (message);

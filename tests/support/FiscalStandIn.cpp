@@ -9,6 +9,7 @@
 #include <libxml/xmlschemas.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/templates.h>
@@ -214,9 +215,46 @@ bool zoiMatches (xmlNode* request)
     return ! keyText.empty() && zoiOf (keyText) == text (child (invoice, "ProtectedID"));
 }
 
-// Signs `element` (enveloped, reference "#" + its id) with the key and certificate given.
-void signElement (xmlDoc* doc, xmlNode* element, xmlAttr* idAttribute, const juce::File& keyFile, const juce::File& certFile)
+enum class KeyCarrier
 {
+    certificate, // X509Data with the signer's certificate
+    keyValue     // the bare public key, no certificate
+};
+
+struct KeyDeleter { void operator() (xmlSecKey* k) const { xmlSecKeyDestroy (k); } };
+using Key = std::unique_ptr<xmlSecKey, KeyDeleter>;
+
+Key loadKey (const juce::File& keyFile, const juce::File& certFile)
+{
+    Key key (xmlSecCryptoAppKeyLoad (keyFile.getFullPathName().toRawUTF8(), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr));
+    if (key != nullptr && xmlSecCryptoAppKeyCertLoad (key.get(), certFile.getFullPathName().toRawUTF8(), xmlSecKeyDataFormatPem) < 0)
+        key.reset();
+    return key;
+}
+
+// A key nobody certified, made for one reply.
+Key freshKey()
+{
+    EVP_PKEY* made = EVP_RSA_gen (2048);
+    BIO* bio = BIO_new (BIO_s_mem());
+    Key key;
+    if (made != nullptr && bio != nullptr && PEM_write_bio_PrivateKey (bio, made, nullptr, nullptr, 0, nullptr, nullptr) == 1)
+    {
+        char* data = nullptr;
+        const long size = BIO_get_mem_data (bio, &data);
+        key.reset (xmlSecCryptoAppKeyLoadMemory (reinterpret_cast<const xmlSecByte*> (data), (xmlSecSize) size,
+                                                 xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr));
+    }
+    BIO_free (bio);
+    EVP_PKEY_free (made);
+    return key;
+}
+
+// Signs `element` (enveloped, reference "#" + its id) with the key given.
+void signElement (xmlDoc* doc, xmlNode* element, xmlAttr* idAttribute, Key key, KeyCarrier carrier = KeyCarrier::certificate)
+{
+    if (key == nullptr)
+        throw std::runtime_error ("the stand-in has no key to sign its reply with");
     xmlChar* id = xmlNodeListGetString (doc, idAttribute->children, 1);
     if (xmlGetID (doc, id) == nullptr)
         xmlAddID (nullptr, doc, id, idAttribute);
@@ -229,19 +267,26 @@ void signElement (xmlDoc* doc, xmlNode* element, xmlAttr* idAttribute, const juc
     xmlSecTmplReferenceAddTransform (reference, xmlSecTransformEnvelopedId);
     xmlSecTmplReferenceAddTransform (reference, xmlSecTransformExclC14NId);
     xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr);
-    xmlNode* x509 = xmlSecTmplKeyInfoAddX509Data (keyInfo);
-    xmlSecTmplX509DataAddCertificate (x509);
+    if (carrier == KeyCarrier::keyValue)
+        xmlSecTmplKeyInfoAddKeyValue (keyInfo);
+    else
+        xmlSecTmplX509DataAddCertificate (xmlSecTmplKeyInfoAddX509Data (keyInfo));
 
     auto* context = xmlSecDSigCtxCreate (nullptr);
-    context->signKey = xmlSecCryptoAppKeyLoad (keyFile.getFullPathName().toRawUTF8(), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
-    if (context->signKey == nullptr
-        || xmlSecCryptoAppKeyCertLoad (context->signKey, certFile.getFullPathName().toRawUTF8(), xmlSecKeyDataFormatPem) < 0
-        || xmlSecDSigCtxSign (context, signature) < 0)
+    context->signKey = key.release();
+    if (xmlSecDSigCtxSign (context, signature) < 0)
     {
         xmlSecDSigCtxDestroy (context);
         throw std::runtime_error ("the stand-in cannot sign its reply");
     }
     xmlSecDSigCtxDestroy (context);
+}
+
+std::string invoiceNumberKey (xmlNode* request)
+{
+    xmlNode* identifier = child (child (request, "Invoice"), "InvoiceIdentifier");
+    return text (child (identifier, "BusinessPremiseID")) + "-" + text (child (identifier, "ElectronicDeviceID")) + "-"
+           + text (child (identifier, "InvoiceNumber"));
 }
 
 std::string newUuid()
@@ -264,6 +309,9 @@ FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate)
     web.handle ("POST", kPath, [this] (const HttpsStandIn::Request& r) { return answer (r); });
     web.handle ("GET", kDtdPath, [] (const HttpsStandIn::Request&) {
         return HttpsStandIn::Reply { 200, "<!ENTITY leak \"dtd was read\">", "application/xml-dtd" };
+    });
+    outside.handle ("GET", kOutsidePath, [] (const HttpsStandIn::Request&) {
+        return HttpsStandIn::Reply { 200, "<fu:Anything xmlns:fu=\"http://www.fu.gov.si/\"/>", "text/xml" };
     });
 }
 
@@ -312,13 +360,15 @@ bool FiscalStandIn::waitForExchanges (size_t count, int timeoutMs) const
 HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
 {
     Fault fault;
-    std::string dateTime, entity;
+    std::string dateTime, entity, previousReply, previousEor;
     {
         std::lock_guard<std::mutex> lock (mutex);
         fault = nextFault;
         nextFault = Fault::none;
         dateTime = replyDateTime;
         entity = entityFile;
+        previousReply = lastReply;
+        previousEor = lastEor;
     }
 
     Verdict verdict;
@@ -363,6 +413,18 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     }
     {
         std::lock_guard<std::mutex> lock (mutex);
+        // An invoice number stands for one invoice: it may come again (a subsequent submission)
+        // only with the protective code it was first verified with.
+        if (verdict.kind == "InvoiceRequest" && verdict.errorCode.empty())
+        {
+            const auto number = invoiceNumberKey (element);
+            const auto zoi = text (child (child (element, "Invoice"), "ProtectedID"));
+            const auto known = protectiveCodes.find (number);
+            if (known == protectiveCodes.end())
+                protectiveCodes[number] = zoi;
+            else if (known->second != zoi)
+                verdict.errorCode = kNumberTakenCode, errorMessage = "Invoice number already used";
+        }
         done.push_back ({ request, verdict });
     }
 
@@ -376,6 +438,16 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
                      "</soapenv:Fault></soapenv:Body></soapenv:Envelope>";
         return reply;
     }
+    if (fault == Fault::replay && ! previousReply.empty())
+    {
+        reply.body = previousReply;
+        return reply;
+    }
+    if (fault == Fault::huge)
+    {
+        reply.streamedBytes = kHugeBytes;
+        return reply;
+    }
     if (fault == Fault::malformed)
     {
         reply.body = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><fu:Bro";
@@ -384,19 +456,24 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
 
     const std::string soap = fault == Fault::otherPrefixes ? "S" : "soapenv";
     const std::string fu = fault == Fault::otherPrefixes ? "ns2" : "fu";
-    const std::string response = verdict.kind == "InvoiceRequest" ? "InvoiceResponse" : "BusinessPremiseResponse";
-    std::string inner = "<" + fu + ":Header><" + fu + ":MessageID>" + verdict.messageId + "</" + fu + ":MessageID><" + fu
+    const bool invoice = verdict.kind == "InvoiceRequest";
+    const std::string response = invoice != (fault == Fault::otherKind) ? "InvoiceResponse" : "BusinessPremiseResponse";
+    const std::string answered = fault == Fault::otherMessageId ? newUuid() : verdict.messageId;
+    const std::string eor = fault == Fault::repeatedEor && ! previousEor.empty() ? previousEor : newUuid();
+    std::string inner = "<" + fu + ":Header><" + fu + ":MessageID>" + answered + "</" + fu + ":MessageID><" + fu
                         + ":DateTime>" + dateTime + "</" + fu + ":DateTime></" + fu + ":Header>";
     if (! verdict.errorCode.empty())
         inner += "<" + fu + ":Error><" + fu + ":ErrorCode>" + verdict.errorCode + "</" + fu + ":ErrorCode><" + fu
                  + ":ErrorMessage>" + errorMessage + "</" + fu + ":ErrorMessage></" + fu + ":Error>";
-    else if (response == "InvoiceResponse" && fault != Fault::noUniqueInvoiceId)
-        inner = inner + "<" + fu + ":UniqueInvoiceID>" + newUuid() + "</" + fu + ":UniqueInvoiceID>";
+    else if ((invoice || fault == Fault::otherKind) && fault != Fault::noUniqueInvoiceId)
+        inner = inner + "<" + fu + ":UniqueInvoiceID>" + eor + "</" + fu + ":UniqueInvoiceID>";
     const std::string responseElement = "<" + fu + ":" + response + " Id=\"data\">" + inner + "</" + fu + ":" + response + ">";
 
     std::string header;
     if (fault == Fault::decoy)
         header = "<" + soap + ":Header><" + fu + ":Decoy xml:id=\"decoy\">signed elsewhere</" + fu + ":Decoy></" + soap + ":Header>";
+    if (fault == Fault::dtdRepointsId)
+        header = "<" + soap + ":Header><" + fu + ":Decoy Id=\"data\">" + inner + "</" + fu + ":Decoy></" + soap + ":Header>";
     if (fault == Fault::externalEntity)
         header = "<" + soap + ":Header><" + fu + ":Note>ENTITY_HERE</" + fu + ":Note></" + soap + ":Header>";
     const std::string envelope = "<" + soap + ":Envelope xmlns:" + soap + "=\"" + kSoap + "\" xmlns:" + fu + "=\"" + kFu + "\">"
@@ -411,16 +488,44 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     if (fault == Fault::decoy)
     {
         xmlNode* decoy = child (child (replyRoot, "Header", kSoap), "Decoy");
-        signElement (replyDoc.get(), decoy, xmlHasNsProp (decoy, BAD_CAST "id", XML_XML_NAMESPACE), pki.signerKey, pki.signerCertificate);
+        signElement (replyDoc.get(), decoy, xmlHasNsProp (decoy, BAD_CAST "id", XML_XML_NAMESPACE),
+                     loadKey (pki.signerKey, pki.signerCertificate));
     }
+    else if (fault == Fault::dtdRepointsId)
+    {
+        // The decoy's Id is registered first, so the stand-in's own "#data" resolves to it as well.
+        xmlNode* decoy = child (child (replyRoot, "Header", kSoap), "Decoy");
+        signElement (replyDoc.get(), decoy, xmlHasProp (decoy, BAD_CAST "Id"), loadKey (pki.signerKey, pki.signerCertificate));
+    }
+    else if (fault == Fault::keyValueOnly)
+        signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"), freshKey(), KeyCarrier::keyValue);
     else if (fault != Fault::unsignedReply)
     {
-        const bool untrusted = fault == Fault::untrustedSigner;
-        signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"),
-                     untrusted ? pki.untrustedSignerKey : pki.signerKey,
-                     untrusted ? pki.untrustedSignerCertificate : pki.signerCertificate);
+        auto key = fault == Fault::untrustedSigner ? loadKey (pki.untrustedSignerKey, pki.untrustedSignerCertificate)
+                   : fault == Fault::companySigned ? loadKey (pki.companyKey, pki.companyCertificate)
+                                                   : loadKey (pki.signerKey, pki.signerCertificate);
+        signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"), std::move (key));
     }
     reply.body = dump (replyDoc.get());
+
+    if (fault == Fault::none && verdict.errorCode.empty())
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        lastReply = reply.body;
+        if (invoice)
+            lastEor = eor;
+    }
+    if (fault == Fault::dtdRepointsId)
+    {
+        const auto declaration = reply.body.find ("?>");
+        reply.body.insert (declaration + 2, "\n<!DOCTYPE " + soap + ":Envelope [<!ATTLIST " + fu + ":Decoy Id ID #IMPLIED>]>");
+    }
+    if (fault == Fault::outsideReference)
+    {
+        const auto at = reply.body.find ("URI=\"#data\"");
+        if (at != std::string::npos)
+            reply.body.replace (at, 11, "URI=\"" + outsideUrl().toStdString() + "\"");
+    }
 
     if (fault == Fault::altered)
     {

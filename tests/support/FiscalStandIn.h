@@ -3,11 +3,13 @@
 // stand-in with the test PKI: it wants a client certificate from the test CA, checks each request
 // (headers, schema, enveloped signature with the TLS client certificate, tax number, protective
 // code) and answers a reply signed by its own xmlsec calls, or a signed fu:Error. A fault set with
-// `inject` spoils the next answer. Every request is kept with its verdicts.
+// `inject` spoils the next answer. It remembers the invoice numbers it verified and refuses one that
+// comes again with another protective code. Every request is kept with its verdicts.
 #include "support/HttpsStandIn.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,7 +32,17 @@ public:
         externalEntity,   // a DOCTYPE naming an outside DTD and a file entity (file set in entityFile)
         otherPrefixes,    // "S:" for SOAP and "ns2:" for the service's namespace
         noBody,           // the signed response straight under the envelope
-        noUniqueInvoiceId // an invoice reply without fu:UniqueInvoiceID
+        noUniqueInvoiceId, // an invoice reply without fu:UniqueInvoiceID
+        keyValueOnly,     // signed by a key made for this reply, which travels as KeyValue only
+        companySigned,    // signed with the company's own client certificate (from the same CA)
+        dtdRepointsId,    // an internal DTD makes "Id" of a signed decoy an ID: "#data" resolves
+                          // there, while the Body's reply (with an EOR of its own) is unsigned
+        outsideReference, // the signature's reference names an address of outsideUrl()
+        otherMessageId,   // a valid signed reply that answers another MessageID
+        otherKind,        // an invoice answered by a premise reply and the other way round
+        replay,           // the previous reply again, byte for byte
+        repeatedEor,      // a reply to this message carrying the previous reply's EOR
+        huge              // 50 MB of reply
     };
 
     struct Verdict
@@ -72,17 +84,28 @@ public:
     bool waitForExchanges (size_t count, int timeoutMs = 30000) const;
     /** Every request, the DTD path included. */
     std::vector<HttpsStandIn::Request> requests() const { return web.requests(); }
+    /** The plain HTTP address an outside reference names, and what reached it. */
+    juce::String outsideUrl() const { return outside.url() + kOutsidePath; }
+    std::vector<HttpsStandIn::Request> outsideRequests() const { return outside.requests(); }
 
     static constexpr const char* kPath = "/v1/cash_registers";
     static constexpr const char* kDtdPath = "/fiscal.dtd";
+    static constexpr const char* kOutsidePath = "/signed-elsewhere";
+    /** The reply size of Fault::huge. */
+    static constexpr size_t kHugeBytes = 50u * 1024 * 1024;
+    /** The error code of an invoice number the stand-in saw before with another protective code. */
+    static constexpr const char* kNumberTakenCode = "S005";
 
 private:
     HttpsStandIn web;
+    HttpsStandIn outside { HttpsStandIn::Transport::plain };
     mutable std::mutex mutex;
     Fault nextFault = Fault::none;
     std::string replyDateTime = "2018-02-04T10:15:00";
     std::string entityFile;
     std::vector<Exchange> done;
+    std::string lastReply, lastEor;
+    std::map<std::string, std::string> protectiveCodes; // premise/device/number -> ZOI, as registered
 
     HttpsStandIn::Reply answer (const HttpsStandIn::Request& request);
 };

@@ -89,7 +89,7 @@ void makeSet (const juce::File& dir)
     makeKey (dir, "server", 2048);
     issue (dir, "server", "server", "ca", "/C=XX/O=Example/CN=127.0.0.1", "80000", "server");
     makeKey (dir, "signer", 2048);
-    issue (dir, "signer", "signer", "ca", "/C=XX/O=Example/CN=Reply Signer", "80001", "signer");
+    issue (dir, "signer", "signer", "ca", "/C=XX/O=Example/CN=" + juce::String (FiscalTestPki::kReplySigner), "80001", "signer");
 
     makeCa (dir, "ca2", "/C=XX/O=Elsewhere/CN=Untrusted CA");
     makeKey (dir, "signer2", 2048);
@@ -188,5 +188,6 @@ void FiscalTestPki::configure (juce::PropertiesFile& settings, const juce::File&
     settings.setValue ("tempfolder", work.getFullPathName() + "/");
     settings.setValue ("trusted_certificates_file", caCertificate.getFullPathName());
     settings.setValue ("CA_signature_check_cert", caCertificate.getFullPathName());
+    settings.setValue ("furs_reply_signer", kReplySigner);
 }
 } // namespace vtest

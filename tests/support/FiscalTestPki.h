@@ -17,6 +17,8 @@ public:
     /** Password of every company PKCS#12 but the empty-password one. */
     static constexpr const char* kPassword = "Tajno geslo 7!";
     static constexpr const char* kTaxNumber = "12345678";
+    /** The common name of the replies' signer, the one the settings expect. */
+    static constexpr const char* kReplySigner = "Reply Signer";
 
     juce::File folder;
     juce::File caCertificate;             // "/C=XX/O=Example/CN=Test CA"
@@ -37,7 +39,7 @@ public:
     juce::File untrustedServerCertificate, untrustedServerKey;
 
     /** Points the fiscal settings at this set and at folders under `work`: PKCS#12, password, the
-        three message folders (made), the key folder, the CA bundle and the reply CA. */
+        three message folders (made), the key folder, the CA bundle, the reply CA and the reply signer. */
     void configure (juce::PropertiesFile& settings, const juce::File& work) const;
 
     /** The output of "openssl <arguments>" (throws when it fails). */
