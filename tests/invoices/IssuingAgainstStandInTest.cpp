@@ -80,8 +80,14 @@ TEST_F (IssuingAgainstStandIn, ACashInvoiceIsVerifiedAndItsEorStoredWithTheStatu
 TEST_F (IssuingAgainstStandIn, EachFailedExchangeLeavesTheInvoiceWaitingWithoutAnEor)
 {
     const Fault faults[] = { Fault::http500, Fault::unsignedReply, Fault::untrustedSigner, Fault::altered,
-                             Fault::malformed, Fault::noUniqueInvoiceId };
+                             Fault::malformed, Fault::noUniqueInvoiceId, Fault::keyValueOnly, Fault::companySigned,
+                             Fault::dtdRepointsId, Fault::outsideReference, Fault::otherMessageId, Fault::otherKind,
+                             Fault::replay, Fault::repeatedEor, Fault::huge };
+    // One invoice verified first: the one whose reply and EOR the replays repeat.
     int id = 30;
+    auto verified = issueCashInvoice (id, false);
+    ASSERT_TRUE (verified.ok) << verified.error << " " << verified.fiscalFailure;
+    ASSERT_EQ (confirmIssued (*verified.message, id).length(), 36);
     for (auto fault : faults)
         for (bool paid : { false, true })
         {
@@ -94,4 +100,5 @@ TEST_F (IssuingAgainstStandIn, EachFailedExchangeLeavesTheInvoiceWaitingWithoutA
             const auto eor = row (id, "SELECT COALESCE(EOR,'') FROM fuinvoice WHERE racunid=");
             EXPECT_TRUE (eor.isEmpty() || eor == "NULL") << eor;
         }
+    EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
 }
