@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/MyExceptions.h"
+#include "platform/FileReplace.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ const char* const kNoXPathContext = "Error: unable to create new XPath context";
 const char* const kXPathFailed = "Error: unable to evaluate xpath expression ";
 const char* const kNoReplyFolder = "Error: the setting xml_ajpes_reply_dir is empty!";
 const char* const kReplyFolderNotMade = "Error: the folder of the setting xml_ajpes_reply_dir cannot be created!";
+const char* const kNotHttps = "curl_easy_perform() failed: the address of the Ajpes server must begin with https://";
+const char* const kOtherHost = "curl_easy_perform() failed: the log-in was redirected to another host: ";
 
 // recover, no error reports, no warnings
 constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
@@ -29,11 +32,13 @@ struct ReplyBuffer
     bool tooLarge = false;
 };
 
-// The scheme a redirect may lead to: the one of the register's own address, so a log-in that is
-// re-posted after a 307 never leaves TLS.
-const char* schemeOf (const juce::String& url)
+bool isRedirect (long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// Scheme, host and port of an address, as the register's own address names them.
+juce::String originOf (const juce::String& url)
 {
-    return url.trimStart().startsWithIgnoreCase ("http://") ? "http" : "https";
+    const juce::URL parsed (url.trim());
+    return parsed.getScheme().toLowerCase() + "://" + parsed.getDomain().toLowerCase() + ":" + juce::String (parsed.getPort());
 }
 
 juce::String setting (const char* key)
@@ -143,10 +148,15 @@ WebAjpes::WebAjpes()
     curl_easy_setopt (curl, CURLOPT_AUTOREFERER, 1L);
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) kMaxRedirects);
-    curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, schemeOf (baseUrl));
+    // TLS only, redirects included: the log-in's password and the session cookie travel here.
+    curl_easy_setopt (curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt (curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) kMaxReplyBytes);
 
     cookieFile = replyDir + "/" + kCookieFileName;
+    // The cookie holds the session of the log-in; libcurl keeps the mode of the file it replaces.
+    if (! FileReplace::keepPrivate (juce::File (cookieFile)))
+        vlog ("WebAjpes::WebAjpes", "ERROR: cannot make the cookie file private: " + cookieFile);
     curl_easy_setopt (curl, CURLOPT_COOKIEFILE, cookieFile.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_COOKIEJAR, cookieFile.toRawUTF8());
 }
@@ -156,6 +166,7 @@ WebAjpes::~WebAjpes()
     vlog ("WebAjpes::~WebAjpes", "Shutting down curl");
     if (curl != nullptr)
         curl_easy_cleanup (curl); // writes the cookie jar
+    FileReplace::keepPrivate (juce::File (cookieFile));
     if (doc != nullptr)
         xmlFreeDoc (doc);
 }
@@ -167,7 +178,46 @@ void WebAjpes::login()
     const auto url = baseUrl + "/MDScripts/ajax.asp?method=checkuser";
     // Escaped, so that a password holding "&", "+" or "=" arrives whole.
     const auto body = "uporabnik=" + escapeQueryValue (username) + "&geslo=" + escapeQueryValue (password);
-    post (body, url);
+    // libcurl would post the form, password and all, again wherever a 307 or 308 points: the
+    // log-in follows its redirects here, and only on the register's own host.
+    curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 0L);
+    followingByHand = true;
+    try
+    {
+        auto target = url;
+        bool posting = true;
+        for (int hop = 0;; ++hop)
+        {
+            redirectTarget.clear();
+            if (posting)
+                post (body, target);
+            else
+                get (target);
+            if (redirectTarget.isEmpty())
+                break;
+            if (hop >= kMaxRedirects)
+            {
+                vlog ("WebAjpes::sendMessage", juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (CURLE_TOO_MANY_REDIRECTS));
+                throw myexceptions::curlException (kTransferFailed);
+            }
+            if (originOf (redirectTarget) != originOf (url))
+            {
+                vlog ("WebAjpes::sendMessage", kOtherHost + redirectTarget);
+                throw myexceptions::curlException (kTransferFailed);
+            }
+            posting = posting && (redirectStatus == 307 || redirectStatus == 308);
+            curl_easy_setopt (curl, CURLOPT_REFERER, target.toRawUTF8());
+            target = redirectTarget;
+        }
+    }
+    catch (...)
+    {
+        followingByHand = false;
+        curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
+        throw;
+    }
+    followingByHand = false;
+    curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
     vlog ("WebAjpes::login", "exit");
 }
 
@@ -178,9 +228,19 @@ void WebAjpes::logout()
     vlog ("WebAjpes::logout", "exit");
 }
 
+void WebAjpes::refuseWithoutTls (const juce::String& url)
+{
+    if (url.trimStart().startsWithIgnoreCase ("http://"))
+    {
+        vlog ("WebAjpes::sendMessage", kNotHttps);
+        throw myexceptions::curlException (kTransferFailed);
+    }
+}
+
 void WebAjpes::get (const juce::String& url)
 {
     vlog ("WebAjpes::get", "inside");
+    refuseWithoutTls (url);
     curl_easy_setopt (curl, CURLOPT_URL, url.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_HTTPGET, 1L);
     runWithHeaders();
@@ -190,6 +250,7 @@ void WebAjpes::get (const juce::String& url)
 void WebAjpes::post (const juce::String& data, const juce::String& url)
 {
     vlog ("WebAjpes::post", "inside");
+    refuseWithoutTls (url);
     const std::string body = data.toStdString(); // must outlive the transfer
     curl_easy_setopt (curl, CURLOPT_URL, url.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_POST, 1L);
@@ -244,6 +305,16 @@ void WebAjpes::sendMessage()
     {
         long code = 0;
         curl_easy_getinfo (curl, CURLINFO_RESPONSE_CODE, &code);
+        char* location = nullptr;
+        if (followingByHand && isRedirect (code) && curl_easy_getinfo (curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK
+            && location != nullptr)
+        {
+            // The caller decides whether to follow; the page before stays in place.
+            redirectTarget = juce::String::fromUTF8 (location);
+            redirectStatus = code;
+            curl_easy_setopt (curl, CURLOPT_WRITEDATA, nullptr);
+            return;
+        }
         if (code != 200)
             failure = "curl_easy_perform() failed: http error code = " + juce::String ((juce::int64) code);
     }

@@ -20,7 +20,8 @@ public:
     static int connectTimeOutMs();
     static int transferTimeOutMs();
 
-    /** Redirects followed for one transfer, each to the scheme of ajpes_url only. */
+    /** Redirects followed for one transfer, each to https only; the log-in's only on the host of
+        ajpes_url. */
     static constexpr int kMaxRedirects = 5;
     /** A reply longer than this ends the transfer with its failure text. */
     static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
@@ -36,7 +37,8 @@ public:
     /** Receives the nodes of the last setData (null or empty when nothing matched). */
     virtual void read_xpath_nodes (xmlNodeSetPtr nodes) = 0;
 
-    /** Posts the log-in form; the register's answer shows only in the cookie it sets. */
+    /** Posts the log-in form; the register's answer shows only in the cookie it sets. A redirect
+        is followed on the register's own host only. */
     void login();
     void logout();
     void get (const juce::String& url);
@@ -72,6 +74,13 @@ protected:
 
 private:
     void runWithHeaders();
+    /** Throws the transfer text, the reason in the log, for an address without TLS. */
+    void refuseWithoutTls (const juce::String& url);
+
+    // While the log-in follows its redirects itself: where the last answer pointed, and its status.
+    bool followingByHand = false;
+    juce::String redirectTarget;
+    long redirectStatus = 0;
 
     JUCE_DECLARE_NON_COPYABLE (WebAjpes)
 };

@@ -2,11 +2,13 @@
 // clients, and how every kind of failure reaches its caller.
 #include "partners/AjpesRegisterFixture.h"
 #include "core/MyExceptions.h"
+#include "support/FiscalTestPki.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -105,6 +107,10 @@ TEST_F (RegisterClient, TheLogInReachesTheNextClientThroughTheCookieFile)
     }
     EXPECT_EQ (cookieFile, replyFolder.file ("ajpes_cookie").getFullPathName());
     EXPECT_TRUE (juce::File (cookieFile).loadFileAsString().contains (reg.sessionCookieValue));
+    // The session of the log-in is its owner's alone.
+    struct stat info {};
+    ASSERT_EQ (::stat (cookieFile.toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
 
     PageProbe second;
     second.get (reg.web.url() + AjpesStandIn::kLogout);
@@ -185,7 +191,8 @@ TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
         {
             EXPECT_STREQ (e.what(), kTransferText);
         }
-        EXPECT_TRUE (log.contains ("Unsupported protocol")) << log.lines().joinIntoString ("\n");
+        EXPECT_TRUE (log.contains ("Unsupported protocol") || log.contains ("redirected to another host"))
+            << log.lines().joinIntoString ("\n");
     }
     EXPECT_TRUE (plain.requests().empty()) << plain.requests()[0].body;
 
@@ -200,6 +207,43 @@ TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
     EXPECT_THROW (client.login(), myexceptions::curlException);
     EXPECT_EQ (reg.requests().size(), 1u + (size_t) WebAjpes::kMaxRedirects);
     EXPECT_TRUE (log.contains ("Number of redirects hit maximum amount")) << log.lines().joinIntoString ("\n");
+}
+
+// The log-in form carries the password: a register that answers it with a redirect to another
+// host, even a trusted https one, must not receive it there.
+TEST_F (RegisterClient, TheLogInIsPostedToNoOtherHost)
+{
+    using Reply = vtest::HttpsStandIn::Reply;
+    const auto& pki = vtest::FiscalTestPki::get();
+    vtest::HttpsStandIn other (vtest::HttpsStandIn::Identity { pki.serverCertificate, pki.serverKey, {} });
+    other.handle ("POST", AjpesStandIn::kLogin, [] (const auto&) { return Reply { 200, "<p>OK</p>" }; });
+    other.handle ("GET", AjpesStandIn::kLogin, [] (const auto&) { return Reply { 200, "<p>OK</p>" }; });
+    // Both hosts are trusted, so only the redirect rule can keep the form away.
+    const auto bundle = replyFolder.file ("both.pem");
+    bundle.replaceWithText (reg.web.certificateFile().loadFileAsString() + pki.caCertificate.loadFileAsString());
+    settings.user().setValue ("trusted_certificates_file", bundle.getFullPathName());
+
+    for (const int status : { 301, 302, 303, 307, 308 })
+    {
+        SCOPED_TRACE (status);
+        const auto target = (other.url() + AjpesStandIn::kLogin + "?method=checkuser").toStdString();
+        reg.web.handle ("POST", AjpesStandIn::kLogin, [status, target] (const auto&) {
+            return Reply { status, "", "text/html", { { "Location", target } } };
+        });
+        vtest::LogCapture log;
+        PageProbe client;
+        try
+        {
+            client.login();
+            FAIL() << "a log-in redirected to another host passed";
+        }
+        catch (const myexceptions::curlException& e)
+        {
+            EXPECT_STREQ (e.what(), kTransferText);
+        }
+        EXPECT_TRUE (log.contains ("redirected to another host")) << log.lines().joinIntoString ("\n");
+    }
+    EXPECT_TRUE (other.requests().empty()) << other.requests()[0].body;
 }
 
 TEST_F (RegisterClient, AReplyThatDoesNotEndStopsAtTheCapWithTheTransferText)
@@ -238,7 +282,7 @@ TEST_F (RegisterClient, AReplyThatDoesNotEndStopsAtTheCapWithTheTransferText)
     EXPECT_EQ (client.texts[0].length(), WebAjpes::kMaxReplyBytes - 100);
 }
 
-enum class Arrange { error500, error404, held, untrustedCertificate, emptyAddress, nothingListening };
+enum class Arrange { error500, error404, held, untrustedCertificate, emptyAddress, nothingListening, plainAddress };
 
 struct TransferFailure
 {
@@ -271,6 +315,7 @@ TEST_P (TransferFailures, ArriveAsTheTransferTextWithTheCauseInTheLog)
             break;
         case Arrange::emptyAddress: settings.user().setValue ("ajpes_url", ""); break;
         case Arrange::nothingListening: settings.user().setValue ("ajpes_url", "https://127.0.0.1:1"); break;
+        case Arrange::plainAddress: settings.user().setValue ("ajpes_url", "http://127.0.0.1:1"); break;
     }
 
     vtest::LogCapture log;
@@ -298,7 +343,9 @@ INSTANTIATE_TEST_SUITE_P (
                        TransferFailure { "certificate not trusted", Arrange::untrustedCertificate,
                                          "SSL peer certificate or SSH remote key was not OK" },
                        TransferFailure { "empty address", Arrange::emptyAddress, "URL using bad/illegal format" },
-                       TransferFailure { "nothing listening", Arrange::nothingListening, "Couldn't connect to server" }));
+                       TransferFailure { "nothing listening", Arrange::nothingListening, "Couldn't connect to server" },
+                       TransferFailure { "an address without TLS", Arrange::plainAddress,
+                                         "the address of the Ajpes server must begin with https://" }));
 
 TEST_F (RegisterClient, AFailedPageLeavesTheLastOneInPlace)
 {
