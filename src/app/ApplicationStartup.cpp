@@ -79,6 +79,9 @@ bool ApplicationStartup::initialise (Targets targets)
     targets.appProperties->setStorageParameters (vindoro::startup::settingsOptions());
     setAppProperties (targets.appProperties.get());
     auto& settings = *targets.appProperties->getUserSettings();
+    if (! vindoro::startup::keepSettingsPrivate (settings.getFile()))
+        vindoro::vlog ("ApplicationStartup::initialise", "ERROR: the settings file cannot be made private: "
+                                                             + settings.getFile().getFullPathName());
 
     const auto banner = vindoro::startBanner();
     const auto common = vindoro::startup::commonFolder();
@@ -220,6 +223,8 @@ void ApplicationStartup::shutdown (Targets targets)
     if (targets.appProperties != nullptr)
     {
         targets.appProperties->saveIfNeeded();
+        if (auto* settings = targets.appProperties->getUserSettings())
+            vindoro::startup::keepSettingsPrivate (settings->getFile());
         setAppProperties (nullptr);
         targets.appProperties.reset();
     }

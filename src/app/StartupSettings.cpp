@@ -1,6 +1,7 @@
 #include "app/StartupSettings.h"
 
 #include "core/ProductInfo.h"
+#include "platform/FileReplace.h"
 #include "print/PreviewFolder.h"
 
 namespace vindoro::startup
@@ -37,6 +38,14 @@ juce::PropertiesFile::Options settingsOptions()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     return options;
+}
+
+bool keepSettingsPrivate (const juce::File& settingsFile)
+{
+    // The framework writes the file anew beside itself on every save, with the usual mode: the
+    // folder keeps it from other users in between.
+    const bool folder = FileReplace::keepFolderPrivate (settingsFile.getParentDirectory());
+    return folder && (! settingsFile.existsAsFile() || FileReplace::keepPrivate (settingsFile));
 }
 
 juce::File commonFolder()

@@ -10,6 +10,10 @@ namespace vindoro::startup
     application-data folder, saved 3 s after a change, as XML, without an inter-process lock. */
 juce::PropertiesFile::Options settingsOptions();
 
+/** The settings hold the fiscal, e-invoice and register passwords: their folder becomes its
+    owner's alone (0700), and so does the file (0600) when it exists. Whether both are. */
+bool keepSettingsPrivate (const juce::File& settingsFile);
+
 /** The folder that holds the settings file, the default database and the log. */
 juce::File commonFolder();
 

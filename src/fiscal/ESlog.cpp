@@ -143,6 +143,10 @@ ESlog::~ESlog() { release(); }
 
 void ESlog::release()
 {
+    // The PEM copies serve the signing alone: they go when it ends, whichever way.
+    for (const auto& path : { keyFile, certFile })
+        if (juce::File::isAbsolutePath (path))
+            juce::File (path).deleteFile();
     X509_free (certificate);
     certificate = nullptr;
     EVP_PKEY_free (privateKey);

@@ -97,6 +97,7 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     log ("no XMLSEC_NO_XSLT");
     if (! vindoro::fiscal::FiscalLibraries::initialise())
     {
+        removeKeyCopies();
         releaseKeyAndCertificate();
         curl_easy_cleanup (curl);
         curl = nullptr;
@@ -163,6 +164,7 @@ void Furs::loadKeyAndCertificate()
     if (! writePemFile (juce::File (certFile), [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
     {
         log ("ERROR:cannot write public key");
+        removeKeyCopies();
         releaseKeyAndCertificate();
         throw myexceptions::openSSLException ("Cannot write public key.");
     }
@@ -192,6 +194,7 @@ void Furs::prepareConnection()
     if (curl == nullptr)
     {
         log ("ERROR:cannot initialize CURL!");
+        removeKeyCopies();
         releaseKeyAndCertificate();
         throw myexceptions::curlException ("Cannot initialize CURL!");
     }
@@ -219,6 +222,14 @@ void Furs::prepareConnection()
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
 }
 
+void Furs::removeKeyCopies()
+{
+    // The copies exist for libcurl's client certificate only: no longer than this message.
+    for (const auto& path : { keyFile, certFile })
+        if (juce::File::isAbsolutePath (path))
+            juce::File (path).deleteFile();
+}
+
 void Furs::releaseKeyAndCertificate()
 {
     X509_free (certificate);
@@ -229,6 +240,7 @@ void Furs::releaseKeyAndCertificate()
 
 Furs::~Furs()
 {
+    removeKeyCopies();
     releaseKeyAndCertificate();
     PKCS12_free (pkcs12);
     // The libraries stay set up for the whole process (FiscalLibraries).

@@ -154,6 +154,8 @@ private:
     juce::String expectedResponse() const;
     void prepareConnection();
     void releaseKeyAndCertificate();
+    /** Deletes the PEM copies of the key and the certificate. */
+    void removeKeyCopies();
 };
 
 /** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a

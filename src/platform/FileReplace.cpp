@@ -117,3 +117,20 @@ bool FileReplace::writeOver (const juce::File& target, const void* data, size_t 
     }
     return true;
 }
+
+bool FileReplace::keepPrivate (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return false;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod (fd, 0600) == 0;
+    ::close (fd);
+    return ok;
+}
+
+bool FileReplace::keepFolderPrivate (const juce::File& folder)
+{
+    return folder.isDirectory() && ::chmod (folder.getFullPathName().toRawUTF8(), 0700) == 0;
+}

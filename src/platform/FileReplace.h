@@ -19,4 +19,11 @@ public:
         alone and given `mode` only once written, renamed over the target. Whatever stood at that
         name, a planted link included, is replaced, never followed, and a failure leaves it whole. */
     static bool writeOver (const juce::File& target, const void* data, size_t size, int mode);
+
+    /** Makes `file` its owner's alone (mode 0600), creating it empty when missing; a link at
+        that name is not followed. Whether it now is. */
+    static bool keepPrivate (const juce::File& file);
+
+    /** Makes `folder` its owner's alone (mode 0700), when it exists. Whether it now is. */
+    static bool keepFolderPrivate (const juce::File& folder);
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vindoro;
 
 TEST (StartupSettingsTest, FirstStartWritesEveryDefault)
@@ -74,6 +76,28 @@ TEST (StartupSettingsTest, SettingsLiveInTheApplicationDataFolder)
     EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
     EXPECT_FALSE (options.ignoreCaseOfKeyNames);
     EXPECT_EQ (startup::commonFolder(), file.getParentDirectory());
+}
+
+// The settings hold the fiscal, e-invoice and register passwords.
+TEST (StartupSettingsTest, TheSettingsAndTheirFolderAreTheOwnersAlone)
+{
+    vtest::TempFolder temp;
+    const auto folder = temp.file ("Vindoro");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    juce::PropertiesFile::Options options = startup::settingsOptions();
+    options.folderName = folder.getFullPathName();
+    juce::PropertiesFile settings (options);
+    settings.setValue ("furs_password", "Tajno");
+    ASSERT_TRUE (settings.save());
+
+    EXPECT_TRUE (startup::keepSettingsPrivate (settings.getFile()));
+    auto mode = [] (const juce::File& f) {
+        struct stat info {};
+        return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 0777) : 0777u;
+    };
+    EXPECT_EQ (mode (settings.getFile()), 0600u);
+    EXPECT_EQ (mode (folder), 0700u);
+    EXPECT_EQ (juce::PropertiesFile (options).getValue ("furs_password"), "Tajno");
 }
 
 TEST (StartupSettingsTest, ResourcesBesideTheProgramWinOverTheCommonFolder)

@@ -89,7 +89,8 @@ TEST (EInvoiceSignature, ReferencesTheInvoiceAndItsSignedPropertiesWhichNameTheC
     EXPECT_EQ (properties[0]->getStringAttribute ("Id"), "SignedPropertiesId");
     EXPECT_EQ (vtest::allNamed (*signature, "QualifyingProperties")[0]->getStringAttribute ("Target"), "#SignatureId");
 
-    const auto certFile = fixture.work.file ("cert_er.pem");
+    // The company's certificate, whose copy beside the key lived only while the invoice was signed.
+    const auto certFile = vtest::FiscalTestPki::get().companyCertificate;
     const auto expected = vtest::FiscalTestPki::openssl ("x509 -outform DER -in '" + certFile.getFullPathName()
                                                          + "' | openssl dgst -sha1 -binary | openssl base64");
     EXPECT_EQ (vtest::firstText (*properties[0], "DigestValue"), expected.trim() + "\n");
@@ -182,9 +183,9 @@ TEST (EInvoiceSignature, ThePasswordStaysOutOfTheLogAndTheKeyFileIsTheOwnersAlon
     EXPECT_FALSE (log.contains (vtest::FiscalTestPki::kPassword));
     EXPECT_TRUE (log.contains ("Successfully signed document!"));
 
-    struct stat info {};
-    ASSERT_EQ (::stat (fixture.work.file ("pkey_er.pem").getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_EQ (info.st_mode & 0777, 0600u);
+    // The key's copy lived only as long as the signing that needed it (written 0600 meanwhile).
+    EXPECT_FALSE (fixture.work.file ("pkey_er.pem").exists());
+    EXPECT_FALSE (fixture.work.file ("cert_er.pem").exists());
     // Both e-invoice files took their places whole: nothing half-written is left beside them.
     for (auto* folder : { "eslog", "eslog_signed" })
         EXPECT_EQ (fixture.work.file (folder).getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << folder;

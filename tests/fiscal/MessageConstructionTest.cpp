@@ -155,13 +155,40 @@ TEST (MessageConstruction, EmptyPasswordNeverPromptsOnTheTerminal)
     dup2 (ends[0], 0);
     close (ends[0]);
     juce::String outcome;
+    bool keyOpens = false;
+    try
     {
-        outcome = constructionFailure (&fiscal.query);
+        vtest::PremiseMessage message (&fiscal.query);
+        outcome = "constructed";
+        keyOpens = keyOpensWith (message.keyPath(), "");
+    }
+    catch (const myexceptions::myException& e)
+    {
+        outcome = e.what();
     }
     dup2 (savedStdin, 0);
     close (savedStdin);
     EXPECT_EQ (outcome, "constructed");
-    EXPECT_TRUE (keyOpensWith (fiscal.work.file ("pkey.pem").getFullPathName(), ""));
+    EXPECT_TRUE (keyOpens);
+}
+
+TEST (MessageConstruction, TheKeyCopiesLeaveWithTheMessage)
+{
+    vtest::FiscalWork fiscal;
+    juce::File key, certificate;
+    {
+        vtest::PremiseMessage message (&fiscal.query);
+        key = juce::File (message.keyPath());
+        certificate = juce::File (message.certPath());
+        EXPECT_TRUE (key.existsAsFile());
+        EXPECT_TRUE (certificate.existsAsFile());
+    }
+    EXPECT_FALSE (key.exists());
+    EXPECT_FALSE (certificate.exists());
+    // A message that fails after writing them takes them away as well.
+    EXPECT_THROW (vtest::PremiseMessage (&fiscal.query, { .idAttribute = "" }), myexceptions::xmlSecException);
+    EXPECT_FALSE (key.exists());
+    EXPECT_FALSE (certificate.exists());
 }
 
 TEST (MessageConstruction, MessagesComeAndGoWhileTheLibrariesStayForOtherUsers)
