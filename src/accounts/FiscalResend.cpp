@@ -93,26 +93,26 @@ Outcome resendWaiting (bool companyVatRegistered, Notices& notices)
     for (const auto& invoice : waiting)
     {
         notices.information (TRANS ("Message"), TRANS ("trying to resend ") + invoice.label + ".");
-        const int verified = verifiedStatus (invoice.status);
         bool statusFailed = false;
-        // The status changes in the exchange's own final transaction, with the EOR and the "OK".
-        auto onVerified = [&db, &invoice, verified, &statusFailed]
+        // The status changes in the exchange's own final transaction, with the EOR and the "OK",
+        // from the one stored then: a payment recorded during the exchange (41 to 51 or 61) stays.
+        auto onVerified = [&db, &invoice, &statusFailed]
         {
             if (invoice.racunId < 1)
                 return true;
-            if (verified == 0)
+            // Each waiting state's verified one is the state below it (verifiedStatus).
+            const auto waiting = juce::String (kIssuedWaiting) + "," + juce::String (kPartlyPaidWaiting) + ","
+                                 + juce::String (kPaidWaiting);
+            if (! db.sqlQueryNA ("UPDATE racun SET status=status-1 WHERE id=? AND status IN (" + waiting + ")", { invoice.racunId }))
             {
-                log (juce::String::formatted ("potrjevanje racuna %d, status %d ni postiman", invoice.racunId, invoice.status));
+                statusFailed = true;
                 log (juce::String::formatted ("potrjevanje racuna %d, status %d ni uspelo zaradi problemov z bazo", invoice.racunId,
                                               invoice.status));
-                return true;
+                return false;
             }
-            if (db.sqlQueryNA ("UPDATE racun SET status=" + juce::String (verified) + " WHERE id=" + juce::String (invoice.racunId)))
-                return true;
-            statusFailed = true;
-            log (juce::String::formatted ("potrjevanje racuna %d, status %d ni uspelo zaradi problemov z bazo", invoice.racunId,
-                                          invoice.status));
-            return false;
+            if (db.sqlQueryInt ("SELECT changes()") != 1)
+                log (juce::String::formatted ("potrjevanje racuna %d, status %d ni postiman", invoice.racunId, invoice.status));
+            return true;
         };
         try
         {

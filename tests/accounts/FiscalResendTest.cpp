@@ -255,6 +255,35 @@ TEST_F (FiscalResend, AnyExceptionOfOneInvoiceIsShownAndTheNextGoesOnWithNoTrans
     EXPECT_EQ (status (6), "60");
 }
 
+// The exchange takes its time: what the invoice became meanwhile is what gets verified.
+TEST_F (FiscalResend, TheVerifiedStatusFollowsTheStoredOneNotTheOneReadBeforeTheExchange)
+{
+    struct Case
+    {
+        const char* name;
+        int meanwhile, verified;
+    };
+    const Case cases[] = {
+        { "paid in part meanwhile", 51, 50 },
+        { "paid in full meanwhile", 61, 60 },
+        { "left as it was", 41, 40 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        waitingInvoice (1, 41, "F-1");
+        RecordedNotices notices;
+        notices.beforeSending = [&] (const juce::String& text) {
+            if (text.startsWith (TRANS ("trying to resend")))
+                fiscal.query.sqlQueryNA ("UPDATE racun SET status=" + juce::String (c.meanwhile) + " WHERE id=1");
+        };
+        EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
+        EXPECT_EQ (status (1), juce::String (c.verified));
+        EXPECT_EQ (newestEor (1).length(), 36);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=1"));
+    }
+}
+
 TEST_F (FiscalResend, AStatusThatCannotBeStoredTakesTheEorBackAndSaysSo)
 {
     waitingInvoice (1, 41, "E-1");
