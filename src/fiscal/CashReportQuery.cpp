@@ -88,6 +88,27 @@ void fillExactTotals (juce::XmlElement* data, SqlitetoXml& db)
         }
 }
 
+bool sumStored (Conditions& conditions, SqlitetoXml& db, Sums& sums)
+{
+    // The whole period, whatever the tab's own row limit.
+    auto where = conditions.getPogoj();
+    const auto limit = conditions.getLimit();
+    if (limit.isNotEmpty() && where.endsWith (limit))
+        where = where.dropLastCharacters (limit.length());
+    auto rows = db.sqlFetch (queryText() + " WHERE " + where);
+    if (rows == nullptr) // a failed read; no rows still come as an empty result
+        return false;
+    auto* data = rows->getChildByName ("DATA");
+    fillExactTotals (data, db);
+    if (data != nullptr)
+        for (auto* row : data->getChildIterator())
+        {
+            sums.total += vindoro::Amount::fromColumn (*row, "Skupaj");
+            sums.paid += vindoro::Amount::fromColumn (*row, "Placano");
+        }
+    return true;
+}
+
 juce::String paymentMethodText (int method)
 {
     static const char* const keys[] = { "NP_Cek", "NP_Gotovina", "NP_Kartica", "NP_Ziro", "NP_TRR", "NP_ERacun", "NP_Kompenzacija" };

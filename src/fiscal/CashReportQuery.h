@@ -35,6 +35,19 @@ const juce::String& queryText();
     from the invoices' own totals; rows of invoices without lines keep theirs. */
 void fillExactTotals (juce::XmlElement* data, SqlitetoXml& db);
 
+/** The sums of one tab's invoices as the database holds them now. */
+struct Sums
+{
+    vindoro::Amount total; // Skupaj, the invoices' own totals
+    vindoro::Amount paid;  // Placano
+};
+
+class Conditions;
+
+/** Reads the tab's invoices afresh on `db` (inside the caller's transaction, when it holds one)
+    and sums them as the tab shows them; false when the query fails. */
+bool sumStored (Conditions& conditions, SqlitetoXml& db, Sums& sums);
+
 /** The translated name of payment method 1 to 7, empty for any other code. */
 juce::String paymentMethodText (int method);
 

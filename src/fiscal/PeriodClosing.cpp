@@ -75,13 +75,21 @@ juce::String zadnjiDatumZakljucka (int kind, int premise, int cashRegister, Sqli
     return last;
 }
 
-bool store (const Closing& c, juce::String& error)
+bool store (const Closing& closing, juce::String& error, const Summing& sum)
 {
     SQLtoXml db;
     DbTransaction tx;
     if (! tx.isActive())
     {
         error = tx.getLastError();
+        return false;
+    }
+    // An invoice issued while the closing was being decided is in the period too: the figures are
+    // those of the rows when the write lock is held.
+    Closing c = closing;
+    if (sum && ! sum (db, c))
+    {
+        error = db.lastError.isNotEmpty() ? db.lastError : juce::String (kCannotCheck);
         return false;
     }
     const juce::String sql = "INSERT INTO zakljucek(tip,avtor,poslovni,blagajna,znesek,placano,datum,opomba) VALUES("

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class SqlitetoXml;
 
 namespace closing
@@ -55,6 +57,10 @@ bool isOpen (const Document& document, SqlitetoXml* db);
     or kBeforeFirstClosing when there is none or it cannot be read. */
 juce::String zadnjiDatumZakljucka (int kind, int premise, int cashRegister, SqlitetoXml* db = nullptr);
 
-/** Stores the closing with one INSERT in its own transaction; false with the reason in `error`. */
-bool store (const Closing& closing, juce::String& error);
+/** Sets a closing's total and paid from the stored rows, on the query object it is given. */
+using Summing = std::function<bool (SqlitetoXml& db, Closing& closing)>;
+
+/** Stores the closing with one INSERT in its own transaction; `sum`, when given, sets its figures
+    inside that transaction first, from the rows as they are then. False with the reason in `error`. */
+bool store (const Closing& closing, juce::String& error, const Summing& sum = {});
 } // namespace closing

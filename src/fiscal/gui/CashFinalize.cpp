@@ -226,20 +226,34 @@ bool CashFinalize::okAction()
     c.premise = premise;
     c.cashRegister = cashRegister;
     c.end = endValue.toString();
+    juce::Array<CashReport*> reports;
     for (auto* page : getPages())
-        if (auto* report = dynamic_cast<CashReport*> (page); report != nullptr && report->getNumRows() > 0)
+        if (auto* report = dynamic_cast<CashReport*> (page))
+            reports.add (report);
+    // Summed inside the closing's transaction: the rows shown before the question may be old.
+    auto sum = [&reports] (SqlitetoXml& db, closing::Closing& into) {
+        into.total = {};
+        into.paid = {};
+        for (auto* report : reports)
         {
-            c.total += report->sumOf ("Skupaj");
-            c.paid += report->sumOf ("Placano");
+            cashreport::Sums sums;
+            if (! cashreport::sumStored (*report, db, sums))
+                return false;
+            into.total += sums.total;
+            into.paid += sums.paid;
         }
+        return true;
+    };
 
     String error;
-    const bool stored = closing::store (c, error);
+    const bool stored = closing::store (c, error, sum);
     if (! stored)
     {
         log ("okAction", "ERROR: " + error);
         setErrorMessage (error);
     }
+    else
+        reload(); // the printout shows the rows the closing counted
     const bool result = stored && printAction();
     doneFlag = false;
     return result;

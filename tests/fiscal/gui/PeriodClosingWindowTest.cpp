@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 /** Opens the closing as the invoice list does: its title, Cancel 0, Print 8, OK 1, for the premise
@@ -185,6 +187,31 @@ TEST_F (ClosingWindow, OkStoresOneClosingOnlyAfterYes)
     auto* next = opener.open (1);
     EXPECT_EQ (next->getStart(), end);
     EXPECT_EQ (rowsOf (*next, 0) + rowsOf (*next, 1), 0);
+}
+
+// The question waits for a person: an invoice issued elsewhere meanwhile falls into the period the
+// closing closes, so the closing must count it.
+TEST_F (ClosingWindow, AnInvoiceIssuedWhileTheQuestionIsOpenIsCountedInTheClosing)
+{
+    struct ActingAnswerer : vtest::ScriptedAnswerer
+    {
+        int answer (const vindoro::ModalQuestion& question) override
+        {
+            if (during)
+                std::exchange (during, {}) ();
+            return ScriptedAnswerer::answer (question);
+        }
+        std::function<void()> during;
+    };
+    invoice (1, 2, "2018-02-03 10:00:00", "1000", "5");
+    auto* w = opener.open (1);
+    ActingAnswerer acting;
+    acting.during = [this] { invoice (2, 3, "2018-02-03 11:00:00", "234.5", "2"); };
+    acting.then (1);
+    EXPECT_TRUE (w->okAction());
+    EXPECT_EQ (closings(), juce::StringArray ("1|1|3|2|1234.5|7.0|" + w->getEnd() + "|"));
+    // What is printed is what was stored.
+    EXPECT_EQ (rowsOf (*w, 0) + rowsOf (*w, 1), 2);
 }
 
 TEST_F (ClosingWindow, ClickingOkClosesThePeriodAndTheOpenerHearsWhenThePrintDialogCloses)
