@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "db/SqlitetoXml.h"
+#include "fiscal/PremiseRegister.h"
 
 namespace cashreport
 {
@@ -138,8 +139,8 @@ juce::String Conditions::getPogoj()
         all.add ("r.nacinplacila IN (" + juce::String (paymentMethod) + ")");
     if (cashRegister > 0)
         all.add ("r.blagajna=" + juce::String (cashRegister));
-    if (premise > 0)
-        all.add ("r.fubprem=" + juce::String (premise));
+    if (premise > 0) // the invoices of every version of the premise's label
+        all.add ("r.fubprem IN " + premises::versionsOf (juce::String (premise)));
     all.add ("r.tip IN (0,2)");
     return all.joinIntoString (" AND ") + " ORDER BY r.leto,r.zaporedna" + getLimit();
 }

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "fiscal/PremiseRegister.h"
 
 namespace closing
 {
@@ -13,8 +14,9 @@ constexpr const char* kSource = "CashFinalize::isOpen";
 juce::String closingFilter (int premise, bool byPremise, int cashRegister, bool byRegister)
 {
     juce::String where;
+    // A closing of any version of the premise's label closes the period of all of them.
     if (byPremise)
-        where << " AND poslovni=" << premise;
+        where << " AND poslovni IN " << premises::versionsOf (juce::String (premise));
     if (byRegister)
         where << " AND blagajna=" << cashRegister;
     return where;

@@ -46,8 +46,8 @@ constexpr const char* kBeforeFirstClosing = "1970:01:01 12:00:00";
     card (1, 2, 3), the same group the closing's tabs list; 2 for every other method. */
 int kindOf (int paymentMethod);
 
-/** True while the document's date is at or after the last closing of its kind, premise and
-    register (a premise or register of 0 or less is any). Kinds 0 and 2 are judged by `datum`, 10
+/** True while the document's date is at or after the last closing of its kind, premise (any
+    version of its label) and register (a premise or register of 0 or less is any). Kinds 0 and 2 are judged by `datum`, 10
     and 12 by `datumprejeto`; every other kind is always open. No closing yet is open; a query that
     fails is closed (logged kCannotCheck), so a document is never changed unchecked. On `db`, or a
     query object of its own when null. */

@@ -318,6 +318,12 @@ bool premises::deactivate (const std::vector<int>& ids, juce::String& error)
     return true;
 }
 
+juce::String premises::versionsOf (const juce::String& idSql)
+{
+    return "(SELECT v.id FROM fubprem AS v WHERE v.oznakapp<>'' AND v.oznakapp=(SELECT p.oznakapp FROM fubprem AS p WHERE p.id="
+           + idSql + ") UNION SELECT " + idSql + ")";
+}
+
 bool moveRegistersToPremise (int oldId, int newId, SqlitetoXml* query)
 {
     std::unique_ptr<SQLtoXml> own;

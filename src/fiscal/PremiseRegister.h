@@ -55,6 +55,11 @@ bool deactivate (const std::vector<int>& ids, juce::String& error);
 
 /** "fu:" kind of a form's tip text: "N" 0, "A" 1, "B" 2, "C" 3, else 4. */
 int kindOfTip (const juce::String& tip);
+
+/** A premise is its label: every save stores a new row version. The SQL list (for "IN") of the
+    ids of every version of the premise whose row id `idSql` gives (a number or a column of the
+    outer query); the row itself is always in it, so a premise without a label is its own. */
+juce::String versionsOf (const juce::String& idSql);
 } // namespace premises
 
 /** Moves the cash registers of premise `oldId` to `newId`; on `query` or a connection of its own. */

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "db/SQLtoXml.h"
+#include "fiscal/PremiseRegister.h"
 #include "invoices/DocumentCodeTables.h"
 #include "partners/PaymentReference.h"
 
@@ -50,8 +51,8 @@ int getNextZaporedna (const RacunRecord& record, int tip, SqlitetoXml* given)
 {
     QueryObject q (given);
     const auto max = q.db->sqlQueryOneValue ("SELECT MAX(zaporedna) FROM racun WHERE leto=" + juce::String (record.leto)
-                                                 + " AND tip IN (" + racunNumberingGroup (tip) + ") AND fubprem="
-                                                 + juce::String (record.fubprem) + " AND blagajna="
+                                                 + " AND tip IN (" + racunNumberingGroup (tip) + ") AND fubprem IN "
+                                                 + premises::versionsOf (juce::String (record.fubprem)) + " AND blagajna="
                                                  + juce::String (record.blagajnaid) + " AND status>=20",
                                              true);
     return q.db->ok ? max.getIntValue() + 1 : 1;

@@ -5,6 +5,9 @@
 #include "fiscal/InvoiceTestParts.h"
 #include "invoices/DocumentIssuing.h"
 #include "invoices/DocumentSaving.h"
+#include "fiscal/CashReportQuery.h"
+#include "fiscal/PeriodClosing.h"
+#include "fiscal/PremiseRegister.h"
 #include "partners/OwnCompany.h"
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
@@ -36,13 +39,13 @@ protected:
     }
     void TearDown() override { setPodjetjeRecord (nullptr); }
 
-    /** A new cash invoice at premise P1 with one line of 10.00 at 22 %. */
-    IssueOutcome issueCashInvoice (int id, bool paid)
+    /** A new cash invoice at premise P1 (or the premise and register given) with one line of 10.00 at 22 %. */
+    IssueOutcome issueCashInvoice (int id, bool paid, int premise = 1, const char* cashRegister = "NULL")
     {
         SQLtoXml q;
-        q.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,oznaka,datum,datumopravila,kupecracun,kupecdostava,"
-                      "nacinplacila,metoda,popust) VALUES (" + juce::String (id) + ",0,2024,1,1,10,'P1-B1-1','2024-03-01 10:00:00',"
-                      "'2024-03-01 10:00:00',1,1,2,1,0)");
+        q.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,blagajna,status,oznaka,datum,datumopravila,kupecracun,kupecdostava,"
+                      "nacinplacila,metoda,popust) VALUES (" + juce::String (id) + ",0,2024,1," + juce::String (premise) + ","
+                      + cashRegister + ",10,'P1-B1-1','2024-03-01 10:00:00','2024-03-01 10:00:00',1,1,2,1,0)");
         q.sqlQueryNA ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES ("
                       + juce::String (id) + ",5,1,0,'S','Storitev',1,'kos',10,0,7)");
         SQLtoXml list;
@@ -101,4 +104,72 @@ TEST_F (IssuingAgainstStandIn, EachFailedExchangeLeavesTheInvoiceWaitingWithoutA
             EXPECT_TRUE (eor.isEmpty() || eor == "NULL") << eor;
         }
     EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
+}
+
+// A new address means closing the premise and registering it again, which stores a new version
+// of it: its label, and with it its numbers and its closings, go on.
+TEST_F (IssuingAgainstStandIn, AnEditedPremiseContinuesItsNumbersAndItsClosings)
+{
+    PremiseForm form;
+    form.oznakapp = "PP9";
+    form.tip = "A";
+    form.prijava = true;
+    form.taxnumber = vtest::FiscalTestPki::kTaxNumber;
+    juce::String error;
+    int first = 0;
+    ASSERT_TRUE (premises::save (form, error, &first)) << error;
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO blagajna(id,oznaka,prostor,active) VALUES (7,'B7'," + juce::String (first) + ",1)"));
+
+    auto issue = [&] (int id, int premise) {
+        auto out = issueCashInvoice (id, false, premise, "7");
+        EXPECT_TRUE (out.ok) << out.error << " " << out.fiscalFailure;
+        // The service refuses a number of the label that comes again with another protective code.
+        if (out.message != nullptr)
+            try
+            {
+                EXPECT_EQ (confirmIssued (*out.message, id).length(), 36);
+            }
+            catch (const std::exception& e)
+            {
+                ADD_FAILURE() << e.what() << ": " << fiscal.value ("SELECT opomba FROM fumessage ORDER BY id DESC LIMIT 1");
+            }
+        return row (id, "SELECT zaporedna FROM racun WHERE id=");
+    };
+    EXPECT_EQ (issue (60, first), "1");
+    EXPECT_EQ (issue (61, first), "2");
+
+    ASSERT_EQ (premises::close (first, error), 0) << error;
+    form.id = first;
+    form.status = 0;
+    form.opombe = "Nov naslov";
+    int second = 0;
+    ASSERT_TRUE (premises::save (form, error, &second)) << error;
+    ASSERT_NE (second, first);
+    EXPECT_EQ (issue (62, second), "3");
+    EXPECT_EQ (row (62, "SELECT oznaka FROM racun WHERE id="), "PP9-B7-3");
+
+    // The closing of the label's current version covers the invoices of both.
+    cashreport::Conditions cash (2, second, 7);
+    cash.setStartDate (closing::kBeforeFirstClosing);
+    cash.setEndDate ("2999-01-01 00:00:00");
+    cashreport::Sums sums;
+    ASSERT_TRUE (cashreport::sumStored (cash, fiscal.query, sums));
+    EXPECT_EQ (sums.total.toSql(), "36.60");
+    closing::Closing c;
+    c.premise = second;
+    c.cashRegister = 7;
+    c.end = "2999-01-01 00:00:00";
+    ASSERT_TRUE (closing::store (c, error)) << error;
+    for (int id : { 60, 61, 62 })
+    {
+        SCOPED_TRACE (id);
+        closing::Document d;
+        d.id = id;
+        d.datum = row (id, "SELECT datum FROM racun WHERE id=");
+        d.nacinplacila = 2;
+        d.fubprem = row (id, "SELECT fubprem FROM racun WHERE id=").getIntValue();
+        d.blagajna = 7;
+        EXPECT_FALSE (closing::isOpen (d, &fiscal.query));
+    }
+    EXPECT_EQ (closing::zadnjiDatumZakljucka (1, first, 7), "2999-01-01 00:00:00");
 }

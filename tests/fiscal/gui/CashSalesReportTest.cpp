@@ -146,12 +146,15 @@ TEST (CashSalesConditions, TheWhereTailAndCaptionFollowThePeriod)
     cashreport::Conditions c (2, 3, 2);
     c.setStartDate ("2018-02-01 10:00:00");
     c.setEndDate ("2018-02-05 00:00:00");
+    // Premise 3 stands for every version of its label.
+    const juce::String premise = "r.fubprem IN (SELECT v.id FROM fubprem AS v WHERE v.oznakapp<>'' AND v.oznakapp=(SELECT p.oznakapp "
+                                 "FROM fubprem AS p WHERE p.id=3) UNION SELECT 3)";
     const auto tail = "r.datum>='2018-02-01 10:00:00' AND r.datum<'2018-02-05 00:00:00' AND r.status>=30 AND r.nacinplacila IN (2) "
-                      "AND r.blagajna=2 AND r.fubprem=3 AND r.tip IN (0,2) ORDER BY r.leto,r.zaporedna";
+                      "AND r.blagajna=2 AND " + premise + " AND r.tip IN (0,2) ORDER BY r.leto,r.zaporedna";
     EXPECT_EQ (c.getPogoj(), tail);
     EXPECT_EQ (c.getPogoj(), tail) << "asking twice adds nothing";
     c.clearConditions();
-    EXPECT_EQ (c.getPogoj(), "r.status>=30 AND r.nacinplacila IN (2) AND r.blagajna=2 AND r.fubprem=3 AND r.tip IN (0,2) ORDER BY r.leto,r.zaporedna");
+    EXPECT_EQ (c.getPogoj(), "r.status>=30 AND r.nacinplacila IN (2) AND r.blagajna=2 AND " + premise + " AND r.tip IN (0,2) ORDER BY r.leto,r.zaporedna");
     EXPECT_EQ (cashreport::Conditions (9, 0, -1).getPogoj(), "r.status>=30 AND r.tip IN (0,2) ORDER BY r.leto,r.zaporedna");
 
     struct Case
