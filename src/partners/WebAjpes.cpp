@@ -212,12 +212,10 @@ void WebAjpes::login()
     }
     catch (...)
     {
-        followingByHand = false;
-        curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
+        endFollowingByHand();
         throw;
     }
-    followingByHand = false;
-    curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
+    endFollowingByHand();
     vlog ("WebAjpes::login", "exit");
 }
 
@@ -226,6 +224,14 @@ void WebAjpes::logout()
     vlog ("WebAjpes::logout", "inside");
     get (baseUrl + "/login/logout.asp");
     vlog ("WebAjpes::logout", "exit");
+}
+
+void WebAjpes::endFollowingByHand()
+{
+    // The pages after the log-in follow their redirects as libcurl does, with its own Referer.
+    followingByHand = false;
+    curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt (curl, CURLOPT_REFERER, nullptr);
 }
 
 void WebAjpes::refuseWithoutTls (const juce::String& url)

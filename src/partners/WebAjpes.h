@@ -76,6 +76,7 @@ private:
     void runWithHeaders();
     /** Throws the transfer text, the reason in the log, for an address without TLS. */
     void refuseWithoutTls (const juce::String& url);
+    void endFollowingByHand();
 
     // While the log-in follows its redirects itself: where the last answer pointed, and its status.
     bool followingByHand = false;
