@@ -810,6 +810,7 @@ CREATE INDEX `racun_glavna` ON `racun` (`glavna`);
 -- A document number is held once per year, kind group (2 with 0, 12 with 10), premise and register
 -- by every row that has begun issuing with it.
 CREATE UNIQUE INDEX `racun_stevilka` ON `racun` (`leto`,(CASE `tip` WHEN 2 THEN 0 WHEN 12 THEN 10 ELSE `tip` END),`fubprem`,`blagajna`,`zaporedna`) WHERE `status`>=20;
+CREATE UNIQUE INDEX `racun_oznaka` ON `racun` (`leto`,`oznaka`) WHERE `status`>=20 AND `tip` IN (0,2);
 CREATE INDEX `analiza_glavna` ON `analiza` (`glavna`);
 CREATE INDEX `prenosposode_glavna` ON `prenosposode` (`glavna`);
 CREATE INDEX `prepakiranje_glavna` ON `prepakiranje` (`glavna`);

@@ -126,28 +126,53 @@ const char* const racunNumberIndexSql =
     "CREATE UNIQUE INDEX IF NOT EXISTS `racun_stevilka` ON `racun` (`leto`,(CASE `tip` WHEN 2 THEN 0 WHEN 12 THEN 10 "
     "ELSE `tip` END),`fubprem`,`blagajna`,`zaporedna`) WHERE `status`>=20";
 
-bool ensureRacunNumberIndex (SqlitetoXml& db)
+const char* const racunLabelIndexSql =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `racun_oznaka` ON `racun` (`leto`,`oznaka`) WHERE `status`>=20 AND `tip` IN (0,2)";
+
+namespace
 {
-    const auto present = db.sqlQueryOneValue ("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='racun_stevilka'", false);
+/** Makes one index unless issued twins prevent it; each twin group is logged under `what`. */
+bool ensureIndex (SqlitetoXml& db, const char* name, const char* createSql, const juce::String& twinsSql, const juce::String& what)
+{
+    const auto present = db.sqlQueryOneValue ("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='" + juce::String (name) + "'",
+                                              false);
     if (db.ok && present.getIntValue() > 0)
         return true;
-    auto twins = db.sqlFetch ("SELECT leto,CASE tip WHEN 2 THEN 0 WHEN 12 THEN 10 ELSE tip END AS skupina,fubprem,blagajna,"
-                              "zaporedna,GROUP_CONCAT(id) AS ids FROM racun WHERE status>=20 GROUP BY 1,2,3,4,5 "
-                              "HAVING COUNT(*)>1");
+    auto twins = db.sqlFetch (twinsSql);
     bool any = false;
     if (twins != nullptr)
         if (auto* data = twins->getChildByName ("DATA"))
             for (auto* row : data->getChildIterator())
             {
                 any = true;
-                vindoro::vlog ("ensureRacunNumberIndex",
-                               "ERROR: issued documents share number " + row->getStringAttribute ("zaporedna") + " of year "
-                                   + row->getStringAttribute ("leto") + ": ids " + row->getStringAttribute ("ids"));
+                vindoro::vlog ("ensureRacunNumberIndex", "ERROR: issued documents share " + what + " "
+                                                             + row->getStringAttribute ("stevilka") + " of year "
+                                                             + row->getStringAttribute ("leto") + ": ids " + row->getStringAttribute ("ids"));
             }
     if (any)
     {
-        vindoro::vlog ("ensureRacunNumberIndex", "the number index is not made; numbers are still taken inside the save");
+        vindoro::vlog ("ensureRacunNumberIndex", "the " + juce::String (name) + " index is not made; numbers are still taken inside the save");
         return false;
     }
-    return db.sqlQueryNA (racunNumberIndexSql);
+    return db.sqlQueryNA (createSql);
+}
+} // namespace
+
+bool ensureRacunLabelIndex (SqlitetoXml& db)
+{
+    return ensureIndex (db, "racun_oznaka", racunLabelIndexSql,
+                        "SELECT leto,oznaka AS stevilka,GROUP_CONCAT(id) AS ids FROM racun WHERE status>=20 AND tip IN (0,2) "
+                        "GROUP BY leto,oznaka HAVING COUNT(*)>1 AND oznaka IS NOT NULL",
+                        "label");
+}
+
+bool ensureRacunNumberIndex (SqlitetoXml& db)
+{
+    const bool number = ensureIndex (db, "racun_stevilka", racunNumberIndexSql,
+                                     "SELECT leto,CASE tip WHEN 2 THEN 0 WHEN 12 THEN 10 ELSE tip END AS skupina,fubprem,blagajna,"
+                                     "zaporedna AS stevilka,GROUP_CONCAT(id) AS ids FROM racun WHERE status>=20 GROUP BY 1,2,3,4,5 "
+                                     "HAVING COUNT(*)>1",
+                                     "number");
+    const bool label = ensureRacunLabelIndex (db);
+    return number && label;
 }

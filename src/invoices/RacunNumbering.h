@@ -41,6 +41,16 @@ juce::String makeDobavnicaOznaka (const RacunRecord& record);
     register, number over rows of status 20 or more); a no-op where it exists. */
 extern const char* const racunNumberIndexSql;
 
-/** Makes the index in a database that lacks it. When issued twins prevent it, each twin group is
-    logged and false returned: the program goes on without the index. */
+/** The statement that makes the unique index on the number labels of issued invoices and credit
+    notes (year, label over rows of kinds 0 and 2 of status 20 or more): the tax authority knows a
+    premise by its label, so "P1-B2-1" may be issued once a year whichever version of the premise
+    the document names; a no-op where it exists. */
+extern const char* const racunLabelIndexSql;
+
+/** Makes the label index in a database that lacks it; issued twins (made before numbering
+    followed a premise's label) are logged group by group and false returned. */
+bool ensureRacunLabelIndex (SqlitetoXml& db);
+
+/** Makes the number index and the label index in a database that lacks them. When issued twins
+    prevent one, each twin group is logged and false returned: the program goes on without it. */
 bool ensureRacunNumberIndex (SqlitetoXml& db);

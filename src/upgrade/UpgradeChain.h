@@ -11,7 +11,7 @@ namespace vindoro
 class UpgradeChain
 {
 public:
-    static constexpr int kSchemaVersion = 37;
+    static constexpr int kSchemaVersion = 38;
     static constexpr int kMaintenanceLevel = 3;
 
     enum class Outcome

@@ -276,3 +276,52 @@ TEST (SchemaSteps29to37, DataMigrations)
     EXPECT_EQ (run.getFailedStatements() - failedBefore, 1);
     EXPECT_EQ (db.value ("SELECT count(*) FROM sqlite_master WHERE name LIKE '%tmp'"), "0");
 }
+
+// Before version 38 an edited premise began its numbers again: two invoices of one label may be
+// stored. The step keeps every row, logs each group and leaves the index out; without twins it
+// makes the index, which then refuses a second issue of a label in a year.
+TEST (SchemaSteps37to38, IssuedInvoicesBecomeUniqueByTheirLabelAndTwinsAreKeptAndLogged)
+{
+    struct Case
+    {
+        const char* name;
+        const char* rows;
+        const char* count;
+        const char* index;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "a label issued twice by two versions of its premise",
+          "INSERT INTO racun(id,tip,leto,zaporedna,fubprem,blagajna,status,oznaka) VALUES"
+          "(1,0,2024,1,1,1,41,'P1-B2-1'),(2,0,2024,1,5,1,40,'P1-B2-1'),(3,0,2025,1,5,1,40,'P1-B2-1'),(4,0,2024,2,1,1,10,'P1-B2-1')",
+          "4", "0", "issued documents share label P1-B2-1 of year 2024: ids 1,2" },
+        { "every label once a year", "INSERT INTO racun(id,tip,leto,zaporedna,fubprem,blagajna,status,oznaka) VALUES"
+          "(1,0,2024,1,1,1,41,'P1-B2-1'),(2,0,2024,2,5,1,40,'P1-B2-2'),(3,0,2025,1,5,1,40,'P1-B2-1')",
+          "3", "1", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::UpgradeDb db ({ "v7-schema.sql" });
+        UpgradeRun run;
+        runSteps (7, 37, run);
+        SqlitetoXml::disconnect();
+        ASSERT_TRUE (db.exec (c.rows)) << db.lastError;
+        vtest::LogCapture log;
+        runSteps (37, 38, run);
+        SqlitetoXml::disconnect();
+        EXPECT_EQ (db.version(), 38);
+        EXPECT_FALSE (run.isAborted()) << run.getAbortReason();
+        EXPECT_EQ (db.value ("SELECT count(*) FROM racun"), c.count);
+        EXPECT_EQ (db.value ("SELECT count(*) FROM sqlite_master WHERE name='racun_oznaka'"), c.index);
+        if (c.logged != nullptr)
+            EXPECT_TRUE (log.contains (c.logged)) << log.lines().joinIntoString ("\n");
+        else
+        {
+            EXPECT_FALSE (db.exec ("UPDATE racun SET oznaka='P1-B2-1', status=40 WHERE id=2")) << "a second P1-B2-1 of 2024";
+            vtest::UpgradeDb shipped (vtest::shippedDatabase());
+            const char* const index = "SELECT sql FROM sqlite_master WHERE name='racun_oznaka'";
+            EXPECT_EQ (db.value (index), shipped.value (index));
+        }
+    }
+}
