@@ -47,13 +47,25 @@ juce::String racunNumberingGroup (int tip)
     }
 }
 
+namespace
+{
+// A register made again under its label is the same device to the tax authority: the SQL list of
+// the register rows of the label of `id`, the row itself always among them.
+juce::String registersOfLabel (int id)
+{
+    const juce::String self (id);
+    return "(SELECT v.id FROM blagajna AS v WHERE v.oznaka<>'' AND v.oznaka=(SELECT r.oznaka FROM blagajna AS r WHERE r.id=" + self
+           + ") UNION SELECT " + self + ")";
+}
+} // namespace
+
 int getNextZaporedna (const RacunRecord& record, int tip, SqlitetoXml* given)
 {
     QueryObject q (given);
     const auto max = q.db->sqlQueryOneValue ("SELECT MAX(zaporedna) FROM racun WHERE leto=" + juce::String (record.leto)
                                                  + " AND tip IN (" + racunNumberingGroup (tip) + ") AND fubprem IN "
-                                                 + premises::versionsOf (juce::String (record.fubprem)) + " AND blagajna="
-                                                 + juce::String (record.blagajnaid) + " AND status>=20",
+                                                 + premises::versionsOf (juce::String (record.fubprem)) + " AND blagajna IN "
+                                                 + registersOfLabel (record.blagajnaid) + " AND status>=20",
                                              true);
     return q.db->ok ? max.getIntValue() + 1 : 1;
 }

@@ -12,7 +12,7 @@ class SqlitetoXml;
 juce::String racunNumberingGroup (int tip);
 
 /** The next free number for the record's year, premise (every version of the label of `fubprem`),
-    register (`blagajnaid`)
+    register (every register row of the label of `blagajnaid`)
     in the group of kind `tip`. Every row of status 20 or more holds its number (a locked row has
     begun issuing with it). On `db` when given, else on a query object of its own; 1 when
     nothing is found or the query fails. */

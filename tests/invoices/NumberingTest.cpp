@@ -43,7 +43,13 @@ TEST_F (NumberingTest, NextNumberCountsPerYearPremiseRegisterAndKindGroup)
         const char* stored;   // rows of racun(leto,tip,fubprem,blagajna,zaporedna,status)
         int tip, leto, fubprem, blagajna;
         int next;
+        const char* premises = "";   // statements that store premise and register versions first
     };
+    // A premise or register saved again is a new row under the same label: the label counts on.
+    const char* const twoVersions = "INSERT INTO fubprem(id,oznakapp,active) VALUES (1,'P1',1),(8,'PV',0),(9,'PV',1);"
+                                    "INSERT INTO blagajna(id,oznaka,prostor,active) VALUES (8,'BV',1,0),(9,'BV',1,1);";
+    const char* const twoLabels = "INSERT INTO fubprem(id,oznakapp,active) VALUES (1,'P1',1),(8,'PV',1),(9,'PW',1);"
+                                  "INSERT INTO blagajna(id,oznaka,prostor,active) VALUES (8,'BV',1,1),(9,'BW',1,1);";
     const Case cases[] = {
         { "the first invoice of a year", "", 0, 2024, 1, 1, 1 },
         { "an issued invoice holds its number", "(2024,0,1,1,7,30)", 0, 2024, 1, 1, 8 },
@@ -60,11 +66,19 @@ TEST_F (NumberingTest, NextNumberCountsPerYearPremiseRegisterAndKindGroup)
         { "a locked row holds its number", "(2024,0,1,1,6,20)", 0, 2024, 1, 1, 7 },
         { "a new row does not", "(2024,0,1,1,6,10)", 0, 2024, 1, 1, 1 },
         { "the largest number counts", "(2024,0,1,1,3,30),(2024,2,1,1,11,40),(2024,0,1,1,9,60)", 0, 2024, 1, 1, 12 },
+        { "an earlier version of the premise counts", "(2024,0,8,1,4,30)", 0, 2024, 9, 1, 5, twoVersions },
+        { "a premise of another label counts apart", "(2024,0,8,1,4,30)", 0, 2024, 9, 1, 1, twoLabels },
+        { "a register made again under its label counts on", "(2024,0,1,8,4,30)", 0, 2024, 1, 9, 5, twoVersions },
+        { "a register of another label counts apart", "(2024,0,1,8,4,30)", 0, 2024, 1, 9, 1, twoLabels },
     };
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ASSERT_TRUE (exec ("DELETE FROM racun"));
+        for (auto* table : { "racun", "blagajna", "fubprem" })
+            ASSERT_TRUE (exec ("DELETE FROM " + juce::String (table)));
+        for (auto& statement : juce::StringArray::fromTokens (c.premises, ";", ""))
+            if (statement.isNotEmpty())
+                ASSERT_TRUE (exec (statement));
         if (juce::String (c.stored).isNotEmpty())
             ASSERT_TRUE (exec (juce::String ("INSERT INTO racun(leto,tip,fubprem,blagajna,zaporedna,status) VALUES ") + c.stored));
         EXPECT_EQ (getNextZaporedna (record (c.tip, c.leto, c.fubprem, c.blagajna), c.tip), c.next);
