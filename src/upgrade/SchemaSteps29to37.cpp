@@ -1,4 +1,4 @@
-// Schema steps 29 to 37 of SchemaSteps.
+// Schema steps 29 to 39 of SchemaSteps.
 #include "upgrade/SchemaSteps.h"
 
 #include "core/Globals.h"
@@ -225,6 +225,24 @@ void SchemaSteps::update_from_36_to_37 (UpgradeRun& run)
     for (auto& d : invoiceDates)
         step.exec ("UPDATE glavna SET datum=(SELECT r." + juce::String (d.second) + " FROM racun AS r WHERE r.glavna=glavna.id) WHERE opravilo="
                    + juce::String (d.first));
+    step.finish();
+}
+
+// Version 38 belongs to a change made alongside this one; on its own the step only moves the number.
+void SchemaSteps::update_from_37_to_38 (UpgradeRun& run)
+{
+    SchemaStep step (run, "update_from_37_to_38", 37, 38);
+    step.finish();
+}
+
+// The key by which a statement imported again knows each of its transactions: what the bank gave
+// for it (its references, else its values as the file wrote them). The transaction editor rewrites
+// the other columns, so they cannot tell a booked payment from a new one. Rows booked before keep
+// none and are still known by their values.
+void SchemaSteps::update_from_38_to_39 (UpgradeRun& run)
+{
+    SchemaStep step (run, "update_from_38_to_39", 38, 39);
+    step.exec ("ALTER TABLE `transakcija` ADD COLUMN `bankref` text DEFAULT NULL");
     step.finish();
 }
 } // namespace vindoro
