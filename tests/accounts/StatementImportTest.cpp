@@ -246,3 +246,32 @@ TEST_F (CamtImportRun, AFailedWriteInTheSecondFileKeepsTheFirst)
     EXPECT_TRUE (result.failed);
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
 }
+
+TEST_F (CamtImportRun, TheRunSaysWhatWasBookedSkippedAndNotBooked)
+{
+    const auto own = String ("SI56 1910 0000 0123 438: ");
+    const StringArray files { statementFile ("currency-04.xml").getFullPathName(), statementFile ("balances-04.xml").getFullPathName(),
+                              statementFile ("dates-08.xml").getFullPathName() };
+    const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
+    ASSERT_FALSE (result.failed) << result.errorText;
+    const auto booked = [] (int n, int skipped) { return TRANS ("ImportBank_novih") + String (n) + ", " + TRANS ("ImportBank_zeobstaja") + String (skipped); };
+    StringArray expected;
+    for (const auto& line : {
+                   "IZP-VALUTA 2018-02-28 " + own + booked (1, 0),
+                   "IZP-VALUTA 2018-02-28 " + own + TRANS ("ImportBank_valutaPostavk") + "CHF, " + TRANS ("ImportBank_neknjizenih") + "2",
+                   "IZP-KRONE 2018-02-28 " + own + TRANS ("ImportBank_valutaIzpiska") + "SEK, " + TRANS ("ImportBank_neknjizenih") + "2",
+                   "IZP-STANJE-OK 2018-01-31 " + own + booked (2, 0),
+                   // -10.00 + 50.00 - 20.00 is 20.00, and the bank closed at 25.00
+                   "IZP-STANJE-NAROBE 2018-01-31 " + own + booked (2, 0),
+                   "IZP-STANJE-NAROBE 2018-01-31 " + own + TRANS ("ImportBank_stanje") + "-5.00",
+                   "IZP-DATUMI 2017-04-03 " + own + booked (5, 0),
+                   "IZP-DATUMI 2017-04-03 " + own + TRANS ("ImportBank_brezDatuma") + "1",
+               })
+        expected.add (line);
+    EXPECT_EQ (result.report, expected);
+    EXPECT_EQ (result.importedIds.size(), 4);
+
+    // Imported again: everything known, said so.
+    const auto again = StatementImport::run ({ statementFile ("balances-04.xml").getFullPathName() }, StatementImport::bankaReader(), worker);
+    EXPECT_EQ (again.report[0], "IZP-STANJE-OK 2018-01-31 " + own + booked (0, 2));
+}
