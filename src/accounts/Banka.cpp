@@ -744,6 +744,21 @@ public:
         return (int) id;
     }
 
+    /** The first party of that exact name, 0 for none. The names are read once per file: a
+        look-up per entry would scan the whole party table each time. */
+    int partyNamed (const String& name)
+    {
+        if (! partiesRead)
+        {
+            partiesRead = true;
+            if (auto* all = rows ("SELECT MIN(id) AS id,ime FROM stranka GROUP BY ime", {}))
+                for (auto* row : all->getChildIterator())
+                    parties.emplace (row->getStringAttribute ("ime"), row->getIntAttribute ("id"));
+        }
+        const auto found = parties.find (name);
+        return found != parties.end() ? found->second : 0;
+    }
+
     [[noreturn]] static void fail (const String& why)
     {
         log ("saveNakazila", "ERROR: " + why);
@@ -758,6 +773,7 @@ public:
 
 private:
     SQLtoXml& db;
+    bool partiesRead = false;
 };
 } // namespace
 
@@ -777,7 +793,11 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
         try
         {
             if (! transaction.isActive())
+            {
+                if (transaction.wasLocked())
+                    throw myexceptions::BankaException (String (kContext) + "*" + DbTransaction::kBusy + "*" + izpisekFile.getFullPathName());
                 Writer::fail ("no transaction: " + transaction.getLastError());
+            }
             Writer write (db);
 
             // Every statement's own account first, against the stored rows: a file that names
@@ -847,10 +867,18 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     const auto& item = statement.items[i];
                     const auto breme = item.debit ? item.amount : Amount();
                     const auto dobro = item.debit ? Amount() : item.amount;
-                    const auto valuesKey = rowKey (item.ref, breme, dobro, item.opis, item.day);
-                    bool bookedBefore = ++seenKeys[item.bankKey] <= storedKeys[item.bankKey];
+                    bool bookedBefore = false;
+                    if (! storedKeys.empty())
+                    {
+                        const auto stored = storedKeys.find (item.bankKey);
+                        bookedBefore = stored != storedKeys.end() && ++seenKeys[item.bankKey] <= stored->second;
+                    }
                     if (! bookedBefore && ! storedValues.empty())
-                        bookedBefore = ++seenValues[valuesKey] <= storedValues[valuesKey];
+                    {
+                        const auto valuesKey = rowKey (item.ref, breme, dobro, item.opis, item.day);
+                        const auto stored = storedValues.find (valuesKey);
+                        bookedBefore = stored != storedValues.end() && ++seenValues[valuesKey] <= stored->second;
+                    }
                     if (bookedBefore)
                     {
                         log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
@@ -870,15 +898,18 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                                 int bank = kNone;
                                 if (item.trBic.isNotEmpty())
                                 {
-                                    bank = write.idOf ("SELECT id FROM banka WHERE swift=?", { item.trBic });
-                                    if (bank < 1)
-                                        bank = write.insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, item.trBic });
+                                    auto& known = write.banks[item.trBic];
+                                    if (known < 1)
+                                        known = write.idOf ("SELECT id FROM banka WHERE swift=?", { item.trBic });
+                                    if (known < 1)
+                                        known = write.insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, item.trBic });
+                                    bank = known;
                                 }
 
                                 int party = kNone;
                                 if (item.trIme.isNotEmpty())
                                 {
-                                    party = write.idOf ("SELECT id FROM stranka WHERE ime=?", { item.trIme });
+                                    party = write.partyNamed (item.trIme);
                                     if (party < 1)
                                     {
                                         const auto code = item.trDrzava.isNotEmpty() ? item.trDrzava : String ("SI");
@@ -892,6 +923,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                                                               "VALUES(?,?,?,?,0,?,1)",
                                                               { item.trIme, item.trIme, item.trUlica, country->second,
                                                                 item.debit ? kSupplier : kCustomer });
+                                        write.parties[item.trIme] = party;
                                     }
                                 }
                                 account = write.insert ("INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", { iban, party, bank });

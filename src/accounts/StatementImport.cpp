@@ -70,7 +70,8 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
                 // The whole file or none of it: a failure part-way undoes this file only.
                 DbTransaction booking;
                 if (! booking.isActive())
-                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
+                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*"
+                                                        + (booking.wasLocked() ? DbTransaction::kBusy : Banka::kNotWritten) + "*" + path);
                 statement->saveNakazila (&count, total, &worker);
                 if (! booking.commit())
                     throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);

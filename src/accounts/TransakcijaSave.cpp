@@ -32,7 +32,7 @@ RacunPlacaj::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, con
     DbTransaction saving;
     if (! saving.isActive())
     {
-        out.error = failed;
+        out.error = saving.wasLocked() ? saving.getLastError() : failed;
         return out;
     }
     std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), cents (edited.dobro), cents (edited.breme) };
