@@ -392,36 +392,48 @@ struct Banka::Reading
 
     const char* bicName() const { return find.getVersion() == Version::v02 ? "BIC" : "BICFI"; }
 
-    /** Description and reference (from the remittance information or the counterparty's name) and
-        the counterparty of one transaction detail, as the entry's direction reads them. */
+    /** Reference, description and counterparty of one transaction detail, as the entry's
+        direction reads them. The description is every unstructured remittance line, else the
+        structured one's text, else the detail's additional information; the entry completes it. */
     void readDetails (Item& item, xmlNode* txDtls, bool debit) const
     {
         auto* relatedParties = find.child (txDtls, "RltdPties");
+        juce::StringArray lines;
+        String structuredText;
         if (auto* remittance = find.child (txDtls, "RmtInf"))
         {
-            String opis;
-            if (auto* structured = find.child (remittance, "Strd"))
+            for (auto* line : find.children (remittance, "Ustrd"))
+                if (const auto text = Finder::text (line).trim(); text.isNotEmpty())
+                    lines.add (text);
+            for (auto* structured : find.children (remittance, "Strd"))
             {
-                item.ref = find.text (structured, { "CdtrRefInf", "Ref" });
-                opis = find.text (structured, { "AddtlRmtInf" });
+                if (item.ref.isEmpty())
+                    item.ref = find.text (structured, { "CdtrRefInf", "Ref" });
+                if (structuredText.isEmpty())
+                    structuredText = find.text (structured, { "AddtlRmtInf" }).trim();
             }
-            else if (auto* unstructured = find.child (remittance, "Ustrd"))
-                opis = Finder::text (unstructured);
-            else if (relatedParties != nullptr)
-                opis = debit ? TRANS ("transakcija_placilo_na") + Finder::text (find.child (partyOf (relatedParties, "Cdtr"), "Nm"))
-                             : TRANS ("transakcija_placilo_iz") + Finder::text (find.child (partyOf (relatedParties, "Dbtr"), "Nm"));
-            item.opis = opis.substring (0, kDescriptionLength);
         }
+        item.opis = lines.joinIntoString (" ");
+        if (item.opis.isEmpty())
+            item.opis = structuredText;
+        if (item.opis.isEmpty())
+            item.opis = find.text (txDtls, { "AddtlTxInf" }).trim();
 
         if (relatedParties == nullptr)
             return;
-        item.trIban = find.text (relatedParties, { debit ? "CdtrAcct" : "DbtrAcct", "Id", "IBAN" });
+        auto* account = find.path (relatedParties, { debit ? "CdtrAcct" : "DbtrAcct", "Id" });
+        item.trIban = find.text (account, { "IBAN" });
+        item.trOther = find.text (account, { "Othr", "Id" });
         if (auto* party = partyOf (relatedParties, debit ? "Cdtr" : "Dbtr"))
         {
-            item.trIme = find.text (party, { "Nm" });
-            item.trDrzava = find.text (party, { "CtryOfRes" });
+            item.trIme = find.text (party, { "Nm" }).trim();
+            item.trDrzava = find.text (party, { "CtryOfRes" }).trim();
             if (auto* address = find.child (party, "PstlAdr"))
+            {
                 item.trUlica = find.text (address, { "AdrLine" });
+                if (item.trDrzava.isEmpty())
+                    item.trDrzava = find.text (address, { "Ctry" }).trim();
+            }
         }
         item.trBic = find.text (txDtls, { "RltdAgts", debit ? "CdtrAgt" : "DbtrAgt", "FinInstnId", bicName() });
     }
@@ -459,7 +471,8 @@ struct Banka::Reading
         ++entryNumber;
         ++statement.entries;
         xmlNode* amountElement = nullptr;
-        String direction, acctSvcrRef, ntryRef;
+        String direction, acctSvcrRef, ntryRef, entryText;
+        bool reversal = false;
         std::optional<String> valueDay, bookingDay;
         std::vector<xmlNode*> details;
         for (auto* c = ntry->children; c != nullptr; c = c->next)
@@ -481,6 +494,10 @@ struct Banka::Reading
             else if (Finder::isExactly (c, "NtryDtls"))
                 for (auto* t : find.children (c, "TxDtls"))
                     details.push_back (t);
+            else if (Finder::isExactly (c, "AddtlNtryInf"))
+                entryText = Finder::text (c).trim();
+            else if (Finder::isExactly (c, "RvslInd"))
+                reversal = Finder::text (c).trim() == "true" || Finder::text (c).trim() == "1";
         }
 
         const auto amountText = Finder::text (amountElement);
@@ -551,6 +568,17 @@ struct Banka::Reading
                 readDetails (item, txDtls, debit);
             if (! keepReference)
                 item.ref.clear();
+            // Without a text of its own the entry's, else the counterparty's name; a name with no
+            // account to carry it stays in the text.
+            if (item.opis.isEmpty())
+                item.opis = entryText;
+            if (item.opis.isEmpty() && item.trIme.isNotEmpty())
+                item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
+            else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
+                item.opis << " (" << item.trIme << ")";
+            if (reversal)
+                item.opis = TRANS ("ImportBank_storno") + item.opis;
+            item.opis = item.opis.substring (0, kDescriptionLength);
             // The bank's own references name the entry for good; a part of a batch adds its place.
             // Without them the values as the file writes them are the key (never a stored column
             // a window may rewrite).
@@ -887,7 +915,8 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     else
                     {
                         int account = kNone;
-                        const auto iban = normaliseIban (item.trIban);
+                        // An account named otherwise than by an IBAN is kept by its own text.
+                        const auto iban = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
                         if (iban.isNotEmpty())
                         {
                             auto known = write.accounts.find (iban);

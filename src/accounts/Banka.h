@@ -97,7 +97,7 @@ public:
         int ntry = 0;              // the entry's number within its statement, from 1
         bool debit = false;
         vindoro::Amount amount;
-        juce::String ref, opis, day, trIban, trIme, trDrzava, trUlica, trBic;
+        juce::String ref, opis, day, trIban, trOther, trIme, trDrzava, trUlica, trBic;
         juce::String bankKey;
     };
 

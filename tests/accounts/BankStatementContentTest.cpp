@@ -227,3 +227,20 @@ TEST (BankaReimport, RowsBookedWithoutTheBanksKeyAreKnownByTheirValues)
     ASSERT_EQ (db.import (file), "");
     EXPECT_EQ (db.dump(), before);
 }
+
+//==============================================================================
+// What a person needs to recognise a payment: every remittance line, else the other texts the
+// bank gave, else the counterparty; a name without an account, an account that is no IBAN, the
+// counterparty's country from its address, and a reversal said as one.
+TEST (BankaTexts, EveryEntryKeepsTheTextsThatNameIt)
+{
+    StatementDb db;
+    ASSERT_EQ (db.import (statementFile ("texts-08.xml")), "");
+    EXPECT_EQ (vtest::rowsOf (db.file, "SELECT t.oznaka,i.iban FROM transakcija t JOIN iban i ON i.id=t.iban ORDER BY t.id"),
+               lines ({ "Prva vrstica druga vrstica|SI56020100000000033", "Dodatno k transakciji|SI56020100000000033",
+                        "Provizija za vodenje racuna|", TRANS ("transakcija_placilo_iz") + "Ana Novak|", "Clanarina (Brez Racuna d.o.o.)|",
+                        "Vino|AT123456", TRANS ("ImportBank_storno") + "Vracilo|" }));
+    EXPECT_EQ (vtest::rowsOf (db.file, "SELECT s.ime,d.kratica FROM iban i JOIN stranka s ON s.id=i.stranka JOIN drzava d ON d.id=s.drzava "
+                                       "WHERE i.iban='AT123456'"),
+               StringArray ({ "Tuji Kupec GmbH|AT" }));
+}

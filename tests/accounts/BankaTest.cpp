@@ -206,7 +206,7 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
     const auto placiloIz = TRANS ("transakcija_placilo_iz");
     const auto expectedTransactions = rows ({
         "Racun 18-0001|2018-01-05|SI00 18-0001|100.00|0.00|SI56020100012345674",
-        "Steklenice 0,75 l|2018-01-10||0.00|45.50|SI56033000001234567",
+        "Steklenice 0,75 l druga vrstica|2018-01-10||0.00|45.50|SI56033000001234567",
         placiloIz + String::fromUTF8 ("Marija Kova\xc4\x8d|2018-01-12||20.00|0.00|AT611904300234573201"),
         // a batch whose parts add up: each part pays its own reference
         "Racun 18-0002|2018-01-15|SI00 18-0002|100.00|0.00|SI56020100012345674",
