@@ -568,6 +568,14 @@ struct Banka::Reading
                 readDetails (item, txDtls, debit);
             if (! keepReference)
                 item.ref.clear();
+            // A number that is no IBAN of its country would make an account no payment can reach:
+            // the entry keeps it in its text instead.
+            String notAnIban;
+            if (item.trIban.isNotEmpty() && ! isValidIban (item.trIban))
+            {
+                notAnIban = normaliseIban (item.trIban);
+                item.trIban.clear();
+            }
             // Without a text of its own the entry's, else the counterparty's name; a name with no
             // account to carry it stays in the text.
             if (item.opis.isEmpty())
@@ -576,6 +584,8 @@ struct Banka::Reading
                 item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
             else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
                 item.opis << " (" << item.trIme << ")";
+            if (notAnIban.isNotEmpty())
+                item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
             if (reversal)
                 item.opis = TRANS ("ImportBank_storno") + item.opis;
             item.opis = item.opis.substring (0, kDescriptionLength);

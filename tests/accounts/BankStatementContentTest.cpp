@@ -32,7 +32,7 @@ StringArray lines (std::initializer_list<String> texts)
 }
 
 constexpr const char* kOwnIban = "SI56191000000123438";
-constexpr const char* kSecondIban = "SI56020100012345674";
+constexpr const char* kSecondIban = "SI56020100012344574";
 const StringArray kTables { "bizpisek", "transakcija", "iban", "banka", "stranka" };
 
 String entryNamed (const String& cause, const String& statementAndEntry)
@@ -237,10 +237,21 @@ TEST (BankaTexts, EveryEntryKeepsTheTextsThatNameIt)
     StatementDb db;
     ASSERT_EQ (db.import (statementFile ("texts-08.xml")), "");
     EXPECT_EQ (vtest::rowsOf (db.file, "SELECT t.oznaka,i.iban FROM transakcija t JOIN iban i ON i.id=t.iban ORDER BY t.id"),
-               lines ({ "Prva vrstica druga vrstica|SI56020100000000033", "Dodatno k transakciji|SI56020100000000033",
+               lines ({ "Prva vrstica druga vrstica|SI56020100000001033", "Dodatno k transakciji|SI56020100000001033",
                         "Provizija za vodenje racuna|", TRANS ("transakcija_placilo_iz") + "Ana Novak|", "Clanarina (Brez Racuna d.o.o.)|",
                         "Vino|AT123456", TRANS ("ImportBank_storno") + "Vracilo|" }));
     EXPECT_EQ (vtest::rowsOf (db.file, "SELECT s.ime,d.kratica FROM iban i JOIN stranka s ON s.id=i.stranka JOIN drzava d ON d.id=s.drzava "
                                        "WHERE i.iban='AT123456'"),
                StringArray ({ "Tuji Kupec GmbH|AT" }));
+}
+
+// An account number that is no IBAN of its country (here a digit short, its check digits fitting
+// all the same) is not made an account: the entry keeps it in its text.
+TEST (BankaTexts, AnIbanOfTheWrongLengthStaysTheEntrysText)
+{
+    StatementDb db;
+    ASSERT_EQ (db.import (statementFile ("iban-length-08.xml")), "");
+    EXPECT_EQ (vtest::rowsOf (db.file, "SELECT t.oznaka,i.iban FROM transakcija t JOIN iban i ON i.id=t.iban ORDER BY t.id"),
+               lines ({ "Racun 7 (Hrvaski kupec) (HR341001005186300016)|", "Racun 8|IT60X0542811101000000123456" }));
+    EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM stranka WHERE ime='Hrvaski kupec'"), "0");
 }

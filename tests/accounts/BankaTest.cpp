@@ -138,7 +138,7 @@ String entryText (const String& amount, const String& description = "Opis", cons
 {
     return "<Ntry><Amt Ccy=\"EUR\">" + amount + "</Amt><CdtDbtInd>" + kind
            + "</CdtDbtInd><Sts>BOOK</Sts><ValDt><Dt>2018-02-10</Dt></ValDt><BkTxCd/><NtryDtls><TxDtls><RltdPties><Dbtr><Nm>Kupec</Nm>"
-             "</Dbtr><DbtrAcct><Id><IBAN>SI56020100000000033</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Ustrd>"
+             "</Dbtr><DbtrAcct><Id><IBAN>SI56020100000001033</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Ustrd>"
            + description + "</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>";
 }
 
@@ -205,13 +205,13 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
 {
     const auto placiloIz = TRANS ("transakcija_placilo_iz");
     const auto expectedTransactions = rows ({
-        "Racun 18-0001|2018-01-05|SI00 18-0001|100.00|0.00|SI56020100012345674",
-        "Steklenice 0,75 l druga vrstica|2018-01-10||0.00|45.50|SI56033000001234567",
+        "Racun 18-0001|2018-01-05|SI00 18-0001|100.00|0.00|SI56020100012344574",
+        "Steklenice 0,75 l druga vrstica|2018-01-10||0.00|45.50|SI56033000001232967",
         placiloIz + String::fromUTF8 ("Marija Kova\xc4\x8d|2018-01-12||20.00|0.00|AT611904300234573201"),
         // a batch whose parts add up: each part pays its own reference
-        "Racun 18-0002|2018-01-15|SI00 18-0002|100.00|0.00|SI56020100012345674",
-        "Racun 18-0003|2018-01-15|SI00 18-0003|150.00|0.00|SI56047000000123450",
-        "Akontacija|2018-01-15||50.00|0.00|SI56290000055555555",
+        "Racun 18-0002|2018-01-15|SI00 18-0002|100.00|0.00|SI56020100012344574",
+        "Racun 18-0003|2018-01-15|SI00 18-0003|150.00|0.00|SI56047000000120550",
+        "Akontacija|2018-01-15||50.00|0.00|SI56290000055555055",
         // a batch whose parts do not: one transaction that pays no reference
         "Dobava A|2018-01-20||0.00|90.00|DE89370400440532013000",
         // two equal payments on one day are both booked
@@ -219,17 +219,17 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
         "Clanarina|2018-01-25||10.00|0.00|AT611904300234573201",
         "Provizija banke|2018-01-31||0.00|1.20|",
         // a value date given as a date and time: its local day
-        "Obresti|2018-01-31||5.00|0.00|SI56192000000000011",
+        "Obresti|2018-01-31||5.00|0.00|SI56192000000003011",
     });
     const auto expectedAccounts = rows ({
-        "SI56020100012345674|Vinoteka Novak d.o.o.|LJBASI2X|1",
-        "SI56033000001234567|Steklarna Hrastnik d.o.o.|SKBASI2X|1",
+        "SI56020100012344574|Vinoteka Novak d.o.o.|LJBASI2X|1",
+        "SI56033000001232967|Steklarna Hrastnik d.o.o.|SKBASI2X|1",
         String::fromUTF8 ("AT611904300234573201|Marija Kova\xc4\x8d||1"),
-        "SI56047000000123450|Gostilna Pri Lipi|LJBASI2X|1",
-        "SI56290000055555555|Obstojeca stranka d.o.o.||1",
+        "SI56047000000120550|Gostilna Pri Lipi|LJBASI2X|1",
+        "SI56290000055555055|Obstojeca stranka d.o.o.||1",
         "DE89370400440532013000|Dobavitelj Zamik GmbH|COBADEFFXXX|1",
-        "SI56192000000000011|neznan||1",
-        "SI56011000000000099|Drugi izpisek||1",
+        "SI56192000000003011|neznan||1",
+        "SI56011000000007599|Drugi izpisek||1",
     });
 
     StringArray firstTables;
