@@ -123,7 +123,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         const auto statementId = sqlite3_last_insert_rowid (db);
         Prepared party (db, "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) VALUES(?,?,?,185,0,8,1)");
         Prepared account (db, "INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)");
-        Prepared transaction (db, "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban) VALUES(?,?,?,?,?,?,?)");
+        Prepared transaction (db, "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)");
         for (int i = 0; i < kEntries; ++i)
         {
             sqlite3_int64 accountId = 3 + i % kKnownAccounts;
@@ -146,6 +146,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
             transaction.real (5, 0.0);
             transaction.real (6, (i % 997) + 1 + (i % 100) / 100.0);
             transaction.integer (7, accountId);
+            transaction.text (8, "B\x1fR" + juce::String (i) + "\x1f\x1f0\x1f" + "C\x1f" + juce::String (((i % 997) + 1) * 100 + i % 100));
             transaction.run();
         }
     }

@@ -10,7 +10,9 @@
 #include <libxml/tree.h>
 
 #include <cstring>
+#include <ctime>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 using juce::String;
@@ -179,76 +181,205 @@ private:
     bool foreign = false;
 };
 
-struct Statement
+struct Document_
 {
     Document doc;
     std::unique_ptr<Finder> find;
-    xmlNode* stmt = nullptr;
+    std::vector<xmlNode*> stmts;
 };
 
-Statement open (const juce::File& file)
+Document_ open (const juce::File& file)
 {
-    Statement s;
+    Document_ s;
     s.doc = parse (file);
     auto* root = xmlDocGetRootElement (s.doc.get());
     s.find = std::make_unique<Finder> (root);
     if (! s.find->isForeign())
-        s.stmt = s.find->path (root, { "BkToCstmrStmt", "Stmt" });
-    if (s.stmt == nullptr)
+        s.stmts = s.find->children (s.find->child (root, "BkToCstmrStmt"), "Stmt");
+    if (s.stmts.empty())
         refuse (Banka::kNoStatement);
     return s;
 }
 
+// A refusal that names an entry carries parts of its own, so the parts are joined directly.
 String wrap (const String& cause)
 {
-    return myexceptions::myException::merge (Banka::kContext, cause);
+    return String (Banka::kContext) + "*" + cause;
 }
 
-/** camt.053's form of an amount: digits, and a point with one or two decimals. */
-std::optional<Amount> parseAmount (const String& text)
+/** An amount in any lexical form of xs:decimal (blanks around it, a sign, digits on either side of
+    the point, trailing zeros), as long as it is not negative and a whole number of cents. */
+std::optional<Amount> parseAmount (const String& written)
 {
+    auto text = written.trim();
+    bool negative = false;
+    if (text.startsWithChar ('+') || text.startsWithChar ('-'))
+    {
+        negative = text[0] == '-';
+        text = text.substring (1);
+    }
     const int point = text.indexOfChar ('.');
-    const auto whole = point < 0 ? text : text.substring (0, point);
-    const auto fraction = point < 0 ? String() : text.substring (point + 1);
-    if (whole.isEmpty() || whole.length() > 15 || ! whole.containsOnly ("0123456789"))
+    auto whole = point < 0 ? text : text.substring (0, point);
+    auto fraction = point < 0 ? String() : text.substring (point + 1);
+    if ((whole.isEmpty() && fraction.isEmpty()) || ! whole.containsOnly ("0123456789") || ! fraction.containsOnly ("0123456789"))
         return std::nullopt;
-    if (point >= 0 && (fraction.isEmpty() || fraction.length() > 2 || ! fraction.containsOnly ("0123456789")))
+    while (fraction.length() > 2 && fraction.endsWithChar ('0'))
+        fraction = fraction.dropLastCharacters (1);
+    whole = whole.trimCharactersAtStart ("0");
+    if (fraction.length() > 2 || whole.length() > 15)
         return std::nullopt;
-    return Amount::fromHundredths (whole.getLargeIntValue() * 100 + (fraction + "00").substring (0, 2).getLargeIntValue());
+    const auto hundredths = whole.getLargeIntValue() * 100 + (fraction + "00").substring (0, 2).getLargeIntValue();
+    if (negative && hundredths != 0)
+        return std::nullopt;
+    return Amount::fromHundredths (hundredths);
 }
 
-Amount checkedAmount (const String& text)
+int twoDigits (const String& text, int at)
 {
-    const auto amount = parseAmount (text);
-    if (! amount)
-        refuse (String (Banka::kBadAmount) + text);
-    return *amount;
+    if (at + 2 > text.length() || ! juce::CharacterFunctions::isDigit (text[at]) || ! juce::CharacterFunctions::isDigit (text[at + 1]))
+        return -1;
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-/** The statement's date: the first balance's day, else the period's end, else the creation time,
-    as "YYYY-MM-DD HH:MM:SS". */
-String statementDate (const Finder& find, const xmlNode* stmt)
+/** The fields of an xs:date ("2017-04-01", "2017-04-01+02:00") or xs:dateTime
+    ("2017-04-01T10:00:00", with fractions of a second and an offset or "Z"), checked. */
+struct Moment
 {
-    auto date = find.text (stmt, { "Bal", "Dt", "Dt" });
-    if (date.isNotEmpty())
-        date += " 00:00:00";
-    if (date.isEmpty())
-        date = find.text (stmt, { "FrToDt", "ToDtTm" });
-    if (date.isEmpty())
-        date = find.text (stmt, { "CreDtTm" });
-    if (date.isNotEmpty())
-        date = date.replaceCharacter ('T', ' ').substring (0, 19);
-    return date;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool hasOffset = false;
+    int offsetMinutes = 0;
+
+    static std::optional<Moment> read (const String& written, bool withTime)
+    {
+        const auto text = written.trim();
+        Moment m;
+        if (text.length() < 10 || text[4] != '-' || text[7] != '-' || ! text.substring (0, 4).containsOnly ("0123456789"))
+            return std::nullopt;
+        m.year = text.substring (0, 4).getIntValue();
+        m.month = twoDigits (text, 5);
+        m.day = twoDigits (text, 8);
+        int at = 10;
+        if (withTime)
+        {
+            if (text.length() < 19 || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+                return std::nullopt;
+            m.hour = twoDigits (text, 11);
+            m.minute = twoDigits (text, 14);
+            m.second = twoDigits (text, 17);
+            at = 19;
+            if (at < text.length() && text[at] == '.')
+            {
+                ++at;
+                const int digitsFrom = at;
+                while (at < text.length() && juce::CharacterFunctions::isDigit (text[at]))
+                    ++at;
+                if (at == digitsFrom)
+                    return std::nullopt;
+            }
+        }
+        const auto zone = text.substring (at);
+        if (zone == "Z")
+            m.hasOffset = true;
+        else if (zone.isNotEmpty())
+        {
+            const int h = twoDigits (zone, 1), mins = twoDigits (zone, 4);
+            if (zone.length() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' || h < 0 || h > 14 || mins < 0 || mins > 59)
+                return std::nullopt;
+            m.hasOffset = true;
+            m.offsetMinutes = (zone[0] == '-' ? -1 : 1) * (h * 60 + mins);
+        }
+        static constexpr int kDays[] = { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+        const bool leap = (m.year % 4 == 0 && m.year % 100 != 0) || m.year % 400 == 0;
+        if (m.year < 1 || m.month < 1 || m.month > 12 || m.day < 1 || m.day > kDays[m.month - 1] || (m.month == 2 && m.day == 29 && ! leap)
+            || m.hour < 0 || m.hour > 23 || m.minute < 0 || m.minute > 59 || m.second < 0 || m.second > 59)
+            return std::nullopt;
+        return m;
+    }
+
+    /** A moment with an offset moved to the local clock; one without is local already. A date
+        keeps its own day whatever its offset: it names that day. */
+    Moment local (bool withTime) const
+    {
+        if (! hasOffset || ! withTime)
+            return *this;
+        std::tm fields {};
+        fields.tm_year = year - 1900;
+        fields.tm_mon = month - 1;
+        fields.tm_mday = day;
+        fields.tm_hour = hour;
+        fields.tm_min = minute;
+        fields.tm_sec = second;
+        const std::time_t utc = timegm (&fields) - (std::time_t) offsetMinutes * 60;
+        std::tm here {};
+        localtime_r (&utc, &here);
+        Moment m;
+        m.year = here.tm_year + 1900;
+        m.month = here.tm_mon + 1;
+        m.day = here.tm_mday;
+        m.hour = here.tm_hour;
+        m.minute = here.tm_min;
+        m.second = here.tm_sec;
+        return m;
+    }
+
+    String dayText() const { return String::formatted ("%04d-%02d-%02d", year, month, day); }
+    String dateTimeText() const { return dayText() + String::formatted (" %02d:%02d:%02d", hour, minute, second); }
+};
+
+/** The element's date (`Dt`) or date and time (`DtTm`) as the local calendar day; none when it
+    holds neither. A text that is no date throws `cause`. */
+std::optional<String> localDayOf (const Finder& find, const xmlNode* dateChoice)
+{
+    if (dateChoice == nullptr)
+        return std::nullopt;
+    for (const bool withTime : { false, true })
+        if (auto* element = find.child (dateChoice, withTime ? "DtTm" : "Dt"))
+        {
+            const auto text = Finder::text (element);
+            const auto moment = Moment::read (text, withTime);
+            if (! moment)
+                throw std::invalid_argument (text.toStdString());
+            return moment->local (withTime).dayText();
+        }
+    return std::nullopt;
+}
+
+/** A date and time of the statement ("CreDtTm", "ToDtTm") on the local clock, as stored. */
+String localDateTime (const String& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const auto moment = Moment::read (text, true))
+        return moment->local (true).dateTimeText();
+    refuse (String (Banka::kBadDate) + text);
+}
+
+String amountCurrency (const xmlNode* amt)
+{
+    if (amt == nullptr)
+        return {};
+    xmlChar* value = xmlGetProp (amt, reinterpret_cast<const xmlChar*> ("Ccy"));
+    if (value == nullptr)
+        return {};
+    String text = String::fromUTF8 (reinterpret_cast<const char*> (value)).trim();
+    xmlFree (value);
+    return text;
 }
 } // namespace
 
 //==============================================================================
-// Reading one entry into its transactions.
+// Reading one statement's entries into its transactions.
 struct Banka::Reading
 {
     const Finder& find;
-    juce::XmlElement& data;
+    Statement& statement;
     int entryNumber = 0;
+
+    /** A refusal that names the statement and the entry it is about. */
+    [[noreturn]] void refuseEntry (const String& cause) const
+    {
+        refuse (cause + "*" + kEntryOf + "*" + statement.oznaka + " " + String (entryNumber));
+    }
 
     /** The party's own element: the party itself, or its "Pty" where the file's version moved it. */
     xmlNode* partyOf (xmlNode* relatedParties, const char* role) const
@@ -261,80 +392,121 @@ struct Banka::Reading
 
     const char* bicName() const { return find.getVersion() == Version::v02 ? "BIC" : "BICFI"; }
 
-    static void set (juce::XmlElement& item, const char* name, const String& value)
-    {
-        if (value.isNotEmpty())
-            item.setAttribute (name, value);
-    }
-
-    /** Description and reference (from the remittance information or the counterparty's name) and
-        the counterparty of one transaction detail, as the entry's direction reads them. */
-    void readDetails (juce::XmlElement& item, xmlNode* txDtls, bool debit) const
+    /** Reference, description and counterparty of one transaction detail, as the entry's
+        direction reads them. The description is every unstructured remittance line, else the
+        structured one's text, else the detail's additional information; the entry completes it. */
+    void readDetails (Item& item, xmlNode* txDtls, bool debit) const
     {
         auto* relatedParties = find.child (txDtls, "RltdPties");
+        juce::StringArray lines;
+        String structuredText;
         if (auto* remittance = find.child (txDtls, "RmtInf"))
         {
-            String opis;
-            if (auto* structured = find.child (remittance, "Strd"))
+            for (auto* line : find.children (remittance, "Ustrd"))
+                if (const auto text = Finder::text (line).trim(); text.isNotEmpty())
+                    lines.add (text);
+            for (auto* structured : find.children (remittance, "Strd"))
             {
-                set (item, "Ref", find.text (structured, { "CdtrRefInf", "Ref" }));
-                opis = find.text (structured, { "AddtlRmtInf" });
+                if (item.ref.isEmpty())
+                    item.ref = find.text (structured, { "CdtrRefInf", "Ref" });
+                if (structuredText.isEmpty())
+                    structuredText = find.text (structured, { "AddtlRmtInf" }).trim();
             }
-            else if (auto* unstructured = find.child (remittance, "Ustrd"))
-                opis = Finder::text (unstructured);
-            else if (relatedParties != nullptr)
-                opis = debit ? TRANS ("transakcija_placilo_na") + Finder::text (find.child (partyOf (relatedParties, "Cdtr"), "Nm"))
-                             : TRANS ("transakcija_placilo_iz") + Finder::text (find.child (partyOf (relatedParties, "Dbtr"), "Nm"));
-            item.setAttribute ("opis", opis.substring (0, kDescriptionLength));
         }
+        item.opis = lines.joinIntoString (" ");
+        if (item.opis.isEmpty())
+            item.opis = structuredText;
+        if (item.opis.isEmpty())
+            item.opis = find.text (txDtls, { "AddtlTxInf" }).trim();
 
         if (relatedParties == nullptr)
             return;
-        set (item, "trIBAN", find.text (relatedParties, { debit ? "CdtrAcct" : "DbtrAcct", "Id", "IBAN" }));
+        auto* account = find.path (relatedParties, { debit ? "CdtrAcct" : "DbtrAcct", "Id" });
+        item.trIban = find.text (account, { "IBAN" });
+        item.trOther = find.text (account, { "Othr", "Id" });
         if (auto* party = partyOf (relatedParties, debit ? "Cdtr" : "Dbtr"))
         {
-            set (item, "trIme", find.text (party, { "Nm" }));
-            set (item, "trDrzava", find.text (party, { "CtryOfRes" }));
+            item.trIme = find.text (party, { "Nm" }).trim();
+            item.trDrzava = find.text (party, { "CtryOfRes" }).trim();
             if (auto* address = find.child (party, "PstlAdr"))
-                set (item, "trUlica", find.text (address, { "AdrLine" }));
+            {
+                item.trUlica = find.text (address, { "AdrLine" });
+                if (item.trDrzava.isEmpty())
+                    item.trDrzava = find.text (address, { "Ctry" }).trim();
+            }
         }
-        set (item, "trBIC", find.text (txDtls, { "RltdAgts", debit ? "CdtrAgt" : "DbtrAgt", "FinInstnId", bicName() }));
+        item.trBic = find.text (txDtls, { "RltdAgts", debit ? "CdtrAgt" : "DbtrAgt", "FinInstnId", bicName() });
     }
 
-    /** A transaction detail's own amount: its "Amt", or the one of its amount details. */
-    String partAmountText (xmlNode* txDtls) const
+    /** A transaction detail's own amount element: its "Amt", or the one of its amount details. */
+    xmlNode* partAmount (xmlNode* txDtls) const
     {
-        auto text = find.text (txDtls, { "Amt" });
-        if (text.isEmpty())
-            text = find.text (txDtls, { "AmtDtls", "TxAmt", "Amt" });
-        return text;
+        if (auto* amt = find.child (txDtls, "Amt"))
+            return amt;
+        return find.path (txDtls, { "AmtDtls", "TxAmt", "Amt" });
+    }
+
+    Amount checkedAmount (const String& text) const
+    {
+        const auto amount = parseAmount (text);
+        if (! amount)
+            refuseEntry (String (kBadAmount) + text);
+        return *amount;
+    }
+
+    std::optional<String> dayOf (const xmlNode* dateChoice) const
+    {
+        try
+        {
+            return localDayOf (find, dateChoice);
+        }
+        catch (const std::invalid_argument& e)
+        {
+            refuseEntry (String (kBadDate) + String::fromUTF8 (e.what()));
+        }
     }
 
     void readEntry (xmlNode* ntry)
     {
         ++entryNumber;
-        juce::XmlElement entry ("ITEM");
+        ++statement.entries;
+        xmlNode* amountElement = nullptr;
+        String direction, acctSvcrRef, ntryRef, entryText;
+        bool reversal = false;
+        std::optional<String> valueDay, bookingDay;
         std::vector<xmlNode*> details;
         for (auto* c = ntry->children; c != nullptr; c = c->next)
         {
             if (c->type != XML_ELEMENT_NODE || ! find.inNamespace (c))
                 continue;
-            if (Finder::isExactly (c, "Amt") || Finder::isExactly (c, "CdtDbtInd") || Finder::isExactly (c, "AcctSvcrRef"))
-                set (entry, reinterpret_cast<const char*> (c->name), Finder::text (c));
+            if (Finder::isExactly (c, "Amt"))
+                amountElement = c;
+            else if (Finder::isExactly (c, "CdtDbtInd"))
+                direction = Finder::text (c).trim();
+            else if (Finder::isExactly (c, "AcctSvcrRef"))
+                acctSvcrRef = Finder::text (c);
+            else if (Finder::isExactly (c, "NtryRef"))
+                ntryRef = Finder::text (c);
             else if (Finder::isExactly (c, "ValDt"))
-            {
-                const auto day = find.text (c, { "Dt" });
-                set (entry, "Dt", day);
-                set (entry, "tDate", day);
-            }
+                valueDay = dayOf (c);
+            else if (Finder::isExactly (c, "BookgDt"))
+                bookingDay = dayOf (c);
             else if (Finder::isExactly (c, "NtryDtls"))
                 for (auto* t : find.children (c, "TxDtls"))
                     details.push_back (t);
+            else if (Finder::isExactly (c, "AddtlNtryInf"))
+                entryText = Finder::text (c).trim();
+            else if (Finder::isExactly (c, "RvslInd"))
+                reversal = Finder::text (c).trim() == "true" || Finder::text (c).trim() == "1";
         }
 
-        const bool debit = entry.getStringAttribute ("CdtDbtInd") == "DBIT";
-        const auto amountText = entry.getStringAttribute ("Amt");
-        const auto amount = amountText.isEmpty() ? Amount() : checkedAmount (amountText);
+        const auto amountText = Finder::text (amountElement);
+        if (amountText.trim().isEmpty())
+            refuseEntry (kNoAmount);
+        if (direction != "CRDT" && direction != "DBIT")
+            refuseEntry (String (kBadDirection) + direction);
+        const bool debit = direction == "DBIT";
+        const auto amount = checkedAmount (amountText);
 
         // Several details each with its own amount that add up to the entry's: one transaction
         // each, so every reference pays its own invoice. Otherwise the entry is one transaction,
@@ -345,7 +517,7 @@ struct Banka::Reading
             Amount sum;
             for (auto* t : details)
             {
-                const auto text = partAmountText (t);
+                const auto text = Finder::text (partAmount (t));
                 if (text.isEmpty())
                 {
                     parts.clear();
@@ -359,32 +531,81 @@ struct Banka::Reading
         }
         else if (details.size() == 1)
         {
-            const auto text = partAmountText (details.front());
+            const auto text = Finder::text (partAmount (details.front()));
             if (text.isNotEmpty())
                 checkedAmount (text);
         }
 
-        auto addItem = [&] (xmlNode* txDtls, Amount value, bool keepReference)
+        // What is not in the account's currency is not booked, but it is counted, so the import
+        // can say so; the balances of the statement count it as written.
+        statement.movement += debit ? Amount() - amount : amount;
+        const auto currency = amountCurrency (amountElement);
+        if (currency.isNotEmpty() && currency != kAccountCurrency)
         {
-            auto* item = new juce::XmlElement (entry);
-            item->setAttribute ("ntry", entryNumber);
+            ++statement.foreignEntries[currency];
+            return;
+        }
+
+        String day;
+        if (valueDay)
+            day = *valueDay;
+        else if (bookingDay)
+            day = *bookingDay;
+        else
+        {
+            day = statement.datum.substring (0, 10);
+            ++statement.undated;
+        }
+
+        auto addItem = [&] (xmlNode* txDtls, Amount value, bool keepReference, int part)
+        {
+            Item item;
+            item.ntry = entryNumber;
+            item.debit = debit;
+            item.amount = value;
+            item.day = day;
             if (txDtls != nullptr)
-                readDetails (*item, txDtls, debit);
+                readDetails (item, txDtls, debit);
             if (! keepReference)
-                item->removeAttribute ("Ref");
-            if (! item->hasAttribute ("opis") && txDtls != nullptr)
-                item->setAttribute ("opis", String());
-            item->setAttribute ("Amt", value.toSql());
-            item->setAttribute (debit ? "breme" : "dobro", value.toSql());
-            log ("setNakazila", "Ntry:" + item->getStringAttribute ("opis"));
-            data.addChildElement (item);
+                item.ref.clear();
+            // A number that is no IBAN of its country would make an account no payment can reach:
+            // the entry keeps it in its text instead.
+            String notAnIban;
+            if (item.trIban.isNotEmpty() && ! isValidIban (item.trIban))
+            {
+                notAnIban = normaliseIban (item.trIban);
+                item.trIban.clear();
+            }
+            // Without a text of its own the entry's, else the counterparty's name; a name with no
+            // account to carry it stays in the text.
+            if (item.opis.isEmpty())
+                item.opis = entryText;
+            if (item.opis.isEmpty() && item.trIme.isNotEmpty())
+                item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
+            else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
+                item.opis << " (" << item.trIme << ")";
+            if (notAnIban.isNotEmpty())
+                item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
+            if (reversal)
+                item.opis = TRANS ("ImportBank_storno") + item.opis;
+            item.opis = item.opis.substring (0, kDescriptionLength);
+            // The bank's own references name the entry for good; a part of a batch adds its place.
+            // Without them the values as the file writes them are the key (never a stored column
+            // a window may rewrite).
+            if (acctSvcrRef.isNotEmpty() || ntryRef.isNotEmpty())
+                item.bankKey = "B\x1f" + acctSvcrRef + "\x1f" + ntryRef + "\x1f" + String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f"
+                               + String (value.hundredths());
+            else
+                item.bankKey = "F\x1f" + rowKey (item.ref, debit ? value : Amount(), debit ? Amount() : value, item.opis, item.day);
+            log ("setNakazila", "Ntry:" + item.opis);
+            statement.items.push_back (std::move (item));
         };
 
         if (! parts.empty())
             for (size_t i = 0; i < details.size(); ++i)
-                addItem (details[i], parts[i], true);
+                addItem (details[i], parts[i], true, (int) i);
         else
-            addItem (details.empty() ? nullptr : details.front(), amount, details.size() <= 1);
+            addItem (details.empty() ? nullptr : details.front(), amount, details.size() <= 1, 0);
     }
 };
 
@@ -400,6 +621,26 @@ void Banka::setNakazila()
 {
 }
 
+int Banka::getBooked() const
+{
+    int n = 0;
+    for (const auto& s : statements)
+        n += s.booked;
+    return n;
+}
+
+int Banka::getSkipped() const
+{
+    int n = 0;
+    for (const auto& s : statements)
+        n += s.skipped;
+    return n;
+}
+
+bool Banka::wasBookedBefore() const { return ! statements.empty() && statements.front().bookedBefore; }
+const String& Banka::getLabel() const { return statements.front().oznaka; }
+const String& Banka::getDate() const { return statements.front().datum; }
+
 int Banka::steviloNakazil (const juce::File& file)
 {
     log ("steviloNakazil", "start");
@@ -407,13 +648,19 @@ int Banka::steviloNakazil (const juce::File& file)
     try
     {
         const auto s = open (file);
-        auto* summary = s.find->child (s.stmt, "TxsSummry");
-        if (summary == nullptr)
-            return 0;
-        if (auto* all = s.find->child (summary, "TtlNtries"))
-            return s.find->text (all, { "NbOfNtries" }).getIntValue();
-        return s.find->text (summary, { "TtlCdtNtries", "NbOfNtries" }).getIntValue()
-               + s.find->text (summary, { "TtlDbtNtries", "NbOfNtries" }).getIntValue();
+        int total = 0;
+        for (auto* stmt : s.stmts)
+        {
+            auto* summary = s.find->child (stmt, "TxsSummry");
+            if (summary == nullptr)
+                continue;
+            if (auto* all = s.find->child (summary, "TtlNtries"))
+                total += s.find->text (all, { "NbOfNtries" }).getIntValue();
+            else
+                total += s.find->text (summary, { "TtlCdtNtries", "NbOfNtries" }).getIntValue()
+                         + s.find->text (summary, { "TtlDbtNtries", "NbOfNtries" }).getIntValue();
+        }
+        return total;
     }
     catch (const myexceptions::BankaException& e)
     {
@@ -430,85 +677,67 @@ void Banka::read()
     {
         const auto s = open (izpisekFile);
         const auto& find = *s.find;
-
-        log ("setIzpisek", "start");
-        oznaka = find.text (s.stmt, { "Id" });
-        datum = statementDate (find, s.stmt);
-        log ("setIzpisek", "Dodajam izpisek z oznako " + oznaka + " dne:" + datum);
-
-        auto tree = std::make_unique<juce::XmlElement> ("MYSQL_DATA");
-        auto* columnsElement = tree->createNewChildElement ("COLUMNS");
-        auto* dataElement = tree->createNewChildElement ("DATA");
-        Reading reading { find, *dataElement };
-        for (auto* ntry : find.children (s.stmt, "Ntry"))
-            reading.readEntry (ntry);
-
-        // The columns of the value elements the first entry holds, as a query result names them.
-        if (auto* first = dataElement->getFirstChildElement())
+        statements.reserve (s.stmts.size());
+        for (auto* stmt : s.stmts)
         {
-            int id = 0;
-            for (const char* name : { "Amt", "CdtDbtInd", "Dt", "AcctSvcrRef" })
-                if (first->hasAttribute (name))
-                {
-                    auto* column = columnsElement->createNewChildElement ("COLUMN");
-                    column->setAttribute ("columnId", ++id);
-                    column->setAttribute ("name", name);
-                    column->setAttribute ("org_name", name);
-                    column->setAttribute ("table", "BnkStmt");
-                    column->setAttribute ("org_table", "BnkStmt");
-                    column->setAttribute ("type", 0);
-                    column->setAttribute ("width", 10 * (int) strlen (name));
-                }
-        }
+            auto& statement = statements.emplace_back();
+            log ("setIzpisek", "start");
+            statement.oznaka = find.text (stmt, { "Id" });
+            // An account named otherwise than by its IBAN stays empty here: no registered account has it.
+            statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
+            statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
 
-        const auto ownIban = normaliseIban (find.text (s.stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
-        lookUpStatement();
-        if (! bookedBefore)
-        {
-            SQLtoXml db;
-            db.ok = false;
-            ownAccount = db.sqlQuery ("SELECT id FROM iban WHERE iban=?", { ownIban }) != nullptr && db.getNumRows() > 0
-                             ? db.getData()->getFirstChildElement()->getIntAttribute ("id")
-                             : 0;
-            if (ownAccount < 1)
-                refuse (kNoAccount);
-        }
+            // The statement's date: its first balance's day, else the period's end; without
+            // either (a file the schema would refuse) the last day its entries name, so that
+            // the same statement exported again is known; else the moment it was made.
+            Reading reading { find, statement };
+            auto* firstBalance = find.child (stmt, "Bal");
+            if (auto* day = find.path (firstBalance, { "Dt", "Dt" }))
+            {
+                const auto text = Finder::text (day);
+                const auto moment = Moment::read (text, false);
+                if (! moment)
+                    refuse (String (kBadDate) + text);
+                statement.datum = moment->dayText() + " 00:00:00";
+            }
+            if (statement.datum.isEmpty())
+                statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));
+            const bool fromEntries = statement.datum.isEmpty() && firstBalance == nullptr;
+            if (statement.datum.isEmpty() && ! fromEntries)
+                statement.datum = localDateTime (find.text (stmt, { "CreDtTm" }));
+            log ("setIzpisek", "Dodajam izpisek z oznako " + statement.oznaka + " dne:" + statement.datum);
 
-        izpisekXml = std::move (tree);
-        izpisekData = dataElement;
+            for (auto* ntry : find.children (stmt, "Ntry"))
+                reading.readEntry (ntry);
+            if (fromEntries)
+            {
+                String last;
+                for (const auto& item : statement.items)
+                    last = juce::jmax (last, item.day);
+                statement.datum = last.isNotEmpty() ? last + " 00:00:00" : localDateTime (find.text (stmt, { "CreDtTm" }));
+                for (auto& item : statement.items)
+                    if (item.day.isEmpty())
+                        item.day = statement.datum.substring (0, 10);
+            }
+
+            for (auto* balance : find.children (stmt, "Bal"))
+            {
+                const auto code = find.text (balance, { "Tp", "CdOrPrtry", "Cd" }).trim();
+                const auto value = parseAmount (find.text (balance, { "Amt" }));
+                if ((code != "OPBD" && code != "CLBD") || ! value)
+                    continue;
+                const auto signedValue = find.text (balance, { "CdtDbtInd" }).trim() == "DBIT" ? Amount() - *value : *value;
+                (code == "OPBD" ? statement.opening : statement.closing) = signedValue;
+            }
+        }
         log ("setNakazila", "end");
     }
     catch (const myexceptions::BankaException& e)
     {
-        izpisekXml.reset();
-        izpisekData = nullptr;
+        statements.clear();
         log ("setNakazila", e.what());
         throw myexceptions::BankaException (wrap (e.what()));
     }
-}
-
-void Banka::lookUpStatement()
-{
-    SQLtoXml db;
-    db.sqlQuery ("SELECT id FROM bizpisek WHERE oznaka=? AND datum=?", { oznaka, datum });
-    const int found = db.getNumRows();
-    log ("setIzpisek", "takih izpiskov je:" + String (found));
-    if (found < 1)
-        return;
-
-    bookedBefore = true;
-    izpisekId = db.getData()->getFirstChildElement()->getIntAttribute ("id");
-    log ("setIzpisek", "Izpisek z oznako " + oznaka + " ze obstaja v bazi.");
-    log ("setIzpisek", "Njegov ID je " + String (izpisekId));
-
-    // Rows booked before, counted by their values: the k-th of several identical entries is
-    // skipped only when k identical rows are there already.
-    db.sqlQuery ("SELECT sklic,breme,dobro,oznaka,datum FROM transakcija WHERE bizpisek=?", { izpisekId });
-    if (auto* rows = db.getData())
-        for (auto* row : rows->getChildIterator())
-            ++bookedRows[rowKey (row->getStringAttribute ("sklic"), Amount::fromColumn (*row, "breme"),
-                                 Amount::fromColumn (*row, "dobro"), row->getStringAttribute ("oznaka"),
-                                 row->getStringAttribute ("datum"))];
 }
 
 String Banka::rowKey (const String& sklic, Amount breme, Amount dobro, const String& opis, const String& datumText)
@@ -519,7 +748,7 @@ String Banka::rowKey (const String& sklic, Amount breme, Amount dobro, const Str
 //==============================================================================
 namespace
 {
-// The writes of one statement, each checked; the first failure stops the booking.
+// The writes of one file, each checked; the first failure stops the booking.
 class Writer
 {
 public:
@@ -535,6 +764,14 @@ public:
         return db.getData()->getFirstChildElement()->getIntAttribute ("id");
     }
 
+    juce::XmlElement* rows (const String& sql, const std::vector<BoundValue>& values)
+    {
+        db.sqlQuery (sql, values);
+        if (! db.ok && db.getResult() == nullptr)
+            fail ("look-up failed: " + db.lastError);
+        return db.getData();
+    }
+
     int insert (const String& sql, const std::vector<BoundValue>& values)
     {
         if (! db.sqlQueryNA (sql, values))
@@ -543,6 +780,21 @@ public:
         if (id < 1)
             fail ("no row id");
         return (int) id;
+    }
+
+    /** The first party of that exact name, 0 for none. The names are read once per file: a
+        look-up per entry would scan the whole party table each time. */
+    int partyNamed (const String& name)
+    {
+        if (! partiesRead)
+        {
+            partiesRead = true;
+            if (auto* all = rows ("SELECT MIN(id) AS id,ime FROM stranka GROUP BY ime", {}))
+                for (auto* row : all->getChildIterator())
+                    parties.emplace (row->getStringAttribute ("ime"), row->getIntAttribute ("id"));
+        }
+        const auto found = parties.find (name);
+        return found != parties.end() ? found->second : 0;
     }
 
     [[noreturn]] static void fail (const String& why)
@@ -559,117 +811,188 @@ public:
 
 private:
     SQLtoXml& db;
+    bool partiesRead = false;
 };
 } // namespace
 
 void Banka::saveNakazila (int* count, int total, Progress* progress)
 {
-    if (izpisekData == nullptr)
+    if (statements.empty())
     {
         log ("saveNakazila", "ERROR: izpisek je null");
         return;
     }
 
-    const int before = izpisekId;
-    int newBooked = 0, newSkipped = 0;
-    int entryNumber = 0;
+    std::vector<Statement> booking = statements;
+    juce::Array<int> ids;
     SQLtoXml db;
     {
         DbTransaction transaction;
         try
         {
             if (! transaction.isActive())
-                Writer::fail ("no transaction: " + transaction.getLastError());
-            Writer write (db);
-            if (! bookedBefore)
             {
-                izpisekId = write.insert ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)",
-                                          { oznaka, datum, DateTime().toString(), ownAccount });
-                log ("setIzpisek", "End");
+                if (transaction.wasLocked())
+                    throw myexceptions::BankaException (String (kContext) + "*" + DbTransaction::kBusy + "*" + izpisekFile.getFullPathName());
+                Writer::fail ("no transaction: " + transaction.getLastError());
+            }
+            Writer write (db);
+
+            // Every statement's own account first, against the stored rows: a file that names
+            // one not registered changes nothing.
+            std::vector<int> ownAccounts;
+            for (const auto& statement : booking)
+            {
+                const int account = statement.ownIban.isEmpty() ? 0 : write.idOf ("SELECT id FROM iban WHERE iban=?", { statement.ownIban });
+                if (account < 1)
+                {
+                    transaction.rollback();
+                    throw myexceptions::BankaException (wrap (kNoAccount));
+                }
+                ownAccounts.push_back (account);
             }
 
-            std::map<String, int> seen;
-            auto* items = izpisekData;
-            for (auto* item = items->getFirstChildElement(); item != nullptr; item = item->getNextElement())
+            int entryNumber = 0;
+            for (size_t n = 0; n < booking.size(); ++n)
             {
-                const auto ref = item->getStringAttribute ("Ref");
-                const auto opis = item->getStringAttribute ("opis");
-                const auto dobro = parseAmount (item->getStringAttribute ("dobro", "0")).value_or (Amount());
-                const auto breme = parseAmount (item->getStringAttribute ("breme", "0")).value_or (Amount());
-                const auto day = item->getStringAttribute ("tDate");
-                const auto trIme = item->getStringAttribute ("trIme");
-
-                const auto key = rowKey (ref, breme, dobro, opis, day);
-                const int occurrence = ++seen[key];
-                const auto there = bookedRows.find (key);
-                if (there != bookedRows.end() && occurrence <= there->second)
+                auto& statement = booking[n];
+                const bool otherCurrency = statement.currency.isNotEmpty() && statement.currency != kAccountCurrency;
+                if (otherCurrency)
                 {
-                    log ("saveNakazila", "transakcija ze obstaja:" + opis);
-                    ++newSkipped;
+                    log ("saveNakazila", "izpisek " + statement.oznaka + " v valuti " + statement.currency + " ni vknjizen");
+                    if (count != nullptr)
+                        *count += statement.entries;
+                    continue;
+                }
+
+                // The statement is its label, its date and its account.
+                statement.id = write.idOf ("SELECT id FROM bizpisek WHERE oznaka=? AND datum=? AND iban=?",
+                                           { statement.oznaka, statement.datum, ownAccounts[n] });
+                statement.bookedBefore = statement.id > 0;
+                log ("setIzpisek", "takih izpiskov je:" + String (statement.bookedBefore ? 1 : 0));
+
+                // Rows booked before, counted by the key the file gave them; rows booked before
+                // that key was kept, by their values. The k-th of several identical entries is
+                // skipped only when k identical rows are there already.
+                std::map<String, int> storedKeys, storedValues;
+                if (statement.bookedBefore)
+                {
+                    log ("setIzpisek", "Izpisek z oznako " + statement.oznaka + " ze obstaja v bazi.");
+                    log ("setIzpisek", "Njegov ID je " + String (statement.id));
+                    if (auto* rows = write.rows ("SELECT sklic,breme,dobro,oznaka,datum,bankref FROM transakcija WHERE bizpisek=?", { statement.id }))
+                        for (auto* row : rows->getChildIterator())
+                        {
+                            if (row->hasAttribute ("bankref") && row->getStringAttribute ("bankref").isNotEmpty())
+                                ++storedKeys[row->getStringAttribute ("bankref")];
+                            else
+                                ++storedValues[rowKey (row->getStringAttribute ("sklic"), Amount::fromColumn (*row, "breme"),
+                                                       Amount::fromColumn (*row, "dobro"), row->getStringAttribute ("oznaka"),
+                                                       row->getStringAttribute ("datum"))];
+                        }
                 }
                 else
                 {
-                    int account = kNone;
-                    const auto iban = normaliseIban (item->getStringAttribute ("trIBAN"));
-                    if (iban.isNotEmpty())
-                    {
-                        auto known = write.accounts.find (iban);
-                        account = known != write.accounts.end() ? known->second
-                                                                : write.idOf ("SELECT id FROM iban WHERE iban=?", { iban });
-                        if (account < 1)
-                        {
-                            int bank = kNone;
-                            const auto bic = item->getStringAttribute ("trBIC");
-                            if (bic.isNotEmpty())
-                            {
-                                bank = write.idOf ("SELECT id FROM banka WHERE swift=?", { bic });
-                                if (bank < 1)
-                                    bank = write.insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, bic });
-                            }
-
-                            int party = kNone;
-                            if (trIme.isNotEmpty())
-                            {
-                                party = write.idOf ("SELECT id FROM stranka WHERE ime=?", { trIme });
-                                if (party < 1)
-                                {
-                                    const auto code = item->getStringAttribute ("trDrzava", "SI");
-                                    auto country = write.countries.find (code);
-                                    if (country == write.countries.end())
-                                    {
-                                        const int id = write.idOf ("SELECT id FROM drzava WHERE kratica=?", { code });
-                                        country = write.countries.emplace (code, id > 0 ? id : kHomeCountry).first;
-                                    }
-                                    const bool paidByUs = item->getStringAttribute ("CdtDbtInd") == "DBIT";
-                                    party = write.insert ("INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
-                                                          "VALUES(?,?,?,?,0,?,1)",
-                                                          { trIme, trIme, item->getStringAttribute ("trUlica"), country->second,
-                                                            paidByUs ? kSupplier : kCustomer });
-                                }
-                            }
-                            account = write.insert ("INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", { iban, party, bank });
-                        }
-                        write.accounts[iban] = account;
-                    }
-
-                    write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban) VALUES(?,?,?,?,?,?,?)",
-                                  { izpisekId, opis, day, ref, breme, dobro, account });
-                    ++newBooked;
+                    statement.id = write.insert ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)",
+                                                 { statement.oznaka, statement.datum, DateTime().toString(), ownAccounts[n] });
+                    log ("setIzpisek", "End");
                 }
+                ids.add (statement.id);
 
-                // Progress follows the statement's entries, which the summary counted.
-                const auto* next = item->getNextElement();
-                if (next == nullptr || next->getIntAttribute ("ntry") != item->getIntAttribute ("ntry"))
+                std::map<String, int> seenKeys, seenValues;
+                int lastEntry = 0;
+                for (size_t i = 0; i < statement.items.size(); ++i)
                 {
-                    ++entryNumber;
-                    if (count != nullptr)
-                        ++*count;
-                    if (progress != nullptr)
+                    const auto& item = statement.items[i];
+                    const auto breme = item.debit ? item.amount : Amount();
+                    const auto dobro = item.debit ? Amount() : item.amount;
+                    bool bookedBefore = false;
+                    if (! storedKeys.empty())
                     {
-                        progress->setProgress (total > 0 && count != nullptr ? (double) *count / (double) total : -1.0);
-                        progress->setStatusMessage (String (entryNumber) + ".\"" + opis + "\" " + TRANS ("ImportBank_trIme") + trIme);
+                        const auto stored = storedKeys.find (item.bankKey);
+                        bookedBefore = stored != storedKeys.end() && ++seenKeys[item.bankKey] <= stored->second;
+                    }
+                    if (! bookedBefore && ! storedValues.empty())
+                    {
+                        const auto valuesKey = rowKey (item.ref, breme, dobro, item.opis, item.day);
+                        const auto stored = storedValues.find (valuesKey);
+                        bookedBefore = stored != storedValues.end() && ++seenValues[valuesKey] <= stored->second;
+                    }
+                    if (bookedBefore)
+                    {
+                        log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
+                        ++statement.skipped;
+                    }
+                    else
+                    {
+                        int account = kNone;
+                        // An account named otherwise than by an IBAN is kept by its own text.
+                        const auto iban = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
+                        if (iban.isNotEmpty())
+                        {
+                            auto known = write.accounts.find (iban);
+                            account = known != write.accounts.end() ? known->second
+                                                                    : write.idOf ("SELECT id FROM iban WHERE iban=?", { iban });
+                            if (account < 1)
+                            {
+                                int bank = kNone;
+                                if (item.trBic.isNotEmpty())
+                                {
+                                    auto& known = write.banks[item.trBic];
+                                    if (known < 1)
+                                        known = write.idOf ("SELECT id FROM banka WHERE swift=?", { item.trBic });
+                                    if (known < 1)
+                                        known = write.insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, item.trBic });
+                                    bank = known;
+                                }
+
+                                int party = kNone;
+                                if (item.trIme.isNotEmpty())
+                                {
+                                    party = write.partyNamed (item.trIme);
+                                    if (party < 1)
+                                    {
+                                        const auto code = item.trDrzava.isNotEmpty() ? item.trDrzava : String ("SI");
+                                        auto country = write.countries.find (code);
+                                        if (country == write.countries.end())
+                                        {
+                                            const int id = write.idOf ("SELECT id FROM drzava WHERE kratica=?", { code });
+                                            country = write.countries.emplace (code, id > 0 ? id : kHomeCountry).first;
+                                        }
+                                        party = write.insert ("INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
+                                                              "VALUES(?,?,?,?,0,?,1)",
+                                                              { item.trIme, item.trIme, item.trUlica, country->second,
+                                                                item.debit ? kSupplier : kCustomer });
+                                        write.parties[item.trIme] = party;
+                                    }
+                                }
+                                account = write.insert ("INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", { iban, party, bank });
+                            }
+                            write.accounts[iban] = account;
+                        }
+
+                        write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
+                                      { statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.bankKey });
+                        ++statement.booked;
+                    }
+
+                    // Progress follows the statement's entries, which the summary counted.
+                    const bool lastOfEntry = i + 1 == statement.items.size() || statement.items[i + 1].ntry != item.ntry;
+                    if (lastOfEntry)
+                    {
+                        ++entryNumber;
+                        if (count != nullptr)
+                            *count += item.ntry - lastEntry;
+                        lastEntry = item.ntry;
+                        if (progress != nullptr)
+                        {
+                            progress->setProgress (total > 0 && count != nullptr ? (double) *count / (double) total : -1.0);
+                            progress->setStatusMessage (String (entryNumber) + ".\"" + item.opis + "\" " + TRANS ("ImportBank_trIme") + item.trIme);
+                        }
                     }
                 }
+                // Entries not booked at all (another currency) after the last booked one.
+                if (count != nullptr)
+                    *count += statement.entries - lastEntry;
             }
             if (! transaction.commit())
                 Writer::fail ("commit failed: " + transaction.getLastError());
@@ -677,11 +1000,33 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
         catch (const Writer::Failed&)
         {
             transaction.rollback();
-            izpisekId = before;
             throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten + "*" + izpisekFile.getFullPathName());
         }
     }
-    booked = newBooked;
-    skipped = newSkipped;
-    log ("saveNakazila", "booked " + String (booked) + ", skipped " + String (skipped));
+    statements = std::move (booking);
+    izpisekIds = ids;
+    izpisekId = ids.isEmpty() ? 0 : ids.getFirst();
+    makeReport();
+    log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()));
+}
+
+void Banka::makeReport()
+{
+    report.clear();
+    for (const auto& s : statements)
+    {
+        const auto name = s.oznaka + " " + s.datum.substring (0, 10) + " " + groupByFour (s.ownIban) + ": ";
+        if (s.currency.isNotEmpty() && s.currency != kAccountCurrency)
+        {
+            report.add (name + TRANS ("ImportBank_valutaIzpiska") + s.currency + ", " + TRANS ("ImportBank_neknjizenih") + String (s.entries));
+            continue;
+        }
+        report.add (name + TRANS ("ImportBank_novih") + String (s.booked) + ", " + TRANS ("ImportBank_zeobstaja") + String (s.skipped));
+        for (const auto& [currency, n] : s.foreignEntries)
+            report.add (name + TRANS ("ImportBank_valutaPostavk") + currency + ", " + TRANS ("ImportBank_neknjizenih") + String (n));
+        if (s.undated > 0)
+            report.add (name + TRANS ("ImportBank_brezDatuma") + String (s.undated));
+        if (s.opening && s.closing && *s.opening + s.movement != *s.closing)
+            report.add (name + TRANS ("ImportBank_stanje") + (*s.opening + s.movement - *s.closing).toSql());
+    }
 }

@@ -15,6 +15,8 @@ public:
     void setNakazila() override { banka.setNakazila(); }
     void saveNakazila (int* count, int total, Banka::Progress* progress) override { banka.saveNakazila (count, total, progress); }
     int getIzpisekId() const override { return banka.izpisekId; }
+    juce::Array<int> getIzpisekIds() const override { return banka.getIzpisekIds(); }
+    juce::StringArray getReport() const override { return banka.getReport(); }
 
 private:
     Banka banka;
@@ -60,21 +62,23 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
             if (worker.shouldStop())
                 return result;
             vlog (method, "Uvazam IZBRAN IZPISEK iz datoteke " + path);
-            int id = 0;
+            // Read and checked whole before the write lock is taken: other workstations wait
+            // only for the writes.
+            auto statement = reader.open (juce::File (path));
+            statement->setNakazila();
             {
-                // The whole statement or none of it: a failure part-way undoes this file only.
+                // The whole file or none of it: a failure part-way undoes this file only.
                 DbTransaction booking;
                 if (! booking.isActive())
-                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
-                auto statement = reader.open (juce::File (path));
-                statement->setNakazila();
+                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*"
+                                                        + (booking.wasLocked() ? DbTransaction::kBusy : Banka::kNotWritten) + "*" + path);
                 statement->saveNakazila (&count, total, &worker);
-                id = statement->getIzpisekId();
                 if (! booking.commit())
                     throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
             }
-            if (id > 0)
-                result.importedIds.add (id);
+            for (int id : statement->getIzpisekIds())
+                result.importedIds.addIfNotAlreadyThere (id);
+            result.report.addArray (statement->getReport());
         }
     }
     catch (const myexceptions::BankaException& e)

@@ -1,7 +1,8 @@
 #pragma once
 // The import of chosen bank statement files, as the progress window's worker thread runs it:
 // first the entries of all files are counted, so one progress fraction runs over all of them,
-// then each file's statement is booked in one transaction of its own. A refused file stops the
+// then each file is read and checked whole before its statements are booked in one transaction
+// of its own, so the write lock is held only for the writes. A refused file stops the
 // run (a file refused while counting stops it before anything is booked); a stop asked for by the
 // person is honoured between files. The statement reader is reached through a small seam, so the
 // run can be tried on a reader of the test's own.
@@ -23,6 +24,16 @@ public:
         virtual void saveNakazila (int* count, int total, Banka::Progress* progress) = 0;
         /** The statement's row once booked (or found booked before); 0 or less for none. */
         virtual int getIzpisekId() const = 0;
+        /** The rows of every statement of the file booked or found booked before, in file order. */
+        virtual juce::Array<int> getIzpisekIds() const
+        {
+            juce::Array<int> ids;
+            if (getIzpisekId() > 0)
+                ids.add (getIzpisekId());
+            return ids;
+        }
+        /** What the booking did and did not book, one translated line each. */
+        virtual juce::StringArray getReport() const { return {}; }
     };
 
     class Reader
@@ -49,6 +60,7 @@ public:
         juce::Array<int> importedIds;  // statements booked or found booked before, in file order
         bool failed = false;
         juce::String errorText;        // the refusal, translated part by part
+        juce::StringArray report;      // what was booked, skipped and not booked, per statement
     };
 
     static Result run (const juce::StringArray& files, Reader& reader, Worker& worker);

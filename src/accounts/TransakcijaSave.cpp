@@ -32,7 +32,7 @@ RacunPlacaj::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, con
     DbTransaction saving;
     if (! saving.isActive())
     {
-        out.error = failed;
+        out.error = saving.wasLocked() ? saving.getLastError() : failed;
         return out;
     }
     std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), cents (edited.dobro), cents (edited.breme) };
@@ -43,7 +43,10 @@ RacunPlacaj::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, con
         sql << ",iban=?";
         values.push_back (edited.iban.id);
     }
-    sql << ",datum=? WHERE id=?";
+    // The imported value date stays as the statement gave it while the editor's calendar keeps
+    // its day (the calendar gives a date and time back): only a changed day is written.
+    sql << ",datum=CASE WHEN substr(datum,1,10)=substr(?,1,10) THEN datum ELSE ? END WHERE id=?";
+    values.push_back (edited.datum);
     values.push_back (edited.datum);
     values.push_back (edited.id);
     if (! db.sqlQueryNA (sql, values) || db.sqlQueryInt ("SELECT changes()") != 1)

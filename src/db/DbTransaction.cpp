@@ -9,15 +9,23 @@
 
 namespace
 {
-bool execute (const juce::String& sql, juce::String& error)
+bool execute (const juce::String& sql, juce::String& error, bool* locked = nullptr)
 {
     vindoro::vlog ("DbTransaction", sql);
     char* message = nullptr;
-    if (sqlite3_exec (DbConnection::handle(), sql.toRawUTF8(), nullptr, nullptr, &message) == SQLITE_OK)
+    const int rc = sqlite3_exec (DbConnection::handle(), sql.toRawUTF8(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
         return true;
     error = TRANS ("SQL error 2:") + juce::String::fromUTF8 (message != nullptr ? message : "");
     sqlite3_free (message);
     vindoro::vlog ("DbTransaction", "SQL error:" + error);
+    // "database is locked" tells a person nothing: another workstation holds the write lock.
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+    {
+        error = TRANS (DbTransaction::kBusy);
+        if (locked != nullptr)
+            *locked = true;
+    }
     return false;
 }
 } // namespace
@@ -42,7 +50,7 @@ DbTransaction::DbTransaction (FailedStatements onFailure) : lock (DbConnection::
     if (DbConnection::handle() != nullptr)
     {
         if (depth == 1)
-            active = execute ("BEGIN IMMEDIATE", lastError);
+            active = execute ("BEGIN IMMEDIATE", lastError, &locked);
         else
         {
             savepointName = "vindoro_sp_" + juce::String (depth);
@@ -102,7 +110,7 @@ bool DbTransaction::finish (bool keep)
     juce::String error;
     if (depth == 1)
     {
-        if (kept && ! execute ("COMMIT", error))
+        if (kept && ! execute ("COMMIT", error, &locked))
         {
             lastError = error;
             kept = false;

@@ -20,6 +20,10 @@ public:
         callerDecides    // a schema step: failures are counted and judged by the caller
     };
 
+    /** The text (a translation key) of a booking that could not begin because another connection,
+        another workstation's as a rule, holds the write lock beyond the busy wait. */
+    static constexpr const char* kBusy = "another workstation is saving; try again";
+
     explicit DbTransaction (FailedStatements onFailure = FailedStatements::rollBack);
     ~DbTransaction();
 
@@ -48,8 +52,11 @@ public:
         an ON CONFLICT ROLLBACK): statements after that would each commit by themselves. */
     bool isStillOpen() const;
 
-    /** Text of the last failure of BEGIN, COMMIT or ROLLBACK. */
+    /** Text of the last failure of BEGIN, COMMIT or ROLLBACK; the translation of kBusy when the
+        database was locked by another connection. */
     const juce::String& getLastError() const { return lastError; }
+    /** True when BEGIN (or COMMIT) failed because another connection held the lock. */
+    bool wasLocked() const { return locked; }
 
 private:
     std::unique_lock<std::recursive_mutex> lock;
@@ -59,6 +66,7 @@ private:
     bool unbegun = false;
     bool failedByCaller = false;
     bool abandoning = false;
+    bool locked = false;
     juce::uint64 failuresAtStart = 0;
     int exceptionsAtStart = 0;
     juce::String savepointName;

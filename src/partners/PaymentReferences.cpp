@@ -5,12 +5,47 @@ juce::String normaliseIban (juce::String text)
     return text.toUpperCase().retainCharacters ("QWERTZUIOPASDFGHJKLYXCVBNM1234567890");
 }
 
+namespace
+{
+// The length of an IBAN in each country of the IBAN registry: a number of another length passes
+// the check digits all the same (a digit dropped or doubled can), so the length is checked first.
+struct CountryLength
+{
+    const char* code;
+    int length;
+};
+constexpr CountryLength kLengths[] = {
+    { "AD", 24 }, { "AE", 23 }, { "AL", 28 }, { "AT", 20 }, { "AZ", 28 }, { "BA", 20 }, { "BE", 16 }, { "BG", 22 },
+    { "BH", 22 }, { "BI", 27 }, { "BR", 29 }, { "BY", 28 }, { "CH", 21 }, { "CR", 22 }, { "CY", 28 }, { "CZ", 24 },
+    { "DE", 22 }, { "DJ", 27 }, { "DK", 18 }, { "DO", 28 }, { "EE", 20 }, { "EG", 29 }, { "ES", 24 }, { "FI", 18 },
+    { "FK", 18 }, { "FO", 18 }, { "FR", 27 }, { "GB", 22 }, { "GE", 22 }, { "GI", 23 }, { "GL", 18 }, { "GR", 27 },
+    { "GT", 28 }, { "HR", 21 }, { "HU", 28 }, { "IE", 22 }, { "IL", 23 }, { "IQ", 23 }, { "IS", 26 }, { "IT", 27 },
+    { "JO", 30 }, { "KW", 30 }, { "KZ", 20 }, { "LB", 28 }, { "LC", 32 }, { "LI", 21 }, { "LT", 20 }, { "LU", 20 },
+    { "LV", 21 }, { "LY", 25 }, { "MC", 27 }, { "MD", 24 }, { "ME", 22 }, { "MK", 19 }, { "MN", 20 }, { "MR", 27 },
+    { "MT", 31 }, { "MU", 30 }, { "NI", 28 }, { "NL", 18 }, { "NO", 15 }, { "OM", 23 }, { "PK", 24 }, { "PL", 28 },
+    { "PS", 29 }, { "PT", 25 }, { "QA", 29 }, { "RO", 24 }, { "RS", 22 }, { "RU", 33 }, { "SA", 24 }, { "SC", 31 },
+    { "SD", 18 }, { "SE", 24 }, { "SI", 19 }, { "SK", 24 }, { "SM", 27 }, { "SO", 23 }, { "ST", 25 }, { "SV", 28 },
+    { "TL", 23 }, { "TN", 24 }, { "TR", 26 }, { "UA", 29 }, { "VA", 22 }, { "VG", 24 }, { "XK", 20 }, { "YE", 30 },
+};
+
+/** The registry's length for the country, 0 for a country the table does not know. */
+int registeredLength (const juce::String& code)
+{
+    for (const auto& c : kLengths)
+        if (code == c.code)
+            return c.length;
+    return 0;
+}
+} // namespace
+
 bool isValidIban (const juce::String& text)
 {
     const auto iban = normaliseIban (text);
     if (iban.length() < 5 || iban.length() > 34 || ! juce::CharacterFunctions::isLetter (iban[0])
         || ! juce::CharacterFunctions::isLetter (iban[1]) || ! juce::CharacterFunctions::isDigit (iban[2])
         || ! juce::CharacterFunctions::isDigit (iban[3]))
+        return false;
+    if (const int length = registeredLength (iban.substring (0, 2)); length > 0 && iban.length() != length)
         return false;
     // Digit by digit, so that a number of any length stays within an int.
     int remainder = 0;

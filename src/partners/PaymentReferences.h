@@ -7,7 +7,8 @@
 juce::String normaliseIban (juce::String text);
 
 /** Whether the account number (normalised as above first) has the shape of an IBAN (two letters,
-    two digits, then up to 30 letters and digits) and its check digits fit: the number with its
+    two digits, then up to 30 letters and digits), the length the IBAN registry gives its country
+    (a country the registry does not list is not held to one), and its check digits fit: the number with its
     first four characters moved to its end, letters read as 10..35, leaves 1 when divided by 97. */
 bool isValidIban (const juce::String& text);
 

@@ -37,7 +37,7 @@ struct TaxCheck
     juce::String refusal;
 };
 
-TaxCheck checkTaxNumber (const StrankaSave::Form& form, const StrankaSave::TaxNumberQuestion& ask)
+TaxCheck checkTaxNumber (const StrankaSave::Form& form, int editedId, const StrankaSave::TaxNumberQuestion& ask)
 {
     TaxCheck check { clean (form.davcna), {} };
     if (form.tipdavka && check.tax.isEmpty())
@@ -56,6 +56,15 @@ TaxCheck checkTaxNumber (const StrankaSave::Form& form, const StrankaSave::TaxNu
     const auto eu = db.sqlQueryInt ("SELECT eu FROM drzava WHERE active=1 AND id=" + country);
     probe.DrzavaEU = db.ok && eu != 0;
 
+    // A Slovenian tax number typed now is checked by its check digit, with or without its
+    // prefix; one stored before and left as it was does not stop the rest of an edit.
+    const bool typedNow = editedId < 1 || clean (db.sqlQueryString ("SELECT davcna FROM stranka WHERE id=" + juce::String (editedId))) != check.tax;
+    if (probe.Drzava == "SI" && check.tax.isNotEmpty() && typedNow
+        && ! isSlovenianTaxNumber (stripTaxPrefix (check.tax.toUpperCase()).retainCharacters ("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")))
+    {
+        check.refusal = TRANS ("davcna_kontrolna");
+        return check;
+    }
     const auto vatId = getStrankaVatID (probe);
     if (vatId == check.tax)
         return check;
@@ -102,7 +111,7 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
         return outcome;
     }
 
-    const auto taxCheck = checkTaxNumber (form, ask);
+    const auto taxCheck = checkTaxNumber (form, editedId, ask);
     if (taxCheck.refusal.isNotEmpty())
     {
         outcome.error = taxCheck.refusal;

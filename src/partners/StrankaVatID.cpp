@@ -32,6 +32,10 @@ juce::String getStrankaVatID (const StrankaRecord& party)
             number = number.substring (typed.length());
             break;
         }
+    // A text of only the country's letters holds no number to make an id of; a Slovenian number
+    // whose check digit does not fit is no VAT number either, whatever letters go before it.
+    if (number == prefix || number == code || (code == "SI" && ! isSlovenianTaxNumber (number)))
+        return t;
     // An Austrian VAT number always starts with U, which people leave out.
     if (code == "AT" && ! number.startsWith ("U"))
         number = "U" + number;

@@ -24,3 +24,16 @@ juce::String stripTaxPrefix (const juce::String& text)
     const auto rest = t.substring (2).trimCharactersAtStart (kSeparators);
     return rest.isEmpty() ? t : rest;
 }
+
+bool isSlovenianTaxNumber (const juce::String& digits)
+{
+    if (digits.length() != 8 || ! digits.containsOnly ("0123456789") || digits[0] == '0')
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += (8 - i) * (digits[i] - '0');
+    int check = 11 - sum % 11;
+    if (check == 10)
+        check = 0;
+    return check == digits[7] - '0';
+}

@@ -12,3 +12,8 @@ bool isVatPrefix (const juce::String& twoLetters);
     character of the number itself stays. A text that does not start with a prefix followed by
     the number comes back trimmed and otherwise whole. */
 juce::String stripTaxPrefix (const juce::String& text);
+
+/** Whether the eight digits are a Slovenian tax number: no leading zero, and the last digit the
+    check digit of the first seven (weights 8 down to 2, 11 less the sum's remainder by 11, where
+    10 stands as 0 and 11 is never issued). Any other text is not one. */
+bool isSlovenianTaxNumber (const juce::String& digits);

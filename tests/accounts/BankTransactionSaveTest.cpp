@@ -14,7 +14,7 @@ TEST (TransakcijaRecords, ARowIsReadByItsColumnNames)
 {
     juce::XmlElement full ("ITEM");
     for (auto [name, value] : { std::pair { "id", "61" }, { "oznaka", "Racun 7" }, { "datum", "2018-01-31 00:00:00" }, { "sklic", "SI00 7" },
-                                { "dobro", "122.5" }, { "breme", "1.2" }, { "ibanid", "21" }, { "iban", "SI56020100012345674" },
+                                { "dobro", "122.5" }, { "breme", "1.2" }, { "ibanid", "21" }, { "iban", "SI56020100012344574" },
                                 { "ibannosilec", "52" }, { "nosilec", "Vinoteka Novak" }, { "swift", "LJBASI2X" }, { "racunid", "40" },
                                 { "racun", "R-7" }, { "bizpisekid", "32" }, { "bizpisekoznaka", "IZP-01B" }, { "active", "1" } })
         full.setAttribute (name, value);
@@ -80,7 +80,7 @@ protected:
         }
         exec ("UPDATE racun SET status=30");
         exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=3");
-        exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012345674',1)");
+        exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012344574',1)");
         exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "
               "(7,1,'Nakazilo','2024-04-02 00:00:00','SI00 1',100,0,21)");
         RacunRecord a;

@@ -138,7 +138,7 @@ String entryText (const String& amount, const String& description = "Opis", cons
 {
     return "<Ntry><Amt Ccy=\"EUR\">" + amount + "</Amt><CdtDbtInd>" + kind
            + "</CdtDbtInd><Sts>BOOK</Sts><ValDt><Dt>2018-02-10</Dt></ValDt><BkTxCd/><NtryDtls><TxDtls><RltdPties><Dbtr><Nm>Kupec</Nm>"
-             "</Dbtr><DbtrAcct><Id><IBAN>SI56020100000000033</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Ustrd>"
+             "</Dbtr><DbtrAcct><Id><IBAN>SI56020100000001033</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Ustrd>"
            + description + "</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>";
 }
 
@@ -162,15 +162,25 @@ void collectError (void* userData, xmlErrorPtr error)
 // The statement files of these tests are what camt.053 allows: each one passes its version's schema.
 TEST (BankStatementFiles, PassTheirVersionsSchema)
 {
+    // Every file of the folder but those about a value the schema forbids ("invalid-"), checked
+    // against the schema of the version its namespace names.
     struct Case
     {
-        const char* file;
-        const char* schema;
+        String file;
+        String schema;
     };
-    for (const auto& c : { Case { "statement-02.xml", "camt053/camt.053.001.02.xsd" }, Case { "summary-total-02.xml", "camt053/camt.053.001.02.xsd" },
-                           Case { "statement-04.xml", "camt053/camt.053.001.04.xsd" }, Case { "period-end-04.xml", "camt053/camt.053.001.04.xsd" },
-                           Case { "statement-08.xml", "camt053/camt.053.001.08.xsd" }, Case { "statement-08-prefixed.xml", "camt053/camt.053.001.08.xsd" },
-                           Case { "created-08.xml", "camt053/camt.053.001.08.xsd" }, Case { "summary-split-08.xml", "camt053/camt.053.001.08.xsd" } })
+    std::vector<Case> cases;
+    for (const auto& entry : juce::RangedDirectoryIterator (statementFile ({}), false, "*.xml"))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (name.startsWith ("invalid-"))
+            continue;
+        const auto text = entry.getFile().loadFileAsString();
+        const auto version = text.fromFirstOccurrenceOf ("xsd:camt.053.001.", false, false).substring (0, 2);
+        cases.push_back ({ name, "camt053/camt.053.001." + version + ".xsd" });
+    }
+    ASSERT_FALSE (cases.empty());
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
         VTEST_CONFORMANCE_FILE (xsd, c.schema);
@@ -195,29 +205,31 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
 {
     const auto placiloIz = TRANS ("transakcija_placilo_iz");
     const auto expectedTransactions = rows ({
-        "Racun 18-0001|2018-01-05|SI00 18-0001|100.00|0.00|SI56020100012345674",
-        "Steklenice 0,75 l|2018-01-10||0.00|45.50|SI56033000001234567",
+        "Racun 18-0001|2018-01-05|SI00 18-0001|100.00|0.00|SI56020100012344574",
+        "Steklenice 0,75 l druga vrstica|2018-01-10||0.00|45.50|SI56033000001232967",
         placiloIz + String::fromUTF8 ("Marija Kova\xc4\x8d|2018-01-12||20.00|0.00|AT611904300234573201"),
         // a batch whose parts add up: each part pays its own reference
-        "Racun 18-0002|2018-01-15|SI00 18-0002|100.00|0.00|SI56020100012345674",
-        "Racun 18-0003|2018-01-15|SI00 18-0003|150.00|0.00|SI56047000000123450",
-        "Akontacija|2018-01-15||50.00|0.00|SI56290000055555555",
+        "Racun 18-0002|2018-01-15|SI00 18-0002|100.00|0.00|SI56020100012344574",
+        "Racun 18-0003|2018-01-15|SI00 18-0003|150.00|0.00|SI56047000000120550",
+        "Akontacija|2018-01-15||50.00|0.00|SI56290000055555055",
         // a batch whose parts do not: one transaction that pays no reference
         "Dobava A|2018-01-20||0.00|90.00|DE89370400440532013000",
         // two equal payments on one day are both booked
         "Clanarina|2018-01-25||10.00|0.00|AT611904300234573201",
         "Clanarina|2018-01-25||10.00|0.00|AT611904300234573201",
         "Provizija banke|2018-01-31||0.00|1.20|",
-        "Obresti|||5.00|0.00|SI56192000000000011",
+        // a value date given as a date and time: its local day
+        "Obresti|2018-01-31||5.00|0.00|SI56192000000003011",
     });
     const auto expectedAccounts = rows ({
-        "SI56020100012345674|Vinoteka Novak d.o.o.|LJBASI2X|1",
-        "SI56033000001234567|Steklarna Hrastnik d.o.o.|SKBASI2X|1",
+        "SI56020100012344574|Vinoteka Novak d.o.o.|LJBASI2X|1",
+        "SI56033000001232967|Steklarna Hrastnik d.o.o.|SKBASI2X|1",
         String::fromUTF8 ("AT611904300234573201|Marija Kova\xc4\x8d||1"),
-        "SI56047000000123450|Gostilna Pri Lipi|LJBASI2X|1",
-        "SI56290000055555555|Obstojeca stranka d.o.o.||1",
+        "SI56047000000120550|Gostilna Pri Lipi|LJBASI2X|1",
+        "SI56290000055555055|Obstojeca stranka d.o.o.||1",
         "DE89370400440532013000|Dobavitelj Zamik GmbH|COBADEFFXXX|1",
-        "SI56192000000000011|neznan||1",
+        "SI56192000000003011|neznan||1",
+        "SI56011000000007599|Drugi izpisek||1",
     });
 
     StringArray firstTables;
@@ -244,9 +256,12 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
                                   "Steklarna Hrastnik d.o.o.|Steklarna Hrastnik d.o.o.||" + db.siCountry + "|0|4|1",
                                   String::fromUTF8 ("Marija Kova\xc4\x8d|Marija Kova\xc4\x8d||40|0|8|1"),
                                   "Gostilna Pri Lipi|Gostilna Pri Lipi||" + db.siCountry + "|0|8|1",
-                                  "Dobavitelj Zamik GmbH|Dobavitelj Zamik GmbH||185|0|4|1" }));
-        // The second statement of the file is never read.
-        EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM bizpisek WHERE oznaka='IZP-DRUGI'"), "0");
+                                  "Dobavitelj Zamik GmbH|Dobavitelj Zamik GmbH||185|0|4|1",
+                                  "Drugi izpisek|Drugi izpisek||" + db.siCountry + "|0|8|1" }));
+        // The second statement of the file is booked as a statement of its own.
+        EXPECT_EQ (vtest::rowsOf (db.file, "SELECT b.oznaka,b.datum,t.oznaka FROM bizpisek b JOIN transakcija t ON t.bizpisek=b.id "
+                                           "WHERE b.oznaka='IZP-DRUGI'"),
+                   StringArray ({ "IZP-DRUGI|2018-01-31 00:00:00|Ne sme biti vknjizeno" }));
 
         // Besides the import time, all three versions leave the same tables.
         vtest::execOn (db.file, "UPDATE bizpisek SET datumuvoza=''");
@@ -313,12 +328,12 @@ TEST (BankaRefusals, RefusedFilesBookNothing)
         { "unknown own account", writeStatement (folder, "account.xml", statementText (entryText ("1.00"), "urn:iso:std:iso:20022:tech:xsd:camt.053.001.02", "SI56999999999999999")),
           context + "*IBAN ne obstaja!", false, false },
         { "decimal comma", writeStatement (folder, "comma.xml", statementText (entryText ("2.00") + entryText ("1,5"))),
-          context + "*Napacen znesek: 1,5", false, false },
+          context + "*Napacen znesek: 1,5*ImportBank_postavka*IZP-T 2", false, false },
         { "SQL in the amount", writeStatement (folder, "inject.xml", statementText (entryText ("1);DELETE FROM transakcija;--"))),
-          context + "*Napacen znesek: 1);DELETE FROM transakcija;--", false, false },
-        { "three decimals", writeStatement (folder, "cents.xml", statementText (entryText ("1.505"))), context + "*Napacen znesek: 1.505", false, false },
+          context + "*Napacen znesek: 1);DELETE FROM transakcija;--*ImportBank_postavka*IZP-T 1", false, false },
+        { "three decimals", writeStatement (folder, "cents.xml", statementText (entryText ("1.505"))), context + "*Napacen znesek: 1.505*ImportBank_postavka*IZP-T 1", false, false },
         { "a part's amount", writeStatement (folder, "part.xml", statementText (entryText ("1.00").replace ("<TxDtls>", "<TxDtls><AmtDtls><TxAmt><Amt Ccy=\"EUR\">-1</Amt></TxAmt></AmtDtls>"))),
-          context + "*Napacen znesek: -1", false, false },
+          context + "*Napacen znesek: -1*ImportBank_postavka*IZP-T 1", false, false },
     };
 
     // Something booked before, so that "unchanged" also means nothing booked was removed.
@@ -348,13 +363,13 @@ TEST (BankaReimport, AStatementImportedAgainChangesNothing)
 
     vtest::LogCapture log;
     Banka again (file);
-    EXPECT_TRUE (again.wasBookedBefore());
-    EXPECT_EQ (again.izpisekId, id);
     int count = 0;
     again.saveNakazila (&count, 0, nullptr);
+    EXPECT_TRUE (again.wasBookedBefore());
+    EXPECT_EQ (again.izpisekId, id);
     EXPECT_EQ (again.getBooked(), 0);
-    EXPECT_EQ (again.getSkipped(), 11);
-    EXPECT_EQ (count, 9); // entries, as the summary would count them
+    EXPECT_EQ (again.getSkipped(), 12);
+    EXPECT_EQ (count, 10); // entries of both statements, as the summaries would count them
     EXPECT_EQ (dump (db.file), before);
     EXPECT_TRUE (log.contains ("Izpisek z oznako IZP-2018-01 ze obstaja v bazi.")) << log.lines().joinIntoString ("\n");
     EXPECT_TRUE (log.contains ("transakcija ze obstaja:Clanarina"));
@@ -374,7 +389,7 @@ TEST (BankaReimport, OnlyTheMissingOfIdenticalEntriesAreBooked)
     int count = 0;
     again.saveNakazila (&count, 0, nullptr);
     EXPECT_EQ (again.getBooked(), 1);
-    EXPECT_EQ (again.getSkipped(), 10);
+    EXPECT_EQ (again.getSkipped(), 11);
     EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija WHERE oznaka='Clanarina' AND bizpisek=" + String (id)), "2");
     EXPECT_EQ (db.transactions (id).size(), 11);
 }
@@ -427,8 +442,8 @@ TEST (BankaFaults, AnyFailedWriteLeavesEveryTableAsBefore)
         EXPECT_EQ (message, expected);
         EXPECT_EQ (dump (db.file), before);
     }
-    // The statement row, 11 transactions, 3 banks, 5 parties and 7 accounts: every one of them failed once.
-    EXPECT_EQ (failing - 1, 27);
+    // The statement rows, 12 transactions, 3 banks, 6 parties and 8 accounts: every one of them failed once.
+    EXPECT_EQ (failing - 1, 31);
     EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek WHERE b.oznaka='IZP-2018-01'"), "11");
 }
 
@@ -518,6 +533,6 @@ TEST (BankaProgress, WithoutATotalTheFractionIsUnknown)
     Banka banka (file);
     int count = 0;
     banka.saveNakazila (&count, 0, &progress);
-    EXPECT_EQ (progress.fractions, std::vector<double> (9, -1.0));
-    EXPECT_EQ (banka.getBooked(), 11);
+    EXPECT_EQ (progress.fractions, std::vector<double> (10, -1.0));
+    EXPECT_EQ (banka.getBooked(), 12);
 }

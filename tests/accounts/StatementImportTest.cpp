@@ -5,6 +5,7 @@
 // camt.053 reader with files that pass their version's schema.
 #include "accounts/StatementImport.h"
 #include "core/MyExceptions.h"
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "support/FaultInjection.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <sqlite3.h>
 
 using juce::String;
 using juce::StringArray;
@@ -244,5 +246,62 @@ TEST_F (CamtImportRun, AFailedWriteInTheSecondFileKeepsTheFirst)
     faults.failWrite (5);
     const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
     EXPECT_TRUE (result.failed);
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
+}
+
+TEST_F (CamtImportRun, TheRunSaysWhatWasBookedSkippedAndNotBooked)
+{
+    const auto own = String ("SI56 1910 0000 0123 438: ");
+    const StringArray files { statementFile ("currency-04.xml").getFullPathName(), statementFile ("balances-04.xml").getFullPathName(),
+                              statementFile ("dates-08.xml").getFullPathName() };
+    const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
+    ASSERT_FALSE (result.failed) << result.errorText;
+    const auto booked = [] (int n, int skipped) { return TRANS ("ImportBank_novih") + String (n) + ", " + TRANS ("ImportBank_zeobstaja") + String (skipped); };
+    StringArray expected;
+    for (const auto& line : {
+                   "IZP-VALUTA 2018-02-28 " + own + booked (1, 0),
+                   "IZP-VALUTA 2018-02-28 " + own + TRANS ("ImportBank_valutaPostavk") + "CHF, " + TRANS ("ImportBank_neknjizenih") + "2",
+                   "IZP-KRONE 2018-02-28 " + own + TRANS ("ImportBank_valutaIzpiska") + "SEK, " + TRANS ("ImportBank_neknjizenih") + "2",
+                   "IZP-STANJE-OK 2018-01-31 " + own + booked (2, 0),
+                   // -10.00 + 50.00 - 20.00 is 20.00, and the bank closed at 25.00
+                   "IZP-STANJE-NAROBE 2018-01-31 " + own + booked (2, 0),
+                   "IZP-STANJE-NAROBE 2018-01-31 " + own + TRANS ("ImportBank_stanje") + "-5.00",
+                   "IZP-DATUMI 2017-04-03 " + own + booked (5, 0),
+                   "IZP-DATUMI 2017-04-03 " + own + TRANS ("ImportBank_brezDatuma") + "1",
+               })
+        expected.add (line);
+    EXPECT_EQ (result.report, expected);
+    EXPECT_EQ (result.importedIds.size(), 4);
+
+    // Imported again: everything known, said so.
+    const auto again = StatementImport::run ({ statementFile ("balances-04.xml").getFullPathName() }, StatementImport::bankaReader(), worker);
+    EXPECT_EQ (again.report[0], "IZP-STANJE-OK 2018-01-31 " + own + booked (0, 2));
+}
+
+// Another workstation holding the write lock: the file is read and checked first (a bad one says
+// so, not that the database is busy), and a good one is refused with words a person understands.
+TEST_F (CamtImportRun, AnotherWorkstationSavingIsSaidAndNothingIsBooked)
+{
+    vtest::ShortLockWait giveUpSoon;
+    sqlite3* other = nullptr;
+    ASSERT_EQ (sqlite3_open (database.file().getFullPathName().toRawUTF8(), &other), SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto broken = folder.file ("broken.xml");
+    broken.replaceWithText ("<Document><BkToCstmrStmt><Stmt></BkToCstmrStmt>");
+    const auto refused = StatementImport::run ({ broken.getFullPathName() }, StatementImport::bankaReader(), worker);
+    EXPECT_TRUE (refused.failed);
+    EXPECT_TRUE (refused.errorText.contains ("error getting xml from file")) << refused.errorText;
+
+    const auto good = statementFile ("summary-total-02.xml").getFullPathName();
+    const auto busy = StatementImport::run ({ good }, StatementImport::bankaReader(), worker);
+    EXPECT_TRUE (busy.failed);
+    EXPECT_EQ (busy.errorText, " " + TRANS (Banka::kContext) + " " + TRANS (DbTransaction::kBusy) + " " + good);
+
+    sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close (other);
+    EXPECT_TRUE (statements().isEmpty());
+    // Once the other workstation is done, the same file books.
+    EXPECT_FALSE (StatementImport::run ({ good }, StatementImport::bankaReader(), worker).failed);
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
 }

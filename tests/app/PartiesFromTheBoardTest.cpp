@@ -95,7 +95,7 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
     type (*editor, "stranka_ime", "Vinarstvo Breg");
     type (*editor, "stranka_ulica", "Bregova ulica");
     type (*editor, "stranka_hisnast", "7");
-    type (*editor, "stranka_davcna", "12345678");
+    type (*editor, "stranka_davcna", "12345679");
     EXPECT_EQ (editor->field ("ime").toString(), "Vinarstvo Breg");
 
     // the post office from its chooser sets the post code too
@@ -155,16 +155,16 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
     pump (100);
     ASSERT_TRUE (wtest::writePng (wtest::snapshot (*editorWindow), "/tmp/vindoro-shots/party-editor-new.png"));
 
-    answers.then (1);   // "fix tax number SI12345678": Yes
+    answers.then (1);   // "fix tax number SI12345679": Yes
     press (editorWindow, "Save");
     ASSERT_EQ (answers.asked.size(), 1u);
-    EXPECT_EQ (answers.asked[0].message, "fix tax number SI12345678");
+    EXPECT_EQ (answers.asked[0].message, "fix tax number SI12345679");
 
     const auto id = value ("SELECT id FROM stranka WHERE ime='Vinarstvo Breg'");
     ASSERT_TRUE (id.isNotEmpty());
     EXPECT_EQ (value ("SELECT dolgoime || '|' || ulica || '|' || hisnast || '|' || postnast || '|' || postaime || '|' || davcna || '|' "
                       "|| tipdavka || '|' || tipstranke || '|' || drzava FROM stranka WHERE id=" + id),
-               "Vinarstvo Breg|Bregova ulica|7|2000|Maribor - dostava|SI12345678|1|10|185");
+               "Vinarstvo Breg|Bregova ulica|7|2000|Maribor - dostava|SI12345679|1|10|185");
     EXPECT_EQ (value ("SELECT iban.iban || '|' || iban.stranka || '|' || banka.swift FROM stranka JOIN iban ON iban.id=stranka.iban "
                       "JOIN banka ON banka.id=iban.banka WHERE stranka.id=" + id),
                "SI50051008012345678|" + id + "|ABANSI2X");

@@ -140,7 +140,9 @@ TEST_F (DbFixture, TransactionThatCannotBeginSaysSo)
     {
         DbTransaction transaction;
         EXPECT_FALSE (transaction.isActive());
-        EXPECT_TRUE (transaction.getLastError().contains ("locked")) << transaction.getLastError();
+        // Said in words a person acts on, not "database is locked".
+        EXPECT_EQ (transaction.getLastError(), TRANS (DbTransaction::kBusy));
+        EXPECT_TRUE (transaction.wasLocked());
         EXPECT_FALSE (transaction.commit());
     }
     sqlite3_exec (rival, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -117,6 +117,15 @@ TEST (AccountNumber, OnlyNumbersWhoseCheckDigitsFitAreTaken)
         EXPECT_FALSE (isValidIban (iban)) << iban;
 }
 
+// Numbers a digit short or long for their country whose check digits fit all the same: each
+// country has one length.
+TEST (AccountNumber, ANumberOfTheWrongLengthForItsCountryIsRefused)
+{
+    for (auto* iban : { "HR34 1001 0051 8630 0016", "HR56 1001 0051 8630 0016 01", "IT90 X054 2811 1010 0000 0123 45",
+                        "IT24 X054 2811 1010 0000 0123 4567", "SI48 2633 0001 2039 08", "DE41 3704 0044 0532 013" })
+        EXPECT_FALSE (isValidIban (iban)) << iban;
+}
+
 TEST_F (Accounts, ANumberWhoseCheckDigitsDoNotFitIsRefusedAndAStoredOneStaysReadable)
 {
     const auto banks = count ("banka"), accounts = count ("iban");

@@ -83,38 +83,72 @@ TEST_F (PartySave, RefusalsComeBeforeAnyWrite)
 
     auto refused = named ("Nova");
     refused.tipdavka = true;
-    refused.davcna = "12345678";
+    refused.davcna = "12345679";
     answer = 0;
     const auto outcome = save (refused);
     EXPECT_FALSE (outcome.saved);
     EXPECT_EQ (outcome.error, "fix tax number2");
-    EXPECT_EQ (asked, juce::StringArray ({ "SI12345678" }));
+    EXPECT_EQ (asked, juce::StringArray ({ "SI12345679" }));
     EXPECT_EQ (parties(), before);
 }
 
 TEST_F (PartySave, TheTaxNumberOfAHomeVatPayerIsOfferedWithItsPrefix)
 {
     struct Case { int answer; const char* stored; };
-    for (auto c : { Case { 1, "SI12345678" }, Case { 2, "12345678" } })
+    for (auto c : { Case { 1, "SI12345679" }, Case { 2, "12345679" } })
     {
         auto form = named ("Davkar");
         form.tipdavka = true;
-        form.davcna = " 12345678\n";
+        form.davcna = " 12345679\n";
         answer = c.answer;
         asked.clear();
         const auto outcome = save (form);
         ASSERT_TRUE (outcome.saved) << outcome.error;
-        EXPECT_EQ (asked, juce::StringArray ({ "SI12345678" }));
+        EXPECT_EQ (asked, juce::StringArray ({ "SI12345679" }));
         EXPECT_EQ (column (outcome.id, "davcna"), c.stored);
         EXPECT_EQ (column (outcome.id, "tipdavka"), "1");
     }
     // a number that already is the VAT number asks nothing
     auto form = named ("Pravilen");
     form.tipdavka = true;
-    form.davcna = "SI87654321";
+    form.davcna = "SI87654326";
     asked.clear();
     ASSERT_TRUE (save (form).saved);
     EXPECT_TRUE (asked.isEmpty());
+}
+
+// A Slovenian tax number typed with a check digit that does not fit, or the letters alone, is
+// refused before anything is asked or written; one stored before does not stop an edit.
+TEST_F (PartySave, ASlovenianTaxNumberIsCheckedByItsCheckDigit)
+{
+    const auto before = parties();
+    for (const char* typed : { "12345678", "SI 87654321", "SI", "1234567" })
+    {
+        SCOPED_TRACE (typed);
+        for (bool payer : { true, false })
+        {
+            auto form = named ("Napacna");
+            form.tipdavka = payer;
+            form.davcna = typed;
+            asked.clear();
+            const auto outcome = save (form);
+            EXPECT_FALSE (outcome.saved);
+            EXPECT_EQ (outcome.error, "davcna_kontrolna");
+            EXPECT_TRUE (asked.isEmpty());
+        }
+    }
+    EXPECT_EQ (parties(), before);
+
+    auto kept = named ("Stara");
+    kept.davcna = "12345679";
+    const auto saved = save (kept);
+    ASSERT_TRUE (saved.saved);
+    run ("UPDATE stranka SET davcna='12345678' WHERE id=" + juce::String (saved.id));
+    auto edited = storedForm (saved.id);
+    edited.ulica = "Nova ulica";
+    EXPECT_TRUE (save (edited, Kind::edit).saved);
+    edited.davcna = "12345670";
+    EXPECT_EQ (save (edited, Kind::edit).error, "davcna_kontrolna");
 }
 
 TEST_F (PartySave, NamesStandInForEachOther)

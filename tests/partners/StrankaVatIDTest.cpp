@@ -9,7 +9,7 @@ TEST (StrankaVatID, ByCountryAndPayerStatus)
 {
     struct Case { const char* davcna; const char* code; bool eu; bool payer; const char* vat; };
     const Case cases[] = {
-        { "SI 123", "SI", true, true, "SI123" },       { "SI 123", "SI", true, false, "123" },
+        { "SI 12345679", "SI", true, true, "SI12345679" }, { "SI 123", "SI", true, false, "123" },
         { "U123", "AT", true, true, "ATU123" },        { "123", "GR", true, true, "EL123" },
         { "IE123X", "IE", true, true, "IE123X" },      { "123X", "IE", true, true, "IE123X" },
         { "ie123X", "IE", true, true, "IE123X" },      { "CY99L", "CY", true, true, "CY99L" },
@@ -45,7 +45,7 @@ TEST (StrankaVatID, EveryCharacterOfThePublishedFormatIsKeptAndThePrefixWrittenO
         { "IE", "1234567WA", "IE1234567WA" },          { "IE", "1S23456T", "IE1S23456T" },
         { "IE", "ie1234567wa", "IE1234567WA" },        { "NL", "nl123456789b01", "NL123456789B01" },
         { "NL", "123456789B01", "NL123456789B01" },    { "NL", "NL 1234.56.789.B.01", "NL123456789B01" },
-        { "SI", "si12345678", "SI12345678" },          { "HR", "HR 12345678901", "HR12345678901" },
+        { "SI", "si12345679", "SI12345679" },          { "HR", "HR 12345678901", "HR12345678901" },
         { "LT", "123456789012", "LT123456789012" },    { "SE", "se 123456789701", "SE123456789701" },
     };
     for (auto& c : cases)
@@ -77,5 +77,25 @@ TEST (StrankaVatID, ANonPayerKeepsTheLettersOfItsNumber)
         r.DrzavaEU = true;
         r.tipdavka = false;
         EXPECT_EQ (getStrankaVatID (r), c.bare) << c.code << " " << c.typed;
+    }
+}
+
+// No id is made where there is no number to make it of: a Slovenian number whose check digit does
+// not fit, or the country's letters alone (which once became "SISI").
+TEST (StrankaVatID, ANumberThatIsNoneIsNotMadeAVatId)
+{
+    struct Case { const char* code; const char* typed; const char* vat; };
+    const Case cases[] = {
+        { "SI", "12345678", "12345678" }, { "SI", "SI 12345678", "SI 12345678" }, { "SI", "01234567", "01234567" },
+        { "SI", "SI", "SI" },             { "DE", "DE", "DE" },                   { "SI", "10000003", "SI10000003" },
+    };
+    for (auto& c : cases)
+    {
+        StrankaRecord r;
+        r.davcna = c.typed;
+        r.Drzava = c.code;
+        r.DrzavaEU = true;
+        r.tipdavka = true;
+        EXPECT_EQ (getStrankaVatID (r), c.vat) << c.code << " " << c.typed;
     }
 }

@@ -53,7 +53,7 @@ TEST (MaintenanceSteps, AllLevelsOnOldData)
                u8 ("Belo|3407871,Rde\xc4\x8d" "e|204,Alfa|4283839506,Alfa negativna|-11127790,Brez|-"));
 
     EXPECT_EQ (db.rows ("SELECT id,davcna FROM stranka WHERE id IN (20,21,23) ORDER BY id").joinIntoString (","),
-               "20|SI123,21|SI 456,23|999");
+               "20|SI12345679,21|SI 456,23|999");
     ASSERT_FALSE (progress.empty());
     for (double p : progress)
         EXPECT_TRUE (p == -1.0 || (p >= 0.0 && p <= 1.0)) << p;

@@ -40,7 +40,11 @@ void BankaProgressThread::threadComplete (bool userPressedCancel)
         showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), result.errorText, owner);
         return;
     }
-    showMessageOK (vindoro::kIconInformation, TRANS ("ImportBank"), TRANS ("ImportBank_ok"), owner);
+    // What was booked, skipped as booked before, and not booked, statement by statement.
+    auto text = TRANS ("ImportBank_ok");
+    if (! result.report.isEmpty())
+        text << "\n" << result.report.joinIntoString ("\n");
+    showMessageOK (vindoro::kIconInformation, TRANS ("ImportBank"), text, owner);
     for (int id : result.importedIds)
         searchPayments (id);
     if (auto* manager = dynamic_cast<BankaManager*> (owner.getComponent());

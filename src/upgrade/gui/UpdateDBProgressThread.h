@@ -1,6 +1,6 @@
 #pragma once
-// The schema runner's progress window: walks the steps from the stored version up to 37.
-// Owned by start-up, which runs it modally when the stored version is below 37.
+// The schema runner's progress window: walks the steps from the stored version up to 39.
+// Owned by start-up, which runs it modally when the stored version is below 39.
 #include "upgrade/gui/UpgradeProgressThread.h"
 
 namespace vindoro

@@ -31,7 +31,7 @@ protected:
                                        "(52,'Vinoteka Novak d.o.o.',185,1)"));
         ASSERT_TRUE (vtest::execOn (f, "INSERT INTO banka(id,stranka,swift,active) VALUES (10,51,'LJBASI2X',1)"));
         ASSERT_TRUE (vtest::execOn (f, "INSERT INTO iban(id,stranka,banka,iban,active) VALUES (20,50,10,'SI56191000000123438',1),"
-                                       "(21,52,10,'SI56020100012345674',1)"));
+                                       "(21,52,10,'SI56020100012344574',1)"));
         ASSERT_TRUE (vtest::execOn (f, "INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES "
                                        "(30,'IZP-12','2017-12-31 00:00:00','2018-01-02 09:00:00',20),"
                                        "(31,'IZP-01A','2018-01-15 00:00:00','2018-01-16 09:00:00',20),"

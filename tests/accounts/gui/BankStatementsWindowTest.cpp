@@ -148,7 +148,10 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
     EXPECT_EQ (answers.progressTitles, StringArray ({ TRANS ("ImportBank") }));
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02", "IZP-2018-02B" }));
     ASSERT_EQ (answers.asked.size(), 3u);
-    EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok"));
+    // The closing box says what each statement booked.
+    const auto booked = TRANS ("ImportBank_novih") + "3, " + TRANS ("ImportBank_zeobstaja") + "0";
+    EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + "\nIZP-2018-02 2018-02-28 SI56 1910 0000 0123 438: " + booked
+                                             + "\nIZP-2018-02B 2018-02-28 SI56 1910 0000 0123 438: " + booked);
     // Each statement's payment search, in the order of import.
     EXPECT_EQ (answers.asked[1].message.upToFirstOccurrenceOf ("\n", false, false), TRANS ("Iskanje placil izpiska") + "IZP-2018-02");
     EXPECT_EQ (answers.asked[2].message.upToFirstOccurrenceOf ("\n", false, false), TRANS ("Iskanje placil izpiska") + "IZP-2018-02B");

@@ -40,7 +40,7 @@ protected:
             storeLine (id, "1", "100", 5);
         }
         exec ("UPDATE racun SET status=30");
-        exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012345674',1),(22,1,1,'SI56020100000000011',1)");
+        exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012344574',1),(22,1,1,'SI56020100000008211',1)");
         exec ("INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (30,'IZP-7','2024-04-02 00:00:00','2024-04-03 09:00:00',1),"
               "(31,'IZP-8','2024-04-03 00:00:00','2024-04-04 09:00:00',1)");
         exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "

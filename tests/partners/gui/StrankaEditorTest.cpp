@@ -131,7 +131,7 @@ TEST_F (PartyEditor, TheTaxNumberQuestionDecidesWhatIsStored)
 {
     auto* e = launch (new AddStranka (nullptr, 8, nullptr));
     e->field ("ime") = "Davkar";
-    e->field ("davcna") = "12345678";
+    e->field ("davcna") = "12345679";
     e->field ("tipdavka") = true;   // the person says the party pays VAT
     pump();
 
@@ -140,7 +140,7 @@ TEST_F (PartyEditor, TheTaxNumberQuestionDecidesWhatIsStored)
     press (window, "Save");
     ASSERT_EQ (answers.asked.size(), 2u);
     EXPECT_EQ (answers.asked[0].title, "Dodaj stranko");
-    EXPECT_EQ (answers.asked[0].message, "fix tax number SI12345678");
+    EXPECT_EQ (answers.asked[0].message, "fix tax number SI12345679");
     EXPECT_TRUE (answers.asked[1].message.contains ("fix tax number2"));
     EXPECT_EQ (parties(), before);
 
@@ -148,7 +148,7 @@ TEST_F (PartyEditor, TheTaxNumberQuestionDecidesWhatIsStored)
     press (window, "Save");
     const auto id = value ("SELECT id FROM stranka WHERE ime='Davkar'");
     ASSERT_TRUE (id.isNotEmpty());
-    EXPECT_EQ (value ("SELECT davcna || '|' || tipstranke || '|' || iban FROM stranka WHERE id=" + id), "SI12345678|8|1");
+    EXPECT_EQ (value ("SELECT davcna || '|' || tipstranke || '|' || iban FROM stranka WHERE id=" + id), "SI12345679|8|1");
     ASSERT_EQ (opener.answers.size(), 1u);
     EXPECT_EQ (opener.answers[0].exitValue, ButtonCode::ok);
 }
@@ -166,13 +166,13 @@ TEST_F (PartyEditor, ANewPartyOfTheWholeRegisterGetsOnlyTheKindsTickedAndAVatNum
     EXPECT_TRUE (added->getPanel().getTitledSection (0)->isSectionOpen()) << "the kinds to tick are in sight";
 
     added->field ("ime") = "Kupec Novak";
-    added->field ("davcna") = "SI12345678";
+    added->field ("davcna") = "SI12345679";
     pump();
     EXPECT_TRUE ((bool) added->field ("tipdavka").getValue()) << "a VAT number makes a VAT payer";
-    added->field ("davcna") = "12345678";
+    added->field ("davcna") = "12345679";
     pump();
     EXPECT_FALSE ((bool) added->field ("tipdavka").getValue());
-    added->field ("davcna") = "SI12345678";
+    added->field ("davcna") = "SI12345679";
     pump();
 
     auto* editorWindow = dynamic_cast<VindorWindow*> (b->getInsertWindow());
@@ -186,7 +186,7 @@ TEST_F (PartyEditor, ANewPartyOfTheWholeRegisterGetsOnlyTheKindsTickedAndAVatNum
     added->kindToggle (3) = true;
     pump();
     press (editorWindow, "Save");
-    EXPECT_EQ (value ("SELECT tipstranke || '|' || tipdavka || '|' || davcna FROM stranka WHERE ime='Kupec Novak'"), "8|1|SI12345678");
+    EXPECT_EQ (value ("SELECT tipstranke || '|' || tipdavka || '|' || davcna FROM stranka WHERE ime='Kupec Novak'"), "8|1|SI12345679");
 }
 
 TEST_F (PartyEditor, AnAccountTypedForAPartyNeverSavedIsNotStoredNorOfferedToTheNext)
@@ -242,7 +242,7 @@ TEST_F (PartyEditor, InsertCopiesTheSelectedPartyButTakesTheKindsFromTheRegister
     ASSERT_NE (added, nullptr);
     EXPECT_EQ (dynamic_cast<EditStranka*> (added), nullptr);
     EXPECT_EQ (added->field ("ime").toString(), "Zvezda");
-    EXPECT_EQ (added->field ("davcna").toString(), "SI111");
+    EXPECT_EQ (added->field ("davcna").toString(), "SI10000003");
     EXPECT_EQ (added->field ("rokplacila").toString(), "8");
     EXPECT_TRUE ((bool) added->field ("tipdavka").getValue());
     EXPECT_EQ (added->getStranka().id, -1);
@@ -255,7 +255,7 @@ TEST_F (PartyEditor, InsertCopiesTheSelectedPartyButTakesTheKindsFromTheRegister
     const auto id = value ("SELECT id FROM stranka WHERE ime='Zvezda II'");
     ASSERT_TRUE (id.isNotEmpty());
     EXPECT_GT (id.getIntValue(), kSupplierBoth);
-    EXPECT_EQ (value ("SELECT tipstranke || '|' || davcna FROM stranka WHERE id=" + id), "12|SI111");
+    EXPECT_EQ (value ("SELECT tipstranke || '|' || davcna FROM stranka WHERE id=" + id), "12|SI10000003");
     EXPECT_EQ (value ("SELECT count(*) FROM stranka WHERE ime='Zvezda'"), "1");
     ASSERT_NE (b->getSelectedRow(), nullptr);   // the register reloaded with the new party selected
     EXPECT_EQ (b->getSelectedRow()->getStringAttribute ("id"), id);
@@ -295,7 +295,7 @@ TEST_F (PartyEditor, ATakenHitFillsTheFormAndItsAccounts)
 {
     reg.serveOneCompany();
     reg.companyPairs[3].second = "(ni vpisa)";   // no short name in the register
-    reg.companyPairs[1].second = "12345678";     // and no VAT prefix
+    reg.companyPairs[1].second = "12345679";     // and no VAT prefix
     auto* e = launch (new AddStranka (nullptr, 8, nullptr));
     e->field ("ime") = "Vinska klet";
     e->field ("telefon") = "01 000";
@@ -320,7 +320,7 @@ TEST_F (PartyEditor, ATakenHitFillsTheFormAndItsAccounts)
     EXPECT_EQ (e->field ("postnast").toString(), "3230");
     EXPECT_EQ (e->field ("postaime").toString(), "Kraj");
     EXPECT_EQ (e->field ("naselje").toString(), "Vrh");
-    EXPECT_EQ (e->field ("davcna").toString(), "12345678");
+    EXPECT_EQ (e->field ("davcna").toString(), "12345679");
     EXPECT_EQ (e->field ("maticna").toString(), "5012345000");
     EXPECT_FALSE ((bool) e->field ("tipdavka").getValue());
     EXPECT_EQ (e->field ("telefon").toString(), "01 000");   // what the register does not know stays
@@ -381,7 +381,7 @@ TEST_F (PartyEditor, WhileTheHitsAreOpenEveryButtonWaits)
     reg.serveOneCompany();
     auto* e = launch (new AddStranka (nullptr, 8, nullptr));
     e->field ("ime") = "Vinska klet";
-    e->field ("davcna") = "SI87654321";
+    e->field ("davcna") = "SI87654326";
     press (window, "Ajpes");
     auto* results = childOf (*e);
     ASSERT_NE (results, nullptr);

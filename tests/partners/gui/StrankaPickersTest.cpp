@@ -93,7 +93,7 @@ TEST_F (Pickers, AButtonPickerHandsThePickedPartyToItsForm)
     pump();
     EXPECT_EQ (openWindows(), 0);
     EXPECT_EQ (form.picks, juce::StringArray ({ "1:Zvezda" }));
-    EXPECT_EQ (form.getStranka (1).davcna, "SI111");
+    EXPECT_EQ (form.getStranka (1).davcna, "SI10000003");
     EXPECT_EQ (form.getStranka (2).id, -1);
 }
 
@@ -184,7 +184,7 @@ TEST_F (Pickers, AValuePickerShowsTheAddressBlockOfThePick)
     SQLtoXml q;
     const auto zvezda = PregledBazeStranka::getStrankaDetails (&q, kCustomerB);
     EXPECT_EQ (shown.toString(), getStrankaAddressText (zvezda, 1));
-    EXPECT_EQ (shown.toString(), "Zvezda\nUlica 3\nSI-3000 Celje\nSLOVENIJA\n\n" + TRANS ("Stranka_Vat") + ": SI111");
+    EXPECT_EQ (shown.toString(), "Zvezda\nUlica 3\nSI-3000 Celje\nSLOVENIJA\n\n" + TRANS ("Stranka_Vat") + ": SI10000003");
     EXPECT_EQ (form.picks, juce::StringArray ({ "2:Zvezda" }));
     EXPECT_EQ (form.getStranka (2), zvezda);
     pump();
