@@ -84,6 +84,14 @@ bool store (const Closing& c, juce::String& error)
         error = tx.getLastError();
         return false;
     }
+    // A period ends after it begins: an end at or before the last closing would move the boundary
+    // back over documents already judged by it. Compared as text, as the period check does.
+    const auto last = zadnjiDatumZakljucka (c.kind, c.premise, c.cashRegister, &db);
+    if (last != kBeforeFirstClosing && c.end.compare (last) <= 0)
+    {
+        error = TRANS (kEndNotAfterLast);
+        return false;
+    }
     const juce::String sql = "INSERT INTO zakljucek(tip,avtor,poslovni,blagajna,znesek,placano,datum,opomba) VALUES("
                            + juce::String (c.kind) + "," + juce::String (c.author) + "," + juce::String (c.premise) + ","
                            + juce::String (c.cashRegister) + "," + c.total.toSql() + "," + c.paid.toSql() + ",'"

@@ -55,6 +55,10 @@ bool isOpen (const Document& document, SqlitetoXml* db);
     or kBeforeFirstClosing when there is none or it cannot be read. */
 juce::String zadnjiDatumZakljucka (int kind, int premise, int cashRegister, SqlitetoXml* db = nullptr);
 
-/** Stores the closing with one INSERT in its own transaction; false with the reason in `error`. */
+constexpr const char* kEndNotAfterLast = "the end of the period must lie after the last closing";
+
+/** Stores the closing with one INSERT in its own transaction; false with the reason in `error`.
+    An end that does not lie after the last closing of the kind, premise and register (read in
+    the same transaction) is refused with kEndNotAfterLast, translated. */
 bool store (const Closing& closing, juce::String& error);
 } // namespace closing

@@ -200,7 +200,8 @@ TEST_F (DocumentCorrectionWindow, AQuotationIsCorrectedWithoutTouchingStock)
     storeIssued (1, 1, kTransfer, 15);
     auto* w = open (1);
     ASSERT_FALSE (w->editable);
-    const auto before = tables();
+    const auto moves = [this] { return vtest::dumpTables (db.file(), { "postavka", "hramba", "prenos", "glavna", "fuinvoice" }); };
+    const auto before = moves();
     answers.then (1);
     tool (*w, 122);
     ASSERT_EQ (answers.asked.size(), 1u);
@@ -208,7 +209,11 @@ TEST_F (DocumentCorrectionWindow, AQuotationIsCorrectedWithoutTouchingStock)
     EXPECT_EQ (answers.asked[0].message, TRANS ("zelis correct predracun?"));
     EXPECT_TRUE (w->correctMode);
     EXPECT_TRUE (w->editable);
-    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (moves(), before);
+    // Begun and stored with the window's token, the status as it was.
+    EXPECT_EQ (stored ("SELECT popravek FROM racun WHERE id=1"), juce::String (w->racun.popravek));
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "30");
+    ASSERT_TRUE (w->cancelAction());
 
     // A No leaves it as it was.
     wtest::closeOpenWindows();
