@@ -276,3 +276,15 @@ TEST (SchemaSteps29to37, DataMigrations)
     EXPECT_EQ (run.getFailedStatements() - failedBefore, 1);
     EXPECT_EQ (db.value ("SELECT count(*) FROM sqlite_master WHERE name LIKE '%tmp'"), "0");
 }
+
+TEST (SchemaSteps37to40, StoredDocumentsAreInNoCorrectionAndCancelNothing)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 37, run);
+    ASSERT_TRUE (db.exec ("INSERT INTO racun(id,tip,leto,zaporedna,status) VALUES (1,0,2024,1,30),(2,2,2024,2,40)"));
+    runSteps (37, 40, run);
+    EXPECT_EQ (db.version(), 40);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,popravek,IFNULL(izvorni,'-') FROM racun ORDER BY id"), sa ({ "1|0|-", "2|0|-" }));
+}

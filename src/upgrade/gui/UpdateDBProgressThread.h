@@ -1,5 +1,5 @@
 #pragma once
-// The schema runner's progress window: walks the steps from the stored version up to 37.
+// The schema runner's progress window: walks the steps from the stored version up to 40.
 // Owned by start-up, which runs it modally when the stored version is below 37.
 #include "upgrade/gui/UpgradeProgressThread.h"
 
