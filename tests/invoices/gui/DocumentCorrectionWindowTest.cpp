@@ -3,6 +3,7 @@
 // Cancel, their refusals and questions, the counter document of a verified cash invoice, the
 // correction ended by OK or by the window's Cancel, and what a failed step leaves.
 #include "frame/VindorWindow.h"
+#include "invoices/DocumentCorrection.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/VatClauses.h"
 #include "invoices/gui/DocumentFixture.h"
@@ -344,4 +345,53 @@ TEST_F (DocumentCorrectionWindow, AReceivedInvoiceIsCancelledByTakingItsGoodsOut
         EXPECT_EQ (tables(), before);
         EXPECT_FALSE (second->correctMode);
     }
+}
+
+TEST_F (DocumentCorrectionWindow, ACorrectionLeftByAStoppedProgramIsTakenOverAndEndedAfterTheRestart)
+{
+    store (1, 0, kTransfer);
+    auto* w = open (1);
+    issue (*w);
+    ASSERT_EQ (stock(), "15");
+    // The correction begins in one window, which is then never ended (as a stopped program leaves
+    // it): the stored state stays.
+    answers.asked.clear();
+    answers.then (1);
+    tool (*w, 122);
+    ASSERT_TRUE (w->correctMode);
+    ASSERT_EQ (stock(), "20");
+    const auto left = stored ("SELECT popravek FROM racun WHERE id=1");
+    ASSERT_NE (left, "0");
+
+    // Another window cannot cancel it (its stock is back already) ...
+    auto* again = open (1);
+    ASSERT_FALSE (again->correctMode);
+    answers.asked.clear();
+    answers.then (1);
+    tool (*again, 123);
+    EXPECT_EQ (stock(), "20");
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "30");
+    ASSERT_FALSE (answers.asked.empty());
+    juce::StringArray told;
+    for (auto& q : answers.asked)
+        told.add (q.message);
+    EXPECT_TRUE (told.contains (TRANS (DocumentCorrection::kInCorrection))) << told.joinIntoString (" / ");
+
+    // ... but takes the correction over when asked, and abandoning it books the stock again.
+    answers.asked.clear();
+    answers.then (1);
+    tool (*again, 122);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis nadaljevati popravek?"));
+    ASSERT_TRUE (again->correctMode);
+    EXPECT_NE (stored ("SELECT popravek FROM racun WHERE id=1"), left);
+    EXPECT_EQ (stock(), "20");
+    // The first window no longer holds it: its Close books nothing.
+    EXPECT_FALSE (w->cancelAction());
+    EXPECT_EQ (w->errorMessage, TRANS (DocumentCorrection::kNotInCorrection));
+    EXPECT_FALSE (w->correctMode);
+    EXPECT_EQ (stock(), "20");
+    ASSERT_TRUE (again->cancelAction()) << again->errorMessage;
+    EXPECT_EQ (stock(), "15");
+    EXPECT_EQ (stored ("SELECT popravek FROM racun WHERE id=1"), "0");
 }
