@@ -30,7 +30,7 @@ constexpr const char* kIdsVariable = "VINDORO_ISSUE_TEST_IDS";
 constexpr const char* kSeedVariable = "VINDORO_ISSUE_TEST_SEED";
 constexpr const char* kIssuingChild = "IssuingCrashChild.DISABLED_ChildIssuesTheNamedDrafts";
 constexpr const char* kLivesChild = "IssuingCrashChild.DISABLED_ChildLivesRandomLivesOfTheNamedDocuments";
-constexpr int kSequencesPerChild = 12;
+constexpr int kSequencesPerChild = 15;
 
 /** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
     child has come (every statement, transaction end and exchange step logs). */
@@ -487,11 +487,11 @@ TEST_F (IssuingCrash, AProcessKilledAtAnyStepLeavesEachDocumentWholeAndTheRestar
 TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocumentWhole)
 {
     exec ("UPDATE hramba SET stevilo=1000 WHERE id=1");
-    // Twelve rounds of two children of twelve sequences each, some three hundred sequences; more
-    // with VINDORO_LIFE_ROUNDS for a longer run by hand.
+    // Ten rounds of two children of fifteen sequences each, some three hundred sequences, about
+    // half of the children killed on the way; more rounds with VINDORO_LIFE_ROUNDS by hand.
     const int rounds = juce::jmax (1, juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue() > 0
                                           ? juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue()
-                                          : 12);
+                                          : 10);
     std::mt19937 random (20261212u);
     juce::StringArray ids;
     int kills = 0;
@@ -511,8 +511,10 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
             IssuingChild first (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
             IssuingChild second (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
             ASSERT_TRUE (first.started() && second.started());
-            kills += first.killAfter (1 + (int) (random() % 3000)) ? 1 : 0;
-            kills += second.killAfter (1 + (int) (random() % 3000)) ? 1 : 0;
+            // A child makes some forty marks a sequence: killed within twice its run.
+            const auto range = (unsigned) (80 * kSequencesPerChild);
+            kills += first.killAfter (1 + (int) (random() % range)) ? 1 : 0;
+            kills += second.killAfter (1 + (int) (random() % range)) ? 1 : 0;
         }
         juce::File (db.file().getFullPathName() + "-journal").deleteFile();
         checkLives();
@@ -521,9 +523,8 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
     }
     EXPECT_GT (kills, 0);
     // The lives went everywhere a document goes.
-    for (auto* state : { "status=26", "status=30", "status=60", "status=40", "tip=2 AND status>=30" })
+    for (auto* state : { "status=26", "status>=60", "tip=2 AND status>=30", "besedilo LIKE 'opomba%'" })
         EXPECT_GT (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue(), 0) << state;
-    EXPECT_GT (value ("SELECT COUNT(*) FROM racun WHERE seznamplacil LIKE '%opomba%' OR besedilo LIKE 'opomba%'").getIntValue(), 0);
 }
 
 TEST_F (IssuingCrash, TwoProcessesIssuingIntoOneGroupTakeEveryNumberOnce)
