@@ -121,7 +121,7 @@ void BM_IssueAgainstBare (benchmark::State& state)
         {
             SQLtoXml list;
             IssueRequest request;
-            if (auto tree = list.sqlFetch (juce::String (racunRecordSelect) + " WHERE r.id=" + juce::String (d)))
+            if (auto tree = list.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (d))))
                 request.record = RacunRecord::fromRow (*tree->getChildByName ("DATA")->getFirstChildElement());
             request.label = request.record.oznaka;
             list.sqlQuery (documentItemQuery() + juce::String (d));

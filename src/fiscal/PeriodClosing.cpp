@@ -86,9 +86,17 @@ bool store (const Closing& closing, juce::String& error, const Summing& sum)
         error = tx.getLastError();
         return false;
     }
+    // A period ends after it begins: an end at or before the last closing would move the boundary
+    // back over documents already judged by it. Compared as text, as the period check does.
+    Closing c = closing;
+    const auto last = zadnjiDatumZakljucka (c.kind, c.premise, c.cashRegister, &db);
+    if (last != kBeforeFirstClosing && c.end.compare (last) <= 0)
+    {
+        error = TRANS (kEndNotAfterLast);
+        return false;
+    }
     // An invoice issued while the closing was being decided is in the period too: the figures are
     // those of the rows when the write lock is held.
-    Closing c = closing;
     if (sum && ! sum (db, c))
     {
         error = db.lastError.isNotEmpty() ? db.lastError : juce::String (kCannotCheck);

@@ -57,10 +57,14 @@ bool isOpen (const Document& document, SqlitetoXml* db);
     or kBeforeFirstClosing when there is none or it cannot be read. */
 juce::String zadnjiDatumZakljucka (int kind, int premise, int cashRegister, SqlitetoXml* db = nullptr);
 
+constexpr const char* kEndNotAfterLast = "the end of the period must lie after the last closing";
+
 /** Sets a closing's total and paid from the stored rows, on the query object it is given. */
 using Summing = std::function<bool (SqlitetoXml& db, Closing& closing)>;
 
-/** Stores the closing with one INSERT in its own transaction; `sum`, when given, sets its figures
-    inside that transaction first, from the rows as they are then. False with the reason in `error`. */
+/** Stores the closing with one INSERT in its own transaction; false with the reason in `error`.
+    An end that does not lie after the last closing of the kind, premise and register (read in
+    the same transaction) is refused with kEndNotAfterLast, translated; `sum`, when given, then sets
+    the closing's figures inside that transaction, from the rows as they are then. */
 bool store (const Closing& closing, juce::String& error, const Summing& sum = {});
 } // namespace closing

@@ -4,48 +4,143 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/DocumentStock.h"
+#include "invoices/FiscalService.h"
 
-using vindoro::vlog;
 
 namespace
 {
 constexpr int kCounterKind = 2;
 
-/** Whether the stored row still is the document the window shows: the same kind and journal entry,
-    not cancelled meanwhile (a payment recorded meanwhile changes nothing the undo relies on). */
-bool storedAsShown (const RacunRecord& shown, SQLtoXml& list)
+std::unique_ptr<juce::XmlElement> storedRow (int id, SqlitetoXml& q)
 {
-    auto tree = list.sqlFetch ("SELECT tip,status,glavna FROM racun WHERE id=" + juce::String (shown.id));
+    auto tree = q.sqlFetch ("SELECT tip,status,glavna,popravek FROM racun WHERE id=" + juce::String (id));
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     if (data == nullptr || data->getNumChildElements() != 1)
-        return false;
-    const auto& row = *data->getFirstChildElement();
-    return row.getIntAttribute ("tip") == shown.tip && row.getIntAttribute ("glavna") == shown.glavna
-           && row.getIntAttribute ("status") != DocumentCorrection::kCancelled;
+        return nullptr;
+    return std::make_unique<juce::XmlElement> (*data->getFirstChildElement());
 }
 
-DocumentCorrection::Outcome refuse (DbTransaction& booking, const char* key)
+/** Whether the stored row still is the document the window shows: the same kind and journal entry
+    (a payment recorded meanwhile changes nothing the undo relies on). */
+bool sameDocument (const RacunRecord& shown, const juce::XmlElement& row)
+{
+    return row.getIntAttribute ("tip") == shown.tip && row.getIntAttribute ("glavna") == shown.glavna;
+}
+
+DocumentCorrection::Outcome refuse (DbTransaction& booking, const juce::String& key)
 {
     booking.rollback();
     return { false, key };
 }
+
+/** The stock of an issue booked again, as issuing booked it by the document's kind. */
+bool bookAgain (SQLtoXml& list, int tip, int glavna)
+{
+    switch (tip)
+    {
+        case 0: case 6: case 12: return DocumentStock (list, false).bookOut (glavna);
+        case 2: case 10: return DocumentStock (list, false).bookIn (glavna);
+        case 1: return true;
+        default: return false;
+    }
+}
 } // namespace
 
-DocumentCorrection::Outcome DocumentCorrection::beginCorrection (const RacunRecord& shown, SQLtoXml& list, bool claim)
+juce::int64 DocumentCorrection::newToken()
+{
+    juce::int64 token = 0;
+    while (token <= 0)
+        token = juce::Random::getSystemRandom().nextInt64() & 0x3fffffffffffffffLL;
+    return token;
+}
+
+juce::String DocumentCorrection::whyNotCancellable (int id, SqlitetoXml& q)
+{
+    auto row = storedRow (id, q);
+    if (row == nullptr)
+        return changedMeanwhile::kGone;
+    if (row->getIntAttribute ("status") == kCancelled)
+        return kAlreadyCancelled;
+    if (row->getStringAttribute ("popravek").getLargeIntValue() != 0)
+        return kInCorrection;
+    if (q.sqlQueryInt ("SELECT COUNT(*) FROM racun WHERE izvorni=" + juce::String (id) + " AND status>=20") > 0)
+        return kCountered;
+    return {};
+}
+
+DocumentCorrection::Outcome DocumentCorrection::beginCorrection (RacunRecord& shown, SQLtoXml& list, bool claim)
 {
     DbTransaction booking;
     if (! booking.isActive())
         return { false, "Napaka pri vnosu racuna" };
-    if (! storedAsShown (shown, list))
+    auto row = storedRow (shown.id, list);
+    if (row == nullptr || ! sameDocument (shown, *row))
         return refuse (booking, kChanged);
+    if (const auto why = whyNotCancellable (shown.id, list); why.isNotEmpty())
+        return refuse (booking, why);
+    if (! getFiscalService().isOpen (shown, &list))
+        return refuse (booking, kPeriodClosed);
     if (! claim && ! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
     {
-        vlog ("Racun::buttonClicked", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
+        vindoro::vlog ("Racun::buttonClicked", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
         return refuse (booking, kStockRefused);
     }
+    const auto token = newToken();
+    if (! list.sqlQueryNA ("UPDATE racun SET popravek=" + juce::String (token) + " WHERE id=" + juce::String (shown.id))
+        || list.sqlQueryInt ("SELECT changes()") != 1)
+        return refuse (booking, kStockRefused);
+    const auto stamp = storedStamp (shown.id, list);
     if (booking.hasFailed() || ! booking.commit())
         return refuse (booking, kStockRefused);
+    shown.popravek = token;
+    shown.stamp = stamp;
+    return { true, {} };
+}
+
+DocumentCorrection::Outcome DocumentCorrection::resumeCorrection (RacunRecord& shown, SQLtoXml& list)
+{
+    DbTransaction booking;
+    if (! booking.isActive())
+        return { false, "Napaka pri vnosu racuna" };
+    auto row = storedRow (shown.id, list);
+    if (row == nullptr || ! sameDocument (shown, *row) || shown.popravek == 0
+        || row->getStringAttribute ("popravek").getLargeIntValue() != shown.popravek)
+        return refuse (booking, kNotInCorrection);
+    const auto token = newToken();
+    if (! list.sqlQueryNA ("UPDATE racun SET popravek=" + juce::String (token) + " WHERE id=" + juce::String (shown.id))
+        || list.sqlQueryInt ("SELECT changes()") != 1)
+        return refuse (booking, "Napaka pri vnosu racuna");
+    const auto stamp = storedStamp (shown.id, list);
+    if (booking.hasFailed() || ! booking.commit())
+        return refuse (booking, "Napaka pri vnosu racuna");
+    shown.popravek = token;
+    shown.stamp = stamp;
+    return { true, {} };
+}
+
+DocumentCorrection::Outcome DocumentCorrection::abandonCorrection (RacunRecord& shown, SQLtoXml& list, bool claim)
+{
+    DbTransaction booking;
+    if (! booking.isActive())
+        return { false, "Napaka pri vnosu racuna" };
+    auto row = storedRow (shown.id, list);
+    if (row == nullptr || ! sameDocument (shown, *row) || shown.popravek == 0
+        || row->getStringAttribute ("popravek").getLargeIntValue() != shown.popravek)
+        return refuse (booking, kNotInCorrection);
+    if (! claim && ! bookAgain (list, shown.tip, shown.glavna))
+    {
+        vindoro::vlog ("Racun::cancelAction", "ERROR: ne morem ponovno knjiziti zalog racuna " + juce::String (shown.id));
+        return refuse (booking, "Napaka pri vnosu racuna");
+    }
+    if (! list.sqlQueryNA ("UPDATE racun SET popravek=0 WHERE id=" + juce::String (shown.id)) || list.sqlQueryInt ("SELECT changes()") != 1)
+        return refuse (booking, "Napaka pri vnosu racuna");
+    const auto stamp = storedStamp (shown.id, list);
+    if (booking.hasFailed() || ! booking.commit())
+        return refuse (booking, "Napaka pri vnosu racuna");
+    shown.popravek = 0;
+    shown.stamp = stamp;
     return { true, {} };
 }
 
@@ -54,17 +149,26 @@ DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLt
     DbTransaction booking;
     if (! booking.isActive())
         return { false, "Napaka pri vnosu racuna" };
-    if (! storedAsShown (shown, list))
+    auto row = storedRow (shown.id, list);
+    if (row == nullptr || ! sameDocument (shown, *row))
         return refuse (booking, kChanged);
+    if (const auto why = whyNotCancellable (shown.id, list); why.isNotEmpty())
+        return refuse (booking, why);
+    if (! getFiscalService().isOpen (shown, &list))
+        return refuse (booking, kPeriodClosed);
     if (! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
     {
-        vlog ("Racun::stornirajRacun", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
+        vindoro::vlog ("Racun::stornirajRacun", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
         return refuse (booking, kStockRefused);
     }
     if (! list.sqlQueryNA ("UPDATE racun SET status=" + juce::String (kCancelled) + " WHERE id=" + juce::String (shown.id))
-        || list.sqlQueryInt ("SELECT changes()") != 1 || booking.hasFailed() || ! booking.commit())
+        || list.sqlQueryInt ("SELECT changes()") != 1)
+        return refuse (booking, "storniranje glavne knjige problem");
+    const auto stamp = storedStamp (shown.id, list);
+    if (booking.hasFailed() || ! booking.commit())
         return refuse (booking, "storniranje glavne knjige problem");
     shown.status = kCancelled;
+    shown.stamp = stamp;
     return { true, {} };
 }
 

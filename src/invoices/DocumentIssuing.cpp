@@ -7,6 +7,7 @@
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/Invoice.h"
+#include "invoices/DocumentCorrection.h"
 #include "invoices/DocumentSaving.h"
 #include "invoices/DocumentStock.h"
 #include "invoices/RacunNumbering.h"
@@ -54,8 +55,8 @@ void refreshLoadedStock (SQLtoXml& list)
     payment dialog) must not be written over by the amounts the window loaded. */
 bool takeStoredPayments (RacunRecord& record, SQLtoXml& list)
 {
-    auto tree = list.sqlFetch ("SELECT status,placanavrednost,datumplacila,seznamplacil,opombaplacila FROM racun WHERE id="
-                               + juce::String (record.id));
+    auto tree = list.sqlFetch ("SELECT status,placanavrednost,datumplacila,seznamplacil,opombaplacila,"
+                               + juce::String (racunStampColumn) + " AS stamp FROM racun AS r WHERE id=" + juce::String (record.id));
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     if (data == nullptr || data->getNumChildElements() != 1)
         return false;
@@ -65,6 +66,7 @@ bool takeStoredPayments (RacunRecord& record, SQLtoXml& list)
     record.datumplacila = row.getStringAttribute ("datumplacila");
     record.seznamplacil = row.getStringAttribute ("seznamplacil");
     record.opombaplacila = row.getStringAttribute ("opombaplacila");
+    record.stamp = row.getStringAttribute ("stamp");
     return true;
 }
 
@@ -196,8 +198,25 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
         if (stored.getIntValue() >= 20)
             return stop ("Racuna ni mogoce urejati", issuing);
     }
-    if (request.correctMode && ! takeStoredPayments (record, list))
-        return stop ("Napaka pri vnosu racuna", issuing);
+    if (request.correctMode)
+    {
+        // Only the window that holds the stored correction finishes it, and only once.
+        const auto stored = list.sqlQueryString ("SELECT popravek FROM racun WHERE id=" + juce::String (record.id)).getLargeIntValue();
+        if (record.id < 1 || record.popravek == 0 || stored != record.popravek)
+            return stop (DocumentCorrection::kNotInCorrection, issuing);
+        if (! takeStoredPayments (record, list))
+            return stop ("Napaka pri vnosu racuna", issuing);
+    }
+    if (request.cancels > 0)
+        if (const auto why = DocumentCorrection::whyNotCancellable (request.cancels, list); why.isNotEmpty())
+        {
+            vlog (method, "racun " + juce::String (request.cancels) + " ni mogoce stornirati: " + why);
+            out.error = why;
+            issuing.rollback();
+            if (rowsBefore != nullptr)
+                list.attach (std::move (rowsBefore));
+            return out;
+        }
     if (usesReferenceMode (request) && makeSklic (record) == kUnknownReferenceMode)
         return stop (kUnknownReferenceMode, issuing);
     const int operation = issueOperation (record.tip, request.claim);
@@ -224,8 +243,9 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
     }
 
     // ---- Save; a stored draft confirms its number under the write lock as a new one does.
-    if (! saveDocument (record, list, request.claim, ! request.correctMode && record.status < 20))
-        return stop ("Napaka pri shranjevanju racuna", issuing);
+    juce::String refusal;
+    if (! saveDocument (record, list, request.claim, ! request.correctMode && record.status < 20, &refusal))
+        return stop (refusal.isNotEmpty() ? refusal.toRawUTF8() : "Napaka pri shranjevanju racuna", issuing);
 
     out.issueTimeMs = juce::Time::currentTimeMillis();
     out.totals = vindoro::storedRacunTotals (list, record.id);
@@ -242,8 +262,8 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
             if (referenceRow == 0)
                 return stop ("Napaka v podatkih za FURS.", issuing);
         }
-        const auto finalText = request.finalText.isNotEmpty() ? request.finalText : vindoro::finalAmount (out.totals).toSql();
-        const auto totalText = request.totalText.isNotEmpty() ? request.totalText : out.totals.vsotaPopust.toSql();
+        const auto finalText = vindoro::finalAmount (out.totals).toSql();
+        const auto totalText = out.totals.vsotaPopust.toSql();
         out.message = buildFiscalMessage (fiscalInputFor (record.id, out.issueTimeMs, out.vat, finalText, totalText,
                                                           request.notes, referenceRow),
                                           &list, out.fiscalFailure);
@@ -255,14 +275,16 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
     // ---- Lock; a corrected document keeps its number and journal entry, and its copies count anew.
     if (request.correctMode)
     {
-        if (! list.sqlQueryNA ("UPDATE racun SET kopija=0 WHERE id=" + id))
+        if (! list.sqlQueryNA ("UPDATE racun SET kopija=0,popravek=0 WHERE id=" + id))
             return stop ("Napaka pri zaklepanju racuna", issuing);
         record.kopija = 0;
+        record.popravek = 0;
     }
     else
     {
         record.status = 20;
-        if (! list.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + id))
+        if (! list.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + id)
+            || (request.cancels > 0 && ! list.sqlQueryNA ("UPDATE racun SET izvorni=? WHERE id=?", { request.cancels, record.id })))
             return stop ("Napaka pri zaklepanju racuna", issuing);
 
         // ---- Journal.
@@ -328,10 +350,17 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
         const auto paid = RacunPlacaj::placajRacun (record.id);
         vlog (method, juce::String ("status ans:") + (paid.ok ? "true" : "false"));
         out.paymentRefused = ! paid.ok;
+        if (! paid.ok)
+        {
+            out.paymentRefusal = paid.error.isNotEmpty() ? paid.error : paid.refusal;
+            if (out.paymentRefusal.isEmpty())
+                out.paymentRefusal = TRANS ("Ni uspelo shraniti placila");
+        }
         if (paid.ok)
             record.status = (int) list.sqlQueryInt ("SELECT status FROM racun WHERE id=" + id);
     }
 
+    record.stamp = storedStamp (record.id, list);
     if (issuing.hasFailed() || ! issuing.commit())
         return stop ("Napaka pri vnosu racuna", issuing);
     out.ok = true;

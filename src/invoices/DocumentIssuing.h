@@ -2,7 +2,8 @@
 // Issuing a document, all or nothing: in one transaction the period and stock checks, the save
 // (a stored draft takes the next free number too), the fiscal message built, the lock, the journal
 // entry, the stock movements, the label, reference and status, and the whole payment when the user
-// said it was paid. The exchange with the tax authority never runs inside it: the message is
+// said it was paid. Finishing a correction requires the correction the window holds to be the one
+// stored; a counter document requires its document not to be cancelled or countered already. The exchange with the tax authority never runs inside it: the message is
 // confirmed after the commit, and the confirmation moves the status on in the reply's own
 // transaction. What the window asked and checked comes in the request; what it shows afterwards
 // comes back in the outcome. Texts are translation keys.
@@ -25,8 +26,10 @@ struct IssueRequest
     bool paid = false;           // "Is paid?" answered Yes
     bool fiscal = false;         // a reported payment method of a VAT-registered company
     int izvorniId = 0;           // the document a corrective one refers to
-    // The window's texts for the fiscal message; empty: the stored totals.
-    juce::String finalText, totalText, notes;
+    int cancels = 0;             // the document this counter document cancels (stored with it)
+    // The window's notes for the fiscal message; its amounts come from the stored totals, as the
+    // page's do, never from the window's fields.
+    juce::String notes;
 };
 
 struct IssueOutcome
@@ -35,6 +38,7 @@ struct IssueOutcome
     juce::String error;                       // translation key of the stop
     juce::String fiscalFailure;               // the message builder's own text, when it threw
     bool paymentRefused = false;              // issued, but the payment was not recorded
+    juce::String paymentRefusal;              // why, translated (never empty when refused)
     RacunRecord record;                       // as stored (valid when ok)
     std::unique_ptr<FiscalMessage> message;   // built and committed, to be confirmed
     DDVVrstica vat[3];

@@ -37,6 +37,40 @@ void setLinesRacunId (SQLtoXml& list, int racunId)
         }
 }
 
+bool changedMeanwhile::isChangeKey (const juce::String& key)
+{
+    for (auto* k : { kIssued, kCancelled, kPaid, kChanged, kGone })
+        if (key == k)
+            return true;
+    return false;
+}
+
+juce::String storedStamp (int id, SqlitetoXml& q)
+{
+    return q.sqlQueryString ("SELECT " + juce::String (racunStampColumn) + " FROM racun AS r WHERE r.id=" + juce::String (id));
+}
+
+juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q)
+{
+    auto tree = q.sqlFetch ("SELECT status,placanavrednost,seznamplacil," + juce::String (racunStampColumn)
+                            + " AS stamp FROM racun AS r WHERE r.id=" + juce::String (shown.id));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr || data->getNumChildElements() != 1)
+        return changedMeanwhile::kGone;
+    const auto& row = *data->getFirstChildElement();
+    if (shown.stamp.isNotEmpty() && row.getStringAttribute ("stamp") == shown.stamp)
+        return {};
+    const int status = row.getIntAttribute ("status");
+    if (status == 26 && shown.status != 26)
+        return changedMeanwhile::kCancelled;
+    if (status >= 20 && shown.status < 20)
+        return changedMeanwhile::kIssued;
+    if (vindoro::Amount::fromColumn (row, "placanavrednost") != shown.placanavrednost
+        || row.getStringAttribute ("seznamplacil") != shown.seznamplacil)
+        return changedMeanwhile::kPaid;
+    return changedMeanwhile::kChanged;
+}
+
 void renumberRecord (RacunRecord& record, int zaporedna)
 {
     const char* method = "Racun::saveAction";
@@ -52,9 +86,22 @@ void renumberRecord (RacunRecord& record, int zaporedna)
 namespace
 {
 /** The columns of table racun a save writes, each with its value from the record: the register by
-    its id, and nothing that is computed (the total) or read from other tables (labels, flag). */
-std::vector<std::pair<const char*, BoundValue>> racunColumns (const RacunRecord& r)
+    its id, and nothing that is computed (the total) or read from other tables (labels, flag). A
+    stored row keeps its status, payments and copy count: the window only shows them. */
+std::vector<std::pair<const char*, BoundValue>> racunColumns (const RacunRecord& r, bool stored)
 {
+    if (stored)
+        return { { "glavna", r.glavna },           { "leto", r.leto },
+                 { "zaporedna", r.zaporedna },     { "tip", r.tip },
+                 { "blagajna", r.blagajnaid },     { "oznaka", r.oznaka },
+                 { "dobavnica", r.dobavnica },     { "narocilnica", r.narocilnica },
+                 { "datum", r.datum },             { "datumopravila", r.datumopravila },
+                 { "datumvalute", r.datumvalute }, { "datumprejeto", r.datumprejeto },
+                 { "avtor", r.avtor },             { "kupecracun", r.kupecracun },
+                 { "nacinplacila", r.nacinplacila }, { "kupecdostava", r.kupecdostava },
+                 { "nacindostave", r.nacindostave }, { "popust", r.popust },
+                 { "besedilo", r.besedilo },       { "fubprem", r.fubprem },
+                 { "sklic", r.sklic },             { "metoda", r.metoda } };
     return { { "glavna", r.glavna },           { "leto", r.leto },
              { "zaporedna", r.zaporedna },     { "tip", r.tip },
              { "blagajna", r.blagajnaid },     { "oznaka", r.oznaka },
@@ -72,13 +119,23 @@ std::vector<std::pair<const char*, BoundValue>> racunColumns (const RacunRecord&
 }
 } // namespace
 
-bool saveDocument (RacunRecord& in, SQLtoXml& list, bool claim, bool renumberStored)
+bool saveDocument (RacunRecord& in, SQLtoXml& list, bool claim, bool renumberStored, juce::String* refusal)
 {
     const char* method = "Racun::saveAction";
     RacunRecord record = in;
     DbTransaction saving;
     if (! saving.isActive())
         return false;
+
+    if (record.id != 0)
+        if (const auto why = whyChangedSinceLoaded (record, list); why.isNotEmpty())
+        {
+            vindoro::vlog (method, "racun " + juce::String (record.id) + " ni shranjen: " + why);
+            saving.rollback();
+            if (refusal != nullptr)
+                *refusal = why;
+            return false;
+        }
 
     if (record.id == 0 || renumberStored)
     {
@@ -89,7 +146,7 @@ bool saveDocument (RacunRecord& in, SQLtoXml& list, bool claim, bool renumberSto
             renumberRecord (record, next);
     }
 
-    const auto columns = racunColumns (record);
+    const auto columns = racunColumns (record, record.id != 0);
     std::vector<BoundValue> values;
     juce::StringArray names, marks;
     for (auto& [name, value] : columns)
@@ -135,7 +192,8 @@ bool saveDocument (RacunRecord& in, SQLtoXml& list, bool claim, bool renumberSto
         saving.rollback();
         return false;
     }
-    if (! saving.commit())
+    record.stamp = storedStamp (record.id, list);
+    if (saving.hasFailed() || ! saving.commit())
         return false;
     in = record;
     return true;

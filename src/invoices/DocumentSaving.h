@@ -13,11 +13,38 @@ const juce::String& documentItemQuery();
 /** Gives every row of the list the document id and marks the live ones modified. */
 void setLinesRacunId (SQLtoXml& list, int racunId);
 
+/** The translation keys that name what another window or workstation did to a stored document
+    since this window loaded it; the window shows one and loads the document again. */
+namespace changedMeanwhile
+{
+constexpr const char* kIssued = "issued in another window meanwhile; reloaded";
+constexpr const char* kCancelled = "cancelled in another window meanwhile; reloaded";
+constexpr const char* kPaid = "a payment was recorded in another window meanwhile; reloaded";
+constexpr const char* kChanged = "changed in another window meanwhile; reloaded";
+constexpr const char* kGone = "deleted in another window meanwhile";
+
+/** Whether `key` is one of the above, so that the window reloads what it shows. */
+bool isChangeKey (const juce::String& key);
+} // namespace changedMeanwhile
+
+class SqlitetoXml;
+
+/** The stamp of document `id` as stored now (racunStampColumn), empty when there is no such row. */
+juce::String storedStamp (int id, SqlitetoXml& q);
+
+/** Empty when document `shown.id` is stored as the window loaded it (its stamp), else the key of
+    changedMeanwhile that names the change. Run inside the booking's transaction, before its first
+    write. A record loaded without a stamp counts as changed: nothing tells what it was. */
+juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q);
+
 /** Stores the header and the marked lines in one transaction (a savepoint inside a caller's). A
     new document (id 0), or a stored one when `renumberStored`, takes the next free number of its
     group under the write lock, with its label and delivery note following; the record takes the
-    id and number. False with nothing kept when any statement fails. */
-bool saveDocument (RacunRecord& record, SQLtoXml& list, bool claim, bool renumberStored = false);
+    id, number and new stamp. A stored document is written only when its row is still as the
+    record was loaded (else `refusal`, when given, takes the changedMeanwhile key), and never its
+    status, payments or copy count: those move only through issuing, the payment operations and
+    printing. False with nothing kept when any statement fails or the row changed. */
+bool saveDocument (RacunRecord& record, SQLtoXml& list, bool claim, bool renumberStored = false, juce::String* refusal = nullptr);
 
 /** The record's number, label and delivery note for `zaporedna`, the delivery note's number part
     replaced where it held the old one. */

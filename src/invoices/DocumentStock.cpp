@@ -54,8 +54,24 @@ int DocumentStock::receivingWarehouse() const
     return note != nullptr ? note->receivingWarehouse() : 0;
 }
 
+bool DocumentStock::isFractionalCount (const juce::XmlElement& row, const juce::String& quantity)
+{
+    if (! isGoods (readInt (row, "atip")))
+        return false;
+    const auto q = Quantity::fromColumn (quantity);
+    return q.has_value() && q->count() % Quantity::fromUnits (1).count() != 0;
+}
+
 juce::String DocumentStock::whyNotBookable (int tip) const
 {
+    // A goods line is booked in whole pieces: 2,5 bottles would move 2 out of stock unsaid.
+    if (! claim && tip != 1)
+        for (auto* row : liveRowsLastFirst())
+            if (isFractionalCount (*row, row->getStringAttribute ("Kolicina")))
+            {
+                vlog ("PregledBazePostavka::razknjiziZaloge", "ERROR: necelo stevilo kosov v vrstici " + row->getStringAttribute ("Naziv"));
+                return kFractionalCount;
+            }
     if (tip != kTransferNote)
         return {};
     // A note whose receiving warehouse was never chosen (or was lost by reopening it before it was

@@ -46,8 +46,14 @@ public:
     bool prepareForSaving();
 
     /** Why the document of kind `tip` cannot be booked, as a translation key; empty when it can.
-        A transfer note needs its receiving warehouse and moves no bulk wine. Reads only. */
+        A transfer note needs its receiving warehouse and moves no bulk wine; a goods line of a
+        kind that books stock holds a whole count (kFractionalCount). Reads only. */
     juce::String whyNotBookable (int tip) const;
+
+    /** Whether a goods row (item kinds 2 and 3, counted in whole pieces in the warehouse) holds
+        a fractional quantity, which its booking could not move exactly. */
+    static bool isFractionalCount (const juce::XmlElement& row, const juce::String& quantity);
+    static constexpr const char* kFractionalCount = "a count of pieces cannot be fractional";
 
     /** Books every live stock row out of stock (kinds 0, 6, 12); a transfer note's goods rows go
         on into the receiving warehouse, the entry of their article and bill of materials there. */

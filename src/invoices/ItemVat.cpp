@@ -11,14 +11,15 @@ namespace
 {
 constexpr const char* kOldRate = "ddvid_old";
 
-/** The rows, last to first, that a move may touch: live and carrying a VAT id. */
+/** The rows, last to first, that a move may touch: live, carrying a VAT id, and not at a rate the
+    user chose by hand for that line. */
 juce::Array<juce::XmlElement*> liveRowsWithRate (juce::XmlElement* data)
 {
     juce::Array<juce::XmlElement*> rows;
     if (data == nullptr)
         return rows;
     for (auto* row : data->getChildIterator())
-        if (! SQLtoXml::isDeleted (row) && row->hasAttribute ("ddvid"))
+        if (! SQLtoXml::isDeleted (row) && row->hasAttribute ("ddvid") && ! row->getBoolAttribute (kRateChosenByHand))
             rows.insert (0, row);
     return rows;
 }

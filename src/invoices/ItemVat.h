@@ -3,7 +3,8 @@
 // each article, the rate kept for EU buyers, for buyers outside the EU, or for a seller not liable
 // for VAT. These moves work on the item list's row tree (the "ITEM" children of its DATA element),
 // last row to first, and remember a line's domestic rate in memory ("ddvid_old") so that moving
-// back finds it again. The caller owns the tree and refreshes the totals afterwards.
+// back finds it again. A line whose rate the user chose by hand (kRateChosenByHand) keeps it. The
+// caller owns the tree and refreshes the totals afterwards.
 #include "partners/StrankaRecord.h"
 
 #include <juce_core/juce_core.h>

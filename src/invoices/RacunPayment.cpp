@@ -310,7 +310,10 @@ RacunPlacaj::Outcome RacunPlacaj::placajRacun (int racunId)
     auto result = placajRacun (record, amount.toDouble());
     // Already paid or nothing to pay: the issuing that asks for it has nothing to tell the user.
     if (! result.ok)
+    {
+        result.refusal = result.error;
         result.error.clear();
+    }
     return result;
 }
 

@@ -18,6 +18,7 @@ public:
         bool ok = false;
         juce::String error;         // the refusal or failure, translated; empty when ok
         juce::String confirmation;  // label and the new payment state, translated; set when ok
+        juce::String refusal;       // why a silent refusal (see placajRacun by id) was refused, translated
     };
 
     /** +1 for kinds 0 and 10, -1 for every other kind: amounts and the paid sum carry it. */
@@ -29,7 +30,8 @@ public:
     /** Takes `znesek` (signed like the document) back off the paid sum. */
     static Outcome zbrisiPlacajRacun (RacunRecord& racun, double znesek);
     /** Pays a just-issued document in full, silently: the outcome's error is set only when the
-        document cannot be read; refusals of the recording itself come back without a text. */
+        document cannot be read; refusals of the recording itself come back without an error, their
+        reason in `refusal` for the caller that must say why the document stays unpaid. */
     static Outcome placajRacun (int racunId);
     /** Sets the payment part of the status from the stored paid sum, on `db` when given (the
         caller's transaction) else on a query object of its own; a transfer note's stays as it is.

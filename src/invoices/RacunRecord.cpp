@@ -17,6 +17,23 @@ const char* const racunRecordSelect =
     "FROM racun AS r LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN fubprem AS pp ON pp.id=r.fubprem "
     "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila ";
 
+const char* const racunStampColumn =
+    "(SELECT quote(s.tip)||'|'||quote(s.leto)||'|'||quote(s.zaporedna)||'|'||quote(s.blagajna)||'|'||quote(s.glavna)||'|'||"
+    "quote(s.status)||'|'||quote(s.datum)||'|'||quote(s.datumopravila)||'|'||quote(s.datumvalute)||'|'||quote(s.datumplacila)||'|'||"
+    "quote(s.kupecracun)||'|'||quote(s.popust)||'|'||quote(s.dobavnica)||'|'||quote(s.avtor)||'|'||quote(s.kupecdostava)||'|'||"
+    "quote(s.nacinplacila)||'|'||quote(s.nacindostave)||'|'||quote(s.besedilo)||'|'||quote(s.seznamplacil)||'|'||"
+    "quote(s.opombaplacila)||'|'||quote(s.placanavrednost)||'|'||quote(s.sklic)||'|'||quote(s.fubprem)||'|'||"
+    "quote(s.AcctSvcrRef)||'|'||quote(s.datumprejeto)||'|'||quote(s.narocilnica)||'|'||quote(s.oznaka)||'|'||quote(s.metoda)||'|'||"
+    "quote(s.popravek)||'|'||quote(s.izvorni) "
+    "FROM racun AS s WHERE s.id=r.id)";
+
+juce::String racunRecordSelectWithStamp (const juce::String& condition)
+{
+    return "SELECT x.*," + juce::String (racunStampColumn).replace ("r.id", "x.id")
+           + " AS stamp,(SELECT s.popravek FROM racun AS s WHERE s.id=x.id) AS popravek FROM ("
+           + juce::String (racunRecordSelect) + " WHERE " + condition + ") AS x";
+}
+
 RacunRecord RacunRecord::fromRow (const juce::XmlElement& row)
 {
     auto number = [&row] (const char* name) { return row.getStringAttribute (name).getIntValue(); };
@@ -56,5 +73,7 @@ RacunRecord RacunRecord::fromRow (const juce::XmlElement& row)
     r.sklic = text ("sklic");
     r.metoda = number ("metoda");
     r.kopija = number ("kopija");
+    r.stamp = text ("stamp");
+    r.popravek = text ("popravek").getLargeIntValue();
     return r;
 }

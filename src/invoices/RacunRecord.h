@@ -43,11 +43,23 @@ struct RacunRecord
     juce::String sklic;               // payment reference
     int metoda = 0;                   // how item totals are computed
     int kopija = 0;                   // copies printed since issuing
+    juce::String stamp;               // the stored row as loaded (racunStampColumn); empty when not loaded
+    juce::int64 popravek = 0;         // the token of a correction begun on it and not finished, 0 none
 
     /** The record of a row of racunRecordSelect: a missing number reads 0, a missing text empty,
         the fiscal flag by isFursText. */
     static RacunRecord fromRow (const juce::XmlElement& row);
 };
+
+/** The stored row of document `id` as one text, every column that a write by another window or
+    workstation changes (all but the copy count, which printing raises): equal texts mean the row
+    was not written since. The row's id is the alias r's. */
+extern const char* const racunStampColumn;
+
+/** The header query with the row's stamp beside it as "stamp" and its correction token as
+    "popravek", in one statement so that the two
+    are read at one moment; `condition` is on the alias r as for racunRecordSelect. */
+juce::String racunRecordSelectWithStamp (const juce::String& condition);
 
 /** The one query a document header is loaded with; the caller appends " WHERE " and a condition
     on the alias r (the document window uses "r.id=" and the id). */

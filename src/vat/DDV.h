@@ -8,6 +8,10 @@
 
 #include "core/Amount.h"
 
+/** The row attribute, kept in memory, of a line whose rate the user chose by hand in its rate
+    cell: moves of the lines' rates by the buyer leave such a line at its rate. */
+constexpr const char* kRateChosenByHand = "ddvid_user";
+
 class DDV : public juce::DeletedAtShutdown
 {
 public:

@@ -29,6 +29,14 @@ bool BrowserEditing::commitCellEdit (int row, int columnId, const juce::String& 
         browser.repaint();
         return false;
     }
+    if (const auto why = browser.whyCellValueRefused (*element, name, value); why.isNotEmpty())
+    {
+        vlog ("PregledBaze::EditableText::textWasEdited", "WARNING: refused value " + typed.quoted() + " for " + name + ": " + why);
+        showMessageOK (2, TRANS ("Napaka pri urejanju"), TRANS (why), &browser);
+        browser.updateTableContent();
+        browser.repaint();
+        return false;
+    }
     element->setAttribute (name, value);
     browser.setModified (element);
     browser.updateTableContent();

@@ -71,6 +71,13 @@ public:
     virtual juce::String getDelnaStatistikaValue (const juce::XmlElement* row);
     virtual int getDelnaStatistikaColumn (const juce::XmlElement* row);
     virtual bool deleteAction();
+    /** A value that decodes and fits the column but that the row's kind cannot hold (a fractional
+        count of pieces): the translation key of why, shown instead of storing it; empty: stored. */
+    virtual juce::String whyCellValueRefused (const juce::XmlElement& row, const juce::String& column, const juce::String& stored)
+    {
+        juce::ignoreUnused (row, column, stored);
+        return {};
+    }
     virtual bool deleteSelectedRows (const juce::String& columnName);
     /** Stores the rows deleteSelectedRows marked as switched off (`active` 0) by `idColumn`, then
         reloads; when nothing could be stored the marks are taken back and the error is set. Answers

@@ -135,3 +135,41 @@ TEST (LastClosing, TheNextPeriodStartsWhereTheLastClosingEnded)
     c.exec ("ALTER TABLE zakljucek RENAME TO zakljucek_prej");
     EXPECT_EQ (closing::zadnjiDatumZakljucka (1, 3, 2), closing::kBeforeFirstClosing) << "unreadable";
 }
+
+TEST (ClosingStore, AnEndThatDoesNotLieAfterTheLastClosingIsRefused)
+{
+    Closings c;
+    auto closingAt = [] (const char* end, int cashRegister = 2) {
+        closing::Closing k;
+        k.kind = 1;
+        k.premise = 3;
+        k.cashRegister = cashRegister;
+        k.end = end;
+        return k;
+    };
+    struct Case
+    {
+        closing::Closing closing;
+        bool stored;
+    };
+    const Case cases[] = {
+        { closingAt ("2018-03-01 12:00:00"), true },
+        { closingAt ("2018-03-01 12:00:00"), false },      // the same moment again
+        { closingAt ("2018-02-01 12:00:00"), false },      // back over a closed period
+        { closingAt ("2018-02-01 12:00:00", 4), true },    // another register has its own periods
+        { closingAt ("2018-03-01 12:00:01"), true },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.closing.end + " register " + juce::String (k.closing.cashRegister));
+        const auto before = vtest::rowsOf (c.database.file(), "SELECT tip,poslovni,blagajna,datum FROM zakljucek ORDER BY id");
+        juce::String error;
+        EXPECT_EQ (closing::store (k.closing, error), k.stored) << error;
+        if (! k.stored)
+        {
+            EXPECT_EQ (error, TRANS (closing::kEndNotAfterLast));
+            EXPECT_EQ (vtest::rowsOf (c.database.file(), "SELECT tip,poslovni,blagajna,datum FROM zakljucek ORDER BY id"), before);
+        }
+    }
+    EXPECT_EQ (closing::zadnjiDatumZakljucka (1, 3, 2), "2018-03-01 12:00:01");
+}

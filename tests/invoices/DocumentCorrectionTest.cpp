@@ -65,7 +65,7 @@ TEST_F (DocumentCorrectionTest, CancellingTakesTheStockBackAndKeepsTheNumber)
         SQLtoXml stale;
         auto old = shown (id, stale);
         old.status = 30;
-        EXPECT_EQ (DocumentCorrection::cancel (old, stale).error, DocumentCorrection::kChanged);
+        EXPECT_EQ (DocumentCorrection::cancel (old, stale).error, DocumentCorrection::kAlreadyCancelled);
         exec ("DELETE FROM racun WHERE id=" + juce::String (id));
     }
 }
@@ -134,13 +134,14 @@ TEST_F (DocumentCorrectionTest, AQuotationOrAClaimIsOpenedWithoutMovingStock)
     storeGoods (1, "5");
     ASSERT_TRUE (issue (1).ok);
     issueGoods (2, 0, 2);
-    const auto before = bookedTables();
+    const auto before = vtest::dumpTables (db.file(), { "hramba", "prenos", "glavna" });
     for (auto [id, claim] : { std::pair { 1, false }, std::pair { 2, true } })
     {
         SQLtoXml list;
-        EXPECT_TRUE (DocumentCorrection::beginCorrection (shown (id, list), list, claim).ok);
+        auto record = shown (id, list);
+        EXPECT_TRUE (DocumentCorrection::beginCorrection (record, list, claim).ok);
     }
-    EXPECT_EQ (bookedTables(), before);
+    EXPECT_EQ (vtest::dumpTables (db.file(), { "hramba", "prenos", "glavna" }), before);
 }
 
 TEST_F (DocumentCorrectionTest, AFailingWriteLeavesEveryTableAsItWas)
@@ -194,4 +195,167 @@ TEST_F (DocumentCorrectionTest, TheCounterRowsAreNewNegatedRowsOfKindTwo)
                   + juce::String (vindoro::Quantity::fromColumn (*row, "Kolicina").toSql()) + "|"
                   + (SQLtoXml::isDeleted (row) ? "deleted" : row->getBoolAttribute ("inserted") ? "inserted" : "?"));
     EXPECT_EQ (rows.joinIntoString (","), "0|0|2|-5.0000|inserted,0|0|2|-2.0000|inserted,0|0|0|1.0000|deleted");
+}
+
+namespace
+{
+/** Two windows on one issued document, the way the document window cancels a verified invoice:
+    its lines turned into a new counter document of kind 2, issued at once. */
+class CounterDocumentTest : public DocumentCorrectionTest
+{
+protected:
+    IssueRequest counterRequest (int id, SQLtoXml& list)
+    {
+        auto r = requestFor (id, list);
+        r.izvorniId = id;
+        r.cancels = id;
+        auto& c = r.record;
+        c.id = 0;
+        c.glavna = 0;
+        c.status = 10;
+        c.tip = 2;
+        c.kopija = 0;
+        c.sklic = {};
+        c.stamp = {};
+        c.zaporedna = getNextZaporedna (c, 2);
+        c.oznaka = makeRacunOznaka (c, true);
+        c.dobavnica = {};
+        c.seznamplacil = c.datumplacila = c.opombaplacila = {};
+        c.placanavrednost = {};
+        r.label = c.oznaka;
+        DocumentCorrection::makeCounterRows (list);
+        return r;
+    }
+};
+} // namespace
+
+TEST_F (CounterDocumentTest, AVerifiedInvoiceIsCancelledOnceWhicheverWindowTriesFirst)
+{
+    storeDraft (1, 0, 2, 1);   // paid in cash: verified
+    storeGoods (1, "5");
+    ASSERT_TRUE (issue (1).ok);
+    ASSERT_EQ (stock(), "15.0");
+
+    // Both windows show the invoice; each answers it with a counter document.
+    SQLtoXml firstList, secondList;
+    auto first = counterRequest (1, firstList);
+    auto second = counterRequest (1, secondList);
+    const auto out = issueDocument (first, firstList);
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (value ("SELECT izvorni FROM racun WHERE id=" + juce::String (out.record.id)), "1");
+    EXPECT_EQ (stock(), "20.0");
+
+    const auto before = bookedTables();
+    const auto again = issueDocument (second, secondList);
+    EXPECT_FALSE (again.ok);
+    EXPECT_EQ (again.error, DocumentCorrection::kCountered);
+    EXPECT_EQ (bookedTables(), before);
+    EXPECT_EQ (stock(), "20.0");
+
+    // Nor is the countered invoice corrected or cancelled by taking its stock back.
+    SQLtoXml list;
+    auto record = shown (1, list);
+    EXPECT_EQ (DocumentCorrection::cancel (record, list).error, DocumentCorrection::kCountered);
+    EXPECT_EQ (DocumentCorrection::beginCorrection (record, list, false).error, DocumentCorrection::kCountered);
+    EXPECT_EQ (bookedTables(), before);
+}
+
+TEST_F (DocumentCorrectionTest, AClosingStoredMeanwhileRefusesTheBookingsOfItsPeriod)
+{
+    issueGoods (1, 0);
+    SQLtoXml list;
+    auto record = shown (1, list);
+    // Another workstation closes the period after this window checked it (kind 2: transfers).
+    exec ("INSERT INTO zakljucek(tip,poslovni,blagajna,datum) VALUES (2,1,1,'2024-04-01 00:00:00')");
+    const auto before = bookedTables();
+    EXPECT_EQ (DocumentCorrection::cancel (record, list).error, DocumentCorrection::kPeriodClosed);
+    EXPECT_EQ (DocumentCorrection::beginCorrection (record, list, false).error, DocumentCorrection::kPeriodClosed);
+    EXPECT_EQ (bookedTables(), before);
+    EXPECT_EQ (record.status, 30);
+}
+
+TEST_F (DocumentCorrectionTest, ACorrectionIsHeldByTheWindowThatBeganItUntilItEnds)
+{
+    issueGoods (1, 0);
+    SQLtoXml firstList;
+    auto first = shown (1, firstList);
+    ASSERT_TRUE (DocumentCorrection::beginCorrection (first, firstList, false).ok);
+    EXPECT_NE (first.popravek, 0);
+    EXPECT_EQ (value ("SELECT popravek FROM racun WHERE id=1"), juce::String (first.popravek));
+    EXPECT_EQ (stock(), "20.0");
+
+    // A second window can neither begin it again, nor cancel it (its stock is back already), nor
+    // save over it.
+    {
+        SQLtoXml list;
+        auto second = shown (1, list);
+        const auto before = bookedTables();
+        EXPECT_EQ (DocumentCorrection::beginCorrection (second, list, false).error, DocumentCorrection::kInCorrection);
+        EXPECT_EQ (DocumentCorrection::cancel (second, list).error, DocumentCorrection::kInCorrection);
+        EXPECT_EQ (bookedTables(), before);
+    }
+    // A window that loaded the document before the correction began cannot finish one.
+    {
+        SQLtoXml list;
+        auto request = requestFor (1, list);
+        request.record.popravek = 0;
+        request.correctMode = true;
+        EXPECT_EQ (issueDocument (request, list).error, DocumentCorrection::kNotInCorrection);
+    }
+
+    // The window that began it finishes it once: the stored state is cleared with the re-issue.
+    SQLtoXml reissue;
+    auto request = requestFor (1, reissue);
+    request.record = first;
+    request.correctMode = true;
+    ASSERT_TRUE (issueDocument (request, reissue).ok);
+    EXPECT_EQ (value ("SELECT popravek FROM racun WHERE id=1"), "0");
+    EXPECT_EQ (stock(), "15.0");
+    SQLtoXml again;
+    EXPECT_EQ (DocumentCorrection::abandonCorrection (first, again, false).error, DocumentCorrection::kNotInCorrection);
+    EXPECT_EQ (stock(), "15.0");
+}
+
+TEST_F (DocumentCorrectionTest, ACorrectionLeftByAStoppedProgramIsTakenOverAndFinishedOrAbandoned)
+{
+    for (bool finish : { true, false })
+    {
+        SCOPED_TRACE (finish ? "finished" : "abandoned");
+        for (auto* table : { "prenos", "postavka", "racun" })
+            exec ("DELETE FROM " + juce::String (table));
+        exec ("UPDATE hramba SET stevilo=20 WHERE id=1");
+        issueGoods (1, 0);
+        {
+            // The program that began it stops; nothing of its window is left.
+            SQLtoXml list;
+            auto gone = shown (1, list);
+            ASSERT_TRUE (DocumentCorrection::beginCorrection (gone, list, false).ok);
+        }
+        ASSERT_EQ (stock(), "20.0");
+
+        // After the restart a window loads the document with its stored correction and takes it over.
+        SQLtoXml list;
+        auto record = shown (1, list);
+        ASSERT_NE (record.popravek, 0);
+        const auto left = record.popravek;
+        ASSERT_TRUE (DocumentCorrection::resumeCorrection (record, list).ok);
+        EXPECT_NE (record.popravek, left);
+        if (finish)
+        {
+            SQLtoXml reissue;
+            auto request = requestFor (1, reissue);
+            request.correctMode = true;
+            ASSERT_TRUE (issueDocument (request, reissue).ok);
+        }
+        else
+        {
+            SQLtoXml lines;
+            requestFor (1, lines);
+            ASSERT_TRUE (DocumentCorrection::abandonCorrection (record, lines, false).ok);
+        }
+        EXPECT_EQ (stock(), "15.0");
+        EXPECT_EQ (status (1), "30");
+        EXPECT_EQ (value ("SELECT popravek FROM racun WHERE id=1"), "0");
+        EXPECT_EQ (value ("SELECT COUNT(*) FROM prenos WHERE glavna=(SELECT glavna FROM racun WHERE id=1)"), "1");
+    }
 }

@@ -3,6 +3,7 @@
 // nothing behind, and a fault at every write of an issue.
 #include "IssuingFixture.h"
 
+#include "invoices/DocumentStock.h"
 #include "invoices/RacunNumbering.h"
 
 using invtest::IssuingFixture;
@@ -214,4 +215,34 @@ TEST_F (DocumentIssuing, AFaultAtAnyWriteLeavesEverythingAsItWasAndTheIssueThenS
     EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "61");
     EXPECT_EQ (value ("SELECT count(*) FROM glavna WHERE opravilo=14"), "1");
     EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1"), "18.0");
+}
+
+TEST_F (DocumentIssuing, AFractionalCountOfPiecesStopsTheIssueBeforeAnythingIsWritten)
+{
+    // 2,5 crates would book 2 out of stock unsaid; a service line takes its fraction as it is.
+    storeDraft (1, 0, 5, 1);
+    storeGoods (1, "2.5");
+    storeLine (1, "1", "10");
+    const auto before = tables();
+    const auto out = issue (1);
+    EXPECT_FALSE (out.ok);
+    EXPECT_EQ (out.error, DocumentStock::kFractionalCount);
+    EXPECT_EQ (tables(), before);
+
+    exec ("UPDATE postavka SET kolicina=2 WHERE racun=1 AND tip=2");
+    exec ("UPDATE postavka SET kolicina=2.5 WHERE racun=1 AND tip=5");
+    ASSERT_TRUE (issue (1).ok);
+    EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1"), "18.0");
+}
+
+TEST_F (DocumentIssuing, APaymentRefusedAfterTheIssueSaysWhy)
+{
+    // Nothing to pay on a cash invoice of a free sample: the issue stays, the payment is refused,
+    // and the outcome names the reason for the window to show.
+    storeDraft (1, 0, 2, 1);
+    storeLine (1, "1", "0");
+    const auto out = issue (1, [] (IssueRequest& r) { r.paid = true; });
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_TRUE (out.paymentRefused);
+    EXPECT_EQ (out.paymentRefusal, TRANS ("Znesek za placilo ni podan"));
 }

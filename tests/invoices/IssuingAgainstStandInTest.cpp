@@ -50,7 +50,7 @@ protected:
                       + juce::String (id) + ",5,1,0,'S','Storitev',1,'kos',10,0,7)");
         SQLtoXml list;
         IssueRequest r;
-        if (auto tree = list.sqlFetch (juce::String (racunRecordSelect) + " WHERE r.id=" + juce::String (id)))
+        if (auto tree = list.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
             r.record = RacunRecord::fromRow (*tree->getChildByName ("DATA")->getFirstChildElement());
         r.label = r.record.oznaka;
         r.fiscal = true;

@@ -1,8 +1,14 @@
 // Issuing cut off by a killed process, and two processes issuing into one number group at once:
 // after a restart every document is wholly issued or wholly new, a group's numbers run from 1
 // without gaps or twins, the stock is the start less the issued lines, and every issued document
-// has exactly one journal entry.
+// has exactly one journal entry. Then two processes living random lives of the same documents
+// (save, issue, pay, correct, cancel, abandon), killed at random points: after each restart no
+// number is taken twice, nothing is both cancelled and booked, payments are whole, stock adds up.
 #include "IssuingFixture.h"
+
+#include "invoices/DocumentCorrection.h"
+#include "invoices/RacunNumbering.h"
+#include "invoices/RacunPayment.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 
 extern char** environ;
 
@@ -20,6 +27,10 @@ namespace
 {
 constexpr const char* kDbVariable = "VINDORO_ISSUE_TEST_DB";
 constexpr const char* kIdsVariable = "VINDORO_ISSUE_TEST_IDS";
+constexpr const char* kSeedVariable = "VINDORO_ISSUE_TEST_SEED";
+constexpr const char* kIssuingChild = "IssuingCrashChild.DISABLED_ChildIssuesTheNamedDrafts";
+constexpr const char* kLivesChild = "IssuingCrashChild.DISABLED_ChildLivesRandomLivesOfTheNamedDocuments";
+constexpr int kSequencesPerChild = 15;
 
 /** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
     child has come (every statement, transaction end and exchange step logs). */
@@ -39,7 +50,7 @@ void issueDrafts (const juce::StringArray& ids)
         const int id = text.getIntValue();
         SQLtoXml list;
         IssueRequest r;
-        if (auto tree = list.sqlFetch (juce::String (racunRecordSelect) + " WHERE r.id=" + text))
+        if (auto tree = list.sqlFetch (racunRecordSelectWithStamp ("r.id=" + text)))
             if (auto* row = tree->getChildByName ("DATA")->getFirstChildElement())
                 r.record = RacunRecord::fromRow (*row);
         if (r.record.status != 10)
@@ -63,14 +74,133 @@ void issueDrafts (const juce::StringArray& ids)
     }
 }
 
+/** The document as a window loads it: its record with the stamp, its lines on `list`. */
+RacunRecord loadDocument (int id, SQLtoXml& list)
+{
+    RacunRecord record;
+    if (auto tree = list.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
+        if (auto* row = tree->getChildByName ("DATA")->getFirstChildElement())
+            record = RacunRecord::fromRow (*row);
+    list.sqlQuery (documentItemQuery() + juce::String (id));
+    return record;
+}
+
+/** Issues (or finishes the correction of) what the window shows; a verified one is confirmed
+    after the commit, or left waiting when the exchange fails. */
+bool issueShown (const RacunRecord& record, bool correcting, int cancels = 0, SQLtoXml* rows = nullptr)
+{
+    SQLtoXml lines;
+    if (rows == nullptr)
+        lines.sqlQuery (documentItemQuery() + juce::String (record.id));
+    IssueRequest r;
+    r.record = record;
+    r.label = record.oznaka;
+    r.reference = record.sklic;
+    r.correctMode = correcting;
+    r.fiscal = record.nacinplacilafurs;
+    r.izvorniId = r.cancels = cancels;
+    auto out = issueDocument (r, rows != nullptr ? *rows : lines);
+    if (out.ok && out.message != nullptr)
+    {
+        try
+        {
+            confirmIssued (*out.message, out.record.id);
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    return out.ok;
+}
+
+/** The window's cancellation of a verified invoice: a new counter document of its lines negated. */
+void cancelByCounterDocument (RacunRecord record, SQLtoXml& list)
+{
+    const int invoice = record.id;
+    record.id = record.glavna = 0;
+    record.status = 10;
+    record.tip = 2;
+    record.kopija = 0;
+    record.sklic = record.stamp = record.dobavnica = {};
+    record.popravek = 0;
+    record.zaporedna = getNextZaporedna (record, 2);
+    record.oznaka = makeRacunOznaka (record, true);
+    record.seznamplacil = record.datumplacila = record.opombaplacila = {};
+    record.placanavrednost = {};
+    DocumentCorrection::makeCounterRows (list);
+    issueShown (record, false, invoice, &list);
+}
+
+bool abandonShown (RacunRecord& record)
+{
+    SQLtoXml lines;
+    lines.sqlQuery (documentItemQuery() + juce::String (record.id));
+    return DocumentCorrection::abandonCorrection (record, lines, false).ok;
+}
+
+/** One thing a window or the invoice list does to document `id`, as a user would in any order;
+    refusals are part of the life. */
+void liveOnce (int id, std::mt19937& random)
+{
+    SQLtoXml list;
+    auto record = loadDocument (id, list);
+    if (record.id != id)
+        return;
+    const bool issued = record.glavna > 0 && record.status >= 30;
+    // A verified invoice is never corrected, only cancelled by a counter document (as the window does).
+    const bool verified = record.nacinplacilafurs && record.tip == 0;
+    switch (random() % 7)
+    {
+        case 0:
+            record.besedilo = "opomba " + juce::String ((int) (random() % 1000));
+            saveDocument (record, list, false);
+            break;
+        case 1:
+            if (record.status == 10)
+                issueShown (record, false);
+            break;
+        case 2: RacunPlacaj::placajRacun (id); break;
+        case 3:
+            if (issued && ! verified && DocumentCorrection::beginCorrection (record, list, false).ok)
+                issueShown (record, true);
+            break;
+        case 4:
+            if (issued && ! verified && DocumentCorrection::beginCorrection (record, list, false).ok)
+                abandonShown (record);
+            break;
+        case 5:
+            if (verified && issued)
+                cancelByCounterDocument (record, list);
+            else
+                DocumentCorrection::cancel (record, list);
+            break;
+        default:
+            // A correction left by a window (or a program) that went away is taken over and ended;
+            // or one is begun and left so.
+            if (record.popravek != 0 && DocumentCorrection::resumeCorrection (record, list).ok)
+            {
+                if (random() % 2 == 0)
+                    issueShown (record, true);
+                else
+                    abandonShown (record);
+            }
+            else if (issued && ! verified)
+                DocumentCorrection::beginCorrection (record, list, false);
+            break;
+    }
+}
+
 /** This test program run again as a child that issues drafts on the named file. */
 class IssuingChild
 {
 public:
-    IssuingChild (const juce::File& database, const juce::String& ids, bool quiet)
+    IssuingChild (const juce::File& database, const juce::String& ids, bool quiet, const char* test = kIssuingChild,
+                  unsigned seed = 0)
     {
         setenv (kDbVariable, database.getFullPathName().toRawUTF8(), 1);
         setenv (kIdsVariable, ids.toRawUTF8(), 1);
+        setenv (kSeedVariable, juce::String (seed).toRawUTF8(), 1);
+        const auto filter = "--gtest_filter=" + juce::String (test);
         int fds[2];
         if (pipe (fds) != 0)
             return;
@@ -83,8 +213,7 @@ public:
         posix_spawn_file_actions_addclose (&actions, fds[0]);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests",
-                               "--gtest_filter=IssuingCrashChild.DISABLED_ChildIssuesTheNamedDrafts", nullptr };
+        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.toRawUTF8(), nullptr };
         if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
@@ -190,6 +319,70 @@ protected:
         EXPECT_EQ (value ("PRAGMA integrity_check"), "ok");
         return issued;
     }
+
+    /** After a restart of the random lives: every correction left is taken over and abandoned as
+        the user would, then each document is whole. New (10): nothing booked. Cancelled (26):
+        booked and taken back, nothing left out of stock. Issued (30, 60): its two crates out of
+        stock once, its number its own. Paid: nothing or the whole amount due, and the status says
+        which. */
+    void checkLives()
+    {
+        const auto all = vtest::rowsOf (db.file(), "SELECT id FROM racun ORDER BY id");
+        for (auto& text : all)
+        {
+            SQLtoXml list;
+            auto record = loadDocument (text.getIntValue(), list);
+            if (record.popravek != 0)
+            {
+                ASSERT_TRUE (DocumentCorrection::resumeCorrection (record, list).ok) << text;
+                ASSERT_TRUE (abandonShown (record)) << text;
+            }
+        }
+        int outOfStock = 0;
+        juce::StringArray numbers;
+        for (auto& where : all)
+        {
+            SCOPED_TRACE ("document " + where);
+            const auto row = vtest::rowsOf (db.file(), "SELECT status,IFNULL(glavna,0),popravek,placanavrednost,zaporedna,tip,"
+                                                       "IFNULL(izvorni,0) FROM racun WHERE id=" + where)
+                                 .joinIntoString ("");
+            const auto fields = juce::StringArray::fromTokens (row, "|", "");
+            ASSERT_EQ (fields.size(), 7) << row;
+            const int status = fields[0].getIntValue();
+            const int glavna = fields[1].getIntValue();
+            const int tip = fields[5].getIntValue();
+            const auto moves = value ("SELECT COUNT(*) FROM prenos WHERE glavna=" + juce::String (glavna)).getIntValue();
+            const auto paid = vindoro::Amount::fromColumn (fields[3]).value_or (vindoro::Amount());
+            EXPECT_EQ (fields[2], "0");
+            if (status == 10)
+            {
+                EXPECT_EQ (glavna, 0);
+                EXPECT_TRUE (paid.isZero());
+                continue;
+            }
+            EXPECT_GT (glavna, 0);
+            EXPECT_EQ (value ("SELECT COUNT(*) FROM glavna WHERE id=" + juce::String (glavna)), "1");
+            numbers.add (fields[4]);
+            EXPECT_TRUE (paid.isZero() || paid.toSql() == "12.20") << paid.toSql();
+            if (status == 26)
+            {
+                EXPECT_EQ (moves, 0);
+                continue;
+            }
+            EXPECT_TRUE (status == 30 || status == 40 || status == 41 || status == 60 || status == 61) << status;
+            EXPECT_EQ (status >= 60, ! paid.isZero());
+            EXPECT_EQ (moves, 1);
+            outOfStock += tip == 2 ? -2 : 2;
+            // An invoice is answered by one counter document at most.
+            if (tip == 0)
+                EXPECT_LE (value ("SELECT COUNT(*) FROM racun WHERE status>=20 AND izvorni=" + where).getIntValue(), 1);
+        }
+        juce::StringArray distinct (numbers);
+        distinct.removeDuplicates (false);
+        EXPECT_EQ (distinct.size(), numbers.size()) << numbers.joinIntoString (",");
+        EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1").getDoubleValue(), 1000.0 - outOfStock);
+        EXPECT_EQ (value ("PRAGMA integrity_check"), "ok");
+    }
 };
 } // namespace
 
@@ -213,6 +406,38 @@ TEST (IssuingCrashChild, DISABLED_ChildIssuesTheNamedDrafts)
     invtest::ScriptedFiscal fiscal;
     Marks marks;
     issueDrafts (juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", ""));
+    setPodjetjeRecord (nullptr);
+}
+
+// Run only as the child of the random lives below: sequences of operations on the named documents.
+TEST (IssuingCrashChild, DISABLED_ChildLivesRandomLivesOfTheNamedDocuments)
+{
+    const char* database = std::getenv (kDbVariable);
+    const char* ids = std::getenv (kIdsVariable);
+    const char* seed = std::getenv (kSeedVariable);
+    ASSERT_TRUE (database != nullptr && ids != nullptr && seed != nullptr);
+    vtest::TestSettings settings;
+    auto& user = settings.user();
+    user.setValue ("dbfilename", juce::String::fromUTF8 (database));
+    user.setValue ("oznakapp.id", 1);
+    user.setValue ("blagajnaid", 1);
+    user.setValue ("blagajna", "B2");
+    StrankaRecord company;
+    company.id = 1;
+    company.tipdavka = true;
+    company.davcna = "SI12345678";
+    setPodjetjeRecord (&company);
+    invtest::ScriptedFiscal fiscal;
+    const auto documents = juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", "");
+    std::mt19937 random ((unsigned) juce::String::fromUTF8 (seed).getLargeIntValue());
+    Marks marks;
+    for (int sequence = 0; sequence < kSequencesPerChild; ++sequence)
+    {
+        // A sequence: a few operations on one document, as one user's session with it.
+        const int id = documents[(int) (random() % (unsigned) documents.size())].getIntValue();
+        for (int step = 1 + (int) (random() % 6); step > 0; --step)
+            liveOnce (id, random);
+    }
     setPodjetjeRecord (nullptr);
 }
 
@@ -257,6 +482,49 @@ TEST_F (IssuingCrash, AProcessKilledAtAnyStepLeavesEachDocumentWholeAndTheRestar
         if (HasFailure())
             break;
     }
+}
+
+TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocumentWhole)
+{
+    exec ("UPDATE hramba SET stevilo=1000 WHERE id=1");
+    // Ten rounds of two children of fifteen sequences each, some three hundred sequences, about
+    // half of the children killed on the way; more rounds with VINDORO_LIFE_ROUNDS by hand.
+    const int rounds = juce::jmax (1, juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue() > 0
+                                          ? juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue()
+                                          : 10);
+    std::mt19937 random (20261212u);
+    juce::StringArray ids;
+    int kills = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        // Three new drafts join each round; the lives run over every document so far.
+        for (int k = 0; k < 3; ++k)
+        {
+            const int id = value ("SELECT IFNULL(MAX(id),0)+1 FROM racun").getIntValue();
+            storeDraft (id, 0, k == 0 ? 2 : 5, 1);
+            storeGoods (id, "2");
+            ids.add (juce::String (id));
+        }
+        SqlitetoXml::disconnect();
+        {
+            IssuingChild first (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
+            IssuingChild second (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
+            ASSERT_TRUE (first.started() && second.started());
+            // A child makes some forty marks a sequence: killed within twice its run.
+            const auto range = (unsigned) (80 * kSequencesPerChild);
+            kills += first.killAfter (1 + (int) (random() % range)) ? 1 : 0;
+            kills += second.killAfter (1 + (int) (random() % range)) ? 1 : 0;
+        }
+        juce::File (db.file().getFullPathName() + "-journal").deleteFile();
+        checkLives();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT (kills, 0);
+    // The lives went everywhere a document goes.
+    for (auto* state : { "status=26", "status>=60", "tip=2 AND status>=30", "besedilo LIKE 'opomba%'" })
+        EXPECT_GT (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue(), 0) << state;
 }
 
 TEST_F (IssuingCrash, TwoProcessesIssuingIntoOneGroupTakeEveryNumberOnce)

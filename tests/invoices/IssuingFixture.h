@@ -134,7 +134,7 @@ protected:
     {
         SQLtoXml q;
         IssueRequest r;
-        if (auto tree = q.sqlFetch (juce::String (racunRecordSelect) + " WHERE r.id=" + juce::String (id)))
+        if (auto tree = q.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
             if (auto* row = tree->getChildByName ("DATA")->getFirstChildElement())
                 r.record = RacunRecord::fromRow (*row);
         r.label = r.record.oznaka;

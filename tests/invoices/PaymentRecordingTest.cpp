@@ -220,6 +220,7 @@ TEST_F (PaymentRecording, PayingInFullAfterIssueIsSilentWhenRefused)
     const auto again = RacunPlacaj::placajRacun (1);
     EXPECT_FALSE (again.ok);
     EXPECT_EQ (again.error, "");
+    EXPECT_EQ (again.refusal, TRANS ("Racun ze placan"));   // for the issuing that must say why
     const auto missing = RacunPlacaj::placajRacun (77);
     EXPECT_FALSE (missing.ok);
     EXPECT_EQ (missing.error, TRANS ("ni racuna s tem id") + " '77'");

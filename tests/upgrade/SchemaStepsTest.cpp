@@ -325,3 +325,15 @@ TEST (SchemaSteps37to38, IssuedInvoicesBecomeUniqueByTheirLabelAndTwinsAreKeptAn
         }
     }
 }
+
+TEST (SchemaSteps37to40, StoredDocumentsAreInNoCorrectionAndCancelNothing)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 37, run);
+    ASSERT_TRUE (db.exec ("INSERT INTO racun(id,tip,leto,zaporedna,status) VALUES (1,0,2024,1,30),(2,2,2024,2,40)"));
+    runSteps (37, 40, run);
+    EXPECT_EQ (db.version(), 40);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,popravek,IFNULL(izvorni,'-') FROM racun ORDER BY id"), sa ({ "1|0|-", "2|0|-" }));
+}

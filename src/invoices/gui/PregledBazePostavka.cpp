@@ -321,6 +321,13 @@ juce::Component* PregledBazePostavka::refreshComponentForCell (int row, int colu
     return nullptr;
 }
 
+juce::String PregledBazePostavka::whyCellValueRefused (const juce::XmlElement& row, const juce::String& column, const juce::String& stored)
+{
+    if (column == "Kolicina" && DocumentStock::isFractionalCount (row, stored))
+        return DocumentStock::kFractionalCount;
+    return {};
+}
+
 void PregledBazePostavka::cellClicked (int row, int columnId, const juce::MouseEvent& event)
 {
     vlog ("PregledBazePostavka::cellClicked", "row " + juce::String (row) + " clicked "

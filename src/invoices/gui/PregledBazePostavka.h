@@ -33,6 +33,8 @@ public:
     // PregledBaze
     void updateTableContent() override;
     bool deleteAction() override;
+    /** A goods line holds a whole count of pieces: a typed fraction is refused at the line. */
+    juce::String whyCellValueRefused (const juce::XmlElement& row, const juce::String& column, const juce::String& stored) override;
     // Stock booking against journal entry `glavna` (see DocumentStock); each runs as a savepoint of
     // the caller's transaction and answers false, with nothing of it kept, at a refused movement.
     virtual bool vrniZaloge (int glavna);

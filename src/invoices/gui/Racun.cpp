@@ -9,6 +9,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
 #include "invoices/DocumentCodeTables.h"
+#include "invoices/DocumentCorrection.h"
 #include "invoices/DocumentSaving.h"
 #include "invoices/ItemVat.h"
 #include "invoices/RacunNumbering.h"
@@ -480,6 +481,18 @@ void Racun::reloadRacun (int racunId)
     resized();
     setEditInsert (windowKind != kStoredDocument || (editable && racun.status < kIssuedStatus));
     refreshTitle = true;
+}
+
+void Racun::reloadAfterChange (const juce::String& key)
+{
+    vindoro::vlog ("Racun::reloadAfterChange", "racun " + juce::String (racun.id) + ": " + key);
+    if (key == changedMeanwhile::kGone || racun.id < 1)
+        return;
+    correctMode = false;
+    // As a stored document, whatever kind the window was opened with: a new window would copy it.
+    windowKind = kStoredDocument;
+    reloadRacun (racun.id);
+    repaint();
 }
 
 void Racun::renumber (bool withLabel)
@@ -1035,32 +1048,20 @@ bool Racun::cancelAction()
         shown = std::make_unique<juce::XmlElement> (*rows);
     postavke->reloadItems();
 
-    bool booked = false;
+    const auto outcome = DocumentCorrection::abandonCorrection (racun, *postavke, jeTerjatevObveznost (racun.id));
+    if (! outcome.ok)
     {
-        DbTransaction booking;
-        if (booking.isActive())
+        if (outcome.error == DocumentCorrection::kNotInCorrection)
         {
-            if (jeTerjatevObveznost (racun.id))
-                booked = true;
-            else
-                switch (racun.tip)
-                {
-                    case 0: case 6: case 12: booked = postavke->razknjiziZaloge (racun.glavna); break;
-                    case 2: case 10: booked = postavke->vknjiziZaloge (racun.glavna); break;
-                    case 1: booked = true; break;
-                    default: booked = false; break;
-                }
-            booked = booked && ! booking.hasFailed() && booking.commit();
-            if (! booked)
-                booking.rollback();
+            // Finished or taken over elsewhere: nothing of this window's correction is left to undo.
+            reloadAfterChange (outcome.error);
+            setErrorMessage (TRANS (outcome.error));
+            return false;
         }
-    }
-    if (! booked)
-    {
         if (shown != nullptr)
             postavke->attach (std::move (shown));
         postavke->updateTableContent();
-        setErrorMessage (TRANS ("Napaka pri vnosu racuna"));
+        setErrorMessage (TRANS (outcome.error));
         return false;
     }
     setDoneFlag (true);
@@ -1071,7 +1072,8 @@ bool Racun::cancelAction()
 
 std::unique_ptr<juce::XmlElement> Racun::selectRacun (const juce::String& condition)
 {
-    const juce::String sql = juce::String (racunRecordSelect) + " WHERE " + condition;
+    // With the row's stamp: what the window later writes over must still be what it loaded.
+    const juce::String sql = racunRecordSelectWithStamp (condition);
     if (postavke != nullptr)
         return postavke->sqlFetch (sql);
     SQLtoXml own;
@@ -1166,8 +1168,16 @@ bool Racun::saveAction()
         return false;
     };
 
-    if (! saveDocument (record, *postavke, jeTerjatevObveznost (racun.id)))
-        return failed();
+    juce::String refusal;
+    if (! saveDocument (record, *postavke, jeTerjatevObveznost (racun.id), false, &refusal))
+    {
+        if (! changedMeanwhile::isChangeKey (refusal))
+            return failed();
+        rowsBefore.restore (postavke->getData());
+        reloadAfterChange (refusal);
+        setErrorMessage (TRANS (refusal));
+        return false;
+    }
 
     racun = record;
     zaporednaValue = racun.zaporedna;

@@ -82,6 +82,9 @@ public:
     /** Loads the document into the window: kind 14 shows the stored one (read-only once issued),
         any other kind makes a new document of that kind, a copy of the stored one when there is one. */
     virtual void reloadRacun (int racunId);
+    /** Another window or workstation changed the shown document meanwhile (`key` names what, see
+        changedMeanwhile): the window leaves any correction and shows the document as stored. */
+    void reloadAfterChange (const juce::String& key);
     /** With a query object, loads the document's buyer and recipient; with null, takes the parties
         just picked into the document (discount, due date, VAT and recipient follow the buyer). */
     virtual void reloadStranke (SQLtoXml* db);
@@ -237,6 +240,7 @@ public:
     int windowKind = 0;
     RacunRecord racun;
     int izvorniId = 0;
+    int cancelsId = 0;   // while a counter document is issued: the document it cancels
     StrankaRecord kupec, prejemnik;
     /** A VAT kind the rate table lacks was warned about already (once per window). */
     bool missingVatKindWarned = false;

@@ -35,6 +35,23 @@ void Racun::correctInvoice()
 {
     vlog (kClicked, juce::String::formatted ("nacin placila %d", racun.nacinplacila));
     const bool claim = jeTerjatevObveznost (racun.id);
+    if (racun.popravek != 0 && ! correctMode)
+    {
+        // A correction begun and never finished (the program stopped, or another window left it):
+        // its stock is already taken back, so it is taken over here, not begun again.
+        if (askYesNoCancel (vindoro::kIconWarning, TRANS ("okno correct racun"), TRANS ("zelis nadaljevati popravek?"), this) != 1)
+            return;
+        const auto outcome = DocumentCorrection::resumeCorrection (racun, *postavke);
+        if (! outcome.ok)
+        {
+            tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+            return reloadAfterChange (outcome.error);
+        }
+        correctMode = true;
+        setEditInsert (true);
+        vlog (kClicked, kActionsDone);
+        return;
+    }
     if (! claim && (racun.tip == 0 || racun.tip == 2) && (racun.nacinplacilafurs || racun.status < 30))
         return tell (vindoro::kIconInformation, "FURS correct", this);
     if (! periodOpenForCorrection())
@@ -51,7 +68,12 @@ void Racun::correctInvoice()
     }
     const auto outcome = DocumentCorrection::beginCorrection (racun, *postavke, claim);
     if (! outcome.ok)
-        return tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+    {
+        tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+        if (outcome.error != DocumentCorrection::kStockRefused)
+            reloadAfterChange (outcome.error);
+        return;
+    }
     correctMode = true;
     setEditInsert (true);
     vlog (kClicked, kActionsDone);
@@ -98,6 +120,8 @@ bool Racun::stornirajRacun()
         {
             if (outcome.error != "storniranje glavne knjige problem")
                 tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+            if (outcome.error != DocumentCorrection::kStockRefused)
+                reloadAfterChange (outcome.error);
             return false;
         }
         statusValue = racun.status;
@@ -135,7 +159,9 @@ bool Racun::stornirajRacun()
     refreshTitle = true;
     repaint();
     editable = true;
+    cancelsId = invoiceId;
     const bool issued = okAction();
+    cancelsId = 0;
     editable = false;
     postavke->setEditable (false);
 

@@ -12,6 +12,7 @@
 #include "fiscal/gui/QRPlot.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/DocumentIssuing.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/StoredDocumentTotals.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "ledger/Glavna.h"
@@ -96,8 +97,12 @@ bool Racun::davcno_preveri (bool reference)
     }
     fiscalInvoice.reset();
     juce::String failure;
-    auto built = buildFiscalMessage (fiscalInputFor (racun.id, issueTime.time.toMilliseconds(), ddvVrstice, finalValue.toString(),
-                                                     vsotaPopustValue.toString(), besediloValue.toString(), referenceRow),
+    // The amounts of the stored document's exact totals, as its page prints them: the window's
+    // fields hold doubles, whose text of a million is no amount.
+    const auto totals = vindoro::storedRacunTotals (*db, racun.id);
+    auto built = buildFiscalMessage (fiscalInputFor (racun.id, issueTime.time.toMilliseconds(), ddvVrstice,
+                                                     vindoro::finalAmount (totals).toSql(), totals.vsotaPopust.toSql(),
+                                                     besediloValue.toString(), referenceRow),
                                      postavke, failure);
     if (built == nullptr)
     {
@@ -246,8 +251,7 @@ bool Racun::okAction()
     request.correctMode = correctMode;
     request.fiscal = racun.nacinplacilafurs && getPodjetje().tipdavka;
     request.izvorniId = izvorniId;
-    request.finalText = finalValue.toString();
-    request.totalText = vsotaPopustValue.toString();
+    request.cancels = cancelsId;
     request.notes = besediloValue.toString();
     request.record.besedilo = besediloValue.toString();
 
@@ -264,6 +268,8 @@ bool Racun::okAction()
             showMessageOK (vindoro::kIconWarning, TRANS ("Error"), outcome.fiscalFailure, this);
             showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Izdaja NOT successful!"), this);
         }
+        if (changedMeanwhile::isChangeKey (outcome.error))
+            reloadAfterChange (outcome.error);
         return stopWith (outcome.error.toRawUTF8());
     }
 
@@ -312,7 +318,11 @@ bool Racun::okAction()
         }
     }
     if (outcome.paymentRefused)
+    {
+        // Issued, but left unpaid: the user is told why rather than shown an empty error.
         result = false;
+        setErrorMessage (TRANS ("Racun je izdan, placilo ni zabelezeno:") + " " + outcome.paymentRefusal);
+    }
     if (correctMode)
     {
         correctMode = false;

@@ -1,6 +1,6 @@
 #pragma once
-// The schema runner's progress window: walks the steps from the stored version up to 39.
-// Owned by start-up, which runs it modally when the stored version is below 39.
+// The schema runner's progress window: walks the steps from the stored version up to 40.
+// Owned by start-up, which runs it modally when the stored version is below 40.
 #include "upgrade/gui/UpgradeProgressThread.h"
 
 namespace vindoro

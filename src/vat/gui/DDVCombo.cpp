@@ -79,6 +79,7 @@ void DDVCombo::comboBoxChanged (juce::ComboBox*)
 
     element->setAttribute ("ddvid", ddvid);
     element->setAttribute ("DDV", getText());
+    element->setAttribute (kRateChosenByHand, 1);
     SQLtoXml::setModified (element);
     owner.updateTableContent();
 }

@@ -194,10 +194,12 @@ TEST_F (DocumentButtons, AbandoningACorrectionBooksTheStockAgainOrLeavesEverythi
     exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (1,1,12,0,5,1)");
     storeDocument (5, 0, 40, ",glavna", ",70");
     exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (5,3,12,1,'Z','Zaboj',2,'kos',4,0,7)");
+    exec ("UPDATE racun SET popravek=77 WHERE id=5");
 
     auto* w = open (5, 14);
     ASSERT_FALSE (w->editable);
-    // The correction began: its stock was put back and the window made editable.
+    // The correction began (stored with its token): its stock was put back and the window made editable.
+    ASSERT_EQ (w->racun.popravek, 77);
     w->correctMode = true;
     w->setEditInsert (true);
     auto& list = *w->postavke;
@@ -229,6 +231,7 @@ TEST_F (DocumentButtons, AbandoningACorrectionBooksTheStockAgainOrLeavesEverythi
     EXPECT_TRUE (w->doneFlag);
     EXPECT_EQ (vtest::valueOf (db.file(), "SELECT stevilo FROM hramba WHERE id=1"), "3.0");
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT glavna,hramba,smer,kolicina FROM prenos"), juce::StringArray ({ "70|1|2|2.0" }));
+    EXPECT_EQ (vtest::valueOf (db.file(), "SELECT popravek FROM racun WHERE id=5"), "0");
 }
 
 TEST_F (DocumentButtons, AbandoningACorrectionOfAQuotationOrAClaimBooksNothing)
@@ -236,6 +239,7 @@ TEST_F (DocumentButtons, AbandoningACorrectionOfAQuotationOrAClaimBooksNothing)
     exec ("INSERT INTO glavna(id,opravilo,datum,dt) VALUES (70,31,'2024-01-01','2024-01-01'),(71,33,'2024-01-01','2024-01-01')");
     storeDocument (5, 1, 40, ",glavna", ",70");
     storeDocument (6, 0, 40, ",glavna", ",71");
+    exec ("UPDATE racun SET popravek=77 WHERE id IN (5,6)");
     for (int id : { 5, 6 })
     {
         SCOPED_TRACE (id);

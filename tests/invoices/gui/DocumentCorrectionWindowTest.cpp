@@ -3,6 +3,7 @@
 // Cancel, their refusals and questions, the counter document of a verified cash invoice, the
 // correction ended by OK or by the window's Cancel, and what a failed step leaves.
 #include "frame/VindorWindow.h"
+#include "invoices/DocumentCorrection.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/VatClauses.h"
 #include "invoices/gui/DocumentFixture.h"
@@ -200,7 +201,8 @@ TEST_F (DocumentCorrectionWindow, AQuotationIsCorrectedWithoutTouchingStock)
     storeIssued (1, 1, kTransfer, 15);
     auto* w = open (1);
     ASSERT_FALSE (w->editable);
-    const auto before = tables();
+    const auto moves = [this] { return vtest::dumpTables (db.file(), { "postavka", "hramba", "prenos", "glavna", "fuinvoice" }); };
+    const auto before = moves();
     answers.then (1);
     tool (*w, 122);
     ASSERT_EQ (answers.asked.size(), 1u);
@@ -208,7 +210,11 @@ TEST_F (DocumentCorrectionWindow, AQuotationIsCorrectedWithoutTouchingStock)
     EXPECT_EQ (answers.asked[0].message, TRANS ("zelis correct predracun?"));
     EXPECT_TRUE (w->correctMode);
     EXPECT_TRUE (w->editable);
-    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (moves(), before);
+    // Begun and stored with the window's token, the status as it was.
+    EXPECT_EQ (stored ("SELECT popravek FROM racun WHERE id=1"), juce::String (w->racun.popravek));
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "30");
+    ASSERT_TRUE (w->cancelAction());
 
     // A No leaves it as it was.
     wtest::closeOpenWindows();
@@ -339,4 +345,53 @@ TEST_F (DocumentCorrectionWindow, AReceivedInvoiceIsCancelledByTakingItsGoodsOut
         EXPECT_EQ (tables(), before);
         EXPECT_FALSE (second->correctMode);
     }
+}
+
+TEST_F (DocumentCorrectionWindow, ACorrectionLeftByAStoppedProgramIsTakenOverAndEndedAfterTheRestart)
+{
+    store (1, 0, kTransfer);
+    auto* w = open (1);
+    issue (*w);
+    ASSERT_EQ (stock(), "15");
+    // The correction begins in one window, which is then never ended (as a stopped program leaves
+    // it): the stored state stays.
+    answers.asked.clear();
+    answers.then (1);
+    tool (*w, 122);
+    ASSERT_TRUE (w->correctMode);
+    ASSERT_EQ (stock(), "20");
+    const auto left = stored ("SELECT popravek FROM racun WHERE id=1");
+    ASSERT_NE (left, "0");
+
+    // Another window cannot cancel it (its stock is back already) ...
+    auto* again = open (1);
+    ASSERT_FALSE (again->correctMode);
+    answers.asked.clear();
+    answers.then (1);
+    tool (*again, 123);
+    EXPECT_EQ (stock(), "20");
+    EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "30");
+    ASSERT_FALSE (answers.asked.empty());
+    juce::StringArray told;
+    for (auto& q : answers.asked)
+        told.add (q.message);
+    EXPECT_TRUE (told.contains (TRANS (DocumentCorrection::kInCorrection))) << told.joinIntoString (" / ");
+
+    // ... but takes the correction over when asked, and abandoning it books the stock again.
+    answers.asked.clear();
+    answers.then (1);
+    tool (*again, 122);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis nadaljevati popravek?"));
+    ASSERT_TRUE (again->correctMode);
+    EXPECT_NE (stored ("SELECT popravek FROM racun WHERE id=1"), left);
+    EXPECT_EQ (stock(), "20");
+    // The first window no longer holds it: its Close books nothing.
+    EXPECT_FALSE (w->cancelAction());
+    EXPECT_EQ (w->errorMessage, TRANS (DocumentCorrection::kNotInCorrection));
+    EXPECT_FALSE (w->correctMode);
+    EXPECT_EQ (stock(), "20");
+    ASSERT_TRUE (again->cancelAction()) << again->errorMessage;
+    EXPECT_EQ (stock(), "15");
+    EXPECT_EQ (stored ("SELECT popravek FROM racun WHERE id=1"), "0");
 }

@@ -229,3 +229,34 @@ TEST_F (DocumentIssueWindow, TheFiscalStepsOnTheirOwn)
     EXPECT_FALSE (w->davcno_preveri (true));
     EXPECT_EQ (fiscal.built.size(), 3u);
 }
+
+TEST_F (DocumentIssueWindow, AnExemptCashInvoiceOfAMillionAndMoreReachesTheFiscalMessageToTheCent)
+{
+    // Two lines of 2 x price at the exemption rate: the totals the page prints, whatever the size.
+    struct Case
+    {
+        const char* price;
+        const char* amount;
+    };
+    const Case cases[] = { { "250000", "1000000.00" }, { "308641.97", "1234567.88" }, { "2.5", "10.00" } };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.amount);
+        ++id;
+        store (id, 0, 2);
+        storeLine (id, "S2", 12);
+        exec ("UPDATE postavka SET ddv=12,cena=" + juce::String (c.price) + " WHERE racun=" + juce::String (id));
+        fiscal.built.clear();
+        auto* w = open (id);
+        answers.then (1);   // Is paid? Yes
+        pressOk();
+        ASSERT_EQ (fiscal.built.size(), 1u);
+        EXPECT_EQ (fiscal.built[0].sellers[0].exemptVatTaxableAmount, c.amount);
+        EXPECT_EQ (fiscal.built[0].invoiceAmount, c.amount);
+        EXPECT_EQ (fiscal.built[0].paymentAmount, c.amount);
+        EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=" + juce::String (id)), "60");
+        juce::ignoreUnused (w);
+        wtest::closeOpenWindows();
+    }
+}

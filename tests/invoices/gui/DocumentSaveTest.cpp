@@ -2,7 +2,10 @@
 // number confirmed under the write lock, the lines' storage entries, and the stock check after.
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
+#include "invoices/DocumentIssuing.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/InvoiceFixture.h"
+#include "invoices/RacunPayment.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
 #include "support/ScriptedAnswerer.h"
@@ -337,4 +340,48 @@ TEST_F (DocumentSave, NoStorageEntryToBeHadLeavesTheLinesAndTheEntriesAlone)
     EXPECT_EQ (content->errorMessage, TRANS ("Napaka pri shranjevanju racuna"));
     EXPECT_EQ (tables(), before);
     EXPECT_EQ (content->racun.id, 0);
+}
+
+TEST_F (DocumentSave, TwoWindowsOnOneDocumentTheOneThatLoadedFirstIsRefusedAndShowsItAsStored)
+{
+    addGoods (12, 1, "2");
+    ASSERT_TRUE (content->saveAction()) << content->errorMessage;
+    const int id = content->racun.id;
+    content.reset();
+
+    Racun first (id, 14), second (id, 14);
+    first.setSize (1100, 700);
+    second.setSize (1100, 700);
+    ASSERT_TRUE (first.editable && second.editable);
+
+    // The second window saves new remarks; the first, still showing the old ones, is refused.
+    second.racun.besedilo = "iz drugega okna";
+    ASSERT_TRUE (second.saveAction()) << second.errorMessage;
+    first.racun.besedilo = "iz prvega okna";
+    EXPECT_FALSE (first.saveAction());
+    EXPECT_EQ (first.errorMessage, TRANS (changedMeanwhile::kChanged));
+    EXPECT_EQ (stored ("SELECT besedilo FROM racun WHERE id=" + juce::String (id)), "iz drugega okna");
+    EXPECT_EQ (first.racun.besedilo, "iz drugega okna");   // shown as stored
+    first.racun.besedilo = "zdaj iz prvega";
+    ASSERT_TRUE (first.saveAction()) << first.errorMessage;
+
+    // Another workstation issues and pays it: the second window's save would have made it a draft
+    // again; it is refused, names the issue, and shows the document issued, paid and read-only.
+    {
+        SQLtoXml list;
+        IssueRequest request;
+        if (auto tree = list.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
+            request.record = RacunRecord::fromRow (*tree->getChildByName ("DATA")->getFirstChildElement());
+        request.label = request.record.oznaka;
+        list.sqlQuery (documentItemQuery() + juce::String (id));
+        ASSERT_TRUE (issueDocument (request, list).ok);
+        ASSERT_TRUE (RacunPlacaj::placajRacun (id).ok);
+    }
+    const auto issued = tables();
+    second.racun.besedilo = "staro";
+    EXPECT_FALSE (second.saveAction());
+    EXPECT_EQ (second.errorMessage, TRANS (changedMeanwhile::kIssued));
+    EXPECT_EQ (tables(), issued);
+    EXPECT_EQ (second.racun.status, 60);
+    EXPECT_FALSE (second.editable);
 }

@@ -4,6 +4,7 @@
 // rate the seller and buyer call for.
 #include "invoices/VatClauses.h"
 #include "invoices/gui/DocumentFixture.h"
+#include "vat/gui/DDVCombo.h"
 
 using namespace invtest;
 
@@ -126,4 +127,33 @@ TEST_F (DocumentVatByBuyer, WithoutAnEuRateTheLinesLoseTheirVatAndTheWindowSaysS
     // A buyer at home cannot bring back a rate the lines never got: one must be chosen in the cell.
     w->setStrankaIDN (party (kHomeBuyer), 1);
     EXPECT_EQ (lineRates (*w->postavke), rates (-1, -1) + ",S3:-1");
+}
+
+TEST_F (DocumentVatByBuyer, ARateTheUserChoseForALineStaysWhenTheLinesFollowTheBuyer)
+{
+    constexpr int kExemptRate = 12;   // "Oprostitve", kind 7
+    auto w = withLines (0);
+    w->setStrankaIDN (party (kHomeBuyer), 1);
+    wtest::pump();
+    auto& list = *w->postavke;
+
+    // The user picks the exemption rate for the second line in its rate cell.
+    std::unique_ptr<juce::Component> cell (list.refreshComponentForCell (1, list.getColumnIdForAttributeName ("DDV"), false, nullptr));
+    auto* combo = dynamic_cast<DDVCombo*> (cell.get());
+    ASSERT_NE (combo, nullptr);
+    combo->setSelectedId (kExemptRate + 1, juce::sendNotificationSync);
+    ASSERT_EQ (lineRates (list), rates (kGeneralRate, kExemptRate));
+    cell.reset();
+
+    // A service added by its button, and the buyer picked again: the chosen rate stays; the
+    // line at its article's own rate follows the buyer as before.
+    w->itemButtons[w->buttonCodes.indexOf (5)]->triggerClick();
+    wtest::pump();
+    w->setStrankaIDN (party (kHomeBuyer), 1);
+    wtest::pump();
+    ASSERT_EQ (list.getNumRows(), 3);
+    EXPECT_EQ (lineRates (list).upToLastOccurrenceOf (",", false, false), rates (kGeneralRate, kExemptRate));
+    w->setStrankaIDN (party (kEuPayer), 1);
+    wtest::pump();
+    EXPECT_TRUE (lineRates (list).startsWith (rates (kEuRate, kExemptRate))) << lineRates (list);
 }

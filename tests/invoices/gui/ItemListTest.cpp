@@ -2,6 +2,7 @@
 // the quantity sign of corrective documents, counting and the VAT check, which cell gets which
 // editor, the rows added from a storage entry or by hand with their texts, copying another
 // document's items, the delete marks, and that a deleted line never comes back by itself.
+#include "invoices/DocumentStock.h"
 #include "invoices/InvoiceFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
@@ -473,5 +474,42 @@ TEST_F (ItemList, ALineShortOfStockIsRedOnlyWhileTheListIsEditable)
 
         PregledBazePostavka::clearNizaloge (row);
         EXPECT_TRUE (PregledBazePostavka::isZalogaOk (row));
+    }
+}
+
+TEST_F (ItemList, AFractionalCountOfPiecesIsRefusedAtTheLine)
+{
+    PregledBazePostavka list (nullptr, true);
+    struct Case
+    {
+        int atip;
+        const char* typed;
+        bool stored;
+    };
+    // Goods (2) and goods of a bill of materials (3) are kept in whole pieces; a service (5) and
+    // bulk wine in litres (4) take the fraction as typed.
+    const Case cases[] = { { 2, "2,5", false }, { 3, "0,25", false }, { 2, "3", true },
+                           { 5, "2,5", true },  { 4, "2,5", true } };
+    vtest::ScriptedAnswerer answers;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.atip) + " " + c.typed);
+        ASSERT_TRUE (list.insertAction (c.atip, "A", "Artikel"));
+        const int row = list.getNumRows() - 1;
+        list.rowAt (row)->setAttribute ("Kolicina", "1.0");
+        answers.asked.clear();
+        EXPECT_EQ (list.commitCellEdit (row, list.getColumnIdForAttributeName ("Kolicina"), c.typed), c.stored);
+        const auto quantity = vindoro::Quantity::fromColumn (*list.rowAt (row), "Kolicina");
+        if (c.stored)
+        {
+            EXPECT_EQ (quantity, *vindoro::Quantity::fromTypedText (c.typed));
+            EXPECT_TRUE (answers.asked.empty());
+        }
+        else
+        {
+            EXPECT_EQ (quantity, vindoro::Quantity::fromUnits (1));
+            ASSERT_EQ (answers.asked.size(), 1u);
+            EXPECT_EQ (answers.asked[0].message, TRANS (DocumentStock::kFractionalCount));
+        }
     }
 }
