@@ -45,6 +45,10 @@ TEST_F (DocumentVatByBuyer, TheLinesAndTheClauseFollowEachBuyerInTurn)
 {
     const auto eu = vindoro::clauseText (vindoro::kClauseEuSupply);
     const auto exports = vindoro::clauseText (vindoro::kClauseExport);
+    // The shipped texts: an EU supply is exempt under Article 46, an export under Article 52; the
+    // small taxpayer's clause (Article 94) is no supply clause.
+    EXPECT_EQ (eu, juce::String::fromUTF8 ("Oproščeno plačila DDV na podlagi 1. točke 46. člena ZDDV-1."));
+    EXPECT_EQ (exports, juce::String::fromUTF8 ("Oproščeno plačila DDV na podlagi 1. točke 1. odstavka 52. člena ZDDV-1."));
     auto w = withLines (0);
     struct Step { int buyer; juce::String rates; juce::String notes; };
     const Step steps[] = {
