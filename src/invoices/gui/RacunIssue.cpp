@@ -131,11 +131,12 @@ bool Racun::davcno_potrdi()
         std::cout << "Caught exception" << std::endl;
         const auto text = myexceptions::myException::translateMessage (e.what()).trim();
         vlog (method, text);
-        fiscalQrImage.reset();
+        // The issued invoice is valid with its protective code: its QR code stays, and it waits for
+        // the EOR, to be sent again from the invoice list.
         fiscalInvoice.reset();
         repaint();
         showMessageOK (vindoro::kIconWarning, TRANS ("Error"), text, this);
-        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Fiscalisation NOT successful!"), this);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racun caka potrditev FURS"), this);
         return false;
     }
     setErrorMessage ("EOR = " + eor);
@@ -302,8 +303,10 @@ bool Racun::okAction()
     {
         if (! davcno_potrdi())
         {
-            setErrorMessage (TRANS ("Napaka pri podpisovanju racuna"));
-            result = false;
+            // Still printed: the page carries its ZOI and an empty EOR, as the receipt does.
+            setErrorMessage (TRANS ("Racun caka potrditev FURS"));
+            racun.status = (int) postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id));
+            statusValue = racun.status;
         }
         else
         {
