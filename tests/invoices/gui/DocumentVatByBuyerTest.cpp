@@ -131,3 +131,26 @@ TEST_F (DocumentVatByBuyer, WithoutAnEuRateTheLinesLoseTheirVatAndTheWindowSaysS
     w->setStrankaIDN (party (kHomeBuyer), 1);
     EXPECT_EQ (lineRates (*w->postavke), rates (-1, -1) + ",S3:-1");
 }
+
+// The VAT row's hint names how this document rounds its VAT: an issued document keeps the method it
+// was made with, a new one takes the setting's.
+TEST_F (DocumentVatByBuyer, TheVatRowSaysHowTheDocumentRoundsItsVat)
+{
+    auto hintOf = [] (Racun& w)
+    {
+        auto* row = wtest::findChild<juce::PropertyComponent> (w, [] (juce::PropertyComponent& c) { return c.getComponentID() == "Vat"; });
+        return row != nullptr ? row->getTooltip() : juce::String ("no VAT row");
+    };
+    db.settings().user().setValue ("metoda_obracuna", 1);
+    storeDocument (1, 0, 30, ",metoda", ",2");
+    storeLine (1, "S", kGeneralRate);
+    Racun issued (1, 14);   // a stored document, as the invoice list opens it
+    wtest::pump();
+    EXPECT_EQ (issued.racun.metoda, 2);
+    EXPECT_EQ (hintOf (issued), TRANS ("metoda_hint_2"));
+
+    Racun fresh (0, 0);
+    wtest::pump();
+    EXPECT_EQ (hintOf (fresh), TRANS ("metoda_hint_1"));
+    EXPECT_NE (TRANS ("metoda_hint_1"), "metoda_hint_1") << "the shipped language names the method";
+}
