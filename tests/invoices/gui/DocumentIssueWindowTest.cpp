@@ -151,12 +151,17 @@ TEST_F (DocumentIssueWindow, AFailedExchangeLeavesTheInvoiceWaitingPrintedWithIt
 {
     fiscal.failConfirm = true;
     store (1, 0, 2);
+    // The message journal keeps why the exchange failed, as the real message writes it.
+    exec ("CREATE TRIGGER journal_reason AFTER INSERT ON fuinvoice BEGIN "
+          "INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (900,'u',1,'curl_easy_perform() failed: Couldn''t resolve host name'); "
+          "UPDATE fuinvoice SET mesid=900 WHERE id=NEW.id; END");
     auto* w = open (1);
     answers.then (2).then (1);   // not paid, issue unpaid
     w->buttonAction (ButtonCode::ok);
     EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "41");
     EXPECT_EQ (stored ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=1"), "");
-    EXPECT_TRUE (messages().contains ("Napaka pri povezavi")) << messages().joinIntoString ("|");
+    EXPECT_TRUE (messages().contains ("Napaka pri povezavi\ncurl_easy_perform() failed: Couldn't resolve host name"))
+        << messages().joinIntoString ("|");
     EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS"))) << messages().joinIntoString ("|");
     EXPECT_FALSE (messages().contains (TRANS ("Fiscalisation NOT successful!")));
     EXPECT_EQ (w->errorMessage, TRANS ("Racun caka potrditev FURS"));
