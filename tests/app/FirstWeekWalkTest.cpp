@@ -270,6 +270,14 @@ TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
     ASSERT_FALSE (answers.asked.empty());
     EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno FURS racun?"));
     EXPECT_EQ (value ("SELECT count(*) FROM racun WHERE tip=2 AND status=60"), "1") << messages().joinIntoString ("|");
+    // The counter document is named as what it is.
+    EXPECT_EQ ((int) again->tipValue.getValue(), 2);
+    auto* kindRow = wtest::findChild<juce::PropertyComponent> (*again, [] (juce::PropertyComponent& c) { return c.getComponentID() == "invoicetype"; });
+    ASSERT_NE (kindRow, nullptr);
+    auto* kindBox = wtest::findChild<juce::ComboBox> (*kindRow);
+    ASSERT_NE (kindBox, nullptr);
+    EXPECT_EQ (kindBox->getText(), juce::String::fromUTF8 ("Popravek ra\xc4\x8d" "una"));
+    picture (*invoiceWindow, "counter-document");
     EXPECT_EQ (value ("SELECT count(*) FROM fuinvoice WHERE IFNULL(EOR,'')<>''"), "3");
     closeAllWindows();
     pump (100);
