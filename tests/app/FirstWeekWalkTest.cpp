@@ -210,6 +210,8 @@ TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
     EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "60") << messages().joinIntoString ("|");
     EXPECT_TRUE (value ("SELECT EOR FROM fuinvoice WHERE racunid=1").isNotEmpty());
     EXPECT_NE (getPrintDialog (*first), nullptr);
+    // The payment's date as the language writes dates, not the database's form.
+    EXPECT_EQ (first->datumplacilaValue.toString(), juce::Time::getCurrentTime().formatted ("%d.%m.%Y"));
     picture (*invoiceWindow, "verified-invoice");
     closeAllWindows();
     pump (100);

@@ -244,6 +244,15 @@ void Racun::buildClosingPanels (const juce::String& noDiscount)
     }
 }
 
+juce::String Racun::shownDate (const juce::String& stored)
+{
+    if (! DateTime::isValidText (stored))
+        return stored;
+    DateTime when;
+    when = stored;
+    return when.time.formatted (TRANS ("%Y-%m-%d"));
+}
+
 void Racun::loadAndListen (int racunId)
 {
     for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
@@ -485,7 +494,7 @@ void Racun::reloadRacun (int racunId)
     statusValue = racun.status;
     discountValue = formatDecimal2 (racun.popust.toDouble());
     placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
-    datumplacilaValue = racun.datumplacila;
+    datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
     opombaplacilaValue = racun.opombaplacila;
 

@@ -286,7 +286,7 @@ bool Racun::okAction()
         if (auto* row = stored->getChildByName ("DATA") != nullptr ? stored->getChildByName ("DATA")->getFirstChildElement() : nullptr)
             racun = RacunRecord::fromRow (*row);
     placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
-    datumplacilaValue = racun.datumplacila;
+    datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
     issueTime.time = juce::Time (outcome.issueTimeMs);
     for (int i = 0; i < 3; ++i)
