@@ -264,7 +264,8 @@ StoredFilters StoredFilters::load (juce::PropertiesFile& s, Mode mode)
     StoredFilters f;
     f.tip = mode == Mode::received ? clampStoredKind (s.getIntValue (n + ":tip2", kReceivedPair), mode)
                                    : clampStoredKind (s.getIntValue (n + ":tip", kIssuedPair), mode);
-    f.leto = s.getValue (n + ":leto", "2016");
+    // Without a stored year the list opens on this one: what was just issued is what the person looks for.
+    f.leto = s.getValue (n + ":leto", juce::String (juce::Time::getCurrentTime().getYear()));
     f.oznaka = s.getValue (n + ":oznaka", {});
     f.useCalendar = s.getIntValue (n + ":usecalendar", 0) != 0;
     f.startDate = s.getValue (n + ":startdate", {});

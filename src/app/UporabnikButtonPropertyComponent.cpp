@@ -54,6 +54,8 @@ bool UporabnikButtonPropertyComponent::takePick (const juce::XmlElement* row)
     {
         settings->setValue ("uporabnik:id", row->getIntAttribute ("id", 0));
         settings->setValue ("uporabnik", name);
+        // The issuer's name that pages and receipts print, from this pick on (as the next start would set it).
+        settings->setValue ("uporabnikdolgoime", row->getStringAttribute ("dolgoime"));
         settings->setValue ("uporabnik:tax", stripTaxPrefix (row->getStringAttribute ("davcna")));
     }
     if (auto* top = getTopLevelComponent(); top != nullptr && top != this)

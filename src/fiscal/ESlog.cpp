@@ -10,6 +10,7 @@
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Furs.h"
 #include "platform/FileReplace.h"
+#include "platform/FolderMaker.h"
 
 #include <openssl/bio.h>
 #include <openssl/pem.h>
@@ -102,6 +103,17 @@ ESlog::ESlog (ERacunData data)
             log ("ERROR: the setting " + juce::String (key) + " is empty");
             throw myexceptions::ERacunException (kCannotCreate);
         }
+    }
+
+    // Made when first needed: the e-invoices as the user's documents, the key copies' folder for the user alone.
+    const auto temp = setting ("tempfolder") + "pkey_er.pem";
+    auto why = FolderMaker::makeEach ({ eslogDir, signedDir }, FolderMaker::Access::shared);
+    if (why.isEmpty() && juce::File::isAbsolutePath (temp))
+        why = FolderMaker::makeEach ({ juce::File (temp).getParentDirectory().getFullPathName() }, FolderMaker::Access::ownerOnly);
+    if (why.isNotEmpty())
+    {
+        log ("ERROR: " + why);
+        throw myexceptions::ERacunException (why);
     }
 
     if (! vindoro::fiscal::FiscalLibraries::initialise())

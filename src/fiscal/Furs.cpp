@@ -7,8 +7,10 @@
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
+#include "fiscal/FiscalExceptions.h"
 #include "fiscal/FiscalLibraries.h"
 #include "platform/FileReplace.h"
+#include "platform/FolderMaker.h"
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
@@ -89,6 +91,15 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     const auto temp = setting ("tempfolder");
     keyFile = temp + "pkey.pem";
     certFile = temp + "cert.pem";
+
+    // A fresh installation has none of these folders yet; what goes into them is the user's alone.
+    const juce::StringArray folders { filledDir, signedDir, replyDir,
+                                      juce::File::isAbsolutePath (keyFile) ? juce::File (keyFile).getParentDirectory().getFullPathName() : juce::String() };
+    if (const auto why = FolderMaker::makeEach (folders, FolderMaker::Access::ownerOnly); why.isNotEmpty())
+    {
+        log ("ERROR: " + why);
+        throw myexceptions::FursException (why);
+    }
 
     loadKeyAndCertificate();
     prepareConnection();

@@ -126,7 +126,9 @@ TEST (InvoiceListWhere, SelectWritesItsNumbersAsDigitsAndStoredDefaultsGiveTheFi
     il::Filter f;
     f.tip = stored.tip;
     f.leto = *il::yearFromText (stored.leto);
-    EXPECT_EQ (*il::buildWhere (f).tail, " WHERE (r.tip=0 OR r.tip=2) AND r.leto=2016 ORDER BY r.id DESC");
+    // Without a stored year, the current one: what was just issued is listed.
+    EXPECT_EQ (*il::buildWhere (f).tail, " WHERE (r.tip=0 OR r.tip=2) AND r.leto=" + juce::String (juce::Time::getCurrentTime().getYear())
+                                             + " ORDER BY r.id DESC");
 }
 
 // ---- The same states on stored documents

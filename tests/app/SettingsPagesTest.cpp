@@ -634,8 +634,10 @@ TEST_F (SettingsPages, PickingTheUserRenamesTheMainWindowAndOutlivesTheNextStart
     ASSERT_NE (userPage, nullptr);
     auto* picker = userPage->getUserPicker();
 
-    struct Case { const char* name; int id; const char* tax; };
-    for (auto c : { Case { "Bojan", 20, "55667788" }, Case { "Cilka", 21, "brez" } })
+    // The long name is the issuer every page prints from the moment of the pick, not from the next start.
+    settings().setValue ("uporabnikdolgoime", "Ana Novak");
+    struct Case { const char* name; int id; const char* tax; const char* longName; };
+    for (auto c : { Case { "Bojan", 20, "55667788", "Bojan Kos" }, Case { "Cilka", 21, "brez", "" } })
     {
         clickButtonOf (*picker);
         auto* pickerWindow = childOf (*picker);
@@ -652,6 +654,7 @@ TEST_F (SettingsPages, PickingTheUserRenamesTheMainWindowAndOutlivesTheNextStart
         EXPECT_EQ (settings().getIntValue ("uporabnik:id"), c.id);
         EXPECT_EQ (settings().getValue ("uporabnik"), c.name);
         EXPECT_EQ (settings().getValue ("uporabnik:tax"), c.tax);
+        EXPECT_EQ (settings().getValue ("uporabnikdolgoime", "none"), c.longName);
         EXPECT_EQ (picker->getButtonText(), c.name);
         EXPECT_EQ (window.getName(), String ("Vindoro (") + c.name + ")");
     }

@@ -146,12 +146,24 @@ TEST (EInvoiceSignature, KeyMaterialAndSigningFailuresSayWhy)
         EXPECT_EQ (vtest::build (fixture.data()), "!p12_file not set");
     }
     {
-        // No folder for the signed copy: the unsigned one is written all the same.
+        // A fresh installation has no folder for the copies yet: they are made when first needed.
         vtest::EInvoiceFixture fixture;
         ASSERT_TRUE (fixture.work.file ("eslog_signed").deleteRecursively());
-        EXPECT_EQ (vtest::build (fixture.data()), "!Error signing message!");
+        ASSERT_TRUE (fixture.work.file ("eslog").deleteRecursively());
+        EXPECT_EQ (vtest::build (fixture.data()), "");
         EXPECT_TRUE (fixture.unsignedFile().existsAsFile());
-        EXPECT_FALSE (fixture.signedFile().exists());
+        EXPECT_TRUE (fixture.signedFile().existsAsFile());
+    }
+    {
+        // A folder that cannot be made is named, before anything is written.
+        vtest::EInvoiceFixture fixture;
+        const auto blocked = fixture.work.file ("eslog_signed");
+        ASSERT_TRUE (blocked.deleteRecursively());
+        ASSERT_TRUE (blocked.replaceWithText ("x"));
+        fixture.settings().setValue ("xml_eracun_signed_eslog_dir", blocked.getChildFile ("podpisani").getFullPathName());
+        const auto failure = vtest::build (fixture.data());
+        EXPECT_TRUE (failure.startsWith ("!Cannot create the folder:*" + blocked.getChildFile ("podpisani").getFullPathName())) << failure;
+        EXPECT_FALSE (fixture.unsignedFile().exists());
     }
 }
 

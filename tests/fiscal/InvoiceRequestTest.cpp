@@ -231,10 +231,9 @@ TEST_F (InvoiceRequest, EveryRefusalComesBeforeTheFirstWrite)
     }
     EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
 
-    // A message file that cannot be written takes its rows back with it.
-    const auto notAFolder = fiscal.work.file ("plain.txt");
-    notAFolder.replaceWithText ("x");
-    fiscal.settings().setValue ("xml_filled_dir", notAFolder.getChildFile ("filled").getFullPathName());
+    // A message file that cannot be written takes its rows back with it. (A folder that cannot be
+    // made stops the message before any row; a relative one is left to the file's own write.)
+    fiscal.settings().setValue ("xml_filled_dir", "filled");
     EXPECT_EQ (vtest::buildFailure (vtest::InvoiceFixture::data(), &fiscal.query), "Error writing filled file!");
     EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
 }

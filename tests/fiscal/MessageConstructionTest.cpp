@@ -225,3 +225,49 @@ TEST (MessageConstruction, TimeLimitsComeFromTheSettingsOrTheDefaults)
     EXPECT_EQ (message.getConnectTimeoutMs(), 300);
     EXPECT_EQ (message.getTimeoutMs(), 800);
 }
+
+// A fresh installation has none of the folders its settings name: the message makes them, for the
+// user alone, since keys, messages and replies go there.
+TEST (MessageConstruction, MakesTheMissingFoldersOfAFreshInstallationForTheUserAlone)
+{
+    vtest::FiscalWork fiscal;
+    const auto fresh = fiscal.work.file ("fresh");
+    const auto folders = std::vector<std::pair<const char*, juce::File>> {
+        { "xml_filled_dir", fresh.getChildFile ("furs/poslana") },
+        { "xml_signed_dir", fresh.getChildFile ("furs/potrjena") },
+        { "xml_reply_dir", fresh.getChildFile ("furs/odgovori") },
+        { "tempfolder", fresh.getChildFile ("predogled") },
+    };
+    for (const auto& [key, folder] : folders)
+        fiscal.settings().setValue (key, folder.getFullPathName() + (juce::String (key) == "tempfolder" ? "/" : ""));
+
+    {
+        vtest::PremiseMessage message (&fiscal.query);
+        EXPECT_TRUE (juce::File (message.filled()).existsAsFile());
+        EXPECT_TRUE (juce::File (message.keyPath()).existsAsFile());
+    }
+    for (const auto& [key, folder] : folders)
+    {
+        SCOPED_TRACE (key);
+        struct stat info {};
+        ASSERT_EQ (stat (folder.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISDIR (info.st_mode));
+        EXPECT_EQ (info.st_mode & 0777, 0700u);
+    }
+}
+
+TEST (MessageConstruction, AFolderThatCannotBeMadeIsNamedInTheMessage)
+{
+    for (const auto* key : { "xml_filled_dir", "xml_signed_dir", "xml_reply_dir", "tempfolder" })
+    {
+        SCOPED_TRACE (key);
+        vtest::FiscalWork again;
+        const auto blocked = again.work.file ("plain.txt");
+        blocked.replaceWithText ("x");
+        const auto folder = blocked.getChildFile ("furs").getFullPathName();
+        again.settings().setValue (key, folder + (juce::String (key) == "tempfolder" ? "/" : ""));
+        const auto shown = myexceptions::myException::translateMessage (constructionFailure (&again.query)).trim();
+        EXPECT_TRUE (shown.contains (folder)) << shown;
+        EXPECT_TRUE (shown.startsWith ("Cannot create the folder")) << shown;
+    }
+}

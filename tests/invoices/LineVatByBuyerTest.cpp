@@ -178,8 +178,8 @@ TEST (BuyerVatDecision, TheBuyersCountryAndTaxStatusChooseTheRateAndTheClause)
 
 TEST (SupplyClauses, OneClauseAtATimeWhateverTheLetterCase)
 {
-    const juce::String k1 = juce::String::fromUTF8 ("DDV ni obračunan na podlagi 1. odstavka 94. člena ZDDV-1.");
-    const juce::String k2 = "Oproščeno plačila DDV na podlagi 1. točke 46. člena ZDDV-1.";
+    const juce::String k1 = juce::String::fromUTF8 ("Oproščeno plačila DDV na podlagi 1. točke 46. člena ZDDV-1.");
+    const juce::String k2 = juce::String::fromUTF8 ("Oproščeno plačila DDV na podlagi 1. točke 1. odstavka 52. člena ZDDV-1.");
     const juce::String notes = "Dostava v petek\nHvala";
 
     const auto withEu = withSupplyClause (notes, k1, k2, kClauseEuSupply);
@@ -209,6 +209,10 @@ TEST (SupplyClauses, AMissingClauseTakesNoLineBreakOut)
 TEST_F (LineVat, ClauseTextsComeFromTheirRows)
 {
     EXPECT_EQ (clauseText (kClauseVatCorrected), "DDV smo popravili dne _____________________");
-    EXPECT_TRUE (clauseText (kClauseEuSupply).startsWith ("DDV ni"));
+    // A supply to a VAT payer in another EU state is exempt under Article 46, an export under
+    // Article 52; the small taxpayer's clause (Article 94) is a row of its own, picked by hand.
+    EXPECT_TRUE (clauseText (kClauseEuSupply).contains (juce::String::fromUTF8 ("46. člena ZDDV-1"))) << clauseText (kClauseEuSupply);
+    EXPECT_TRUE (clauseText (kClauseExport).contains (juce::String::fromUTF8 ("52. člena ZDDV-1"))) << clauseText (kClauseExport);
+    EXPECT_TRUE (clauseText (5).contains (juce::String::fromUTF8 ("94. člena ZDDV-1")));
     EXPECT_EQ (clauseText (3), juce::String());   // no such row
 }

@@ -13,9 +13,11 @@ public:
     juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String&) override
     {
         asked.add (title + "|" + start.getFileName());
+        starts.add (start);
         return file;
     }
     juce::File file;
     juce::StringArray asked;
+    juce::Array<juce::File> starts;
 };
 } // namespace vtest

@@ -3,6 +3,7 @@
 // exercise its migrations, runs its steps and reads the rows back.
 #include "support/UpgradeTestSupport.h"
 
+#include "upgrade/SchemaStep.h"
 #include "upgrade/SchemaSteps.h"
 #include "db/SqlitetoXml.h"
 
@@ -336,4 +337,43 @@ TEST (SchemaSteps37to40, StoredDocumentsAreInNoCorrectionAndCancelNothing)
     EXPECT_EQ (db.version(), 40);
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,popravek,IFNULL(izvorni,'-') FROM racun ORDER BY id"), sa ({ "1|0|-", "2|0|-" }));
+}
+
+// Rows 1 and 2 are the EU-supply and export clauses the documents get by the buyer; earlier
+// versions shipped the small taxpayer's clause in row 1 and the EU clause in row 2. The step puts
+// the shipped texts right in either language, keeps the small taxpayer's clause in a row of its own,
+// and leaves a clause the user rewrote and the notes of issued documents alone.
+TEST (SchemaSteps40to41, TheSupplyClausesTakeTheirRowsAndTheSmallTaxpayersClauseKeepsOne)
+{
+    const auto si94 = u8 ("DDV ni obračunan na podlagi 1. odstavka 94. člena ZDDV-1.");
+    const auto si46 = u8 ("Oproščeno plačila DDV na podlagi 1. točke 46. člena ZDDV-1.");
+    const auto si52 = u8 ("Oproščeno plačila DDV na podlagi 1. točke 1. odstavka 52. člena ZDDV-1.");
+    const juce::String en94 ("VAT not charged under Article 94(1) of the VAT Act (ZDDV-1).");
+    const juce::String en46 ("Exempt from VAT under Article 46(1) of the VAT Act (ZDDV-1).");
+    const juce::String en52 ("Exempt from VAT under Article 52(1)(1) of the VAT Act (ZDDV-1).");
+    struct Case { const char* name; juce::String first, second; juce::StringArray after; };
+    const Case cases[] = {
+        { "Slovenian as shipped", si94, si46, sa ({ "1|" + si46, "2|" + si52, "4|popravek", "7|moja", "8|" + si94 }) },
+        { "English as shipped", en94, en46, sa ({ "1|" + en46, "2|" + en52, "4|popravek", "7|moja", "8|" + en94 }) },
+        { "rewritten by the user", "Moje besedilo", si46, sa ({ "1|Moje besedilo", "2|" + si52, "4|popravek", "7|moja" }) },
+        { "put right already", si46, si52, sa ({ "1|" + si46, "2|" + si52, "4|popravek", "7|moja" }) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::UpgradeDb db ({ "v7-schema.sql" });
+        UpgradeRun run;
+        runSteps (7, 40, run);
+        SqlitetoXml::disconnect();
+        ASSERT_TRUE (db.exec ("DELETE FROM ddv_klavzule; INSERT INTO ddv_klavzule(id,besedilo,active) VALUES (1,"
+                              + vindoro::SchemaStep::quoted (c.first) + ",1),(2," + vindoro::SchemaStep::quoted (c.second)
+                              + ",1),(4,'popravek',1),(7,'moja',1);"
+                              "INSERT INTO racun(id,besedilo) VALUES (1," + vindoro::SchemaStep::quoted (c.first) + ");"))
+            << db.lastError;
+        SchemaSteps::stepFrom (40) (run);
+        EXPECT_EQ (db.version(), 41);
+        EXPECT_EQ (run.getFailedStatements(), 0);
+        EXPECT_EQ (db.rows ("SELECT id || '|' || besedilo FROM ddv_klavzule WHERE active=1 ORDER BY id"), c.after);
+        EXPECT_EQ (db.value ("SELECT besedilo FROM racun WHERE id=1"), c.first);
+    }
 }

@@ -85,6 +85,25 @@ Row* keyed (Row* row, const char* key)
     row->setComponentID (key);
     return row;
 }
+
+/** The VAT row's hint: how the document's own method rounds its VAT (a document keeps the method
+    it was made with, whatever the setting says now). */
+void showVatMethod (juce::Component& window, int metoda)
+{
+    std::function<juce::Component* (juce::Component&)> find = [&find] (juce::Component& c) -> juce::Component*
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (child->getComponentID() == "Vat")
+                return child;
+            if (auto* found = find (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    if (auto* row = dynamic_cast<juce::SettableTooltipClient*> (find (window)))
+        row->setTooltip (juce::translate ("metoda_hint_" + juce::String (metoda)));
+}
 } // namespace
 
 Racun::toolbox::toolbox (const juce::Array<juce::Component*>& b)
@@ -226,6 +245,15 @@ void Racun::buildClosingPanels (const juce::String& noDiscount)
     }
 }
 
+juce::String Racun::shownDate (const juce::String& stored)
+{
+    if (! DateTime::isValidText (stored))
+        return stored;
+    DateTime when;
+    when = stored;
+    return when.time.formatted (TRANS ("%Y-%m-%d"));
+}
+
 void Racun::loadAndListen (int racunId)
 {
     for (auto* v : { &vsotaValue, &ddvValue, &vsotaPopustValue, &ddvPopustValue })
@@ -236,6 +264,7 @@ void Racun::loadAndListen (int racunId)
     postavke->ddvPopustValue.referTo (ddvPopustValue);
 
     reloadRacun (racunId);
+    showVatMethod (*this, racun.metoda);
 
     // The label and the payment reference are read when the document is saved or issued.
     for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &nacindostaveValue, &nacinplacilaValue, &dobavnicaValue,
@@ -466,7 +495,7 @@ void Racun::reloadRacun (int racunId)
     statusValue = racun.status;
     discountValue = formatDecimal2 (racun.popust.toDouble());
     placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
-    datumplacilaValue = racun.datumplacila;
+    datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
     opombaplacilaValue = racun.opombaplacila;
 
@@ -695,7 +724,10 @@ void Racun::valueChanged (juce::Value& value)
     else if (value.refersToSameSourceAs (vsotaValue))
         totalValue = formatDecimal2 ((double) vsotaValue.getValue());
     else if (value.refersToSameSourceAs (ddvValue))
+    {
         vatValue = formatDecimal2 ((double) ddvValue.getValue());
+        showVatMethod (*this, racun.metoda);
+    }
     else if (value.refersToSameSourceAs (vsotaPopustValue) || value.refersToSameSourceAs (ddvPopustValue))
     {
         if (value.refersToSameSourceAs (vsotaPopustValue))

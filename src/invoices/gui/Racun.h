@@ -113,6 +113,8 @@ public:
     /** Whether the window shows a claim or liability; an undecided window decides it for a stored
         document by its journal operation (33). */
     bool jeTerjatevObveznost (int racunId);
+    /** A stored date ("Placano dne") as the language writes dates; a text that is no date stays as it is. */
+    static juce::String shownDate (const juce::String& stored);
 
     bool buttonAction (int code) override;
     /** Issues the document: checks and questions first, then all of the issue in one transaction

@@ -4,6 +4,7 @@
 #include "invoices/gui/Racun.h"
 
 #include "core/Log.h"
+#include "db/SQLtoXml.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/DocumentCorrection.h"
 #include "invoices/gui/IzjavaValButton.h"
@@ -22,6 +23,16 @@ constexpr int kCancelledExit = 12;   // the opener reloads its list
 void tell (int icon, const char* key, juce::Component* owner)
 {
     showMessageOK (icon, TRANS ("Opozorilo"), TRANS (key), owner);
+}
+
+/** Whether the invoice's latest fiscal message came back with its EOR. */
+bool hasStoredEor (int racunId)
+{
+    SQLtoXml q;
+    return q.sqlQueryStringNoLog ("SELECT IFNULL(f.EOR,'') FROM fuinvoice AS f WHERE f.id=(SELECT MAX(id) FROM fuinvoice WHERE racunid="
+                                  + juce::String (racunId) + ")")
+        .trim()
+        .isNotEmpty();
 }
 } // namespace
 
@@ -93,9 +104,11 @@ void Racun::cancelInvoice()
     const bool fiscal = racun.nacinplacilafurs;
     if (racun.glavna < 1 || racun.status < 30 || (fiscal && racun.tip != 0))
         return tell (vindoro::kIconInformation, "FURS storno", this);
-    if (askYesNoCancel (vindoro::kIconWarning, TRANS ("okno storno racun"), TRANS (fiscal ? "zelis storno FURS racun?" : "zelis storno racun?"),
-                        this)
-        != 1)
+    // Verified means an EOR is stored; an invoice still waiting for it is cancelled the same way.
+    const char* question = "zelis storno racun?";
+    if (fiscal)
+        question = hasStoredEor (racun.id) ? "zelis storno FURS racun?" : "zelis storno FURS racun caka?";
+    if (askYesNoCancel (vindoro::kIconWarning, TRANS ("okno storno racun"), TRANS (question), this) != 1)
         return;
     if (stornirajRacun())
     {

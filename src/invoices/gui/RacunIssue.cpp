@@ -43,6 +43,16 @@ void registerIssueTables (SQLtoXml& list)
     Invoice::addTables (list);
     Glavna::addTables (&list);
 }
+
+/** Why the invoice's latest exchange failed, as its message journal keeps it ("Couldn't resolve
+    host name"); empty when the journal holds no reason of its own. */
+juce::String exchangeReason (int racunId)
+{
+    SQLtoXml q;
+    const auto reason = q.sqlQueryStringNoLog ("SELECT m.opomba FROM fumessage AS m INNER JOIN fuinvoice AS f ON f.mesid=m.id "
+                                               "WHERE f.racunid=" + juce::String (racunId) + " ORDER BY f.id DESC LIMIT 1").trim();
+    return reason == "NI ok" || reason == "OK" ? juce::String() : reason;
+}
 } // namespace
 
 //==============================================================================
@@ -134,13 +144,16 @@ bool Racun::davcno_potrdi()
     catch (const myexceptions::myException& e)
     {
         std::cout << "Caught exception" << std::endl;
-        const auto text = myexceptions::myException::translateMessage (e.what()).trim();
+        auto text = myexceptions::myException::translateMessage (e.what()).trim();
         vlog (method, text);
-        fiscalQrImage.reset();
+        if (const auto reason = exchangeReason (racun.id); reason.isNotEmpty() && ! text.contains (reason))
+            text << "\n" << reason;
+        // The issued invoice is valid with its protective code: its QR code stays, and it waits for
+        // the EOR, to be sent again from the invoice list.
         fiscalInvoice.reset();
         repaint();
         showMessageOK (vindoro::kIconWarning, TRANS ("Error"), text, this);
-        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Fiscalisation NOT successful!"), this);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racun caka potrditev FURS"), this);
         return false;
     }
     setErrorMessage ("EOR = " + eor);
@@ -279,7 +292,7 @@ bool Racun::okAction()
         if (auto* row = stored->getChildByName ("DATA") != nullptr ? stored->getChildByName ("DATA")->getFirstChildElement() : nullptr)
             racun = RacunRecord::fromRow (*row);
     placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
-    datumplacilaValue = racun.datumplacila;
+    datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
     issueTime.time = juce::Time (outcome.issueTimeMs);
     for (int i = 0; i < 3; ++i)
@@ -308,8 +321,10 @@ bool Racun::okAction()
     {
         if (! davcno_potrdi())
         {
-            setErrorMessage (TRANS ("Napaka pri podpisovanju racuna"));
-            result = false;
+            // Still printed: the page carries its ZOI and an empty EOR, as the receipt does.
+            setErrorMessage (TRANS ("Racun caka potrditev FURS"));
+            racun.status = (int) postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id));
+            statusValue = racun.status;
         }
         else
         {

@@ -56,6 +56,11 @@ void log (const char* method, const juce::String& message)
 } // namespace
 
 AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* ownerComponent)
+    : AddStranka (row, mask, ownerComponent, RowIs::copied)
+{
+}
+
+AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* ownerComponent, RowIs use)
     : panel (this), kindMask (mask), owner (ownerComponent)
 {
     log ("AddStranka", "AddStranka");
@@ -64,6 +69,11 @@ AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* 
     const auto& source = row != nullptr ? *row : empty;
     for (auto* name : kFieldNames)
         values[name] = source.getStringAttribute (name).removeCharacters ("\r\n");
+    // A copy is a party of its own: with the other one's id its account picker would store what is
+    // typed here under the other party, and its main account belongs to that party alone.
+    if (use == RowIs::copied)
+        for (auto* name : { "id", "ibanid", "IBAN" })
+            values[name] = juce::String();
 
     juce::Array<juce::PropertyComponent*> rows;
     std::map<juce::String, juce::PropertyComponent*> textRows;

@@ -25,7 +25,8 @@ class AddStranka : public VindorWindowAction,
 {
 public:
     /** `row` is a row of the party query to start from (read here only), or null for an empty
-        form; the kind toggles start from `kindMask`; the register's hit window closes with `owner`. */
+        form; the kind toggles start from `kindMask`; the register's hit window closes with `owner`.
+        A new party takes the row's data only: never its id or bank accounts. */
     AddStranka (const juce::XmlElement* row, int kindMask, juce::Component* owner);
     ~AddStranka() override;
 
@@ -51,6 +52,13 @@ public:
     VindorPropertyPanel& getPanel() { return panel; }
 
 protected:
+    enum class RowIs
+    {
+        copied,   // a new party starts from another one's data
+        edited    // the very party the form rewrites
+    };
+    AddStranka (const juce::XmlElement* row, int kindMask, juce::Component* owner, RowIs use);
+
     bool saveAs (StrankaSave::Kind kind, const juce::String& questionTitle);
     StrankaSave::Form currentForm();
     void setKinds (int mask);

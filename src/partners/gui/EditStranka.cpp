@@ -3,7 +3,7 @@
 #include "core/Log.h"
 
 EditStranka::EditStranka (const juce::XmlElement* row, int kinds, juce::Component* ownerComponent)
-    : AddStranka (row, kinds, ownerComponent)
+    : AddStranka (row, kinds, ownerComponent, RowIs::edited)
 {
     vindoro::vlog ("EditStranka::EditStranka", "EditStranka id:" + field ("id").toString());
     vindoro::vlog ("EditStranka::EditStranka", "EditStranka ime:" + field ("ime").toString());

@@ -540,11 +540,9 @@ void Porocilo::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (auto* child = currentChild.get(); child != nullptr && source == child)
     {
+        // A printed or previewed report stays as prepared: it may be printed again or exported.
         if (child->getExitValue() != ButtonCode::cancel)
-        {
-            clearReport();
             updateTableContent();
-        }
         currentChild = nullptr;
         return;
     }

@@ -71,9 +71,28 @@ vindoro::taxexport::EnvelopeInfo TaxExportReport::envelopeInfo() const
     return { member.longName ? company.dolgoime : company.ime, company.davcna, member.headingKey, startDate, endDate };
 }
 
+namespace
+{
+/** Where the file chooser starts: the desktop's documents folder (XDG) when it is there, else the
+    home folder. A proposed folder that does not exist would fail the export. */
+juce::File exportStartFolder()
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+/** Why an export failed, on a line of its own: the writer's reason translated, a file it names kept. */
+juce::String reasonLine (const juce::String& error)
+{
+    if (error.isEmpty())
+        return {};
+    return "\n" + juce::translate (error.upToFirstOccurrenceOf (": ", false, false)) + error.fromFirstOccurrenceOf (": ", true, false);
+}
+} // namespace
+
 bool TaxExportReport::exportAction()
 {
-    auto start = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (member.defaultFileName);
+    auto start = exportStartFolder().getChildFile (member.defaultFileName);
     auto chosen = ExportFileChooser::get().chooseFileToSave (TRANS ("Choose a file to save..."), start, "*.txt");
     if (chosen == juce::File())
         return true;
@@ -82,7 +101,7 @@ bool TaxExportReport::exportAction()
     if (! lastExport.ok)
     {
         showMessageOK (vindoro::kIconWarning, TRANS ("Report export"),
-                       TRANS ("Problems occured when exporting report to ") + file.getFullPathName(), this);
+                       TRANS ("Problems occured when exporting report to ") + file.getFullPathName() + reasonLine (lastExport.error), this);
         return true;
     }
     auto message = TRANS ("Report exported to ") + file.getFullPathName();
@@ -133,7 +152,7 @@ vindoro::taxexport::GroupMember TaxExportReport::temporaryGroupMember (std::func
 
 void TaxExportReport::runGroupExport (const juce::String& folderKey, const std::vector<vindoro::taxexport::GroupMember>& members)
 {
-    const auto proposed = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+    const auto proposed = exportStartFolder()
                               .getChildFile (TRANS (folderKey) + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")));
     const auto chosen = ExportFileChooser::get().chooseFileToSave (TRANS ("Open folder and create file to save..."), proposed, "*.txt");
     if (chosen == juce::File())
@@ -147,7 +166,7 @@ void TaxExportReport::runGroupExport (const juce::String& folderKey, const std::
     if (! lastGroupExport.ok)
     {
         showMessageOK (vindoro::kIconWarning, TRANS ("Report export"),
-                       TRANS ("Problems occured when exporting report to ") + folder.getFullPathName(), this);
+                       TRANS ("Problems occured when exporting report to ") + folder.getFullPathName() + reasonLine (lastGroupExport.error), this);
         return;
     }
     auto message = TRANS ("Report exported to folder ") + folder.getFullPathName();

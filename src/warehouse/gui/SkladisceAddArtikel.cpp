@@ -1,5 +1,6 @@
 #include "warehouse/gui/SkladisceAddArtikel.h"
 
+#include "cellar/EnotaList.h"
 #include "cellar/gui/SerijaButtonPropertyComponent.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
@@ -18,6 +19,7 @@ namespace
 {
 constexpr const char* kTipKey = "Hramba:tipizdelka";
 constexpr const char* kEnotaKey = "Hramba:enotaizdelka";
+constexpr int kCountedUnits = 64;   // the units an article is counted in (a bottle, a piece)
 constexpr const char* kDdvKey = "Hramba:ddvizdelka";
 } // namespace
 
@@ -45,7 +47,7 @@ SkladisceAddArtikel::SkladisceAddArtikel (bool isEdit, bool isPrejeti) : edit (i
     rows.add (new VindorTextPropertyComponent (ime, TRANS ("Ime"), 200, false));
     if (! prejeti)
     {
-        kolicinaRow = createValUnitRow (kolicina, enota, TRANS ("Kolicina"), 64, 0.3);
+        kolicinaRow = createValUnitRow (kolicina, enota, TRANS ("Kolicina"), kCountedUnits, 0.3);
         rows.add (kolicinaRow);
     }
     tipRow = TipChoicePropertyComponent::loadAndCreate (tip, TRANS ("Tip izdelka"));
@@ -55,7 +57,8 @@ SkladisceAddArtikel::SkladisceAddArtikel (bool isEdit, bool isPrejeti) : edit (i
     if (! prejeti)
     {
         rows.add (DDVChoicePropertyComponent::loadAndCreate (ddv, TRANS ("DDV izdelka")));
-        rows.add (new VindorTextPropertyComponent (cena, TRANS ("Cena izdelka"), 200, false));
+        cenaRow = new VindorTextPropertyComponent (cena, TRANS ("Cena na enoto"), 200, false);
+        rows.add (cenaRow);
         rows.add (new VindorTextPropertyComponent (opombe, TRANS ("Opombe"), 1000, true));
     }
     panel.addProperties (rows);
@@ -67,13 +70,15 @@ SkladisceAddArtikel::SkladisceAddArtikel (bool isEdit, bool isPrejeti) : edit (i
     {
         kolicina.addListener (this);
         cena.addListener (this);
+        enota.addListener (this);
+        nameCenaRow();
     }
     setSize (800, 600);
 }
 
 SkladisceAddArtikel::~SkladisceAddArtikel()
 {
-    for (auto* v : { &skladisceId, &ime, &kolicina, &cena })
+    for (auto* v : { &skladisceId, &ime, &kolicina, &cena, &enota })
         v->removeListener (this);
 }
 
@@ -102,6 +107,10 @@ void SkladisceAddArtikel::valueChanged (juce::Value& value)
         if (text != kolicina.toString())
             kolicina = text;
     }
+    else if (value.refersToSameSourceAs (enota))
+    {
+        nameCenaRow();
+    }
     else if (value.refersToSameSourceAs (cena))
     {
         const double p = parseDecimal2 (cena.toString());
@@ -109,6 +118,18 @@ void SkladisceAddArtikel::valueChanged (juce::Value& value)
         if (text != cena.toString())
             cena = text;
     }
+}
+
+void SkladisceAddArtikel::nameCenaRow()
+{
+    if (cenaRow == nullptr)
+        return;
+    juce::String unit;
+    for (const auto& e : EnotaList::forMask (kCountedUnits))
+        if (e.id == (int) enota.getValue())
+            unit = e.oznaka;
+    cenaRow->setName (unit.isEmpty() ? TRANS ("Cena na enoto") : TRANS ("Cena na enoto") + ": " + unit);
+    cenaRow->repaint();
 }
 
 void SkladisceAddArtikel::setSerijaIDN (SerijaRecord batch, int slot)

@@ -33,6 +33,8 @@ public:
     bool okAction() override;
     void prepareToClose() override;
     void valueChanged (juce::Value& value) override;
+    /** Names the price row by the chosen unit: the price is per unit (a bottle), not per litre. */
+    void nameCenaRow();
     void setSerijaIDN (SerijaRecord record, int slot) override;
 
     void setSkladisce (SkladisceRecord warehouse);
@@ -42,12 +44,16 @@ public:
     juce::Value& getCenaValue() { return cena; }
     juce::Value& getTipValue() { return tip; }
     juce::Value& getSkladisceValue() { return skladisceId; }
+    juce::Value& getEnotaValue() { return enota; }
+    /** The price row, named by the unit the article is counted in; null for a received entry. */
+    juce::PropertyComponent* getCenaRow() const { return cenaRow; }
 
 protected:
     Hramba record;
     juce::Value skladisceId, ime, tip, enota, kolicina, cena, ddv, opombe;
     SerijaButtonPropertyComponent* serijaButton = nullptr;
     ValUnitPropertyComponent* kolicinaRow = nullptr;
+    juce::PropertyComponent* cenaRow = nullptr;
     TipChoicePropertyComponent* tipRow = nullptr;
     SkladisceChoicePropertyComponent* skladisceRow = nullptr;
     bool edit = false;

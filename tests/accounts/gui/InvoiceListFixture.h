@@ -22,6 +22,8 @@ protected:
                            "INSERT INTO blagajna(id,oznaka,prostor) VALUES (1,'B1',1);"));
         settings().setValue ("oznakapp.id", 1);
         settings().setValue ("blagajnaid", 1);
+        // The documents of these tests are of 2016, the year the lists are set to.
+        settings().setValue ("PregledBazeRacun:leto", "2016");
     }
 
     void TearDown() override

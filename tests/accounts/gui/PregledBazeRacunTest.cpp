@@ -70,11 +70,17 @@ public:
 };
 } // namespace
 
-TEST_F (InvoiceListWindow, WithoutStoredFiltersEachListAsksForItsKindPairOf2016AndShowsItsButtons)
+// A new installation has no stored year: the lists open on the current one, where what was just
+// issued is.
+TEST_F (InvoiceListWindow, WithoutStoredFiltersEachListAsksForItsKindPairOfTheCurrentYearAndShowsItsButtons)
 {
+    settings().removeValue ("PregledBazeRacun:leto");
+    const juce::String year (juce::Time::getCurrentTime().getYear());
+    ASSERT_TRUE (exec ("INSERT INTO racun(id,tip,status,leto,kupecracun,oznaka,datum,metoda) VALUES"
+                       " (6,0,30," + year + ",10,'" + year + "-0001','" + year + "-01-02 10:00:00',1)"));
     PregledBazeRacun issued (true);
-    EXPECT_EQ (issued.getLastQuery(), il::selectText() + " WHERE (r.tip=0 OR r.tip=2) AND r.leto=2016 ORDER BY r.id DESC");
-    EXPECT_EQ (issued.getNumRows(), 4);
+    EXPECT_EQ (issued.getLastQuery(), il::selectText() + " WHERE (r.tip=0 OR r.tip=2) AND r.leto=" + year + " ORDER BY r.id DESC");
+    EXPECT_EQ (issued.getNumRows(), 1);
     EXPECT_EQ (issued.getCommandCodes(), juce::Array<int> ({ 1, 2, 3, 4, 7, 5, 6 }));
     juce::StringArray labels;
     for (auto* b : issued.getCommandButtons())
@@ -96,6 +102,10 @@ TEST_F (InvoiceListWindow, WithoutStoredFiltersEachListAsksForItsKindPairOf2016A
     ASSERT_NE (dynamic_cast<RStatusColorsRacun*> (issued.getLegend()), nullptr);
     EXPECT_EQ (dynamic_cast<RStatusColorsRacun*> (issued.getLegend())->getEntries().size(), 11u);
 
+    // The year stays as the list stored it.
+    issued.prepareToClose();
+    EXPECT_EQ (settings().getValue ("PregledBazeRacun:leto"), year);
+    settings().setValue ("PregledBazeRacun:leto", "2016");
     PregledBazeRacun received (false);
     EXPECT_EQ (tail (received), " WHERE (r.tip=10 OR r.tip=12) AND r.leto=2016 ORDER BY r.id DESC");
     EXPECT_EQ (received.getNumRows(), 1);

@@ -94,6 +94,33 @@ protected:
 };
 } // namespace
 
+// The question says what the tax authority holds: a cash invoice still waiting for its EOR is not
+// called verified, one with its EOR is; the payment method alone decides neither.
+TEST_F (DocumentCorrectionWindow, TheCancelQuestionSaysWhetherTheInvoiceIsVerified)
+{
+    struct Case { const char* name; bool failing; const char* question; };
+    const Case cases[] = { { "verified", false, "zelis storno FURS racun?" },
+                           { "waiting", true, "zelis storno FURS racun caka?" } };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fiscal.failConfirm = c.failing;
+        store (++id, 0, kCash);
+        auto* w = open (id);
+        issue (*w, { 1 });   // paid
+        EXPECT_EQ (stored ("SELECT IFNULL(EOR,'')<>'' FROM fuinvoice WHERE racunid=" + juce::String (id)), c.failing ? "0" : "1");
+        answers.asked.clear();
+        answers.then (0);   // the question only
+        tool (*w, 123);
+        ASSERT_FALSE (answers.asked.empty());
+        EXPECT_EQ (answers.asked[0].title, TRANS ("okno storno racun"));
+        EXPECT_EQ (answers.asked[0].message, TRANS (c.question));
+        wtest::closeOpenWindows();
+        wtest::pump (100);
+    }
+}
+
 TEST_F (DocumentCorrectionWindow, AVerifiedCashInvoiceIsCancelledByAnIssuedCounterDocument)
 {
     store (1, 0, kCash);

@@ -145,18 +145,29 @@ TEST_F (DocumentIssueWindow, TheWindowsStopsStoreNothingAndSayWhy)
     }
 }
 
-TEST_F (DocumentIssueWindow, AFailedExchangeLeavesTheInvoiceWaitingWithItsText)
+// The issued invoice is valid with its protective code while it waits for the EOR: the person hears
+// why the exchange failed and that the invoice waits, and gets it printed (ZOI, QR code, no EOR).
+TEST_F (DocumentIssueWindow, AFailedExchangeLeavesTheInvoiceWaitingPrintedWithItsProtectiveCode)
 {
     fiscal.failConfirm = true;
     store (1, 0, 2);
+    // The message journal keeps why the exchange failed, as the real message writes it.
+    exec ("CREATE TRIGGER journal_reason AFTER INSERT ON fuinvoice BEGIN "
+          "INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (900,'u',1,'curl_easy_perform() failed: Couldn''t resolve host name'); "
+          "UPDATE fuinvoice SET mesid=900 WHERE id=NEW.id; END");
     auto* w = open (1);
     answers.then (2).then (1);   // not paid, issue unpaid
-    EXPECT_FALSE (w->buttonAction (ButtonCode::ok));
-    EXPECT_EQ (w->errorMessage, TRANS ("Napaka pri podpisovanju racuna"));
+    w->buttonAction (ButtonCode::ok);
     EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "41");
-    EXPECT_TRUE (messages().contains (TRANS ("Fiscalisation NOT successful!")));
-    EXPECT_EQ (w->fiscalQrImage, nullptr);
-    EXPECT_EQ (getPrintDialog (*w), nullptr);
+    EXPECT_EQ (stored ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=1"), "");
+    EXPECT_TRUE (messages().contains ("Napaka pri povezavi\ncurl_easy_perform() failed: Couldn't resolve host name"))
+        << messages().joinIntoString ("|");
+    EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS"))) << messages().joinIntoString ("|");
+    EXPECT_FALSE (messages().contains (TRANS ("Fiscalisation NOT successful!")));
+    EXPECT_EQ (w->errorMessage, TRANS ("Racun caka potrditev FURS"));
+    EXPECT_EQ (w->zoi, "0123456789abcdef0123456789abcdef");
+    EXPECT_NE (w->fiscalQrImage, nullptr);
+    EXPECT_NE (getPrintDialog (*w), nullptr);
 }
 
 TEST_F (DocumentIssueWindow, AnEInvoicePaymentBuildsTheEInvoiceAndAFailingBuilderLeavesTheInvoiceIssued)

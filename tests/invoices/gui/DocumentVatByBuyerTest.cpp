@@ -46,6 +46,10 @@ TEST_F (DocumentVatByBuyer, TheLinesAndTheClauseFollowEachBuyerInTurn)
 {
     const auto eu = vindoro::clauseText (vindoro::kClauseEuSupply);
     const auto exports = vindoro::clauseText (vindoro::kClauseExport);
+    // The shipped texts: an EU supply is exempt under Article 46, an export under Article 52; the
+    // small taxpayer's clause (Article 94) is no supply clause.
+    EXPECT_EQ (eu, juce::String::fromUTF8 ("Oproščeno plačila DDV na podlagi 1. točke 46. člena ZDDV-1."));
+    EXPECT_EQ (exports, juce::String::fromUTF8 ("Oproščeno plačila DDV na podlagi 1. točke 1. odstavka 52. člena ZDDV-1."));
     auto w = withLines (0);
     struct Step { int buyer; juce::String rates; juce::String notes; };
     const Step steps[] = {
@@ -156,4 +160,27 @@ TEST_F (DocumentVatByBuyer, ARateTheUserChoseForALineStaysWhenTheLinesFollowTheB
     w->setStrankaIDN (party (kEuPayer), 1);
     wtest::pump();
     EXPECT_TRUE (lineRates (list).startsWith (rates (kEuRate, kExemptRate))) << lineRates (list);
+}
+
+// The VAT row's hint names how this document rounds its VAT: an issued document keeps the method it
+// was made with, a new one takes the setting's.
+TEST_F (DocumentVatByBuyer, TheVatRowSaysHowTheDocumentRoundsItsVat)
+{
+    auto hintOf = [] (Racun& w)
+    {
+        auto* row = wtest::findChild<juce::PropertyComponent> (w, [] (juce::PropertyComponent& c) { return c.getComponentID() == "Vat"; });
+        return row != nullptr ? row->getTooltip() : juce::String ("no VAT row");
+    };
+    db.settings().user().setValue ("metoda_obracuna", 1);
+    storeDocument (1, 0, 30, ",metoda", ",2");
+    storeLine (1, "S", kGeneralRate);
+    Racun issued (1, 14);   // a stored document, as the invoice list opens it
+    wtest::pump();
+    EXPECT_EQ (issued.racun.metoda, 2);
+    EXPECT_EQ (hintOf (issued), TRANS ("metoda_hint_2"));
+
+    Racun fresh (0, 0);
+    wtest::pump();
+    EXPECT_EQ (hintOf (fresh), TRANS ("metoda_hint_1"));
+    EXPECT_NE (TRANS ("metoda_hint_1"), "metoda_hint_1") << "the shipped language names the method";
 }

@@ -95,6 +95,7 @@ protected:
 
 TEST_F (DocumentWalkThrough, AnInvoiceForAnEuBuyerWrittenByClicksThenShownReadOnly)
 {
+    const auto clausesBefore = vtest::valueOf (db.file(), "SELECT COUNT(*) FROM ddv_klavzule");
     auto* w = open (0, 0);
     auto& list = *w->postavke;
 
@@ -187,7 +188,8 @@ TEST_F (DocumentWalkThrough, AnInvoiceForAnEuBuyerWrittenByClicksThenShownReadOn
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT DISTINCT ddv FROM postavka WHERE racun=" + juce::String (id)),
                juce::StringArray ({ juce::String (kEuRate) }));
     EXPECT_EQ (vtest::valueOf (db.file(), "SELECT besedilo FROM racun WHERE id=" + juce::String (id)), notes (*w));
-    EXPECT_EQ (vtest::valueOf (db.file(), "SELECT COUNT(*) FROM ddv_klavzule"), "4");
+    // the clause written in the browser, and no other
+    EXPECT_EQ (vtest::valueOf (db.file(), "SELECT COUNT(*) FROM ddv_klavzule"), juce::String (clausesBefore.getIntValue() + 1));
     wtest::closeOpenWindows();
 
     // Issued, it opens read-only: no item buttons, CorrectInvoice and CancelInvoice instead.

@@ -232,12 +232,15 @@ TEST_F (PartyEditor, AnAccountTypedForAPartyNeverSavedIsNotStoredNorOfferedToThe
     EXPECT_EQ (offered->getNumRows(), 0);
 }
 
-TEST_F (PartyEditor, InsertCopiesTheSelectedPartyButTakesTheKindsFromTheRegister)
+TEST_F (PartyEditor, InsertAskedToCopiesTheSelectedPartyButTakesTheKindsFromTheRegister)
 {
     auto* b = openRegister (12);
     ASSERT_NE (b, nullptr);
     clickRow (*b, columnOf (*b, "ime").indexOf ("Zvezda"));
+    answers.then (1);   // take the selected party's data
     press (registerWindow, "Insert");
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, "Prenesi podatke stranke v novo?");
     auto* added = contentOf<AddStranka> (b->getInsertWindow());
     ASSERT_NE (added, nullptr);
     EXPECT_EQ (dynamic_cast<EditStranka*> (added), nullptr);
@@ -259,6 +262,63 @@ TEST_F (PartyEditor, InsertCopiesTheSelectedPartyButTakesTheKindsFromTheRegister
     EXPECT_EQ (value ("SELECT count(*) FROM stranka WHERE ime='Zvezda'"), "1");
     ASSERT_NE (b->getSelectedRow(), nullptr);   // the register reloaded with the new party selected
     EXPECT_EQ (b->getSelectedRow()->getStringAttribute ("id"), id);
+}
+
+// Insert over a selected party never hands the new one the selected party's id or accounts: an
+// account added in the new form belongs to the new party, whether its data was copied or not.
+TEST_F (PartyEditor, InsertOverASelectedPartyNeverHandsOverItsIdOrAccounts)
+{
+    struct Case { int answer; const char* name; const char* taxNumber; };
+    for (const auto& c : { Case { 1, "Klet d.o.o.", "SI12345678" }, Case { 2, "", "" } })
+    {
+        SCOPED_TRACE (c.answer);
+        auto* b = openRegister (kStrankaAllKinds);
+        ASSERT_NE (b, nullptr);
+        clickRow (*b, columnOf (*b, "ime").indexOf ("Klet d.o.o."));
+        answers.then (c.answer);
+        press (registerWindow, "Insert");
+        auto* added = contentOf<AddStranka> (b->getInsertWindow());
+        ASSERT_NE (added, nullptr);
+        EXPECT_EQ (added->field ("ime").toString(), c.name);
+        EXPECT_EQ (added->field ("davcna").toString(), c.taxNumber);
+        EXPECT_EQ (added->field ("id").toString(), "");
+        EXPECT_EQ (added->field ("IBAN").toString(), "");
+        EXPECT_EQ (ibanText (*added), "Izberi IBAN");
+        EXPECT_LE (added->getIbanButton()->getAccounts().getHolder().id, 0);
+
+        // An account added through the picker's editing register waits for the new party.
+        auto* picker = added->getIbanButton();
+        clickButtonOf (*picker);
+        press (childOf (*picker), "Editing");
+        auto* accounts = contentOf<PregledBazeIBAN> (childOf (*picker));
+        ASSERT_NE (accounts, nullptr);
+        EXPECT_EQ (accounts->getNumRows(), 0) << "the selected party's accounts are not offered";
+        press (childOf (*picker), "Insert");
+        auto* accountWindow = childOf (*accounts);
+        auto* account = accountWindow != nullptr ? contentOf<IBANEditor> (accountWindow) : nullptr;
+        ASSERT_NE (account, nullptr);
+        account->getIbanValue() = "SI50 0510 0801 2345 678";
+        account->getSwiftValue() = "ABANSI2X";
+        press (accountWindow, "Save");
+        pump (60);
+        EXPECT_EQ (value ("SELECT count(*) FROM iban WHERE iban='SI50051008012345678'"), "0") << "nothing before the party";
+
+        added->field ("ime") = "Nova stranka";
+        added->kindToggle (3) = true;
+        press (dynamic_cast<VindorWindow*> (b->getInsertWindow()), "Save");
+        const auto id = value ("SELECT id FROM stranka WHERE ime='Nova stranka'");
+        ASSERT_TRUE (id.isNotEmpty());
+        EXPECT_GT (id.getIntValue(), kSupplierBoth);
+        EXPECT_EQ (value ("SELECT group_concat(stranka) FROM iban WHERE iban='SI50051008012345678' AND active=1"), id);
+        EXPECT_EQ (value ("SELECT iban FROM stranka WHERE id=" + id),
+                   value ("SELECT id FROM iban WHERE iban='SI50051008012345678'"));
+        EXPECT_EQ (value ("SELECT group_concat(stranka) FROM iban WHERE iban='SI56191000000123438'"), "2");
+
+        run ("UPDATE stranka SET iban=1, active=0, ime='Stara ' || id WHERE id=" + id);
+        run ("DELETE FROM iban WHERE iban='SI50051008012345678'");
+        closeAllWindows();
+        pump (60);
+    }
 }
 
 TEST_F (PartyEditor, EditTakesTheKindsFromTheRowAndRewritesIt)

@@ -12,6 +12,7 @@
 #include "reports/gui/RacuniIzdani.h"
 #include "warehouse/gui/SkladisceChoicePropertyComponent.h"
 #include "widgets/PorociloProgressThread.h"
+#include "support/PreviewCatcher.h"
 #include "widgets/PrintDialog.h"
 #include "reports/gui/TrgatevPorocilo.h"
 #include "reports/gui/WineRegisterReports.h"
@@ -485,6 +486,54 @@ TEST_F (ReportsWindow, AFailedPrintSaysWhyAndKeepsThePreparedReport)
     wtest::pump (150);
     EXPECT_EQ (reports->getReport()->getNumRows(), 3);
     EXPECT_FALSE (log.contains ("kwindows index -1"));
+
+    wtest::closeWiredBoard (board);
+}
+
+// A report that was printed or previewed stays on screen: the person may print it again, export
+// it or read on, and would otherwise have to prepare it anew.
+TEST_F (ReportsWindow, APrintedReportStaysOnScreen)
+{
+    vtest::PreviewCatcher previews;
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
+    ASSERT_NE (window, nullptr);
+    auto* reports = dynamic_cast<Porocilo*> (window->getAction());
+    ASSERT_NE (reports, nullptr);
+    auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
+    ASSERT_NE (combo, nullptr);
+    combo->setSelectedItemIndex (0, juce::sendNotificationSync);
+    wtest::pump (60);
+    reports->getStartCalendar()->setDateText ("2024-09-01");
+    reports->getEndCalendar()->setDateText ("2024-10-31");
+    reports->getPrepareButton()->triggerClick();
+    wtest::pump (150);
+    ASSERT_EQ (reports->getReport()->getNumRows(), 3);
+
+    // A preview leaves the dialog open; the print closes it, and the report stays.
+    wtest::windowButton (*window, TRANS ("Print"))->triggerClick();
+    wtest::pump (150);
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (reports->currentChild.get());
+    ASSERT_NE (dialogWindow, nullptr);
+    wtest::windowButton (*dialogWindow, TRANS ("Preview"))->triggerClick();
+    wtest::pump (300);
+    ASSERT_EQ (previews.opened.size(), 1);
+    EXPECT_EQ (reports->getReport()->getNumRows(), 3);
+
+    const juce::File pdfFolder = vtest::cupsPdfFolderOrSkip();
+    if (pdfFolder != juce::File())
+    {
+        auto* dialog = getPrintDialog (*reports);
+        ASSERT_NE (dialog, nullptr);
+        const juce::String title = "kept-" + juce::Uuid().toString();
+        dialog->getSettings().getValue ("printer") = vtest::cupsTestQueue();
+        dialog->getSettings().getValue ("title") = title;
+        wtest::windowButton (*dialogWindow, TRANS ("Print"))->triggerClick();
+        wtest::pump (300);
+        EXPECT_TRUE (vtest::waitForCupsPdf (pdfFolder, title).existsAsFile());
+        EXPECT_EQ (reports->currentChild.get(), nullptr) << "the dialog closed after the print";
+        EXPECT_EQ (reports->getReport()->getNumRows(), 3) << "the printed report stays on screen";
+    }
 
     wtest::closeWiredBoard (board);
 }

@@ -354,7 +354,49 @@ TEST_F (TaxFilesWindowTest, ASecondFileThatCannotBeWrittenStopsTheGroupAndTheWar
     EXPECT_FALSE (folder.file ("IZPIS OBRACUNANEGA DDV.txt").exists());
     EXPECT_FALSE (folder.file ("skupina.txt").exists());
     ASSERT_EQ (answers.asked.size(), 1u);
-    EXPECT_EQ (answers.asked[0].message, TRANS ("Problems occured when exporting report to ") + folder.get().getFullPathName());
+    EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Problems occured when exporting report to ") + folder.get().getFullPathName() + "\n"))
+        << answers.asked[0].message;
+}
+
+// The chooser starts where the file can go: the desktop's documents folder when it is there, else
+// home; and a file that cannot be written says why.
+TEST_F (TaxFilesWindowTest, TheExportStartsInAnExistingFolderAndAFailureSaysWhy)
+{
+    bookJanuary();
+    PorociloGlavna report;
+    period (report, "2024-01-01 00:00:00", "2024-02-01 00:00:00");
+    report.reloadData();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    ASSERT_TRUE (home.isAChildOf (juce::File ("/tmp"))) << "the tests' own home";
+    documents.deleteRecursively();
+
+    {
+        ChosenExport chooser (folder.file ("knjiga"));
+        EXPECT_TRUE (report.exportAction());
+        ASSERT_EQ (chooser.starts.size(), 1);
+        EXPECT_EQ (chooser.starts[0].getParentDirectory(), home);
+        report.groupExport();
+        ASSERT_EQ (chooser.starts.size(), 2);
+        EXPECT_EQ (chooser.starts[1].getParentDirectory(), home);
+    }
+    ASSERT_TRUE (documents.createDirectory());
+    {
+        ChosenExport chooser (folder.file ("knjiga"));
+        EXPECT_TRUE (report.exportAction());
+        ASSERT_EQ (chooser.starts.size(), 1);
+        EXPECT_EQ (chooser.starts[0].getParentDirectory(), documents);
+    }
+    documents.deleteRecursively();
+
+    answers.asked.clear();
+    const auto nowhere = folder.file ("ni/mape/knjiga");
+    ChosenExport chooser (nowhere);
+    EXPECT_TRUE (report.exportAction());
+    EXPECT_FALSE (report.lastExport.ok);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked.back().message, TRANS ("Problems occured when exporting report to ") + nowhere.getFullPathName() + ".txt\n"
+                                                  + TRANS ("export not written"));
 }
 
 TEST_F (TaxFilesWindowTest, TheRegistryMakesTheThreeExports)

@@ -319,3 +319,29 @@ TEST_F (StockWindows, ACountBeyondTheWholeNumberRangeIsRefused)
     EXPECT_TRUE (answers.asked.empty()) << answers.asked[0].message;
     EXPECT_EQ (storedInt ("SELECT CAST(stevilo AS INTEGER) FROM hramba WHERE skladisce=" + juce::String (kPrazno)), 2147483647);
 }
+
+// The price typed into a new storage entry is the price of one counted unit (8,50 sells the bottle at
+// 8,50): the row says so by the unit chosen, never "per litre".
+TEST_F (StockWindows, ThePriceRowIsNamedByTheArticlesUnit)
+{
+    settings().setValue (SkladisceGUI::kIdKey, kPrazno);
+    auto* editor = open<SkladisceEditor> (launchSkladisceEditor, "Zaloge", kBoardButtons);
+    ASSERT_NE (editor, nullptr);
+    press (*window, "Insert");
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (editor->getChildWindow());
+    ASSERT_NE (dialogWindow, nullptr);
+    auto* dialog = dynamic_cast<SkladisceAddArtikel*> (dialogWindow->getAction());
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_NE (dialog->getCenaRow(), nullptr);
+    const juce::StringArray units ({ "steklenica", "kos" });
+    for (const auto& unit : units)
+    {
+        SCOPED_TRACE (unit);
+        const auto id = storedInt ("SELECT id FROM enota WHERE oznaka='" + unit + "' AND quantity & 64");
+        ASSERT_GT (id, 0);
+        dialog->getEnotaValue() = (int) id;
+        pump (50);
+        EXPECT_EQ (dialog->getCenaRow()->getName(), TRANS ("Cena na enoto") + ": " + unit);
+        EXPECT_FALSE (dialog->getCenaRow()->getName().containsIgnoreCase ("liter"));
+    }
+}

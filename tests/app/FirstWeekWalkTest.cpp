@@ -1,0 +1,291 @@
+// The first week of selling on a new installation, the sequel of the first day, under a real X
+// server in Slovenian against the loopback stand-in of the tax authority's service: the fiscal
+// folders as a fresh installation names them and nothing made yet, the premise registered and the
+// cash register entered from the settings page, a cash invoice verified, one left waiting (printed
+// all the same, then sent again from the invoice list), the verified one cancelled by a verified
+// counter document, and the next start. Pictures go to /tmp/vindoro-shots/first-week-*.png.
+#include "accounts/gui/PregledBazeRacun.h"
+#include "app/DatabaseStartupChecks.h"
+#include "app/PropertiesVindor2.h"
+#include "app/StartupSettings.h"
+#include "fiscal/gui/AddBlagajna.h"
+#include "fiscal/gui/AddProstor.h"
+#include "fiscal/gui/BlagajnaButtonPropertyComponent.h"
+#include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
+#include "fiscal/gui/PregledBazeBlagajna.h"
+#include "fiscal/gui/PregledBazeProstor.h"
+#include "invoices/gui/Racun.h"
+#include "partners/OwnCompany.h"
+#include "partners/PartnersDb.h"
+#include "partners/gui/PartnerWindows.h"
+#include "support/WindowTestParts.h"
+#include "support/Conformance.h"
+#include "support/FiscalStandIn.h"
+#include "support/FiscalTestPki.h"
+#include "support/PreviewCatcher.h"
+#include "support/ScriptedAnswerer.h"
+#include "widgets/PrintDialog.h"
+
+#include <sys/stat.h>
+
+using namespace ptest;
+using juce::String;
+using Fault = vtest::FiscalStandIn::Fault;
+
+namespace
+{
+const String kShots = "/tmp/vindoro-shots/first-week-";
+
+void picture (juce::Component& c, const char* name)
+{
+    juce::File ("/tmp/vindoro-shots").createDirectory();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (c), kShots + name + ".png")) << name;
+}
+
+/** The folder's permission bits, or -1 when it is not a folder. */
+int folderMode (const juce::File& folder)
+{
+    struct stat info {};
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return -1;
+    return (int) (info.st_mode & 0777);
+}
+
+class FirstWeek : public PartnersDb
+{
+protected:
+    void SetUp() override
+    {
+        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
+        {
+            if (vtest::runningInCI())
+                FAIL() << "the fiscal schema is missing";
+            GTEST_SKIP() << "the fiscal schema is missing";
+        }
+        PartnersDb::SetUp();
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        auto& s = settings();
+        s.setValue ("b_podjetje", (int) kCompany);
+        s.setValue ("uporabnik:tax", "87654321");
+        getPodjetje().davcna = "SI12345678";
+        getPodjetje().tipdavka = true;
+        getPodjetje().ime = "Klet d.o.o.";
+
+        // The key and the service from the test PKI; the folders as start-up names them on a new
+        // installation, none of them made yet.
+        service.configure (s, work.get());
+        for (auto* key : { "xml_filled_dir", "xml_signed_dir", "xml_reply_dir", "tempfolder" })
+            s.removeValue (key);
+        vindoro::startup::writeMissingDefaults (s, fresh(), vtest::resourcesFolder());
+        s.setValue ("tempfolder", fresh().getChildFile ("predogled").getFullPathName() + "/");
+        ASSERT_FALSE (fresh().exists());
+    }
+
+    void TearDown() override
+    {
+        closeAllWindows();
+        page.reset();
+        pump();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        PartnersDb::TearDown();
+    }
+
+    juce::File fresh() const { return work.get().getChildFile ("Vindoro"); }
+
+    PropertiesVindor2& companyPage()
+    {
+        page = std::make_unique<PropertiesVindor2> (&owner);
+        owner.setSize (900, 700);
+        owner.addAndMakeVisible (*page);
+        page->setBounds (owner.getLocalBounds());
+        return *page;
+    }
+
+    /** A cash invoice to customer B, not issued yet: two lines of 10.00 at 22 %. */
+    void storeCashInvoice (int id, int premise, int cashRegister)
+    {
+        const auto now = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S");
+        run ("INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,datumvalute,kupecracun,"
+             "kupecdostava,nacinplacila,metoda) VALUES (" + String (id) + ",0," + String (juce::Time::getCurrentTime().getYear()) + ","
+             + String (id) + "," + String (cashRegister) + "," + String (premise) + ",10,'','" + now + "','" + now + "','" + now
+             + "'," + String ((int) kCustomerB) + "," + String ((int) kCustomerB) + ",2,1)");
+        run ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" + String (id)
+             + ",5,1,0,'S','Degustacija',2,'kos',10,0,7)");
+    }
+
+    /** The stored invoice's window as the invoice list opens it. */
+    Racun* openInvoice (int id)
+    {
+        opener.clearButtons();
+        opener.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
+        opener.addButton (TRANS ("Print"), ButtonCode::print);
+        opener.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
+        opener.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
+        invoiceWindow = VindorWindow::launchNormal (TRANS ("Invoice"), new Racun (id, 14), nullptr, &opener);
+        invoiceWindow->setSize (1200, 760);
+        pump (150);
+        return dynamic_cast<Racun*> (invoiceWindow->getAction());
+    }
+
+    juce::StringArray messages() const
+    {
+        juce::StringArray texts;
+        for (auto& q : answers.asked)
+            texts.add (q.message);
+        return texts;
+    }
+
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    vtest::ScriptedAnswerer answers;
+    vtest::PreviewCatcher previews;
+    juce::Component owner;
+    std::unique_ptr<PropertiesVindor2> page;
+    wtest::RecordingOpener opener;
+    juce::Component::SafePointer<VindorWindow> invoiceWindow;
+};
+} // namespace
+
+TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
+{
+    // ---- The premise, registered from the settings page: the fiscal folders are made on the way.
+    auto& userPage = companyPage();
+    auto* premises = userPage.getPremisePicker();
+    ASSERT_NE (premises, nullptr);
+    clickButtonOf (*premises);
+    press (childOf (*premises), TRANS ("Editing"));
+    auto* editing = contentOf<PregledBazeProstor> (childOf (*premises));
+    ASSERT_NE (editing, nullptr);
+    childOf (*premises)->setSize (900, 300);
+    press (childOf (*premises), TRANS ("Insert"));
+    auto* premiseWindow = childOf (*editing);
+    auto* premiseEditor = contentOf<AddProstor> (premiseWindow);
+    ASSERT_NE (premiseEditor, nullptr);
+    wtest::typeIntoRow (*premiseEditor, TRANS ("prostor_oznakapp"), "P1");
+    premiseEditor->tip = "A";
+    premiseEditor->prijava = true;
+    pump();
+    picture (*premiseWindow, "premise");
+    answers.asked.clear();
+    press (premiseWindow, TRANS ("Ok"));
+    EXPECT_EQ (childOf (*premises), nullptr) << messages().joinIntoString ("|");
+    const int premiseId = (int) SQLtoXml().sqlQueryInt ("SELECT id FROM fubprem WHERE oznakapp='P1' AND active=1");
+    ASSERT_GT (premiseId, 0) << messages().joinIntoString ("|");
+    EXPECT_EQ (value ("SELECT status||'|'||prijava FROM fubprem WHERE id=" + String (premiseId)), "1|1");
+    ASSERT_EQ (service.exchanges().size(), 1u);
+    EXPECT_EQ (service.exchanges()[0].verdict.kind, "BusinessPremiseRequest");
+    EXPECT_TRUE (service.exchanges()[0].verdict.schemaValid) << service.exchanges()[0].verdict.schemaErrors;
+    EXPECT_TRUE (service.exchanges()[0].verdict.signatureValid);
+    for (auto* folder : { "furs/poslana", "furs/potrjena", "furs/odgovori", "predogled" })
+        EXPECT_EQ (folderMode (fresh().getChildFile (folder)), 0700) << folder;
+
+    // ---- The cash register of the premise.
+    auto* registers = userPage.getRegisterPicker();
+    ASSERT_NE (registers, nullptr);
+    clickButtonOf (*registers);
+    press (childOf (*registers), TRANS ("Editing"));
+    auto* registerBrowser = contentOf<PregledBazeBlagajna> (childOf (*registers));
+    ASSERT_NE (registerBrowser, nullptr);
+    press (childOf (*registers), TRANS ("Insert"));
+    auto* registerWindow = childOf (*registerBrowser);
+    auto* registerEditor = contentOf<AddBlagajna> (registerWindow);
+    ASSERT_NE (registerEditor, nullptr);
+    wtest::typeIntoRow (*registerEditor, TRANS ("blagajna_oznaka"), "B1");
+    press (registerWindow, TRANS ("Save"));
+    const int registerId = (int) SQLtoXml().sqlQueryInt ("SELECT id FROM blagajna WHERE oznaka='B1'");
+    ASSERT_GT (registerId, 0);
+    EXPECT_EQ (settings().getIntValue ("oznakapp.id"), premiseId);
+    EXPECT_EQ (settings().getIntValue ("blagajnaid"), registerId);
+    picture (userPage, "settings");
+
+    // ---- A cash invoice, paid, verified: its EOR stored and its print dialog open.
+    storeCashInvoice (1, premiseId, registerId);
+    auto* first = openInvoice (1);
+    ASSERT_NE (first, nullptr);
+    answers.asked.clear();
+    answers.then (1);   // paid
+    press (invoiceWindow.getComponent(), TRANS ("ZakljuciRacun"));
+    pump (400);
+    EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "60") << messages().joinIntoString ("|");
+    EXPECT_TRUE (value ("SELECT EOR FROM fuinvoice WHERE racunid=1").isNotEmpty());
+    EXPECT_NE (getPrintDialog (*first), nullptr);
+    // The payment's date as the language writes dates, not the database's form.
+    EXPECT_EQ (first->datumplacilaValue.toString(), juce::Time::getCurrentTime().formatted ("%d.%m.%Y"));
+    picture (*invoiceWindow, "verified-invoice");
+    closeAllWindows();
+    pump (100);
+
+    // ---- The service answers 500: the invoice waits with its ZOI, is printed and says so.
+    storeCashInvoice (2, premiseId, registerId);
+    auto* second = openInvoice (2);
+    ASSERT_NE (second, nullptr);
+    service.inject (Fault::http500);
+    answers.asked.clear();
+    answers.then (1);   // paid
+    press (invoiceWindow.getComponent(), TRANS ("ZakljuciRacun"));
+    pump (400);
+    EXPECT_EQ (value ("SELECT status FROM racun WHERE id=2"), "61");
+    EXPECT_EQ (value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=2"), "");
+    EXPECT_TRUE (value ("SELECT ZOI FROM fuinvoice WHERE racunid=2").isNotEmpty());
+    EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS"))) << messages().joinIntoString ("|");
+    EXPECT_TRUE (messages().joinIntoString ("|").contains ("http error code = 500")) << messages().joinIntoString ("|");
+    auto* dialog = getPrintDialog (*second);
+    ASSERT_NE (dialog, nullptr) << "the waiting invoice is printed";
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (dialog->getTopLevelComponent());
+    ASSERT_NE (dialogWindow, nullptr);
+    press (dialogWindow, TRANS ("Preview"));
+    pump (300);
+    EXPECT_EQ (previews.opened.size(), 1);
+    picture (*invoiceWindow, "waiting-invoice");
+    closeAllWindows();
+    pump (100);
+
+    // ---- Sent again from the invoice list: now verified.
+    settings().setValue ("PregledBazeRacun:leto", String (juce::Time::getCurrentTime().getYear()));
+    auto* list = new PregledBazeRacun (true);
+    auto* listWindow = VindorWindow::launchNormal (TRANS ("Racuni"), list, nullptr, nullptr);
+    listWindow->setSize (1100, 600);
+    pump (150);
+    EXPECT_EQ (list->getNumRows(), 2);
+    picture (*listWindow, "invoice-list");
+    auto& buttons = list->getCommandButtons();
+    const int sign = list->getCommandCodes().indexOf (2);
+    ASSERT_GE (sign, 0);
+    answers.asked.clear();
+    buttons[sign]->triggerClick();
+    pump (400);
+    EXPECT_TRUE (value ("SELECT EOR FROM fuinvoice WHERE racunid=2 ORDER BY id DESC LIMIT 1").isNotEmpty()) << messages().joinIntoString ("|");
+    EXPECT_EQ (value ("SELECT status FROM racun WHERE id=2"), "60");
+    closeAllWindows();
+    pump (100);
+
+    // ---- The verified first invoice cancelled: a counter document, itself verified.
+    auto* again = openInvoice (1);
+    ASSERT_NE (again, nullptr);
+    answers.asked.clear();
+    answers.then (1).then (1);   // cancel it; the counter document is paid
+    const int cancel = again->buttonCodes.indexOf (123);
+    ASSERT_GE (cancel, 0);
+    again->itemButtons[cancel]->triggerClick();
+    pump (400);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno FURS racun?"));
+    EXPECT_EQ (value ("SELECT count(*) FROM racun WHERE tip=2 AND status=60"), "1") << messages().joinIntoString ("|");
+    // The counter document is named as what it is.
+    EXPECT_EQ ((int) again->tipValue.getValue(), 2);
+    auto* kindRow = wtest::findChild<juce::PropertyComponent> (*again, [] (juce::PropertyComponent& c) { return c.getComponentID() == "invoicetype"; });
+    ASSERT_NE (kindRow, nullptr);
+    auto* kindBox = wtest::findChild<juce::ComboBox> (*kindRow);
+    ASSERT_NE (kindBox, nullptr);
+    EXPECT_EQ (kindBox->getText(), juce::String::fromUTF8 ("Popravek ra\xc4\x8d" "una"));
+    picture (*invoiceWindow, "counter-document");
+    EXPECT_EQ (value ("SELECT count(*) FROM fuinvoice WHERE IFNULL(EOR,'')<>''"), "3");
+    closeAllWindows();
+    pump (100);
+
+    // ---- The next start: nothing to warn of, the file whole.
+    answers.asked.clear();
+    EXPECT_EQ (DatabaseStartupChecks::run(), DatabaseStartupChecks::Outcome::goOn) << messages().joinIntoString ("|");
+    EXPECT_EQ (value ("PRAGMA integrity_check"), "ok");
+}
