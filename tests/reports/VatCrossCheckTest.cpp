@@ -7,6 +7,8 @@
 #include "VatBooksFixture.h"
 
 #include "accounts/InvoiceList.h"
+#include "accounts/QuickPaymentTable.h"
+#include "fiscal/CashReportQuery.h"
 #include "invoices/RacunTotals.h"
 #include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
@@ -298,8 +300,10 @@ TEST_F (VatCrossCheckTest, EveryOutputReadsAStoredMethodByOneRule)
 
 // Random documents of every kind under every method, with exempt and reverse-charge lines, discounts
 // on lines and documents, corrective documents at negative half cents and prices of four and of ten
-// decimals: every output names each document's net, VAT and gross as its own totals do. A failure
-// names the document and the output that disagrees with it.
+// decimals: every output names each document's net, VAT and gross as its own totals do (the page,
+// the receipt, the fiscal message and the e-invoice take theirs from the stored totals checked
+// here, the fiscal message its VAT lines too). A failure names the document and the output that
+// disagrees with it.
 class EveryOutputCrossCheck : public VatBooksFixture
 {
 protected:
@@ -503,6 +507,17 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
     auto fadn = fetch (FadnDenar::queryText() + " WHERE " + FadnDenar::conditions ({}, start, end, {}));
     FadnDenar::fillAmounts (q, data (fadn));
 
+    // The cash-register report and the quick payment table.
+    auto cash = fetch (cashreport::queryText() + " WHERE r.id>=100 AND r.tip IN (0,2)");
+    cashreport::fillExactTotals (data (cash), q);
+    const auto cashRows = byDocument (data (cash), "id");
+    SQLtoXml quick;
+    juce::Array<int> ids;
+    for (const auto& d : documents)
+        ids.add (d.id);
+    quick.sqlQuery (vindoro::QuickPaymentTable::queryText() + vindoro::QuickPaymentTable::whereSuffix (ids));
+    const auto quickRows = byDocument (quick.getData(), "id");
+
     auto lineSums = [&] (const juce::XmlElement* rows, const char* idColumn, std::initializer_list<const char*> names)
     {
         std::map<int, Amount> out;
@@ -551,8 +566,14 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
         expectFigure (d, "the sales report's gross", value (at (sales, d.id), { "skupaj" }), d.gross());
         expectFigure (d, "FADN money", fadnGross.count (d.id) ? std::optional (fadnGross.at (d.id)) : std::nullopt, d.gross());
 
+        expectFigure (d, "the quick payment table", value (at (quickRows, d.id), { "Skupaj" }), d.gross());
+
         if (d.issued())
         {
+            expectFigure (d, "the cash-register report's net", value (at (cashRows, d.id), { "Znesek" }), d.net());
+            expectFigure (d, "the cash-register report's VAT", value (at (cashRows, d.id), { "DDV" }), d.vat());
+            expectFigure (d, "the cash-register report's gross", value (at (cashRows, d.id), { "Skupaj" }), d.gross());
+
             const auto& book = outBook.at (d.id);
             expectFigure (d, "the output book's net", sum (book, { "p7", "p8", "p10" }), d.net());
             expectFigure (d, "the output book's VAT", sum (book, { "p14", "p15" }), d.vat());
