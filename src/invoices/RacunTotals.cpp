@@ -3,7 +3,6 @@
 #include "core/Log.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vindoro
 {
@@ -63,7 +62,7 @@ struct Group
     Percent stopnja;
     Wide baseCents = 0, discountedCents = 0;          // sums of rounded line bases
     Wide lineVatCents = 0, lineDiscountedVatCents = 0; // sums of rounded line VATs
-    Wide exactDiscountedVat = 0;                      // 10^-20, unrounded
+    Wide exactDiscountedVat = 0;                      // 10^-26, unrounded
     std::vector<PartSum> parts;
     std::vector<LineSum> lines;
 };
