@@ -4,6 +4,7 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "cellar/gui/CellarReports.h"
 #include "invoices/ClosingDocumentTotals.h"
+#include "invoices/EInvoiceTotals.h"
 #include "invoices/gui/CashTabbedComponent.h"
 #include "invoices/gui/InvoicesCellTypes.h"
 #include "invoices/gui/InvoicesWindows.h"
@@ -31,5 +32,6 @@ void registerSubsystems()
 
     setLetterheadSource (ownCompanyLetterhead);
     registerClosingDocumentTotals();
+    registerEInvoiceTotals();
     registerCashSaleTabs();
 }

@@ -64,7 +64,10 @@ std::unique_ptr<juce::XmlElement> ESlog::buildDocument (const ERacunData& data)
     Izdajatelj prejemnik (data.prejemnik, "IV");
     Izdajatelj narocnik (data.narocnik, "BY");
     Postavke postavke (data.racun, data);
-    Povzetek povzetek (data.final_vat, postavke.zneski);
+    // The summary from the invoice's own totals, exempt and non-taxable categories included, so
+    // it adds up to the amounts below it.
+    const auto& categories = eslog::taxCategorySource();
+    Povzetek povzetek = categories ? Povzetek (categories (data.racun)) : Povzetek (data.final_vat, postavke.zneski);
     Zneski zneski (postavke.zneski);
 
     eslog::appendAll (racun, glava.elements);
@@ -127,6 +130,14 @@ ESlog::ESlog (ERacunData data)
     try
     {
         document = buildDocument (data);
+    }
+    catch (const myexceptions::UnitException& e)
+    {
+        release();
+        const auto why = juce::String::fromUTF8 (e.what());
+        log ("ERROR:" + myexceptions::myException::translateMessage (why));
+        // The reason goes with it: the person must learn which line to mend.
+        throw myexceptions::ERacunException (juce::String (kCannotCreate) + "*" + why);
     }
     catch (const myexceptions::ESlogException& e)
     {

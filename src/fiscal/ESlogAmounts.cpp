@@ -1,6 +1,7 @@
 #include "fiscal/ESlogAmounts.h"
 
 #include "core/Log.h"
+#include "core/UnitPrice.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/FiscalExceptions.h"
 
@@ -75,12 +76,44 @@ vindoro::Amount ExactDecimal::toAmount() const
 
 juce::String enotaMere (const juce::String& enota)
 {
-    if (enota == "l")
-        return "LTR";
-    if (enota == "kg")
-        return "KGM";
-    return "PCE";
+    // The units of the program's own table and their codes in the schema's list; the packages
+    // are counted in pieces, for the schema knows no package codes.
+    static const std::pair<const char*, const char*> codes[] = {
+        { "", "PCE" },         { "kos", "PCE" },     { "g", "GRM" },     { "kg", "KGM" },        { "mg", "MGM" },
+        { "t", "TNE" },        { "ml", "MLT" },      { "l", "LTR" },     { "L", "LTR" },         { "hl", "HLT" },
+        { "m3", "MTQ" },       { "zaboj", "PCE" },   { "karton", "PCE" }, { "paleta", "PCE" },   { "paket", "PCE" },
+        { "sod", "PCE" },      { "cisterna", "PCE" }, { "steklenica", "PCE" },
+    };
+    const auto unit = enota.trim();
+    for (const auto& [name, code] : codes)
+        if (unit == name)
+            return code;
+    if (unit == juce::String::fromUTF8 ("vre\xc4\x8da"))
+        return "PCE";
+    return {};
 }
+
+namespace eslog
+{
+namespace
+{
+TaxCategorySource& categorySource()
+{
+    static TaxCategorySource source;
+    return source;
+}
+} // namespace
+
+void setTaxCategorySource (TaxCategorySource source)
+{
+    categorySource() = std::move (source);
+}
+
+const TaxCategorySource& taxCategorySource()
+{
+    return categorySource();
+}
+} // namespace eslog
 
 vindoro::Amount ZneskiRecord::get (const juce::String& kind) const
 {
@@ -113,23 +146,24 @@ Postavke::Postavke (int racunId, const ERacunData& data)
     int number = 0;
     for (auto* row : rows->getChildIterator())
     {
-        // Exact from the stored values: quantity and price to four decimals, the two discounts
-        // and the rate to two, so the line's amounts are decided by decimals, not by doubles.
+        // Exact from the stored values: quantity to four decimals, the price to ten as every total
+        // reads it, the two discounts and the rate to two, so the line's amounts are decided by
+        // decimals, not by doubles.
         const Wide kolicina = vindoro::Quantity::fromColumn (*row, "Kolicina").count();
-        const Wide cena = vindoro::Quantity::fromColumn (*row, "Cena").count();
+        const Wide cena = vindoro::UnitPrice::fromColumn (*row, "Cena").count();
         const Wide linePercent = vindoro::Percent::fromColumn (*row, "PP").count();
         const Wide invoicePercent = vindoro::Percent::fromColumn (*row, "RP").count();
         const Wide rate = vindoro::Percent::fromColumn (*row, "DDV").count();
 
         // The line's and the invoice's discount combined: p + r - p*r/100, in 10^-6 percent.
         const Wide combined = linePercent * 10000 + invoicePercent * 10000 - linePercent * invoicePercent;
-        const Wide gross = kolicina * cena;                                   // 10^-8
-        const Wide discount = gross * combined;                               // 10^-16
-        const Wide discountRounded = divideRounded (discount, pow10 (14));    // cents
-        const Wide net = gross - discountRounded * pow10 (6);                 // 10^-8
-        const Wide vat = net * rate;                                          // 10^-12
+        const Wide gross = kolicina * cena;                                   // 10^-14
+        const Wide discount = gross * combined;                               // 10^-22
+        const Wide discountRounded = divideRounded (discount, pow10 (20));    // cents
+        const Wide net = gross - discountRounded * pow10 (12);                // 10^-14
+        const Wide vat = net * rate;                                          // 10^-18
 
-        grossCents += divideRounded (gross, pow10 (6));
+        grossCents += divideRounded (gross, pow10 (12));
         discountCents += discountRounded;
 
         auto line = std::make_unique<juce::XmlElement> ("PostavkeRacuna");
@@ -150,23 +184,27 @@ Postavke::Postavke (int racunId, const ERacunData& data)
         auto* kolicinaElement = line->createNewChildElement ("KolicinaArtikla");
         addLeaf (*kolicinaElement, "VrstaKolicine", "47");
         addLeaf (*kolicinaElement, "Kolicina", row->getStringAttribute ("Kolicina"));
-        addLeaf (*kolicinaElement, "EnotaMere", enotaMere (row->getStringAttribute ("EM")));
+        const auto unit = enotaMere (row->getStringAttribute ("EM"));
+        if (unit.isEmpty())
+            throw myexceptions::UnitException ("eslog_enota_brez_kode*: \"" + row->getStringAttribute ("EM") + "\" ("
+                                                + naziv.substring (0, 35) + ")");
+        addLeaf (*kolicinaElement, "EnotaMere", unit);
 
-        for (auto [kind, value] : { std::pair { "203", ExactDecimal { net, 8 } },
-                                    std::pair { "38", ExactDecimal { net * pow10 (4) + vat, 12 } } })
+        for (auto [kind, value] : { std::pair { "203", ExactDecimal { net, 14 } },
+                                    std::pair { "38", ExactDecimal { net * pow10 (4) + vat, 18 } } })
         {
             auto* zneski = line->createNewChildElement ("ZneskiPostavke");
             addLeaf (*zneski, "VrstaZneskaPostavke", kind);
             addLeaf (*zneski, "ZnesekPostavke", amountText (value));
         }
 
-        addLeaf (*line->createNewChildElement ("CenaPostavke"), "Cena", amountText ({ cena, 4 }));
+        addLeaf (*line->createNewChildElement ("CenaPostavke"), "Cena", amountText ({ cena, vindoro::UnitPrice::places }));
 
         auto* davki = line->createNewChildElement ("DavkiPostavke");
         auto* naPostavki = davki->createNewChildElement ("DavkiNaPostavki");
         addLeaf (*naPostavki, "VrstaDavkaPostavke", "VAT");
         addLeaf (*naPostavki, "OdstotekDavkaPostavke", row->getStringAttribute ("DDV"));
-        for (auto [kind, value] : { std::pair { "125", ExactDecimal { net, 8 } }, std::pair { "124", ExactDecimal { vat, 12 } } })
+        for (auto [kind, value] : { std::pair { "125", ExactDecimal { net, 14 } }, std::pair { "124", ExactDecimal { vat, 18 } } })
         {
             auto* zneski = davki->createNewChildElement ("ZneskiDavkovPostavke");
             addLeaf (*zneski, "VrstaZneskaDavkaPostavke", kind);
@@ -181,7 +219,7 @@ Postavke::Postavke (int racunId, const ERacunData& data)
             addLeaf (*odstotki, "VrstaOdstotkaPostavke", "1");
             addLeaf (*odstotki, "OdstotekPostavke", percentText (combined));
             addLeaf (*odstotki, "VrstaZneskaOdstotka", "204");
-            addLeaf (*odstotki, "ZnesekOdstotka", amountText ({ discount, 16 }));
+            addLeaf (*odstotki, "ZnesekOdstotka", amountText ({ discount, 22 }));
         }
         elements.push_back (std::move (line));
         zneski.sklic = row->getStringAttribute ("Sklic");
@@ -254,3 +292,25 @@ Povzetek::Povzetek (const DDVVrstica (&vrstice)[3], const ZneskiRecord& zneski)
     }
     vindoro::vlog (method, "povzetki davkov -- konec");
 }
+
+Povzetek::Povzetek (const std::vector<eslog::TaxCategory>& categories)
+{
+    std::vector<eslog::TaxCategory> merged;
+    for (const auto& c : categories)
+    {
+        auto same = std::find_if (merged.begin(), merged.end(),
+                                  [&] (const eslog::TaxCategory& m) { return m.kind == c.kind && m.rate == c.rate; });
+        if (same == merged.end())
+            merged.push_back (c);
+        else
+        {
+            same->base += c.base;
+            same->vat += c.vat;
+        }
+    }
+    for (const auto& c : merged)
+        elements.push_back (taxLine (c.rate.toSql(), c.base.toSql(), c.vat.toSql()));
+    if (elements.empty())
+        elements.push_back (taxLine ("0.00", "0.00", "0.00"));
+}
+

@@ -9,7 +9,9 @@
 #include "fiscal/ESlogParts.h"
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace eslog
 {
@@ -28,8 +30,30 @@ struct ExactDecimal
 };
 } // namespace eslog
 
-/** The unit code of a line's unit text: "l" LTR, "kos" PCE, "kg" KGM, anything else PCE. */
+/** The UN/ECE code of a line's unit, among those the eSLOG schema allows: the program's units of
+    mass and volume by their own code ("hl" HLT, "l" or "L" LTR, "kg" KGM, ...), a piece and the
+    counted packages (bottle, crate, carton, barrel, ...) and a line without a unit PCE. Empty for
+    a unit the schema has no code for (a decilitre, a concentration, a unit typed by hand): the
+    e-invoice is then refused, never written with a unit it does not mean. */
 juce::String enotaMere (const juce::String& enota);
+
+namespace eslog
+{
+/** One category of the tax summary from the invoice's own totals: a rate of one VAT kind (an
+    exempt or a non-taxable kind at 0 % is a category of its own) with its base and its VAT. */
+struct TaxCategory
+{
+    vindoro::Percent rate;
+    int kind = 0;
+    vindoro::Amount base, vat;
+};
+
+/** The tax categories of invoice `racunId` by its own totals. The layer that owns the totals
+    hands it down at start-up; without it the summary is built from the invoice window's VAT lines. */
+using TaxCategorySource = std::function<std::vector<TaxCategory> (int racunId)>;
+void setTaxCategorySource (TaxCategorySource source);
+const TaxCategorySource& taxCategorySource();
+} // namespace eslog
 
 /** The seven amounts of the amount summary and the payment reference. */
 struct ZneskiRecord
@@ -70,5 +94,9 @@ class Povzetek
 {
 public:
     Povzetek (const DDVVrstica (&vrstice)[3], const ZneskiRecord& zneski);
+    /** One element per category of the invoice's own totals, zero ones included (one per VAT kind
+        and rate, in the order given), so the summary's bases add up to the taxable total (125)
+        and its VAT to the invoice's VAT (176). */
+    explicit Povzetek (const std::vector<eslog::TaxCategory>& categories);
     eslog::Elements elements;
 };

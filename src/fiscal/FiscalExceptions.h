@@ -46,6 +46,13 @@ public:
     explicit ESlogException (const juce::String& message) : ERacunException (message) {}
 };
 
+/** A line's unit has no code the e-invoice may carry; the message names the unit and the line. */
+class UnitException : public ESlogException
+{
+public:
+    explicit UnitException (const juce::String& message) : ESlogException (message) {}
+};
+
 /** The invoice's header or lines are missing or unusable. */
 class GlavaException : public ESlogException
 {

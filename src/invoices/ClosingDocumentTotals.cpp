@@ -6,13 +6,6 @@
 
 namespace
 {
-/** The report's method rule: 1 once per document, 2 once per rate, any other stored value per line. */
-int reportMethod (const juce::String& stored)
-{
-    const int m = stored.getIntValue();
-    return stored.isNotEmpty() && (m == 1 || m == 2) ? m : 0;
-}
-
 std::map<int, cashreport::DocumentTotal> totalsOf (SqlitetoXml& db, const juce::Array<int>& ids)
 {
     juce::StringArray list;
@@ -31,7 +24,7 @@ std::map<int, cashreport::DocumentTotal> totalsOf (SqlitetoXml& db, const juce::
         if (auto* data = tree->getChildByName ("DATA"))
             for (auto* row : data->getChildIterator())
                 heads[row->getIntAttribute ("id")] = { vindoro::Percent::fromColumn (*row, "popust"),
-                                                       reportMethod (row->getStringAttribute ("metoda")), {} };
+                                                       vindoro::RacunTotals::methodOf (row->getStringAttribute ("metoda")), {} };
 
     if (auto tree = db.sqlFetch ("SELECT p.racun AS racun,p.id AS id,p.kolicina AS kolicina,p.cena AS cena,p.popust AS popust,"
                                  "d.id AS ddvid,d.stopnja AS stopnja,d.tip AS tip FROM postavka AS p LEFT JOIN ddv AS d ON d.id=p.ddv "

@@ -32,20 +32,27 @@ Amount cents (Wide count)
     return Amount::fromHundredths ((std::int64_t) count);
 }
 
-// Scales of the exact products: K and C carry 4 decimals, the percents 2 decimals of a percent,
+// Scales of the exact products: K carries 4 decimals, C 10, the percents 2 decimals of a percent,
 // so (1 - R %) is (10000 - r) / 10^4.
-//   base B = K*C*(10^4 - r)            in 10^-12 of a currency unit
-//   discounted base BP = B*(10^4 - p)  in 10^-16
-//   VAT B*d in 10^-16, BP*d in 10^-20
-constexpr Wide baseToCents = pow10 (10);
-constexpr Wide discountedToCents = pow10 (14);
-constexpr Wide vatToCents = pow10 (14);
-constexpr Wide discountedVatToCents = pow10 (18);
+//   base B = K*C*(10^4 - r)            in 10^-18 of a currency unit
+//   discounted base BP = B*(10^4 - p)  in 10^-22
+//   VAT B*d in 10^-22, BP*d in 10^-26
+// The widest, BP*d, holds a line of some hundred thousand million before 128 bits run out.
+constexpr Wide baseToCents = pow10 (16);
+constexpr Wide discountedToCents = pow10 (20);
+constexpr Wide vatToCents = pow10 (20);
+constexpr Wide discountedVatToCents = pow10 (24);
 
 struct PartSum
 {
     int part = 0;
     Wide discountedCents = 0, lineDiscountedVatCents = 0, exactDiscountedVat = 0;
+};
+
+struct LineSum
+{
+    size_t index = 0;
+    Wide discountedCents = 0, discountedVatCents = 0, exactDiscountedVat = 0;
 };
 
 struct Group
@@ -55,8 +62,9 @@ struct Group
     Percent stopnja;
     Wide baseCents = 0, discountedCents = 0;          // sums of rounded line bases
     Wide lineVatCents = 0, lineDiscountedVatCents = 0; // sums of rounded line VATs
-    Wide exactDiscountedVat = 0;                      // 10^-20, unrounded
+    Wide exactDiscountedVat = 0;                      // 10^-26, unrounded
     std::vector<PartSum> parts;
+    std::vector<LineSum> lines;
 };
 
 /** A rounded total over parts by their unrounded amounts (`exact`, `scale` of them to the cent),
@@ -118,6 +126,16 @@ Wide discountedLineBase (const RacunTotals::Line& line, Wide p)
 }
 } // namespace
 
+int RacunTotals::methodOf (const juce::String& stored)
+{
+    // SQLite hands an INTEGER cell as "1", a REAL one as "1.0": both are the method 1.
+    const auto text = stored.trim();
+    if (text.isEmpty() || ! text.containsOnly ("0123456789."))
+        return 0;
+    const double m = text.getDoubleValue();
+    return m == 1.0 ? 1 : m == 2.0 ? 2 : 0;
+}
+
 RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust, int metoda)
 {
     RacunTotals result;
@@ -129,6 +147,7 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
     }
     result.known = true;
     result.vrednost.assign (lines.size(), std::nullopt);
+    result.lineShares.assign (lines.size(), std::nullopt);
 
     const Wide p = popust.count();
     Wide vsota = 0, vsotaPopust = 0;
@@ -171,6 +190,7 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
             group->parts.push_back ({ line.part });
             part = group->parts.end() - 1;
         }
+        group->lines.push_back ({ n, g, divideRounded (discounted * d, discountedVatToCents), discounted * d });
         part->discountedCents += g;
         part->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
         part->exactDiscountedVat += discounted * d;
@@ -233,6 +253,23 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
         for (size_t k = 0; k < parts.size(); ++k)
             rate.parts.push_back ({ parts[k].part, cents (parts[k].discountedCents), cents (partVat[k]) });
         result.rates.push_back (rate);
+
+        // In the document's order, so a cent left over goes to its earlier line.
+        auto rateLines = groups[i].lines;
+        std::reverse (rateLines.begin(), rateLines.end());
+        std::vector<Wide> lineVat;
+        if (metoda == 0)
+            for (const auto& x : rateLines)
+                lineVat.push_back (x.discountedVatCents);
+        else
+        {
+            std::vector<Wide> exact;
+            for (const auto& x : rateLines)
+                exact.push_back (metoda == 1 ? x.exactDiscountedVat : x.discountedCents * groups[i].stopnja.count());
+            lineVat = splitSigned (rateVat[i], exact, metoda == 1 ? discountedVatToCents : Wide (10000));
+        }
+        for (size_t k = 0; k < rateLines.size(); ++k)
+            result.lineShares[rateLines[k].index] = LineShare { cents (rateLines[k].discountedCents), cents (lineVat[k]) };
     }
     std::stable_sort (result.rates.begin(), result.rates.end(),
                       [] (const Rate& a, const Rate& b) { return a.stopnja > b.stopnja; });

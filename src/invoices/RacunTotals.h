@@ -6,6 +6,7 @@
 // formed exactly in 128-bit integers and rounded half away from zero only where a method rounds,
 // so the invoice page, the receipt, the fiscal message and the VAT books agree to the cent.
 #include "core/Amount.h"
+#include "core/UnitPrice.h"
 
 #include <optional>
 #include <vector>
@@ -18,7 +19,7 @@ struct RacunTotals
     struct Line
     {
         Quantity kolicina;      // K
-        Quantity cena;          // C, the unit price
+        UnitPrice cena;         // C, the unit price
         Percent rabat;          // R, the line discount
         Percent stopnja;        // D, the VAT rate
         int ddvId = 0;
@@ -59,6 +60,25 @@ struct RacunTotals
     Amount vsota, ddv, vsotaPopust, ddvPopust;
     /** One per VAT id, highest rate first; their bases add up to vsotaPopust, their VAT to ddvPopust. */
     std::vector<Rate> rates;
+
+    /** A line's part of the document's figures: its base after both discounts (as the rate's base
+        sums it) and its share of its rate's VAT. Per line (0) the line's own rounded VAT; otherwise
+        the rate's one VAT split over its lines by their unrounded VAT by largest remainder. The
+        lines of a rate add up to the rate's base and VAT, so a file of lines adds up to the
+        document. */
+    struct LineShare
+    {
+        Amount osnova;
+        Amount ddv;
+    };
+    /** Per line given, in the same order; nothing for a deleted line. */
+    std::vector<std::optional<LineShare>> lineShares;
+
+    /** The method of a stored document's `metoda` column, the one rule every output of a stored
+        document reads it by: 1 and 2 as stored; 0, none and any other value per line (0), as the
+        upgrade set the documents of versions before the column and as the document's record and
+        the lists' SQL read them. */
+    static int methodOf (const juce::String& stored);
 
     /** `metoda` 0 per line, 1 per document, 2 per rate; `popust` the document discount. */
     static RacunTotals compute (const std::vector<Line>& lines, Percent popust, int metoda);

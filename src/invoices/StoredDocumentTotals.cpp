@@ -8,7 +8,7 @@ RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindCo
 {
     RacunTotals::Line line;
     line.kolicina = Quantity::fromColumn (row, "kolicina");
-    line.cena = Quantity::fromColumn (row, "cena");
+    line.cena = UnitPrice::fromColumn (row, "cena");
     line.rabat = Percent::fromColumn (row, "popust");
     line.stopnja = Percent::fromColumn (row, "stopnja");
     line.ddvId = row.getIntAttribute ("ddvid", 0);
@@ -27,13 +27,11 @@ RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found)
         *found = headRow != nullptr;
 
     Percent popust;
-    int metoda = 2;
+    int metoda = 0;
     if (headRow != nullptr)
     {
         popust = Percent::fromColumn (*headRow, "popust");
-        const auto stored = headRow->getStringAttribute ("metoda");
-        const int m = stored.getIntValue();
-        metoda = stored.isNotEmpty() && (m == 0 || m == 1) ? m : 2;
+        metoda = RacunTotals::methodOf (headRow->getStringAttribute ("metoda"));
     }
 
     std::vector<RacunTotals::Line> lines;

@@ -13,9 +13,8 @@ namespace vindoro
     "stopnja", "ddvid", "id" and the VAT kind under `vatKindColumn`; the caller names its document. */
 RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindColumn = "tip");
 
-/** The totals of the stored lines of document `racunId` under its stored method and discount; an
-    unknown method counts as per rate, as old documents are read. `found` (when given) tells whether
-    the document row exists. */
+/** The totals of the stored lines of document `racunId` under its stored method (read by
+    RacunTotals::methodOf) and discount. `found` (when given) tells whether the document row exists. */
 RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found = nullptr);
 
 /** The amount to pay: the total after the document discount with its VAT, or without it (`net`). */

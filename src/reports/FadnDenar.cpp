@@ -1,6 +1,7 @@
 #include "reports/FadnDenar.h"
 
 #include "invoices/VatDateCondition.h"
+#include "reports/TaxFileQueries.h"
 
 namespace
 {
@@ -46,4 +47,22 @@ juce::String FadnDenar::conditions (juce::StringArray list, const juce::String& 
     if (endDate.isNotEmpty())
         list.add (getSqlDatumDDV ("<", endDate, "r"));
     return list.joinIntoString (" AND ") + " ORDER BY datum" + limitText;
+}
+
+void FadnDenar::fillAmounts (SqlitetoXml& query, juce::XmlElement* data)
+{
+    if (data == nullptr)
+        return;
+    const auto documents = vindoro::taxfiles::documentAmounts (query, data, "rid");
+    for (auto* row : data->getChildIterator())
+    {
+        const auto found = documents.find (row->getIntAttribute ("rid", -1));
+        if (found == documents.end())
+            continue;
+        const auto share = found->second.shareOf (row->getIntAttribute ("pid", -1));
+        if (! share.has_value())
+            continue;
+        const bool issued = found->second.tip == kIssued || found->second.tip == kIssuedCorrective;
+        row->setAttribute (issued ? "prejemek" : "izdatek", (share->osnova + share->ddv).toSql());
+    }
 }

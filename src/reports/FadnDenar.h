@@ -1,9 +1,12 @@
 #pragma once
 // The FADN money report's query: the gross amount of every line of the period's issued and
-// received invoices, as a receipt for issued ones and an expense for received ones, each line's
-// net and VAT rounded to cents in SQL before they are added. Built once; only the WHERE tail
-// changes with the period.
+// received invoices, as a receipt for issued ones and an expense for received ones. Built once;
+// only the WHERE tail changes with the period. The SQL's per-line figure only shapes the rows:
+// each line's gross is then written as its share of its document's own totals (RacunTotals), so
+// the lines of an invoice add up to what the invoice charged.
 #include <juce_core/juce_core.h>
+
+class SqlitetoXml;
 
 namespace FadnDenar
 {
@@ -13,4 +16,7 @@ const juce::String& queryText();
     30 and above, the VAT-date bounds when given, the order by date and `limitText`. */
 juce::String conditions (juce::StringArray conditions, const juce::String& startDate, const juce::String& endDate,
                          const juce::String& limitText);
+/** Writes prejemek or izdatek (by the document's kind) of every row of `data` from its line's
+    share of its document's totals: net plus VAT. */
+void fillAmounts (SqlitetoXml& query, juce::XmlElement* data);
 } // namespace FadnDenar

@@ -22,12 +22,6 @@ const juce::String& lineQuery()
 }
 } // namespace
 
-int VatByRate::methodOf (const juce::String& stored)
-{
-    const int m = stored.getIntValue();
-    return stored.isNotEmpty() && (m == 0 || m == 1) ? m : 2;
-}
-
 const juce::String& VatByRate::rateQuery()
 {
     // The base and VAT columns only shape the result; fill() writes their values.
@@ -75,7 +69,7 @@ std::vector<VatByRate::Row> VatByRate::compute (SqlitetoXml& query, const juce::
             lines.clear();
             racun = thisRacun;
             popust = Percent::fromColumn (*item, "rpopust");
-            metoda = methodOf (item->getStringAttribute ("metoda"));
+            metoda = RacunTotals::methodOf (item->getStringAttribute ("metoda"));
         }
         auto line = storedLine (*item);
         line.racun = thisRacun;

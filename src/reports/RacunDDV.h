@@ -34,17 +34,12 @@ public:
     static constexpr const char* kTail = " GROUP BY d.id ORDER BY d.stopnja DESC";
 
     /** The totals per rate id of the lines `where` selects ("WHERE p.racun=12", or empty for all),
-        each invoice by its own method; an unknown method counts as per rate, as stored documents
-        of old versions are read. */
+        each invoice by its own method (RacunTotals::methodOf). */
     static std::vector<Row> compute (SqlitetoXml& query, const juce::String& where);
 
     /** Writes Osnova and Znesek of every row of a rate query's result ("DATA" with "ITEM" rows)
         from `rows`, matched by the row's id (empty id: the lines without a rate). */
     static void fill (juce::XmlElement* data, const std::vector<Row>& rows);
-
-    /** The calculation method of a stored `metoda`: 0 and 1 as stored, anything else (2, empty,
-        an unknown value of an old version) per rate. */
-    static int methodOf (const juce::String& stored);
 
     /** Runs the rate query for `where` and fills it: a new tree the caller owns, null on failure. */
     static std::unique_ptr<juce::XmlElement> fetch (SqlitetoXml& query, const juce::String& where);

@@ -1,5 +1,8 @@
 #include "reports/RekapitQuery.h"
 
+#include "db/SqlitetoXml.h"
+#include "reports/VatBooks.h"
+
 namespace rekapit
 {
 namespace
@@ -27,7 +30,8 @@ const juce::String& query()
                  "s.ime AS kupec,d.kratica || ' - ' || d.ime AS a1,s.davcna AS davcna,       "
                  "SUM(ROUND((1.0-1e-2*r.popust)*(1.0-1e-2*p.popust)*p.cena*p.kolicina *                  CASE WHEN p.tip IN ("
                + kinds.joinIntoString (",")
-               + ") THEN 1.0 ELSE 0.0 END + 1e-12,2)) AS a3,0.0 AS a4,0.0 AS a5,0.0 AS a6 FROM postavka AS p "
+               + ") THEN 1.0 ELSE 0.0 END + 1e-12,2)) AS a3,0.0 AS a4,0.0 AS a5,0.0 AS a6,r.id AS "
+               + juce::String (vindoro::vatbooks::kDocumentColumn) + " FROM postavka AS p "
                  "LEFT JOIN racun AS r ON p.racun=r.id LEFT JOIN glavna AS g ON g.id=r.glavna "
                  "LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava LEFT JOIN ddv ON p.ddv=ddv.id";
     }();
@@ -40,10 +44,31 @@ juce::StringArray fixedConditions()
              "r.tip IN (" + n (kIssuedInvoice) + "," + n (kIssuedCorrective) + ")" };
 }
 
-juce::String whereTail (const juce::StringArray& conditions, const juce::String& limit)
+namespace
+{
+juce::String allConditions (const juce::StringArray& conditions)
 {
     auto all = conditions;
     all.addArray (fixedConditions());
-    return all.joinIntoString (" AND ") + " GROUP BY r.id ORDER BY datumddv ASC" + limit;
+    return all.joinIntoString (" AND ");
+}
+} // namespace
+
+juce::String whereTail (const juce::StringArray& conditions, const juce::String& limit)
+{
+    return allConditions (conditions) + " GROUP BY r.id ORDER BY datumddv ASC" + limit;
+}
+
+void fillValues (SqlitetoXml& query, juce::XmlElement* data, const juce::StringArray& conditions)
+{
+    namespace vb = vindoro::vatbooks;
+    if (data == nullptr)
+        return;
+    const std::vector<int> supplies (std::begin (kSupplyItemKinds), std::end (kSupplyItemKinds));
+    const vb::Value value { vb::Value::net, supplies, {} };
+    const auto figures = vb::compute (query, allConditions (conditions));
+    for (auto* row : data->getChildIterator())
+        if (const auto found = figures.find (row->getIntAttribute (vb::kDocumentColumn, -1)); found != figures.end())
+            row->setAttribute ("a3", found->second.amountOf (value).toSql());
 }
 } // namespace rekapit

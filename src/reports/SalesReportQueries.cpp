@@ -1,6 +1,8 @@
 #include "reports/SalesReportQueries.h"
 
+#include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
+#include "reports/TaxFileQueries.h"
 
 namespace salesreports
 {
@@ -34,7 +36,8 @@ juce::String partyQuery (bool supplier)
            + juce::String (supplier ? "r.datumprejeto" : "r.datumopravila") + " AS datum,SUM(" + vatOfNet()
            + (supplier ? "  ) AS ddv," : ")  AS ddv,") + "SUM(" + kNet + ") AS znesek,SUM(" + vatOfNet() + " + " + kNet
            + ") AS skupaj,r.placanavrednost AS placano,a.id AS id,a.link AS link,a.link2 AS link2,a.ddv AS addv,a.enota AS enota,"
-             "a.parent AS parent,a.tip AS tip,a.active AS active FROM postavka AS p  LEFT JOIN artikel AS a ON a.id=p.artikel "
+             "a.parent AS parent,a.tip AS tip,a.active AS active,r.id AS " + juce::String (vindoro::taxfiles::kDocumentColumn)
+           + " FROM postavka AS p  LEFT JOIN artikel AS a ON a.id=p.artikel "
              "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN racun AS r ON r.id=p.racun  LEFT JOIN racunstatus AS rs ON rs.id=r.status  "
              "LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN ddv ON ddv.id=p.ddv";
 }
@@ -53,7 +56,8 @@ juce::String itemQuery()
            + unlessTransfer (vatOfNet()) + "  END AS ddv," + unlessTransfer (kNet) + " END AS znesek,"
            + unlessTransfer (vatOfNet() + " + " + kNet)
            + " END AS skupaj,'RacunStatus_' || rs.ime AS rstatus,a.id AS id,a.link AS link,a.link2 AS link2,a.ddv AS ddv,a.enota AS enota,"
-             "a.parent AS parent,a.tip AS tip,a.active AS active FROM postavka AS p  LEFT JOIN artikel AS a ON a.id=p.artikel "
+             "a.parent AS parent,a.tip AS tip,a.active AS active,r.id AS " + juce::String (vindoro::taxfiles::kDocumentColumn)
+           + ",p.id AS " + vindoro::taxfiles::kLineColumn + " FROM postavka AS p  LEFT JOIN artikel AS a ON a.id=p.artikel "
              "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN sorta AS sor ON sor.id=ser.sorta LEFT JOIN model AS m ON m.id=ser.model "
              "LEFT JOIN enota AS e ON e.id=m.enota LEFT JOIN kvaliteta AS k ON k.id=ser.kvaliteta LEFT JOIN racun AS r ON r.id=p.racun  "
              "LEFT JOIN racunstatus AS rs ON rs.id=r.status  LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN ddv ON ddv.id=p.ddv";
@@ -111,5 +115,32 @@ juce::StringArray conditions (Report report, const juce::String& startDate, cons
 juce::String tail (Report report, const juce::String& limit)
 {
     return listsItems (report) ? " ORDER BY datum" + limit : " GROUP BY r.id " + limit;
+}
+
+void fillAmounts (SqlitetoXml& query, Report report, juce::XmlElement* data)
+{
+    namespace tf = vindoro::taxfiles;
+    if (data == nullptr)
+        return;
+    const auto documents = tf::documentAmounts (query, data);
+    for (auto* row : data->getChildIterator())
+    {
+        const auto found = documents.find (row->getIntAttribute (tf::kDocumentColumn, -1));
+        if (found == documents.end() || found->second.tip == kTransferNote)
+            continue;
+        if (listsItems (report))
+        {
+            if (const auto share = found->second.shareOf (row->getIntAttribute (tf::kLineColumn, -1)))
+            {
+                row->setAttribute ("znesek", share->osnova.toSql());
+                row->setAttribute ("skupaj", (share->osnova + share->ddv).toSql());
+            }
+            continue;
+        }
+        const auto& totals = found->second.totals;
+        row->setAttribute ("znesek", totals.vsotaPopust.toSql());
+        row->setAttribute ("ddv", totals.ddvPopust.toSql());
+        row->setAttribute ("skupaj", vindoro::finalAmount (totals).toSql());
+    }
 }
 } // namespace salesreports

@@ -1,8 +1,12 @@
 #pragma once
 // The sales and delivery reports' SQL: the invoices of a period totalled per invoice for one party
 // (customers of issued invoices, suppliers of received ones), or the bottled-wine items sold or
-// received one by one. The query texts are built once; each load adds its conditions.
+// received one by one. The query texts are built once; each load adds its conditions. The money
+// columns are then written from each document's own totals (RacunTotals), so a row names what the
+// invoice charged, whatever its method.
 #include <juce_core/juce_core.h>
+
+class SqlitetoXml;
 
 namespace salesreports
 {
@@ -17,7 +21,8 @@ enum class Report
 /** Whether the report lists items rather than invoices. */
 bool listsItems (Report report);
 
-/** The report's SELECT and joins, without WHERE. */
+/** The report's SELECT and joins, without WHERE; every row carries its document's id under
+    "racunid", an item row also its item's id under "postavkaid" (neither is shown). */
 const juce::String& query (Report report);
 
 /** What the reports window picked: a party, a batch and an article (-1 when none). */
@@ -36,4 +41,10 @@ juce::StringArray conditions (Report report, const juce::String& startDate, cons
 /** The WHERE tail after the report's conditions joined: the item reports ordered by date, with
     `limit`; the invoice reports grouped per invoice, with `limit`. */
 juce::String tail (Report report, const juce::String& limit);
+
+/** Writes the money of every row of `data` (the report's result) from its document's totals: an
+    invoice row its net (znesek), VAT (ddv) and gross (skupaj) after the document discount; an item
+    row its share of them, net and gross (its ddv column names the article's rate, as it always
+    did). Rows of a transfer note keep their empty money. */
+void fillAmounts (SqlitetoXml& query, Report report, juce::XmlElement* data);
 } // namespace salesreports

@@ -283,6 +283,8 @@ const juce::String& invoiceLineQuery()
         };
         for (const char* empty : { "b19", "b20", "b21", "b22", "b23" })
             columns.add (column ("NULL", empty));
+        columns.add (column ("r.id", kDocumentColumn));
+        columns.add (column ("p.id", kLineColumn));
         return "SELECT " + columns.joinIntoString (",")
              + " FROM postavka AS p LEFT JOIN racun AS r ON r.id=p.racun LEFT JOIN ddv ON ddv.id=p.ddv"
                " LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN blagajna AS b ON b.id=r.blagajna"
@@ -320,13 +322,22 @@ Amount DocumentAmounts::vat (std::initializer_list<int> tips) const
     return sumOver (totals, tips, true);
 }
 
-std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data)
+std::optional<RacunTotals::LineShare> DocumentAmounts::shareOf (int lineId) const
+{
+    const auto at = std::find (lineIds.begin(), lineIds.end(), lineId);
+    if (at == lineIds.end())
+        return std::nullopt;
+    const auto index = (size_t) (at - lineIds.begin());
+    return index < totals.lineShares.size() ? totals.lineShares[index] : std::nullopt;
+}
+
+std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data, const char* idColumn)
 {
     std::map<int, DocumentAmounts> out;
     std::set<int> unique;
     if (data != nullptr)
         for (auto* row : data->getChildIterator())
-            if (const int id = row->getIntAttribute (kDocumentColumn, -1); id > 0)
+            if (const int id = row->getIntAttribute (idColumn, -1); id > 0)
                 unique.insert (id);
     if (unique.empty())
         return out;
@@ -352,7 +363,7 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
         document.tip = head->getIntAttribute ("rtip");
         document.nacinplacila = head->getIntAttribute ("nacin");
         document.totals = RacunTotals::compute (lines, Percent::fromColumn (*head, "rpopust"),
-                                                VatByRate::methodOf (head->getStringAttribute ("metoda")));
+                                                RacunTotals::methodOf (head->getStringAttribute ("metoda")));
         lines.clear();
     };
     for (auto* row : rows->getChildIterator())
@@ -367,6 +378,9 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
         auto line = storedLine (*row, "ddvtip");
         line.racun = row->getStringAttribute ("racun");
         lines.push_back (line);
+        auto& document = out[head->getIntAttribute ("racun")];
+        document.lineIds.push_back (row->getIntAttribute ("id"));
+        document.lineTips.push_back (line.ddvTip);
     }
     close();
     return out;
@@ -400,6 +414,26 @@ void fillHeaderAmounts (juce::XmlElement* data, const std::map<int, DocumentAmou
         row.setAttribute ("a21", document.base ({ 3 }).toSql());
         row.setAttribute ("a22", document.vat ({ 3 }).toSql());
         row.setAttribute ("a24", document.base ({ 4, 5 }).toSql());
+    });
+}
+
+void fillLineAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents)
+{
+    // The VAT kinds of the columns b14, b15, b16 and b18 (b17 stays empty).
+    static const std::pair<const char*, std::vector<int>> vatColumns[] = {
+        { "b14", { 2 } }, { "b15", { 1 } }, { "b16", { 3 } }, { "b18", { 5, 4 } }
+    };
+    forEachDocumentRow (data, documents, [] (juce::XmlElement& row, const DocumentAmounts& document)
+    {
+        const int id = row.getIntAttribute (kLineColumn, -1);
+        const auto share = document.shareOf (id);
+        if (! share.has_value())
+            return;
+        const int tip = document.lineTips[(size_t) (std::find (document.lineIds.begin(), document.lineIds.end(), id)
+                                                    - document.lineIds.begin())];
+        row.setAttribute ("b13", (share->osnova + share->ddv).toSql());
+        for (const auto& [name, tips] : vatColumns)
+            row.setAttribute (name, std::find (tips.begin(), tips.end(), tip) != tips.end() ? share->ddv.toSql() : juce::String());
     });
 }
 } // namespace vindoro::taxfiles

@@ -20,6 +20,8 @@ namespace vindoro::taxfiles
 {
 /** The column every row carries last so that its amounts find their document; never written. */
 constexpr const char* kDocumentColumn = "racunid";
+/** The column a row of the line file carries to find its line; never written. */
+constexpr const char* kLineColumn = "postavkaid";
 
 /** The ledger's SELECT and FROM up to its WHERE, with the account placeholders "{konto1200}" ...
     "{konto2211}" in single quotes in `p2`. */
@@ -54,20 +56,30 @@ struct DocumentAmounts
     int tip = 0;
     int nacinplacila = 0;
     RacunTotals totals;
+    /** The item id and the VAT kind of each line the totals were computed from, in their order. */
+    std::vector<int> lineIds;
+    std::vector<int> lineTips;
 
     /** The total with VAT after the document discount. */
     Amount gross() const;
     /** The base and the VAT of the rates of the VAT kinds `tips`. */
     Amount base (std::initializer_list<int> tips) const;
     Amount vat (std::initializer_list<int> tips) const;
+    /** The share of the document's totals of the item `lineId`; nothing for an item not among them. */
+    std::optional<RacunTotals::LineShare> shareOf (int lineId) const;
 };
 
-/** The amounts of the documents whose ids the rows of `data` carry in kDocumentColumn. */
-std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data);
+/** The amounts of the documents whose ids the rows of `data` carry in `idColumn`. */
+std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data,
+                                                const char* idColumn = kDocumentColumn);
 
 /** The ledger's p8 and p9: the gross total where the query gives it (issued: p8, received: p9). */
 void fillLedgerAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents);
 /** The header file's gross totals (a10, a12 and the column of the payment method among a13 to a15)
     and the bases and VAT of the VAT kinds (a17 to a22, a24). */
 void fillHeaderAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents);
+/** The line file's gross (b13) and its VAT under the column of the line's VAT kind (b14 to b16,
+    b18): each line's share of its document's totals, so the lines of a document add up to its
+    header line to the cent. */
+void fillLineAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents);
 } // namespace vindoro::taxfiles

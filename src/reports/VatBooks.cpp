@@ -398,7 +398,7 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
             racun = thisRacun;
             current = &out[racun];
             popust = Percent::fromColumn (*item, "rpopust");
-            metoda = VatByRate::methodOf (item->getStringAttribute ("metoda"));
+            metoda = RacunTotals::methodOf (item->getStringAttribute ("metoda"));
             current->tip = item->getIntAttribute ("rtip");
             current->kratica = item->getStringAttribute ("kratica");
             current->eu = item->getIntAttribute ("eu", -1);

@@ -51,7 +51,7 @@ TEST (EInvoiceAmounts, LinesNameTheirUnitsCutLongDescriptionsAndShowOnlyRealDisc
     const auto forty = juce::String::repeatedString ("x", 35) + "yyyyy";
     fixture.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
                  "(2,1,900,'A','" + forty + "',1,'kg',2,0,7),(3,1,900,'B','Most',2,'l',1.5,0,7),"
-                 "(4,1,900,'C','c',1,'L',1,0,7),(5,1,900,'D','Vracilo',-2,'m',1.10,10,7)");
+                 "(4,1,900,'C','c',1,'hl',1,0,7),(5,1,900,'D','Vracilo',-2,'steklenica',1.10,10,7)");
     ASSERT_EQ (vtest::build (fixture.data()), "");
     auto root = juce::parseXML (fixture.unsignedFile());
     ASSERT_NE (root, nullptr);
@@ -61,7 +61,8 @@ TEST (EInvoiceAmounts, LinesNameTheirUnitsCutLongDescriptionsAndShowOnlyRealDisc
         units.add (unit->getAllSubText());
     for (auto* line : vtest::allNamed (*root, "PostavkeRacuna"))
         discounts.add (line->getChildByName ("OdstotkiPostavk") != nullptr ? "discount" : "-");
-    EXPECT_EQ (units.joinIntoString (" "), "PCE KGM LTR PCE PCE");
+    // Hectolitres are hectolitres, a bottle a counted piece.
+    EXPECT_EQ (units.joinIntoString (" "), "PCE KGM LTR HLT PCE");
     // The credit line's discount is below zero: no discount element.
     EXPECT_EQ (discounts.joinIntoString (" "), "discount - - - -");
 
@@ -74,6 +75,77 @@ TEST (EInvoiceAmounts, LinesNameTheirUnitsCutLongDescriptionsAndShowOnlyRealDisc
     EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
 
     EXPECT_EQ (enotaMere (""), "PCE");
+}
+
+// Every unit of the program's own table has its code, or none: a unit the schema has no code for
+// refuses the e-invoice with a message naming the unit and the line, and nothing is written.
+TEST (EInvoiceAmounts, EachUnitHasItsCodeAndAUnitWithoutOneIsRefused)
+{
+    struct Case
+    {
+        const char* unit;
+        const char* code;
+    };
+    const Case cases[] = { { "kos", "PCE" }, { "g", "GRM" }, { "kg", "KGM" }, { "mg", "MGM" }, { "t", "TNE" }, { "ml", "MLT" },
+                           { "l", "LTR" },   { "L", "LTR" }, { "hl", "HLT" }, { "m3", "MTQ" }, { "zaboj", "PCE" },
+                           { "karton", "PCE" }, { "paleta", "PCE" }, { "paket", "PCE" }, { "sod", "PCE" },
+                           { "cisterna", "PCE" }, { "steklenica", "PCE" }, { "dl", "" }, { "g/l", "" }, { "vol %", "" },
+                           { "m", "" } };
+    for (const auto& c : cases)
+        EXPECT_EQ (enotaMere (c.unit), c.code) << c.unit;
+    EXPECT_EQ (enotaMere (juce::String::fromUTF8 ("vre\xc4\x8da")), "PCE");
+
+    vtest::EInvoiceFixture fixture;
+    fixture.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
+                 "(2,1,900,'B','Rose v dl',4,'dl',0.5,0,7)");
+    const auto refused = vtest::build (fixture.data());
+    EXPECT_TRUE (refused.startsWith ("!Cannot create ESlog!*eslog_enota_brez_kode*")) << refused;
+    EXPECT_TRUE (refused.contains ("\"dl\" (Rose v dl)")) << refused;
+    EXPECT_FALSE (fixture.unsignedFile().exists());
+    EXPECT_FALSE (fixture.signedFile().exists());
+}
+
+// The tax summary is the invoice's own: a category per VAT kind and rate, the exempt supply to the
+// EU and the non-taxable line at 0 % each in one of their own, so its bases add up to the taxable
+// total and its VAT to the invoice's VAT, under every method.
+TEST (EInvoiceAmounts, TheTaxSummaryAddsUpToTheTotalsWithExemptAndNonTaxableCategories)
+{
+    VTEST_ESLOG_SCHEMA (xsd);
+    for (int metoda : { 0, 1, 2 })
+    {
+        vtest::EInvoiceFixture fixture;
+        fixture.run ("DELETE FROM postavka");
+        fixture.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
+                     "(1,1,900,'A','a',1,'kos',0.125,0,7),(2,1,900,'B','b',1,'kos',0.125,0,7),(3,1,900,'C','c',1,'kos',0.125,0,7),"
+                     "(4,1,900,'D','d',2,'kos',5.5,0,6),(5,1,900,'E','e',1,'kos',1.99,0,5),(6,1,900,'F','f',3,'kos',3.335,0,3)");
+        fixture.run ("UPDATE racun SET metoda=" + juce::String (metoda) + " WHERE id=1");
+        ASSERT_EQ (vtest::build (fixture.data()), "") << metoda;
+        auto root = juce::parseXML (fixture.unsignedFile());
+        ASSERT_NE (root, nullptr);
+
+        juce::StringArray categories;
+        vindoro::Amount bases;
+        for (auto* summary : vtest::allNamed (*root, "PovzetekDavkovRacuna"))
+        {
+            juce::String text = vtest::firstText (*summary, "OdstotekDavka");
+            for (auto* amount : vtest::allNamed (*summary, "ZneskiDavkov"))
+            {
+                const auto value = amount->getChildByName ("ZnesekDavka")->getAllSubText();
+                text << "|" << value;
+                if (amount->getChildByName ("VrstaZneskaDavka")->getAllSubText() == "125")
+                    bases += *vindoro::Amount::fromTypedText (value);
+            }
+            categories.add (text);
+        }
+        // 0.39 at 22 %, 10.01 at 9.5 %, 1.99 not taxable, 11.00 supplied to the EU.
+        const char* vat22 = metoda == 1 ? "0.08" : "0.09";
+        EXPECT_EQ (categories, (juce::StringArray { juce::String ("22.00|0.39|") + vat22, "9.50|10.01|0.95", "0.00|1.99|0.00",
+                                                    "0.00|11.00|0.00" })) << metoda;
+        EXPECT_EQ (bases.toSql(), amountOf (*root, "125")) << metoda;
+        EXPECT_EQ (amountOf (*root, "125"), "23.39") << metoda;
+        EXPECT_EQ (sumOfTaxSummary (*root).toSql(), amountOf (*root, "176")) << metoda;
+        EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "") << metoda;
+    }
 }
 
 TEST (EInvoiceAmounts, TheTotalsAreTheInvoicesOwnUnderEachVatMethod)

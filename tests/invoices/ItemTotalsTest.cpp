@@ -171,3 +171,46 @@ TEST (ItemTotals, PerRateLinesAlwaysAddUpToTheDiscountedTotals)
         }
     }
 }
+
+// A stored price counts to its tenth decimal, read from the cell's text digit by digit: the
+// digits SQLite writes for a REAL (an exponent included) decide, never a double's binary value.
+TEST (ItemTotals, AStoredPriceCountsToItsTenthDecimal)
+{
+    struct Case
+    {
+        const char* stored;
+        std::optional<std::int64_t> count; // in 10^-10
+    };
+    const Case cases[] = {
+        { "0.8196721311", 8196721311 },
+        { "0.81967213114754", 8196721311 },   // the eleventh digit below a half
+        { "0.00000000005", 1 },                // a half at the eleventh decimal rounds away from zero
+        { "-0.00000000005", -1 },
+        { "12.5", 125000000000 },
+        { "10", 100000000000 },
+        { "8.196721311e-05", 819672 },
+        { "1.5E+2", 1500000000000 },
+        { "-3.335", -33350000000 },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+        { "1.2.3", std::nullopt },
+        { "99999999999", std::nullopt },       // beyond what the count holds
+    };
+    for (const auto& c : cases)
+    {
+        const auto price = vindoro::UnitPrice::fromColumn (juce::String (c.stored));
+        ASSERT_EQ (price.has_value(), c.count.has_value()) << c.stored;
+        if (price.has_value())
+            EXPECT_EQ (price->count(), *c.count) << c.stored;
+    }
+
+    // 1000 x 0.8196721311 at 22 %: 819.67 and 180.33, where a four-decimal price gave 819.70.
+    RacunTotals::Line l = line (1000, 0, 0, 22);
+    l.cena = *vindoro::UnitPrice::fromColumn (juce::String ("0.8196721311"));
+    for (int metoda : { 0, 1, 2 })
+    {
+        const auto t = RacunTotals::compute ({ l }, {}, metoda);
+        EXPECT_EQ (t.vsotaPopust.toSql(), "819.67") << metoda;
+        EXPECT_EQ (t.ddvPopust.toSql(), "180.33") << metoda;
+    }
+}

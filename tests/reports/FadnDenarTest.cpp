@@ -53,6 +53,7 @@ TEST_F (FadnDenarTest, GrossReceiptsAndExpensesOfThePeriodsLines)
     const auto tail = FadnDenar::conditions ({}, "2024-03-01 00:00:00", "2024-04-01 00:00:00", {});
     auto result = db.sqlFetch (FadnDenar::queryText() + " WHERE " + tail);
     ASSERT_NE (result, nullptr) << db.lastError;
+    FadnDenar::fillAmounts (db, result->getChildByName ("DATA"));
     EXPECT_EQ (rowsOf (result.get()), juce::StringArray ({ "0|2024-1|2024-03-05|1|31.29|0.00", "10|P-7|2024-03-06|1|0.00|31.29",
                                                            "2|2024-2|2024-03-07|2|-12.20|0.00", "12|P-9|2024-03-31|1|0.00|-12.20" }));
     EXPECT_TRUE (tail.startsWith ("r.status>=30 AND r.tip IN (0,2,10,12) AND "));
@@ -64,4 +65,25 @@ TEST_F (FadnDenarTest, GrossReceiptsAndExpensesOfThePeriodsLines)
     result = db.sqlFetch (FadnDenar::queryText() + " WHERE " + limited);
     ASSERT_NE (result, nullptr);
     EXPECT_EQ (rowsOf (result.get()).size(), 2);
+}
+
+// A line's gross is its share of its invoice's totals: three lines of 0.125 at 22 % charged 0.08 once
+// (method 1) are receipts of 0.16, 0.16 and 0.15, the invoice's 0.47; a received invoice taxed per
+// rate likewise adds up to what it charged.
+TEST_F (FadnDenarTest, TheLinesOfAnInvoiceAddUpToWhatItCharged)
+{
+    ASSERT_TRUE (exec ("INSERT INTO racun(id,tip,status,metoda,oznaka,datum,datumopravila,datumprejeto,popust) VALUES"
+                       " (30,0,30,1,'2024-30','2024-05-05 10:00:00','2024-05-05 10:00:00',NULL,0),"
+                       " (31,10,30,2,'P-31','2024-05-06 10:00:00',NULL,'2024-05-06 10:00:00',0);"
+                       "INSERT INTO postavka(racun,tip,artikel,opis,kolicina,enota,cena,popust,ddv) VALUES"
+                       " (30,1,20,'a',1,'kos',0.125,0,7),(30,1,20,'b',1,'kos',0.125,0,7),(30,1,20,'c',1,'kos',0.125,0,7),"
+                       " (31,101,20,'d',1,'kos',0.335,0,7),(31,101,20,'e',1,'kos',0.335,0,7)"));
+    auto result = db.sqlFetch (FadnDenar::queryText() + " WHERE "
+                               + FadnDenar::conditions ({}, "2024-05-01 00:00:00", "2024-06-01 00:00:00", {}));
+    ASSERT_NE (result, nullptr) << db.lastError;
+    FadnDenar::fillAmounts (db, result->getChildByName ("DATA"));
+    // Bases 0.34 + 0.34 at 22 % per rate: 0.15 of VAT, split 0.08 and 0.07.
+    EXPECT_EQ (rowsOf (result.get()), juce::StringArray ({ "0|2024-30|2024-05-05|1|0.16|0.00", "0|2024-30|2024-05-05|1|0.16|0.00",
+                                                           "0|2024-30|2024-05-05|1|0.15|0.00", "10|P-31|2024-05-06|1|0.00|0.42",
+                                                           "10|P-31|2024-05-06|1|0.00|0.41" }));
 }

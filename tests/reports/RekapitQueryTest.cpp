@@ -24,12 +24,15 @@ juce::StringArray rowsOf (const juce::StringArray& conditions)
     auto tree = query.sqlFetch (rekapit::query() + " WHERE " + rekapit::whereTail (conditions, {}));
     juce::StringArray out;
     if (auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr)
+    {
+        rekapit::fillValues (query, data, conditions);
         for (auto* row : data->getChildIterator())
             out.add (row->getStringAttribute ("dokument") + "|" + row->getStringAttribute ("datumddv").substring (0, 10) + "|"
                      + row->getStringAttribute ("a1") + "|" + row->getStringAttribute ("davcna") + "|"
                      + vindoro::Amount::fromColumn (*row, "a3").toSql() + "|"
                      + (vindoro::Amount::fromColumn (*row, "a4") + vindoro::Amount::fromColumn (*row, "a5")
                         + vindoro::Amount::fromColumn (*row, "a6")).toSql());
+    }
     return out;
 }
 
@@ -62,4 +65,19 @@ TEST_F (RecapitulativeStatementRows, TheWhereTailOfAPeriodAndADayOfItsOwn)
     EXPECT_EQ (rowsOf (conditions), juce::StringArray { "1-503|2024-03-10|" + kGermanyName + "|DE222222222|-30.00|0.00" });
     // No period at all: every month's invoices, still only the declared ones.
     EXPECT_EQ (rowsOf ({}).size(), 7);
+}
+
+// The statement and the VAT return are filed side by side: each invoice's value is the one its
+// own totals give, so a negative half cent rounds away from zero as the invoice and the books do.
+TEST_F (RecapitulativeStatementRows, EachValueIsTheInvoicesOwnNetToTheCent)
+{
+    ASSERT_TRUE (invoice (540, 2, 30, kAustria, "2024-05-02 10:00:00", "1-540") && item (540, 2, kRebula, -1, 0.125));
+    ASSERT_TRUE (invoice (541, 0, 30, kAustria, "2024-05-03 10:00:00", "1-541", 10) && item (541, 2, kRebula, 1, 0.125)
+                 && item (541, 5, kGlass, 3, 0.335, kVat22, 5) && item (541, 1, kGlass, 1, 0.125));
+    EXPECT_EQ (rowsOf (periodConditions ("2024-05-01 00:00:00", "2024-06-01 00:00:00")),
+               (juce::StringArray {
+                   // -0.125 is -0.13 on the corrective invoice, not the -0.12 of a half rounded upwards
+                   "1-540|2024-05-02|AT - AVSTRIJA|ATU11111111|-0.13|0.00",
+                   // 0.1125 and 0.859275 after the discounts: 0.11 + 0.86, each line rounded first
+                   "1-541|2024-05-03|AT - AVSTRIJA|ATU11111111|0.97|0.00" }));
 }

@@ -17,9 +17,12 @@ const juce::String kMarchStart = "2024-03-01 00:00:00", kAprilStart = "2024-04-0
 std::unique_ptr<juce::XmlElement> fetch (Report report, const juce::String& start, const juce::String& end, salesreports::Picks picks)
 {
     SqlitetoXml query;
-    return query.sqlFetch (salesreports::query (report) + " WHERE "
-                           + salesreports::conditions (report, start, end, picks).joinIntoString (" AND ")
-                           + salesreports::tail (report, {}));
+    auto tree = query.sqlFetch (salesreports::query (report) + " WHERE "
+                                + salesreports::conditions (report, start, end, picks).joinIntoString (" AND ")
+                                + salesreports::tail (report, {}));
+    if (tree != nullptr)
+        salesreports::fillAmounts (query, report, tree->getChildByName ("DATA"));
+    return tree;
 }
 
 /** The labels of the listed rows, in the query's order. */
@@ -124,3 +127,31 @@ TEST_F (SalesReportQueries, AnItemRowKeepsTheArticlesVatRateUnderDdv)
     EXPECT_EQ (vindoro::Litres::fromColumn (*row, "volumen").toSql(), "1.50");
     EXPECT_EQ (row->getStringAttribute ("rstatus"), "RacunStatus_izdan");
 }
+
+// An invoice's VAT is its own: under method 1 three lines of 0.125 at 22 % are charged 0.08 once,
+// not three rounded 0.03. The customer's row names the invoice's figures; its item rows split them.
+TEST_F (SalesReportQueries, EveryRowNamesTheInvoicesOwnFigures)
+{
+    ASSERT_TRUE (invoice (620, 0, 30, kHome, "2024-05-10 10:00:00", "1-620") && item (620, 2, kRebula, 1, 0.125)
+                 && item (620, 2, kRebula, 1, 0.125) && item (620, 2, kRebula, 1, 0.125));
+    ASSERT_TRUE (exec ("UPDATE racun SET metoda=1 WHERE id=620"));
+    const juce::String may = "2024-05-01 00:00:00", june = "2024-06-01 00:00:00";
+    auto money = [] (const juce::XmlElement& row)
+    {
+        return vindoro::Amount::fromColumn (row, "znesek").toSql() + "|" + vindoro::Amount::fromColumn (row, "skupaj").toSql();
+    };
+
+    auto invoices = fetch (Report::byCustomer, may, june, {});
+    ASSERT_NE (invoices, nullptr);
+    auto* row = invoices->getChildByName ("DATA")->getChildByAttribute ("oznaka", "1-620");
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (money (*row) + "|" + vindoro::Amount::fromColumn (*row, "ddv").toSql(), "0.39|0.47|0.08");
+
+    auto items = fetch (Report::itemSales, may, june, {});
+    ASSERT_NE (items, nullptr);
+    juce::StringArray lines;
+    for (auto* line : items->getChildByName ("DATA")->getChildIterator())
+        lines.add (money (*line));
+    EXPECT_EQ (lines, (juce::StringArray { "0.13|0.16", "0.13|0.16", "0.13|0.15" }));
+}
+

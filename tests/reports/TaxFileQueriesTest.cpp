@@ -42,6 +42,27 @@ protected:
     }
 
     static juce::String numbered (const juce::String& account) { return "K" + account; }
+
+    /** The header file's result (`lines` false) or the line file's of March 2024, amounts filled. */
+    std::unique_ptr<juce::XmlElement> invoiceFile (bool lines, SqlitetoXml& q)
+    {
+        PorociloPogoj c;
+        c.addCondition ("r.datum>='2024-03-01 00:00:00'");
+        c.addCondition ("r.datum<'2024-04-01 00:00:00'");
+        tf::addInvoiceConditions (c);
+        auto tree = q.sqlFetch (tf::withCompanyTaxNumber (lines ? tf::invoiceLineQuery() : tf::invoiceHeaderQuery(), "SI1")
+                                + " WHERE " + c.getPogoj() + (lines ? tf::kLineOrder : tf::kHeaderOrder));
+        auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+        EXPECT_NE (data, nullptr) << q.lastError;
+        if (data == nullptr)
+            return {};
+        const auto documents = tf::documentAmounts (q, data);
+        if (lines)
+            tf::fillLineAmounts (data, documents);
+        else
+            tf::fillHeaderAmounts (data, documents);
+        return tree;
+    }
 };
 
 TEST_F (TaxFileQueriesTest, TheAccountOfADocumentByItsPartyAndPaymentMethod)
@@ -124,5 +145,60 @@ TEST_F (TaxFileQueriesTest, TheGrossTotalIsTheDocumentsOwnUnderEachMethod)
     for (int metoda : { 0, 1, 2 })
         book ({ .id = 1 + metoda, .metoda = metoda, .items = { { 2, 1, 0.125, 7 }, { 2, 1, 0.125, 7 }, { 2, 1, 0.125, 7 } } });
     EXPECT_EQ (ledger (numbered), (juce::StringArray { "1:1201|K1201|0.48|0.00", "2:1201|K1201|0.47|0.00", "3:1201|K1201|0.48|0.00" }));
+}
+
+// The two files of one group export go to the tax authority together: the lines of a document carry
+// its totals split over them, so they add up to its header line in every column, and each line's
+// gross is its own net plus its VAT.
+TEST_F (TaxFileQueriesTest, TheLinesOfADocumentAddUpToItsHeaderLine)
+{
+    const std::vector<Item> halves { { 2, 1, 0.125, 7 }, { 2, 1, 0.125, 7 }, { 2, 1, 0.125, 7 } };
+    for (int metoda : { 0, 1, 2 })
+        book ({ .id = 1 + metoda, .metoda = metoda, .items = halves });
+    book ({ .id = 4, .tip = 2, .metoda = 1, .items = { { 2, -1, 0.125, 7 }, { 3, -3, 0.335, 3 }, { 5, 1, 1.115, 4, 10 }, { 2, 2, 4.99, 5 } } });
+    book ({ .id = 5, .metoda = 2, .items = { { 2, 3, 0.335, 7, 5 }, { 2, 1, 1.005, 7 }, { 5, 1, 2.5, 3 }, { 6, 1, 0.3, 6 } } });
+    SqlitetoXml q;
+    const auto lineTree = invoiceFile (true, q);
+    const auto headerTree = invoiceFile (false, q);
+    ASSERT_TRUE (lineTree != nullptr && headerTree != nullptr);
+    const auto* lines = lineTree->getChildByName ("DATA");
+    const auto* headers = headerTree->getChildByName ("DATA");
+
+    // Under method 1 the document's 0.08 goes 0.03, 0.03, 0.02 over three equal lines: gross
+    // 0.16, 0.16 and 0.15, the header's 0.47, not three lines of 0.03 VAT and 0.15 gross each.
+    juce::StringArray second;
+    for (auto* row : lines->getChildIterator())
+        if (row->getIntAttribute (tf::kDocumentColumn) == 2)
+            second.add (row->getStringAttribute ("b13") + "|" + row->getStringAttribute ("b15"));
+    EXPECT_EQ (second, (juce::StringArray { "0.16|0.03", "0.16|0.03", "0.15|0.02" }));
+
+    using vindoro::Amount;
+    auto amount = [] (const juce::XmlElement& row, const char* name) { return Amount::fromColumn (row, name); };
+    int headerLines = 0;
+    for (auto* header : headers->getChildIterator())
+    {
+        ++headerLines;
+        const int id = header->getIntAttribute (tf::kDocumentColumn);
+        Amount gross, vat2, vat1, vat3, vatExempt;
+        int count = 0;
+        for (auto* row : lines->getChildIterator())
+        {
+            if (row->getIntAttribute (tf::kDocumentColumn) != id)
+                continue;
+            ++count;
+            gross += amount (*row, "b13");
+            vat2 += amount (*row, "b14");
+            vat1 += amount (*row, "b15");
+            vat3 += amount (*row, "b16");
+            vatExempt += amount (*row, "b18");
+        }
+        EXPECT_GT (count, 0) << id;
+        EXPECT_EQ (gross.toSql(), amount (*header, "a10").toSql()) << "document " << id;
+        EXPECT_EQ (vat2.toSql(), amount (*header, "a18").toSql()) << "document " << id;
+        EXPECT_EQ (vat1.toSql(), amount (*header, "a20").toSql()) << "document " << id;
+        EXPECT_EQ (vat3.toSql(), amount (*header, "a22").toSql()) << "document " << id;
+        EXPECT_EQ (vatExempt.toSql(), "0.00") << "document " << id;
+    }
+    EXPECT_EQ (headerLines, 5);
 }
 } // namespace

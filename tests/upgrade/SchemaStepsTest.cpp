@@ -5,7 +5,10 @@
 
 #include "upgrade/SchemaStep.h"
 #include "upgrade/SchemaSteps.h"
+#include "upgrade/UpgradeChain.h"
+#include "accounts/InvoiceList.h"
 #include "db/SqlitetoXml.h"
+#include "invoices/StoredDocumentTotals.h"
 
 #include <gtest/gtest.h>
 
@@ -203,9 +206,9 @@ TEST (SchemaSteps20to29, DataMigrations)
                sa ({ "1|1|23|5.0|1|0", "2|1|23|0.0|1|0", "3|2|23|0.0|0|0" }));
     EXPECT_EQ (db.rows ("SELECT id,glavna,hramba,smer,kolicina FROM prenos ORDER BY id"),
                sa ({ "1|5|1|1|5.0", "2|5|3|1|2.0", "3|8|3|-1|1.0" }));
-    EXPECT_EQ (db.rows ("SELECT id,tip,link FROM postavka ORDER BY id"), sa ({ "1|2|1", "2|1|7", "3|3|3" }));
+    EXPECT_EQ (db.rows ("SELECT id,tip,link FROM postavka ORDER BY id"), sa ({ "1|2|1", "2|1|7", "3|3|3", "4|1|0" }));
     EXPECT_EQ (db.rows ("SELECT id,IFNULL(dobavnica,'-'),narocilnica,metoda FROM racun ORDER BY id"),
-               sa ({ "1|D1||0", "2|-|D2|0" }));
+               sa ({ "1|D1||0", "2|-|D2|0", "3|D3||0" }));
     EXPECT_EQ (db.value ("SELECT tip FROM ddv WHERE opis='Oprostitve'"), "7");
     EXPECT_EQ (db.value ("SELECT furs FROM nacinplacila WHERE id=1"), "1");
 
@@ -220,6 +223,30 @@ TEST (SchemaSteps20to29, DataMigrations)
     EXPECT_EQ (db.value ("SELECT count(*) FROM pragma_table_info('stranka') WHERE name IN ('IBAN','allIBAN','swift','naslov','posta')"), "0");
     EXPECT_EQ (db.rows ("SELECT id,oznaka,datum,iban FROM bizpisek"), sa ({ "1||2016-01-01 12:00:00|1" }));
     EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check(posoda)").isEmpty());
+}
+
+// A price stored with ten decimals by an older version is read as stored wherever the document's
+// figures are written: 1000 x 0.8196721311 is 819.67 in the totals and in the list, not the 819.70
+// of the price cut to four decimals.
+TEST (SchemaSteps20to29, AnOldPriceWithMoreDecimalsCountsAsStoredEverywhere)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    prepareAt (db, 20, "v20-data.sql", run);
+    runSteps (20, vindoro::UpgradeChain::kSchemaVersion, run);
+    ASSERT_FALSE (run.isAborted()) << run.getAbortReason();
+    SqlitetoXml::disconnect();
+
+    SqlitetoXml q;
+    const auto totals = vindoro::storedRacunTotals (q, 3);
+    EXPECT_EQ (totals.vsotaPopust.toSql(), "819.67");
+    EXPECT_EQ (totals.ddvPopust.toSql(), "180.33");
+    auto list = q.sqlFetch (vindoro::InvoiceList::selectText() + " WHERE r.id=3");
+    auto* row = list != nullptr ? list->getChildByName ("DATA")->getFirstChildElement() : nullptr;
+    ASSERT_NE (row, nullptr) << q.lastError;
+    EXPECT_EQ (vindoro::Amount::fromColumn (*row, "Znesek").toSql(), totals.vsotaPopust.toSql());
+    EXPECT_EQ (vindoro::Amount::fromColumn (*row, "DDV").toSql(), totals.ddvPopust.toSql());
+    SqlitetoXml::disconnect();
 }
 
 TEST (SchemaSteps29to37, DataMigrations)

@@ -3,6 +3,8 @@
 #include "core/DateTime.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
+#include "db/SqlitetoXml.h"
+#include "invoices/StoredDocumentTotals.h"
 #include "invoices/gui/VatRecapitulation.h"
 #include "partners/OwnCompany.h"
 
@@ -96,13 +98,30 @@ PageLoop::Step partiesStep (PageLoop& l, myPrint& printer, juce::Rectangle<int> 
 
 PageLoop::Step TotalsAndRecap::totals (int number, Racun& document)
 {
-    const bool discount = parseDecimal2 (document.discountValue.toString()) > 0.0;
+    bool discount = parseDecimal2 (document.discountValue.toString()) > 0.0;
+    auto values = discount ? juce::StringArray { document.discountValue.toString(), document.vsotaPopustText.toString(),
+                                                 document.ddvPopustText.toString() }
+                           : juce::StringArray { document.totalValue.toString(), document.vatValue.toString() };
+    auto toPay = document.finalValue.toString();
+    // A stored document prints its own totals, the very ones its recapitulation below sums and
+    // every other output names; only a document not yet stored prints what its window computed.
+    if (const auto record = document.getRacun(); record.id > 0)
+    {
+        SqlitetoXml db;
+        bool found = false;
+        const auto totals = storedRacunTotals (db, record.id, &found);
+        if (found && totals.known)
+        {
+            auto text = [] (Amount a) { return formatDecimal2 (a.toDouble()); };
+            discount = ! record.popust.isZero();
+            values = discount ? juce::StringArray { formatDecimal2 (record.popust.toDouble()), text (totals.vsotaPopust),
+                                                    text (totals.ddvPopust) }
+                              : juce::StringArray { text (totals.vsota), text (totals.ddv) };
+            toPay = text (finalAmount (totals));
+        }
+    }
     const auto labels = discount ? juce::StringArray { TRANS ("Discount"), TRANS ("Total WD"), TRANS ("Vat WD") }
                                  : juce::StringArray { TRANS ("Total"), TRANS ("Vat") };
-    const auto values = discount ? juce::StringArray { document.discountValue.toString(), document.vsotaPopustText.toString(),
-                                                       document.ddvPopustText.toString() }
-                                 : juce::StringArray { document.totalValue.toString(), document.vatValue.toString() };
-    const auto toPay = document.finalValue.toString();
 
     auto box = l.area;
     auto left = box.removeFromLeft ((int) (pageArea.getWidth() * 0.6));

@@ -16,6 +16,7 @@
 using vindoro::Amount;
 using vindoro::Percent;
 using vindoro::Quantity;
+using vindoro::UnitPrice;
 using vindoro::vlog;
 
 namespace
@@ -225,7 +226,7 @@ void PregledBazePostavka::recalculateVrednost (int index)
         return;
     vindoro::RacunTotals::Line line;
     line.kolicina = Quantity::fromColumn (*row, "Kolicina");
-    line.cena = Quantity::fromColumn (*row, "Cena");
+    line.cena = UnitPrice::fromColumn (*row, "Cena");
     line.rabat = Percent::fromColumn (*row, "R");
     const auto one = vindoro::RacunTotals::compute ({ line }, {}, 0);
     if (! one.vrednost.empty() && one.vrednost[0].has_value())
@@ -254,7 +255,7 @@ void PregledBazePostavka::recalculateVsota()
     {
         vindoro::RacunTotals::Line line;
         line.kolicina = Quantity::fromColumn (*row, "Kolicina");
-        line.cena = Quantity::fromColumn (*row, "Cena");
+        line.cena = UnitPrice::fromColumn (*row, "Cena");
         line.rabat = Percent::fromColumn (*row, "R");
         line.stopnja = Percent::fromColumn (*row, "DDV");
         line.ddvId = readInt (row, "ddvid");

@@ -29,6 +29,11 @@ DavcnaPorocilo2::DavcnaPorocilo2 (const juce::String& query)
     baseQuery = vindoro::taxfiles::invoiceLineQuery();
 }
 
+void DavcnaPorocilo2::completeRows (juce::XmlElement* data)
+{
+    vindoro::taxfiles::fillLineAmounts (data, vindoro::taxfiles::documentAmounts (*this, data));
+}
+
 const TableColumnSpec& DavcnaPorocilo2::columnSpecification()
 {
     constexpr auto t = CellType::text;
@@ -39,6 +44,7 @@ const TableColumnSpec& DavcnaPorocilo2::columnSpecification()
           { "b6", CellType::wholeRight, 5 }, { "b7", t, 5 }, { "b8", t, 10 }, { "b9", t, 20 }, { "b10", a, 5 },
           { "b11", t, 5 }, { "b12", a, 5 }, { "b13", a, 5 }, { "b14", a, 5 }, { "b15", a, 5 }, { "b16", a, 5 },
           { "b17", a, 5 }, { "b18", a, 5 }, { "b19", a, 5 }, { "b20", a, 5 }, { "b21", a, 5 },
-          { "b22", CellType::wholeRight, 5 }, { "b23", t, 5 } });
+          { "b22", CellType::wholeRight, 5 }, { "b23", t, 5 } },
+        { vindoro::taxfiles::kDocumentColumn, vindoro::taxfiles::kLineColumn });
     return spec;
 }

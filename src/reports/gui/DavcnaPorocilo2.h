@@ -12,4 +12,8 @@ public:
     explicit DavcnaPorocilo2 (const juce::String& query);
 
     static const TableColumnSpec& columnSpecification();
+
+protected:
+    /** Each line's gross and VAT as its share of its document's totals. */
+    void completeRows (juce::XmlElement* data) override;
 };

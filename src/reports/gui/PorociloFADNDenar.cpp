@@ -62,6 +62,7 @@ void PorociloFADNDenar::reloadData()
     if (endDate.isNotEmpty())
         naslov += TRANS ("Porocilo_do") + shownDay (endDate, true);
     sqlQuery (FadnDenar::queryText() + " WHERE " + getPogoj());
+    FadnDenar::fillAmounts (*this, getData());
     updateTableContent();
     selectReferencedRow();
 }

@@ -59,7 +59,7 @@ TableColumnSpec partySpec (const char* prefix)
                             { { "leto", CellType::textCentred, 5 }, { "oznaka", CellType::text, 10 }, { "kupec", CellType::longText, 25 },
                               { "datum", CellType::date, 15 }, { "znesek", CellType::amount, 10 }, { "ddv", CellType::amount, 10 },
                               { "skupaj", CellType::amount, 10 }, { "placano", CellType::amount, 10 } },
-                            { "id", "link", "link2", "addv", "enota", "parent", "tip", "active" },
+                            { "id", "link", "link2", "addv", "enota", "parent", "tip", "active", "racunid" },
                             { { "oznaka", StatKind::title }, { "znesek", StatKind::sum }, { "ddv", StatKind::sum },
                               { "skupaj", StatKind::sum }, { "placano", StatKind::sum } });
 }
@@ -111,7 +111,8 @@ const TableColumnSpec& PorociloProdaje::columnSpecification (Report kind)
                                           { "cena", CellType::amount, 10 }, { "znesek", CellType::amount, 10 },
                                           { "ddv", CellType::amount, 10 }, { "skupaj", CellType::amount, 10 },
                                           { "rstatus", CellType::translated, 10 } },
-                                        { "id", "link", "link2", "ddv", "enota", "parent", "tip", "active" },
+                                        { "id", "link", "link2", "ddv", "enota", "parent", "tip", "active", "racunid",
+                                          "postavkaid" },
                                         { { "oznaka", StatKind::title }, { "volumen", StatKind::sum }, { "stevilo", StatKind::sum },
                                           { "znesek", StatKind::sum }, { "ddv", StatKind::sum }, { "skupaj", StatKind::sum } });
     switch (kind)
@@ -162,6 +163,7 @@ void PorociloProdaje::reloadData()
 
     const bool items = salesreports::listsItems (report);
     sqlQuery (salesreports::query (report) + " WHERE " + getPogoj() + (items ? juce::String() : salesreports::tail (report, getLimit())));
+    salesreports::fillAmounts (*this, report, getData());
     // The invoice reports stand grouped by the header's column with their summary rows after
     // every reload; the item reports keep the query's date order until the person sorts them.
     if (! items)

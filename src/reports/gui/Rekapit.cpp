@@ -47,7 +47,7 @@ const TableColumnSpec& Rekapit::columnSpecification()
                                          { "a1", CellType::text, 15 }, { "davcna", CellType::text, 15 },
                                          { "a3", CellType::amountBlankZero, 10 }, { "a4", CellType::amountBlankZero, 10 },
                                          { "a5", CellType::amountBlankZero, 10 }, { "a6", CellType::amountBlankZero, 10 } },
-                                       {},
+                                       { "racunid" },
                                        { { "davcna", StatKind::title }, { "a3", StatKind::sum }, { "a4", StatKind::sum },
                                          { "a5", StatKind::sum }, { "a6", StatKind::sum } });
     return spec;
@@ -91,6 +91,7 @@ void Rekapit::reloadData()
 {
     naslov = TRANS ("obrazec_rekapit") + TRANS ("Porocilo_od") + firstDayText() + TRANS ("Porocilo_do") + lastDayText();
     sqlQuery (rekapit::query() + " WHERE " + getPogoj());
+    rekapit::fillValues (*this, getData(), pogoji);
     updateTableContent();
     selectReferencedRow();
 }

@@ -381,3 +381,34 @@ TEST_F (InvoicePages, BlocksThatNeverFitEndInFinitePages)
         EXPECT_LT (counted, 40);
     }
 }
+
+// The page prints the document it prints: its totals and its VAT recapitulation both from the stored
+// document's own totals, whatever the window holds. Two lines of 0.335 at 22 % under a method no
+// version knows count per line, as every other output reads it: 0.68, VAT 0.14, to pay 0.82.
+TEST_F (InvoicePages, TheTotalsAndTheRecapitulationAreTheStoredDocumentsOwn)
+{
+    storeDocument (1, 0, 40, ",kupecracun,nacinplacila,metoda", ",40,5,3");
+    for (int i = 0; i < 2; ++i)
+        exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES "
+              "(1,5,1,0,'S','Storitev',1,'kos',0.335,0,7)");
+    auto w = open (1);
+    vtest::RecordingPrintTarget target;
+    print (*w, target);
+    auto count = [&] (const juce::String& text)
+    {
+        int n = 0;
+        for (auto& t : target.texts)
+            n += t.text.trim() == text ? 1 : 0;
+        return n;
+    };
+    // The window keeps what it had for a method it does not know; the page prints the document.
+    EXPECT_EQ (count (formatDecimal2 (0.68)), 1);
+    EXPECT_EQ (count (formatDecimal2 (0.14)), 1);
+    EXPECT_EQ (count (formatDecimal2 (0.82)), 1);
+    auto recapitulation = vindoro::makeVatRecapitulation ("WHERE p.racun=1");
+    ASSERT_NE (recapitulation, nullptr);
+    ASSERT_EQ (recapitulation->getNumRows(), 1);
+    const auto* rate = recapitulation->getData()->getChildElement (0);
+    EXPECT_EQ (vindoro::Amount::fromColumn (*rate, "Osnova").toSql(), "0.68");
+    EXPECT_EQ (vindoro::Amount::fromColumn (*rate, "Znesek").toSql(), "0.14");
+}
