@@ -29,7 +29,10 @@ vindoro_build "$RELEASE_BUILD_DIR" Release -- vindoro_bench
 phase_done "optimised build"
 
 export TZ=Europe/Ljubljana
-jobs="$(nproc)"
+# Two suites per core: a suite spends much of its time waiting (for its X server, a timer, a
+# database file written through to disk, Ghostscript or the print queue), and another suite's
+# work fills the core meanwhile. Each running suite still has an X server of its own.
+jobs="${VINDORO_TEST_JOBS:-$((2 * $(nproc)))}"
 trap 'vindoro_services_stop; vindoro_displays_stop' EXIT
 vindoro_services_start
 vindoro_displays_start "$jobs" "$PWD/$TEST_BUILD_DIR/displays.json"
