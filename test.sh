@@ -8,16 +8,31 @@ source scripts/common.sh
 source scripts/services.sh
 source scripts/displays.sh
 
+# Each phase ends with a line giving its time and the time since the start, so a slow run shows
+# where its time went.
+start_seconds=$SECONDS
+phase_seconds=$SECONDS
+phase_done() {
+  echo "== $1: $((SECONDS - phase_seconds)) s (since start $((SECONDS - start_seconds)) s, $(date -u +%H:%M:%S) UTC)"
+  phase_seconds=$SECONDS
+}
+
 vindoro_install_missing
+phase_done "install check"
 TEST_BUILD_DIR="${TEST_BUILD_DIR:-build-asan}"
 RELEASE_BUILD_DIR="${RELEASE_BUILD_DIR:-build-release}"
 # The sanitizers' run-time options and suppressions are built into the test program
 # (tests/sanitizers/SanitizerDefaults.cpp), so the test discovery during the build runs under them too.
 vindoro_build "$TEST_BUILD_DIR" Debug -DVINDORO_SANITIZE=ON -- vindoro_tests Vindoro
+phase_done "sanitizer build"
 vindoro_build "$RELEASE_BUILD_DIR" Release -- vindoro_bench
+phase_done "optimised build"
 
 export TZ=Europe/Ljubljana
-jobs="$(nproc)"
+# Two suites per core: a suite spends much of its time waiting (for its X server, a timer, a
+# database file written through to disk, Ghostscript or the print queue), and another suite's
+# work fills the core meanwhile. Each running suite still has an X server of its own.
+jobs="${VINDORO_TEST_JOBS:-$((2 * $(nproc)))}"
 trap 'vindoro_services_stop; vindoro_displays_stop' EXIT
 vindoro_services_start
 vindoro_displays_start "$jobs" "$PWD/$TEST_BUILD_DIR/displays.json"
@@ -27,6 +42,9 @@ vindoro_displays_start "$jobs" "$PWD/$TEST_BUILD_DIR/displays.json"
 # (tests/run-with-own-display.sh), so GUI tests measure the same everywhere.
 ctest --test-dir "$TEST_BUILD_DIR" --output-on-failure -j "$jobs" \
   --resource-spec-file "$PWD/$TEST_BUILD_DIR/displays.json"
+phase_done "tests"
 
 # The benchmarks must keep running; a short pass shows their ratios without deciding anything.
+# It fails when a benchmark errors or measures nothing (bench/BenchMain.cpp).
 "$RELEASE_BUILD_DIR/vindoro_bench" --benchmark_min_time=0.05
+phase_done "benchmarks"

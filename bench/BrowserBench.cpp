@@ -46,6 +46,7 @@ void BM_OpenBrowserBesideBareQuery (benchmark::State& state)
 {
     database();
     double bare = 0, browser = 0;
+    int rows = 0;
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
@@ -61,9 +62,11 @@ void BM_OpenBrowserBesideBareQuery (benchmark::State& state)
             b.sortOrderChanged (1, true);
             b.setSize (1000, 700);
             benchmark::DoNotOptimize (b.createComponentSnapshot (b.getLocalBounds()));
+            rows = b.getNumRows();
         }
         browser += msSince (t);
     }
+    state.counters["rows"] = rows;
     state.counters["bare_query_ms"] = bare / (double) state.iterations();
     state.counters["browser_ms"] = browser / (double) state.iterations();
     state.counters["ratio"] = browser / bare;

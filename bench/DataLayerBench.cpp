@@ -68,9 +68,12 @@ void BM_BareStepLoop (benchmark::State& state)
     auto& bench = benchDatabase();
     sqlite3* db = nullptr;
     sqlite3_open_v2 (bench.file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr);
+    size_t touched = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize (bareStepLoop (db));
+        benchmark::DoNotOptimize (touched = bareStepLoop (db));
     sqlite3_close (db);
+    if (touched == 0)
+        state.SkipWithError ("the bare loop read no rows");
     state.SetItemsProcessed (state.iterations() * kRows);
 }
 

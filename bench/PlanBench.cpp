@@ -17,22 +17,28 @@ namespace
 {
 constexpr int kEntries = 2000;
 constexpr int kWarehouse = 1;
+// The plan's articles come after those the shipped database holds (its "Prosto" is article 1).
+constexpr int kFirstArticle = 1001;
 
 struct PlanBenchDatabase : BenchDatabase
 {
     PlanBenchDatabase() : BenchDatabase ("plan.db")
     {
         SQLtoXml q;
-        q.sqlQueryNA ("INSERT INTO sorta(id,sorta,okrajsano,barva,active,tip) VALUES (10,'Modra frankinja','MF',-3407872,1,0)");
-        q.sqlQueryNA ("INSERT INTO model(id,oznaka,volumen,enota,active) VALUES (5,'Bordo',0.75,7,1)");
-        q.sqlQueryNA ("INSERT INTO serija(id,oznaka,letnik,sorta,model,kvaliteta,stevilo) VALUES (5,'A1',2021,10,5,2,600)");
-        q.sqlQueryNA ("INSERT INTO skladisce(id,ime,konsig,active) VALUES (1,'Glavno',1,1)");
-        q.sqlQueryNA ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (kEntries) + ") "
-                      "INSERT INTO artikel(id,ime,tip,cena,ddv,enota,parent,link,active) "
-                      "SELECT i, 'Artikel ' || i, CASE WHEN i % 2 = 0 THEN 2 ELSE 3 END, 1.5, 7, 32, 1, 5, 1 FROM n");
-        q.sqlQueryNA ("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (kEntries - 1) + ") "
-                      "INSERT INTO hramba(skladisce,artikel,stevilo,pozx,pozy,pozz,active,kosovnica) "
-                      "SELECT 1, i + 1, i % 300, 110 * (i % 45), 110 * (i / 45), 0, 1, 0 FROM n");
+        // A refused row would leave a plan without tiles, and every figure below would measure nothing.
+        for (const juce::String& sql :
+             { juce::String ("INSERT INTO sorta(id,sorta,okrajsano,barva,active,tip) VALUES (10,'Modra frankinja','MF',-3407872,1,0)"),
+               juce::String ("INSERT INTO model(id,oznaka,volumen,enota,active) VALUES (5,'Bordo',0.75,7,1)"),
+               juce::String ("INSERT INTO serija(id,oznaka,letnik,sorta,model,kvaliteta,stevilo) VALUES (5,'A1',2021,10,5,2,600)"),
+               juce::String ("INSERT INTO skladisce(id,ime,konsig,active) VALUES (1,'Glavno',1,1)"),
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (kEntries - 1) + ") "
+               "INSERT INTO artikel(id,ime,tip,cena,ddv,enota,parent,link,active) "
+                   "SELECT " + juce::String (kFirstArticle) + " + i, 'Artikel ' || (i + 1), CASE WHEN i % 2 = 0 THEN 3 ELSE 2 END, 1.5, 7, 32, 1, 5, 1 FROM n",
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (kEntries - 1) + ") "
+               "INSERT INTO hramba(skladisce,artikel,stevilo,pozx,pozy,pozz,active,kosovnica) "
+                   "SELECT 1, " + juce::String (kFirstArticle) + " + i, i % 300, 110 * (i % 45), 110 * (i / 45), 0, 1, 0 FROM n" })
+            if (! q.sqlQueryNA (sql) && failed.isEmpty())
+                failed = sql + ": " + q.lastError;
         for (auto* name : { "steklenica.svg", "skatla.svg" })
             pictures.add (juce::Drawable::createFromSVGFile (juce::File (VINDORO_SOURCE_DIR).getChildFile ("resources").getChildFile (name))
                               .release());
@@ -46,12 +52,25 @@ struct PlanBenchDatabase : BenchDatabase
     static PlanBenchDatabase& planDatabase();
 
     juce::OwnedArray<juce::Drawable> pictures;
+    juce::String failed;   // the first refused fixture statement, empty when all were stored
 };
 
 PlanBenchDatabase& PlanBenchDatabase::planDatabase()
 {
     static PlanBenchDatabase db;
     return db;
+}
+
+/** False, with the reason on the state, when the fixture or the canvas leaves nothing to measure. */
+bool planIsThere (benchmark::State& state, Skladisce& canvas)
+{
+    if (auto& failed = PlanBenchDatabase::planDatabase().failed; failed.isNotEmpty())
+        state.SkipWithError (("the plan's rows were not stored: " + failed).toRawUTF8());
+    else if (canvas.getArtikli().size() != kEntries)
+        state.SkipWithError ("the plan does not show a tile for every storage entry");
+    else
+        return true;
+    return false;
 }
 
 double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
@@ -68,6 +87,8 @@ std::unique_ptr<Skladisce> loadedCanvas()
 void BM_PlanLoadBesideBareQuery (benchmark::State& state)
 {
     PlanBenchDatabase::planDatabase();
+    if (! planIsThere (state, *loadedCanvas()))
+        return;
     double bare = 0, load = 0;
     int tiles = 0;
     for (auto _ : state)
@@ -97,6 +118,8 @@ void BM_PlanPaintBesideRectangles (benchmark::State& state)
 {
     PlanBenchDatabase::planDatabase();
     auto canvas = loadedCanvas();
+    if (! planIsThere (state, *canvas))
+        return;
     const auto bounds = canvas->getLocalBounds();
     benchmark::DoNotOptimize (canvas->createComponentSnapshot (bounds)); // pictures drawn once per size, as on screen
 
@@ -119,6 +142,7 @@ void BM_PlanPaintBesideRectangles (benchmark::State& state)
         benchmark::DoNotOptimize (canvas->createComponentSnapshot (bounds));
         plan += msSince (t);
     }
+    state.counters["tiles"] = canvas->getArtikli().size();
     state.counters["rectangles_ms"] = plain / (double) state.iterations();
     state.counters["paint_ms"] = plan / (double) state.iterations();
     state.counters["ratio"] = plan / plain;
@@ -129,6 +153,8 @@ void BM_PlanViewportRepaintBesideVisibleRectangles (benchmark::State& state)
 {
     PlanBenchDatabase::planDatabase();
     auto canvas = loadedCanvas();
+    if (! planIsThere (state, *canvas))
+        return;
     juce::Viewport viewport;
     viewport.setViewedComponent (canvas.get(), false);
     viewport.setBounds (0, 0, 1600, 1000);
@@ -142,6 +168,11 @@ void BM_PlanViewportRepaintBesideVisibleRectangles (benchmark::State& state)
     for (auto* tile : canvas->getArtikli())
         if (tile->getBounds().intersects (view))
             visible.push_back (tile->getBounds().toFloat().reduced (2.0f) - view.getPosition().toFloat());
+    if (visible.empty())
+    {
+        state.SkipWithError ("the viewport shows no tile");
+        return;
+    }
 
     double plain = 0, repaint = 0;
     for (auto _ : state)
