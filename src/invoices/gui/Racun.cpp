@@ -441,6 +441,9 @@ void Racun::reloadRacun (int racunId)
         racun.zaporedna = getNextZaporedna (racun.tip, postavke);
         racun.sklic = {};
         racun.kopija = 0;
+        // A copy is a new row: nothing of the source's stored state guards or corrects it.
+        racun.stamp = {};
+        racun.popravek = 0;
         racun.datum = racun.datumopravila = racun.datumvalute = nowText();
         racun.oznaka = makeRacunOznaka (racun, true);
         racun.dobavnica = getDobavnica (racun);
