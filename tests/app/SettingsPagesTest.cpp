@@ -246,7 +246,7 @@ TEST_F (SettingsPages, TheProgramPageShowsEightClosedSectionsWithTheirRowsAndDef
                                 TRANS ("Background filename"), TRANS ("Select selectioncolor"), TRANS ("Programske datoteke"),
                                 TRANS ("logger_label"), TRANS ("Select nqbuttons") });
     EXPECT_EQ (rowNames (panel.getTitledSection (0)), basic);
-    const int rowsPerSection[] = { 8, 5, 4, 6, 3, 5, 2, 12 };
+    const int rowsPerSection[] = { 8, 5, 4, 7, 3, 5, 2, 12 };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (rowsOf (panel.getTitledSection (i)).size(), rowsPerSection[i]) << sections[i];
     // The last code table is the batch register, opened for editing.
