@@ -79,10 +79,16 @@ SchemaSteps::Step SchemaSteps::stepFrom (int fromVersion)
         update_from_22_to_23, update_from_23_to_24, update_from_24_to_25, update_from_25_to_26, update_from_26_to_27,
         update_from_27_to_28, update_from_28_to_29, update_from_29_to_30, update_from_30_to_31, update_from_31_to_32,
         update_from_32_to_33, update_from_33_to_34, update_from_34_to_35, update_from_35_to_36, update_from_36_to_37,
+        update_from_37_to_43,
     };
-    if (fromVersion < 2 || fromVersion > 36)
+    if (fromVersion < 2 || fromVersion > 37)
         return nullptr;
     return steps[fromVersion - 2];
+}
+
+int SchemaSteps::versionAfter (int fromVersion)
+{
+    return fromVersion == 37 ? 43 : fromVersion + 1;
 }
 
 juce::String SchemaSteps::cleanAccountText (const juce::String& text)

@@ -1,5 +1,5 @@
 #pragma once
-// The schema steps that bring a database from version 2 to 37, one function per version, each
+// The schema steps that bring a database from version 2 to 43, one function per version, each
 // run in the frame of SchemaStep. Owned by the upgrade chain; the shipped database's schema
 // (resources/db) must stay what these steps produce, which a test checks.
 #include "upgrade/UpgradeRun.h"
@@ -13,8 +13,11 @@ class SchemaSteps
 public:
     using Step = void (*) (UpgradeRun&);
 
-    /** The step that starts at `fromVersion`, or nullptr (there is none from 6, nor outside 2..36). */
+    /** The step that starts at `fromVersion`, or nullptr (there is none from 6, nor from 38 to 42,
+        nor outside 2..37). */
     static Step stepFrom (int fromVersion);
+    /** The version the step from `fromVersion` leaves: the next one, but 43 after 37. */
+    static int versionAfter (int fromVersion);
 
     static void update_from_2_to_3 (UpgradeRun&);
     static void update_from_3_to_4 (UpgradeRun&);
@@ -50,6 +53,7 @@ public:
     static void update_from_34_to_35 (UpgradeRun&);
     static void update_from_35_to_36 (UpgradeRun&);
     static void update_from_36_to_37 (UpgradeRun&);
+    static void update_from_37_to_43 (UpgradeRun&);
 
     // Texts that more than one step, or the shipped schema, must give alike.
     static const char* const createZakljucek;

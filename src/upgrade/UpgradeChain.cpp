@@ -24,8 +24,15 @@ UpgradeChain::Plan UpgradeChain::planSchema (int startVersion)
         plan.refuse = true;
         return plan;
     }
-    for (int v = startVersion; v < kSchemaVersion; ++v)
+    for (int v = startVersion; v < kSchemaVersion; v = SchemaSteps::versionAfter (v))
+    {
+        if (SchemaSteps::stepFrom (v) == nullptr)
+        {
+            plan.refuse = true;   // a version no release had
+            break;
+        }
         plan.steps.push_back (v);
+    }
     return plan;
 }
 
@@ -45,7 +52,7 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
     run.setStatus (TRANS ("Preparing for Database update from version ") + juce::String (startVersion)
                    + TRANS (" to version ") + juce::String (kSchemaVersion));
     run.wait (2000);
-    const int span = kSchemaVersion - startVersion;
+    const int span = (int) planSchema (startVersion).steps.size();
     run.setProgress (0.0);
     if (run.shouldStop())
     {

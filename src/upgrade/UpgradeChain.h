@@ -1,6 +1,6 @@
 #pragma once
-// Walks the schema steps from a stored version to 37 and the maintenance steps from a stored
-// level to 3, with no window of its own: progress, status, waits and the stop request come
+// Walks the schema steps from a stored version to kSchemaVersion and the maintenance steps from a
+// stored level to 3, with no window of its own: progress, status, waits and the stop request come
 // through the run's hooks. The progress windows of start-up are thin layers over it.
 #include "upgrade/UpgradeRun.h"
 
@@ -11,21 +11,21 @@ namespace vindoro
 class UpgradeChain
 {
 public:
-    static constexpr int kSchemaVersion = 37;
+    static constexpr int kSchemaVersion = 43;
     static constexpr int kMaintenanceLevel = 3;
 
     enum class Outcome
     {
         completed,   // every step of the path ran
         cancelled,   // the user stopped the run
-        refused,     // no path leads from the stored version to 37
+        refused,     // no path leads from the stored version to the current version
         stopped      // a step could not finish safely and stopped the run
     };
 
     struct Plan
     {
         std::vector<int> steps;   // the versions the steps start from, in order
-        bool refuse = false;      // after the steps, the version still cannot reach 37
+        bool refuse = false;      // after the steps, the version still cannot reach the current version
     };
 
     struct Result

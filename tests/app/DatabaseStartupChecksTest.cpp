@@ -63,7 +63,7 @@ TEST_F (StartupChecks, ACurrentDatabaseWithValidSettingsShowsNothing)
     EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
     EXPECT_TRUE (answers.asked.empty()) << shown().joinIntoString (" | ");
     EXPECT_TRUE (answers.progressTitles.isEmpty());
-    EXPECT_EQ (settings().getIntValue ("dbversion"), 37);
+    EXPECT_EQ (settings().getIntValue ("dbversion"), DatabaseStartupChecks::kSchemaVersion);
     EXPECT_EQ (settings().getValue ("uporabnik"), "Ana");
     EXPECT_EQ (settings().getValue ("uporabnikdolgoime"), "Ana Novak");
     EXPECT_EQ (settings().getValue ("uporabnik:tax"), "87654321");
@@ -95,7 +95,7 @@ TEST_F (StartupChecks, UnusableVersionsEndTheProgramWithoutTouchingTheDatabase)
 {
     struct Case { const char* setting; const char* box; };
     const Case cases[] = {
-        { "UPDATE settings SET val_i=38 WHERE ime='dbversion'", "ERROR.MAIN.006" },
+        { "UPDATE settings SET val_i=44 WHERE ime='dbversion'", "ERROR.MAIN.006" },   // newer than this program
         { "UPDATE settings SET val_i=0 WHERE ime='dbversion'", "ERROR.MAIN.004" },
         { "UPDATE settings SET val_i=-3 WHERE ime='dbversion'", "ERROR.MAIN.004" },
         { "UPDATE settings SET val_i=NULL WHERE ime='dbversion'", "ERROR.MAIN.004" },
@@ -113,7 +113,7 @@ TEST_F (StartupChecks, UnusableVersionsEndTheProgramWithoutTouchingTheDatabase)
         EXPECT_TRUE (chooser.asked.isEmpty());
         EXPECT_EQ (vtest::bytesOf (db.file()), before);
         run ("DELETE FROM settings WHERE ime='dbversion'");
-        run ("INSERT INTO settings (ime, val_s, val_i) VALUES ('dbversion', '', 37)");
+        run ("INSERT INTO settings (ime, val_s, val_i) VALUES ('dbversion', '', " + juce::String (DatabaseStartupChecks::kSchemaVersion) + ")");
     }
 }
 
@@ -235,12 +235,12 @@ TEST (StartupChecksUpgrade, AnOldDatabaseIsBackedUpUpgradedMaintainedAndStartUpG
                                          "Napaka: ERROR.MAIN.002", "Napaka: ERROR.MAIN.008"));
     EXPECT_EQ (chooser.asked.size(), 1);
     EXPECT_EQ (answers.progressTitles, juce::StringArray ({ "Database update", "Database manteinance" }));
-    EXPECT_EQ (settings.getIntValue ("dbversion"), 37);
+    EXPECT_EQ (settings.getIntValue ("dbversion"), DatabaseStartupChecks::kSchemaVersion);
     // The booking person of the old journal became a user party, now the current user.
     EXPECT_EQ (settings.getValue ("uporabnik"), "Janez");
     EXPECT_FALSE (SqlitetoXml::isConnected());
 
-    EXPECT_EQ (db.version(), 37);
+    EXPECT_EQ (db.version(), DatabaseStartupChecks::kSchemaVersion);
     EXPECT_EQ (db.level(), 3);
     EXPECT_EQ (db.value ("SELECT count(*) FROM posta"), db.value ("SELECT count(*) FROM posta WHERE drzava=185"));
     EXPECT_GT (db.value ("SELECT count(*) FROM posta").getIntValue(), 500);

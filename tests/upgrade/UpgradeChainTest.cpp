@@ -1,6 +1,6 @@
 // The upgrade runner without a window: the path from each stored version, progress and stop
 // requests, failed statements counted, a failing rebuild stopping the run, the table rebuild
-// forms, and a version-7 database brought to 37 with the shipped schema.
+// forms, and a version-7 database brought to the current version with the shipped schema.
 #include "support/UpgradeTestSupport.h"
 
 #include "upgrade/SchemaStep.h"
@@ -55,8 +55,9 @@ TEST (UpgradeChainPlan, PathFromEachStoredVersion)
 {
     struct Case { int start; std::vector<int> steps; bool refuse; };
     const Case cases[] = {
-        { 37, {}, false },  { 40, {}, false },         { 36, { 36 }, false },
-        { 7, range (7, 37), false },                  { 3, { 3, 4, 5 }, true },
+        { 43, {}, false },  { 45, {}, false },         { 36, { 36, 37 }, false },
+        { 37, { 37 }, false },  { 40, {}, true },      // no release had the versions between 37 and 43
+        { 7, range (7, 38), false },                  { 3, { 3, 4, 5 }, true },
         { 2, { 2, 3, 4, 5 }, true },                  { 5, { 5 }, true },
         { 6, {}, true },    { 1, {}, true },
         { 0, {}, true },    { -3, {}, true },          // stored versions below 1 are refused as well
@@ -81,13 +82,13 @@ TEST (UpgradeChainRun, CurrentVersionRunsNoStepAndFinishes)
     vtest::UpgradeDb db (vtest::shippedDatabase());
     Recorded r;
     auto run = recordingRun (r);
-    const auto result = UpgradeChain::runSchema (37, run);
+    const auto result = UpgradeChain::runSchema (43, run);
     EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
     EXPECT_EQ (result.stepsRun, 0);
     ASSERT_EQ (r.status.size(), 2);
-    EXPECT_EQ (r.status[0], "Preparing for Database update from version 37 to version 37");
+    EXPECT_EQ (r.status[0], "Preparing for Database update from version 43 to version 43");
     EXPECT_EQ (r.status[1], "Finishing database update");
-    EXPECT_EQ (db.version(), 37);
+    EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
 }
 
 TEST (UpgradeChainRun, RefusedVersionWritesNothing)
@@ -121,15 +122,15 @@ TEST (UpgradeChainRun, ProgressCountsStepsAndCancelTakesEffectBetweenSteps)
         auto run = recordingRun (r);
         const auto result = UpgradeChain::runSchema (7, run);
         EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
-        EXPECT_EQ (result.stepsRun, 30);
+        EXPECT_EQ (result.stepsRun, 31);
         EXPECT_EQ (result.failedStatements, 0);
-        EXPECT_EQ (db.version(), 37);
-        ASSERT_EQ (r.progress.size(), 33u);   // -1, 0, 30 steps, -1
+        EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
+        ASSERT_EQ (r.progress.size(), 34u);   // -1, 0, 31 steps, -1
         EXPECT_DOUBLE_EQ (r.progress[0], -1.0);
         EXPECT_DOUBLE_EQ (r.progress[1], 0.0);
-        EXPECT_DOUBLE_EQ (r.progress[2], 1.0 / 30.0);
-        EXPECT_DOUBLE_EQ (r.progress[31], 1.0);
-        EXPECT_DOUBLE_EQ (r.progress[32], -1.0);
+        EXPECT_DOUBLE_EQ (r.progress[2], 1.0 / 31.0);
+        EXPECT_DOUBLE_EQ (r.progress[32], 1.0);
+        EXPECT_DOUBLE_EQ (r.progress[33], -1.0);
     }
     {
         // The first test is the one after the opening wait; the stop comes during step 12 to 13.
@@ -166,7 +167,7 @@ TEST (UpgradeChainRun, FailedStatementsAreCountedAndTheVersionStillMoves)
     EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
     EXPECT_EQ (result.failedStatements, 1);
     EXPECT_TRUE (log.contains ("duplicate column name: metoda"));
-    EXPECT_EQ (db.version(), 37);
+    EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
 }
 
 TEST (UpgradeChainRun, StepTwentyToTwentyOneIsQuietWhenTheTableExists)
@@ -311,6 +312,11 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     EXPECT_EQ (vtest::describeSchema (db.file()), vtest::describeSchema (vtest::shippedDatabase()));
     EXPECT_EQ (vtest::createTexts (db.file()), vtest::createTexts (vtest::shippedDatabase()));
     vtest::UpgradeDb shipped (vtest::shippedDatabase());
+    // An upgraded database looks rows up by the same indexes as a new one; the document numbers'
+    // unique index is made when the program first opens the file.
+    const char* const indexes = "SELECT name,sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                                "AND name<>'racun_stevilka' ORDER BY name";
+    EXPECT_EQ (db.rows (indexes), shipped.rows (indexes));
     const char* const countries = "SELECT id,ime,kratica,eu,active FROM drzava ORDER BY id";
     EXPECT_EQ (db.rows (countries), shipped.rows (countries));
     // the documents' payment and delivery methods: keys, fiscal flags and what is offered
@@ -332,7 +338,7 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     ASSERT_GE (euRow, 0);
     chainRates.set (euRow, juce::String::fromUTF8 ("6|0.0|Dobava v EU|4|1"));
     EXPECT_EQ (chainRates, shipped.rows (rates));
-    EXPECT_EQ (db.version(), 37);
+    EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
     EXPECT_EQ (db.level(), 3);
 }
 
@@ -525,7 +531,7 @@ TEST (UpgradeChainRun, AStepMadeToFailHalfWayLeavesTheVersionAndEveryTableAsBefo
         ASSERT_TRUE (db.exec ("DROP TRIGGER IF EXISTS fault_stranka; DROP TRIGGER IF EXISTS fault_version;"));
         UpgradeRun again;
         EXPECT_EQ (UpgradeChain::runSchema (36, again).outcome, UpgradeChain::Outcome::completed);
-        EXPECT_EQ (db.version(), 37);
+        EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
         EXPECT_EQ (db.value ("SELECT count(*) FROM stranka WHERE ime IN ('Nova A','Nova B')"), "2");
     }
 }
@@ -700,7 +706,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
         for (auto& line : log.lines())
             statements += isChainMark (line) ? 1 : 0;
         reference = everything (db);
-        ASSERT_EQ (db.version(), 37);
+        ASSERT_EQ (db.version(), UpgradeChain::kSchemaVersion);
     }
     ASSERT_GT (statements, 500);   // the post-office lines alone are more
 
@@ -721,7 +727,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
             // Every kill leaves a sound file at a version the chain knows.
             EXPECT_EQ (db.value ("PRAGMA integrity_check"), "ok");
             const int version = db.version();
-            EXPECT_TRUE (version >= 7 && version <= 37) << version;
+            EXPECT_TRUE (version >= 7 && version <= UpgradeChain::kSchemaVersion) << version;
         }
 
         // The next start: every step that was cut off runs again from its beginning, without a
@@ -730,7 +736,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
         upgradeAsAtStart (&result);
         EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (result.failedStatements, 0);
-        EXPECT_EQ (db.version(), 37);
+        EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
         EXPECT_EQ (db.level(), 3);
         EXPECT_EQ (vtest::describeSchema (db.file()), vtest::describeSchema (vtest::shippedDatabase()));
         EXPECT_EQ (vtest::createTexts (db.file()), vtest::createTexts (vtest::shippedDatabase()));

@@ -3,6 +3,7 @@
 #include "support/UpgradeTestSupport.h"
 
 #include "upgrade/SchemaSteps.h"
+#include "upgrade/UpgradeChain.h"
 #include "db/SqlitetoXml.h"
 #include "upgrade/gui/UpdateDBMProgressThread.h"
 #include "upgrade/gui/UpdateDBProgressThread.h"
@@ -28,9 +29,9 @@ TEST (UpdateDBProgressThread, ClosingMessageForEachOutcome)
 {
     struct Case { int version; const char* extraSql; int cancelAfterMs; int icon; const char* message; int versionAfter; };
     const Case cases[] = {
-        { 36, "", -1, vindoro::kIconInformation, "Database update successful", 37 },
+        { 36, "", -1, vindoro::kIconInformation, "Database update successful", vindoro::UpgradeChain::kSchemaVersion },
         { 22, "ALTER TABLE racun ADD COLUMN `metoda` integer DEFAULT '1';", -1, vindoro::kIconWarning,
-          "Database update finished, but statements failed: 1", 37 },
+          "Database update finished, but statements failed: 1", vindoro::UpgradeChain::kSchemaVersion },
         { 30, "", 300, vindoro::kIconWarning, "Database update cancelled", 30 },
     };
     for (auto& c : cases)
@@ -85,7 +86,7 @@ TEST (UpdateDBProgressThread, WindowWhileItWorks)
 {
     vtest::UpgradeDb db (vtest::shippedDatabase());
     vtest::ScriptedAnswerer answerer;
-    vindoro::UpdateDBProgressThread thread (37);
+    vindoro::UpdateDBProgressThread thread (vindoro::UpgradeChain::kSchemaVersion);
     auto* window = thread.getAlertWindow();
     ASSERT_NE (window, nullptr);
     thread.launchThread();
