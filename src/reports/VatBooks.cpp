@@ -150,9 +150,11 @@ const char* const kPartyNameAndPlace = "substr(IFNULL(s.ime,'') || ' ' || IFNULL
 
 juce::String selectOf (const std::vector<Field>& fields)
 {
+    // An amount column is written by `fill` from the document's own figures, whatever the SQL
+    // gives: the query only names it, instead of computing per-rate sums that are thrown away.
     juce::StringArray columns;
     for (const auto& f : fields)
-        columns.add (f.sql + " AS " + f.name);
+        columns.add ((f.value.kind == Value::none ? f.sql : juce::String ("NULL")) + " AS " + f.name);
     columns.add ("r.id AS " + juce::String (kDocumentColumn));
     return "SELECT " + columns.joinIntoString (",") + kFrom;
 }
