@@ -99,6 +99,7 @@ juce::String stamp (int year, int dayOfYear, int secondOfDay)
 struct GenLine
 {
     int article;
+    int itemKind;
     double quantity, price, discount;
     int vat;
     double rate;
@@ -322,7 +323,9 @@ private:
                 vat = kVatFlat;
             const double rate = vat == kVatGeneral ? 22.0 : vat == kVatLower ? 9.5 : vat == kVatFlat ? 8.0 : 0.0;
             const double quantity = (corrective ? -1.0 : 1.0) * pick (1, 24);
-            lines.push_back ({ (int) a.id, quantity, received ? toCents (a.price * 0.6) : a.price, chance (0.15) ? 10.0 : 0.0, vat, rate });
+            // Item kinds as the VAT books group them: goods and services sold, goods and services bought.
+            const int itemKind = received ? (k % 2 == 0 ? 101 : 103) : (k % 2 == 0 ? 2 : 3);
+            lines.push_back ({ (int) a.id, itemKind, quantity, received ? toCents (a.price * 0.6) : a.price, chance (0.15) ? 10.0 : 0.0, vat, rate });
         }
         const double gross = grossOf (lines, documentDiscount, method);
 
@@ -345,7 +348,7 @@ private:
         const auto r = document_.run (db, error);
 
         for (const auto& l : lines)
-            line.i (r).i (l.article).t ("A" + juce::String (l.article)).t ("Artikel " + juce::String (l.article)).d (l.quantity)
+            line.i (r).i (l.itemKind).i (l.article).t ("A" + juce::String (l.article)).t ("Artikel " + juce::String (l.article)).d (l.quantity)
                 .t ("kos").d (l.price).d (l.discount).i (l.vat).run (db, error);
 
         if (booked && e.kind != 1)
@@ -418,7 +421,7 @@ private:
     GenStatement document_ { db, "INSERT INTO racun(tip,leto,zaporedna,blagajna,glavna,status,datum,datumopravila,datumvalute,"
                                  "datumplacila,kupecracun,popust,avtor,kupecdostava,nacinplacila,placanavrednost,sklic,fubprem,"
                                  "datumprejeto,oznaka,metoda) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)" };
-    GenStatement line { db, "INSERT INTO postavka(racun,tip,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (?,1,?,?,?,?,?,?,?,?)" };
+    GenStatement line { db, "INSERT INTO postavka(racun,tip,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (?,?,?,?,?,?,?,?,?,?)" };
     GenStatement fiscal { db, "INSERT INTO fuinvoice(taxnumber,bpremid,racunid,skupniznesek,placilo,invt,ZOI,EOR) VALUES (?,?,?,?,?,?,?,?)" };
 };
 
@@ -460,7 +463,7 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
     const juce::File shipped (VINDORO_SHIPPED_DB);
     // The shipped database's digest in the name: a changed schema never reuses an old file, and
     // a change of this generator's rows comes with a new revision number.
-    constexpr int kRevision = 1;
+    constexpr int kRevision = 2;
     juce::MemoryBlock bytes;
     shipped.loadFileAsData (bytes);
     juce::uint64 fnv = 14695981039346656037ull;   // FNV-1a over the shipped file

@@ -1,14 +1,17 @@
 // The roads of a winery that has used the program for twenty years, on the generated database
 // (WineryGenerator: a small one by default, the full one with VINDORO_BENCH_SCALE=full), each
 // beside the minimal query for the same rows in the same run: the invoice list of a year and a
-// search in it, a month's invoice-headers file and general-ledger export, and a year's FADN wine
+// search in it, a year's output and input VAT books, a month's invoice-headers file and general-ledger export, and a year's FADN wine
 // walk. Each benchmark fails when it found no rows to measure.
 #include "BenchDatabase.h"
 #include "WineryGenerator.h"
 #include "accounts/InvoiceList.h"
 #include "db/SQLtoXml.h"
+#include "invoices/VatDateCondition.h"
 #include "reports/FadnVinoWalk.h"
 #include "reports/TaxFileQueries.h"
+#include "reports/gui/RacuniIzdani.h"
+#include "reports/gui/RacuniPrejeti.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,6 +182,56 @@ void BM_WineryLedgerOfAMonth (benchmark::State& state)
         "ledger");
 }
 BENCHMARK (BM_WineryLedgerOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// A year's output and input VAT books as the reports window loads them (query, each document's
+// figures, table), beside the year's booked documents of those kinds with their parties.
+void BM_WineryVatBooksOfAYear (benchmark::State& state)
+{
+    if (! ready (state))
+        return;
+    const auto year = juce::String (winery().lastYear);
+    RacuniIzdani output;
+    RacuniPrejeti input;
+    SQLtoXml q;
+    double booksMs = 0, bareMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = 0;
+        for (const char* kinds : { "0,2", "10,12" })
+            bareRows += rowsOf (q.sqlFetch (juce::String ("SELECT r.id,r.oznaka,r.datum,s.ime FROM racun AS r LEFT JOIN stranka AS s ON "
+                                                          "s.id=r.kupecracun WHERE r.status>=30 AND r.tip IN (") + kinds + ") AND "
+                                            + getSqlDatumDDV (">=", year + "-01-01 00:00:00", "r") + " AND "
+                                            + getSqlDatumDDV ("<", juce::String (winery().lastYear + 1) + "-01-01 00:00:00", "r")
+                                            + " AND EXISTS (SELECT 1 FROM postavka AS p WHERE p.racun=r.id)"));
+        bareMs += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = 0;
+        for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
+        {
+            book->clearConditions();
+            book->setLimit (-1);
+            book->setStartDate (year + "-01-01 00:00:00");
+            book->setEndDate (juce::String (winery().lastYear + 1) + "-01-01 00:00:00");
+            book->reloadData();
+            rows += book->getNumRows();
+        }
+        booksMs += msSince (t);
+    }
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = "books: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["books_ms"] = booksMs / (double) state.iterations();
+    state.counters["books_to_bare_ratio"] = booksMs / bareMs;
+}
+BENCHMARK (BM_WineryVatBooksOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 struct QuietProgress : PorociloPogoj::Progress
 {
