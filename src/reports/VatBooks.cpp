@@ -448,6 +448,8 @@ void addFixedConditions (PorociloPogoj& report, const juce::String& kinds)
 
 juce::String tail (const juce::String& order)
 {
-    return " GROUP BY r.id ORDER BY " + order;
+    // Grouped by the document's id as a value, not in the table's order: grouping in that order
+    // would have the planner walk every line of every year instead of the period's documents.
+    return " GROUP BY +r.id ORDER BY " + order;
 }
 } // namespace vindoro::vatbooks

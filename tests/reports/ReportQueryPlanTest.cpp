@@ -121,9 +121,9 @@ std::vector<Query> reportQueries()
         { "general ledger", taxfiles::ledgerQuery() + " WHERE r.status>20 AND o.id IN (14,21,22,32,33)" + kMonth },
         { "invoice headers", taxfiles::invoiceHeaderQuery() + " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3)" + kMonth },
         { "invoice lines", taxfiles::invoiceLineQuery() + " WHERE r.status>=30 AND np.furs" + kMonth },
-        { "output VAT book", vatbooks::outputBookQuery() + " WHERE r.tip IN (0,2)" + kVatMonth },
-        { "input VAT book", vatbooks::inputBookQuery() + " WHERE r.tip IN (10,12)" + kVatMonth },
-        { "VAT return", vatbooks::returnQuery() + " WHERE r.tip IN (0,2)" + kVatMonth },
+        { "output VAT book", vatbooks::outputBookQuery() + " WHERE r.status>=30 AND r.tip IN (0,2)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
+        { "input VAT book", vatbooks::inputBookQuery() + " WHERE r.status>=30 AND r.tip IN (10,12)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
+        { "VAT return", vatbooks::returnQuery() + " WHERE r.status>=30 AND r.tip IN (0,2)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN goods of an entry", FadnVinoWalk::goodsMovementQuery (7) },
@@ -141,14 +141,15 @@ TEST_F (ReportQueryPlans, NoSubqueryRunPerRowWalksALargeTable)
     }
 }
 
-// A year's list, a month's headers file and ledger cost what their documents cost: the totals are
-// read from the shown documents' own lines, never from a pass over every line of every year.
+// A year's list, a month's headers file, ledger and VAT books cost what their documents cost: the
+// totals are read from the shown documents' own lines, never from a pass over every line of every year.
 TEST_F (ReportQueryPlans, APeriodsListAndFilesReadOnlyTheirDocumentsLines)
 {
     for (const auto& q : reportQueries())
     {
         const juce::String name (q.name);
-        if (name != "invoice list" && name != "general ledger" && name != "invoice headers")
+        if (! juce::StringArray ({ "invoice list", "general ledger", "invoice headers", "output VAT book", "input VAT book", "VAT return" })
+                  .contains (name))
             continue;
         SCOPED_TRACE (q.name);
         std::vector<std::string> linesAndRecords;
