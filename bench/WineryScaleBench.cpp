@@ -184,7 +184,8 @@ void BM_WineryLedgerOfAMonth (benchmark::State& state)
 BENCHMARK (BM_WineryLedgerOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // A year's output and input VAT books as the reports window loads them (query, each document's
-// figures, table), beside the year's booked documents of those kinds with their parties.
+// figures, table), beside the year's booked documents of those kinds with their parties and the
+// sum of their lines: the books' rows are those documents and their money.
 void BM_WineryVatBooksOfAYear (benchmark::State& state)
 {
     if (! ready (state))
@@ -200,11 +201,12 @@ void BM_WineryVatBooksOfAYear (benchmark::State& state)
         auto t = juce::Time::getMillisecondCounterHiRes();
         bareRows = 0;
         for (const char* kinds : { "0,2", "10,12" })
-            bareRows += rowsOf (q.sqlFetch (juce::String ("SELECT r.id,r.oznaka,r.datum,s.ime FROM racun AS r LEFT JOIN stranka AS s ON "
+            bareRows += rowsOf (q.sqlFetch (juce::String ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
+                                                          "JOIN postavka AS p ON p.racun=r.id LEFT JOIN stranka AS s ON "
                                                           "s.id=r.kupecracun WHERE r.status>=30 AND r.tip IN (") + kinds + ") AND "
                                             + getSqlDatumDDV (">=", year + "-01-01 00:00:00", "r") + " AND "
                                             + getSqlDatumDDV ("<", juce::String (winery().lastYear + 1) + "-01-01 00:00:00", "r")
-                                            + " AND EXISTS (SELECT 1 FROM postavka AS p WHERE p.racun=r.id)"));
+                                            + " GROUP BY +r.id"));
         bareMs += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
