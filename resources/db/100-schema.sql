@@ -1,4 +1,4 @@
--- The schema of version 37 of every table the upgrade chain creates, rebuilds or alters, with the
+-- The schema of version 43 of every table the upgrade chain creates, rebuilds or alters, with the
 -- CREATE texts exactly as the chain leaves them (a test upgrades an old database and compares),
 -- the code-table rows the chain inserts, and the post offices of the home country.
 -- Made by running the chain on the version-2 fixture; change the steps first, then this file.
@@ -834,3 +834,8 @@ CREATE INDEX `banka_swift` ON `banka` (`swift`);
 CREATE INDEX `stranka_ime` ON `stranka` (`ime`);
 -- The document lists total every listed document from its lines.
 CREATE INDEX `postavka_racun` ON `postavka` (`racun`);
+-- The headers file and the invoice window find a document's newest fiscal record.
+CREATE INDEX `fuinvoice_racunid` ON `fuinvoice` (`racunid`);
+-- The VAT books, the return and the lists select documents by their VAT date, which is a different
+-- column for each kind; the condition is written as this very expression.
+CREATE INDEX `racun_datumddv` ON `racun` ((CASE WHEN tip IN (0,2) THEN datumopravila WHEN tip IN (10,12) THEN datumprejeto WHEN tip IN (6,1) THEN datum END));

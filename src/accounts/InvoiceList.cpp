@@ -38,31 +38,37 @@ juce::String rate (const char* vat)
     return "IFNULL(" + juce::String (vat) + ".stopnja,0)*1e-2";
 }
 
-juce::String buildMethodJoins()
+// Each total is a subquery over the document's own lines, found by their index: the list costs
+// what its rows cost, never a pass over every line of every year (which joined, grouped tables
+// would cost before the filter applies).
+juce::String linesOf (const char* line, const char* vat)
 {
-    const juce::String n (juce::String ("(") + lineNet ("po2", "ra2") + ")");
-    const juce::String nOsnove (juce::String ("(") + lineNet ("po1", "ra1") + ")");
-    // Per VAT rate: the rate's rounded line nets, their VAT rounded once.
-    return "LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.locenddv) AS ddv FROM (SELECT po1.racun AS rid,"
-           + cents ("SUM(" + cents (nOsnove) + ")*" + rate ("ddv1"))
-           + " AS locenddv FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun "
-             "LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid)"
-           " AS metodaosnove ON metodaosnove.rid=r.id "
-           // Per document: the VAT of the unrounded line nets rounded once; per line: each line's
-           // VAT rounded. The net total is always the sum of the rounded line nets.
-           "LEFT JOIN (SELECT po2.racun AS rid," + cents ("SUM(" + n + "*" + rate ("ddv2") + ")") + " AS ddvpostavke,"
-           + "SUM(" + cents (n) + ") AS znesek," + "SUM(" + cents (n + "*" + rate ("ddv2")) + ") AS ddvdrugo"
-           + " FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun LEFT JOIN ddv AS ddv2 ON "
-             "ddv2.id=po2.ddv GROUP BY po2.racun)"
-           " AS metodapostavke ON metodapostavke.rid=r.id ";
+    return juce::String (" FROM postavka AS ") + line + " LEFT JOIN ddv AS " + vat + " ON " + vat + ".id=" + line + ".ddv WHERE "
+         + line + ".racun=r.id";
+}
+
+juce::String buildZnesek()
+{
+    // The net total is always the sum of the rounded line nets.
+    const juce::String n (juce::String ("(") + lineNet ("po2", "r") + ")");
+    return "(SELECT SUM(" + cents (n) + ")" + linesOf ("po2", "ddv2") + ")";
+}
+
+juce::String buildDdv()
+{
+    const juce::String n (juce::String ("(") + lineNet ("po2", "r") + ")");
+    const juce::String nOsnove (juce::String ("(") + lineNet ("po1", "r") + ")");
+    // Per document: the VAT of the unrounded line nets rounded once; per VAT rate: the rate's
+    // rounded line nets, their VAT rounded once; per line: each line's VAT rounded.
+    return "(CASE WHEN r.metoda=" + juce::String (kMethodDocument) + " THEN (SELECT " + cents ("SUM(" + n + "*" + rate ("ddv2") + ")")
+         + linesOf ("po2", "ddv2") + ") WHEN r.metoda=" + juce::String (kMethodRate) + " THEN (SELECT SUM(mo.locenddv) FROM (SELECT "
+         + cents ("SUM(" + cents (nOsnove) + ")*" + rate ("ddv1")) + " AS locenddv" + linesOf ("po1", "ddv1")
+         + " GROUP BY po1.ddv) AS mo) ELSE (SELECT SUM(" + cents (n + "*" + rate ("ddv2")) + ")" + linesOf ("po2", "ddv2") + ") END)";
 }
 
 juce::String buildSkupaj()
 {
-    return "CASE WHEN r.metoda=" + juce::String (kMethodDocument)
-         + " THEN  metodapostavke.ddvpostavke + metodapostavke.znesek WHEN r.metoda=" + juce::String (kMethodRate)
-         + " THEN  metodaosnove.ddv + metodapostavke.znesek ELSE  metodapostavke.ddvdrugo + metodapostavke.znesek "
-           "END";
+    return "(" + ddvExpression() + "+" + znesekExpression() + ")";
 }
 
 juce::String buildSelect()
@@ -72,19 +78,17 @@ juce::String buildSelect()
         "r.besedilo,r.status,pp.oznakapp AS oznakapp,b.oznaka AS Blagajna,r.leto AS Leto,r.zaporedna AS Zaporedna,"
         "r.oznaka AS oznaka,r.dobavnica AS Dobavnica,r.narocilnica AS narocilnica,r.datum AS Datum,"
         "r.datumopravila AS DatumOpr,r.datumvalute AS Rok,r.datumprejeto AS datumprejeto,s3.ime AS Avtor,"
-        "s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,"
-        "CASE WHEN r.metoda=",
-        juce::String (kMethodDocument),
-        " THEN   metodapostavke.ddvpostavke  WHEN r.metoda=",
-        juce::String (kMethodRate),
-        " THEN  metodaosnove.ddv  ELSE  metodapostavke.ddvdrugo  END AS DDV, metodapostavke.znesek AS Znesek,",
+        "s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,",
+        ddvExpression(),
+        " AS DDV,",
+        znesekExpression(),
+        " AS Znesek,",
         skupajExpression(),
         " AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
         "r.kopija AS kopija, drzava.id AS drzavaid, drzava.eu AS drzavaeu, "
         "julianday() - julianday(r.datumvalute) AS dnicezrok , CASE WHEN r.tip IN (",
         juce::String (kInvoice) + "," + juce::String (kCorrective),
         ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv FROM racun AS r  ",
-        methodJoins(),
         "LEFT JOIN blagajna AS b ON b.id=r.blagajna "
         "LEFT JOIN stranka AS s3 ON s3.id=r.avtor LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
         "LEFT JOIN stranka AS s2 ON s2.id=r.kupecdostava LEFT JOIN nacindostave AS nd ON nd.id=r.nacindostave "
@@ -107,9 +111,15 @@ std::optional<DateTime> readDate (const juce::String& text)
 }
 } // namespace
 
-const juce::String& methodJoins()
+const juce::String& ddvExpression()
 {
-    static const juce::String text = buildMethodJoins();
+    static const juce::String text = buildDdv();
+    return text;
+}
+
+const juce::String& znesekExpression()
+{
+    static const juce::String text = buildZnesek();
     return text;
 }
 

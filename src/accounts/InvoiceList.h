@@ -19,10 +19,12 @@ namespace vindoro::InvoiceList
     rate over the rounded nets (2). */
 const juce::String& selectText();
 
-/** The two LEFT JOINs on "racun AS r" that the totals read (metodaosnove, metodapostavke), ending
-    in a blank; every list of documents that shows their amounts joins them the same way. */
-const juce::String& methodJoins();
-/** The document's total by its method over those joins: the list's `Skupaj`. */
+/** The document's VAT by its method, read from "racun AS r" and the document's own lines: the
+    list's `DDV`. Every list of documents that shows their amounts reads them the same way. */
+const juce::String& ddvExpression();
+/** The sum of the document's rounded line nets: the list's `Znesek`. */
+const juce::String& znesekExpression();
+/** The document's total by its method: the list's `Skupaj`. */
 const juce::String& skupajExpression();
 
 /** One shown column of the list: result name, display type code and width in characters. */

@@ -28,8 +28,7 @@ juce::String buildQuery()
              "CASE WHEN r.tip IN (0,2) THEN r.datumopravila ELSE r.datumprejeto END AS datumddv,"
              "0 AS placaj,r.placanavrednost AS PlacanoBackup,r.datumplacila AS DatumPlacilaBackup,"
              "r.seznamplacil AS seznamplacil FROM racun AS r "
-           + InvoiceList::methodJoins()
-           + "LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
+             "LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
              "LEFT JOIN fubprem AS pp ON pp.id=r.fubprem LEFT JOIN drzava ON drzava.id=s1.drzava";
 }
 

@@ -17,12 +17,9 @@ juce::String getSqlDatumDDV (const juce::String& condition, const juce::String& 
         return "0";
     }
 
+    // One expression of the document's VAT date, the very one of the index racun_datumddv: both
+    // ends of a period become one range on that index, so a month reads that month's documents.
     const juce::String p = prefix.isNotEmpty() ? prefix + "." : juce::String();
-    const juce::String datumcond = condition + "'" + sqlEscape (datum) + "'";
-    const juce::String result = " (" + p + "tip IN (" + juce::String (0) + "," + juce::String (2) + ") AND " + p
-                                + "datumopravila" + datumcond + ") OR (" + p + "tip IN (" + juce::String (10) + ","
-                                + juce::String (12) + ") AND " + p + "datumprejeto" + datumcond + ") OR (" + p
-                                + "tip IN (" + juce::String (6) + "," + juce::String (1) + ") AND " + p + "datum"
-                                + datumcond + ")";
-    return "(" + result + ")";
+    return "(CASE WHEN " + p + "tip IN (0,2) THEN " + p + "datumopravila WHEN " + p + "tip IN (10,12) THEN " + p
+         + "datumprejeto WHEN " + p + "tip IN (6,1) THEN " + p + "datum END)" + condition + "'" + sqlEscape (datum) + "'";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The period condition of documents in VAT terms, for every list and report that selects documents
 // by a VAT period: an issued document counts by its date of supply, a received one by the date it
-// was received, a transfer note or a quotation by its date; any other kind never matches.
+// was received, a transfer note or a quotation by its date; any other kind never matches. The
+// condition is written as the expression of the index racun_datumddv, so that a period is a range on it.
 
 #include <juce_core/juce_core.h>
 

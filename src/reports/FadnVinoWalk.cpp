@@ -60,24 +60,22 @@ bool isSale (int invoiceKind)
 }
 
 /** The rows of one entry, one per written movement: the first movement goes into the entry's
-    own row, every later one into a fresh copy of the entry's row as it was, inserted after the
+    own row, every later one into a fresh copy of the entry's row as it was, appended behind the
     last, so the entry's rows stay together and the walk goes on behind them. */
 class RowSequence
 {
 public:
-    RowSequence (juce::XmlElement& entryRow, juce::XmlElement* list, int& position)
-        : current (&entryRow), data (list), i (position), blank (entryRow)
+    RowSequence (juce::XmlElement& entryRow, std::vector<juce::XmlElement*>& reportRows)
+        : current (&entryRow), data (reportRows), blank (entryRow)
     {
     }
 
     juce::XmlElement* row()
     {
-        if (pending && data != nullptr)
+        if (pending)
         {
-            auto* copy = new juce::XmlElement (blank);
-            data->insertChildElement (copy, i + 1);
-            ++i;
-            current = copy;
+            current = new juce::XmlElement (blank);
+            data.push_back (current);
             pending = false;
         }
         return current;
@@ -95,10 +93,61 @@ public:
 
 private:
     juce::XmlElement* current;
-    juce::XmlElement* data;
-    int& i;
+    std::vector<juce::XmlElement*>& data;
     juce::XmlElement blank;
     bool pending = false;
+};
+
+/** The report's rows taken out of their list for the walk, which reads and inserts them by
+    position: the list is singly linked, so doing that in place costs the square of the rows.
+    Whatever happens, the rows go back into the list in their order, the walked ones first. */
+class FadnDetachedRows
+{
+public:
+    explicit FadnDetachedRows (juce::XmlElement& list) : data (list)
+    {
+        // Taking the first child each time is constant: the list is never searched.
+        while (auto* first = data.getFirstChildElement())
+        {
+            data.removeChildElement (first, false);
+            input.push_back (first);
+        }
+        walked.reserve (input.size());
+    }
+
+    ~FadnDetachedRows()
+    {
+        for (size_t k = next; k < input.size(); ++k)
+            walked.push_back (input[k]);
+        putBack (false);
+    }
+
+    /** Ends the walk: the rows marked deleted are freed, the others go back in order. */
+    void finish()
+    {
+        next = input.size();
+        putBack (true);
+    }
+
+    std::vector<juce::XmlElement*> input;
+    std::vector<juce::XmlElement*> walked;
+    size_t next = 0;
+
+private:
+    void putBack (bool dropDeleted)
+    {
+        // Prepending in reverse keeps the rebuild linear in the row count.
+        for (auto it = walked.rbegin(); it != walked.rend(); ++it)
+        {
+            if (dropDeleted && SQLtoXml::isDeleted (*it))
+                delete *it;
+            else
+                data.prependChildElement (*it);
+        }
+        walked.clear();
+    }
+
+    juce::XmlElement& data;
 };
 } // namespace
 
@@ -205,9 +254,11 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
         return false;
     }
 
-    for (int i = 0; i < data->getNumChildElements(); ++i)
+    FadnDetachedRows rows (*data);
+    const int n = (int) rows.input.size();
+    for (; rows.next < rows.input.size(); ++rows.next)
     {
-        const int n = data->getNumChildElements();
+        const int i = (int) rows.next;
         thread.setProgress ((i + 1) / (double) n);
         thread.setStatusMessage (TRANS ("Preparing") + " " + juce::String (i + 1) + "/" + juce::String (n));
         if (thread.threadShouldExit())
@@ -215,7 +266,8 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
             releaseModels();
             return false;
         }
-        auto* row = data->getChildElement (i);
+        auto* row = rows.input[rows.next];
+        rows.walked.push_back (row);
         const int gid = row->getIntAttribute ("gid", 0);
         const int oid = row->getIntAttribute ("oid", 0);
 
@@ -243,25 +295,25 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
                 dodajTrgatev (row, wine.get(), wineList);
                 break;
             case Op::bottling:
-                dodajSteklenicenje (row, wine.get(), bottles.get(), goodsList, wineList, data, i);
+                dodajSteklenicenje (row, wine.get(), bottles.get(), goodsList, wineList, rows.walked);
                 break;
             case Op::wineTransfer:
             case Op::openingWine:
             case Op::wineWriteOff:
-                dodajPretok (row, wine.get(), wineList, data, i);
+                dodajPretok (row, wine.get(), wineList, rows.walked);
                 break;
             case Op::invoice:
             case Op::receivedInvoice:
             case Op::otherDocument:
             case Op::receivedOtherDocument:
-                dodajRacun (row, wine.get(), bottles.get(), goodsList, wineList, data, i);
+                dodajRacun (row, wine.get(), bottles.get(), goodsList, wineList, rows.walked);
                 break;
             case Op::transferNote:
             case Op::repacking:
             case Op::goodsWriteOff:
             case Op::goodsIncrease:
             case Op::goodsMove:
-                dodajPrenos (row, bottles.get(), goodsList, data, i);
+                dodajPrenos (row, bottles.get(), goodsList, rows.walked);
                 break;
             default:
                 log ("runThread", "ERROR: ne poznam opravila ali pa opravilo nima veze z porocilom. ID opravila:" + juce::String (oid)
@@ -276,14 +328,14 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
         return false;
     }
 
-    const int n = data->getNumChildElements();
+    const int total = (int) rows.walked.size();
     int k = 0;
-    for (auto* row : itemsOf (data))
+    for (auto* row : rows.walked)
         if (! SQLtoXml::isDeleted (row))
         {
             row->setAttribute ("_rownumber_", ++k);
-            thread.setProgress (k / (double) n);
-            thread.setStatusMessage (TRANS ("Finishing") + " " + juce::String (k) + "/" + juce::String (n));
+            thread.setProgress (k / (double) total);
+            thread.setStatusMessage (TRANS ("Finishing") + " " + juce::String (k) + "/" + juce::String (total));
         }
 
     thread.setProgress (-1.0);
@@ -294,9 +346,7 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
         return false;
     }
 
-    for (auto* row : itemsOf (data))
-        if (SQLtoXml::isDeleted (row))
-            data->removeChildElement (row, true);
+    rows.finish();
     totals.wineAfter = wine->getTotalVolume();
     totals.bottledAfter = Litres::fromStoredDouble (bottles->getTotalVolume()).value_or (Litres());
     releaseModels();
@@ -448,9 +498,9 @@ void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, juce:
 }
 
 void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled,
-                                       juce::XmlElement* goodsMovements, juce::XmlElement* wineMovements, juce::XmlElement* data, int& i)
+                                       juce::XmlElement* goodsMovements, juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& data)
 {
-    if (row == nullptr || stock == nullptr || bottled == nullptr || data == nullptr)
+    if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
         log ("dodajSteklenicenje", "ERROR: manjka ena tabela");
         return;
@@ -466,8 +516,7 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
         return;
     }
     auto* bottleRow = new juce::XmlElement (*row);
-    data->insertChildElement (bottleRow, i + 1);
-    ++i;
+    data.push_back (bottleRow);
 
     int wineWritten = 0;
     for (auto* movement : itemsOf (wineMovements))
@@ -490,9 +539,9 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
 }
 
 void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements,
-                                juce::XmlElement* data, int& i)
+                                std::vector<juce::XmlElement*>& data)
 {
-    if (row == nullptr || stock == nullptr || data == nullptr)
+    if (row == nullptr || stock == nullptr)
     {
         log ("dodajPretok", "ERROR: manjka ena tabela");
         return;
@@ -503,7 +552,7 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::
         return;
     }
     const int oid = row->getIntAttribute ("oid", 0);
-    RowSequence rows (*row, data, i);
+    RowSequence rows (*row, data);
     for (auto* movement : itemsOf (wineMovements))
     {
         bool written = false;
@@ -542,9 +591,9 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::
 }
 
 void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements,
-                               juce::XmlElement* wineMovements, juce::XmlElement* data, int& i)
+                               juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& data)
 {
-    if (row == nullptr || stock == nullptr || bottled == nullptr || data == nullptr)
+    if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
         log ("dodajRacun", "ERROR: manjka ena tabela");
         return;
@@ -559,7 +608,7 @@ void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaA
         log ("dodajRacun", "ERROR: ni prenosov");
         return;
     }
-    RowSequence rows (*row, data, i);
+    RowSequence rows (*row, data);
     for (auto* movement : itemsOf (wineMovements))
     {
         const bool sale = isSale (movement->getIntAttribute ("rtip", -1));
@@ -576,9 +625,9 @@ void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaA
 }
 
 void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements,
-                                juce::XmlElement* data, int& i)
+                                std::vector<juce::XmlElement*>& data)
 {
-    if (row == nullptr || bottled == nullptr || data == nullptr)
+    if (row == nullptr || bottled == nullptr)
     {
         log ("dodajPrenos", "ERROR: manjka ena tabela");
         return;
@@ -589,7 +638,7 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
         return;
     }
     const int oid = row->getIntAttribute ("oid", 0);
-    RowSequence rows (*row, data, i);
+    RowSequence rows (*row, data);
     for (auto* movement : itemsOf (goodsMovements))
     {
         bool written = false;

@@ -61,15 +61,15 @@ public:
     /** The footer under the printed table: stock before, after and their difference. */
     static juce::String footerText (const Totals& totals);
 
-    // ---- The accounting of one entry; `data` is the report's row list and `i` the walk's
-    // position, moved past every row inserted after the entry's row.
+    // ---- The accounting of one entry; `rows` is the report's rows in order so far, the entry's
+    // own row last, and every further row of the entry is appended behind it.
     void dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements);
     void dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled,
-                             juce::XmlElement* goodsMovements, juce::XmlElement* wineMovements, juce::XmlElement* data, int& i);
-    void dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements, juce::XmlElement* data, int& i);
+                             juce::XmlElement* goodsMovements, juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& rows);
     void dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements,
-                     juce::XmlElement* wineMovements, juce::XmlElement* data, int& i);
-    void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements, juce::XmlElement* data, int& i);
+                     juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements, std::vector<juce::XmlElement*>& rows);
 
     /** Writes one wine movement into `row` (the quantity into column `in` or `out`; empty for
         none) and applies it to the vessel's stock; false without a row, movement or stock. */

@@ -49,28 +49,25 @@ juce::String lineNet (const char* item, const char* document)
     return p + ".kolicina*" + p + ".cena*(1.0-" + r + ".popust*1e-2)*(1.0-" + p + ".popust*1e-2)";
 }
 
-// The per-invoice totals every method needs, over all items of each invoice.
-const juce::String& perInvoiceTotals()
+// A document's gross by its method, from the document's own items found by their index: a
+// period's files cost what the period's documents cost, never a pass over every item of every
+// year, which joined, grouped per-invoice tables would make before the period's filter applies.
+const juce::String& grossOfDocument()
 {
     static const juce::String text = []
     {
-        const auto net2 = lineNet ("po2", "ra2");
-        const auto net1 = lineNet ("po1", "ra1");
-        return " LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.ddv) AS ddv FROM (SELECT po1.racun AS rid,ROUND(SUM(ROUND(" + net1
-             + "+1e-12,2))*ddv1.stopnja*1e-2+1e-12,2) AS ddv FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun"
-               " LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid) AS metodaosnove"
-               " ON metodaosnove.rid=r.id"
-               " LEFT JOIN (SELECT po2.racun AS rid,SUM(ROUND(" + net2 + "+1e-12,2)) AS znesek,ROUND(SUM(ROUND(" + net2
-             + "+1e-12,2)*ddv2.stopnja*1e-2)+1e-12,2) AS ddvpostavke,SUM(ROUND(" + net2
-             + "*ddv2.stopnja*1e-2+1e-12,2)) AS ddvdrugo FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun"
-               " LEFT JOIN ddv AS ddv2 ON ddv2.id=po2.ddv GROUP BY po2.racun) AS metodapostavke ON metodapostavke.rid=r.id";
+        const auto net2 = lineNet ("po2", "r");
+        const auto net1 = lineNet ("po1", "r");
+        const juce::String items2 (" FROM postavka AS po2 LEFT JOIN ddv AS ddv2 ON ddv2.id=po2.ddv WHERE po2.racun=r.id)");
+        const auto znesek = "(SELECT SUM(ROUND(" + net2 + "+1e-12,2))" + items2;
+        return "(CASE WHEN r.metoda=1 THEN (SELECT ROUND(SUM(ROUND(" + net2 + "+1e-12,2)*ddv2.stopnja*1e-2)+1e-12,2)" + items2
+             + "+" + znesek + " WHEN r.metoda=2 THEN (SELECT SUM(mo.ddv) FROM (SELECT ROUND(SUM(ROUND(" + net1
+             + "+1e-12,2))*ddv1.stopnja*1e-2+1e-12,2) AS ddv FROM postavka AS po1 LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv"
+               " WHERE po1.racun=r.id GROUP BY po1.ddv) AS mo)+" + znesek + " ELSE (SELECT SUM(ROUND(" + net2
+             + "*ddv2.stopnja*1e-2+1e-12,2))" + items2 + "+" + znesek + " END)";
     }();
     return text;
 }
-
-const char* const kGross = "(CASE WHEN r.metoda=1 THEN metodapostavke.ddvpostavke+metodapostavke.znesek"
-                           " WHEN r.metoda=2 THEN metodaosnove.ddv+metodapostavke.znesek"
-                           " ELSE metodapostavke.ddvdrugo+metodapostavke.znesek END)";
 
 /** The account of a document: `issued` and `received` give the prefixes "12" and "22"; `literal`
     writes the number, otherwise the placeholder of the configured account. */
@@ -156,11 +153,11 @@ const juce::String& ledgerQuery()
             column ("substr(r.oznaka,1,30)", "p5"),
             column ("NULL", "p6"),
             column ("o.ime", "p7"),
-            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN " + kGross + " WHEN r.tip IN (" + receivedKinds()
+            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN " + grossOfDocument() + " WHEN r.tip IN (" + receivedKinds()
                         + ") THEN r.placanavrednost ELSE NULL END",
                     "p8"),
             column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN r.placanavrednost WHEN r.tip IN (" + receivedKinds()
-                        + ") THEN " + kGross + " ELSE NULL END",
+                        + ") THEN " + grossOfDocument() + " ELSE NULL END",
                     "p9"),
             column ("substr(g.opomba,1,160)", "p10"),
             column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN r.datumopravila ELSE r.datumprejeto END", "datumddv"),
@@ -168,7 +165,7 @@ const juce::String& ledgerQuery()
         };
         return "SELECT " + columns.joinIntoString (",")
              + " FROM glavna AS g LEFT JOIN opravilo AS o ON o.id=g.opravilo LEFT JOIN racun AS r ON r.glavna=g.id"
-             + perInvoiceTotals() + " LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava";
+               " LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava";
     }();
     return text;
 }
@@ -211,12 +208,12 @@ const juce::String& invoiceHeaderQuery()
             // A buyer without a place keeps his name; a receipt without a buyer has none.
             column ("CASE WHEN s1.id IS NULL THEN NULL ELSE substr(IFNULL(s1.ime,'') || ' ' || IFNULL(s1.naselje,''),1,50) END", "a8"),
             column ("substr(s1.davcna,1,20)", "a9"),
-            column (kGross, "a10"),
+            column (grossOfDocument(), "a10"),
             column ("NULL", "a11"),
-            column (kGross, "a12"),
-            column ("CASE WHEN r.nacinplacila=" + n (kCash) + " THEN " + kGross + " ELSE NULL END", "a13"),
-            column ("CASE WHEN r.nacinplacila=" + n (kCard) + " THEN " + kGross + " ELSE NULL END", "a14"),
-            column ("CASE WHEN r.nacinplacila=" + n (kCheque) + " THEN " + kGross + " ELSE NULL END", "a15"),
+            column (grossOfDocument(), "a12"),
+            column ("CASE WHEN r.nacinplacila=" + n (kCash) + " THEN " + grossOfDocument() + " ELSE NULL END", "a13"),
+            column ("CASE WHEN r.nacinplacila=" + n (kCard) + " THEN " + grossOfDocument() + " ELSE NULL END", "a14"),
+            column ("CASE WHEN r.nacinplacila=" + n (kCheque) + " THEN " + grossOfDocument() + " ELSE NULL END", "a15"),
             column ("NULL", "a16"),
             column (netOf ("2"), "a17"),
             column (vatOf ("2"), "a18"),
@@ -245,8 +242,8 @@ const juce::String& invoiceHeaderQuery()
         columns.add (column ("fui.opombe", "a45"));
         columns.add (column ("r.id", kDocumentColumn));
         // Only the valid fiscal record of a document, its newest: a re-submitted invoice is one line.
-        return "SELECT " + columns.joinIntoString (",") + " FROM racun AS r" + perInvoiceTotals()
-             + " LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN blagajna AS b ON b.id=r.blagajna"
+        return "SELECT " + columns.joinIntoString (",") + " FROM racun AS r"
+               " LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN blagajna AS b ON b.id=r.blagajna"
                " LEFT JOIN fubprem AS pp ON pp.id=r.fubprem LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun"
                " LEFT JOIN drzava AS d1 ON d1.id=s1.drzava LEFT JOIN stranka AS s3 ON s3.id=r.avtor"
                " LEFT JOIN fuinvoice AS fui ON fui.id=(SELECT MAX(f.id) FROM fuinvoice AS f WHERE f.racunid=r.id)"

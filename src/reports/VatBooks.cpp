@@ -150,9 +150,11 @@ const char* const kPartyNameAndPlace = "substr(IFNULL(s.ime,'') || ' ' || IFNULL
 
 juce::String selectOf (const std::vector<Field>& fields)
 {
+    // An amount column is written by `fill` from the document's own figures, whatever the SQL
+    // gives: the query only names it, instead of computing per-rate sums that are thrown away.
     juce::StringArray columns;
     for (const auto& f : fields)
-        columns.add (f.sql + " AS " + f.name);
+        columns.add ((f.value.kind == Value::none ? f.sql : juce::String ("NULL")) + " AS " + f.name);
     columns.add ("r.id AS " + juce::String (kDocumentColumn));
     return "SELECT " + columns.joinIntoString (",") + kFrom;
 }
@@ -446,6 +448,8 @@ void addFixedConditions (PorociloPogoj& report, const juce::String& kinds)
 
 juce::String tail (const juce::String& order)
 {
-    return " GROUP BY r.id ORDER BY " + order;
+    // Grouped by the document's id as a value, not in the table's order: grouping in that order
+    // would have the planner walk every line of every year instead of the period's documents.
+    return " GROUP BY +r.id ORDER BY " + order;
 }
 } // namespace vindoro::vatbooks

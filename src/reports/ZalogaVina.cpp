@@ -2,6 +2,7 @@
 
 #include "core/DateTime.h"
 #include "core/Log.h"
+#include "db/RowAppender.h"
 
 #include <map>
 #include <set>
@@ -25,6 +26,13 @@ public:
         auto* row = data->createNewChildElement ("ITEM");
         ++numRows;
         return row;
+    }
+    /** A row put in by `appender` (constant time) when it finishes: the replay of a past date
+        may bring back a row for each of thousands of movements. */
+    juce::XmlElement* appendRow (vindoro::RowAppender& appender)
+    {
+        ++numRows;
+        return appender.append ("ITEM");
     }
 };
 
@@ -179,6 +187,7 @@ bool ZalogaVina::reloadPregled()
         remember (row, volumeOf (*row));
 
     const auto movementRows = itemsOf (movements->getChildByName ("DATA"));
+    vindoro::RowAppender appender (*rows->getData());
     for (auto* movement : movementRows)
     {
         const int posoda = movement->getIntAttribute ("posodaid", 0);
@@ -209,7 +218,7 @@ bool ZalogaVina::reloadPregled()
         }
 
         // The wine has no row now (moved on or emptied since): it comes back with the movement's names.
-        auto* row = rows->appendRow();
+        auto* row = rows->appendRow (appender);
         for (const auto& name : columnNames)
             row->setAttribute (name, movement->getStringAttribute (name));
         auto start = volume;
@@ -224,6 +233,7 @@ bool ZalogaVina::reloadPregled()
         }
         remember (row, start);
     }
+    appender.finish();
     log ("dodali smo pretoke(vnosov:" + juce::String ((int) movementRows.size()) + ") in zaloga je sedaj st.vnosov:"
          + juce::String ((int) held.size()));
     movements.reset();

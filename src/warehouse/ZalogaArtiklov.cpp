@@ -3,6 +3,7 @@
 #include "core/Amount.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
+#include "db/RowAppender.h"
 #include "warehouse/GoodsRecords.h"
 
 #include <cmath>
@@ -24,6 +25,13 @@ public:
         auto* row = data->createNewChildElement ("ITEM");
         ++numRows;
         return row;
+    }
+    /** A row put in by `appender` (constant time) when it finishes: the replay of a past date
+        may bring back a row for each of thousands of movements. */
+    juce::XmlElement* appendRow (vindoro::RowAppender& appender)
+    {
+        ++numRows;
+        return appender.append ("ITEM");
     }
 };
 
@@ -161,6 +169,7 @@ bool ZalogaArtiklov::reloadPregled()
     for (auto* row : rows->getData()->getChildWithTagNameIterator ("ITEM"))
         remember (row);
 
+    vindoro::RowAppender appender (*rows->getData());
     for (auto* movement : movements->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
     {
         const int hid = movement->getIntAttribute ("hid", 0);
@@ -198,7 +207,7 @@ bool ZalogaArtiklov::reloadPregled()
 
         // The entry has no present row (emptied and withdrawn since the day): it comes back with
         // its present names, holding what the movement took out.
-        auto* row = rows->appendRow();
+        auto* row = rows->appendRow (appender);
         for (const auto& name : columnNames)
             row->setAttribute (name, movement->getStringAttribute (name));
         remember (row);
@@ -221,6 +230,7 @@ bool ZalogaArtiklov::reloadPregled()
                                         + " glavna:" + juce::String (gid));
         }
     }
+    appender.finish();
     movements.reset();
 
     int kept = 0;

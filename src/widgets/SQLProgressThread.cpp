@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int kCountingWaitMs = 5;
 // A cancel waits for the statement to end: a thread killed inside the database library would
 // leave the shared connection locked for good.
 constexpr int kWaitForStatementMs = -1;
@@ -70,12 +69,6 @@ void SQLProgressThread::run()
         if (threadShouldExit())
         {
             vindoro::vlog ("SQLProgressThread::run", "Exit called");
-            break;
-        }
-        wait (kCountingWaitMs);
-        if (threadShouldExit())
-        {
-            vindoro::vlog ("SQLProgressThread::run", "Exit called after wait");
             break;
         }
     }

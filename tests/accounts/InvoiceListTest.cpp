@@ -117,7 +117,8 @@ TEST (InvoiceListWhere, SelectWritesItsNumbersAsDigitsAndStoredDefaultsGiveTheFi
 {
     const auto& select = il::selectText();
     EXPECT_TRUE (select.startsWith ("SELECT r.id AS id,r.glavna,r.tip,"));
-    EXPECT_TRUE (select.contains ("CASE WHEN r.metoda=1 THEN   metodapostavke.ddvpostavke  WHEN r.metoda=2 THEN  metodaosnove.ddv"));
+    EXPECT_TRUE (select.contains ("(CASE WHEN r.metoda=1 THEN (SELECT "));
+    EXPECT_TRUE (select.contains (" WHEN r.metoda=2 THEN (SELECT SUM(mo.locenddv) FROM (SELECT "));
     EXPECT_TRUE (select.contains ("CASE WHEN r.tip IN (0,2) THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv"));
     EXPECT_TRUE (select.endsWith ("LEFT JOIN drzava ON drzava.id=s1.drzava"));
 

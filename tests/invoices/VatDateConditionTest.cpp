@@ -7,11 +7,11 @@
 TEST (VatDateCondition, WritesTheDateColumnOfEachKind)
 {
     EXPECT_EQ (getSqlDatumDDV (">=", "2018-01-01", "r"),
-               "( (r.tip IN (0,2) AND r.datumopravila>='2018-01-01') OR (r.tip IN (10,12) AND r.datumprejeto>='2018-01-01')"
-               " OR (r.tip IN (6,1) AND r.datum>='2018-01-01'))");
+               "(CASE WHEN r.tip IN (0,2) THEN r.datumopravila WHEN r.tip IN (10,12) THEN r.datumprejeto WHEN r.tip IN (6,1) "
+               "THEN r.datum END)>='2018-01-01'");
     EXPECT_EQ (getSqlDatumDDV ("<", "2018-02-01", ""),
-               "( (tip IN (0,2) AND datumopravila<'2018-02-01') OR (tip IN (10,12) AND datumprejeto<'2018-02-01')"
-               " OR (tip IN (6,1) AND datum<'2018-02-01'))");
+               "(CASE WHEN tip IN (0,2) THEN datumopravila WHEN tip IN (10,12) THEN datumprejeto WHEN tip IN (6,1) "
+               "THEN datum END)<'2018-02-01'");
 }
 
 TEST (VatDateCondition, EmptyArgumentsOrAnotherOperatorGiveNeverTrue)

@@ -103,8 +103,8 @@ TEST_F (SalesReportQueries, ConditionsInOrderAndThePeriodOnTheVatDate)
     EXPECT_EQ (issued[0], "r.status>=30");
     EXPECT_EQ (issued[1], "r.tip IN (0,2)");
     EXPECT_EQ (issued[2], "a.tip IN (2)");
-    EXPECT_TRUE (issued[3].contains ("r.datumopravila>='2024-03-01 00:00:00'"));
-    EXPECT_TRUE (issued[4].contains ("r.datumprejeto<'2024-04-01 00:00:00'"));
+    EXPECT_TRUE (issued[3].contains ("r.datumopravila WHEN") && issued[3].endsWith (">='2024-03-01 00:00:00'"));
+    EXPECT_TRUE (issued[4].contains ("r.datumprejeto WHEN") && issued[4].endsWith ("<'2024-04-01 00:00:00'"));
     EXPECT_EQ (issued[5], "a.id=" + juce::String (kRebula));   // batch 1 and party 1 are no picks
 
     const auto received = salesreports::conditions (Report::bySupplier, {}, {}, { kSupplier, kRebulaBatch, kRebula });

@@ -227,8 +227,8 @@ TEST_F (TaxExportTest, VatDateConditionsOfThePeriod)
     tx::VatDateConditions c;
     c.setStartDate ("2017-01-01 00:00:00");
     c.setEndDate ("");
-    EXPECT_EQ (c.getPogoj(), "( (r.tip IN (0,2) AND r.datumopravila>='2017-01-01 00:00:00') OR (r.tip IN (10,12) AND "
-                             "r.datumprejeto>='2017-01-01 00:00:00') OR (r.tip IN (6,1) AND r.datum>='2017-01-01 00:00:00'))");
+    EXPECT_EQ (c.getPogoj(), "(CASE WHEN r.tip IN (0,2) THEN r.datumopravila WHEN r.tip IN (10,12) THEN r.datumprejeto "
+                             "WHEN r.tip IN (6,1) THEN r.datum END)>='2017-01-01 00:00:00'");
     EXPECT_EQ (c.getEndDate(), "");
 }
 // A set of files into one folder under one group envelope: the files as each export writes them,

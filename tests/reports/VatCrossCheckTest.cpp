@@ -239,9 +239,10 @@ TEST_F (VatCrossCheckTest, TheInvoiceHeaderFileAgreesWithEachDocument)
     }
     EXPECT_EQ (lines, 6);
 }
-// The books' own per-rate VAT in SQL (what shapes a row before its figures are written) reads the
-// lines of the row's document alone, however many other documents share its rates.
-TEST_F (VatCrossCheckTest, TheBooksPerRateVatInSqlIsOfTheRowsOwnDocument)
+// A book's amounts are its documents' own figures: the query leaves them to be written (it computes
+// no per-rate sums only to have them overwritten), and the figures of a row are of its own document
+// alone, however many other documents share its rates.
+TEST_F (VatCrossCheckTest, TheBooksAmountsAreTheRowsOwnDocumentsFigures)
 {
     SqlitetoXml q;
     auto tree = q.sqlFetch (vindoro::vatbooks::outputBookQuery() + " WHERE r.id=4" + vindoro::vatbooks::tail ("r.id"));
@@ -249,6 +250,9 @@ TEST_F (VatCrossCheckTest, TheBooksPerRateVatInSqlIsOfTheRowsOwnDocument)
     ASSERT_NE (data, nullptr) << q.lastError;
     auto* row = data->getFirstChildElement();
     ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->getStringAttribute ("p14"), "");
+    EXPECT_EQ (row->getStringAttribute ("p15"), "");
+    vindoro::vatbooks::fill (data, vindoro::vatbooks::outputBookFields(), vindoro::vatbooks::compute (q, "r.id=4"));
     // 33.33 at 22 % and 3.35 at 9.5 %, each rate rounded once.
     EXPECT_EQ (field (*row, "p14").toSql(), "7.33");
     EXPECT_EQ (field (*row, "p15").toSql(), "0.32");

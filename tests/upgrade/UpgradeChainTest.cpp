@@ -1,6 +1,6 @@
 // The upgrade runner without a window: the path from each stored version, progress and stop
 // requests, failed statements counted, a failing rebuild stopping the run, the table rebuild
-// forms, and a version-7 database brought to 41 with the shipped schema.
+// forms, and a version-7 database brought to 42 with the shipped schema.
 #include "support/UpgradeTestSupport.h"
 
 #include "upgrade/SchemaStep.h"
@@ -55,8 +55,8 @@ TEST (UpgradeChainPlan, PathFromEachStoredVersion)
 {
     struct Case { int start; std::vector<int> steps; bool refuse; };
     const Case cases[] = {
-        { 41, {}, false },  { 43, {}, false },         { 36, { 36, 37, 38, 39, 40 }, false },
-        { 7, range (7, 41), false },                  { 3, { 3, 4, 5 }, true },
+        { 42, {}, false },  { 43, {}, false },         { 36, { 36, 37, 38, 39, 40, 41 }, false },
+        { 7, range (7, 42), false },                  { 3, { 3, 4, 5 }, true },
         { 2, { 2, 3, 4, 5 }, true },                  { 5, { 5 }, true },
         { 6, {}, true },    { 1, {}, true },
         { 0, {}, true },    { -3, {}, true },          // stored versions below 1 are refused as well
@@ -81,13 +81,13 @@ TEST (UpgradeChainRun, CurrentVersionRunsNoStepAndFinishes)
     vtest::UpgradeDb db (vtest::shippedDatabase());
     Recorded r;
     auto run = recordingRun (r);
-    const auto result = UpgradeChain::runSchema (41, run);
+    const auto result = UpgradeChain::runSchema (42, run);
     EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
     EXPECT_EQ (result.stepsRun, 0);
     ASSERT_EQ (r.status.size(), 2);
-    EXPECT_EQ (r.status[0], "Preparing for Database update from version 41 to version 41");
+    EXPECT_EQ (r.status[0], "Preparing for Database update from version 42 to version 42");
     EXPECT_EQ (r.status[1], "Finishing database update");
-    EXPECT_EQ (db.version(), 41);
+    EXPECT_EQ (db.version(), 42);
 }
 
 TEST (UpgradeChainRun, RefusedVersionWritesNothing)
@@ -121,15 +121,15 @@ TEST (UpgradeChainRun, ProgressCountsStepsAndCancelTakesEffectBetweenSteps)
         auto run = recordingRun (r);
         const auto result = UpgradeChain::runSchema (7, run);
         EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
-        EXPECT_EQ (result.stepsRun, 34);
+        EXPECT_EQ (result.stepsRun, 35);
         EXPECT_EQ (result.failedStatements, 0);
-        EXPECT_EQ (db.version(), 41);
-        ASSERT_EQ (r.progress.size(), 37u);   // -1, 0, 34 steps, -1
+        EXPECT_EQ (db.version(), 42);
+        ASSERT_EQ (r.progress.size(), 38u);   // -1, 0, 35 steps, -1
         EXPECT_DOUBLE_EQ (r.progress[0], -1.0);
         EXPECT_DOUBLE_EQ (r.progress[1], 0.0);
-        EXPECT_DOUBLE_EQ (r.progress[2], 1.0 / 34.0);
-        EXPECT_DOUBLE_EQ (r.progress[35], 1.0);
-        EXPECT_DOUBLE_EQ (r.progress[36], -1.0);
+        EXPECT_DOUBLE_EQ (r.progress[2], 1.0 / 35.0);
+        EXPECT_DOUBLE_EQ (r.progress[36], 1.0);
+        EXPECT_DOUBLE_EQ (r.progress[37], -1.0);
     }
     {
         // The first test is the one after the opening wait; the stop comes during step 12 to 13.
@@ -166,7 +166,7 @@ TEST (UpgradeChainRun, FailedStatementsAreCountedAndTheVersionStillMoves)
     EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
     EXPECT_EQ (result.failedStatements, 1);
     EXPECT_TRUE (log.contains ("duplicate column name: metoda"));
-    EXPECT_EQ (db.version(), 41);
+    EXPECT_EQ (db.version(), 42);
 }
 
 TEST (UpgradeChainRun, StepTwentyToTwentyOneIsQuietWhenTheTableExists)
@@ -229,7 +229,7 @@ namespace
 {
 const char* const kTwoTables =
     "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, ime TEXT, val_s TEXT, val_i INTEGER);"
-    "INSERT INTO settings (ime, val_s, val_i) VALUES ('dbversion', '', 41);"
+    "INSERT INTO settings (ime, val_s, val_i) VALUES ('dbversion', '', 42);"
     "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text);"
     "CREATE TABLE `hci` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `matka` integer, "
     "CONSTRAINT `hci_ibfk_1` FOREIGN KEY (`matka`) REFERENCES `matka` (`id`) ON UPDATE CASCADE);"
@@ -243,12 +243,12 @@ TEST (SchemaStepRebuild, MovingAsideKeepsOtherTablesReferences)
     const auto child = db.value ("SELECT sql FROM sqlite_master WHERE name='hci'");
     UpgradeRun run;
     {
-        vindoro::SchemaStep step (run, "test", 41, 42);
+        vindoro::SchemaStep step (run, "test", 42, 43);
         EXPECT_TRUE (step.rebuildMovingAside ("matka",
                                               "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text, `nov` integer DEFAULT '7')",
                                               "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
     }
-    EXPECT_EQ (db.version(), 42);
+    EXPECT_EQ (db.version(), 43);
     EXPECT_EQ (db.value ("SELECT sql FROM sqlite_master WHERE name='hci'"), child);
     EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check").isEmpty());
     EXPECT_EQ (db.rows ("SELECT id,ime,nov FROM matka"), juce::StringArray ({ "1|a|7", "2|<null>|7" }));
@@ -262,13 +262,13 @@ TEST (SchemaStepRebuild, MovingAsideWhoseCopyFailsLeavesTheTableAsItWas)
     const auto parent = db.value ("SELECT sql FROM sqlite_master WHERE name='matka'");   // not even its quoting changes
     UpgradeRun run;
     {
-        vindoro::SchemaStep step (run, "test", 41, 42);
+        vindoro::SchemaStep step (run, "test", 42, 43);
         EXPECT_FALSE (step.rebuildMovingAside ("matka", "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text NOT NULL)",
                                                "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
         EXPECT_FALSE (step.exec ("UPDATE matka SET ime='x'"));   // nothing more runs in a stopped run
     }
     EXPECT_TRUE (run.isAborted());
-    EXPECT_EQ (db.version(), 41);
+    EXPECT_EQ (db.version(), 42);
     EXPECT_EQ (db.value ("SELECT sql FROM sqlite_master WHERE name='matka'"), parent);
     EXPECT_EQ (db.rows ("SELECT id,IFNULL(ime,'-') FROM matka"), juce::StringArray ({ "1|a", "2|-" }));
     EXPECT_EQ (db.value ("SELECT count(*) FROM sqlite_master WHERE name='matkatmp'"), "0");
@@ -311,6 +311,11 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     EXPECT_EQ (vtest::describeSchema (db.file()), vtest::describeSchema (vtest::shippedDatabase()));
     EXPECT_EQ (vtest::createTexts (db.file()), vtest::createTexts (vtest::shippedDatabase()));
     vtest::UpgradeDb shipped (vtest::shippedDatabase());
+    // An upgraded database looks rows up by the same indexes as a new one; the document numbers'
+    // unique index is made when the program first opens the file.
+    const char* const indexes = "SELECT name,sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                                "AND name<>'racun_stevilka' ORDER BY name";
+    EXPECT_EQ (db.rows (indexes), shipped.rows (indexes));
     const char* const countries = "SELECT id,ime,kratica,eu,active FROM drzava ORDER BY id";
     EXPECT_EQ (db.rows (countries), shipped.rows (countries));
     // the documents' payment and delivery methods: keys, fiscal flags and what is offered
@@ -332,7 +337,7 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     ASSERT_GE (euRow, 0);
     chainRates.set (euRow, juce::String::fromUTF8 ("6|0.0|Dobava v EU|4|1"));
     EXPECT_EQ (chainRates, shipped.rows (rates));
-    EXPECT_EQ (db.version(), 41);
+    EXPECT_EQ (db.version(), 42);
     EXPECT_EQ (db.level(), 3);
 }
 
@@ -436,17 +441,17 @@ TEST (SchemaStepFrame, LogLinesVersionRowAndTheConnectionClosedAfterwards)
     vtest::LogCapture log;
     UpgradeRun run;
     {
-        vindoro::SchemaStep step (run, "update_from_41_to_42", 41, 42);
+        vindoro::SchemaStep step (run, "update_from_42_to_43", 42, 43);
         EXPECT_TRUE (step.exec ("PRAGMA foreign_keys=ON"));
         EXPECT_FALSE (step.exec ("INSERT INTO nikjer VALUES (1)"));   // logged, counted, and the step goes on
         EXPECT_TRUE (step.exec ("UPDATE matka SET ime='b' WHERE id=1"));
     }
     EXPECT_FALSE (SqlitetoXml::isConnected());   // foreign-key enforcement never carries into the next step
     EXPECT_EQ (run.getFailedStatements(), 1);
-    EXPECT_EQ (db.version(), 42);
+    EXPECT_EQ (db.version(), 43);
     EXPECT_EQ (db.value ("SELECT ime FROM matka WHERE id=1"), "b");
-    EXPECT_TRUE (log.contains ("<update_from_41_to_42> Updating database from v.41 to v.42"));
-    EXPECT_TRUE (log.contains ("<update_from_41_to_42> Update finished"));
+    EXPECT_TRUE (log.contains ("<update_from_42_to_43> Updating database from v.42 to v.43"));
+    EXPECT_TRUE (log.contains ("<update_from_42_to_43> Update finished"));
     EXPECT_TRUE (log.contains ("no such table: nikjer"));
     {
         vindoro::SchemaStep step (run, "manteinance_from_0_to_1", 0, 1, vindoro::SchemaStep::Kind::maintenance);
@@ -525,7 +530,7 @@ TEST (UpgradeChainRun, AStepMadeToFailHalfWayLeavesTheVersionAndEveryTableAsBefo
         ASSERT_TRUE (db.exec ("DROP TRIGGER IF EXISTS fault_stranka; DROP TRIGGER IF EXISTS fault_version;"));
         UpgradeRun again;
         EXPECT_EQ (UpgradeChain::runSchema (36, again).outcome, UpgradeChain::Outcome::completed);
-        EXPECT_EQ (db.version(), 41);
+        EXPECT_EQ (db.version(), 42);
         EXPECT_EQ (db.value ("SELECT count(*) FROM stranka WHERE ime IN ('Nova A','Nova B')"), "2");
     }
 }
@@ -700,7 +705,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
         for (auto& line : log.lines())
             statements += isChainMark (line) ? 1 : 0;
         reference = everything (db);
-        ASSERT_EQ (db.version(), 41);
+        ASSERT_EQ (db.version(), 42);
     }
     ASSERT_GT (statements, 500);   // the post-office lines alone are more
 
@@ -721,7 +726,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
             // Every kill leaves a sound file at a version the chain knows.
             EXPECT_EQ (db.value ("PRAGMA integrity_check"), "ok");
             const int version = db.version();
-            EXPECT_TRUE (version >= 7 && version <= 41) << version;
+            EXPECT_TRUE (version >= 7 && version <= 42) << version;
         }
 
         // The next start: every step that was cut off runs again from its beginning, without a
@@ -730,7 +735,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
         upgradeAsAtStart (&result);
         EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (result.failedStatements, 0);
-        EXPECT_EQ (db.version(), 41);
+        EXPECT_EQ (db.version(), 42);
         EXPECT_EQ (db.level(), 3);
         EXPECT_EQ (vtest::describeSchema (db.file()), vtest::describeSchema (vtest::shippedDatabase()));
         EXPECT_EQ (vtest::createTexts (db.file()), vtest::createTexts (vtest::shippedDatabase()));

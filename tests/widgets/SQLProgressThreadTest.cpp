@@ -68,11 +68,13 @@ TEST_F (ThreadedQuery, CancelKeepsThePreviousResult)
     SQLtoXml query;
     ASSERT_NE (sqlQueryWithProgress (query, rowsQuery (2), &owner), nullptr);
 
+    // A statement that runs for about a second: the cancel comes while it runs, the statement ends (a
+    // thread killed inside the database library would leave the connection locked) and its rows
+    // are dropped at the first row.
     answerer.cancelProgressAfter (300);
-    const auto started = juce::Time::getMillisecondCounter();
-    EXPECT_EQ (sqlQueryWithProgress (query, rowsQuery (1000), &owner), nullptr);
-    // Counting 1000 rows takes at least 5 seconds; a cancel stops it at the next row.
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 4000u);
+    EXPECT_EQ (sqlQueryWithProgress (query, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<5000000) "
+                                            "SELECT x FROM c WHERE x % 1000000 = 0", &owner),
+               nullptr);
     EXPECT_FALSE (query.ok);
     EXPECT_EQ (query.getNumRows(), 2);
     EXPECT_TRUE (log.contains ("Exit called"));

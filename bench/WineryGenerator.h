@@ -1,0 +1,46 @@
+#pragma once
+// Twenty years (2007-2026) of a large winery, written into a copy of the shipped database through
+// its own tables: parties, articles in one store, vessels in two cellars, every document kind and
+// status under all three VAT methods with their lines, journal entries, stock movements and, for
+// the cash sales, their fiscal records; besides the documents, harvests and transfers between
+// vessels. Wine and goods are conserved (nothing leaves a vessel or a store it is not in) and
+// every paid document is paid its own gross. The same seed and size give the same file.
+//
+// The file is built once into a cache folder ($VINDORO_BENCH_CACHE, or ~/.cache/vindoro-bench)
+// under a name that carries the size, the seed and the shipped database's digest, and reused by
+// every later run; a half-built file is never taken for a whole one.
+#include <juce_core/juce_core.h>
+
+namespace winerygen
+{
+struct Size
+{
+    juce::String name;
+    int firstYear = 2007;
+    int years = 20;
+    int documentsPerYear = 10000;
+    int parties = 5000;
+    int articles = 2000;
+    int vessels = 200;
+    int wineOperationsPerYear = 45000;
+};
+
+/** The full size: ~200,000 documents, ~1,000,000 lines, ~1.1 M journal entries. */
+Size fullSize();
+/** A fiftieth of it, for the benchmark pass of every build. */
+Size smallSize();
+/** The size $VINDORO_BENCH_SCALE names ("full"), otherwise the small one. */
+Size chosenSize();
+
+/** What a generated file holds, counted from the file itself. */
+struct Counts
+{
+    juce::int64 documents = 0, lines = 0, entries = 0, wineMovements = 0, goodsMovements = 0, fiscalRecords = 0;
+};
+
+/** The file of `size` and `seed`, built unless the cache already has it; an empty File (and a
+    message in `error`) when it could not be built. */
+juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& error);
+
+Counts countsOf (const juce::File& database);
+} // namespace winerygen

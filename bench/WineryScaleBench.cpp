@@ -1,0 +1,286 @@
+// The roads of a winery that has used the program for twenty years, on the generated database
+// (WineryGenerator: a small one by default, the full one with VINDORO_BENCH_SCALE=full), each
+// beside the minimal query for the same rows in the same run: the invoice list of a year and a
+// search in it, a year's output and input VAT books, a month's invoice-headers file and general-ledger export, and a year's FADN wine
+// walk. Each benchmark fails when it found no rows to measure.
+#include "BenchDatabase.h"
+#include "WineryGenerator.h"
+#include "accounts/InvoiceList.h"
+#include "db/SQLtoXml.h"
+#include "invoices/VatDateCondition.h"
+#include "reports/FadnVinoWalk.h"
+#include "reports/TaxFileQueries.h"
+#include "reports/gui/RacuniIzdani.h"
+#include "reports/gui/RacuniPrejeti.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr juce::uint32 kWinerySeed = 20072026;
+
+/** A copy of the cached twenty-year database for this run, made once. */
+struct WineryCopy
+{
+    WineryCopy() : bench ("winery.db", BenchDatabase::Start::noFile)
+    {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), kWinerySeed, error);
+        buildSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+        if (source == juce::File() || ! source.copyFileTo (bench.file))
+        {
+            if (error.isEmpty())
+                error = "the generated database could not be copied";
+            return;
+        }
+        counts = winerygen::countsOf (bench.file);
+        lastYear = winerygen::chosenSize().firstYear + winerygen::chosenSize().years - 1;
+        bench.use();
+    }
+
+    BenchDatabase bench;
+    juce::String error;
+    winerygen::Counts counts;
+    double buildSeconds = 0;
+    int lastYear = 0;
+};
+
+WineryCopy& winery()
+{
+    static WineryCopy copy;
+    copy.bench.use();
+    return copy;
+}
+
+bool ready (benchmark::State& state)
+{
+    auto& w = winery();
+    if (w.error.isNotEmpty())
+    {
+        state.SkipWithError (w.error.toRawUTF8());
+        return false;
+    }
+    state.counters["documents"] = (double) w.counts.documents;
+    state.counters["lines"] = (double) w.counts.lines;
+    state.counters["entries"] = (double) w.counts.entries;
+    state.counters["movements"] = (double) (w.counts.wineMovements + w.counts.goodsMovements);
+    state.counters["generate_or_find_s"] = w.buildSeconds;
+    return true;
+}
+
+double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
+
+int rowsOf (const std::unique_ptr<juce::XmlElement>& tree)
+{
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    return data != nullptr ? data->getNumChildElements() : -1;
+}
+
+/** Runs `measured` and `bare` alternately; both must give the same number of rows, above zero. */
+template <typename Measured, typename Bare>
+void besideBare (benchmark::State& state, Measured measured, Bare bare, const char* name)
+{
+    double measuredMs = 0, bareMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare();
+        bareMs += msSince (t);
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = measured();
+        measuredMs += msSince (t);
+    }
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters[juce::String (name + juce::String ("_ms")).toStdString()] = measuredMs / (double) state.iterations();
+    state.counters[juce::String (name + juce::String ("_to_bare_ratio")).toStdString()] = measuredMs / bareMs;
+}
+
+juce::String yearOf (int year)
+{
+    return " r.leto=" + juce::String (year);
+}
+
+// The list's default filter: the issued documents of the year, newest first; the bare query reads
+// the same documents' own columns and their parties, nothing computed.
+void BM_WineryInvoiceListOfAYear (benchmark::State& state)
+{
+    if (! ready (state))
+        return;
+    const auto where = " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " ORDER BY r.id DESC";
+    SQLtoXml q;
+    besideBare (
+        state, [&] { return rowsOf (q.sqlFetch (vindoro::InvoiceList::selectText() + where)); },
+        [&] {
+            return rowsOf (q.sqlFetch ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
+                                       "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun" + where));
+        },
+        "list");
+}
+BENCHMARK (BM_WineryInvoiceListOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// A typical search: a buyer's name within the year.
+void BM_WineryInvoiceListSearch (benchmark::State& state)
+{
+    if (! ready (state))
+        return;
+    const auto where = " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " AND s1.ime LIKE '%Stranka 1%' ORDER BY r.id DESC";
+    SQLtoXml q;
+    besideBare (
+        state, [&] { return rowsOf (q.sqlFetch (vindoro::InvoiceList::selectText() + where)); },
+        [&] {
+            return rowsOf (q.sqlFetch ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
+                                       "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun" + where));
+        },
+        "search");
+}
+BENCHMARK (BM_WineryInvoiceListSearch)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+juce::String monthOf (int year, const char* column)
+{
+    return juce::String (" AND ") + column + ">='" + juce::String (year) + "-06-01 00:00:00' AND " + column + "<'" + juce::String (year)
+         + "-07-01 00:00:00'";
+}
+
+// The cash sales' headers file of a month, beside its documents with their journal dates.
+void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
+{
+    if (! ready (state))
+        return;
+    const auto where = " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3) AND r.tip IN (0,2)" + monthOf (winery().lastYear, "g.datum");
+    SQLtoXml q;
+    besideBare (
+        state, [&] { return rowsOf (q.sqlFetch (vindoro::taxfiles::invoiceHeaderQuery() + where)); },
+        [&] {
+            return rowsOf (q.sqlFetch ("SELECT r.id,r.zaporedna,g.datum FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna "
+                                       "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila" + where));
+        },
+        "headers");
+}
+BENCHMARK (BM_WineryInvoiceHeadersOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// The general-ledger export of a month, beside the month's booked documents and their entries.
+void BM_WineryLedgerOfAMonth (benchmark::State& state)
+{
+    if (! ready (state))
+        return;
+    const auto where = " WHERE r.status>20 AND o.id IN (14,21,22,32,33)" + monthOf (winery().lastYear, "g.datum");
+    SQLtoXml q;
+    besideBare (
+        state, [&] { return rowsOf (q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where)); },
+        [&] {
+            return rowsOf (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost FROM glavna AS g LEFT JOIN opravilo AS o ON "
+                                       "o.id=g.opravilo LEFT JOIN racun AS r ON r.glavna=g.id" + where));
+        },
+        "ledger");
+}
+BENCHMARK (BM_WineryLedgerOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// A year's output and input VAT books as the reports window loads them (query, each document's
+// figures, table), beside the year's booked documents of those kinds with their parties and the
+// sum of their lines: the books' rows are those documents and their money.
+void BM_WineryVatBooksOfAYear (benchmark::State& state)
+{
+    if (! ready (state))
+        return;
+    const auto year = juce::String (winery().lastYear);
+    RacuniIzdani output;
+    RacuniPrejeti input;
+    SQLtoXml q;
+    double booksMs = 0, bareMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = 0;
+        for (const char* kinds : { "0,2", "10,12" })
+            bareRows += rowsOf (q.sqlFetch (juce::String ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
+                                                          "JOIN postavka AS p ON p.racun=r.id LEFT JOIN stranka AS s ON "
+                                                          "s.id=r.kupecracun WHERE r.status>=30 AND r.tip IN (") + kinds + ") AND "
+                                            + getSqlDatumDDV (">=", year + "-01-01 00:00:00", "r") + " AND "
+                                            + getSqlDatumDDV ("<", juce::String (winery().lastYear + 1) + "-01-01 00:00:00", "r")
+                                            + " GROUP BY +r.id"));
+        bareMs += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = 0;
+        for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
+        {
+            book->clearConditions();
+            book->setLimit (-1);
+            book->setStartDate (year + "-01-01 00:00:00");
+            book->setEndDate (juce::String (winery().lastYear + 1) + "-01-01 00:00:00");
+            book->reloadData();
+            rows += book->getNumRows();
+        }
+        booksMs += msSince (t);
+    }
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = "books: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["books_ms"] = booksMs / (double) state.iterations();
+    state.counters["books_to_bare_ratio"] = booksMs / bareMs;
+}
+BENCHMARK (BM_WineryVatBooksOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+struct QuietProgress : PorociloPogoj::Progress
+{
+    void setProgress (double) override {}
+    void setStatusMessage (const juce::String&) override {}
+    bool threadShouldExit() const override { return false; }
+    bool wait (int) override { return true; }
+};
+
+// A year's FADN wine walk beside summing the year's movements per journal entry.
+void BM_WineryFadnWalkOfAYear (benchmark::State& state)
+{
+    if (! ready (state))
+        return;
+    const auto year = juce::String (winery().lastYear);
+    const auto start = year + "-01-01 00:00:00", end = juce::String (winery().lastYear + 1) + "-01-01 00:00:00";
+    SQLtoXml q;
+    QuietProgress progress;
+    double walkMs = 0, bareMs = 0;
+    int rows = 0, entries = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        auto sums = q.sqlFetch ("SELECT g.id,(SELECT SUM(volumen) FROM pretok WHERE pretok.glavna=g.id) AS wine,"
+                                "(SELECT SUM(kolicina) FROM prenos WHERE prenos.glavna=g.id) AS goods FROM glavna AS g "
+                                "WHERE g.datum>='" + start + "' AND g.datum<'" + end + "' AND (EXISTS (SELECT 1 FROM pretok WHERE "
+                                "pretok.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos WHERE prenos.glavna=g.id)) ORDER BY g.datum");
+        entries = rowsOf (sums);
+        bareMs += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        auto result = q.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, end, {}));
+        FadnVinoWalk walk (q);
+        const bool ok = result != nullptr && walk.run (*result, start, progress);
+        rows = ok ? rowsOf (result) : -1;
+        walkMs += msSince (t);
+    }
+    if (rows <= 0 || entries <= 0)
+    {
+        state.SkipWithError ("the FADN walk wrote no rows");
+        return;
+    }
+    state.counters["entries"] = entries;
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["walk_ms"] = walkMs / (double) state.iterations();
+    state.counters["walk_to_bare_ratio"] = walkMs / bareMs;
+}
+BENCHMARK (BM_WineryFadnWalkOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
+} // namespace

@@ -1,0 +1,168 @@
+// The query plans of the report and list queries on the shipped schema: no subquery that runs once
+// per row may walk a whole large table (its cost would grow with the square of the data), and the
+// queries of one period must not walk every document line or fiscal record of all years. SQLite
+// plans these queries from the schema alone (the program keeps no statistics), so the shipped
+// database's plans are the plans of a database of twenty years.
+#include "accounts/InvoiceList.h"
+#include "invoices/VatDateCondition.h"
+#include "reports/FadnVinoWalk.h"
+#include "reports/TaxFileQueries.h"
+#include "reports/VatBooks.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sqlite3.h>
+
+namespace
+{
+// The tables that grow with the years: documents, their lines and fiscal records, the journal and
+// its movements, payments and parties.
+const std::set<std::string> kLargeTables { "racun",  "postavka", "fuinvoice", "glavna",      "pretok",  "prenos",
+                                           "kalo",   "trgatev",  "stranka",   "transakcija", "bizpisek" };
+
+/** Alias to table, read from the FROM and JOIN clauses of `sql`. */
+std::map<std::string, std::string> aliasesOf (const std::string& sql)
+{
+    static const std::regex clause (R"((?:FROM|JOIN)\s+`?(\w+)`?(?:\s+AS)?(?:\s+(\w+))?)", std::regex::icase);
+    static const std::set<std::string> keywords { "ON", "WHERE", "LEFT", "JOIN", "INNER", "GROUP", "ORDER", "LIMIT", "UNION", "AS" };
+    std::map<std::string, std::string> aliases;
+    for (std::sregex_iterator it (sql.begin(), sql.end(), clause), end; it != end; ++it)
+    {
+        const std::string table = (*it)[1];
+        std::string alias = (*it)[2];
+        std::string upper = alias;
+        for (auto& c : upper)
+            c = (char) std::toupper ((unsigned char) c);
+        if (alias.empty() || keywords.count (upper) > 0)
+            alias = table;
+        aliases[alias] = table;
+        aliases[table] = table;
+    }
+    return aliases;
+}
+
+struct PlanStep
+{
+    int parent;
+    std::string detail;
+};
+
+class ReportQueryPlans : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ (sqlite3_open_v2 (VINDORO_SHIPPED_DB, &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+    void TearDown() override { sqlite3_close (db); }
+
+    std::map<int, PlanStep> planOf (const juce::String& sql)
+    {
+        std::map<int, PlanStep> plan;
+        sqlite3_stmt* st = nullptr;
+        const auto text = "EXPLAIN QUERY PLAN " + sql;
+        EXPECT_EQ (sqlite3_prepare_v2 (db, text.toRawUTF8(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg (db) << "\n" << sql;
+        while (st != nullptr && sqlite3_step (st) == SQLITE_ROW)
+            plan[sqlite3_column_int (st, 0)] = { sqlite3_column_int (st, 1),
+                                                 reinterpret_cast<const char*> (sqlite3_column_text (st, 3)) };
+        sqlite3_finalize (st);
+        return plan;
+    }
+
+    /** Every walk of a whole large table in the plan of `sql`, as "table: step"; only those under a
+        correlated subquery when `correlatedOnly`. A look-up without an index (SQLite's own
+        temporary index, or a search by nothing) counts as a walk. */
+    std::vector<std::string> fullScans (const juce::String& sql, bool correlatedOnly)
+    {
+        static const std::regex step (R"(^(SCAN|SEARCH) (\w+)(.*)$)");
+        const auto aliases = aliasesOf (sql.toStdString());
+        const auto plan = planOf (sql);
+        std::vector<std::string> found;
+        for (const auto& [id, node] : plan)
+        {
+            std::smatch m;
+            if (! std::regex_match (node.detail, m, step))
+                continue;
+            const auto table = aliases.find (m[2]);
+            if (table == aliases.end() || kLargeTables.count (table->second) == 0)
+                continue;
+            const std::string rest = m[3];
+            const bool walks = m[1] == "SCAN" || rest.find ("USING") == std::string::npos || rest.find ("AUTOMATIC") != std::string::npos;
+            if (! walks)
+                continue;
+            bool correlated = false;
+            for (int up = node.parent; up != 0 && plan.count (up) > 0; up = plan.at (up).parent)
+                correlated = correlated || plan.at (up).detail.rfind ("CORRELATED", 0) == 0;
+            if (correlated || ! correlatedOnly)
+                found.push_back (table->second + ": " + node.detail);
+        }
+        return found;
+    }
+
+    sqlite3* db = nullptr;
+};
+
+const juce::String kMonth (" AND g.datum>='2024-06-01 00:00:00' AND g.datum<'2024-07-01 00:00:00'");
+const juce::String kVatMonth (" AND " + getSqlDatumDDV (">=", "2024-06-01", "r") + " AND " + getSqlDatumDDV ("<", "2024-07-01", "r"));
+
+struct Query
+{
+    const char* name;
+    juce::String sql;
+};
+
+std::vector<Query> reportQueries()
+{
+    using namespace vindoro;
+    return {
+        { "invoice list", InvoiceList::selectText() + " WHERE (r.tip=0 OR r.tip=2) AND r.leto=2024 ORDER BY r.id DESC" },
+        { "general ledger", taxfiles::ledgerQuery() + " WHERE r.status>20 AND o.id IN (14,21,22,32,33)" + kMonth },
+        { "invoice headers", taxfiles::invoiceHeaderQuery() + " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3)" + kMonth },
+        { "invoice lines", taxfiles::invoiceLineQuery() + " WHERE r.status>=30 AND np.furs" + kMonth },
+        { "output VAT book", vatbooks::outputBookQuery() + " WHERE r.status>=30 AND r.tip IN (0,2)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
+        { "input VAT book", vatbooks::inputBookQuery() + " WHERE r.status>=30 AND r.tip IN (10,12)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
+        { "VAT return", vatbooks::returnQuery() + " WHERE r.status>=30 AND r.tip IN (0,2)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
+        { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
+                              + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
+        { "FADN goods of an entry", FadnVinoWalk::goodsMovementQuery (7) },
+        { "FADN wine of an entry", FadnVinoWalk::wineMovementQuery (7) },
+    };
+}
+} // namespace
+
+TEST_F (ReportQueryPlans, NoSubqueryRunPerRowWalksALargeTable)
+{
+    for (const auto& q : reportQueries())
+    {
+        SCOPED_TRACE (q.name);
+        EXPECT_EQ (fullScans (q.sql, true), std::vector<std::string>());
+    }
+}
+
+// A year's list, a month's headers file, ledger and VAT books cost what their documents cost: the
+// totals are read from the shown documents' own lines, never from a pass over every line of every year.
+TEST_F (ReportQueryPlans, APeriodsListAndFilesReadOnlyTheirDocumentsLines)
+{
+    for (const auto& q : reportQueries())
+    {
+        const juce::String name (q.name);
+        if (! juce::StringArray ({ "invoice list", "general ledger", "invoice headers", "output VAT book", "input VAT book", "VAT return" })
+                  .contains (name))
+            continue;
+        SCOPED_TRACE (q.name);
+        std::vector<std::string> linesAndRecords;
+        for (const auto& scan : fullScans (q.sql, false))
+            if (scan.rfind ("postavka:", 0) == 0 || scan.rfind ("fuinvoice:", 0) == 0)
+                linesAndRecords.push_back (scan);
+        EXPECT_EQ (linesAndRecords, std::vector<std::string>());
+    }
+}
+
+// The checks themselves: a correlated look-up by an unindexed column is found, an indexed one is not.
+TEST_F (ReportQueryPlans, TheCheckFindsACorrelatedWalkAndPassesAnIndexedLookUp)
+{
+    EXPECT_EQ (fullScans ("SELECT r.id,(SELECT MAX(p.id) FROM prenos AS p WHERE p.kolicina=r.id) FROM racun AS r", true).size(), 1u);
+    EXPECT_TRUE (fullScans ("SELECT r.id,(SELECT COUNT(*) FROM postavka AS p WHERE p.racun=r.id) FROM racun AS r", true).empty());
+}
