@@ -29,7 +29,7 @@ juce::StringArray sa (std::initializer_list<juce::String> items)
 
 void runSteps (int from, int to, UpgradeRun& run)
 {
-    for (int v = from; v < to; v = SchemaSteps::versionAfter (v))
+    for (int v = from; v < to; ++v)
         SchemaSteps::stepFrom (v) (run);
 }
 
