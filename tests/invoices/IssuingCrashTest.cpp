@@ -3,8 +3,9 @@
 // without gaps or twins, the stock is the start less the issued lines, and every issued document
 // has exactly one journal entry. Then two processes living random lives of the same documents
 // (save, issue, pay, correct, cancel, abandon), killed at random points: after each restart no
-// number is taken twice, nothing is both cancelled and booked, payments are whole, stock adds up.
-// A correction killed half way is left to be finished or abandoned after the restart.
+// number is taken twice, nothing is both cancelled and booked, payments are whole and each paid
+// amount is the sum of its listed payments, stock adds up. A correction killed half way is left to
+// be finished or abandoned after the restart.
 #include "IssuingFixture.h"
 
 #include "invoices/DocumentCorrection.h"
@@ -207,6 +208,25 @@ void liveOnce (int id, std::mt19937& random)
     }
 }
 
+/** The sum of a payment list: each payment's line adds its amount, each reversal's takes it off.
+    The amount is written with the language's decimal separator or a point. */
+vindoro::Amount sumOfPayments (const juce::String& list)
+{
+    vindoro::Amount sum;
+    for (auto& line : juce::StringArray::fromLines (list))
+    {
+        const auto text = line.trimStart();
+        for (auto [key, sign] : { std::pair { "Placaj_znesek", 1 }, std::pair { "Storniraj_znesek", -1 } })
+            if (const auto head = TRANS (key) + ":"; text.startsWith (head))
+            {
+                const auto amount = vindoro::Amount::fromColumn (text.substring (head.length()).upToFirstOccurrenceOf (" ", false, false)
+                                                                     .replaceCharacter (',', '.'));
+                sum = sign > 0 ? sum + amount.value_or (vindoro::Amount()) : sum - amount.value_or (vindoro::Amount());
+            }
+    }
+    return sum;
+}
+
 /** This test program run again as a child that issues drafts on the named file. */
 class IssuingChild
 {
@@ -371,6 +391,9 @@ protected:
             const auto moves = value ("SELECT COUNT(*) FROM prenos WHERE glavna=" + juce::String (glavna)).getIntValue();
             const auto paid = vindoro::Amount::fromColumn (fields[3]).value_or (vindoro::Amount());
             EXPECT_EQ (fields[2], "0");
+            // What is paid is what the payments on the list add up to, line by line.
+            const auto list = value ("SELECT IFNULL(seznamplacil,'') FROM racun WHERE id=" + where);
+            EXPECT_EQ (sumOfPayments (list).toSql(), paid.toSql()) << list;
             if (status == 10)
             {
                 EXPECT_EQ (glavna, 0);
