@@ -83,14 +83,51 @@ juce::String makeRacunOznaka (const RacunRecord& record, bool stevilka)
     return kinds.getText (record.tip) + ": ";
 }
 
+namespace
+{
+// What the model SI00 holds after its name: at most three numeric parts joined by "-", each part
+// at most 12 digits, 22 characters in all.
+constexpr int kSi00Length = 22;
+constexpr int kSi00PartDigits = 12;
+
+/** Premise, register, then year and number run together (the year has four digits): year and
+    number alone repeat across registers and premises, and a statement paying one of the twins
+    would be matched to neither. Empty when the parts do not fit the model: better no reference
+    than one another document may carry. */
+juce::String makeSi00OfPremiseAndRegister (const RacunRecord& record)
+{
+    if (record.fubprem < 0 || record.blagajnaid < 0 || record.leto < 0 || record.zaporedna < 0)
+        return {};
+    const juce::StringArray parts { juce::String (record.fubprem), juce::String (record.blagajnaid),
+                                    juce::String (record.leto) + juce::String (record.zaporedna) };
+    const auto body = parts.joinIntoString ("-");
+    for (const auto& part : parts)
+        if (part.length() > kSi00PartDigits)
+            return {};
+    if (body.length() > kSi00Length)
+    {
+        vindoro::vlog ("makeSklic", "WARNING: sklic " + body + " je daljsi od " + juce::String (kSi00Length) + " znakov");
+        return {};
+    }
+    return "SI00" + body;
+}
+} // namespace
+
 juce::String makeSklic (const RacunRecord& record)
 {
     const int mode = userInt ("sklic_mode", 1);
     if (mode == 1)
-        return makeReferenceSI00 (record.leto, record.zaporedna);
+        return makeSi00OfPremiseAndRegister (record);
     if (mode == 10)
         return makeReferenceRF (makeRacunOznaka (record, true).substring (0, 19));
     return "Ne obstaja tak tip sklica!";
+}
+
+juce::String makeSklicOfNumber (const RacunRecord& record)
+{
+    if (userInt ("sklic_mode", 1) == 1)
+        return makeReferenceSI00 (record.leto, record.zaporedna);
+    return makeSklic (record);
 }
 
 RacunRecord loadRacunNumbering (int racunId, SqlitetoXml* given)
@@ -102,12 +139,14 @@ RacunRecord loadRacunNumbering (int racunId, SqlitetoXml* given)
                               "b.id=r.blagajna WHERE r.id="
                               + juce::String (racunId);
     const juce::String columns = "SELECT r.id AS id,r.tip AS tip,r.leto AS leto,pp.oznakapp AS oznakapp,b.oznaka AS "
-                                 "blagajna,r.zaporedna AS zaporedna";
+                                 "blagajna,r.blagajna AS blagajnaid,r.zaporedna AS zaporedna";
     // Fetched into a tree of our own, so a caller walking its query object's rows keeps them. The
     // oldest databases the reference upgrade runs on have no label column yet.
     const bool hasLabel = q.db->sqlQueryOneValue ("SELECT COUNT(*) FROM pragma_table_info('racun') WHERE name='oznaka'", false)
                               .getIntValue() > 0;
-    auto tree = q.db->sqlFetch (columns + (hasLabel ? ",r.oznaka AS oznaka" : "") + from);
+    const bool hasPremise = q.db->sqlQueryOneValue ("SELECT COUNT(*) FROM pragma_table_info('racun') WHERE name='fubprem'", false)
+                                .getIntValue() > 0;
+    auto tree = q.db->sqlFetch (columns + (hasLabel ? ",r.oznaka AS oznaka" : "") + (hasPremise ? ",r.fubprem AS fubprem" : "") + from);
     const juce::XmlElement* row = nullptr;
     if (tree != nullptr)
         if (auto* data = tree->getChildByName ("DATA"))
@@ -120,6 +159,8 @@ RacunRecord loadRacunNumbering (int racunId, SqlitetoXml* given)
     r.oznakapp = row->getStringAttribute ("oznakapp");
     r.blagajna = row->getStringAttribute ("blagajna");
     r.zaporedna = row->getStringAttribute ("zaporedna").getIntValue();
+    r.fubprem = row->getStringAttribute ("fubprem").getIntValue();
+    r.blagajnaid = row->getStringAttribute ("blagajnaid").getIntValue();
     r.oznaka = row->getStringAttribute ("oznaka");
     return r;
 }

@@ -22,12 +22,20 @@ int getNextZaporedna (const RacunRecord& record, int tip, SqlitetoXml* db = null
     empty mark), else the translated kind name followed by ": " (": " alone for an unknown kind). */
 juce::String makeRacunOznaka (const RacunRecord& record, bool stevilka);
 
-/** The payment reference by the setting "sklic_mode": 1 (default) SI00 of year and number, 10 RF
-    of the first 19 characters of the number label, any other mode "Ne obstaja tak tip sklica!". */
+/** The payment reference by the setting "sklic_mode": 1 (default) SI00 "premise-register-year
+    number" of the ids of premise and register (e.g. "SI001-2-202415"; empty when it does not fit
+    the 22 characters of the model), 10 RF of the first 19 characters of the number label, any
+    other mode "Ne obstaja tak tip sklica!". Unique per company and year like the number label. */
 juce::String makeSklic (const RacunRecord& record);
 
-/** What numbering needs of a stored document (kind, year, marks, number, label), read with one
-    query on `db` or a query object of its own; id -1 and empty fields when there is no such row. */
+/** The reference documents were printed with before premise and register were part of it: in
+    mode 1 SI00 of year and number alone, in every other mode as `makeSklic`. Only the upgrade that
+    first stores references uses it; a stored reference is never made again. */
+juce::String makeSklicOfNumber (const RacunRecord& record);
+
+/** What numbering needs of a stored document (kind, year, premise and register with their marks,
+    number, label), read with one query on `db` or a query object of its own; id -1 and empty
+    fields when there is no such row. */
 RacunRecord loadRacunNumbering (int racunId, SqlitetoXml* db = nullptr);
 
 /** The delivery-note number by "racun_dobavnica_mode": 1 (default) the number label, any other

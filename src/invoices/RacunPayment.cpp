@@ -231,9 +231,12 @@ RacunPlacaj::Outcome RacunPlacaj::placajRacun (RacunRecord& racun, double znesek
     if (! completes)
         racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek") + ":"
                               + amount.toText() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
-    else if (racun.seznamplacil.isNotEmpty())
-        // The completing line keeps a point whatever the language: the list is read back by banks' matching.
-        racun.seznamplacil += "\n" + TRANS ("Placaj_znesek") + ":" + amount.toSql() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
+    else
+        // Written also when it is the first: a document paid in one go lists its payment too, so
+        // what is paid is always the sum of the list. The completing line keeps a point whatever
+        // the language, as it always has.
+        racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek") + ":"
+                              + amount.toSql() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
     racun.status = statusAfterPayment (racun.status, completes);
 
     if (! writePayment (db, racun, newPaid) || ! booking.commit())

@@ -201,7 +201,7 @@ void SchemaSteps::update_from_3_to_4 (UpgradeRun& run)
     step.exec ("ALTER TABLE racun ADD COLUMN `sklic` varchar(200) DEFAULT NULL");
     step.exec ("ALTER TABLE racun ADD COLUMN `fubprem` integer DEFAULT '0'");
     for (int id : invoices)
-        step.exec ("UPDATE racun SET sklic=" + SchemaStep::quoted (makeSklic (loadRacunNumbering (id, &q))) + ",fubprem='1' WHERE id=" + juce::String (id));
+        step.exec ("UPDATE racun SET sklic=" + SchemaStep::quoted (makeSklicOfNumber (loadRacunNumbering (id, &q))) + ",fubprem='1' WHERE id=" + juce::String (id));
 
     const juce::String maxText = q.sqlQueryOneValue ("SELECT MAX(id) FROM ddv_klavzule", true);
     const bool found = q.ok;

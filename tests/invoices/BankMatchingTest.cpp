@@ -223,3 +223,37 @@ TEST_F (BankMatching, AFailedWriteLeavesNeitherPaymentNorLink)
         EXPECT_EQ (booked(), before);
     }
 }
+
+// Two invoices of one year carry the same number when two registers issue them. Their payment
+// references must still differ, so a statement paying one finds that one instead of refusing both
+// as ambiguous; a reference stored before references told registers apart still finds its own.
+TEST_F (BankMatching, InvoicesOfTwoRegistersArePaidEachByItsOwnReference)
+{
+    exec ("INSERT INTO blagajna(id,oznaka) VALUES (2,'B3')");
+    for (int id : { 1, 2 })
+    {
+        storeDraft (id, 0, 5, 1);
+        storeLine (id, "1", "100", kUntaxed);
+    }
+    exec ("UPDATE racun SET blagajna=2,oznaka='P1-B3-1' WHERE id=2");
+    for (int id : { 1, 2 })
+    {
+        const auto out = issue (id);
+        ASSERT_TRUE (out.ok) << out.error;
+    }
+    ASSERT_EQ (value ("SELECT group_concat(zaporedna) FROM racun"), "1,1");
+    const auto first = value ("SELECT sklic FROM racun WHERE id=1");
+    const auto second = value ("SELECT sklic FROM racun WHERE id=2");
+    EXPECT_TRUE (first.startsWith ("SI00")) << first;
+    EXPECT_NE (first, second);
+
+    storeDocument (3, 0, "SI00202417");   // issued with a reference of year and number alone
+    storeTransaction (7, 100, 0, second);
+    storeTransaction (8, 100, 0, "SI00202417");
+    const auto paid = payByReference (7, second, 100, 0);
+    EXPECT_TRUE (paid.ok) << paid.error;
+    const auto old = payByReference (8, "SI00202417", 100, 0);
+    EXPECT_TRUE (old.ok) << old.error;
+    EXPECT_EQ (value ("SELECT group_concat(racun) FROM (SELECT racun FROM transakcija WHERE id IN (7,8) ORDER BY id)"), "2,3");
+    EXPECT_EQ (value ("SELECT group_concat(status) FROM (SELECT status FROM racun ORDER BY id)"), "30,60,60");
+}

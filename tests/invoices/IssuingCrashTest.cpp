@@ -3,7 +3,9 @@
 // without gaps or twins, the stock is the start less the issued lines, and every issued document
 // has exactly one journal entry. Then two processes living random lives of the same documents
 // (save, issue, pay, correct, cancel, abandon), killed at random points: after each restart no
-// number is taken twice, nothing is both cancelled and booked, payments are whole, stock adds up.
+// number is taken twice, nothing is both cancelled and booked, payments are whole and each paid
+// amount is the sum of its listed payments, stock adds up. A correction killed half way is left to
+// be finished or abandoned after the restart.
 #include "IssuingFixture.h"
 
 #include "invoices/DocumentCorrection.h"
@@ -30,6 +32,7 @@ constexpr const char* kIdsVariable = "VINDORO_ISSUE_TEST_IDS";
 constexpr const char* kSeedVariable = "VINDORO_ISSUE_TEST_SEED";
 constexpr const char* kIssuingChild = "IssuingCrashChild.DISABLED_ChildIssuesTheNamedDrafts";
 constexpr const char* kLivesChild = "IssuingCrashChild.DISABLED_ChildLivesRandomLivesOfTheNamedDocuments";
+constexpr const char* kCorrectingChild = "IssuingCrashChild.DISABLED_ChildCorrectsTheNamedDocuments";
 constexpr int kSequencesPerChild = 15;
 
 /** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
@@ -138,6 +141,21 @@ bool abandonShown (RacunRecord& record)
     return DocumentCorrection::abandonCorrection (record, lines, false).ok;
 }
 
+/** Corrects each named issued document as a window does (begun, then issued again); a
+    correction a killed run left begun is taken over and finished. */
+void correctDocuments (const juce::StringArray& ids)
+{
+    for (auto& text : ids)
+    {
+        SQLtoXml list;
+        auto record = loadDocument (text.getIntValue(), list);
+        const bool taken = record.popravek != 0 ? DocumentCorrection::resumeCorrection (record, list).ok
+                                                : record.status >= 30 && DocumentCorrection::beginCorrection (record, list, false).ok;
+        if (taken)
+            issueShown (record, true);
+    }
+}
+
 /** One thing a window or the invoice list does to document `id`, as a user would in any order;
     refusals are part of the life. */
 void liveOnce (int id, std::mt19937& random)
@@ -188,6 +206,25 @@ void liveOnce (int id, std::mt19937& random)
                 DocumentCorrection::beginCorrection (record, list, false);
             break;
     }
+}
+
+/** The sum of a payment list: each payment's line adds its amount, each reversal's takes it off.
+    The amount is written with the language's decimal separator or a point. */
+vindoro::Amount sumOfPayments (const juce::String& list)
+{
+    vindoro::Amount sum;
+    for (auto& line : juce::StringArray::fromLines (list))
+    {
+        const auto text = line.trimStart();
+        for (auto [key, sign] : { std::pair { "Placaj_znesek", 1 }, std::pair { "Storniraj_znesek", -1 } })
+            if (const auto head = TRANS (key) + ":"; text.startsWith (head))
+            {
+                const auto amount = vindoro::Amount::fromColumn (text.substring (head.length()).upToFirstOccurrenceOf (" ", false, false)
+                                                                     .replaceCharacter (',', '.'));
+                sum = sign > 0 ? sum + amount.value_or (vindoro::Amount()) : sum - amount.value_or (vindoro::Amount());
+            }
+    }
+    return sum;
 }
 
 /** This test program run again as a child that issues drafts on the named file. */
@@ -354,6 +391,9 @@ protected:
             const auto moves = value ("SELECT COUNT(*) FROM prenos WHERE glavna=" + juce::String (glavna)).getIntValue();
             const auto paid = vindoro::Amount::fromColumn (fields[3]).value_or (vindoro::Amount());
             EXPECT_EQ (fields[2], "0");
+            // What is paid is what the payments on the list add up to, line by line.
+            const auto list = value ("SELECT IFNULL(seznamplacil,'') FROM racun WHERE id=" + where);
+            EXPECT_EQ (sumOfPayments (list).toSql(), paid.toSql()) << list;
             if (status == 10)
             {
                 EXPECT_EQ (glavna, 0);
@@ -406,6 +446,29 @@ TEST (IssuingCrashChild, DISABLED_ChildIssuesTheNamedDrafts)
     invtest::ScriptedFiscal fiscal;
     Marks marks;
     issueDrafts (juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", ""));
+    setPodjetjeRecord (nullptr);
+}
+
+// Run only as the child of the killed corrections below: corrects the named issued documents.
+TEST (IssuingCrashChild, DISABLED_ChildCorrectsTheNamedDocuments)
+{
+    const char* database = std::getenv (kDbVariable);
+    const char* ids = std::getenv (kIdsVariable);
+    ASSERT_TRUE (database != nullptr && ids != nullptr);
+    vtest::TestSettings settings;
+    auto& user = settings.user();
+    user.setValue ("dbfilename", juce::String::fromUTF8 (database));
+    user.setValue ("oznakapp.id", 1);
+    user.setValue ("blagajnaid", 1);
+    user.setValue ("blagajna", "B2");
+    StrankaRecord company;
+    company.id = 1;
+    company.tipdavka = true;
+    company.davcna = "SI12345678";
+    setPodjetjeRecord (&company);
+    invtest::ScriptedFiscal fiscal;
+    Marks marks;
+    correctDocuments (juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", ""));
     setPodjetjeRecord (nullptr);
 }
 
@@ -482,6 +545,84 @@ TEST_F (IssuingCrash, AProcessKilledAtAnyStepLeavesEachDocumentWholeAndTheRestar
         if (HasFailure())
             break;
     }
+}
+
+// A correction takes the issue's stock back, then books the lines again when it is issued. Killed
+// anywhere between, the program leaves each document either whole or in a correction stored with
+// it, its stock back in storage; after the restart that correction is finished (by the program run
+// again) or abandoned (as the user may choose), and the stock is the start less what is issued.
+TEST_F (IssuingCrash, AProcessKilledMidCorrectionLeavesADocumentToFinishOrAbandonWithStockConserved)
+{
+    exec ("UPDATE hramba SET stevilo=1000 WHERE id=1");
+    storeDrafts (1, 2);
+    for (int id : { 1, 2 })
+        ASSERT_TRUE (issue (id).ok);
+    ASSERT_EQ (checkWhole (2), 2);
+    const auto base = db.file().getSiblingFile ("base.db");
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.file().copyFileTo (base));
+
+    int marks = 0;
+    {
+        IssuingChild child (db.file(), "1,2", false, kCorrectingChild);
+        ASSERT_TRUE (child.started());
+        EXPECT_FALSE (child.killAfter (1 << 30, &marks));
+    }
+    ASSERT_EQ (checkWhole (2), 2);
+    ASSERT_EQ (value ("SELECT COUNT(*) FROM racun WHERE popravek<>0"), "0");
+    ASSERT_GT (marks, 20);
+
+    int begun = 0;
+    for (int k = 1; k < marks; k += std::max (1, marks / 12))
+    {
+        SCOPED_TRACE ("killed after mark " + juce::String (k));
+        SqlitetoXml::disconnect();
+        ASSERT_TRUE (base.copyFileTo (db.file()));
+        juce::File (db.file().getFullPathName() + "-journal").deleteFile();
+        {
+            IssuingChild child (db.file(), "1,2", false, kCorrectingChild);
+            ASSERT_TRUE (child.started());
+            child.killAfter (k);
+        }
+        // Each document is issued and booked, or in a correction with its stock back; nothing between.
+        int booked = 0;
+        for (int id : { 1, 2 })
+        {
+            const auto where = juce::String (id);
+            const bool correcting = value ("SELECT popravek FROM racun WHERE id=" + where) != "0";
+            const auto moves = value ("SELECT COUNT(*) FROM prenos WHERE glavna=(SELECT glavna FROM racun WHERE id=" + where + ")");
+            EXPECT_EQ (value ("SELECT status FROM racun WHERE id=" + where), "30") << id;
+            EXPECT_EQ (moves, correcting ? "0" : "1") << id;
+            begun += correcting ? 1 : 0;
+            booked += correcting ? 0 : 1;
+        }
+        EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1").getDoubleValue(), 1000.0 - 2 * booked);
+        EXPECT_EQ (value ("PRAGMA integrity_check"), "ok");
+
+        if (k % 2 == 1)
+        {
+            // The program run again finishes the correction it had begun.
+            IssuingChild child (db.file(), "1,2", true, kCorrectingChild);
+            ASSERT_TRUE (child.started());
+            EXPECT_TRUE (child.wait());
+        }
+        else
+            for (int id : { 1, 2 })
+            {
+                SQLtoXml list;
+                auto record = loadDocument (id, list);
+                if (record.popravek == 0)
+                    continue;
+                ASSERT_TRUE (DocumentCorrection::resumeCorrection (record, list).ok) << id;
+                ASSERT_TRUE (abandonShown (record)) << id;
+            }
+        EXPECT_EQ (value ("SELECT COUNT(*) FROM racun WHERE popravek<>0"), "0");
+        EXPECT_EQ (checkWhole (2), 2);
+        if (HasFailure())
+            break;
+    }
+    // The kills fell inside corrections, not only between them.
+    EXPECT_GT (begun, 0);
 }
 
 TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocumentWhole)

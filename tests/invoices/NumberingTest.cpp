@@ -105,7 +105,7 @@ TEST_F (NumberingTest, LabelsDeliveryNotesAndReferences)
     unknown.tip = 77;
     EXPECT_EQ (makeRacunOznaka (unknown, false), ": ");
 
-    EXPECT_EQ (makeSklic (r), "SI00201815");
+    EXPECT_EQ (makeSklic (r), "SI001-2-201815");
     EXPECT_EQ (getDobavnica (r), "P1-B2-15");
     s.setValue ("racun_dobavnica_mode", 2);
     EXPECT_EQ (getDobavnica (r), "typed 7");
@@ -133,7 +133,9 @@ TEST (NumberingOfStoredDocuments, LoadedRecordAndItsReference)
     EXPECT_EQ (one.id, 1);
     EXPECT_EQ (one.oznaka, "L");
     EXPECT_EQ (one.oznakapp, "PREMISE-LONG");
-    EXPECT_EQ (makeSklic (one), "SI00201815");
+    EXPECT_EQ (makeSklic (one), "SI001-1-201815");
+    // The upgrade that first gave stored documents a reference keeps the form they were printed with.
+    EXPECT_EQ (makeSklicOfNumber (one), "SI00201815");
     const auto missing = loadRacunNumbering (99);
     EXPECT_EQ (missing.id, -1);
     EXPECT_EQ (missing.leto, 0);
@@ -176,4 +178,45 @@ TEST_F (NumberingTest, MissingIndexIsMadeUnlessIssuedTwinsPreventIt)
     EXPECT_TRUE (ensureRacunNumberIndex (q));
     EXPECT_EQ (indexes(), "1");
     EXPECT_TRUE (ensureRacunNumberIndex (q));   // once there, nothing more to do
+}
+
+// The reference SI00 of year and number alone repeated across registers and premises, and a bank
+// statement paying one of the twins could be matched to neither. Premise and register are part of
+// it now, in three numeric parts of at most 22 characters as the model allows.
+TEST_F (NumberingTest, ReferencesAreUniquePerYearAcrossPremisesAndRegisters)
+{
+    struct Case
+    {
+        int fubprem, blagajna, leto, zaporedna;
+        const char* sklic;
+    };
+    const Case cases[] = {
+        { 1, 1, 2024, 15, "SI001-1-202415" },
+        { 1, 2, 2024, 15, "SI001-2-202415" },
+        { 2, 1, 2024, 15, "SI002-1-202415" },
+        { 1, 1, 2025, 15, "SI001-1-202515" },
+        { 12, 3, 2024, 1, "SI0012-3-20241" },
+        { 1234, 5678, 2024, 12345678, "SI001234-5678-202412345678" },   // 22 characters after the model
+        { 12345, 5678, 2024, 12345678, "" },                           // one more does not fit: no reference
+        { 1, 1, 2024, 123456789, "" },                                 // a part holds 12 digits at most
+        { 0, 0, 2024, 15, "SI000-0-202415" },                          // a document of no premise or register
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sklic);
+        auto r = record (0, c.leto, c.fubprem, c.blagajna);
+        r.zaporedna = c.zaporedna;
+        const auto sklic = makeSklic (r);
+        EXPECT_EQ (sklic, c.sklic);
+        if (sklic.isNotEmpty())
+        {
+            const auto body = sklic.substring (4);
+            EXPECT_LE (body.length(), 22);
+            EXPECT_TRUE (body.containsOnly ("0123456789-"));
+            const auto parts = juce::StringArray::fromTokens (body, "-", "");
+            EXPECT_EQ (parts.size(), 3);
+            for (const auto& part : parts)
+                EXPECT_LE (part.length(), 12);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "IssuingFixture.h"
 
 #include "invoices/RacunPayment.h"
+#include "invoices/RacunPlacajBanka.h"
 
 using invtest::IssuingFixture;
 using vindoro::Amount;
@@ -135,11 +136,50 @@ TEST_F (PaymentRecording, TheListStartsWithABlankGrowsByLinesAndCompletesWithAPo
     EXPECT_EQ (status(), "60");
     EXPECT_EQ (value ("SELECT placanavrednost FROM racun WHERE id=1"), "12.2");
 
-    // Paid at once: the list stays empty.
-    storeInvoice (30, "0");
-    r = record();
-    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 12.2).ok);
-    EXPECT_EQ (value ("SELECT length(COALESCE(seznamplacil,'')) FROM racun WHERE id=1"), "0");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+// A document paid in one go kept an empty list, so its paid amount was the sum of no payment.
+// Every road that pays a document in full writes the payment's line, as a partial payment does.
+TEST_F (PaymentRecording, APaymentInFullWritesItsLineOnEveryRoad)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"decimalna_vejica\" = \",\"\n\"Placaj_znesek\" = \"Placano\"\n"
+                                                                            "\"Placaj_dne\" = \"dne\"\n",
+                                                                            false));
+    struct Case
+    {
+        const char* road;
+        std::function<bool()> pay;
+        const char* date;   // the payment's date as the road gives it; empty for the current time
+    };
+    const Case cases[] = {
+        { "the payment dialog", [this] {
+             auto r = record();
+             return RacunPlacaj::placajRacun (r, 12.2).ok;
+         },
+          "2024-04-01 09:00:00" },
+        { "paid in full after issue", [] { return RacunPlacaj::placajRacun (1).ok; }, "" },
+        { "a bank statement", [this] {
+             exec ("UPDATE racun SET sklic='SI001-1-20241' WHERE id=1");
+             exec ("DELETE FROM transakcija");
+             exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (7,1,'Nakazilo',"
+                   "'2024-04-02 00:00:00','SI001-1-20241',12.2,0,1)");
+             return RacunPlacajBanka::placajRacun (7, "SI001-1-20241", 12.2, 0, "2024-04-02 00:00:00", [] (const juce::String&) { return true; })
+                 .ok;
+         },
+          "2024-04-02 00:00:00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.road);
+        storeInvoice (30, "0");
+        ASSERT_TRUE (c.pay());
+        EXPECT_EQ (status(), "60");
+        const auto list = value ("SELECT seznamplacil FROM racun WHERE id=1");
+        EXPECT_TRUE (list.startsWith (" Placano:12.20 dne:")) << list;
+        if (juce::String (c.date).isNotEmpty())
+            EXPECT_EQ (list, " Placano:12.20 dne:" + juce::String (c.date));
+    }
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
