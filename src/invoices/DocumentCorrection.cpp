@@ -35,6 +35,29 @@ DocumentCorrection::Outcome refuse (DbTransaction& booking, const juce::String& 
     return { false, key };
 }
 
+/** Whether the stored row is the document shown and holds the correction this window began. */
+bool holdsCorrection (const RacunRecord& shown, const juce::XmlElement* row)
+{
+    return row != nullptr && sameDocument (shown, *row) && shown.popravek != 0
+           && row->getStringAttribute ("popravek").getLargeIntValue() == shown.popravek;
+}
+
+/** Stores `token` as the document's correction (0 ends it) and commits; the window then holds the
+    token and the row's new stamp, so its next booking is not refused as stale. */
+DocumentCorrection::Outcome markCorrection (DbTransaction& booking, RacunRecord& shown, SQLtoXml& list, juce::int64 token,
+                                            const juce::String& refusal)
+{
+    if (! list.sqlQueryNA ("UPDATE racun SET popravek=" + juce::String (token) + " WHERE id=" + juce::String (shown.id))
+        || list.sqlQueryInt ("SELECT changes()") != 1)
+        return refuse (booking, refusal);
+    const auto stamp = storedStamp (shown.id, list);
+    if (booking.hasFailed() || ! booking.commit())
+        return refuse (booking, refusal);
+    shown.popravek = token;
+    shown.stamp = stamp;
+    return { true, {} };
+}
+
 /** The stock of an issue booked again, as issuing booked it by the document's kind. */
 bool bookAgain (SQLtoXml& list, int tip, int glavna)
 {
@@ -87,16 +110,7 @@ DocumentCorrection::Outcome DocumentCorrection::beginCorrection (RacunRecord& sh
         vindoro::vlog ("Racun::buttonClicked", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
         return refuse (booking, kStockRefused);
     }
-    const auto token = newToken();
-    if (! list.sqlQueryNA ("UPDATE racun SET popravek=" + juce::String (token) + " WHERE id=" + juce::String (shown.id))
-        || list.sqlQueryInt ("SELECT changes()") != 1)
-        return refuse (booking, kStockRefused);
-    const auto stamp = storedStamp (shown.id, list);
-    if (booking.hasFailed() || ! booking.commit())
-        return refuse (booking, kStockRefused);
-    shown.popravek = token;
-    shown.stamp = stamp;
-    return { true, {} };
+    return markCorrection (booking, shown, list, newToken(), kStockRefused);
 }
 
 DocumentCorrection::Outcome DocumentCorrection::resumeCorrection (RacunRecord& shown, SQLtoXml& list)
@@ -104,20 +118,9 @@ DocumentCorrection::Outcome DocumentCorrection::resumeCorrection (RacunRecord& s
     DbTransaction booking;
     if (! booking.isActive())
         return { false, "Napaka pri vnosu racuna" };
-    auto row = storedRow (shown.id, list);
-    if (row == nullptr || ! sameDocument (shown, *row) || shown.popravek == 0
-        || row->getStringAttribute ("popravek").getLargeIntValue() != shown.popravek)
+    if (! holdsCorrection (shown, storedRow (shown.id, list).get()))
         return refuse (booking, kNotInCorrection);
-    const auto token = newToken();
-    if (! list.sqlQueryNA ("UPDATE racun SET popravek=" + juce::String (token) + " WHERE id=" + juce::String (shown.id))
-        || list.sqlQueryInt ("SELECT changes()") != 1)
-        return refuse (booking, "Napaka pri vnosu racuna");
-    const auto stamp = storedStamp (shown.id, list);
-    if (booking.hasFailed() || ! booking.commit())
-        return refuse (booking, "Napaka pri vnosu racuna");
-    shown.popravek = token;
-    shown.stamp = stamp;
-    return { true, {} };
+    return markCorrection (booking, shown, list, newToken(), "Napaka pri vnosu racuna");
 }
 
 DocumentCorrection::Outcome DocumentCorrection::abandonCorrection (RacunRecord& shown, SQLtoXml& list, bool claim)
@@ -125,23 +128,14 @@ DocumentCorrection::Outcome DocumentCorrection::abandonCorrection (RacunRecord& 
     DbTransaction booking;
     if (! booking.isActive())
         return { false, "Napaka pri vnosu racuna" };
-    auto row = storedRow (shown.id, list);
-    if (row == nullptr || ! sameDocument (shown, *row) || shown.popravek == 0
-        || row->getStringAttribute ("popravek").getLargeIntValue() != shown.popravek)
+    if (! holdsCorrection (shown, storedRow (shown.id, list).get()))
         return refuse (booking, kNotInCorrection);
     if (! claim && ! bookAgain (list, shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::cancelAction", "ERROR: ne morem ponovno knjiziti zalog racuna " + juce::String (shown.id));
         return refuse (booking, "Napaka pri vnosu racuna");
     }
-    if (! list.sqlQueryNA ("UPDATE racun SET popravek=0 WHERE id=" + juce::String (shown.id)) || list.sqlQueryInt ("SELECT changes()") != 1)
-        return refuse (booking, "Napaka pri vnosu racuna");
-    const auto stamp = storedStamp (shown.id, list);
-    if (booking.hasFailed() || ! booking.commit())
-        return refuse (booking, "Napaka pri vnosu racuna");
-    shown.popravek = 0;
-    shown.stamp = stamp;
-    return { true, {} };
+    return markCorrection (booking, shown, list, 0, "Napaka pri vnosu racuna");
 }
 
 DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLtoXml& list)

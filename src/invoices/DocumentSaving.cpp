@@ -90,32 +90,23 @@ namespace
     stored row keeps its status, payments and copy count: the window only shows them. */
 std::vector<std::pair<const char*, BoundValue>> racunColumns (const RacunRecord& r, bool stored)
 {
-    if (stored)
-        return { { "glavna", r.glavna },           { "leto", r.leto },
-                 { "zaporedna", r.zaporedna },     { "tip", r.tip },
-                 { "blagajna", r.blagajnaid },     { "oznaka", r.oznaka },
-                 { "dobavnica", r.dobavnica },     { "narocilnica", r.narocilnica },
-                 { "datum", r.datum },             { "datumopravila", r.datumopravila },
-                 { "datumvalute", r.datumvalute }, { "datumprejeto", r.datumprejeto },
-                 { "avtor", r.avtor },             { "kupecracun", r.kupecracun },
-                 { "nacinplacila", r.nacinplacila }, { "kupecdostava", r.kupecdostava },
-                 { "nacindostave", r.nacindostave }, { "popust", r.popust },
-                 { "besedilo", r.besedilo },       { "fubprem", r.fubprem },
-                 { "sklic", r.sklic },             { "metoda", r.metoda } };
-    return { { "glavna", r.glavna },           { "leto", r.leto },
-             { "zaporedna", r.zaporedna },     { "tip", r.tip },
-             { "blagajna", r.blagajnaid },     { "oznaka", r.oznaka },
-             { "dobavnica", r.dobavnica },     { "narocilnica", r.narocilnica },
-             { "datum", r.datum },             { "datumopravila", r.datumopravila },
-             { "datumvalute", r.datumvalute }, { "datumprejeto", r.datumprejeto },
-             { "avtor", r.avtor },             { "kupecracun", r.kupecracun },
-             { "nacinplacila", r.nacinplacila }, { "kupecdostava", r.kupecdostava },
-             { "nacindostave", r.nacindostave }, { "popust", r.popust },
-             { "besedilo", r.besedilo },       { "status", r.status },
-             { "placanavrednost", r.placanavrednost }, { "datumplacila", r.datumplacila },
-             { "seznamplacil", r.seznamplacil }, { "opombaplacila", r.opombaplacila },
-             { "fubprem", r.fubprem },         { "sklic", r.sklic },
-             { "metoda", r.metoda },           { "kopija", r.kopija } };
+    std::vector<std::pair<const char*, BoundValue>> columns {
+        { "glavna", r.glavna },           { "leto", r.leto },
+        { "zaporedna", r.zaporedna },     { "tip", r.tip },
+        { "blagajna", r.blagajnaid },     { "oznaka", r.oznaka },
+        { "dobavnica", r.dobavnica },     { "narocilnica", r.narocilnica },
+        { "datum", r.datum },             { "datumopravila", r.datumopravila },
+        { "datumvalute", r.datumvalute }, { "datumprejeto", r.datumprejeto },
+        { "avtor", r.avtor },             { "kupecracun", r.kupecracun },
+        { "nacinplacila", r.nacinplacila }, { "kupecdostava", r.kupecdostava },
+        { "nacindostave", r.nacindostave }, { "popust", r.popust },
+        { "besedilo", r.besedilo },       { "fubprem", r.fubprem },
+        { "sklic", r.sklic },             { "metoda", r.metoda } };
+    if (! stored)
+        columns.insert (columns.end(), { { "status", r.status },           { "placanavrednost", r.placanavrednost },
+                                         { "datumplacila", r.datumplacila }, { "seznamplacil", r.seznamplacil },
+                                         { "opombaplacila", r.opombaplacila }, { "kopija", r.kopija } });
+    return columns;
 }
 } // namespace
 
