@@ -1,5 +1,6 @@
 #include "frame/VindorWindowAction.h"
 #include "core/Log.h"
+#include "db/DbTransaction.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindowSetup.h"
 #include "core/Globals.h"
@@ -126,6 +127,8 @@ void VindorWindowAction::notifyKWindowListener()
             if (auto* window = dynamic_cast<KWindow*> (parent->getParentComponent()))
                 window->notifyListener();
 }
+
+void VindorWindowAction::setErrorMessage (const juce::String& message) { errorMessage = DbTransaction::explain (message); }
 
 int VindorWindowAction::getExitValue()
 {
