@@ -156,9 +156,11 @@ bool DbTransaction::finish (bool keep)
 
 juce::String DbTransaction::explain (const juce::String& failureText)
 {
-    if (failureText.trim().isEmpty() || ! refusedByLock.exchange (false))
+    if (! refusedByLock.exchange (false))
         return failureText;
     const auto busy = TRANS (kBusy);
+    if (failureText.trim().isEmpty())
+        return busy;
     return failureText.contains (busy) ? failureText : busy + "\n" + failureText;
 }
 

@@ -128,7 +128,11 @@ void VindorWindowAction::notifyKWindowListener()
                 window->notifyListener();
 }
 
-void VindorWindowAction::setErrorMessage (const juce::String& message) { errorMessage = DbTransaction::explain (message); }
+void VindorWindowAction::setErrorMessage (const juce::String& message)
+{
+    // Clearing the text is no failure to explain.
+    errorMessage = message.isEmpty() ? message : DbTransaction::explain (message);
+}
 
 int VindorWindowAction::getExitValue()
 {

@@ -178,4 +178,14 @@ TEST_F (LockedBookingsTest, BookingRefusedForItsOwnReasonKeepsItsText)
     const auto out = RacunPlacaj::placajRacun (none, 10.0);
     ASSERT_FALSE (out.ok);
     EXPECT_EQ (shown (out.error), out.error);
+
+    // A window that has no text of its own for the refusal still says why.
+    {
+        RivalBooking another (file());
+        RacunRecord record;
+        SQLtoXml lines;
+        EXPECT_FALSE (saveDocument (record, lines, false));
+    }
+    EXPECT_EQ (DbTransaction::explain ({}), TRANS (DbTransaction::kBusy));
+    EXPECT_EQ (DbTransaction::explain ({}), "");
 }
