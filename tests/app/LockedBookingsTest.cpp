@@ -162,7 +162,7 @@ TEST_F (LockedBookingsTest, BookingRefusedByAnotherWorkstationsLockSaysSo)
     EXPECT_EQ (value ("SELECT count(*) FROM stranka WHERE ime='Kupec Novak'"), "0");
 }
 
-TEST_F (LockedBookingsTest, BookingRefusedForItsOwnReasonKeepsItsText)
+TEST_F (LockedBookingsTest, OnlyARefusalByTheLockIsExplainedAndOnlyOnce)
 {
     vtest::ShortLockWait giveUpSoon;
     {
@@ -188,4 +188,13 @@ TEST_F (LockedBookingsTest, BookingRefusedForItsOwnReasonKeepsItsText)
     }
     EXPECT_EQ (DbTransaction::explain ({}), TRANS (DbTransaction::kBusy));
     EXPECT_EQ (DbTransaction::explain ({}), "");
+
+    // A write on its own, outside any booking, meets the lock the same way.
+    {
+        RivalBooking another (file());
+        SQLtoXml single;
+        EXPECT_FALSE (single.sqlQueryNA ("UPDATE klet SET ime='Klet 2' WHERE id=1"));
+    }
+    EXPECT_TRUE (shown (TRANS ("Napaka")).contains (TRANS (DbTransaction::kBusy)));
+    EXPECT_EQ (value ("SELECT ime FROM klet WHERE id=1"), "Klet");
 }
