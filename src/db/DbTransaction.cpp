@@ -5,10 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <exception>
 
 namespace
 {
+// Whether the last booking was refused by another connection's lock and nobody was told yet.
+std::atomic<bool> refusedByLock { false };
+
 bool execute (const juce::String& sql, juce::String& error, bool* locked = nullptr)
 {
     vindoro::vlog ("DbTransaction", sql);
@@ -50,7 +54,10 @@ DbTransaction::DbTransaction (FailedStatements onFailure) : lock (DbConnection::
     if (DbConnection::handle() != nullptr)
     {
         if (depth == 1)
+        {
             active = execute ("BEGIN IMMEDIATE", lastError, &locked);
+            refusedByLock = ! active && locked;
+        }
         else
         {
             savepointName = "vindoro_sp_" + juce::String (depth);
@@ -114,6 +121,8 @@ bool DbTransaction::finish (bool keep)
         {
             lastError = error;
             kept = false;
+            if (locked)
+                refusedByLock = true;
         }
         if (! kept && sqlite3_get_autocommit (DbConnection::handle()) == 0 && ! execute ("ROLLBACK", error))
             lastError = error;
@@ -144,3 +153,15 @@ bool DbTransaction::finish (bool keep)
         SqlitetoXml::disconnect();
     return kept;
 }
+
+juce::String DbTransaction::explain (const juce::String& failureText)
+{
+    if (! refusedByLock.exchange (false))
+        return failureText;
+    const auto busy = TRANS (kBusy);
+    if (failureText.trim().isEmpty())
+        return busy;
+    return failureText.contains (busy) ? failureText : busy + "\n" + failureText;
+}
+
+void DbTransaction::noteRefusedByLock() { refusedByLock = true; }

@@ -58,6 +58,15 @@ public:
     /** True when BEGIN (or COMMIT) failed because another connection held the lock. */
     bool wasLocked() const { return locked; }
 
+    /** The text a person is shown for a failed action. When the last booking was refused because
+        another connection held the write lock, the reason comes first: each booking has a failure
+        text of its own, and none of them would say that waiting is all it takes. Said once, then
+        forgotten; a booking that begins forgets it too. A failure without a text of its own gets
+        that reason alone. */
+    static juce::String explain (const juce::String& failureText);
+    /** Notes that a write outside any scope found another connection's lock. */
+    static void noteRefusedByLock();
+
 private:
     std::unique_lock<std::recursive_mutex> lock;
     FailedStatements onFailedStatement;

@@ -262,6 +262,10 @@ void SqlitetoXml::failWith (const String& method, const String& error)
 {
     lastError = error;
     DbConnection::noteFailure();
+    // A write on its own, outside any booking scope, refused by another workstation's lock.
+    if (DbConnection::transactionDepth() == 0 && DbConnection::handle() != nullptr
+        && (sqlite3_errcode (DbConnection::handle()) & 0xff) == SQLITE_BUSY)
+        DbTransaction::noteRefusedByLock();
     vindoro::vlog (method, "SQL error:" + lastError);
 }
 

@@ -1,4 +1,5 @@
 #include "frame/Gumbi.h"
+#include "db/DbTransaction.h"
 #include "frame/KWindow.h"
 #include "core/Log.h"
 #include "frame/LookAndFeel_Vindor.h"
@@ -243,7 +244,8 @@ void Gumbi::buttonClicked (juce::Button* clicked)
         if (self == nullptr)
             return;
 
-        auto reason = action->errorMessage.trim();
+        // An action that failed without a text of its own may still have met another workstation's lock.
+        auto reason = DbTransaction::explain (action->errorMessage).trim();
         if (! reason.endsWithChar ('.') && ! reason.endsWithChar ('!') && ! reason.endsWithChar ('?'))
             reason << ".";
         const auto text = TRANS ("Error occured: ") + reason + "\n" + TRANS ("Do you wish to fix this error?");

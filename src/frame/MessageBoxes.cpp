@@ -1,4 +1,5 @@
 #include "frame/MessageBoxes.h"
+#include "db/DbTransaction.h"
 
 namespace vindoro
 {
@@ -87,7 +88,7 @@ void showMessageOK (int icon, const juce::String& title, const juce::String& mes
     vindoro::ModalQuestion q;
     q.icon = icon;
     q.title = title;
-    q.message = message;
+    q.message = DbTransaction::explain (message);
     q.buttons = { { TRANS ("OK"), 1 } };
     q.escapeResult = 0;
     vindoro::askModalQuestion (q, owner);

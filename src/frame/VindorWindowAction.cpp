@@ -1,5 +1,6 @@
 #include "frame/VindorWindowAction.h"
 #include "core/Log.h"
+#include "db/DbTransaction.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindowSetup.h"
 #include "core/Globals.h"
@@ -125,6 +126,12 @@ void VindorWindowAction::notifyKWindowListener()
         if (auto* parent = self->getParentComponent())
             if (auto* window = dynamic_cast<KWindow*> (parent->getParentComponent()))
                 window->notifyListener();
+}
+
+void VindorWindowAction::setErrorMessage (const juce::String& message)
+{
+    // Clearing the text is no failure to explain.
+    errorMessage = message.isEmpty() ? message : DbTransaction::explain (message);
 }
 
 int VindorWindowAction::getExitValue()

@@ -41,7 +41,8 @@ public:
     bool closeAndNotify();
 
     void setDoneFlag (bool done) { doneFlag = done; }
-    void setErrorMessage (const juce::String& message) { errorMessage = message; }
+    /** The text shown when the action fails; a booking refused by another workstation's lock says so. */
+    void setErrorMessage (const juce::String& message);
     int getExitValue();
     void setExitValue (int code);
     bool hasSelectButton();

@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 #include "core/MyExceptions.h"
+#include "partners/PaymentReferences.h"
+#include "partners/StripTaxPrefix.h"
 #include "partners/WebFind.h"
 #include "partners/WebGet.h"
 
@@ -90,7 +92,19 @@ AjpesLookup::PartyFields AjpesLookup::fieldsFromCompany (const AjpesPodjetjeReco
     f.postaime = withoutLineBreaks (company.posta);
     f.davcna = withoutLineBreaks (company.davcna);
     f.maticna = withoutLineBreaks (company.maticna);
-    f.tipdavka = company.idDDV.isNotEmpty();
-    f.racuni = company.racuni;
+    // A number that fails its own check is taken as neither a VAT id nor an account: a page may
+    // be mistyped, and a payment to a wrong account is lost. The tax number stays in the form,
+    // where the save asks for it to be put right.
+    const bool slovenian = company.idDDV.isEmpty() || company.idDDV.trim().equalsIgnoreCase ("SI");
+    f.tipdavka = company.idDDV.isNotEmpty() && (! slovenian || isSlovenianTaxNumber (f.davcna.trim()));
+    if (company.idDDV.isNotEmpty() && ! f.tipdavka)
+        vlog ("AjpesLookup::fieldsFromCompany", "WARNING: the tax number " + f.davcna + " fails its check digit");
+    for (const auto& account : company.racuni)
+    {
+        if (isValidIban (account))
+            f.racuni.add (account);
+        else
+            vlog ("AjpesLookup::fieldsFromCompany", "WARNING: the account " + account + " is no valid IBAN");
+    }
     return f;
 }

@@ -126,7 +126,7 @@ TEST_F (PremisePickers, AFreshInstallationChoosesItsPremiseAndRegisterAndStartsW
     wtest::typeIntoRow (*editor, TRANS ("prostor_oznakapp"), "P1");
     pick (*editor, TRANS ("Tipprostora"), TRANS ("A-bprem"));
     wtest::typeIntoRow (*editor, TRANS ("prostor_opombe"), "Stojnica na trgu");
-    EXPECT_EQ (editor->taxnumber.toString(), "12345678");
+    EXPECT_EQ (editor->taxnumber.toString(), "12345679");
     EXPECT_FALSE ((bool) editor->prijava.getValue());
     picture (*editorWindow, "premise-editor");
     answers.asked.clear();

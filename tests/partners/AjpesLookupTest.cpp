@@ -42,10 +42,10 @@ TEST_F (RegisterLookup, TheWholeRoadFromTypedNameToFormValues)
     EXPECT_EQ (fields->hisnastdod, "A");
     EXPECT_EQ (fields->postnast, "3230");
     EXPECT_EQ (fields->postaime, "Kraj");
-    EXPECT_EQ (fields->davcna, "12345678");
+    EXPECT_EQ (fields->davcna, "12345679");
     EXPECT_EQ (fields->maticna, "5012345000");
     EXPECT_TRUE (fields->tipdavka);
-    EXPECT_EQ (fields->racuni, juce::StringArray ({ "SI56191000000123438", "SI56051008012345678", "SI56191000000123438" }));
+    EXPECT_EQ (fields->racuni, juce::StringArray ({ "SI56191000000123438", "SI50051008012345678", "SI56191000000123438" }));
 
     // log-in, search, company page, account page, one log-out, in this order
     const auto requests = reg.requests();
@@ -170,7 +170,7 @@ TEST (RegisterLookupFields, ACompanyFillsTheFormsValues)
     c.popolnoIme = "KMETIJA NOVAK,\r\nvinogradnistvo";
     c.kratkoIme = "(ni vpisa)";
     c.ulica = "Gorska\npot";
-    c.davcna = "12345678";
+    c.davcna = "12345679";
     c.racuni = { "SI56191000000123438" };
     auto f = AjpesLookup::fieldsFromCompany (c);
     EXPECT_EQ (f.dolgoime, "KMETIJA NOVAK,vinogradnistvo");
@@ -184,5 +184,56 @@ TEST (RegisterLookupFields, ACompanyFillsTheFormsValues)
     f = AjpesLookup::fieldsFromCompany (c);
     EXPECT_EQ (f.ime, "NOVAK");
     EXPECT_TRUE (f.tipdavka);
+}
+
+// A register page holding a number that fails its own check passes on nothing wrong: the tax
+// number is no VAT id, and an account is no account. The person sees the number in the form and
+// the save asks for it to be put right.
+TEST (RegisterLookupFields, NumbersFailingTheirCheckAreNotTakenAsAVatIdOrAnAccount)
+{
+    struct Case
+    {
+        const char *name, *idDDV, *davcna;
+        bool tipdavka;
+    };
+    const Case taxCases[] = {
+        { "a VAT number whose check digit is right", "SI", "12345679", true },
+        { "a VAT number with a wrong check digit", "SI", "12345678", false },
+        { "too short", "SI", "1234567", false },
+    };
+    for (const auto& c : taxCases)
+    {
+        AjpesPodjetjeRecord company;
+        company.idDDV = c.idDDV;
+        company.davcna = c.davcna;
+        const auto f = AjpesLookup::fieldsFromCompany (company);
+        EXPECT_EQ (f.tipdavka, c.tipdavka) << c.name;
+        EXPECT_EQ (f.davcna, c.davcna) << c.name << ": shown as the register has it";
+    }
+
+    AjpesPodjetjeRecord company;
+    company.racuni = { "SI56191000000123438",
+                       "SI56051008012345678",      // a wrong check number
+                       "HR83100100518630001600",   // mod 97 right, a digit too many for Croatia
+                       "SI5619100000012343",       // a digit short
+                       "HR1210010051863000160" };
+    EXPECT_EQ (AjpesLookup::fieldsFromCompany (company).racuni,
+               juce::StringArray ({ "SI56191000000123438", "HR1210010051863000160" }));
+}
+
+TEST_F (RegisterLookup, ARegisterServingBrokenNumbersFillsNoVatIdAndNoSuchAccount)
+{
+    reg.serveOneCompany();
+    reg.companyPairs[1].second = "SI 12345678";
+    reg.accounts["5012345000"] = { "SI56 1910 0000 0123 438", "si56-0510-0801-2345-678", "HR83 1001 0051 8630 0016 00" };
+    AjpesLookup::PartyForm form;
+    form.ime = "Vinska klet";
+    auto outcome = AjpesLookup::search (AjpesLookup::conditionsFromForm (form));
+    ASSERT_TRUE (outcome.found()) << outcome.error;
+    const auto taken = AjpesLookup::readHit (outcome.hits->getChildByName ("DATA")->getChildElement (0));
+    ASSERT_TRUE (taken.fields.has_value()) << taken.error;
+    EXPECT_EQ (taken.fields->davcna, "12345678");
+    EXPECT_FALSE (taken.fields->tipdavka);
+    EXPECT_EQ (taken.fields->racuni, juce::StringArray ({ "SI56191000000123438" }));
 }
 } // namespace

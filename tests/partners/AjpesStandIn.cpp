@@ -184,13 +184,13 @@ std::string AjpesStandIn::accountPage (const std::string& maticna) const
 void AjpesStandIn::serveOneCompany()
 {
     hits = { { "5012345000", "VINSKA KLET GORIČKO, d.o.o.", "VINSKA KLET GORIČKO", "Dunajska cesta 5, 1000 Ljubljana",
-               "SI12345678" } };
+               "SI12345679" } };
     companyPairs = { { "Matična številka", "5012345000" },
-                     { "Davčna številka", "SI 12345678" },
+                     { "Davčna številka", "SI 12345679" },
                      { "Popolno ime", "VINSKA KLET GORIČKO, proizvodnja in prodaja vina, d.o.o." },
                      { "Kratko ime", "VINSKA KLET GORIČKO d.o.o." },
                      { "Pravnoorganizacijska oblika", "družba z omejeno odgovornostjo" },
                      { "Naslov", "Vrh, Gorska pot 12A, 3230 Kraj" } };
-    accounts = { { "5012345000", { "SI56 1910 0000 0123 438", "si56-0510-0801-2345-678", "SI56 1910 0000 0123 438" } } };
+    accounts = { { "5012345000", { "SI56 1910 0000 0123 438", "si50-0510-0801-2345-678", "SI56 1910 0000 0123 438" } } };
 }
 } // namespace vtest

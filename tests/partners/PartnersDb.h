@@ -31,7 +31,7 @@ protected:
         run ("INSERT INTO stranka(id,ime,dolgoime,ulica,hisnast,hisnastdod,naselje,postnast,postaime,drzava,telefon,email,"
              "rokplacila,popust,davcna,maticna,iban,kmgmid,gln,tipdavka,tipstranke,active) VALUES"
              " (2,'Klet d.o.o.','Klet, d.o.o., Ljubljana','Cesta',  '1','a','Vrh','1000','Ljubljana',185,'01 234','k@klet.si',"
-             "  30,2.5,'SI12345678','123',2,'K1','383',1,1,1),"
+             "  30,2.5,'SI12345679','123',2,'K1','383',1,1,1),"
              " (3,'Ana','Ana Novak','Pot','2','','','2000','Maribor',185,'','',0,0,'87654321','',1,'','',0,1,1),"
              " (4,'Zvezda','','Ulica','3','','','3000','Celje',185,'','',8,0,'SI10000003','',1,'','',1,8,1),"
              " (5,'Amfora','','Trg','4','','','','',185,'','',0,0,'','',1,'','',0,8,1),"

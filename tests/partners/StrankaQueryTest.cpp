@@ -28,7 +28,7 @@ TEST_F (PartnersDb, LoadsEveryFieldOfAnActiveParty)
     EXPECT_EQ (p.email, "k@klet.si");
     EXPECT_EQ (p.rokplacila, 30);
     EXPECT_EQ (p.popust, vindoro::Percent::fromHundredths (250));
-    EXPECT_EQ (p.davcna, "SI12345678");
+    EXPECT_EQ (p.davcna, "SI12345679");
     EXPECT_EQ (p.maticna, "123");
     EXPECT_EQ (p.ibanid, 2);
     EXPECT_EQ (p.IBAN, "SI56191000000123438");

@@ -103,7 +103,7 @@ TEST_F (CompanyPage, ReadsEveryFieldAndTheAccountsThenLogsOut)
     const auto r = page.getPodjetje();
     EXPECT_EQ (r.maticna, "5012345000");
     EXPECT_EQ (r.idDDV, "SI");
-    EXPECT_EQ (r.davcna, "12345678");
+    EXPECT_EQ (r.davcna, "12345679");
     EXPECT_EQ (r.popolnoIme, utf8 ("VINSKA KLET GORI\xc4\x8cKO, proizvodnja in prodaja vina, d.o.o."));
     EXPECT_EQ (r.kratkoIme, utf8 ("VINSKA KLET GORI\xc4\x8cKO d.o.o."));
     EXPECT_EQ (r.naselje, "Vrh");
@@ -113,7 +113,7 @@ TEST_F (CompanyPage, ReadsEveryFieldAndTheAccountsThenLogsOut)
     EXPECT_EQ (r.postnaStevilka, "3230");
     EXPECT_EQ (r.posta, "Kraj");
     // last link first, each in the normal form, the repeated one kept
-    EXPECT_EQ (r.racuni, juce::StringArray ({ "SI56191000000123438", "SI56051008012345678", "SI56191000000123438" }));
+    EXPECT_EQ (r.racuni, juce::StringArray ({ "SI56191000000123438", "SI50051008012345678", "SI56191000000123438" }));
 
     const auto requests = reg.requests();
     ASSERT_EQ (requests.size(), 3u);
@@ -139,11 +139,11 @@ TEST_F (CompanyPage, PagesOfOtherShapesFillWhatTheyHold)
     };
     const Case cases[] = {
         { "a row whose label holds \"vlo\" moves the rest by one",
-          { { "Matična številka", "5012345000" }, { "Davčna številka", "SI 12345678" }, { "Datum VLOge", "1.2.2020" },
+          { { "Matična številka", "5012345000" }, { "Davčna številka", "SI 12345679" }, { "Datum VLOge", "1.2.2020" },
             { "Polno ime", "POLNO" }, { "Kratko ime", "KRATKO" }, { "Oblika", "d.o.o." }, { "Naslov", "Trg 1, 1000 Kraj" } },
           "POLNO", "KRATKO", "Kraj" },
         { "fewer pairs leave the missing fields empty",
-          { { "Matična številka", "5012345000" }, { "Davčna številka", "SI 12345678" }, { "Polno ime", "SAMO POLNO" } },
+          { { "Matična številka", "5012345000" }, { "Davčna številka", "SI 12345679" }, { "Polno ime", "SAMO POLNO" } },
           "SAMO POLNO", "", "" },
     };
     for (auto& c : cases)
@@ -152,7 +152,7 @@ TEST_F (CompanyPage, PagesOfOtherShapesFillWhatTheyHold)
         WebGet page ("s=1&e=5012345000");
         const auto r = page.getPodjetje();
         EXPECT_EQ (r.maticna, "5012345000") << c.name;
-        EXPECT_EQ (r.davcna, "12345678") << c.name;
+        EXPECT_EQ (r.davcna, "12345679") << c.name;
         EXPECT_EQ (r.popolnoIme, c.popolnoIme) << c.name;
         EXPECT_EQ (r.kratkoIme, c.kratkoIme) << c.name;
         EXPECT_EQ (r.posta, c.posta) << c.name;

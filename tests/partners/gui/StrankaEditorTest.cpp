@@ -269,7 +269,7 @@ TEST_F (PartyEditor, InsertAskedToCopiesTheSelectedPartyButTakesTheKindsFromTheR
 TEST_F (PartyEditor, InsertOverASelectedPartyNeverHandsOverItsIdOrAccounts)
 {
     struct Case { int answer; const char* name; const char* taxNumber; };
-    for (const auto& c : { Case { 1, "Klet d.o.o.", "SI12345678" }, Case { 2, "", "" } })
+    for (const auto& c : { Case { 1, "Klet d.o.o.", "SI12345679" }, Case { 2, "", "" } })
     {
         SCOPED_TRACE (c.answer);
         auto* b = openRegister (kStrankaAllKinds);
