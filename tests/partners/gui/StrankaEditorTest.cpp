@@ -305,8 +305,6 @@ TEST_F (PartyEditor, InsertOverASelectedPartyNeverHandsOverItsIdOrAccounts)
 
         added->field ("ime") = "Nova stranka";
         added->kindToggle (3) = true;
-        if (c.answer == 1)
-            added->field ("davcna") = "SI12345679";   // the copied number's check digit does not fit, which a save refuses
         press (dynamic_cast<VindorWindow*> (b->getInsertWindow()), "Save");
         const auto id = value ("SELECT id FROM stranka WHERE ime='Nova stranka'");
         ASSERT_TRUE (id.isNotEmpty());
