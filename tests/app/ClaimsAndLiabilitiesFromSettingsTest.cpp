@@ -192,7 +192,7 @@ TEST_F (ClaimsFromSettings, AClaimIsWrittenAndIssuedFromTheSettingsTab)
     const auto ids = rows ("SELECT max(id) FROM racun");
     SQLtoXml q;
     RacunRecord record;
-    if (auto* result = q.sqlQuery ("SELECT * FROM racun WHERE id=" + ids[0]); result != nullptr && q.getData() != nullptr)
+    if (auto* result = q.sqlQuery (juce::String (racunRecordSelect) + "WHERE r.id=" + ids[0]); result != nullptr && q.getData() != nullptr)
         record = RacunRecord::fromRow (*q.getData()->getFirstChildElement());
     EXPECT_TRUE (record.sklic.isNotEmpty());
     EXPECT_EQ (record.sklic, makeSklic (record));
