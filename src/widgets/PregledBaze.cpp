@@ -47,6 +47,9 @@ PregledBaze::PregledBaze (const juce::String& q, bool shouldBeEditable, const Ta
     if (query.isEmpty())
         vlog ("PregledBaze::PregledBaze", "FATAL ERROR - empty SQL query. Cant make table component.");
     threadedQuery = false;
+    // A register opened in a window of its own (a picker's) asks for room to show its columns
+    // and a dozen rows; a window that embeds it sets its bounds anyway.
+    setSize (720, 420);
     sqlQuery (query);
     bindTableAndBuildHeader();
 }

@@ -221,3 +221,22 @@ TEST_F (Pickers, SaveInTheValuePickersEditingRegisterGoesBackToChoosing)
     EXPECT_EQ (childOf (*picker), choosing);
     EXPECT_EQ (openWindows(), 1);
 }
+
+// A picker's register opens large enough to read: not at the bare bar's size, every column
+// header whole.
+TEST_F (Pickers, TheRegisterOpensLargeEnoughToRead)
+{
+    PartyForm form;
+    auto picker = std::make_unique<StrankaButtonPropertyComponent> (8, "Izberi stranko", "Kupec", &form);
+    place (form, picker);
+    clickButtonOf (*picker);
+    auto* window = childOf (*picker);
+    ASSERT_NE (window, nullptr);
+    pump (100);
+    EXPECT_GE (window->getWidth(), 600);
+    EXPECT_GE (window->getHeight(), 350);
+    const auto clipped = wtest::clippedParts (*window);
+    EXPECT_TRUE (clipped.isEmpty()) << clipped.joinIntoString ("\n");
+    juce::File ("/tmp/vindoro-shots").createDirectory();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/party-picker.png"));
+}
