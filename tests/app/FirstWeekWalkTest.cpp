@@ -14,6 +14,7 @@
 #include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
 #include "fiscal/gui/PregledBazeBlagajna.h"
 #include "fiscal/gui/PregledBazeProstor.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"
 #include "partners/PartnersDb.h"
@@ -36,10 +37,71 @@ namespace
 {
 const String kShots = "/tmp/vindoro-shots/first-week-";
 
+/** What a person cannot read whole in the window: the shared checks (buttons, row names, rows out
+    of sight, column headers), a label whose text is wider than the label, and a visible part that
+    reaches outside its parent. */
+juce::StringArray weekCutParts (juce::Component& root)
+{
+    auto cut = wtest::clippedParts (root);
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (! c.isVisible())
+            return;
+        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty() && ! label->isBeingEdited())
+        {
+            const auto font = label->getLookAndFeel().getLabelFont (*label);
+            const auto border = label->getBorderSize();
+            const float room = (float) (label->getWidth() - border.getLeftAndRight());
+            const float needed = font.getStringWidthFloat (label->getText());
+            // A label may shrink its text by its minimum horizontal scale before it cuts it.
+            if (needed * label->getMinimumHorizontalScale() > room + 1.0f && needed > room + 1.0f)
+                cut.add ("label \"" + label->getText() + "\" " + juce::String (room, 0) + " < " + juce::String (needed, 0));
+        }
+        // What a viewport holds may reach past it: scrolling shows it.
+        if (auto* parent = c.getParentComponent(); parent != nullptr && &c != &root && c.findParentComponentOfClass<juce::Viewport>() == nullptr
+            && ! parent->getLocalBounds().contains (c.getBounds()) && ! c.getBounds().isEmpty())
+            cut.add (juce::String (typeid (c).name()) + " \"" + c.getName() + "\" at " + c.getBounds().toString() + " outside its parent "
+                     + parent->getLocalBounds().toString());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (root);
+    return cut;
+}
+
+/** The parts the document window and the invoice list still cut in Slovenian at the sizes the walk
+    opens them: their parts take fixed shares of the window (the document's header a fifth of its
+    width), so long row names are squeezed and the side buttons end past the edge. Listed by what is
+    cut, so any part cut anew fails the walk; a part mended leaves the list by hand. */
+const std::vector<const char*>& knownCuts()
+{
+    static const std::vector<const char*> known {
+        // the document window
+        "row \"Seznam pla\xc4\x8dil\" out of sight", "row \"Opombe k pla\xc4\x8dilu\" out of sight",
+        "row name \"Skupaj brez DDV\"", "row name \"Rok pla\xc4\x8dila\"", "row \"Rok pla\xc4\x8dila\" out of sight",
+        "row name \"Datum opravljene storitve\"", "row name \"Datum dokumenta\"", "row name \"Oznaka\"",
+        "row name \"Vrsta dokumenta\"", "row name \"\xc5\xa0tevilka dobavnice\"", "button \"Popravi dokument\"",
+        "button \"Storniraj dokument\"",
+        // the invoice list's side column
+        "button \"Zaklju\xc4\x8d" "ek vseh blagajn\"",
+    };
+    return known;
+}
+
 void picture (juce::Component& c, const char* name)
 {
     juce::File ("/tmp/vindoro-shots").createDirectory();
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (c), kShots + name + ".png")) << name;
+    juce::StringArray unexpected;
+    for (const auto& part : weekCutParts (c))
+    {
+        bool known = false;
+        for (const char* k : knownCuts())
+            known = known || part.startsWith (juce::String::fromUTF8 (k));
+        if (! known)
+            unexpected.add (part);
+    }
+    EXPECT_TRUE (unexpected.isEmpty()) << name << ":\n" << unexpected.joinIntoString ("\n");
 }
 
 /** The folder's permission bits, or -1 when it is not a folder. */
@@ -63,6 +125,8 @@ protected:
             GTEST_SKIP() << "the fiscal schema is missing";
         }
         PartnersDb::SetUp();
+        // The program's own look, whose fonts the windows are laid out for.
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
         juce::LocalisedStrings::setCurrentMappings (
             new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
         auto& s = settings();
@@ -88,6 +152,7 @@ protected:
         page.reset();
         pump();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         PartnersDb::TearDown();
     }
 
@@ -136,6 +201,7 @@ protected:
         return texts;
     }
 
+    LookAndFeel_Vindor look;
     vtest::TempFolder work;
     vtest::FiscalStandIn service;
     vtest::ScriptedAnswerer answers;
