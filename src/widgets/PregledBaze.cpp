@@ -715,13 +715,16 @@ void PregledBaze::cellClicked (int row, int columnId, const juce::MouseEvent& ev
 
     if (! editable)
     {
-        if (element == selectedRow)
+        // In a choosing register a click picks its row, the one a search selected as well:
+        // there the click takes no selection away.
+        const bool choosing = myWindow != nullptr && myWindow->hasButton (ButtonCode::select);
+        if (element == selectedRow && ! choosing)
         {
             deselectAllRows();
             return;
         }
         selectedRow = element;
-        if (myWindow != nullptr && myWindow->hasButton (ButtonCode::select))
+        if (choosing)
         {
             myWindow->setExitValue (ButtonCode::select);
             notifyKWindowListener();
