@@ -9,7 +9,7 @@ class DatabaseStartupChecks
 {
 public:
     static constexpr int kSchemaVersion = 42;
-    static constexpr int kMaintenanceLevel = 3;
+    static constexpr int kMaintenanceLevel = 4;
     /** The party-kind bit of a user of the program. */
     static constexpr int kUserBit = 1;
 

@@ -35,6 +35,9 @@ String LogsBoxLoader::pageQuery (int offset, int size)
     // page to the next when many share a date.
     return "SELECT g.id,g.datum as datum,opravilo.ime AS ime,stranka.ime AS vindor,g.opravilo AS opraviloid FROM glavna AS g "
            "LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka ON stranka.id = g.stranka "
+           // The entry a new database ships with is there for the rows that point to it, not for
+           // the user: a new installation's journal starts empty.
+           "WHERE NOT (g.id=1 AND g.opravilo=13 AND g.datum='2016-01-01 12:00:00' AND IFNULL(g.opomba,'')='') "
            "ORDER BY g.datum DESC, g.id DESC LIMIT "
            + String (juce::jmax (0, offset)) + "," + String (juce::jmax (0, size));
 }

@@ -149,6 +149,18 @@ void MaintenanceSteps::manteinance_from_1_to_2 (UpgradeRun& run)
     step.finish();
 }
 
+void MaintenanceSteps::manteinance_from_3_to_4 (UpgradeRun& run)
+{
+    SchemaStep step (run, "manteinance_from_3_to_4", 3, 4, SchemaStep::Kind::maintenance);
+    // Every reader and the colour editor take a variety's colour with red in the high byte, so the
+    // swap of step 1 to 2 painted the two varieties the upgrades wrote cyan and dark blue. Only
+    // those two written values go back: a colour chosen in the editor carries an alpha byte and
+    // never equals them.
+    step.exec ("UPDATE sorta SET barva=16777011 WHERE barva=3407871");
+    step.exec ("UPDATE sorta SET barva=13369344 WHERE barva=204");
+    step.finish();
+}
+
 void MaintenanceSteps::manteinance_from_2_to_3 (UpgradeRun& run)
 {
     SchemaStep step (run, "manteinance_from_2_to_3", 2, 3, SchemaStep::Kind::maintenance);

@@ -14,6 +14,7 @@ public:
     static bool manteinance_from_0_to_1 (UpgradeRun& run, int denominator);
     static void manteinance_from_1_to_2 (UpgradeRun& run);
     static void manteinance_from_2_to_3 (UpgradeRun& run);
+    static void manteinance_from_3_to_4 (UpgradeRun& run);
 
     /** A name with its line breaks turned into blanks, doubled blanks halved and the ends trimmed. */
     static juce::String cleanName (const juce::String& name);

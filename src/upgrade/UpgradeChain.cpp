@@ -128,9 +128,14 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
             MaintenanceSteps::manteinance_from_1_to_2 (run);
             ++result.stepsRun;
         }
-        else
+        else if (level == 2)
         {
             MaintenanceSteps::manteinance_from_2_to_3 (run);
+            ++result.stepsRun;
+        }
+        else
+        {
+            MaintenanceSteps::manteinance_from_3_to_4 (run);
             ++result.stepsRun;
         }
         // A step that was undone leaves its level unwritten: the later levels must not follow.

@@ -12,7 +12,7 @@ class UpgradeChain
 {
 public:
     static constexpr int kSchemaVersion = 42;
-    static constexpr int kMaintenanceLevel = 3;
+    static constexpr int kMaintenanceLevel = 4;
 
     enum class Outcome
     {

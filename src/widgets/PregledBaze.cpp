@@ -47,6 +47,9 @@ PregledBaze::PregledBaze (const juce::String& q, bool shouldBeEditable, const Ta
     if (query.isEmpty())
         vlog ("PregledBaze::PregledBaze", "FATAL ERROR - empty SQL query. Cant make table component.");
     threadedQuery = false;
+    // A register opened in a window of its own (a picker's) asks for room to show its columns
+    // and a dozen rows; a window that embeds it sets its bounds anyway.
+    setSize (720, 420);
     sqlQuery (query);
     bindTableAndBuildHeader();
 }
@@ -712,13 +715,16 @@ void PregledBaze::cellClicked (int row, int columnId, const juce::MouseEvent& ev
 
     if (! editable)
     {
-        if (element == selectedRow)
+        // In a choosing register a click picks its row, the one a search selected as well:
+        // there the click takes no selection away.
+        const bool choosing = myWindow != nullptr && myWindow->hasButton (ButtonCode::select);
+        if (element == selectedRow && ! choosing)
         {
             deselectAllRows();
             return;
         }
         selectedRow = element;
-        if (myWindow != nullptr && myWindow->hasButton (ButtonCode::select))
+        if (choosing)
         {
             myWindow->setExitValue (ButtonCode::select);
             notifyKWindowListener();

@@ -31,13 +31,15 @@ void RegisterBrowser::cellClicked (int row, int columnId, const juce::MouseEvent
         editAction();
         return;
     }
-    if (element == selectedRow)
+    // A picker answers every click with the row clicked, the one already selected (by a search,
+    // or the opener's current value) too: there a click takes no selection away. A window
+    // without Select picks nothing, and there a second click clears the selection.
+    const bool choosing = ! editable && myWindow != nullptr && myWindow->hasButton (ButtonCode::select);
+    if (element == selectedRow && ! choosing)
         deselectAllRows();
     else
         selectedRow = element;
-    // A picker answers every click: the opener reads the row picked now, or finds none after a
-    // second click on the same row took the choice back. A window without Select picks nothing.
-    if (! editable && myWindow != nullptr && myWindow->hasButton (ButtonCode::select))
+    if (choosing)
         reportPick();
 }
 

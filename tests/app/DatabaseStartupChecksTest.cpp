@@ -241,7 +241,7 @@ TEST (StartupChecksUpgrade, AnOldDatabaseIsBackedUpUpgradedMaintainedAndStartUpG
     EXPECT_FALSE (SqlitetoXml::isConnected());
 
     EXPECT_EQ (db.version(), DatabaseStartupChecks::kSchemaVersion);
-    EXPECT_EQ (db.level(), 3);
+    EXPECT_EQ (db.level(), DatabaseStartupChecks::kMaintenanceLevel);
     EXPECT_EQ (db.value ("SELECT count(*) FROM posta"), db.value ("SELECT count(*) FROM posta WHERE drzava=185"));
     EXPECT_GT (db.value ("SELECT count(*) FROM posta").getIntValue(), 500);
     EXPECT_EQ (db.value ("SELECT stranka FROM glavna WHERE id=5"), db.value ("SELECT id FROM stranka WHERE ime='Janez'"));

@@ -3,7 +3,10 @@
 // folders as a fresh installation names them and nothing made yet, the premise registered and the
 // cash register entered from the settings page, a cash invoice verified, one left waiting (printed
 // all the same, then sent again from the invoice list), the verified one cancelled by a verified
-// counter document, and the next start. Pictures go to /tmp/vindoro-shots/first-week-*.png.
+// counter document, and the next start; then the month's bank statement, valid camt.053, paying
+// one transfer invoice whole and one in part through the bank-statements window. Every window
+// the walk opens is checked for cut parts. Pictures go to /tmp/vindoro-shots/first-week-*.png.
+#include "accounts/gui/BankaManager.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "app/DatabaseStartupChecks.h"
 #include "app/PropertiesVindor2.h"
@@ -14,10 +17,12 @@
 #include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
 #include "fiscal/gui/PregledBazeBlagajna.h"
 #include "fiscal/gui/PregledBazeProstor.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"
 #include "partners/PartnersDb.h"
 #include "partners/gui/PartnerWindows.h"
+#include "support/ChosenFile.h"
 #include "support/WindowTestParts.h"
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
@@ -26,6 +31,8 @@
 #include "support/ScriptedAnswerer.h"
 #include "widgets/PrintDialog.h"
 
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 #include <sys/stat.h>
 
 using namespace ptest;
@@ -36,10 +43,76 @@ namespace
 {
 const String kShots = "/tmp/vindoro-shots/first-week-";
 
+/** What a person cannot read whole in the window: the shared checks (buttons, row names, rows out
+    of sight, column headers), a label whose text is wider than the label, and a visible part that
+    reaches outside its parent. */
+juce::StringArray weekCutParts (juce::Component& root)
+{
+    auto cut = wtest::clippedParts (root);
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (! c.isVisible())
+            return;
+        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty() && ! label->isBeingEdited())
+        {
+            const auto font = label->getLookAndFeel().getLabelFont (*label);
+            const auto border = label->getBorderSize();
+            const float room = (float) (label->getWidth() - border.getLeftAndRight());
+            const float needed = font.getStringWidthFloat (label->getText());
+            // A label may shrink its text by its minimum horizontal scale before it cuts it.
+            if (needed * label->getMinimumHorizontalScale() > room + 1.0f && needed > room + 1.0f)
+                cut.add ("label \"" + label->getText() + "\" " + juce::String (room, 0) + " < " + juce::String (needed, 0));
+        }
+        // What a viewport holds may reach past it: scrolling shows it; a table's header scrolls
+        // with its rows, and a column past the table's width is reported by the shared check.
+        if (auto* parent = c.getParentComponent(); parent != nullptr && &c != &root && c.findParentComponentOfClass<juce::Viewport>() == nullptr
+            && dynamic_cast<juce::TableHeaderComponent*> (&c) == nullptr
+            && ! parent->getLocalBounds().contains (c.getBounds()) && ! c.getBounds().isEmpty())
+            cut.add (juce::String (typeid (c).name()) + " \"" + c.getName() + "\" at " + c.getBounds().toString() + " outside its parent "
+                     + parent->getLocalBounds().toString());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (root);
+    return cut;
+}
+
+/** The parts the document window, the invoice list and the bank-statements window still cut in Slovenian at the sizes the walk
+    opens them: their parts take fixed shares of the window (the document's header a fifth of its
+    width), so long row names are squeezed and the side buttons end past the edge. Listed by what is
+    cut, so any part cut anew fails the walk; a part mended leaves the list by hand. */
+const std::vector<const char*>& knownCuts()
+{
+    static const std::vector<const char*> known {
+        // the document window
+        "row \"Seznam pla\xc4\x8dil\" out of sight", "row \"Opombe k pla\xc4\x8dilu\" out of sight",
+        "row name \"Skupaj brez DDV\"", "row name \"Rok pla\xc4\x8dila\"", "row \"Rok pla\xc4\x8dila\" out of sight",
+        "row name \"Datum opravljene storitve\"", "row name \"Datum dokumenta\"", "row name \"Oznaka\"",
+        "row name \"Vrsta dokumenta\"", "row name \"\xc5\xa0tevilka dobavnice\"", "button \"Popravi dokument\"",
+        "button \"Storniraj dokument\"",
+        // the invoice list's side column
+        "button \"Zaklju\xc4\x8d" "ek vseh blagajn\"",
+        // the bank-statements window: a side column of a fifth, a list wider than its room
+        "row name \"Vrsta pregleda\"", "row name \"Kon\xc4\x8d" "ni datum\"", "row name \"Za\xc4\x8d" "etni datum\"",
+        "button \"Uvoz ban\xc4\x8d" "nih izpiskov\"", "column \"Banka\" beyond the table's width",
+    };
+    return known;
+}
+
 void picture (juce::Component& c, const char* name)
 {
     juce::File ("/tmp/vindoro-shots").createDirectory();
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (c), kShots + name + ".png")) << name;
+    juce::StringArray unexpected;
+    for (const auto& part : weekCutParts (c))
+    {
+        bool known = false;
+        for (const char* k : knownCuts())
+            known = known || part.startsWith (juce::String::fromUTF8 (k));
+        if (! known)
+            unexpected.add (part);
+    }
+    EXPECT_TRUE (unexpected.isEmpty()) << name << ":\n" << unexpected.joinIntoString ("\n");
 }
 
 /** The folder's permission bits, or -1 when it is not a folder. */
@@ -49,6 +122,23 @@ int folderMode (const juce::File& folder)
     if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
         return -1;
     return (int) (info.st_mode & 0777);
+}
+
+void weekSchemaError (void* userData, xmlErrorPtr error)
+{
+    if (error != nullptr && error->message != nullptr)
+        *static_cast<std::string*> (userData) += error->message;
+}
+
+/** A camt.053 entry crediting the own account from the buyer's, with the invoice's reference. */
+String weekCredit (const String& amount, const String& reference, const String& day)
+{
+    return "<Ntry><Amt Ccy=\"EUR\">" + amount + "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts>"
+           "<BookgDt><Dt>" + day + "</Dt></BookgDt><ValDt><Dt>" + day + "</Dt></ValDt><AcctSvcrRef>REF-" + reference.getLastCharacters (7)
+           + "</AcctSvcrRef><BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>ESCT</SubFmlyCd></Fmly></Domn></BkTxCd>"
+           "<NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs><AmtDtls><TxAmt><Amt Ccy=\"EUR\">" + amount
+           + "</Amt></TxAmt></AmtDtls><RltdPties><Dbtr><Nm>Zvezda</Nm></Dbtr><DbtrAcct><Id><IBAN>SI56020100012344574</IBAN></Id></DbtrAcct>"
+           "</RltdPties><RmtInf><Strd><CdtrRefInf><Ref>" + reference + "</Ref></CdtrRefInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>";
 }
 
 class FirstWeek : public PartnersDb
@@ -63,6 +153,8 @@ protected:
             GTEST_SKIP() << "the fiscal schema is missing";
         }
         PartnersDb::SetUp();
+        // The program's own look, whose fonts the windows are laid out for.
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
         juce::LocalisedStrings::setCurrentMappings (
             new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
         auto& s = settings();
@@ -88,6 +180,7 @@ protected:
         page.reset();
         pump();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         PartnersDb::TearDown();
     }
 
@@ -136,6 +229,7 @@ protected:
         return texts;
     }
 
+    LookAndFeel_Vindor look;
     vtest::TempFolder work;
     vtest::FiscalStandIn service;
     vtest::ScriptedAnswerer answers;
@@ -288,4 +382,74 @@ TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
     answers.asked.clear();
     EXPECT_EQ (DatabaseStartupChecks::run(), DatabaseStartupChecks::Outcome::goOn) << messages().joinIntoString ("|");
     EXPECT_EQ (value ("PRAGMA integrity_check"), "ok");
+}
+
+// The bank's statement of the month, written by hand as a bank sends it and valid by the
+// camt.053 schema, imported from the bank-statements window: one transfer invoice paid whole, one
+// in part; each payment confirmed as the window asks.
+TEST_F (FirstWeek, AStatementPaysOneInvoiceWholeAndOneInPart)
+{
+    const auto year = String (juce::Time::getCurrentTime().getYear());
+    const auto today = juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+    const auto now = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S");
+    run ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56191000000123438',1)");
+    for (int id : { 11, 12 })
+    {
+        run ("INSERT INTO racun(id,tip,leto,zaporedna,status,oznaka,sklic,datum,datumopravila,datumvalute,kupecracun,kupecdostava,"
+             "nacinplacila,metoda) VALUES (" + String (id) + ",0," + year + "," + String (id) + ",30,'" + String (id) + "','SI00 " + String (id)
+             + "-" + year + "','" + now + "','" + now + "','" + now + "'," + String ((int) kCustomerB) + "," + String ((int) kCustomerB) + ",1,1)");
+        run ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" + String (id)
+             + ",5,1,0,'S','Degustacija',2,'kos',10,0,7)");
+    }
+
+    const auto statement = work.get().getChildFile ("izpisek.xml");
+    ASSERT_TRUE (statement.replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+        "<BkToCstmrStmt><GrpHdr><MsgId>MSG-" + year + "</MsgId><CreDtTm>" + today + "T08:00:00</CreDtTm></GrpHdr>"
+        "<Stmt><Id>IZP-" + year + "-01</Id><CreDtTm>" + today + "T08:00:00</CreDtTm>"
+        "<Acct><Id><IBAN>SI56191000000123438</IBAN></Id></Acct>"
+        "<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">34.40</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>" + today + "</Dt></Dt></Bal>"
+        + weekCredit ("24.40", "SI00 11-" + year, today) + weekCredit ("10.00", "SI00 12-" + year, today)
+        + "</Stmt></BkToCstmrStmt></Document>\n"));
+
+    VTEST_CONFORMANCE_FILE (xsd, "camt053/camt.053.001.02.xsd");
+    {
+        auto* parserContext = xmlSchemaNewParserCtxt (xsd.getFullPathName().toRawUTF8());
+        auto* schema = xmlSchemaParse (parserContext);
+        xmlSchemaFreeParserCtxt (parserContext);
+        ASSERT_NE (schema, nullptr);
+        auto* doc = xmlReadFile (statement.getFullPathName().toRawUTF8(), nullptr, XML_PARSE_NONET);
+        ASSERT_NE (doc, nullptr);
+        std::string errors;
+        auto* context = xmlSchemaNewValidCtxt (schema);
+        xmlSchemaSetValidStructuredErrors (context, weekSchemaError, &errors);
+        EXPECT_EQ (xmlSchemaValidateDoc (context, doc), 0) << errors;
+        xmlSchemaFreeValidCtxt (context);
+        xmlFreeDoc (doc);
+        xmlSchemaFree (schema);
+    }
+
+    settings().setValue ("BankaManager:startdate", year + "-01-01 00:00:00");
+    settings().setValue ("BankaManager:enddate", year + "-12-31 00:00:00");
+    wtest::RecordingOpener list;
+    list.addButton (TRANS ("Close"), ButtonCode::cancel);
+    list.addButton (TRANS ("Print"), ButtonCode::print);
+    list.addButton (TRANS ("OK"), ButtonCode::ok);
+    auto* manager = new BankaManager();
+    auto* window = VindorWindow::launchNormal (TRANS ("BankTransfer"), manager, nullptr, &list);
+    ASSERT_NE (window, nullptr);
+    window->setSize (900, 500);
+    dbtest::ChosenFile chooser ({});
+    chooser.files = { statement };
+    answers.asked.clear();
+    for (int i = 0; i < 8; ++i)
+        answers.then (1);
+    manager->getButton (BankaManager::kImportButton)->triggerClick();
+    pump (300);
+
+    EXPECT_EQ (value ("SELECT count(*) FROM transakcija WHERE racun IN (11,12)"), "2") << messages().joinIntoString ("|");
+    EXPECT_EQ (value ("SELECT status||'|'||placanavrednost FROM racun WHERE id=11"), "60|24.4") << messages().joinIntoString ("|");
+    EXPECT_EQ (value ("SELECT placanavrednost FROM racun WHERE id=12"), "10") << messages().joinIntoString ("|");
+    EXPECT_LT (value ("SELECT status FROM racun WHERE id=12").getIntValue(), 60);
+    picture (*window, "bank-statement");
 }

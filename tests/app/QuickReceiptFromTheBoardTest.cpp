@@ -4,6 +4,7 @@
 // question answered and the fiscal message confirmed by a scripted fiscal object, and the receipt
 // previewed from the print dialog; the preview compared with its golden file. Pictures of the
 // window with its quick-button board are written for a look by eye.
+#include "core/TextHelpers.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "partners/gui/PregledBazeStranka.h"
@@ -128,10 +129,14 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     answers.then (1);
     press (*receiptWindow, TRANS ("ZakljuciRacun"), 300);
     ASSERT_FALSE (answers.asked.empty());
-    EXPECT_EQ (answers.asked[0].message, TRANS ("Is paid?"));
+    EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Is paid?"))) << answers.asked[0].message;
     ASSERT_EQ (fiscal.built.size(), 1u);
     const int id = w->racun.id;
     EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=" + juce::String (id)), "60");
+    // The question named the amount the payment booked, not the window's running total.
+    const auto booked = stored ("SELECT placanavrednost FROM racun WHERE id=" + juce::String (id));
+    EXPECT_TRUE (answers.asked[0].message.endsWith (TRANS ("Za placilo") + ": " + formatDecimal2 (booked.getDoubleValue())))
+        << answers.asked[0].message << " booked " << booked;
     auto* dialog = getPrintDialog (*w);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getSettings().getPrefix(), "PrintDialogQRacun:tip0");

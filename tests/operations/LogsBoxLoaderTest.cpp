@@ -61,6 +61,19 @@ TEST_F (LogsBoxLoaderTest, EmptyJournalShowsNoLinesAtAll)
     EXPECT_TRUE (p.lines.isEmpty());
 }
 
+// The entry a new database ships with stays for the rows that point to it, but a new user's
+// journal shows nothing; a real entry of the same day does show.
+TEST_F (LogsBoxLoaderTest, ANewDatabasesPlaceholderEntryIsNotListed)
+{
+    ASSERT_EQ (value ("SELECT count(*) FROM glavna WHERE id=1"), "1");
+    EXPECT_TRUE (page (0).lines.isEmpty()) << page (0).lines.joinIntoString ("\n");
+
+    postNamed (1, "2016-01-01 12:00:00", "Uvoz ");
+    const auto p = page (0);
+    EXPECT_EQ (p.lines.size(), 2) << p.lines.joinIntoString ("\n");
+    EXPECT_TRUE (p.lines.joinIntoString ("\n").contains ("Uvoz 0")) << p.lines.joinIntoString ("\n");
+}
+
 TEST_F (LogsBoxLoaderTest, FullPageEndsWithNextAndTheNextPageStartsWithPrevThenADay)
 {
     removePlaceholder();
@@ -123,8 +136,7 @@ TEST_F (LogsBoxLoaderTest, BookingsReadInWordsWithTheirUserAndOperation)
     bookTransfer (7, 5, 6, 300, "2017-09-12 08:00:00");
     const auto p = page (0);
     EXPECT_EQ (p.lines, juce::StringArray ({ "  12.09.2017", "* Pretok (Ana Kletar) - Transfer: 300.00 l (Belo) out of A in Klet 300.00 l (Belo) into B in Klet.",
-                                             "  10.09.2017", "* Trgatev (Ana Kletar) - Harvest: Belo (Breg nad potokom) 1000.00 kg; Transfer: 700.00 l (Belo) into A in Klet.",
-                                             "  01.01.2016", "* Ostalo (neznan) - ." }));
+                                             "  10.09.2017", "* Trgatev (Ana Kletar) - Harvest: Belo (Breg nad potokom) 1000.00 kg; Transfer: 700.00 l (Belo) into A in Klet." }));
 }
 
 TEST_F (LogsBoxLoaderTest, FailedReadShowsOneErrorLine)

@@ -25,7 +25,7 @@ TEST (MaintenanceSteps, AllLevelsOnOldData)
     vindoro::UpgradeRun run (hooks);
     const auto result = vindoro::UpgradeChain::runMaintenance (0, run);
     EXPECT_EQ (result.outcome, vindoro::UpgradeChain::Outcome::completed);
-    EXPECT_EQ (db.level(), 3);
+    EXPECT_EQ (db.level(), 4);
 
     // Only texts that convert change; an unreadable date is kept and reported.
     EXPECT_EQ (db.rows ("SELECT datum FROM glavna ORDER BY id").joinIntoString (","),
@@ -48,9 +48,10 @@ TEST (MaintenanceSteps, AllLevelsOnOldData)
     EXPECT_TRUE (log.contains ("popravljam naslov:10. ulica prej:Cankarjeva 12a->Cankarjeva/12/a"));
     EXPECT_EQ (db.value ("SELECT tipdavka FROM stranka WHERE id=24"), "0");
 
-    // Red and blue swap in the colour bits only.
+    // Red and blue swap in the colour bits only; the two varieties the upgrades wrote end as they
+    // were written, red in the high byte, which every reader of the colour expects.
     EXPECT_EQ (db.rows ("SELECT sorta,IFNULL(barva,'-') FROM sorta ORDER BY id").joinIntoString (","),
-               u8 ("Belo|3407871,Rde\xc4\x8d" "e|204,Alfa|4283839506,Alfa negativna|-11127790,Brez|-"));
+               u8 ("Belo|16777011,Rde\xc4\x8d" "e|13369344,Alfa|4283839506,Alfa negativna|-11127790,Brez|-"));
 
     EXPECT_EQ (db.rows ("SELECT id,davcna FROM stranka WHERE id IN (20,21,23) ORDER BY id").joinIntoString (","),
                "20|SI12345679,21|SI 456,23|999");

@@ -70,9 +70,9 @@ TEST (UpgradeChainPlan, PathFromEachStoredVersion)
             EXPECT_NE (vindoro::SchemaSteps::stepFrom (from), nullptr) << from;
     }
     EXPECT_EQ (vindoro::SchemaSteps::stepFrom (6), nullptr);
-    EXPECT_EQ (UpgradeChain::planMaintenance (0), (std::vector<int> { 0, 1, 2 }));
-    EXPECT_EQ (UpgradeChain::planMaintenance (1), (std::vector<int> { 1, 2 }));
-    EXPECT_TRUE (UpgradeChain::planMaintenance (3).empty());
+    EXPECT_EQ (UpgradeChain::planMaintenance (0), (std::vector<int> { 0, 1, 2, 3 }));
+    EXPECT_EQ (UpgradeChain::planMaintenance (1), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_TRUE (UpgradeChain::planMaintenance (4).empty());
     EXPECT_TRUE (UpgradeChain::planMaintenance (-1).empty());
 }
 
@@ -219,8 +219,8 @@ TEST (UpgradeChainRun, MaintenanceStoppedInItsFirstStepWritesNoLevel)
     Recorded full;
     auto again = recordingRun (full);
     EXPECT_EQ (UpgradeChain::runMaintenance (1, again).outcome, UpgradeChain::Outcome::completed);
-    EXPECT_EQ (db.level(), 3);
-    EXPECT_EQ (full.status[0], "Preparing for Database manteinance from version 1 to version 3");
+    EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
+    EXPECT_EQ (full.status[0], "Preparing for Database manteinance from version 1 to version 4");
 }
 
 // ---- Table rebuilds on a parent table and a child that refers to it.
@@ -338,7 +338,7 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     chainRates.set (euRow, juce::String::fromUTF8 ("6|0.0|Dobava v EU|4|1"));
     EXPECT_EQ (chainRates, shipped.rows (rates));
     EXPECT_EQ (db.version(), 42);
-    EXPECT_EQ (db.level(), 3);
+    EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
 }
 
 TEST (UpgradeChainShippedSchema, ShippedCodeRowsAreTheChainsRows)
@@ -351,7 +351,8 @@ TEST (UpgradeChainShippedSchema, ShippedCodeRowsAreTheChainsRows)
                juce::StringArray ({ "28", "29", "30", "31", "32", "33", "34", "35", "36", "37" }));
     EXPECT_EQ (shipped.rows ("SELECT id,hostname,active FROM host"), juce::StringArray ({ "1|neznan|0" }));
     EXPECT_EQ (shipped.value (juce::String::fromUTF8 ("SELECT count(*) FROM sorta WHERE sorta IN ('Belo','Rde\xc4\x8d" "e')")), "2");
-    EXPECT_EQ (shipped.value ("SELECT barva FROM sorta WHERE sorta='Belo'"), "3407871");   // stored after maintenance
+    // The shipped varieties hold red in the high byte, the form every reader and the colour editor use.
+    EXPECT_EQ (shipped.rows ("SELECT id,barva FROM sorta ORDER BY id"), juce::StringArray ({ "1|16777011", "2|13369344" }));
 }
 
 // What a new installation starts from must hold together: every reference of a shipped row names a
@@ -736,7 +737,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
         EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (result.failedStatements, 0);
         EXPECT_EQ (db.version(), 42);
-        EXPECT_EQ (db.level(), 3);
+        EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
         EXPECT_EQ (vtest::describeSchema (db.file()), vtest::describeSchema (vtest::shippedDatabase()));
         EXPECT_EQ (vtest::createTexts (db.file()), vtest::createTexts (vtest::shippedDatabase()));
         EXPECT_EQ (everything (db), reference) << kills << " kills";

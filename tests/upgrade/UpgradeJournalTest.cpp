@@ -77,7 +77,7 @@ TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
         }
         EXPECT_FALSE (SqlitetoXml::isConnected());
         EXPECT_EQ (db.version(), 42);
-        EXPECT_EQ (db.level(), 3);
+        EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
         EXPECT_EQ (db.value ("PRAGMA journal_mode"), c.modeAfter);
         EXPECT_EQ (db.value ("PRAGMA user_version"), c.userVersionAfter);
         EXPECT_EQ (db.value ("PRAGMA integrity_check"), "ok");

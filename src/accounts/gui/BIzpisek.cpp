@@ -21,7 +21,10 @@ const juce::String& BIzpisek::statementQuery()
     static const juce::String query (
         "SELECT bi.id AS id,bi.oznaka AS oznaka,bi.datum AS datum,bi.datumuvoza AS datumuvoza,s.ime AS stranka,i.iban AS iban,"
         "bs.ime AS banka,b.swift AS swift FROM bizpisek AS bi LEFT JOIN iban AS i ON i.id=bi.iban LEFT JOIN stranka AS s ON s.id=i.stranka "
-        "LEFT JOIN banka AS b ON b.id=i.banka LEFT JOIN stranka AS bs ON bs.id=b.stranka");
+        "LEFT JOIN banka AS b ON b.id=i.banka LEFT JOIN stranka AS bs ON bs.id=b.stranka "
+        // Statement 1 is the row a transaction without a statement points to; it is listed only
+        // when a transaction does.
+        "WHERE (bi.id>1 OR EXISTS (SELECT 1 FROM transakcija AS t WHERE t.bizpisek=bi.id))");
     return query;
 }
 
@@ -40,7 +43,7 @@ const TableColumnSpec& BIzpisek::columnSpec()
 }
 
 BIzpisek::BIzpisek (juce::Component* ownerComponent)
-    : PregledBaze (statementQuery() + " WHERE 0", false, columnSpec()), owner (ownerComponent)
+    : PregledBaze (statementQuery() + " AND 0", false, columnSpec()), owner (ownerComponent)
 {
     setName ("BIzpisek");
     auto& settings = printLayout.layoutSettings;
@@ -86,9 +89,9 @@ void BIzpisek::reloadData()
     }
     setNaslov (title);
 
-    // Without conditions every statement is listed (a bare " WHERE " would not run at all).
+    // Without conditions every statement is listed (a bare " AND " would not run at all).
     const auto conditions = PorociloPogoj::getPogoj();
-    PregledBaze::sqlQuery (statementQuery() + (conditions.isEmpty() ? getLimit() : " WHERE " + getPogoj()));
+    PregledBaze::sqlQuery (statementQuery() + (conditions.isEmpty() ? getLimit() : " AND " + getPogoj()));
 
     auto& header = getTable().getHeader();
     sortOrderChanged (header.getSortColumnId(), header.isSortedForwards());

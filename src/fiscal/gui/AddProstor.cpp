@@ -59,7 +59,8 @@ AddProstor::AddProstor (const juce::XmlElement* row, bool copy)
     rows.add (new VindorBooleanPropertyComponent (prijava, TRANS ("registerFurs1"), TRANS ("registerFurs2")));
     panel.addProperties (rows);
     addAndMakeVisible (panel);
-    setSize (400, 300);
+    // A row's name gets a third of the width: "Prijava na FURS" and "Davčna številka" need 480.
+    setSize (480, 300);
     vindoro::vlog ("AddProstor::AddProstor", "AddProstor end");
 }
 

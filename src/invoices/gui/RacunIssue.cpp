@@ -249,7 +249,15 @@ bool Racun::okAction()
     const int tip = racun.tip;
     if ((tip == 0 || tip == 2 || tip == 10 || tip == 12) && racun.nacinplacilafurs)
     {
-        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"), TRANS ("Is paid?"), this);
+        // The amount named is the one the payment books: the document's totals by the one
+        // computation over the lines the issue stores (a new receipt's lines are not stored yet,
+        // so its stored totals would still be nothing), net where the buyer deducts the VAT; not
+        // the header's running figure, which on a counter document keeps the original's sign.
+        postavke->recalculateVsota();
+        SQLtoXml stored;
+        const auto due = vindoro::finalAmount (postavke->totals, racun.id > 0 && RacunPlacaj::getOdbijDDV (racun.id, &stored));
+        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"),
+                                           TRANS ("Is paid?") + "\n" + TRANS ("Za placilo") + ": " + due.toText(), this);
         if (answer == 1)
             request.paid = true;
         else if (answer == 0

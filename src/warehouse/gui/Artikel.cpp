@@ -223,7 +223,33 @@ void Artikel::drawArtikelPicture (juce::Graphics& g, juce::Rectangle<float> area
 
 juce::AttributedString Artikel::tileText() const
 {
-    return textIn (labelFont());
+    const auto font = labelFont();
+    return textIn (fittedFont (font, textAreaFor (font.getHeight())));
+}
+
+juce::Rectangle<float> Artikel::textAreaFor (float fontHeight) const
+{
+    const auto area = getLocalBounds().toFloat().reduced (2.0f);
+    return area.withTrimmedLeft (0.25f * area.getWidth() + 0.5f * fontHeight);
+}
+
+juce::Font Artikel::fittedFont (const juce::Font& base, juce::Rectangle<float> textArea) const
+{
+    // A tile is as large as the zoom makes it; its lines shrink with it rather than be cut, down
+    // to a size that is still drawn.
+    auto font = base;
+    for (int step = 0; step < 20 && font.getHeight() > 4.0f; ++step)
+    {
+        juce::TextLayout trial;
+        trial.createLayout (textIn (font), textArea.getWidth());
+        bool fits = trial.getHeight() <= textArea.getHeight();
+        for (int i = 0; fits && i < trial.getNumLines(); ++i)
+            fits = trial.getLine (i).getLineBoundsX().getLength() <= textArea.getWidth() + 0.5f;
+        if (fits)
+            break;
+        font = font.withHeight (font.getHeight() * 0.9f);
+    }
+    return font;
 }
 
 juce::AttributedString Artikel::textIn (const juce::Font& font) const
@@ -256,13 +282,14 @@ const juce::Font& Artikel::currentFont()
     return layoutFont;
 }
 
-const juce::TextLayout& Artikel::layoutFor (float width)
+const juce::TextLayout& Artikel::layoutFor (juce::Rectangle<float> textArea)
 {
     const auto& font = currentFont();
-    if (width != layoutWidth)
+    if (textArea.getWidth() != layoutWidth || textArea.getHeight() != layoutHeight)
     {
-        layoutWidth = width;
-        layout.createLayout (textIn (font), width);
+        layoutWidth = textArea.getWidth();
+        layoutHeight = textArea.getHeight();
+        layout.createLayout (textIn (fittedFont (font, textArea)), layoutWidth);
     }
     return layout;
 }
@@ -288,8 +315,8 @@ void Artikel::paint (juce::Graphics& g)
 
     // Placed as AttributedString::draw places its lines: laid out at the width, centred in the height.
     const float w = area.getWidth();
-    const auto textArea = area.withTrimmedLeft (0.25f * w + 0.5f * currentFont().getHeight());
-    layoutFor (textArea.getWidth()).draw (g, textArea);
+    const auto textArea = textAreaFor (currentFont().getHeight());
+    layoutFor (textArea).draw (g, textArea);
 
     if (hramba.artikel.tip.id == TipRecord::bottledWine)
     {

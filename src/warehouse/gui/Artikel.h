@@ -45,7 +45,8 @@ public:
         written there), or when the booking failed. */
     bool setActive (SQLtoXml* db);
     void toggleSelected();
-    /** The tile's lines: name (with "(+)" for a bill of materials), the lot of bottled wine, the count. */
+    /** The tile's lines: name (with "(+)" for a bill of materials), the lot of bottled wine, the
+        count; in the font that fits them into the tile at its current size. */
     juce::AttributedString tileText() const;
 
     /** Makes the content of the window a double click opens for an entry: the article manager,
@@ -91,7 +92,11 @@ private:
     void drawArtikelPicture (juce::Graphics& g, juce::Rectangle<float> area);
     juce::AttributedString textIn (const juce::Font& font) const;
     const juce::Font& currentFont();
-    const juce::TextLayout& layoutFor (float width);
+    const juce::TextLayout& layoutFor (juce::Rectangle<float> textArea);
+    /** The largest font, from `base` down, whose lines fit into the area whole. */
+    juce::Font fittedFont (const juce::Font& base, juce::Rectangle<float> textArea) const;
+    juce::Rectangle<float> textAreaFor (float fontHeight) const;
+    float layoutHeight = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Artikel)
 };

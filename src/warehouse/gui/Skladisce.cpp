@@ -282,9 +282,27 @@ void Skladisce::paint (juce::Graphics& g)
     g.setColour (colour);
     g.drawRoundedRectangle (outline.toFloat(), zoom, zoom * 0.6f);
 
-    juce::AttributedString text;
-    text.setWordWrap (juce::AttributedString::byWord);
-    text.setJustification (juce::Justification::centred);
-    text.append (TRANS ("prostor za odlaganje novih izdelkov"), getScaledFont (1.5f, &g), colour);
-    text.draw (g, outline.reduced (r).toFloat());
+    const auto box = outline.reduced (r).toFloat();
+    auto textAt = [&colour] (const juce::Font& font)
+    {
+        juce::AttributedString text;
+        text.setWordWrap (juce::AttributedString::byWord);
+        text.setJustification (juce::Justification::centred);
+        text.append (TRANS ("prostor za odlaganje novih izdelkov"), font, colour);
+        return text;
+    };
+    // The words shrink with the area rather than run over its edges.
+    juce::Font font = getScaledFont (1.5f, &g);
+    for (int step = 0; step < 20 && font.getHeight() > 4.0f; ++step)
+    {
+        juce::TextLayout trial;
+        trial.createLayout (textAt (font), box.getWidth());
+        bool fits = trial.getHeight() <= box.getHeight();
+        for (int i = 0; fits && i < trial.getNumLines(); ++i)
+            fits = trial.getLine (i).getLineBoundsX().getLength() <= box.getWidth() + 0.5f;
+        if (fits)
+            break;
+        font = font.withHeight (font.getHeight() * 0.9f);
+    }
+    textAt (font).draw (g, box);
 }

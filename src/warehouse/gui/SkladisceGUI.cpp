@@ -38,7 +38,7 @@ bool SkladisceGUI::KViewport::keyPressed (const juce::KeyPress& key)
 SkladisceGUI::SkladisceGUI()
 {
     viewportTop = defaultRowHeight() + 2;
-    viewport.setBounds (0, viewportTop, getWidth() - viewportMargin, getHeight() - viewportTop);
+    viewport.setBounds (kPlanLeft, viewportTop, getWidth() - viewportMargin - kPlanLeft, getHeight() - viewportTop);
     addAndMakeVisible (viewport);
 
     zoomSlider.setSliderStyle (juce::Slider::LinearVertical);
@@ -293,12 +293,12 @@ void SkladisceGUI::parentSizeChanged()
             setSize (display->userArea.getWidth(), display->userArea.getHeight());
     }
     }
-    viewport.setSize (getWidth() - viewportMargin, getHeight() - viewportTop);
+    viewport.setSize (getWidth() - viewportMargin - kPlanLeft, getHeight() - viewportTop);
 }
 
 void SkladisceGUI::resized()
 {
-    viewport.setBounds (0, viewportTop, getWidth() - viewportMargin, getHeight() - viewportTop);
+    viewport.setBounds (kPlanLeft, viewportTop, getWidth() - viewportMargin - kPlanLeft, getHeight() - viewportTop);
 }
 
 void SkladisceGUI::focusGained (FocusChangeType)

@@ -61,6 +61,9 @@ public:
     Skladisce* getCanvas() const { return canvas.get(); }
     KViewport& getViewport() { return viewport; }
     juce::Slider& getZoomSlider() { return zoomSlider; }
+    /** The plan starts right of the zoom slider's column (the slider at 5, 20 wide), so the slider
+        covers no tile. */
+    static constexpr int kPlanLeft = 30;
     juce::ComboBox& getCombo() { return combo; }
     juce::TextButton* getButton (int number) const;
     const juce::StringArray& getNames() const { return names; }

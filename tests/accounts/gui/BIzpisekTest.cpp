@@ -100,7 +100,7 @@ TEST_F (BIzpisekWindow, APeriodListsItsStatementsNewestFirst)
     EXPECT_TRUE (list->usesEndDate());
 
     showJanuary();
-    EXPECT_EQ (list->getQuery(), BIzpisek::statementQuery() + " WHERE datum>='2018-01-01 00:00:00' AND datum<'2018-02-01 00:00:00'");
+    EXPECT_EQ (list->getQuery(), BIzpisek::statementQuery() + " AND datum>='2018-01-01 00:00:00' AND datum<'2018-02-01 00:00:00'");
     // The last second of the month is in, the first of the next one is not.
     EXPECT_EQ (labels(), StringArray ({ "IZP-01B", "IZP-01A" }));
     EXPECT_EQ (list->getNaslov(), TRANS ("bizpisek_porocilo") + TRANS ("Porocilo_od") + "01.01.2018" + TRANS ("Porocilo_do") + "31.01.2018");
@@ -132,8 +132,23 @@ TEST_F (BIzpisekWindow, WithoutConditionsEveryStatementIsListed)
     list->clearConditions();
     list->reloadData();
     EXPECT_EQ (list->getQuery(), BIzpisek::statementQuery());
-    EXPECT_EQ (labels(), StringArray ({ "IZP-02", "IZP-01B", "IZP-01A", "IZP-12", "" }));
+    EXPECT_EQ (labels(), StringArray ({ "IZP-02", "IZP-01B", "IZP-01A", "IZP-12" }));
     EXPECT_EQ (list->getNaslov(), TRANS ("bizpisek_porocilo"));
+}
+
+// The statement a new database ships with holds no transaction and is nobody's: a new user's list
+// starts empty. A stored database whose transactions point to it still lists it.
+TEST_F (BIzpisekWindow, TheShippedPlaceholderStatementIsListedOnlyWhenATransactionPointsToIt)
+{
+    list->clearConditions();
+    list->reloadData();
+    EXPECT_FALSE (labels().contains ("")) << labels().joinIntoString ("|");
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT count(*) FROM bizpisek WHERE id=1"), "1");
+
+    ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO transakcija(bizpisek,oznaka,datum,dobro,breme,iban,active) "
+                                                 "VALUES (1,'Gotovina','2018-01-05',10,0,1,1)"));
+    list->reloadData();
+    EXPECT_EQ (labels(), StringArray ({ "IZP-02", "IZP-01B", "IZP-01A", "IZP-12", "" }));
 }
 
 TEST_F (BIzpisekWindow, ADoubleClickOpensTheStatementsTransactionsOnce)

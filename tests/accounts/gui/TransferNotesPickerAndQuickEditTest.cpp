@@ -259,7 +259,7 @@ TEST_F (TransferNoteList, ADoubleClickOpensTheStoredNoteWithBothWarehousesReadBa
     }
 }
 
-TEST_F (InvoicePicker, AClickPicksForTheOpenerAndASecondClickOnTheSameRowDeselects)
+TEST_F (InvoicePicker, AClickPicksForTheOpenerAndASecondClickOnTheSameRowPicksItAgain)
 {
     wtest::RecordingOpener opener;
     auto* window = vindoro::launchInvoicePicker (nullptr, opener, &opener, 0);
@@ -282,8 +282,10 @@ TEST_F (InvoicePicker, AClickPicksForTheOpenerAndASecondClickOnTheSameRowDeselec
     EXPECT_EQ (picked->getStringAttribute ("oznaka"), "R-6");
 
     picker->cellClicked (row, 15, wtest::mouseAt (*picker, 5, 5));
-    EXPECT_EQ (opener.answers.size(), 1u) << "a click on the picked row takes the pick back and reports nothing";
-    EXPECT_EQ (picker->getSelectedRow(), nullptr);
+    ASSERT_EQ (opener.answers.size(), 2u) << "a click on the picked row picks it again, it takes no pick back";
+    EXPECT_EQ (opener.answers[1].exitValue, ButtonCode::select);
+    ASSERT_NE (picker->getSelectedRow(), nullptr);
+    EXPECT_EQ (picker->getSelectedRow()->getStringAttribute ("oznaka"), "R-6");
 
     // A party handed over narrows the list while the party section is open.
     wtest::RecordingOpener second;

@@ -412,7 +412,7 @@ TEST_F (SortaRegister, TheRegisterShowsEachVarietysColourAsAnOpaqueSwatch)
     const Case cases[] = {
         { "Modra frankinja", 0xFFCC0000 },   // stored -3407872
         { "Sauvignon", 0xFFFFFF33 },         // stored 16777011, no alpha byte
-        { "Belo", 0xFF33FFFF },              // stored 3407871
+        { "Belo", 0xFFFFFF33 },              // the shipped white variety paints light yellow, not cyan
     };
     for (const auto& c : cases)
     {

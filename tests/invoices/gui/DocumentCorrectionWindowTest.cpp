@@ -143,7 +143,7 @@ TEST_F (DocumentCorrectionWindow, AVerifiedCashInvoiceIsCancelledByAnIssuedCount
     ASSERT_GE (answers.asked.size(), 2u);
     EXPECT_EQ (answers.asked[0].title, TRANS ("okno storno racun"));
     EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno FURS racun?"));
-    EXPECT_EQ (answers.asked[1].message, TRANS ("Is paid?"));
+    EXPECT_TRUE (answers.asked[1].message.startsWith (TRANS ("Is paid?"))) << answers.asked[1].message;
 
     // A new corrective document in the invoices' sequence, its lines negated, the clause last.
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT id,tip,zaporedna,status FROM racun WHERE id<>1"), juce::StringArray ("2|2|2|60"));

@@ -78,7 +78,8 @@ TEST_F (DocumentIssueWindow, ACashInvoiceIsAskedVerifiedPaidAndShowsItsQrCode)
     answers.then (1);   // Is paid? Yes
     pressOk();
     ASSERT_FALSE (answers.asked.empty());
-    EXPECT_EQ (answers.asked[0].message, TRANS ("Is paid?"));
+    // The question names the amount the payment books, the stored document's total.
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Is paid?") + "\n" + TRANS ("Za placilo") + ": 24,40");
     EXPECT_EQ (answers.asked[0].title, TRANS ("okno Placilo racuna"));
     ASSERT_EQ (fiscal.built.size(), 1u);
     EXPECT_EQ (fiscal.built[0].invoiceAmount, "24.40");

@@ -73,7 +73,7 @@ TEST_F (LogsBoxTest, LinksPageThroughTheJournalAndOtherLinesDoNothing)
     EXPECT_EQ (text.getOffset(), 15);
     EXPECT_EQ (text.getLines()[0], "PREV");
     EXPECT_EQ (text.getKinds()[1], Kind::dayHeader);
-    EXPECT_EQ (text.getLines().size(), 1 + 1 + 5 + 1 + 1) << "five entries left, then the placeholder under its own day";
+    EXPECT_EQ (text.getLines().size(), 1 + 1 + 5) << "five entries left; the new database's placeholder is not listed";
     EXPECT_EQ (linkOf (text, Kind::nextPage).kind, 0);
 
     click (text, linkOf (text, Kind::prevPage).bounds.getTopLeft());
@@ -123,7 +123,7 @@ TEST_F (LogsBoxTest, LogsTabShowsWhatTheBookingWindowsBooked)
         auto* logs = board.getTabs()->getLogsBox();
         ASSERT_NE (logs, nullptr);
         EXPECT_EQ (board.getTabs()->getCurrentTabIndex(), 0);
-        EXPECT_EQ (logs->getText().getLines(), juce::StringArray ({ "  01.01.2016", "* Ostalo (neznan) - ." }));
+        EXPECT_EQ (logs->getText().getLines(), juce::StringArray()) << "a new database's journal starts empty";
 
         const std::pair<int, std::function<void()>> bookings[] = {
             { 0, [this] { bookHarvest (7, 5, 1000, 700, "2017-09-10 08:00:00"); } },
@@ -155,19 +155,19 @@ TEST_F (LogsBoxTest, LogsTabShowsWhatTheBookingWindowsBooked)
             "* Pretok (Ana Kletar) - Transfer: 300.00 l (Belo) out of A in Klet 300.00 l (Belo) into B in Klet.",
             "  10.09.2017",
             "* Trgatev (Ana Kletar) - Harvest: Belo (Breg nad potokom) 1000.00 kg; Transfer: 700.00 l (Belo) into A in Klet.",
-            "  01.01.2016",
-            "* Ostalo (neznan) - .",
         };
         EXPECT_EQ (logs->getText().getLines(), expected);
 
-        // Twelve older entries make a second page; the tab's links page there and back.
-        postNamed (12, "2017-01-05 10:00:00");
+        // Thirteen older entries make a second page; the tab's links page there and back.
+        postNamed (13, "2017-01-05 10:00:00");
         board.reloadJournalList();
         auto& text = logs->getText();
         ASSERT_EQ (text.getLines()[text.getLines().size() - 1], "NEXT");
         EXPECT_TRUE (wtest::writePng (wtest::snapshot (board), "/tmp/vindoro-logs-tab.png"));
         click (text, linkOf (text, Kind::nextPage).bounds.getCentre());
-        EXPECT_EQ (text.getLines(), juce::StringArray ({ "PREV", "  01.01.2016", "* Ostalo (neznan) - ." }));
+        ASSERT_EQ (text.getLines().size(), 3) << text.getLines().joinIntoString ("\n");
+        EXPECT_EQ (text.getLines()[0], "PREV");
+        EXPECT_EQ (text.getLines()[1], "  05.01.2017");
         EXPECT_TRUE (wtest::writePng (wtest::snapshot (board), "/tmp/vindoro-logs-tab-2.png"));
         click (text, linkOf (text, Kind::prevPage).bounds.getCentre());
         EXPECT_EQ (text.getOffset(), 0);

@@ -221,3 +221,48 @@ TEST_F (Pickers, SaveInTheValuePickersEditingRegisterGoesBackToChoosing)
     EXPECT_EQ (childOf (*picker), choosing);
     EXPECT_EQ (openWindows(), 1);
 }
+
+// A picker's register opens large enough to read: not at the bare bar's size, every column
+// header whole.
+TEST_F (Pickers, TheRegisterOpensLargeEnoughToRead)
+{
+    PartyForm form;
+    auto picker = std::make_unique<StrankaButtonPropertyComponent> (8, "Izberi stranko", "Kupec", &form);
+    place (form, picker);
+    clickButtonOf (*picker);
+    auto* window = childOf (*picker);
+    ASSERT_NE (window, nullptr);
+    pump (100);
+    EXPECT_GE (window->getWidth(), 600);
+    EXPECT_GE (window->getHeight(), 350);
+    const auto clipped = wtest::clippedParts (*window);
+    EXPECT_TRUE (clipped.isEmpty()) << clipped.joinIntoString ("\n");
+    juce::File ("/tmp/vindoro-shots").createDirectory();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/party-picker.png"));
+}
+
+// A row the search has selected is picked by a click on it, as any other row is, instead of the
+// click taking the selection away.
+TEST_F (Pickers, AClickOnTheRowTheSearchSelectedPicksIt)
+{
+    PartyForm form;
+    auto picker = std::make_unique<StrankaButtonPropertyComponent> (8, "Izberi stranko", "Kupec", &form);
+    place (form, picker);
+    clickButtonOf (*picker);
+    auto* window = childOf (*picker);
+    ASSERT_NE (window, nullptr);
+    pump (100);
+    auto* browser = contentOf<PregledBazeStranka> (window);
+    ASSERT_NE (browser, nullptr);
+    for (auto c : juce::String ("Zve"))
+        browser->keyPressed (juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase (c), juce::ModifierKeys(), c));
+    pump();
+    ASSERT_NE (browser->getSelectedRow(), nullptr);
+    ASSERT_EQ (browser->getSelectedRow()->getStringAttribute ("ime"), "Zvezda");
+    ASSERT_EQ (childOf (*picker), window);
+    clickRow (*browser, rowNamed (*browser, "Zvezda"));
+    pump();
+    EXPECT_EQ (picker->getButtonText(), "Zvezda") << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (form.picks, juce::StringArray ({ "1:Zvezda" }));
+    EXPECT_EQ (childOf (*picker), nullptr);
+}

@@ -3,6 +3,7 @@
 #include "support/UpgradeTestSupport.h"
 
 #include "upgrade/SchemaSteps.h"
+#include "upgrade/UpgradeChain.h"
 #include "db/SqlitetoXml.h"
 #include "upgrade/gui/UpdateDBMProgressThread.h"
 #include "upgrade/gui/UpdateDBProgressThread.h"
@@ -78,7 +79,7 @@ TEST (UpdateDBMProgressThread, MaintenanceFromLevelTwo)
     EXPECT_EQ (answerer.progressTitles, juce::StringArray ("Database manteinance"));
     ASSERT_EQ (answerer.asked.size(), 1u);
     EXPECT_EQ (answerer.asked[0].message, "Database manteinance successful");
-    EXPECT_EQ (db.level(), 3);
+    EXPECT_EQ (db.level(), vindoro::UpgradeChain::kMaintenanceLevel);
 }
 
 TEST (UpdateDBProgressThread, WindowWhileItWorks)

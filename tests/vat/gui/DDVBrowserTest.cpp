@@ -411,7 +411,7 @@ TEST_F (BrowserFixture, FailedDeletionLeavesTheRowsAsTheyWere)
     EXPECT_EQ (peek ("SELECT COUNT(*) FROM ddv WHERE active=1"), "7");
 }
 
-TEST_F (BrowserFixture, PickerReportsSelectOnEveryClickAndASecondClickClearsTheChoice)
+TEST_F (BrowserFixture, PickerReportsTheClickedRowOnEveryClickTheSelectedOneToo)
 {
     wtest::RecordingOpener opener;
     opener.setSize (300, 200);
@@ -439,10 +439,13 @@ TEST_F (BrowserFixture, PickerReportsSelectOnEveryClickAndASecondClickClearsTheC
     EXPECT_EQ (PregledBazeDDV::interpretXml (picked).id, browser->rowAt (1)->getIntAttribute ("id"));
     EXPECT_DOUBLE_EQ (PregledBazeDDV::interpretXml (picked).stopnja.toDouble(), 9.5);
 
+    // A click on the row already selected picks it again: it takes no choice away, which would
+    // leave the opener with nothing picked.
     clickRow (*browser, 1);
     ASSERT_EQ (opener.answers.size(), 2u);
     EXPECT_EQ (opener.answers.back().exitValue, 7);
-    EXPECT_EQ (picked, nullptr);
+    ASSERT_NE (picked, nullptr);
+    EXPECT_DOUBLE_EQ (PregledBazeDDV::interpretXml (picked).stopnja.toDouble(), 9.5);
 
     clickRow (*browser, 0);
     ASSERT_EQ (opener.answers.size(), 3u);

@@ -89,3 +89,30 @@ TEST_F (PlanPicture, PlanWithEveryKindOfTile)
     EXPECT_GT (focused.getGreen(), normal.getGreen()) << focused.toString() << " " << normal.toString();
     EXPECT_LT (normal.getRed(), 200) << normal.toString();
 }
+
+// At the zoom a plan opens with, every tile's lines are whole inside the tile: the text laid out
+// at the width the tile gives it is no taller than the tile's text area and no line is wider.
+TEST_F (PlanPicture, EveryTileShowsItsWholeTextAtTheStartZoom)
+{
+    addEntry (kGlavno, kFrankinja, 120, 0, 0);
+    addEntry (kGlavno, kKarton, 4, 110, 0, 2);
+    addEntry (kGlavno, kZamasek, 500, 220, 0);
+    SkladisceRecord record;
+    record.id = kGlavno;
+    Skladisce canvas (record, nullptr, 10.0f);
+    canvas.initArtikli();
+    wtest::pump (30);
+    juce::Label probe;
+    const float fontHeight = juce::LookAndFeel::getDefaultLookAndFeel().getLabelFont (probe).getHeight();
+    for (auto* tile : canvas.getArtikli())
+    {
+        const auto area = tile->getLocalBounds().toFloat().reduced (2.0f);
+        const auto textArea = area.withTrimmedLeft (0.25f * area.getWidth() + 0.5f * fontHeight);
+        juce::TextLayout layout;
+        layout.createLayout (tile->tileText(), textArea.getWidth());
+        SCOPED_TRACE (tile->tileText().getText().toStdString());
+        EXPECT_LE (layout.getHeight(), textArea.getHeight());
+        for (int i = 0; i < layout.getNumLines(); ++i)
+            EXPECT_LE (layout.getLine (i).getLineBoundsX().getLength(), textArea.getWidth() + 0.5f) << "line " << i;
+    }
+}

@@ -276,7 +276,7 @@ TEST_F (PlanWindowDb, ScrollToFocusedFollowsItsRules)
     addEntry (kGlavno, kFrankinja, 3, 1500, 1500);
     PlanWindow window;
     const int bar = window.getViewport().getScrollBarThickness();   // both bars show on this plan
-    window.setSize (500 + bar + 2, defaultRowHeight() + 2 + 400 + bar);
+    window.setSize (SkladisceGUI::kPlanLeft + 500 + bar + 2, defaultRowHeight() + 2 + 400 + bar);
     OnScreen screen (window);
     window.show (kGlavno);
     window.paintNow();
@@ -420,4 +420,20 @@ TEST_F (PlanWindowDb, DoubleClickOpensOneManagerWhoseAnswerRebuildsThePlan)
     ASSERT_NE (window.getCanvas(), nullptr);
     EXPECT_EQ (window.getCanvas()->getArtikli().size(), 1);
     Artikel::setManagerFactory (nullptr);
+}
+
+// The zoom slider stands beside the plan, not over its first tile.
+TEST_F (PlanWindowDb, TheZoomSliderCoversNoTile)
+{
+    addEntry (kGlavno, kKarton, 1, 0, 0);
+    PlanWindow window;
+    OnScreen screen (window);
+    window.show (kGlavno);
+    window.paintNow();
+    auto& slider = window.getZoomSlider();
+    auto* tile = window.getCanvas()->getArtikli()[0];
+    ASSERT_NE (tile, nullptr);
+    const auto tileInWindow = window.getLocalArea (tile, tile->getLocalBounds());
+    const auto sliderInWindow = window.getLocalArea (&slider, slider.getLocalBounds());
+    EXPECT_FALSE (tileInWindow.intersects (sliderInWindow)) << tileInWindow.toString() << " " << sliderInWindow.toString();
 }
