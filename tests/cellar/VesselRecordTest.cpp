@@ -22,8 +22,8 @@ TEST_F (CellarFixture, TheSharedQueryShowsDeclarationOrContents)
     const Shown cases[] = {
         { 5, 0.0, "", 0, 0, 1, "dezelno vino PGO" },            // empty, undeclared
         { 6, 300.0, "Sauvignon", 2019, 16777011, 3, "kakovostno vino ZGP" }, // declared, holds red
-        { 7, 150.5, "Rdeče", 2016, 204, 0, "" },                 // dangling declaration
-        { 8, 1200.0, "Belo", 2016, 3407871, 1, "dezelno vino PGO" },
+        { 7, 150.5, "Rdeče", 2016, 13369344, 0, "" },            // dangling declaration
+        { 8, 1200.0, "Belo", 2016, 16777011, 1, "dezelno vino PGO" },
     };
     for (const auto& c : cases)
     {

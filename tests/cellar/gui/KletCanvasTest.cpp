@@ -168,7 +168,8 @@ TEST_F (KletCanvasTest, TheCanvasRendersFullEmptyAndSelectedVessels)
         const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
                               .getChildFile ("vindoro-cellar-" + juce::String ((int) zoom) + ".png").getFullPathName();
         EXPECT_TRUE (wtest::writePng (image, path));
-        // The full vessel 8 has its bar filled in its variety's colour near the bar's right end.
+        // The full vessel 8 has its bar filled in its variety's colour near the bar's right end: "Belo"
+        // is a pale yellow, more red than blue.
         Posoda* full = nullptr;
         for (int i = 0; i < canvas->getNumPosode(); ++i)
             if (canvas->getPosodaAt (i)->getPosoda().id == 8)
@@ -177,6 +178,6 @@ TEST_F (KletCanvasTest, TheCanvasRendersFullEmptyAndSelectedVessels)
         const auto bar = full->getBounds().toFloat().reduced (2.0f);
         const auto probe = image.getPixelAt ((int) (bar.getRight() - 12), (int) (bar.getBottom() - 0.07f * bar.getHeight()));
         if (zoom >= 10.0f) // at zoom 5 the bar is thinner than its own margins
-            EXPECT_GT (probe.getBlue(), probe.getRed()) << zoom;
+            EXPECT_GT (probe.getRed(), probe.getBlue()) << zoom;
     }
 }
