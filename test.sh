@@ -45,6 +45,8 @@ ctest --test-dir "$TEST_BUILD_DIR" --output-on-failure -j "$jobs" \
 phase_done "tests"
 
 # The benchmarks must keep running; a short pass shows their ratios without deciding anything.
-# It fails when a benchmark errors or measures nothing (bench/BenchMain.cpp).
-"$RELEASE_BUILD_DIR/vindoro_bench" --benchmark_min_time=0.05
+# It fails when a benchmark errors or measures nothing (bench/BenchMain.cpp). The benchmarks that
+# paint run on the first of the X servers above: without DISPLAY the framework would take ":0",
+# whatever server, if any, holds that number on this machine.
+DISPLAY=":${VINDORO_DISPLAYS%% *}" "$RELEASE_BUILD_DIR/vindoro_bench" --benchmark_min_time=0.05
 phase_done "benchmarks"
