@@ -11,6 +11,7 @@
 #include "warehouse/PlanGeometry.h"
 #include "warehouse/PlanWrites.h"
 #include "warehouse/gui/ArtikelManager.h"
+#include "warehouse/gui/FittedFont.h"
 #include "warehouse/gui/Skladisce.h"
 #include "warehouse/gui/SkladisceGUI.h"
 
@@ -235,21 +236,8 @@ juce::Rectangle<float> Artikel::textAreaFor (float fontHeight) const
 
 juce::Font Artikel::fittedFont (const juce::Font& base, juce::Rectangle<float> textArea) const
 {
-    // A tile is as large as the zoom makes it; its lines shrink with it rather than be cut, down
-    // to a size that is still drawn.
-    auto font = base;
-    for (int step = 0; step < 20 && font.getHeight() > 4.0f; ++step)
-    {
-        juce::TextLayout trial;
-        trial.createLayout (textIn (font), textArea.getWidth());
-        bool fits = trial.getHeight() <= textArea.getHeight();
-        for (int i = 0; fits && i < trial.getNumLines(); ++i)
-            fits = trial.getLine (i).getLineBoundsX().getLength() <= textArea.getWidth() + 0.5f;
-        if (fits)
-            break;
-        font = font.withHeight (font.getHeight() * 0.9f);
-    }
-    return font;
+    // A tile is as large as the zoom makes it; its lines shrink with it rather than be cut.
+    return fontFittingArea (base, textArea, [this] (const juce::Font& font) { return textIn (font); });
 }
 
 juce::AttributedString Artikel::textIn (const juce::Font& font) const

@@ -8,6 +8,7 @@
 #include "warehouse/PlanGeometry.h"
 #include "warehouse/PlanWrites.h"
 #include "warehouse/gui/Artikel.h"
+#include "warehouse/gui/FittedFont.h"
 
 #include <cmath>
 
@@ -292,17 +293,6 @@ void Skladisce::paint (juce::Graphics& g)
         return text;
     };
     // The words shrink with the area rather than run over its edges.
-    juce::Font font = getScaledFont (1.5f, &g);
-    for (int step = 0; step < 20 && font.getHeight() > 4.0f; ++step)
-    {
-        juce::TextLayout trial;
-        trial.createLayout (textAt (font), box.getWidth());
-        bool fits = trial.getHeight() <= box.getHeight();
-        for (int i = 0; fits && i < trial.getNumLines(); ++i)
-            fits = trial.getLine (i).getLineBoundsX().getLength() <= box.getWidth() + 0.5f;
-        if (fits)
-            break;
-        font = font.withHeight (font.getHeight() * 0.9f);
-    }
+    const auto font = fontFittingArea (getScaledFont (1.5f, &g), box, textAt);
     textAt (font).draw (g, box);
 }
