@@ -7,6 +7,7 @@
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/UpgradeTestSupport.h"
+#include "upgrade/UpgradeChain.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,20 @@ TEST_F (StartupChecks, AMissingMaintenanceRowIsAddedAndMaintenanceRunsAfterABack
 
     SQLtoXml q;
     EXPECT_EQ (q.sqlQueryString ("SELECT COUNT(*) FROM settings WHERE ime='dbmanteinance'"), "1");
+}
+
+// A database one maintenance level behind gets the step it lacks at start-up: the shipped varieties'
+// colours still stored in the old swapped form are put right.
+TEST_F (StartupChecks, ADatabaseOneMaintenanceLevelBehindIsMaintainedAtStart)
+{
+    run ("UPDATE settings SET val_i=" + juce::String (vindoro::UpgradeChain::kMaintenanceLevel - 1) + " WHERE ime='dbmanteinance'");
+    run ("UPDATE sorta SET barva=3407871 WHERE sorta='Belo'");
+    EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
+    EXPECT_EQ (answers.progressTitles, juce::StringArray ({ "Database manteinance" }));
+
+    SQLtoXml q;
+    EXPECT_EQ (q.sqlQueryInt ("SELECT val_i FROM settings WHERE ime='dbmanteinance'"), vindoro::UpgradeChain::kMaintenanceLevel);
+    EXPECT_EQ (q.sqlQueryString ("SELECT barva FROM sorta WHERE sorta='Belo'"), "16777011");
 }
 
 // After the upgrade runner the version is read again: an old schema never gets the main window.
