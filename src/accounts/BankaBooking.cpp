@@ -1,0 +1,313 @@
+// Booking a read statement file: its statements, transactions, accounts, banks and parties in one
+// transaction, and the report of what was booked. The reading is in Banka.cpp.
+#include "accounts/Banka.h"
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "partners/PaymentReferences.h"
+
+#include <map>
+#include <vector>
+
+using juce::String;
+using vindoro::Amount;
+
+namespace
+{
+void log (const char* method, const String& message)
+{
+    vindoro::vlog (String ("Banka::") + method, message);
+}
+
+// The home country, where a counterparty's country is not in the table.
+constexpr int kHomeCountry = 185;
+// Party types of a new account holder: whom the company paid, and who paid the company.
+constexpr int kSupplier = 4;
+constexpr int kCustomer = 8;
+// The placeholder account, bank and party of a statement line that names none.
+constexpr int kNone = 1;
+
+// The writes of one file, each checked; the first failure stops the booking.
+class Writer
+{
+public:
+    explicit Writer (SQLtoXml& database) : db (database) {}
+
+    int idOf (const String& sql, const std::vector<BoundValue>& values)
+    {
+        db.sqlQuery (sql, values);
+        if (! db.ok && db.getResult() == nullptr)
+            fail ("look-up failed: " + db.lastError);
+        if (db.getNumRows() < 1 || db.getData() == nullptr)
+            return 0;
+        return db.getData()->getFirstChildElement()->getIntAttribute ("id");
+    }
+
+    juce::XmlElement* rows (const String& sql, const std::vector<BoundValue>& values)
+    {
+        db.sqlQuery (sql, values);
+        if (! db.ok && db.getResult() == nullptr)
+            fail ("look-up failed: " + db.lastError);
+        return db.getData();
+    }
+
+    int insert (const String& sql, const std::vector<BoundValue>& values)
+    {
+        if (! db.sqlQueryNA (sql, values))
+            fail (db.lastError);
+        const auto id = db.lastInsertedID();
+        if (id < 1)
+            fail ("no row id");
+        return (int) id;
+    }
+
+    /** The first party of that exact name, 0 for none. The names are read once per file: a
+        look-up per entry would scan the whole party table each time. */
+    int partyNamed (const String& name)
+    {
+        if (! partiesRead)
+        {
+            partiesRead = true;
+            if (auto* all = rows ("SELECT MIN(id) AS id,ime FROM stranka GROUP BY ime", {}))
+                for (auto* row : all->getChildIterator())
+                    parties.emplace (row->getStringAttribute ("ime"), row->getIntAttribute ("id"));
+        }
+        const auto found = parties.find (name);
+        return found != parties.end() ? found->second : 0;
+    }
+
+    [[noreturn]] static void fail (const String& why)
+    {
+        log ("saveNakazila", "ERROR: " + why);
+        throw Failed {};
+    }
+
+    struct Failed
+    {
+    };
+
+    std::map<String, int> accounts, banks, parties, countries;
+
+private:
+    SQLtoXml& db;
+    bool partiesRead = false;
+};
+} // namespace
+
+void Banka::saveNakazila (int* count, int total, Progress* progress)
+{
+    if (statements.empty())
+    {
+        log ("saveNakazila", "ERROR: izpisek je null");
+        return;
+    }
+
+    std::vector<Statement> booking = statements;
+    juce::Array<int> ids;
+    SQLtoXml db;
+    {
+        DbTransaction transaction;
+        try
+        {
+            if (! transaction.isActive())
+            {
+                if (transaction.wasLocked())
+                    throw myexceptions::BankaException (String (kContext) + "*" + DbTransaction::kBusy + "*" + izpisekFile.getFullPathName());
+                Writer::fail ("no transaction: " + transaction.getLastError());
+            }
+            Writer write (db);
+
+            // Every statement's own account first, against the stored rows: a file that names
+            // one not registered changes nothing.
+            std::vector<int> ownAccounts;
+            for (const auto& statement : booking)
+            {
+                const int account = statement.ownIban.isEmpty() ? 0 : write.idOf ("SELECT id FROM iban WHERE iban=?", { statement.ownIban });
+                if (account < 1)
+                {
+                    transaction.rollback();
+                    throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
+                }
+                ownAccounts.push_back (account);
+            }
+
+            int entryNumber = 0;
+            for (size_t n = 0; n < booking.size(); ++n)
+            {
+                auto& statement = booking[n];
+                const bool otherCurrency = statement.currency.isNotEmpty() && statement.currency != kAccountCurrency;
+                if (otherCurrency)
+                {
+                    log ("saveNakazila", "izpisek " + statement.oznaka + " v valuti " + statement.currency + " ni vknjizen");
+                    if (count != nullptr)
+                        *count += statement.entries;
+                    continue;
+                }
+
+                // The statement is its label, its date and its account.
+                statement.id = write.idOf ("SELECT id FROM bizpisek WHERE oznaka=? AND datum=? AND iban=?",
+                                           { statement.oznaka, statement.datum, ownAccounts[n] });
+                statement.bookedBefore = statement.id > 0;
+                log ("setIzpisek", "takih izpiskov je:" + String (statement.bookedBefore ? 1 : 0));
+
+                // Rows booked before, counted by the key the file gave them; rows booked before
+                // that key was kept, by their values. The k-th of several identical entries is
+                // skipped only when k identical rows are there already.
+                std::map<String, int> storedKeys, storedValues;
+                if (statement.bookedBefore)
+                {
+                    log ("setIzpisek", "Izpisek z oznako " + statement.oznaka + " ze obstaja v bazi.");
+                    log ("setIzpisek", "Njegov ID je " + String (statement.id));
+                    if (auto* rows = write.rows ("SELECT sklic,breme,dobro,oznaka,datum,bankref FROM transakcija WHERE bizpisek=?", { statement.id }))
+                        for (auto* row : rows->getChildIterator())
+                        {
+                            if (row->hasAttribute ("bankref") && row->getStringAttribute ("bankref").isNotEmpty())
+                                ++storedKeys[row->getStringAttribute ("bankref")];
+                            else
+                                ++storedValues[rowKey (row->getStringAttribute ("sklic"), Amount::fromColumn (*row, "breme"),
+                                                       Amount::fromColumn (*row, "dobro"), row->getStringAttribute ("oznaka"),
+                                                       row->getStringAttribute ("datum"))];
+                        }
+                }
+                else
+                {
+                    statement.id = write.insert ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)",
+                                                 { statement.oznaka, statement.datum, DateTime().toString(), ownAccounts[n] });
+                    log ("setIzpisek", "End");
+                }
+                ids.add (statement.id);
+
+                std::map<String, int> seenKeys, seenValues;
+                int lastEntry = 0;
+                for (size_t i = 0; i < statement.items.size(); ++i)
+                {
+                    const auto& item = statement.items[i];
+                    const auto breme = item.debit ? item.amount : Amount();
+                    const auto dobro = item.debit ? Amount() : item.amount;
+                    bool bookedBefore = false;
+                    if (! storedKeys.empty())
+                    {
+                        const auto stored = storedKeys.find (item.bankKey);
+                        bookedBefore = stored != storedKeys.end() && ++seenKeys[item.bankKey] <= stored->second;
+                    }
+                    if (! bookedBefore && ! storedValues.empty())
+                    {
+                        const auto valuesKey = rowKey (item.ref, breme, dobro, item.opis, item.day);
+                        const auto stored = storedValues.find (valuesKey);
+                        bookedBefore = stored != storedValues.end() && ++seenValues[valuesKey] <= stored->second;
+                    }
+                    if (bookedBefore)
+                    {
+                        log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
+                        ++statement.skipped;
+                    }
+                    else
+                    {
+                        int account = kNone;
+                        // An account named otherwise than by an IBAN is kept by its own text.
+                        const auto iban = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
+                        if (iban.isNotEmpty())
+                        {
+                            auto known = write.accounts.find (iban);
+                            account = known != write.accounts.end() ? known->second
+                                                                    : write.idOf ("SELECT id FROM iban WHERE iban=?", { iban });
+                            if (account < 1)
+                            {
+                                int bank = kNone;
+                                if (item.trBic.isNotEmpty())
+                                {
+                                    auto& known = write.banks[item.trBic];
+                                    if (known < 1)
+                                        known = write.idOf ("SELECT id FROM banka WHERE swift=?", { item.trBic });
+                                    if (known < 1)
+                                        known = write.insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, item.trBic });
+                                    bank = known;
+                                }
+
+                                int party = kNone;
+                                if (item.trIme.isNotEmpty())
+                                {
+                                    party = write.partyNamed (item.trIme);
+                                    if (party < 1)
+                                    {
+                                        const auto code = item.trDrzava.isNotEmpty() ? item.trDrzava : String ("SI");
+                                        auto country = write.countries.find (code);
+                                        if (country == write.countries.end())
+                                        {
+                                            const int id = write.idOf ("SELECT id FROM drzava WHERE kratica=?", { code });
+                                            country = write.countries.emplace (code, id > 0 ? id : kHomeCountry).first;
+                                        }
+                                        party = write.insert ("INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
+                                                              "VALUES(?,?,?,?,0,?,1)",
+                                                              { item.trIme, item.trIme, item.trUlica, country->second,
+                                                                item.debit ? kSupplier : kCustomer });
+                                        write.parties[item.trIme] = party;
+                                    }
+                                }
+                                account = write.insert ("INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", { iban, party, bank });
+                            }
+                            write.accounts[iban] = account;
+                        }
+
+                        write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
+                                      { statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.bankKey });
+                        ++statement.booked;
+                    }
+
+                    // Progress follows the statement's entries, which the summary counted.
+                    const bool lastOfEntry = i + 1 == statement.items.size() || statement.items[i + 1].ntry != item.ntry;
+                    if (lastOfEntry)
+                    {
+                        ++entryNumber;
+                        if (count != nullptr)
+                            *count += item.ntry - lastEntry;
+                        lastEntry = item.ntry;
+                        if (progress != nullptr)
+                        {
+                            progress->setProgress (total > 0 && count != nullptr ? (double) *count / (double) total : -1.0);
+                            progress->setStatusMessage (String (entryNumber) + ".\"" + item.opis + "\" " + TRANS ("ImportBank_trIme") + item.trIme);
+                        }
+                    }
+                }
+                // Entries not booked at all (another currency) after the last booked one.
+                if (count != nullptr)
+                    *count += statement.entries - lastEntry;
+            }
+            if (! transaction.commit())
+                Writer::fail ("commit failed: " + transaction.getLastError());
+        }
+        catch (const Writer::Failed&)
+        {
+            transaction.rollback();
+            throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten + "*" + izpisekFile.getFullPathName());
+        }
+    }
+    statements = std::move (booking);
+    izpisekIds = ids;
+    izpisekId = ids.isEmpty() ? 0 : ids.getFirst();
+    makeReport();
+    log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()));
+}
+
+void Banka::makeReport()
+{
+    report.clear();
+    for (const auto& s : statements)
+    {
+        const auto name = s.oznaka + " " + s.datum.substring (0, 10) + " " + groupByFour (s.ownIban) + ": ";
+        if (s.currency.isNotEmpty() && s.currency != kAccountCurrency)
+        {
+            report.add (name + TRANS ("ImportBank_valutaIzpiska") + s.currency + ", " + TRANS ("ImportBank_neknjizenih") + String (s.entries));
+            continue;
+        }
+        report.add (name + TRANS ("ImportBank_novih") + String (s.booked) + ", " + TRANS ("ImportBank_zeobstaja") + String (s.skipped));
+        for (const auto& [currency, n] : s.foreignEntries)
+            report.add (name + TRANS ("ImportBank_valutaPostavk") + currency + ", " + TRANS ("ImportBank_neknjizenih") + String (n));
+        if (s.undated > 0)
+            report.add (name + TRANS ("ImportBank_brezDatuma") + String (s.undated));
+        if (s.opening && s.closing && *s.opening + s.movement != *s.closing)
+            report.add (name + TRANS ("ImportBank_stanje") + (*s.opening + s.movement - *s.closing).toSql());
+    }
+}
