@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 extern char** environ;
@@ -426,8 +427,12 @@ protected:
 };
 } // namespace
 
-// Run only as the child of the tests below, which name the database and drafts in the environment.
-TEST (IssuingCrashChild, DISABLED_ChildIssuesTheNamedDrafts)
+namespace
+{
+/** What every child below shares: the database and documents the parent names in the environment,
+    the workstation's premise and register, the own company, the scripted fiscal service and the
+    kill marks; `work` then acts on the named documents. */
+void runAsChild (const std::function<void (const juce::StringArray& documents)>& work)
 {
     const char* database = std::getenv (kDbVariable);
     const char* ids = std::getenv (kIdsVariable);
@@ -445,63 +450,39 @@ TEST (IssuingCrashChild, DISABLED_ChildIssuesTheNamedDrafts)
     setPodjetjeRecord (&company);
     invtest::ScriptedFiscal fiscal;
     Marks marks;
-    issueDrafts (juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", ""));
+    work (juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", ""));
     setPodjetjeRecord (nullptr);
+}
+} // namespace
+
+// Run only as the child of the tests below, which name the database and drafts in the environment.
+TEST (IssuingCrashChild, DISABLED_ChildIssuesTheNamedDrafts)
+{
+    runAsChild ([] (const juce::StringArray& documents) { issueDrafts (documents); });
 }
 
 // Run only as the child of the killed corrections below: corrects the named issued documents.
 TEST (IssuingCrashChild, DISABLED_ChildCorrectsTheNamedDocuments)
 {
-    const char* database = std::getenv (kDbVariable);
-    const char* ids = std::getenv (kIdsVariable);
-    ASSERT_TRUE (database != nullptr && ids != nullptr);
-    vtest::TestSettings settings;
-    auto& user = settings.user();
-    user.setValue ("dbfilename", juce::String::fromUTF8 (database));
-    user.setValue ("oznakapp.id", 1);
-    user.setValue ("blagajnaid", 1);
-    user.setValue ("blagajna", "B2");
-    StrankaRecord company;
-    company.id = 1;
-    company.tipdavka = true;
-    company.davcna = "SI12345678";
-    setPodjetjeRecord (&company);
-    invtest::ScriptedFiscal fiscal;
-    Marks marks;
-    correctDocuments (juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", ""));
-    setPodjetjeRecord (nullptr);
+    runAsChild ([] (const juce::StringArray& documents) { correctDocuments (documents); });
 }
 
 // Run only as the child of the random lives below: sequences of operations on the named documents.
 TEST (IssuingCrashChild, DISABLED_ChildLivesRandomLivesOfTheNamedDocuments)
 {
-    const char* database = std::getenv (kDbVariable);
-    const char* ids = std::getenv (kIdsVariable);
     const char* seed = std::getenv (kSeedVariable);
-    ASSERT_TRUE (database != nullptr && ids != nullptr && seed != nullptr);
-    vtest::TestSettings settings;
-    auto& user = settings.user();
-    user.setValue ("dbfilename", juce::String::fromUTF8 (database));
-    user.setValue ("oznakapp.id", 1);
-    user.setValue ("blagajnaid", 1);
-    user.setValue ("blagajna", "B2");
-    StrankaRecord company;
-    company.id = 1;
-    company.tipdavka = true;
-    company.davcna = "SI12345678";
-    setPodjetjeRecord (&company);
-    invtest::ScriptedFiscal fiscal;
-    const auto documents = juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", "");
-    std::mt19937 random ((unsigned) juce::String::fromUTF8 (seed).getLargeIntValue());
-    Marks marks;
-    for (int sequence = 0; sequence < kSequencesPerChild; ++sequence)
+    ASSERT_TRUE (seed != nullptr);
+    runAsChild ([seed] (const juce::StringArray& documents)
     {
-        // A sequence: a few operations on one document, as one user's session with it.
-        const int id = documents[(int) (random() % (unsigned) documents.size())].getIntValue();
-        for (int step = 1 + (int) (random() % 6); step > 0; --step)
-            liveOnce (id, random);
-    }
-    setPodjetjeRecord (nullptr);
+        std::mt19937 random ((unsigned) juce::String::fromUTF8 (seed).getLargeIntValue());
+        for (int sequence = 0; sequence < kSequencesPerChild; ++sequence)
+        {
+            // A sequence: a few operations on one document, as one user's session with it.
+            const int id = documents[(int) (random() % (unsigned) documents.size())].getIntValue();
+            for (int step = 1 + (int) (random() % 6); step > 0; --step)
+                liveOnce (id, random);
+        }
+    });
 }
 
 TEST_F (IssuingCrash, AProcessKilledAtAnyStepLeavesEachDocumentWholeAndTheRestartIssuesTheRest)
