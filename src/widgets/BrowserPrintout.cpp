@@ -228,36 +228,10 @@ float BrowserPrintout::printStatsRow (myPrint* output, juce::Rectangle<int> area
     return y + (float) (int) l.rowHeight;
 }
 
-int BrowserPrintout::printRows (myPrint* output, juce::Rectangle<int> area, int first, bool pageMode, int page,
-                                int& usedBottom, VindorPrintSettings& settings)
+void BrowserPrintout::printHeaderRow (myPrint* output, juce::Rectangle<int> area, const std::vector<PrintColumn>& shown,
+                                      const std::vector<float>& starts, int headerStyle)
 {
     auto& l = browser.printLayout;
-    const bool summariesOnly = settings.getValue (kZbirnik).getValue();
-    const int headerStyle = (int) settings.getValue ("headerstyle").getValue();
-    const auto shown = visibleResultColumns();
-    const auto rows = printableRows (summariesOnly);
-    const bool withStatsRow = printsStatsRow();
-    if (output != nullptr)
-        output->setFill (juce::FillType (juce::Colours::black));
-
-    std::vector<float> starts;
-    float x = (float) area.getX();
-    for (int i = 0; i < (int) shown.size(); ++i)
-    {
-        starts.push_back (x);
-        x += (float) (int) l.printWidths[i];
-    }
-    const float tableRight = x;
-    const auto rule = [&] (float y)
-    {
-        if (output != nullptr)
-        {
-            output->setFill (juce::FillType (juce::Colours::black));
-            output->fillRect ({ (float) area.getX(), y, tableRight - (float) area.getX(), 0.4f });
-        }
-    };
-
-    // Column-header row.
     auto headerFont = l.printFont;
     if (headerStyle == 0 || headerStyle == 1)
         headerFont = headerFont.boldened();
@@ -293,6 +267,72 @@ int BrowserPrintout::printRows (myPrint* output, juce::Rectangle<int> area, int 
             fillGlyphs (output, glyphs);
         }
     }
+}
+
+/** Lays out one row's cell texts from y; in page mode a row is one row high, otherwise as high
+    as its tallest text. Returns the row's height. */
+float BrowserPrintout::layOutRowTexts (juce::XmlElement* row, int summaryColumn, const std::vector<PrintColumn>& shown,
+                                       const std::vector<float>& starts, float y, bool pageMode,
+                                       std::vector<juce::GlyphArrangement>& texts)
+{
+    auto& l = browser.printLayout;
+    float rowHeight = l.rowHeight;
+    juce::Rectangle<float> bounds;
+    if (! pageMode)
+        browser.tableFont.setHeight (10.0f);
+    for (int i = 0; i < (int) shown.size(); ++i)
+    {
+        auto justification = juce::Justification (juce::Justification::centred);
+        const auto text = shown[(size_t) i].position == summaryColumn && summaryColumn > 0
+                              ? browser.getTextForCellZbirnik (row, shown[(size_t) i].name, justification)
+                              : browser.getTextForCell (row, shown[(size_t) i].name, justification);
+        if (pageMode)
+            texts[(size_t) i].addFittedText (l.printFont, text, starts[(size_t) i] + l.cellBorder, y + l.cellBorder,
+                                             l.printWidths[i] - 2.0f * l.cellBorder, l.rowHeight - 2.0f * l.cellBorder,
+                                             justification, 2);
+        else
+        {
+            texts[(size_t) i].addJustifiedText (l.printFont, text, starts[(size_t) i] + l.cellBorder, y + l.printFont.getHeight(),
+                                                l.printWidths[i] - 2.0f * l.cellBorder, justification);
+            bounds = bounds.isEmpty() ? texts[(size_t) i].getBoundingBox (0, -1, true)
+                                      : bounds.getUnion (texts[(size_t) i].getBoundingBox (0, -1, true));
+        }
+    }
+    if (! pageMode)
+        rowHeight = bounds.getHeight() + l.cellBorder;
+    return rowHeight;
+}
+
+int BrowserPrintout::printRows (myPrint* output, juce::Rectangle<int> area, int first, bool pageMode, int page,
+                                int& usedBottom, VindorPrintSettings& settings)
+{
+    auto& l = browser.printLayout;
+    const bool summariesOnly = settings.getValue (kZbirnik).getValue();
+    const int headerStyle = (int) settings.getValue ("headerstyle").getValue();
+    const auto shown = visibleResultColumns();
+    const auto rows = printableRows (summariesOnly);
+    const bool withStatsRow = printsStatsRow();
+    if (output != nullptr)
+        output->setFill (juce::FillType (juce::Colours::black));
+
+    std::vector<float> starts;
+    float x = (float) area.getX();
+    for (int i = 0; i < (int) shown.size(); ++i)
+    {
+        starts.push_back (x);
+        x += (float) (int) l.printWidths[i];
+    }
+    const float tableRight = x;
+    const auto rule = [&] (float y)
+    {
+        if (output != nullptr)
+        {
+            output->setFill (juce::FillType (juce::Colours::black));
+            output->fillRect ({ (float) area.getX(), y, tableRight - (float) area.getX(), 0.4f });
+        }
+    };
+
+    printHeaderRow (output, area, shown, starts, headerStyle);
 
     float y = (float) area.getY() + (float) (int) l.headerHeight;
     if (output != nullptr)
@@ -308,30 +348,7 @@ int BrowserPrintout::printRows (myPrint* output, juce::Rectangle<int> area, int 
         auto* row = rows[(size_t) index];
         const int summaryColumn = summariesOnly ? browser.getDelnaStatistikaColumn (row) : 0;
         std::vector<juce::GlyphArrangement> texts (shown.size());
-        float rowHeight = l.rowHeight;
-        juce::Rectangle<float> bounds;
-        if (! pageMode)
-            browser.tableFont.setHeight (10.0f);
-        for (int i = 0; i < (int) shown.size(); ++i)
-        {
-            auto justification = juce::Justification (juce::Justification::centred);
-            const auto text = shown[(size_t) i].position == summaryColumn && summaryColumn > 0
-                                  ? browser.getTextForCellZbirnik (row, shown[(size_t) i].name, justification)
-                                  : browser.getTextForCell (row, shown[(size_t) i].name, justification);
-            if (pageMode)
-                texts[(size_t) i].addFittedText (l.printFont, text, starts[(size_t) i] + l.cellBorder, y + l.cellBorder,
-                                                 l.printWidths[i] - 2.0f * l.cellBorder, l.rowHeight - 2.0f * l.cellBorder,
-                                                 justification, 2);
-            else
-            {
-                texts[(size_t) i].addJustifiedText (l.printFont, text, starts[(size_t) i] + l.cellBorder, y + l.printFont.getHeight(),
-                                                    l.printWidths[i] - 2.0f * l.cellBorder, justification);
-                bounds = bounds.isEmpty() ? texts[(size_t) i].getBoundingBox (0, -1, true)
-                                          : bounds.getUnion (texts[(size_t) i].getBoundingBox (0, -1, true));
-            }
-        }
-        if (! pageMode)
-            rowHeight = bounds.getHeight() + l.cellBorder;
+        const float rowHeight = layOutRowTexts (row, summaryColumn, shown, starts, y, pageMode, texts);
 
         if (y + (float) (int) rowHeight > (float) area.getBottom())
         {

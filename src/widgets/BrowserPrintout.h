@@ -41,6 +41,10 @@ private:
     std::vector<PrintColumn> visibleResultColumns();
     bool printsStatsRow() const;
     float printStatsRow (myPrint* output, juce::Rectangle<int> area, float y);
+    void printHeaderRow (myPrint* output, juce::Rectangle<int> area, const std::vector<PrintColumn>& shown,
+                         const std::vector<float>& starts, int headerStyle);
+    float layOutRowTexts (juce::XmlElement* row, int summaryColumn, const std::vector<PrintColumn>& shown,
+                          const std::vector<float>& starts, float y, bool pageMode, std::vector<juce::GlyphArrangement>& texts);
 
     PregledBaze& browser;
 };

@@ -23,6 +23,42 @@ void drawGlyphs (myPrint* output, const juce::GlyphArrangement& glyphs)
     output->setFill (juce::FillType (juce::Colours::black));
     output->fillPath (path, juce::AffineTransform());
 }
+
+/** The footer: the bottom twentieth of the page, taken off the area left for the rest. */
+void drawJournalFooter (myPrint* output, myPrint& printer, juce::Rectangle<int>& area, juce::Rectangle<int> pageArea, int page,
+                 int totalPages)
+{
+    auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
+    juce::Font footerFont (8.0f, juce::Font::plain);
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (footerFont, printer.getFooterText (page + 1, totalPages, true), (float) footer.getX(),
+                          (float) footer.getY(), (float) footer.getWidth(), (8.0f + 2.0f) * 3.0f,
+                          juce::Justification::centredTop, 3, 1.0f);
+    drawGlyphs (output, glyphs);
+}
+
+/** The closing block at the top of the area: place and date on the left, who prepared it on the right. */
+juce::GlyphArrangement journalClosingBlock (juce::Rectangle<int> area, int& blockHeight)
+{
+    const float left = (float) area.getX() + 20.0f;
+    const float width = (float) area.getWidth() - 40.0f;
+    const float firstLine = (float) area.getY() + 20.0f;
+    const float secondLine = firstLine + 12.0f;
+    juce::Font small (10.0f, juce::Font::plain), large (12.0f, juce::Font::plain);
+    auto town = currentLetterhead().naselje;
+    if (town.isEmpty())
+        town = TRANS ("Print_Racun_Kraj_manjka");
+    const auto user = getUserSettings() != nullptr ? getUserSettings()->getValue ("uporabnik") : String();
+    juce::GlyphArrangement block;
+    block.addFittedText (small, TRANS ("Print_Racun_Kraj"), left, firstLine, width, 10.0f * 2.0f + 2.0f, juce::Justification::topLeft, 2);
+    block.addFittedText (large, town + ", " + juce::Time::getCurrentTime().formatted (juce::translate ("%Y-%m-%d")), left, secondLine,
+                         width, 12.0f * 2.0f + 2.0f, juce::Justification::topLeft, 2);
+    block.addFittedText (small, TRANS ("Porocilo pripravil"), left, firstLine, width, 10.0f * 2.0f + 2.0f, juce::Justification::topRight, 2);
+    block.addFittedText (large, user, left, secondLine, width, 12.0f * 2.0f + 2.0f, juce::Justification::topRight, 2);
+    const auto bounds = block.getBoundingBox (0, -1, true);
+    blockHeight = (int) std::ceil (juce::jmax (bounds.getBottom(), secondLine + 12.0f) - firstLine);
+    return block;
+}
 } // namespace
 
 int JournalPrintout::print (PregledBaze& journal, juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings,
@@ -61,16 +97,7 @@ int JournalPrintout::print (PregledBaze& journal, juce::Rectangle<int> pageArea,
         }
         auto area = pageArea;
 
-        // Footer: the bottom twentieth of the page.
-        auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-        {
-            juce::Font footerFont (8.0f, juce::Font::plain);
-            juce::GlyphArrangement glyphs;
-            glyphs.addFittedText (footerFont, printer.getFooterText (page + 1, totalPages, true), (float) footer.getX(),
-                                  (float) footer.getY(), (float) footer.getWidth(), (8.0f + 2.0f) * 3.0f,
-                                  juce::Justification::centredTop, 3, 1.0f);
-            drawGlyphs (output, glyphs);
-        }
+        drawJournalFooter (output, printer, area, pageArea, page, totalPages);
 
         if (checkpoint <= checkpoints.header)
         {
@@ -136,24 +163,8 @@ int JournalPrintout::print (PregledBaze& journal, juce::Rectangle<int> pageArea,
             tableDone = true;
         }
 
-        // Closing block: place and date on the left, who prepared it on the right.
-        const float left = (float) area.getX() + 20.0f;
-        const float width = (float) area.getWidth() - 40.0f;
-        const float firstLine = (float) area.getY() + 20.0f;
-        const float secondLine = firstLine + 12.0f;
-        juce::Font small (10.0f, juce::Font::plain), large (12.0f, juce::Font::plain);
-        auto town = currentLetterhead().naselje;
-        if (town.isEmpty())
-            town = TRANS ("Print_Racun_Kraj_manjka");
-        const auto user = getUserSettings() != nullptr ? getUserSettings()->getValue ("uporabnik") : String();
-        juce::GlyphArrangement block;
-        block.addFittedText (small, TRANS ("Print_Racun_Kraj"), left, firstLine, width, 10.0f * 2.0f + 2.0f, juce::Justification::topLeft, 2);
-        block.addFittedText (large, town + ", " + juce::Time::getCurrentTime().formatted (juce::translate ("%Y-%m-%d")), left, secondLine,
-                             width, 12.0f * 2.0f + 2.0f, juce::Justification::topLeft, 2);
-        block.addFittedText (small, TRANS ("Porocilo pripravil"), left, firstLine, width, 10.0f * 2.0f + 2.0f, juce::Justification::topRight, 2);
-        block.addFittedText (large, user, left, secondLine, width, 12.0f * 2.0f + 2.0f, juce::Justification::topRight, 2);
-        const auto bounds = block.getBoundingBox (0, -1, true);
-        const int blockHeight = (int) std::ceil (juce::jmax (bounds.getBottom(), secondLine + 12.0f) - firstLine);
+        int blockHeight = 0;
+        const auto block = journalClosingBlock (area, blockHeight);
         logCheckpoint (page, checkpoint, "closing", checkpoints.closing);
         if (checkpoint <= checkpoints.closing && area.getHeight() < blockHeight + 20)
         {
