@@ -136,28 +136,24 @@ int RacunTotals::methodOf (const juce::String& stored)
     return m == 1.0 ? 1 : m == 2.0 ? 2 : 0;
 }
 
-RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust, int metoda)
+namespace
 {
-    RacunTotals result;
-    vlog ("RacunTotals", "metoda:" + juce::String (metoda));
-    if (metoda < 0 || metoda > 2)
-    {
-        vlog ("RacunTotals", "ERROR: nepoznana metoda obracuna:" + juce::String (metoda));
-        return result;
-    }
-    result.known = true;
-    result.vrednost.assign (lines.size(), std::nullopt);
-    result.lineShares.assign (lines.size(), std::nullopt);
-
-    const Wide p = popust.count();
+/** What the whole document adds up to before the VAT is rounded by the method. */
+struct DocumentSums
+{
     Wide vsota = 0, vsotaPopust = 0;
     Wide vatExact = 0, discountedVatExact = 0;
-    std::vector<Group> groups;
+};
 
+/** The lines gathered by VAT rate (and by part within a rate), with each line's rounded base. */
+std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide p, int metoda, RacunTotals& result,
+                               DocumentSums& sums)
+{
+    std::vector<Group> groups;
     // Last line first, as the list visits them: the first rate met for a VAT id is the later row's.
     for (size_t n = lines.size(); n-- > 0;)
     {
-        const Line& line = lines[n];
+        const RacunTotals::Line& line = lines[n];
         if (line.deleted)
             continue;
         const Wide d = line.stopnja.count();
@@ -196,13 +192,18 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
         part->exactDiscountedVat += discounted * d;
 
         result.vrednost[n] = cents (f);
-        vsota += f;
-        vsotaPopust += g;
-        vatExact += base * d;
-        discountedVatExact += discounted * d;
+        sums.vsota += f;
+        sums.vsotaPopust += g;
+        sums.vatExact += base * d;
+        sums.discountedVatExact += discounted * d;
     }
+    return groups;
+}
 
-    Wide ddv = 0, ddvPopust = 0;
+/** The document's VAT and each rate's share of it, rounded as the method says: line by line (0),
+    once over the document (1), or per rate on its rounded base (2). */
+std::vector<Wide> vatByRate (int metoda, const std::vector<Group>& groups, const DocumentSums& sums, Wide& ddv, Wide& ddvPopust)
+{
     std::vector<Wide> rateVat (groups.size(), 0);
     switch (metoda)
     {
@@ -215,8 +216,8 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
             }
             break;
         case 1:
-            ddv = divideRounded (vatExact, vatToCents);
-            ddvPopust = divideRounded (discountedVatExact, discountedVatToCents);
+            ddv = divideRounded (sums.vatExact, vatToCents);
+            ddvPopust = divideRounded (sums.discountedVatExact, discountedVatToCents);
             rateVat = splitDocumentVat (ddvPopust, groups);
             break;
         default:
@@ -229,27 +230,57 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
             }
             break;
     }
+    return rateVat;
+}
 
-    result.vsota = cents (vsota);
+/** A rate's VAT over its parts or its lines: their own rounded VATs under method 0, otherwise the
+    rate's VAT split by largest remainder over what each holds. */
+template <typename Share>
+std::vector<Wide> vatShares (int metoda, Wide rateVat, Wide stopnja, const std::vector<Share>& shares, Wide Share::*roundedVat)
+{
+    std::vector<Wide> out;
+    if (metoda == 0)
+    {
+        for (const auto& x : shares)
+            out.push_back (x.*roundedVat);
+        return out;
+    }
+    std::vector<Wide> exact;
+    for (const auto& x : shares)
+        exact.push_back (metoda == 1 ? x.exactDiscountedVat : x.discountedCents * stopnja);
+    return splitSigned (rateVat, exact, metoda == 1 ? discountedVatToCents : Wide (10000));
+}
+} // namespace
+
+RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust, int metoda)
+{
+    RacunTotals result;
+    vlog ("RacunTotals", "metoda:" + juce::String (metoda));
+    if (metoda < 0 || metoda > 2)
+    {
+        vlog ("RacunTotals", "ERROR: nepoznana metoda obracuna:" + juce::String (metoda));
+        return result;
+    }
+    result.known = true;
+    result.vrednost.assign (lines.size(), std::nullopt);
+    result.lineShares.assign (lines.size(), std::nullopt);
+
+    DocumentSums sums;
+    const auto groups = groupLines (lines, popust.count(), metoda, result, sums);
+    Wide ddv = 0, ddvPopust = 0;
+    const auto rateVat = vatByRate (metoda, groups, sums, ddv, ddvPopust);
+
+    result.vsota = cents (sums.vsota);
     result.ddv = cents (ddv);
-    result.vsotaPopust = cents (vsotaPopust);
+    result.vsotaPopust = cents (sums.vsotaPopust);
     result.ddvPopust = cents (ddvPopust);
     for (size_t i = 0; i < groups.size(); ++i)
     {
+        const Wide stopnja = groups[i].stopnja.count();
         Rate rate { groups[i].ddvId, groups[i].ddvTip, groups[i].stopnja, cents (groups[i].discountedCents),
                     cents (rateVat[i]) };
         const auto& parts = groups[i].parts;
-        std::vector<Wide> partVat;
-        if (metoda == 0)
-            for (const auto& x : parts)
-                partVat.push_back (x.lineDiscountedVatCents);
-        else
-        {
-            std::vector<Wide> exact;
-            for (const auto& x : parts)
-                exact.push_back (metoda == 1 ? x.exactDiscountedVat : x.discountedCents * groups[i].stopnja.count());
-            partVat = splitSigned (rateVat[i], exact, metoda == 1 ? discountedVatToCents : Wide (10000));
-        }
+        const auto partVat = vatShares (metoda, rateVat[i], stopnja, parts, &PartSum::lineDiscountedVatCents);
         for (size_t k = 0; k < parts.size(); ++k)
             rate.parts.push_back ({ parts[k].part, cents (parts[k].discountedCents), cents (partVat[k]) });
         result.rates.push_back (rate);
@@ -257,17 +288,7 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
         // In the document's order, so a cent left over goes to its earlier line.
         auto rateLines = groups[i].lines;
         std::reverse (rateLines.begin(), rateLines.end());
-        std::vector<Wide> lineVat;
-        if (metoda == 0)
-            for (const auto& x : rateLines)
-                lineVat.push_back (x.discountedVatCents);
-        else
-        {
-            std::vector<Wide> exact;
-            for (const auto& x : rateLines)
-                exact.push_back (metoda == 1 ? x.exactDiscountedVat : x.discountedCents * groups[i].stopnja.count());
-            lineVat = splitSigned (rateVat[i], exact, metoda == 1 ? discountedVatToCents : Wide (10000));
-        }
+        const auto lineVat = vatShares (metoda, rateVat[i], stopnja, rateLines, &LineSum::discountedVatCents);
         for (size_t k = 0; k < rateLines.size(); ++k)
             result.lineShares[rateLines[k].index] = LineShare { cents (rateLines[k].discountedCents), cents (lineVat[k]) };
     }
