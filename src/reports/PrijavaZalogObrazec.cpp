@@ -150,10 +150,125 @@ bool PrijavaZalogObrazec::homeRow (juce::Rectangle<int>& a, const Geometry& g, i
     return true;
 }
 
+/** The column titles of the home table. */
+bool PrijavaZalogObrazec::homeHeader (juce::Rectangle<int>& a, const Geometry& g)
+{
+    const int qi = (int) g.q;
+    if (3 * rowHeight + kRowGap > a.getHeight())
+        return false;
+    setFont (2.5, false);
+    auto top = a.withHeight (rowHeight);
+    auto band = a.withTrimmedTop (rowHeight).withHeight (2 * rowHeight);
+    for (const char* header : kClassHeaders)
+    {
+        headerCell (top.removeFromLeft (qi), key (header));
+        auto cell = band.removeFromLeft (qi);
+        headerCell (cell.removeFromLeft (g.y), key ("leto"));
+        headerCell (cell.removeFromTop (rowHeight), key ("kolicina"));
+        headerCell (cell.removeFromLeft (g.wd), key ("belo"));
+        headerCell (cell, key ("rdece"));
+    }
+    a.removeFromTop ((int) (3 * rowHeight + kRowGap));
+    return true;
+}
+
+/** The column titles of the table of other EU states. */
+bool PrijavaZalogObrazec::euHeader (juce::Rectangle<int>& a, const Geometry& g)
+{
+    const int qi = (int) g.q;
+    if (3 * rowHeight + kRowGap > a.getHeight())
+        return false;
+    setFont (2.5, false);
+    auto band = a.withHeight (2 * rowHeight);
+    auto below = a.withTrimmedTop (2 * rowHeight).withHeight (rowHeight);
+    for (const char* header : kEuHeaders)
+    {
+        headerCell (band.removeFromLeft (qi), key (header));
+        auto cell = below.removeFromLeft (qi);
+        headerCell (cell.removeFromLeft (g.e), key ("belo_l"));
+        headerCell (cell, key ("rdece_l"));
+    }
+    a.removeFromTop ((int) (3 * rowHeight + kRowGap));
+    return true;
+}
+
+/** The one row of the table of other EU states. */
+bool PrijavaZalogObrazec::euRow (juce::Rectangle<int>& a, const Geometry& g)
+{
+    const int qi = (int) g.q;
+    if (rowHeight + kRowGap > a.getHeight())
+        return false;
+    auto band = a.withHeight (rowHeight);
+    for (size_t j = 0; j < table.euWhite.size(); ++j)
+    {
+        auto cell = band.removeFromLeft (qi);
+        auto white = cell.removeFromLeft (g.e);
+        auto red = cell;
+        frame (white);
+        frame (red);
+        white = white.reduced (1);
+        red = red.reduced (1);
+        font.setHeight ((float) white.getHeight());
+        font.setBold (false);
+        cellText (white, table.euWhite[j].toText(), juce::Justification::right);
+        cellText (red, table.euRed[j].toText(), juce::Justification::right);
+    }
+    a.removeFromTop ((int) (rowHeight + kRowGap));
+    return true;
+}
+
+/** The wine outside the EU, white and red. */
+bool PrijavaZalogObrazec::outsideEuBlock (juce::Rectangle<int>& a)
+{
+    const auto left = juce::Justification::left;
+    const int blockHeight = printer->mmToPoints (13);
+    if (blockHeight > a.getHeight())
+        return false;
+    setFont (3.0, false);
+    auto block = a.withHeight (blockHeight);
+    auto label = block.withWidth (printer->mmToPoints (113));
+    text (label, key ("izvenEU"), left, false);
+    const auto whiteLine = key ("belo") + " " + table.outsideWhite.toText() + " l";
+    const auto redLine = key ("rdece") + " " + table.outsideRed.toText() + " l";
+    auto values = block.withTrimmedLeft (printer->mmToPoints (113));
+    // The right margin of the value band is kept only where the values still fit beside it:
+    // on A4 with margins the label and the margin together are wider than the page.
+    const int widest = (int) std::ceil (juce::jmax (font.getStringWidthFloat (whiteLine), font.getStringWidthFloat (redLine)));
+    if (values.getWidth() - printer->mmToPoints (90) >= widest)
+        values = values.withTrimmedRight (printer->mmToPoints (90));
+    const int lineHeight = (int) std::ceil (font.getHeight());
+    auto top = values.withHeight (lineHeight);
+    auto bottom = values.withTop (values.getBottom() - lineHeight);
+    text (top, whiteLine, juce::Justification::right, true);
+    text (bottom, redLine, juce::Justification::right, true);
+    a.removeFromTop (blockHeight);
+    return true;
+}
+
+/** The other products, must, concentrate and rectified must. */
+bool PrijavaZalogObrazec::otherProductsBlock (juce::Rectangle<int>& a)
+{
+    const auto left = juce::Justification::left;
+    setFont (3.0, false);
+    const double lineHeight = font.getHeight() + 1.5;
+    if (3 * lineHeight > a.getHeight())
+        return false;
+    auto block = a.withHeight ((int) (3 * lineHeight));
+    auto label = block.removeFromLeft (printer->mmToPoints (37));
+    text (label, key ("drugo"), left, false);
+    int row = 0;
+    for (const char* product : { "Most", "Zgoscen", "Rekti" })
+    {
+        auto line = block.withTrimmedTop ((int) (row++ * lineHeight)).withHeight ((int) lineHeight);
+        text (line, key (product) + "            0 l", left, false);
+    }
+    a.removeFromTop ((int) (3 * lineHeight));
+    return true;
+}
+
 std::vector<PrijavaZalogObrazec::Section> PrijavaZalogObrazec::sections (const Geometry& g)
 {
     const auto left = juce::Justification::left;
-    const int qi = (int) g.q;
     std::vector<Section> s;
     auto heading = [this, left] (const char* name) -> Section
     {
@@ -166,113 +281,17 @@ std::vector<PrijavaZalogObrazec::Section> PrijavaZalogObrazec::sections (const G
     auto gap = [this] (double mm) -> Section { return [this, mm] (juce::Rectangle<int>& a) { return space (a, mm); }; };
 
     s.push_back (heading ("SI"));
-    s.push_back ([this, g, qi] (juce::Rectangle<int>& a)
-    {
-        if (3 * rowHeight + kRowGap > a.getHeight())
-            return false;
-        setFont (2.5, false);
-        auto top = a.withHeight (rowHeight);
-        auto band = a.withTrimmedTop (rowHeight).withHeight (2 * rowHeight);
-        for (const char* header : kClassHeaders)
-        {
-            headerCell (top.removeFromLeft (qi), key (header));
-            auto cell = band.removeFromLeft (qi);
-            headerCell (cell.removeFromLeft (g.y), key ("leto"));
-            headerCell (cell.removeFromTop (rowHeight), key ("kolicina"));
-            headerCell (cell.removeFromLeft (g.wd), key ("belo"));
-            headerCell (cell, key ("rdece"));
-        }
-        a.removeFromTop ((int) (3 * rowHeight + kRowGap));
-        return true;
-    });
+    s.push_back ([this, g] (juce::Rectangle<int>& a) { return homeHeader (a, g); });
     for (int k = 0; k < table.rowCount; ++k)
         s.push_back ([this, g, k] (juce::Rectangle<int>& a) { return homeRow (a, g, k); });
     s.push_back (gap (5));
     s.push_back (heading ("EU"));
-    s.push_back ([this, g, qi] (juce::Rectangle<int>& a)
-    {
-        if (3 * rowHeight + kRowGap > a.getHeight())
-            return false;
-        setFont (2.5, false);
-        auto band = a.withHeight (2 * rowHeight);
-        auto below = a.withTrimmedTop (2 * rowHeight).withHeight (rowHeight);
-        for (const char* header : kEuHeaders)
-        {
-            headerCell (band.removeFromLeft (qi), key (header));
-            auto cell = below.removeFromLeft (qi);
-            headerCell (cell.removeFromLeft (g.e), key ("belo_l"));
-            headerCell (cell, key ("rdece_l"));
-        }
-        a.removeFromTop ((int) (3 * rowHeight + kRowGap));
-        return true;
-    });
-    s.push_back ([this, g, qi] (juce::Rectangle<int>& a)
-    {
-        if (rowHeight + kRowGap > a.getHeight())
-            return false;
-        auto band = a.withHeight (rowHeight);
-        for (size_t j = 0; j < table.euWhite.size(); ++j)
-        {
-            auto cell = band.removeFromLeft (qi);
-            auto white = cell.removeFromLeft (g.e);
-            auto red = cell;
-            frame (white);
-            frame (red);
-            white = white.reduced (1);
-            red = red.reduced (1);
-            font.setHeight ((float) white.getHeight());
-            font.setBold (false);
-            cellText (white, table.euWhite[j].toText(), juce::Justification::right);
-            cellText (red, table.euRed[j].toText(), juce::Justification::right);
-        }
-        a.removeFromTop ((int) (rowHeight + kRowGap));
-        return true;
-    });
+    s.push_back ([this, g] (juce::Rectangle<int>& a) { return euHeader (a, g); });
+    s.push_back ([this, g] (juce::Rectangle<int>& a) { return euRow (a, g); });
     s.push_back (gap (5));
-    s.push_back ([this, left] (juce::Rectangle<int>& a)
-    {
-        const int blockHeight = printer->mmToPoints (13);
-        if (blockHeight > a.getHeight())
-            return false;
-        setFont (3.0, false);
-        auto block = a.withHeight (blockHeight);
-        auto label = block.withWidth (printer->mmToPoints (113));
-        text (label, key ("izvenEU"), left, false);
-        const auto whiteLine = key ("belo") + " " + table.outsideWhite.toText() + " l";
-        const auto redLine = key ("rdece") + " " + table.outsideRed.toText() + " l";
-        auto values = block.withTrimmedLeft (printer->mmToPoints (113));
-        // The right margin of the value band is kept only where the values still fit beside it:
-        // on A4 with margins the label and the margin together are wider than the page.
-        const int widest = (int) std::ceil (juce::jmax (font.getStringWidthFloat (whiteLine), font.getStringWidthFloat (redLine)));
-        if (values.getWidth() - printer->mmToPoints (90) >= widest)
-            values = values.withTrimmedRight (printer->mmToPoints (90));
-        const int lineHeight = (int) std::ceil (font.getHeight());
-        auto top = values.withHeight (lineHeight);
-        auto bottom = values.withTop (values.getBottom() - lineHeight);
-        text (top, whiteLine, juce::Justification::right, true);
-        text (bottom, redLine, juce::Justification::right, true);
-        a.removeFromTop (blockHeight);
-        return true;
-    });
+    s.push_back ([this] (juce::Rectangle<int>& a) { return outsideEuBlock (a); });
     s.push_back (gap (5));
-    s.push_back ([this, left] (juce::Rectangle<int>& a)
-    {
-        setFont (3.0, false);
-        const double lineHeight = font.getHeight() + 1.5;
-        if (3 * lineHeight > a.getHeight())
-            return false;
-        auto block = a.withHeight ((int) (3 * lineHeight));
-        auto label = block.removeFromLeft (printer->mmToPoints (37));
-        text (label, key ("drugo"), left, false);
-        int row = 0;
-        for (const char* product : { "Most", "Zgoscen", "Rekti" })
-        {
-            auto line = block.withTrimmedTop ((int) (row++ * lineHeight)).withHeight ((int) lineHeight);
-            text (line, key (product) + "            0 l", left, false);
-        }
-        a.removeFromTop ((int) (3 * lineHeight));
-        return true;
-    });
+    s.push_back ([this] (juce::Rectangle<int>& a) { return otherProductsBlock (a); });
     s.push_back (gap (5));
     s.push_back ([this] (juce::Rectangle<int>& a)
     {

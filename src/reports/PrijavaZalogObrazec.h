@@ -55,6 +55,11 @@ private:
     void cellText (juce::Rectangle<int> cell, const juce::String& t, juce::Justification j);
     bool headerCell (juce::Rectangle<int> cell, const juce::String& t);
     bool homeRow (juce::Rectangle<int>& a, const Geometry& g, int k);
+    bool homeHeader (juce::Rectangle<int>& a, const Geometry& g);
+    bool euHeader (juce::Rectangle<int>& a, const Geometry& g);
+    bool euRow (juce::Rectangle<int>& a, const Geometry& g);
+    bool outsideEuBlock (juce::Rectangle<int>& a);
+    bool otherProductsBlock (juce::Rectangle<int>& a);
 
     stockdeclaration::Table table;
     juce::String title;

@@ -237,6 +237,53 @@ int TrgatevObrazec::layoutSheet (Sheet& sheet, int sheetIndex, bool startsNewPag
     return page + 1;
 }
 
+/** The head of a parcel's sheet: the holding, the sheet's number, the title, the grower and the parcel. */
+void TrgatevObrazec::parcelTitle (juce::Rectangle<int>& a, juce::XmlElement* r, int number)
+{
+    const auto left = juce::Justification::left;
+    setFont (2.5, false);
+    auto beside = a;
+    text (a, key ("kmgmid") + " " + r->getStringAttribute ("kmgmid"), left);
+    text (beside, sheetNumberText (number), juce::Justification::right);
+    space (a, 12);
+    setFont (3.0, true);
+    text (a, key ("naslovobrazca1"), juce::Justification::centred);
+    space (a, 12);
+    setFont (3.0, false);
+    text (a, key ("ime") + " " + r->getStringAttribute ("naziv"), left);
+    space (a, 4.5);
+    text (a, key ("register"), left);
+    space (a, 4.5);
+    setFont (3.0, true);
+    text (a, key ("3"), left);
+    space (a, 4.5);
+    text (a, key ("parcela2") + " " + (number >= 1 ? r->getStringAttribute ("parcela") : juce::String::repeatedString ("_", 55)), left);
+    space (a, 4.5);
+}
+
+/** The column titles of a parcel's table, two rows high. */
+bool TrgatevObrazec::parcelColumnTitles (juce::Rectangle<int>& a, const std::vector<int>& columns)
+{
+    const auto left = juce::Justification::left, centred = juce::Justification::centred;
+    log ("debug3:0");
+    setFont (2.2, true);
+    const int rowH = printer->mmToPoints (kRowMm);
+    if (3 * rowH + kRowGap > a.getHeight())
+        return false;
+    auto band = a.withHeight (2 * rowH);
+    textInCell (band.removeFromLeft (columns[0]), key ("zapst2"), centred, false, true);
+    textInCell (band.removeFromLeft (columns[1]), key ("sorta2"), left, true, true);
+    textInCell (band.removeFromLeft (columns[2]), key ("datum2"), centred, false, true);
+    auto quantity = band.removeFromLeft (columns[3] + columns[4]);
+    textInCell (quantity.removeFromTop (rowH), key ("kolicina"), centred, false, true);
+    textInCell (quantity.removeFromLeft (columns[3]), key ("kol_pridelano"), centred, false, true);
+    textInCell (quantity, key ("kol_prodano"), centred, false, true);
+    textInCell (band.removeFromLeft (columns[5]), key ("sladkor2"), left, true, true);
+    textInCell (band, key ("sifra2"), left, true, true);
+    a.removeFromTop ((int) (2 * rowH + kRowGap));
+    return true;
+}
+
 TrgatevObrazec::Sheet TrgatevObrazec::parcelSheet (int parcel, int width, int number)
 {
     auto* r = firstRowWith ("parid", parcel);
@@ -245,49 +292,9 @@ TrgatevObrazec::Sheet TrgatevObrazec::parcelSheet (int parcel, int width, int nu
     const auto left = juce::Justification::left, centred = juce::Justification::centred;
     Sheet sheet;
 
-    sheet.titleBlock = [this, r, number] (juce::Rectangle<int>& a)
-    {
-        const auto left = juce::Justification::left;
-        setFont (2.5, false);
-        auto beside = a;
-        text (a, key ("kmgmid") + " " + r->getStringAttribute ("kmgmid"), left);
-        text (beside, sheetNumberText (number), juce::Justification::right);
-        space (a, 12);
-        setFont (3.0, true);
-        text (a, key ("naslovobrazca1"), juce::Justification::centred);
-        space (a, 12);
-        setFont (3.0, false);
-        text (a, key ("ime") + " " + r->getStringAttribute ("naziv"), left);
-        space (a, 4.5);
-        text (a, key ("register"), left);
-        space (a, 4.5);
-        setFont (3.0, true);
-        text (a, key ("3"), left);
-        space (a, 4.5);
-        text (a, key ("parcela2") + " " + (number >= 1 ? r->getStringAttribute ("parcela") : juce::String::repeatedString ("_", 55)), left);
-        space (a, 4.5);
-    };
+    sheet.titleBlock = [this, r, number] (juce::Rectangle<int>& a) { parcelTitle (a, r, number); };
 
-    sheet.steps.push_back ([this, columns, left, centred] (juce::Rectangle<int>& a)
-    {
-        log ("debug3:0");
-        setFont (2.2, true);
-        const int rowH = printer->mmToPoints (kRowMm);
-        if (3 * rowH + kRowGap > a.getHeight())
-            return false;
-        auto band = a.withHeight (2 * rowH);
-        textInCell (band.removeFromLeft (columns[0]), key ("zapst2"), centred, false, true);
-        textInCell (band.removeFromLeft (columns[1]), key ("sorta2"), left, true, true);
-        textInCell (band.removeFromLeft (columns[2]), key ("datum2"), centred, false, true);
-        auto quantity = band.removeFromLeft (columns[3] + columns[4]);
-        textInCell (quantity.removeFromTop (rowH), key ("kolicina"), centred, false, true);
-        textInCell (quantity.removeFromLeft (columns[3]), key ("kol_pridelano"), centred, false, true);
-        textInCell (quantity, key ("kol_prodano"), centred, false, true);
-        textInCell (band.removeFromLeft (columns[5]), key ("sladkor2"), left, true, true);
-        textInCell (band, key ("sifra2"), left, true, true);
-        a.removeFromTop ((int) (2 * rowH + kRowGap));
-        return true;
-    });
+    sheet.steps.push_back ([this, columns] (juce::Rectangle<int>& a) { return parcelColumnTitles (a, columns); });
 
     int k = 0;
     for (auto* row : rows)

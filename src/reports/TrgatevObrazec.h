@@ -51,6 +51,8 @@ private:
 
     int layoutSheet (Sheet& sheet, int sheetIndex, bool startsNewPage, juce::Rectangle<int> area);
     Sheet parcelSheet (int parcel, int width, int number);
+    void parcelTitle (juce::Rectangle<int>& a, juce::XmlElement* r, int number);
+    bool parcelColumnTitles (juce::Rectangle<int>& a, const std::vector<int>& columns);
     Sheet varietySheet (int variety, int width, int number);
 
     juce::XmlElement* firstRowWith (const char* attribute, int value) const;
