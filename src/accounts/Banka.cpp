@@ -458,51 +458,51 @@ struct Banka::Reading
         }
     }
 
-    void readEntry (xmlNode* ntry)
+    /** What one entry (Ntry) says, as its elements write it. */
+    struct EntryFields
     {
-        ++entryNumber;
-        ++statement.entries;
         xmlNode* amountElement = nullptr;
         String direction, acctSvcrRef, ntryRef, entryText;
         bool reversal = false;
         std::optional<String> valueDay, bookingDay;
         std::vector<xmlNode*> details;
+    };
+
+    EntryFields entryFields (xmlNode* ntry) const
+    {
+        EntryFields e;
         for (auto* c = ntry->children; c != nullptr; c = c->next)
         {
             if (c->type != XML_ELEMENT_NODE || ! find.inNamespace (c))
                 continue;
             if (Finder::isExactly (c, "Amt"))
-                amountElement = c;
+                e.amountElement = c;
             else if (Finder::isExactly (c, "CdtDbtInd"))
-                direction = Finder::text (c).trim();
+                e.direction = Finder::text (c).trim();
             else if (Finder::isExactly (c, "AcctSvcrRef"))
-                acctSvcrRef = Finder::text (c);
+                e.acctSvcrRef = Finder::text (c);
             else if (Finder::isExactly (c, "NtryRef"))
-                ntryRef = Finder::text (c);
+                e.ntryRef = Finder::text (c);
             else if (Finder::isExactly (c, "ValDt"))
-                valueDay = dayOf (c);
+                e.valueDay = dayOf (c);
             else if (Finder::isExactly (c, "BookgDt"))
-                bookingDay = dayOf (c);
+                e.bookingDay = dayOf (c);
             else if (Finder::isExactly (c, "NtryDtls"))
                 for (auto* t : find.children (c, "TxDtls"))
-                    details.push_back (t);
+                    e.details.push_back (t);
             else if (Finder::isExactly (c, "AddtlNtryInf"))
-                entryText = Finder::text (c).trim();
+                e.entryText = Finder::text (c).trim();
             else if (Finder::isExactly (c, "RvslInd"))
-                reversal = Finder::text (c).trim() == "true" || Finder::text (c).trim() == "1";
+                e.reversal = Finder::text (c).trim() == "true" || Finder::text (c).trim() == "1";
         }
+        return e;
+    }
 
-        const auto amountText = Finder::text (amountElement);
-        if (amountText.trim().isEmpty())
-            refuseEntry (kNoAmount);
-        if (direction != "CRDT" && direction != "DBIT")
-            refuseEntry (String (kBadDirection) + direction);
-        const bool debit = direction == "DBIT";
-        const auto amount = checkedAmount (amountText);
-
-        // Several details each with its own amount that add up to the entry's: one transaction
-        // each, so every reference pays its own invoice. Otherwise the entry is one transaction,
-        // and a batch's first reference must not take the whole amount.
+    /** Several details each with its own amount that add up to the entry's: one transaction
+        each, so every reference pays its own invoice. Otherwise (empty) the entry is one
+        transaction, and a batch's first reference must not take the whole amount. */
+    std::vector<Amount> detailAmounts (const std::vector<xmlNode*>& details, Amount amount) const
+    {
         std::vector<Amount> parts;
         if (details.size() > 1)
         {
@@ -511,14 +511,11 @@ struct Banka::Reading
             {
                 const auto text = Finder::text (partAmount (t));
                 if (text.isEmpty())
-                {
-                    parts.clear();
-                    break;
-                }
+                    return {};
                 parts.push_back (checkedAmount (text));
                 sum += parts.back();
             }
-            if (! parts.empty() && sum != amount)
+            if (sum != amount)
                 parts.clear();
         }
         else if (details.size() == 1)
@@ -527,77 +524,95 @@ struct Banka::Reading
             if (text.isNotEmpty())
                 checkedAmount (text);
         }
+        return parts;
+    }
+
+    String entryDay (const EntryFields& e)
+    {
+        if (e.valueDay)
+            return *e.valueDay;
+        if (e.bookingDay)
+            return *e.bookingDay;
+        ++statement.undated;
+        return statement.datum.substring (0, 10);
+    }
+
+    /** One transaction of the entry: a detail's part of it, or the whole entry. */
+    void addItem (const EntryFields& e, const String& day, bool debit, xmlNode* txDtls, Amount value, bool keepReference, int part)
+    {
+        Item item;
+        item.ntry = entryNumber;
+        item.debit = debit;
+        item.amount = value;
+        item.day = day;
+        if (txDtls != nullptr)
+            readDetails (item, txDtls, debit);
+        if (! keepReference)
+            item.ref.clear();
+        // A number that is no IBAN of its country would make an account no payment can reach:
+        // the entry keeps it in its text instead.
+        String notAnIban;
+        if (item.trIban.isNotEmpty() && ! isValidIban (item.trIban))
+        {
+            notAnIban = normaliseIban (item.trIban);
+            item.trIban.clear();
+        }
+        // Without a text of its own the entry's, else the counterparty's name; a name with no
+        // account to carry it stays in the text.
+        if (item.opis.isEmpty())
+            item.opis = e.entryText;
+        if (item.opis.isEmpty() && item.trIme.isNotEmpty())
+            item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
+        else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
+            item.opis << " (" << item.trIme << ")";
+        if (notAnIban.isNotEmpty())
+            item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
+        if (e.reversal)
+            item.opis = TRANS ("ImportBank_storno") + item.opis;
+        item.opis = item.opis.substring (0, kDescriptionLength);
+        // The bank's own references name the entry for good; a part of a batch adds its place.
+        // Without them the values as the file writes them are the key (never a stored column
+        // a window may rewrite).
+        if (e.acctSvcrRef.isNotEmpty() || e.ntryRef.isNotEmpty())
+            item.bankKey = "B\x1f" + e.acctSvcrRef + "\x1f" + e.ntryRef + "\x1f" + String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f"
+                           + String (value.hundredths());
+        else
+            item.bankKey = "F\x1f" + rowKey (item.ref, debit ? value : Amount(), debit ? Amount() : value, item.opis, item.day);
+        log ("setNakazila", "Ntry:" + item.opis);
+        statement.items.push_back (std::move (item));
+    }
+
+    void readEntry (xmlNode* ntry)
+    {
+        ++entryNumber;
+        ++statement.entries;
+        const auto e = entryFields (ntry);
+
+        const auto amountText = Finder::text (e.amountElement);
+        if (amountText.trim().isEmpty())
+            refuseEntry (kNoAmount);
+        if (e.direction != "CRDT" && e.direction != "DBIT")
+            refuseEntry (String (kBadDirection) + e.direction);
+        const bool debit = e.direction == "DBIT";
+        const auto amount = checkedAmount (amountText);
+        const auto parts = detailAmounts (e.details, amount);
 
         // What is not in the account's currency is not booked, but it is counted, so the import
         // can say so; the balances of the statement count it as written.
         statement.movement += debit ? Amount() - amount : amount;
-        const auto currency = amountCurrency (amountElement);
+        const auto currency = amountCurrency (e.amountElement);
         if (currency.isNotEmpty() && currency != kAccountCurrency)
         {
             ++statement.foreignEntries[currency];
             return;
         }
 
-        String day;
-        if (valueDay)
-            day = *valueDay;
-        else if (bookingDay)
-            day = *bookingDay;
-        else
-        {
-            day = statement.datum.substring (0, 10);
-            ++statement.undated;
-        }
-
-        auto addItem = [&] (xmlNode* txDtls, Amount value, bool keepReference, int part)
-        {
-            Item item;
-            item.ntry = entryNumber;
-            item.debit = debit;
-            item.amount = value;
-            item.day = day;
-            if (txDtls != nullptr)
-                readDetails (item, txDtls, debit);
-            if (! keepReference)
-                item.ref.clear();
-            // A number that is no IBAN of its country would make an account no payment can reach:
-            // the entry keeps it in its text instead.
-            String notAnIban;
-            if (item.trIban.isNotEmpty() && ! isValidIban (item.trIban))
-            {
-                notAnIban = normaliseIban (item.trIban);
-                item.trIban.clear();
-            }
-            // Without a text of its own the entry's, else the counterparty's name; a name with no
-            // account to carry it stays in the text.
-            if (item.opis.isEmpty())
-                item.opis = entryText;
-            if (item.opis.isEmpty() && item.trIme.isNotEmpty())
-                item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
-            else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
-                item.opis << " (" << item.trIme << ")";
-            if (notAnIban.isNotEmpty())
-                item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
-            if (reversal)
-                item.opis = TRANS ("ImportBank_storno") + item.opis;
-            item.opis = item.opis.substring (0, kDescriptionLength);
-            // The bank's own references name the entry for good; a part of a batch adds its place.
-            // Without them the values as the file writes them are the key (never a stored column
-            // a window may rewrite).
-            if (acctSvcrRef.isNotEmpty() || ntryRef.isNotEmpty())
-                item.bankKey = "B\x1f" + acctSvcrRef + "\x1f" + ntryRef + "\x1f" + String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f"
-                               + String (value.hundredths());
-            else
-                item.bankKey = "F\x1f" + rowKey (item.ref, debit ? value : Amount(), debit ? Amount() : value, item.opis, item.day);
-            log ("setNakazila", "Ntry:" + item.opis);
-            statement.items.push_back (std::move (item));
-        };
-
+        const auto day = entryDay (e);
         if (! parts.empty())
-            for (size_t i = 0; i < details.size(); ++i)
-                addItem (details[i], parts[i], true, (int) i);
+            for (size_t i = 0; i < e.details.size(); ++i)
+                addItem (e, day, debit, e.details[i], parts[i], true, (int) i);
         else
-            addItem (details.empty() ? nullptr : details.front(), amount, details.size() <= 1, 0);
+            addItem (e, day, debit, e.details.empty() ? nullptr : e.details.front(), amount, e.details.size() <= 1, 0);
     }
 };
 

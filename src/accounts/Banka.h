@@ -118,6 +118,11 @@ public:
 
     const std::vector<Statement>& getStatements() const { return statements; }
 
+    /** The key of a transaction by its values: how rows booked before the bank's key was kept
+        are known again. */
+    static juce::String rowKey (const juce::String& sklic, vindoro::Amount breme, vindoro::Amount dobro,
+                                const juce::String& opis, const juce::String& datum);
+
 private:
     juce::File izpisekFile;
     std::vector<Statement> statements;
@@ -127,6 +132,4 @@ private:
     struct Reading;
     void read();
     void makeReport();
-    static juce::String rowKey (const juce::String& sklic, vindoro::Amount breme, vindoro::Amount dobro,
-                                const juce::String& opis, const juce::String& datum);
 };

@@ -78,6 +78,56 @@ public:
         return found != parties.end() ? found->second : 0;
     }
 
+    /** The account the counterparty paid from or to: found by its IBAN (or its own text), else
+        written with its bank and its party, each found or written once per file. */
+    int accountFor (const Banka::Item& item)
+    {
+        int account = kNone;
+        // An account named otherwise than by an IBAN is kept by its own text.
+        const auto iban = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
+        if (iban.isNotEmpty())
+        {
+            auto known = accounts.find (iban);
+            account = known != accounts.end() ? known->second : idOf ("SELECT id FROM iban WHERE iban=?", { iban });
+            if (account < 1)
+            {
+                int bank = kNone;
+                if (item.trBic.isNotEmpty())
+                {
+                    auto& known = banks[item.trBic];
+                    if (known < 1)
+                        known = idOf ("SELECT id FROM banka WHERE swift=?", { item.trBic });
+                    if (known < 1)
+                        known = insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, item.trBic });
+                    bank = known;
+                }
+
+                int party = kNone;
+                if (item.trIme.isNotEmpty())
+                {
+                    party = partyNamed (item.trIme);
+                    if (party < 1)
+                    {
+                        const auto code = item.trDrzava.isNotEmpty() ? item.trDrzava : String ("SI");
+                        auto country = countries.find (code);
+                        if (country == countries.end())
+                        {
+                            const int id = idOf ("SELECT id FROM drzava WHERE kratica=?", { code });
+                            country = countries.emplace (code, id > 0 ? id : kHomeCountry).first;
+                        }
+                        party = insert ("INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
+                                        "VALUES(?,?,?,?,0,?,1)",
+                                        { item.trIme, item.trIme, item.trUlica, country->second, item.debit ? kSupplier : kCustomer });
+                        parties[item.trIme] = party;
+                    }
+                }
+                account = insert ("INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", { iban, party, bank });
+            }
+            accounts[iban] = account;
+        }
+        return account;
+    }
+
     [[noreturn]] static void fail (const String& why)
     {
         log ("saveNakazila", "ERROR: " + why);
@@ -94,6 +144,57 @@ private:
     SQLtoXml& db;
     bool partiesRead = false;
 };
+
+/** The transactions a statement booked before, by the bank's key and by their values, and how
+    many of each this import has met: the k-th of several identical entries was booked before
+    only when k such rows are stored. */
+struct BookedRows
+{
+    std::map<String, int> keys, values, seenKeys, seenValues;
+
+    void read (Writer& write, int statementId)
+    {
+        if (auto* rows = write.rows ("SELECT sklic,breme,dobro,oznaka,datum,bankref FROM transakcija WHERE bizpisek=?", { statementId }))
+            for (auto* row : rows->getChildIterator())
+            {
+                if (row->hasAttribute ("bankref") && row->getStringAttribute ("bankref").isNotEmpty())
+                    ++keys[row->getStringAttribute ("bankref")];
+                else
+                    ++values[Banka::rowKey (row->getStringAttribute ("sklic"), Amount::fromColumn (*row, "breme"),
+                                            Amount::fromColumn (*row, "dobro"), row->getStringAttribute ("oznaka"),
+                                            row->getStringAttribute ("datum"))];
+            }
+    }
+
+    template <typename ValuesKey>
+    bool holds (const String& bankKey, ValuesKey valuesKeyOf)
+    {
+        if (! keys.empty())
+        {
+            const auto stored = keys.find (bankKey);
+            if (stored != keys.end() && ++seenKeys[bankKey] <= stored->second)
+                return true;
+        }
+        if (values.empty())
+            return false;
+        const auto valuesKey = valuesKeyOf();
+        const auto stored = values.find (valuesKey);
+        return stored != values.end() && ++seenValues[valuesKey] <= stored->second;
+    }
+};
+
+/** One entry booked or skipped: the count moves by the entries read up to it. */
+void showEntryDone (const Banka::Item& item, int entryNumber, int& lastEntry, int* count, int total, Banka::Progress* progress)
+{
+    if (count != nullptr)
+        *count += item.ntry - lastEntry;
+    lastEntry = item.ntry;
+    if (progress != nullptr)
+    {
+        progress->setProgress (total > 0 && count != nullptr ? (double) *count / (double) total : -1.0);
+        progress->setStatusMessage (String (entryNumber) + ".\"" + item.opis + "\" " + TRANS ("ImportBank_trIme") + item.trIme);
+    }
+}
 } // namespace
 
 void Banka::saveNakazila (int* count, int total, Progress* progress)
@@ -155,21 +256,12 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                 // Rows booked before, counted by the key the file gave them; rows booked before
                 // that key was kept, by their values. The k-th of several identical entries is
                 // skipped only when k identical rows are there already.
-                std::map<String, int> storedKeys, storedValues;
+                BookedRows booked;
                 if (statement.bookedBefore)
                 {
                     log ("setIzpisek", "Izpisek z oznako " + statement.oznaka + " ze obstaja v bazi.");
                     log ("setIzpisek", "Njegov ID je " + String (statement.id));
-                    if (auto* rows = write.rows ("SELECT sklic,breme,dobro,oznaka,datum,bankref FROM transakcija WHERE bizpisek=?", { statement.id }))
-                        for (auto* row : rows->getChildIterator())
-                        {
-                            if (row->hasAttribute ("bankref") && row->getStringAttribute ("bankref").isNotEmpty())
-                                ++storedKeys[row->getStringAttribute ("bankref")];
-                            else
-                                ++storedValues[rowKey (row->getStringAttribute ("sklic"), Amount::fromColumn (*row, "breme"),
-                                                       Amount::fromColumn (*row, "dobro"), row->getStringAttribute ("oznaka"),
-                                                       row->getStringAttribute ("datum"))];
-                        }
+                    booked.read (write, statement.id);
                 }
                 else
                 {
@@ -179,25 +271,13 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                 }
                 ids.add (statement.id);
 
-                std::map<String, int> seenKeys, seenValues;
                 int lastEntry = 0;
                 for (size_t i = 0; i < statement.items.size(); ++i)
                 {
                     const auto& item = statement.items[i];
                     const auto breme = item.debit ? item.amount : Amount();
                     const auto dobro = item.debit ? Amount() : item.amount;
-                    bool bookedBefore = false;
-                    if (! storedKeys.empty())
-                    {
-                        const auto stored = storedKeys.find (item.bankKey);
-                        bookedBefore = stored != storedKeys.end() && ++seenKeys[item.bankKey] <= stored->second;
-                    }
-                    if (! bookedBefore && ! storedValues.empty())
-                    {
-                        const auto valuesKey = rowKey (item.ref, breme, dobro, item.opis, item.day);
-                        const auto stored = storedValues.find (valuesKey);
-                        bookedBefore = stored != storedValues.end() && ++seenValues[valuesKey] <= stored->second;
-                    }
+                    const bool bookedBefore = booked.holds (item.bankKey, [&] { return rowKey (item.ref, breme, dobro, item.opis, item.day); });
                     if (bookedBefore)
                     {
                         log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
@@ -205,52 +285,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     }
                     else
                     {
-                        int account = kNone;
-                        // An account named otherwise than by an IBAN is kept by its own text.
-                        const auto iban = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
-                        if (iban.isNotEmpty())
-                        {
-                            auto known = write.accounts.find (iban);
-                            account = known != write.accounts.end() ? known->second
-                                                                    : write.idOf ("SELECT id FROM iban WHERE iban=?", { iban });
-                            if (account < 1)
-                            {
-                                int bank = kNone;
-                                if (item.trBic.isNotEmpty())
-                                {
-                                    auto& known = write.banks[item.trBic];
-                                    if (known < 1)
-                                        known = write.idOf ("SELECT id FROM banka WHERE swift=?", { item.trBic });
-                                    if (known < 1)
-                                        known = write.insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, item.trBic });
-                                    bank = known;
-                                }
-
-                                int party = kNone;
-                                if (item.trIme.isNotEmpty())
-                                {
-                                    party = write.partyNamed (item.trIme);
-                                    if (party < 1)
-                                    {
-                                        const auto code = item.trDrzava.isNotEmpty() ? item.trDrzava : String ("SI");
-                                        auto country = write.countries.find (code);
-                                        if (country == write.countries.end())
-                                        {
-                                            const int id = write.idOf ("SELECT id FROM drzava WHERE kratica=?", { code });
-                                            country = write.countries.emplace (code, id > 0 ? id : kHomeCountry).first;
-                                        }
-                                        party = write.insert ("INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
-                                                              "VALUES(?,?,?,?,0,?,1)",
-                                                              { item.trIme, item.trIme, item.trUlica, country->second,
-                                                                item.debit ? kSupplier : kCustomer });
-                                        write.parties[item.trIme] = party;
-                                    }
-                                }
-                                account = write.insert ("INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", { iban, party, bank });
-                            }
-                            write.accounts[iban] = account;
-                        }
-
+                        const int account = write.accountFor (item);
                         write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
                                       { statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.bankKey });
                         ++statement.booked;
@@ -259,17 +294,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     // Progress follows the statement's entries, which the summary counted.
                     const bool lastOfEntry = i + 1 == statement.items.size() || statement.items[i + 1].ntry != item.ntry;
                     if (lastOfEntry)
-                    {
-                        ++entryNumber;
-                        if (count != nullptr)
-                            *count += item.ntry - lastEntry;
-                        lastEntry = item.ntry;
-                        if (progress != nullptr)
-                        {
-                            progress->setProgress (total > 0 && count != nullptr ? (double) *count / (double) total : -1.0);
-                            progress->setStatusMessage (String (entryNumber) + ".\"" + item.opis + "\" " + TRANS ("ImportBank_trIme") + item.trIme);
-                        }
-                    }
+                        showEntryDone (item, ++entryNumber, lastEntry, count, total, progress);
                 }
                 // Entries not booked at all (another currency) after the last booked one.
                 if (count != nullptr)
