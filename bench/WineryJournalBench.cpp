@@ -7,7 +7,11 @@
 // it. Each benchmark fails when it found no rows to measure.
 #include "BenchDatabase.h"
 #include "WineryGenerator.h"
+#include "core/DateTime.h"
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "ledger/Glavna.h"
+#include "ledger/ItemTransfer.h"
 #include "ledger/Opravilo.h"
 #include "operations/LogsBoxLoader.h"
 #include "operations/gui/DnevnikVino.h"
@@ -245,4 +249,93 @@ void BM_WineryJournalOfAVessel (benchmark::State& state)
     state.counters["journal_to_bare_ratio"] = journalMs / bareMs;
 }
 BENCHMARK (BM_WineryJournalOfAVessel)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// Goods movements booked on the twenty-year database: 2,000 whole counts into and out of the
+// storage entries of stocked articles through ItemTransfer in one booking, beside the same reads
+// and writes as SQL text stepped bare in one transaction ("moves_to_bare_ratio"). The goods go
+// in and come out again, so every round leaves the stock as it found it. Runs last: it writes.
+void BM_WineryGoodsMovements (benchmark::State& state)
+{
+    if (! journalReady (state))
+        return;
+    constexpr int kMoves = 2000;
+    struct Stored
+    {
+        int skladisce, artikel, kosovnica;
+    };
+    std::vector<Stored> stored;
+    SQLtoXml q;
+    if (auto rows = q.sqlFetch ("SELECT skladisce,artikel,kosovnica FROM hramba WHERE stevilo>=10 AND artikel>0 ORDER BY id LIMIT 8"))
+        for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
+            stored.push_back ({ row->getIntAttribute ("skladisce"), row->getIntAttribute ("artikel"), row->getIntAttribute ("kosovnica") });
+    if (stored.empty())
+    {
+        state.SkipWithError ("no stocked storage entry to move goods of");
+        return;
+    }
+    int entry = 0;
+    {
+        Glavna posting;
+        entry = posting.vknjizi (&q, DateTime(), OperationType::goodsMove, "bench");
+    }
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2 (journalWinery().bench.file.getFullPathName().toRawUTF8(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout (bare, 5000);
+    const auto step = [bare] (const juce::String& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2 (bare, sql.toRawUTF8(), -1, &st, nullptr);
+        double first = 0;
+        if (sqlite3_step (st) == SQLITE_ROW)
+            first = sqlite3_column_double (st, 0);
+        sqlite3_finalize (st);
+        return first;
+    };
+    double movesMs = 0, bareMs = 0;
+    int moved = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        sqlite3_exec (bare, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kMoves; ++i)
+        {
+            const auto& s = stored[(size_t) (i / 2) % stored.size()];
+            const int smer = i % 2 == 0 ? 1 : 2;
+            const int id = (int) step ("SELECT id FROM hramba WHERE skladisce=" + juce::String (s.skladisce) + " AND artikel="
+                                       + juce::String (s.artikel) + " AND kosovnica=" + juce::String (s.kosovnica));
+            const auto have = (juce::int64) step ("SELECT stevilo FROM hramba WHERE id=" + juce::String (id));
+            step ("UPDATE hramba SET active=1,stevilo=" + juce::String (smer == 1 ? have + 1 : have - 1) + " WHERE id=" + juce::String (id));
+            step ("INSERT INTO prenos(glavna,hramba,smer,kolicina) VALUES('" + juce::String (entry) + "','" + juce::String (id) + "','"
+                  + juce::String (smer) + "','1')");
+        }
+        sqlite3_exec (bare, "COMMIT", nullptr, nullptr, nullptr);
+        bareMs += msFrom (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        moved = 0;
+        {
+            DbTransaction booking;
+            ItemTransfer engine (entry, &q);
+            for (int i = 0; i < kMoves; ++i)
+            {
+                const auto& s = stored[(size_t) (i / 2) % stored.size()];
+                moved += engine.transfer (i % 2 == 0 ? 1 : 2, s.skladisce, 1, s.artikel, s.kosovnica) ? 1 : 0;
+            }
+            if (! booking.commit())
+                moved = 0;
+        }
+        movesMs += msFrom (t);
+    }
+    sqlite3_close (bare);
+    if (moved != kMoves)
+    {
+        const auto message = "goods: " + juce::String (moved) + " of " + juce::String (kMoves) + " movements booked";
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["moves"] = moved;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["moves_ms"] = movesMs / (double) state.iterations();
+    state.counters["moves_to_bare_ratio"] = movesMs / bareMs;
+}
+BENCHMARK (BM_WineryGoodsMovements)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace
