@@ -838,4 +838,9 @@ CREATE INDEX `postavka_racun` ON `postavka` (`racun`);
 CREATE INDEX `fuinvoice_racunid` ON `fuinvoice` (`racunid`);
 -- The VAT books, the return and the lists select documents by their VAT date, which is a different
 -- column for each kind; the condition is written as this very expression.
+CREATE INDEX `pretok_vino` ON `pretok` (`vino`,`glavna`);
+CREATE INDEX `trgatev_vino` ON `trgatev` (`vino`,`glavna`);
+CREATE INDEX `kalo_vino` ON `kalo` (`vino`,`glavna`);
+CREATE INDEX `starovino_vino` ON `starovino` (`vino`,`glavna`);
+CREATE INDEX `vinopravilo_vino` ON `vinopravilo` (`vino`,`glavna`);
 CREATE INDEX `racun_datumddv` ON `racun` ((CASE WHEN tip IN (0,2) THEN datumopravila WHEN tip IN (10,12) THEN datumprejeto WHEN tip IN (6,1) THEN datum END));

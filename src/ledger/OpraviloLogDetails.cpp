@@ -3,6 +3,8 @@
 #include "core/TextHelpers.h"
 #include "db/SqlitetoXml.h"
 
+#include <functional>
+
 using juce::String;
 
 namespace
@@ -155,7 +157,27 @@ void Opravilo::LogDetails::appendPart (const String& sql)
     text << scalar (sql, true) << "; ";
 }
 
-String Opravilo::LogDetails::treatmentQuery (int type) const
+namespace
+{
+// Where a part's query looks: one entry (the text of one entry, as it always was), or a set of
+// entries at once, each result row then led by its entry's id ("gid") so one query serves them all.
+struct Scope
+{
+    String id;  // one entry
+    String set; // "(1,2,3)" or a subquery: many entries
+
+    bool many() const { return set.isNotEmpty(); }
+    String where (const String& column) const { return many() ? column + " IN " + set : column + "=" + id; }
+    /** Among many entries every row is led by its entry, the part it belongs to and its place
+        among the part's rows of that entry (the order a single entry's query gives them in). */
+    String key (const String& column, int kind, const String& order1 = "0", const String& order2 = "0") const
+    {
+        return many() ? column + " AS gid," + String (kind) + " AS k," + order1 + " AS o1," + order2 + " AS o2,NULL AS x," : String();
+    }
+    String perEntry (const String& column) const { return many() ? " GROUP BY " + column : String(); }
+};
+
+String treatmentQuery (int type, const Scope& k)
 {
     for (const auto& t : kTreatments)
     {
@@ -174,67 +196,163 @@ String Opravilo::LogDetails::treatmentQuery (int type) const
         if (! filtration)
             inner << " LEFT JOIN enota ON enota.id=v.e_kolicina";
         inner << " WHERE v.id=" << table << ".id";
-        return "SELECT '" + T (t.key) + "' || (" + inner + ") AS " + t.alias + " FROM " + table + " WHERE " + table + ".glavna=" + id();
+        return "SELECT " + k.key (table + ".glavna", type, table + ".rowid") + "'" + T (t.key) + "' || (" + inner + ") AS " + t.alias
+             + " FROM " + table + " WHERE " + k.where (table + ".glavna");
     }
     return {};
 }
 
-String Opravilo::LogDetails::documentQuery() const
+String documentQuery (const Scope& k, const String& serijaFilter)
 {
     if (serijaFilter.isEmpty())
-        return "SELECT '" + T ("log_dokument ") + "' || racun.oznaka || CASE WHEN racun.tip<" + String (kIssuedKindsBelow)
+        return "SELECT " + k.key ("racun.glavna", OperationType::invoice, "racun.rowid") + "'" + T ("log_dokument ") + "' || racun.oznaka || CASE WHEN racun.tip<" + String (kIssuedKindsBelow)
                + " THEN '" + T ("log_kupec ") + "' WHEN racun.tip=" + String (kTransferNoteKind) + " THEN '" + T ("log_konsignator ")
-               + "' ELSE '" + T ("log_dobavitelj ") + "' END || stranka.ime FROM racun LEFT JOIN stranka ON stranka.id=racun.kupecracun WHERE racun.glavna="
-               + id();
+               + "' ELSE '" + T ("log_dobavitelj ") + "' END || stranka.ime FROM racun LEFT JOIN stranka ON stranka.id=racun.kupecracun WHERE "
+               + k.where ("racun.glavna");
 
     // A filter naming no batch matches no line.
-    const auto f = idListSql (serijaFilter).isEmpty() ? String ("(NULL)") : idListSql (serijaFilter);
-    return "SELECT CASE WHEN (SELECT COUNT(postavka.id) FROM postavka LEFT JOIN artikel ON artikel.id=postavka.artikel WHERE postavka.racun=r.id AND artikel.tip="
+    const auto f = Opravilo::LogDetails::idListSql (serijaFilter).isEmpty() ? String ("(NULL)")
+                                                                             : Opravilo::LogDetails::idListSql (serijaFilter);
+    return "SELECT " + k.key ("r.glavna", OperationType::invoice, "r.rowid", "rpo.rowid") + "CASE WHEN (SELECT COUNT(postavka.id) FROM postavka LEFT JOIN artikel ON artikel.id=postavka.artikel WHERE postavka.racun=r.id AND artikel.tip="
            + String (kBottledWineArticle) + " AND artikel.link IN " + f + ")>0 THEN (SELECT '" + T ("log_dokument ")
            + "' || racun.oznaka || CASE WHEN r.tip<" + String (kIssuedKindsBelow) + " THEN '" + T ("log_kupec ") + "' WHEN r.tip="
            + String (kTransferNoteKind) + " THEN '" + T ("log_konsignator ") + "' ELSE '" + T ("log_dobavitelj ")
            + "' END || stranka.ime FROM racun LEFT JOIN stranka ON stranka.id=racun.kupecracun WHERE racun.id=r.id) ELSE '' END FROM racun AS r LEFT JOIN postavka AS rpo ON rpo.racun=r.id LEFT JOIN hramba AS rpohr ON rpohr.id=rpo.link LEFT JOIN artikel AS rpoart ON rpoart.id=rpohr.artikel WHERE rpoart.link IN "
-           + f + " AND r.glavna=" + id();
+           + f + " AND " + k.where ("r.glavna");
 }
 
-String Opravilo::LogDetails::transferQuery() const
+// A transfer's text: per direction, the litres, the variety and the vessel and cellar.
+String transferPieces (const Scope& k)
 {
-    return "SELECT '" + T ("log_pretok: ") + "' || " + sqlGroupConcat ("tekstpretok", " ")
-           + " FROM (SELECT " + decimalText ("SUM(pretok.volumen)") + " || ' " + T ("log_l")
+    return "SELECT " + k.key ("pretok.glavna", OperationType::wineTransfer, "-pretok.smer") + decimalText ("SUM(pretok.volumen)") + " || ' " + T ("log_l")
            + " ('|| CASE COUNT(sorta.sorta) WHEN 1 THEN sorta.sorta ELSE tipsorta.sorta END || ')' || CASE pretok.smer WHEN 1 THEN ' "
            + T ("log_v posodo ") + "' || posoda.oznaka || ' " + T ("log_v klet ") + "' || klet.ime  ELSE ' " + T ("log_iz posode ")
            + "' || posoda.oznaka || ' " + T ("log_iz kleti ")
-           + "' || klet.ime END AS tekstpretok, pretok.glavna AS glavna FROM pretok LEFT JOIN posoda ON posoda.id=pretok.posoda LEFT JOIN klet ON posoda.klet=klet.id LEFT JOIN tipizacija ON tipizacija.id=posoda.tipizacija LEFT JOIN sorta AS tipsorta ON tipsorta.id=tipizacija.sorta LEFT JOIN vino ON vino.id=pretok.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE pretok.glavna="
-           + id() + " GROUP BY pretok.smer ORDER BY pretok.smer DESC) ";
+           + "' || klet.ime END AS tekstpretok" + (k.many() ? String() : String (", pretok.glavna AS glavna")) + " FROM pretok LEFT JOIN posoda ON posoda.id=pretok.posoda LEFT JOIN klet ON posoda.klet=klet.id LEFT JOIN tipizacija ON tipizacija.id=posoda.tipizacija LEFT JOIN sorta AS tipsorta ON tipsorta.id=tipizacija.sorta LEFT JOIN vino ON vino.id=pretok.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE "
+           + k.where ("pretok.glavna") + (k.many() ? " GROUP BY pretok.glavna,pretok.smer"
+                                                   : String (" GROUP BY pretok.smer ORDER BY pretok.smer DESC"));
 }
 
-String Opravilo::LogDetails::goodsQuery() const
+String transferQuery (const Scope& k)
+{
+    return "SELECT '" + T ("log_pretok: ") + "' || " + sqlGroupConcat ("tekstpretok", " ") + " FROM (" + transferPieces (k) + ") ";
+}
+
+// Goods moved: per direction and store, the pieces and the store.
+String goodsPieces (const Scope& k, const String& serijaFilter)
 {
     const bool filtered = serijaFilter.isNotEmpty();
-    String sql = "SELECT " + sqlGroupConcat ("tekstprenos", ", ")
-                 + " FROM (SELECT CASE prenos.smer WHEN 1 THEN " + pieces ("SUM(prenos.kolicina)")
+    String sql = "SELECT " + k.key ("prenos.glavna", OperationType::goodsMove, "-prenos.smer", "hramba.skladisce") + "CASE prenos.smer WHEN 1 THEN " + pieces ("SUM(prenos.kolicina)")
                  + " || ' " + T ("log_v skladisce ") + "' || skladisce.ime ELSE " + pieces ("SUM(prenos.kolicina)") + " || ' "
                  + T ("log_iz skladisca ")
                  + "' || skladisce.ime END AS tekstprenos FROM prenos LEFT JOIN hramba ON hramba.id=prenos.hramba LEFT JOIN skladisce ON skladisce.id=hramba.skladisce";
     if (filtered)
         sql << " LEFT JOIN artikel ON artikel.id=hramba.artikel";
-    sql << " WHERE prenos.kolicina>0 AND prenos.glavna=" << id();
+    sql << " WHERE prenos.kolicina>0 AND " << k.where ("prenos.glavna");
     if (filtered)
         sql << " AND artikel.tip=" << String (kBottledWineArticle) << " AND artikel.link IN "
-            << (idListSql (serijaFilter).isEmpty() ? String ("(NULL)") : idListSql (serijaFilter));
-    sql << " GROUP BY prenos.smer,hramba.skladisce ORDER BY prenos.smer DESC)";
+            << (Opravilo::LogDetails::idListSql (serijaFilter).isEmpty() ? String ("(NULL)") : Opravilo::LogDetails::idListSql (serijaFilter));
+    sql << (k.many() ? " GROUP BY prenos.glavna,prenos.smer,hramba.skladisce"
+                     : String (" GROUP BY prenos.smer,hramba.skladisce ORDER BY prenos.smer DESC"));
     return sql;
 }
 
-String Opravilo::LogDetails::repackingQuery() const
+String goodsQuery (const Scope& k, const String& serijaFilter)
 {
-    return "SELECT CASE WHEN a1.ime NOT LIKE a2.ime THEN '" + T ("log_prepakiranje_artikel_prej") + "' || a1.ime || '"
+    return "SELECT " + sqlGroupConcat ("tekstprenos", ", ") + " FROM (" + goodsPieces (k, serijaFilter) + ")";
+}
+
+String repackingQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("p.glavna", OperationType::repacking, "p.rowid") + "CASE WHEN a1.ime NOT LIKE a2.ime THEN '" + T ("log_prepakiranje_artikel_prej") + "' || a1.ime || '"
            + T ("log_prepakiranje_artikel_po") + "' || a2.ime || '; ' ELSE '' END || CASE WHEN a1.tip=" + String (kBottledWineArticle)
            + " AND a1.tip=a2.tip AND NOT a1.link=a2.link THEN '" + T ("log_prepakiranje_serija_prej")
            + "' || so1.sorta || ' ' || s1.letnik || '-' || s1.oznaka || '" + T ("log_prepakiranje_serija_po")
-           + "' || so2.sorta || ' ' || s2.letnik || '-' || s2.oznaka || '; ' ELSE '' END FROM prepakiranje AS p LEFT JOIN artikel AS a1 ON a1.id=p.artprej LEFT JOIN artikel AS a2 ON a2.id=p.artpo LEFT JOIN serija AS s1 ON s1.id=a1.link LEFT JOIN serija AS s2 ON s2.id=a2.link LEFT JOIN sorta AS so1 ON so1.id=s1.sorta LEFT JOIN sorta AS so2 ON so2.id=s2.sorta WHERE p.glavna="
-           + id();
+           + "' || so2.sorta || ' ' || s2.letnik || '-' || s2.oznaka || '; ' ELSE '' END FROM prepakiranje AS p LEFT JOIN artikel AS a1 ON a1.id=p.artprej LEFT JOIN artikel AS a2 ON a2.id=p.artpo LEFT JOIN serija AS s1 ON s1.id=a1.link LEFT JOIN serija AS s2 ON s2.id=a2.link LEFT JOIN sorta AS so1 ON so1.id=s1.sorta LEFT JOIN sorta AS so2 ON so2.id=s2.sorta WHERE "
+           + k.where ("p.glavna");
 }
+
+String harvestQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("trgatev.glavna", OperationType::harvest, "trgatev.rowid") + "'" + T ("log_trgatev: ")
+           + "' || sorta.sorta || ' (' || parcela.ime ||') ' || " + decimalText ("trgatev.volumen") + " || ' kg' FROM trgatev LEFT JOIN vino ON vino.id=trgatev.vino LEFT JOIN sorta ON sorta.id=vino.sorta LEFT JOIN parcela ON parcela.id=vino.parcela WHERE "
+           + k.where ("trgatev.glavna");
+}
+
+String wineCareQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("vinopravilo.glavna", OperationType::wineCare) + decimalText ("SUM(vinopravilo.volumen)") + " || ' " + T ("log_l")
+           + " ('|| CASE COUNT(sorta.sorta) WHEN 1 THEN sorta.sorta ELSE tipsorta.sorta END || ')' || ' " + T ("log_v posodi ")
+           + "' || posoda.oznaka || ' " + T ("log_v kleti ")
+           + "' || klet.ime FROM vinopravilo LEFT JOIN posoda ON posoda.id=vinopravilo.posoda LEFT JOIN klet ON posoda.klet=klet.id LEFT JOIN tipizacija ON tipizacija.id=posoda.tipizacija LEFT JOIN sorta AS tipsorta ON tipsorta.id=tipizacija.sorta LEFT JOIN vino ON vino.id=vinopravilo.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE "
+           + k.where ("vinopravilo.glavna") + k.perEntry ("vinopravilo.glavna");
+}
+
+String bottlingQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("steklenicenje.glavna", OperationType::bottling, "steklenicenje.rowid") + counted ("steklenicenje.stevilo", "stevec_steklenica") + " || ' ' || sorta.sorta || ' ' || serija.letnik || ', ' || "
+           + decimalText ("model.volumen") + " || ' " + T ("log_l") + ", ' || serija.letnik || '-' || serija.oznaka || ' " + T ("log_v skladisce ")
+           + "' || skladisce.ime FROM steklenicenje LEFT JOIN serija ON steklenicenje.serija=serija.id LEFT JOIN sorta ON sorta.id=serija.sorta LEFT JOIN model ON model.id=serija.model LEFT JOIN skladisce ON skladisce.id=steklenicenje.skladisce WHERE "
+           + k.where ("steklenicenje.glavna");
+}
+
+String openingWineQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("starovino.glavna", OperationType::openingWine, "starovino.rowid") + "'" + T ("log_letnik: ") + "' || vino.letnik || ' " + T ("log_parcela: ")
+           + "' || parcela.ime FROM starovino LEFT JOIN vino ON vino.id=starovino.vino LEFT JOIN parcela ON parcela.id=vino.parcela WHERE "
+           + k.where ("starovino.glavna");
+}
+
+String lossQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("kalo.glavna", OperationType::loss) + "'" + T ("log_kalo: ") + "' || " + decimalText ("SUM(kalo.volumen)") + " || ' " + T ("log_l") + "' || CASE WHEN LENGTH(g.opomba)>0 THEN ' ("
+           + T ("log_kalo_opomba") + "' || g.opomba || ')' ELSE '' END FROM kalo LEFT JOIN glavna AS g ON g.id=kalo.glavna WHERE "
+           + k.where ("kalo.glavna") + k.perEntry ("kalo.glavna");
+}
+
+String vesselChangeQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("glavna", OperationType::vesselChange, "rowid") + "'" + T ("log_prenosposode")
+           + " ' || prenosposode.oznaka FROM prenosposode WHERE " + k.where ("glavna");
+}
+
+String declarationQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("tipizacija.glavna", OperationType::declaration, "tipizacija.rowid") + "'" + T ("log_tipizacija")
+           + " ' || sorta.sorta || ' ' || tipizacija.letnik || ' ' || kvaliteta.oznaka FROM tipizacija LEFT JOIN sorta ON sorta.id=tipizacija.sorta LEFT JOIN kvaliteta ON kvaliteta.id=tipizacija.kvaliteta WHERE "
+           + k.where ("tipizacija.glavna");
+}
+
+// A reminder's invoices, by label; the reminder's own label rides along on every row.
+String reminderPieces (const Scope& k)
+{
+    if (k.many())
+        // From the reminder, so that a reminder without invoices is still known to be there.
+        return "SELECT opomin.glavna AS gid," + String (OperationType::paymentReminder)
+               + " AS k,racun.oznaka AS o1,opominpostavke.rowid AS o2,opomin.oznaka AS x,racun.oznaka AS tekstprenos FROM opomin "
+                 "LEFT JOIN opominpostavke ON opominpostavke.opomin=opomin.id LEFT JOIN racun ON racun.id=opominpostavke.racun WHERE "
+               + k.where ("opomin.glavna");
+    return "SELECT racun.oznaka AS tekstprenos,opomin.oznaka AS opomin_oznaka FROM opominpostavke LEFT JOIN racun ON racun.id=opominpostavke.racun LEFT JOIN opomin ON opomin.id=opominpostavke.opomin WHERE "
+           + k.where ("opomin.glavna") + " ORDER BY racun.oznaka";
+}
+
+String reminderQuery (const Scope& k)
+{
+    return "SELECT '" + T ("Opomin title") + "' || ' ' || opomin_oznaka || ' " + T ("log_opomin_za_racune") + " ' || "
+           + sqlGroupConcat ("tekstprenos", ", ") + " FROM (" + reminderPieces (k) + ")";
+}
+
+String analysisQuery (const Scope& k)
+{
+    return " SELECT " + k.key ("ana.glavna", OperationType::analysis, "ana.rowid") + "'" + T ("log_Analiza vina") + "' || CASE WHEN IFNULL(ana.odlocba,'')='' THEN '' ELSE ' ("
+           + T ("log_Analiza_odlocba") + "' || ana.odlocba || ')' END FROM analiza AS ana WHERE " + k.where ("ana.glavna");
+}
+
+String importQuery (const Scope& k)
+{
+    return "SELECT " + k.key ("g.id", OperationType::dataImport) + "g.opomba FROM glavna AS g WHERE " + k.where ("g.id");
+}
+} // namespace
 
 bool Opravilo::LogDetails::reloadText()
 {
@@ -247,86 +365,259 @@ bool Opravilo::LogDetails::reloadText()
         return true;
     }
     reloadOpravila();
+    const Scope k { id(), {} };
 
     if (has (OperationType::harvest))
-        appendPart ("SELECT '" + T ("log_trgatev: ")
-                    + "' || sorta.sorta || ' (' || parcela.ime ||') ' || " + decimalText ("trgatev.volumen") + " || ' kg' FROM trgatev LEFT JOIN vino ON vino.id=trgatev.vino LEFT JOIN sorta ON sorta.id=vino.sorta LEFT JOIN parcela ON parcela.id=vino.parcela WHERE trgatev.glavna="
-                    + id());
+        appendPart (harvestQuery (k));
 
     if (has (OperationType::wineCare))
-        appendPart ("SELECT " + decimalText ("SUM(vinopravilo.volumen)") + " || ' " + T ("log_l")
-                    + " ('|| CASE COUNT(sorta.sorta) WHEN 1 THEN sorta.sorta ELSE tipsorta.sorta END || ')' || ' " + T ("log_v posodi ")
-                    + "' || posoda.oznaka || ' " + T ("log_v kleti ")
-                    + "' || klet.ime FROM vinopravilo LEFT JOIN posoda ON posoda.id=vinopravilo.posoda LEFT JOIN klet ON posoda.klet=klet.id LEFT JOIN tipizacija ON tipizacija.id=posoda.tipizacija LEFT JOIN sorta AS tipsorta ON tipsorta.id=tipizacija.sorta LEFT JOIN vino ON vino.id=vinopravilo.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE vinopravilo.glavna="
-                    + id());
+        appendPart (wineCareQuery (k));
 
     for (const auto& t : kTreatments)
         if (has (t.type))
-            appendPart (treatmentQuery (t.type));
+            appendPart (treatmentQuery (t.type, k));
 
     for (int type : kDocumentTypes)
         if (has (type))
         {
-            appendPart (documentQuery());
+            appendPart (documentQuery (k, serijaFilter));
             break;
         }
 
     if (has (OperationType::bottling))
-        appendPart ("SELECT " + counted ("steklenicenje.stevilo", "stevec_steklenica") + " || ' ' || sorta.sorta || ' ' || serija.letnik || ', ' || "
-                    + decimalText ("model.volumen") + " || ' " + T ("log_l") + ", ' || serija.letnik || '-' || serija.oznaka || ' " + T ("log_v skladisce ")
-                    + "' || skladisce.ime FROM steklenicenje LEFT JOIN serija ON steklenicenje.serija=serija.id LEFT JOIN sorta ON sorta.id=serija.sorta LEFT JOIN model ON model.id=serija.model LEFT JOIN skladisce ON skladisce.id=steklenicenje.skladisce WHERE steklenicenje.glavna="
-                    + id());
+        appendPart (bottlingQuery (k));
 
     // A wine-care operation books movements too; its own part says what they were.
     if (has (OperationType::wineTransfer) && ! has (OperationType::wineCare))
-        appendPart (transferQuery());
+        appendPart (transferQuery (k));
 
     if (has (OperationType::openingWine))
-        appendPart ("SELECT '" + T ("log_letnik: ") + "' || vino.letnik || ' " + T ("log_parcela: ")
-                    + "' || parcela.ime FROM starovino LEFT JOIN vino ON vino.id=starovino.vino LEFT JOIN parcela ON parcela.id=vino.parcela WHERE starovino.glavna="
-                    + id());
+        appendPart (openingWineQuery (k));
 
     if (has (OperationType::goodsMove))
     {
-        const auto goods = scalar (goodsQuery(), serijaFilter.isNotEmpty());
+        const auto goods = scalar (goodsQuery (k, serijaFilter), serijaFilter.isNotEmpty());
         if (goods.isNotEmpty())
             text << juce::translate ("log_prenos: ") << goods << "; ";
     }
 
     if (has (OperationType::repacking))
-        text << scalar (repackingQuery(), true);
+        text << scalar (repackingQuery (k), true);
 
     if (has (OperationType::loss))
-        appendPart ("SELECT '" + T ("log_kalo: ") + "' || " + decimalText ("SUM(kalo.volumen)") + " || ' " + T ("log_l") + "' || CASE WHEN LENGTH(g.opomba)>0 THEN ' ("
-                    + T ("log_kalo_opomba") + "' || g.opomba || ')' ELSE '' END FROM kalo LEFT JOIN glavna AS g ON g.id=kalo.glavna WHERE kalo.glavna="
-                    + id());
+        appendPart (lossQuery (k));
 
     if (has (OperationType::vesselChange))
-        appendPart ("SELECT '" + T ("log_prenosposode") + " ' || prenosposode.oznaka FROM prenosposode WHERE glavna=" + id());
+        appendPart (vesselChangeQuery (k));
 
     // Entry 1 is the placeholder every declaration without a booking of its own points at.
     if (has (OperationType::declaration) && glavna > 1)
-        appendPart ("SELECT '" + T ("log_tipizacija")
-                    + " ' || sorta.sorta || ' ' || tipizacija.letnik || ' ' || kvaliteta.oznaka FROM tipizacija LEFT JOIN sorta ON sorta.id=tipizacija.sorta LEFT JOIN kvaliteta ON kvaliteta.id=tipizacija.kvaliteta WHERE tipizacija.glavna="
-                    + id());
+        appendPart (declarationQuery (k));
 
     if (has (OperationType::paymentReminder))
-        appendPart ("SELECT '" + T ("Opomin title") + "' || ' ' || opomin_oznaka || ' " + T ("log_opomin_za_racune") + " ' || "
-                    + sqlGroupConcat ("tekstprenos", ", ")
-                    + " FROM (SELECT racun.oznaka AS tekstprenos,opomin.oznaka AS opomin_oznaka FROM opominpostavke LEFT JOIN racun ON racun.id=opominpostavke.racun LEFT JOIN opomin ON opomin.id=opominpostavke.opomin WHERE opomin.glavna="
-                    + id() + " ORDER BY racun.oznaka)");
+        appendPart (reminderQuery (k));
 
     // An analysis without a decision (never set: NULL) reads as one with an empty decision.
     if (has (OperationType::analysis))
-        appendPart (" SELECT '" + T ("log_Analiza vina") + "' || CASE WHEN IFNULL(ana.odlocba,'')='' THEN '' ELSE ' ("
-                    + T ("log_Analiza_odlocba") + "' || ana.odlocba || ')' END FROM analiza AS ana WHERE ana.glavna=" + id());
+        appendPart (analysisQuery (k));
 
     if (has (OperationType::dataImport))
-        appendPart ("SELECT g.opomba FROM glavna AS g WHERE g.id=" + id());
+        appendPart (importQuery (k));
 
+    text = finished (text);
+    return true;
+}
+
+String Opravilo::LogDetails::finished (String text)
+{
     text = text.trim();
     if (text.endsWithChar (';'))
         text = text.dropLastCharacters (1);
-    text << ".";
-    return true;
+    return text + ".";
+}
+
+std::map<int, String> Opravilo::LogDetails::textsOf (const std::vector<Entry>& entries, SqlitetoXml* db, const String& serijaFilter,
+                                                     const String& entrySet)
+{
+    std::map<int, String> texts;
+    juce::StringArray ids;
+    for (const auto& e : entries)
+        if (e.glavna >= 0)
+            ids.add (String (e.glavna));
+    auto* cache = Opravilo::getInstance();
+    if (ids.isEmpty() || cache == nullptr || db == nullptr)
+    {
+        for (const auto& e : entries)
+            texts[e.glavna] = e.glavna < 0 ? String() : String (".");
+        return texts;
+    }
+    // A long set is selected once for the whole statement instead of once in every part.
+    const String with = entrySet.isNotEmpty() ? "WITH entryset(id) AS MATERIALIZED (" + entrySet + ") " : String();
+    const Scope k { {}, entrySet.isNotEmpty() ? String ("(SELECT id FROM entryset)") : "(" + ids.joinIntoString (",") + ")" };
+
+    const auto usable = [cache] (int type) {
+        const int index = cache->getIndex (type);
+        return index >= 0 && (type == OperationType::dataImport || cache->hasDetailTable (index));
+    };
+
+    // Every part of every entry in one statement: one branch per kind of part the cache knows a
+    // table for (a missing table would fail the whole statement), each row led by its entry, its
+    // part and its place. A part's rows are there exactly when the entry has rows in its table.
+    juce::StringArray branches;
+    const auto add = [&] (int type, const String& sql) {
+        if (usable (type))
+            branches.add ("SELECT * FROM (" + sql + ")");
+    };
+    add (OperationType::harvest, harvestQuery (k));
+    add (OperationType::wineCare, wineCareQuery (k));
+    for (const auto& t : kTreatments)
+        add (t.type, treatmentQuery (t.type, k));
+    juce::StringArray documentTables;
+    for (int type : kDocumentTypes)
+        if (usable (type))
+            documentTables.addIfNotAlreadyThere (cache->getTabela (cache->getIndex (type)));
+    for (int i = 0; i < documentTables.size(); ++i)
+        // Whether an entry has documents, whatever the filter leaves of their text.
+        branches.add ("SELECT glavna AS gid," + String (-1 - i) + " AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t FROM " + documentTables[i]
+                      + " WHERE " + k.where ("glavna"));
+    if (! documentTables.isEmpty())
+        branches.add ("SELECT * FROM (" + documentQuery (k, serijaFilter) + ")");
+    add (OperationType::bottling, bottlingQuery (k));
+    add (OperationType::wineTransfer, transferPieces (k));
+    add (OperationType::openingWine, openingWineQuery (k));
+    add (OperationType::goodsMove, goodsPieces (k, serijaFilter));
+    add (OperationType::repacking, repackingQuery (k));
+    add (OperationType::loss, lossQuery (k));
+    add (OperationType::vesselChange, vesselChangeQuery (k));
+    add (OperationType::declaration, declarationQuery (k));
+    add (OperationType::paymentReminder, reminderPieces (k));
+    add (OperationType::analysis, analysisQuery (k));
+    bool anyImport = false;
+    for (const auto& e : entries)
+        anyImport = anyImport || e.opravilo == OperationType::dataImport;
+    if (anyImport)
+        add (OperationType::dataImport, importQuery (k));
+
+    struct Rows
+    {
+        juce::StringArray texts;
+        String last; // the extra column of the last row
+    };
+    std::map<int, std::map<int, Rows>> parts; // entry -> part -> its rows in order
+    if (! branches.isEmpty())
+        if (auto rows = db->sqlFetch (with + "SELECT 0 AS gid,0 AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t WHERE 0 UNION ALL "
+                                      + branches.joinIntoString (" UNION ALL ") + " ORDER BY 1,2,3,4"))
+            if (auto* data = rows->getChildByName ("DATA"))
+                for (auto* row : data->getChildIterator())
+                {
+                    // The columns by place: the parts name their text each in its own way.
+                    auto& part = parts[row->getAttributeValue (0).getIntValue()][row->getAttributeValue (1).getIntValue()];
+                    part.texts.add (row->getAttributeValue (5));
+                    part.last = row->getAttributeValue (4);
+                }
+
+    const auto partOf = [&] (int entry, int kind) -> const Rows* {
+        auto found = parts.find (entry);
+        if (found == parts.end())
+            return nullptr;
+        auto part = found->second.find (kind);
+        return part != found->second.end() ? &part->second : nullptr;
+    };
+    // Which rows tell that an entry is of a type: a document type's by its table's presence rows.
+    std::map<int, int> presenceKind;
+    for (int type : { OperationType::harvest, OperationType::wineCare, OperationType::sweetening, OperationType::fining,
+                      OperationType::yeasts, OperationType::enzymes, OperationType::protection, OperationType::filtration,
+                      OperationType::correction, OperationType::stabilisation, OperationType::maceration, OperationType::bottling,
+                      OperationType::wineTransfer, OperationType::openingWine, OperationType::goodsMove, OperationType::repacking,
+                      OperationType::loss, OperationType::vesselChange, OperationType::declaration, OperationType::paymentReminder,
+                      OperationType::analysis })
+        if (usable (type))
+            presenceKind[type] = type;
+    for (int type : kDocumentTypes)
+        if (usable (type))
+            presenceKind[type] = -1 - documentTables.indexOf (cache->getTabela (cache->getIndex (type)));
+    const auto has = [&] (int entry, int type) {
+        auto kind = presenceKind.find (type);
+        return kind != presenceKind.end() && partOf (entry, kind->second) != nullptr;
+    };
+    const auto first = [&] (int entry, int kind) {
+        auto* part = partOf (entry, kind);
+        return part != nullptr && ! part->texts.isEmpty() ? part->texts[0] : String();
+    };
+    // GROUP_CONCAT leaves out what is NULL and gives NULL for nothing at all.
+    const auto joined = [&] (int entry, int kind, const String& separator) {
+        juce::StringArray pieces;
+        if (auto* part = partOf (entry, kind))
+            for (const auto& piece : part->texts)
+                if (piece.isNotEmpty())
+                    pieces.add (piece);
+        return pieces.joinIntoString (separator);
+    };
+
+    for (const auto& e : entries)
+    {
+        if (e.glavna < 0)
+        {
+            texts[e.glavna] = {};
+            continue;
+        }
+        const int g = e.glavna;
+        String text;
+        const auto part = [&] (const String& value) { text << value << "; "; };
+        if (e.opravilo == OperationType::dataImport)
+        {
+            if (cache->getIndex (OperationType::dataImport) >= 0)
+                part (first (g, OperationType::dataImport));
+            texts[g] = finished (text);
+            continue;
+        }
+        if (has (g, OperationType::harvest))
+            part (first (g, OperationType::harvest));
+        if (has (g, OperationType::wineCare))
+            part (first (g, OperationType::wineCare));
+        for (const auto& t : kTreatments)
+            if (has (g, t.type))
+                part (first (g, t.type));
+        for (int type : kDocumentTypes)
+            if (has (g, type))
+            {
+                part (first (g, OperationType::invoice));
+                break;
+            }
+        if (has (g, OperationType::bottling))
+            part (first (g, OperationType::bottling));
+        if (has (g, OperationType::wineTransfer) && ! has (g, OperationType::wineCare))
+        {
+            const auto pieces = joined (g, OperationType::wineTransfer, " ");
+            part (pieces.isEmpty() ? String() : juce::translate ("log_pretok: ") + pieces);
+        }
+        if (has (g, OperationType::openingWine))
+            part (first (g, OperationType::openingWine));
+        if (has (g, OperationType::goodsMove))
+        {
+            const auto moved = joined (g, OperationType::goodsMove, ", ");
+            if (moved.isNotEmpty())
+                text << juce::translate ("log_prenos: ") << moved << "; ";
+        }
+        if (has (g, OperationType::repacking))
+            text << first (g, OperationType::repacking);
+        if (has (g, OperationType::loss))
+            part (first (g, OperationType::loss));
+        if (has (g, OperationType::vesselChange))
+            part (first (g, OperationType::vesselChange));
+        if (has (g, OperationType::declaration) && g > 1)
+            part (first (g, OperationType::declaration));
+        if (has (g, OperationType::paymentReminder))
+        {
+            const auto invoices = joined (g, OperationType::paymentReminder, ", ");
+            auto* reminder = partOf (g, OperationType::paymentReminder);
+            const bool whole = invoices.isNotEmpty() && reminder != nullptr && reminder->last.isNotEmpty();
+            part (whole ? juce::translate ("Opomin title") + " " + reminder->last + " " + juce::translate ("log_opomin_za_racune") + " " + invoices
+                        : String());
+        }
+        if (has (g, OperationType::analysis))
+            part (first (g, OperationType::analysis));
+        texts[g] = finished (text);
+    }
+    return texts;
 }

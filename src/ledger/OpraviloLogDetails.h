@@ -7,6 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <vector>
+
 class SqlitetoXml;
 
 class Opravilo::LogDetails
@@ -24,6 +27,22 @@ public:
         negative entry id. */
     bool reloadText();
     const juce::String& getText() const { return text; }
+
+    /** An entry whose text is wanted: its id and operation type. */
+    struct Entry
+    {
+        int glavna = -1;
+        int opravilo = 0;
+    };
+
+    /** The text reloadText gives each of the entries, keyed by entry id, built for all of them at
+        once: one query finds which detail tables hold rows of which entry and one query per kind
+        of part present reads that part for every entry, so a list of thousands of entries costs
+        a few statements instead of several per entry. `entrySet` is a SELECT of the entries' ids,
+        for a list too long to write out in the statement (and in the log); by default their
+        ids are listed. */
+    static std::map<int, juce::String> textsOf (const std::vector<Entry>& entries, SqlitetoXml* db,
+                                                const juce::String& serijaFilter = {}, const juce::String& entrySet = {});
 
     /** An id list such as "(4, 7)" rebuilt as "(4,7)" from the whole numbers in it, so that
         nothing else reaches the SQL; "" when it holds none. */
@@ -47,11 +66,8 @@ private:
     bool has (int type) const { return opravila.contains (type); }
     juce::String scalar (const juce::String& sql, bool logSql);
     void appendPart (const juce::String& sql);
-    juce::String treatmentQuery (int type) const;
-    juce::String documentQuery() const;
-    juce::String transferQuery() const;
-    juce::String goodsQuery() const;
-    juce::String repackingQuery() const;
+    /** The text trimmed, without a last ";", ended by ".". */
+    static juce::String finished (juce::String text);
     juce::String id() const { return juce::String (glavna); }
 
     JUCE_DECLARE_NON_COPYABLE (LogDetails)

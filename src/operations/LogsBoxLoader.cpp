@@ -1,6 +1,7 @@
 #include "operations/LogsBoxLoader.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
+#include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "ledger/OpraviloLogDetails.h"
 
@@ -29,17 +30,47 @@ LogsBoxLoader::LogsBoxLoader (Target* targetIn, const juce::XmlElement* data, Sq
 
 LogsBoxLoader::~LogsBoxLoader() = default;
 
+namespace
+{
+const char* const kPageSelect =
+    "SELECT g.id,g.datum as datum,opravilo.ime AS ime,stranka.ime AS vindor,g.opravilo AS opraviloid FROM glavna AS g "
+    "LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka ON stranka.id = g.stranka "
+    // The entry a new database ships with is there for the rows that point to it, not for
+    // the user: a new installation's journal starts empty.
+    "WHERE NOT (g.id=1 AND g.opravilo=13 AND g.datum='2016-01-01 12:00:00' AND IFNULL(g.opomba,'')='') ";
+} // namespace
+
 String LogsBoxLoader::pageQuery (int offset, int size)
 {
     // Entries of one date in id order too, so that no entry is shown twice or skipped from one
     // page to the next when many share a date.
-    return "SELECT g.id,g.datum as datum,opravilo.ime AS ime,stranka.ime AS vindor,g.opravilo AS opraviloid FROM glavna AS g "
-           "LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka ON stranka.id = g.stranka "
-           // The entry a new database ships with is there for the rows that point to it, not for
-           // the user: a new installation's journal starts empty.
-           "WHERE NOT (g.id=1 AND g.opravilo=13 AND g.datum='2016-01-01 12:00:00' AND IFNULL(g.opomba,'')='') "
-           "ORDER BY g.datum DESC, g.id DESC LIMIT "
-           + String (juce::jmax (0, offset)) + "," + String (juce::jmax (0, size));
+    return String (kPageSelect) + "ORDER BY g.datum DESC, g.id DESC LIMIT " + String (juce::jmax (0, offset)) + ","
+         + String (juce::jmax (0, size));
+}
+
+String LogsBoxLoader::pageQuery (From from, const PageKey& key, int size)
+{
+    // The date bounds the range the date index walks; the id orders the entries of one date, as
+    // the list orders them, so a page neither repeats nor skips an entry of its neighbour's date.
+    // An offset would step over every newer entry on each page, twenty years of them at the end.
+    const auto datum = "'" + sqlEscape (key.datum) + "'";
+    const String id (key.id);
+    const String limit = " LIMIT " + String (juce::jmax (0, size));
+    switch (from)
+    {
+        case From::offset:
+            return {};
+        case From::newerThan:
+            return String (kPageSelect) + "AND g.datum>=" + datum + " AND (g.datum>" + datum + " OR g.id>" + id
+                 + ") ORDER BY g.datum, g.id" + limit;
+        case From::atOrOlderThan:
+            return String (kPageSelect) + "AND g.datum<=" + datum + " AND (g.datum<" + datum + " OR g.id<=" + id
+                 + ") ORDER BY g.datum DESC, g.id DESC" + limit;
+        case From::olderThan:
+        default:
+            return String (kPageSelect) + "AND g.datum<=" + datum + " AND (g.datum<" + datum + " OR g.id<" + id
+                 + ") ORDER BY g.datum DESC, g.id DESC" + limit;
+    }
 }
 
 bool LogsBoxLoader::loadPage (Target* target, int offset, int size)
@@ -51,6 +82,55 @@ bool LogsBoxLoader::loadPage (Target* target, int offset, int size)
     loader.offset = offset;
     loader.pageSize = size;
     return loader.load();
+}
+
+bool LogsBoxLoader::loadPage (Target* target, int offset, int size, From from, const PageKey& key, PageKey* first, PageKey* last)
+{
+    SQLtoXml db;
+    const bool connected = db.ensureConnected();
+    const auto sql = from == From::offset ? pageQuery (offset, size) : pageQuery (from, key, size);
+    auto* result = connected ? db.sqlQuery (sql) : nullptr;
+    auto* data = result != nullptr ? db.getData() : nullptr;
+    LogsBoxLoader loader (target, data, connected ? &db : nullptr);
+    if (from == From::newerThan && loader.rows != nullptr)
+    {
+        // Read oldest first to find the nearest newer entries; shown newest first like every page.
+        juce::Array<juce::XmlElement*> order;
+        while (auto* row = loader.rows->getFirstChildElement())
+        {
+            loader.rows->removeChildElement (row, false);
+            order.add (row);
+        }
+        for (auto* row : order)
+            loader.rows->prependChildElement (row);
+    }
+    loader.offset = offset;
+    loader.pageSize = size;
+    const bool shown = loader.load();
+    if (loader.firstKey().isValid())
+    {
+        if (first != nullptr)
+            *first = loader.firstKey();
+        if (last != nullptr)
+            *last = loader.lastKey();
+    }
+    return shown;
+}
+
+LogsBoxLoader::PageKey LogsBoxLoader::keyOf (int index) const
+{
+    auto* row = rows != nullptr ? rows->getChildElement (index) : nullptr;
+    return row != nullptr ? PageKey { row->getStringAttribute ("datum"), row->getIntAttribute ("id", 0) } : PageKey();
+}
+
+LogsBoxLoader::PageKey LogsBoxLoader::firstKey() const
+{
+    return keyOf (0);
+}
+
+LogsBoxLoader::PageKey LogsBoxLoader::lastKey() const
+{
+    return keyOf (rows != nullptr ? rows->getNumChildElements() - 1 : -1);
 }
 
 void LogsBoxLoader::addLine (const String& line, int kind)
@@ -68,6 +148,14 @@ int LogsBoxLoader::loadInit()
     log ("loadInit", "got number of rows:" + String (count));
     if (offset > 0)
         addLine (TRANS ("Prev Page"), LineKind::prevPage);
+    texts.clear();
+    if (db != nullptr && count > 0)
+    {
+        std::vector<Opravilo::LogDetails::Entry> entries;
+        for (auto* row : rows->getChildIterator())
+            entries.push_back ({ row->getIntAttribute ("id", 0), row->getIntAttribute ("opraviloid", 0) });
+        texts = Opravilo::LogDetails::textsOf (entries, db);
+    }
     return count;
 }
 
@@ -86,10 +174,18 @@ bool LogsBoxLoader::addEntry (int index, String& lastDay)
 
     const auto user = row->getStringAttribute ("vindor");
     String line = TRANS ("logbullet") + " " + juce::translate (row->getStringAttribute ("ime")) + " (" + user + ") - ";
-    Opravilo::LogDetails details (row->getIntAttribute ("id", 0), row->getIntAttribute ("opraviloid", 0), {}, user, db);
-    details.reloadText();
-    if (details.getText().isNotEmpty())
-        line << details.getText();
+    const int id = row->getIntAttribute ("id", 0);
+    String details;
+    if (auto found = texts.find (id); found != texts.end())
+        details = found->second;
+    else
+    {
+        Opravilo::LogDetails one (id, row->getIntAttribute ("opraviloid", 0), {}, user, db);
+        one.reloadText();
+        details = one.getText();
+    }
+    if (details.isNotEmpty())
+        line << details;
     addLine (line, LineKind::entry);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <map>
 #include <memory>
 
 class SqlitetoXml;
@@ -47,13 +48,40 @@ public:
     LogsBoxLoader (Target* target, const juce::XmlElement* data, SqlitetoXml* db);
     ~LogsBoxLoader();
 
+    /** An entry's place in the list: its date text and id. */
+    struct PageKey
+    {
+        juce::String datum;
+        int id = 0;
+        bool isValid() const { return id > 0; }
+    };
+
+    /** Where a page starts relative to a key of the page next to it. */
+    enum class From
+    {
+        offset,        // the page at the offset counted from the newest entry (the key unused)
+        olderThan,     // the page after one that ended at the key
+        atOrOlderThan, // the page that starts at the key, read again
+        newerThan      // the page before one that started at the key
+    };
+
     /** The latest entries, newest first (entries of one date by id), `size` of them after `offset`. */
     static juce::String pageQuery (int offset, int size);
+    /** `size` entries next to the key, found through the date index however far back it lies;
+        newest first, except the entries newer than the key, which come oldest first. */
+    static juce::String pageQuery (From from, const PageKey& key, int size);
     /** Runs the page query at the offset on a query object of its own and hands the page to the target. */
     static bool loadPage (Target* target, int offset, int size);
+    /** The page next to the key, shown as the page at `offset`; `first` and `last` receive the
+        keys of its newest and oldest entry (left as they are when it holds none). */
+    static bool loadPage (Target* target, int offset, int size, From from, const PageKey& key, PageKey* first, PageKey* last);
 
     bool load();
-    /** Clears the page and starts it; the number of rows. */
+    /** The keys of the newest and oldest row of the page; invalid when it holds none. */
+    PageKey firstKey() const;
+    PageKey lastKey() const;
+
+    /** Clears the page and starts it, reading the details of all its entries together; the number of rows. */
     int loadInit();
     /** Adds the entry of row `index` (after a day header when its day differs from `lastDay`,
         which then becomes its day); false when there is no such row. */
@@ -73,6 +101,8 @@ private:
     Target* target = nullptr;
     SqlitetoXml* db = nullptr;
     std::unique_ptr<juce::XmlElement> rows;
+    std::map<int, juce::String> texts;
+    PageKey keyOf (int index) const;
 
     JUCE_DECLARE_NON_COPYABLE (LogsBoxLoader)
 };

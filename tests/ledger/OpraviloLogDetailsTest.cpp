@@ -17,6 +17,24 @@ protected:
         return details.getText();
     }
 
+    /** Every entry of the journal read in one go gives the text it gives read alone. */
+    void expectTogetherAsAlone (const juce::String& filter = {})
+    {
+        std::vector<Opravilo::LogDetails::Entry> entries;
+        auto rows = db.sqlFetch ("SELECT id,opravilo FROM glavna ORDER BY id");
+        ASSERT_NE (rows, nullptr);
+        for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
+            entries.push_back ({ row->getIntAttribute ("id"), row->getIntAttribute ("opravilo") });
+        ASSERT_GT (entries.size(), 1u);
+        const auto together = Opravilo::LogDetails::textsOf (entries, &db, filter);
+        for (const auto& e : entries)
+        {
+            SCOPED_TRACE ("entry " + juce::String (e.glavna).toStdString());
+            ASSERT_EQ (together.count (e.glavna), 1u);
+            EXPECT_EQ (together.at (e.glavna), textOf (e.glavna, e.opravilo, filter));
+        }
+    }
+
     /** An entry of the type with an invoice of the kind on it. */
     int bookDocument (int type, int kind, const juce::String& label)
     {
@@ -96,6 +114,7 @@ TEST_F (OpraviloLogDetailsTest, EachKindOfEntryInWords)
         SCOPED_TRACE (c.name);
         EXPECT_EQ (textOf (c.entry, c.type), juce::String::fromUTF8 (c.text));
     }
+    expectTogetherAsAlone();
 }
 
 TEST_F (OpraviloLogDetailsTest, BottlingStockMovesAndRemindersInWords)
@@ -143,6 +162,7 @@ TEST_F (OpraviloLogDetailsTest, BottlingStockMovesAndRemindersInWords)
         SCOPED_TRACE (c.name);
         EXPECT_EQ (textOf (c.entry), juce::String::fromUTF8 (c.text));
     }
+    expectTogetherAsAlone();
 }
 
 TEST_F (OpraviloLogDetailsTest, OneDocumentPartWhateverTheDocumentType)
@@ -163,6 +183,7 @@ TEST_F (OpraviloLogDetailsTest, OneDocumentPartWhateverTheDocumentType)
         SCOPED_TRACE (c.type);
         EXPECT_EQ (textOf (bookDocument (c.type, c.kind, "R-1"), c.type), c.text);
     }
+    expectTogetherAsAlone();
 }
 
 TEST_F (OpraviloLogDetailsTest, BatchFilterLimitsDocumentsToTheirBottledWine)
@@ -178,6 +199,8 @@ TEST_F (OpraviloLogDetailsTest, BatchFilterLimitsDocumentsToTheirBottledWine)
     EXPECT_EQ (textOf (entry, OperationType::invoice, "(999)"), ".") << "a filter that matches none of its lines";
     // Only numbers reach the SQL, whatever the filter holds.
     EXPECT_EQ (textOf (entry, OperationType::invoice, "(4) OR 1=1"), "Document R-7 customer Kupec Novak.");
+    for (const char* filter : { "(4)", "(999)" })
+        expectTogetherAsAlone (filter);
 }
 
 TEST_F (OpraviloLogDetailsTest, TranslationWithAnApostropheStillGivesItsPart)

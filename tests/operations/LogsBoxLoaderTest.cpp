@@ -130,6 +130,47 @@ TEST_F (LogsBoxLoaderTest, EntriesOfOneDateAreNeitherRepeatedNorSkippedBetweenPa
     EXPECT_EQ (seen, all);
 }
 
+// Paging from the neighbouring page's first or last entry gives the pages counting would give,
+// forwards and back, also where a page boundary falls among entries of one date; a page read
+// again from its own first entry is itself.
+TEST_F (LogsBoxLoaderTest, PagesFoundFromTheirNeighbourAreThePagesAtTheirOffset)
+{
+    removePlaceholder();
+    postNamed (7, "2017-05-01 08:00:00", "a");
+    postNamed (20, "2017-05-02 08:00:00", "b");
+    postNamed (9, "2017-05-03 08:00:00", "c");
+    using From = LogsBoxLoader::From;
+    struct Shown
+    {
+        RecordingTarget target;
+        LogsBoxLoader::PageKey first, last;
+    };
+    const auto shown = [] (int offset, From from, const LogsBoxLoader::PageKey& key) {
+        Shown s;
+        EXPECT_TRUE (LogsBoxLoader::loadPage (&s.target, offset, LogsBoxLoader::kPageSize, from, key, &s.first, &s.last));
+        return s;
+    };
+
+    std::vector<Shown> forwards;
+    forwards.push_back (shown (0, From::offset, {}));
+    for (int offset = 15; offset <= 30; offset += 15)
+    {
+        forwards.push_back (shown (offset, From::olderThan, forwards.back().last));
+        SCOPED_TRACE (offset);
+        EXPECT_EQ (forwards.back().target.lines, page (offset).lines);
+    }
+    EXPECT_EQ (forwards.back().target.lines.size(), 1 + 1 + 6) << "PREV, a day header over the last six entries";
+
+    for (int i = (int) forwards.size() - 1; i > 0; --i)
+    {
+        SCOPED_TRACE (i);
+        const auto back = shown (15 * (i - 1), From::newerThan, forwards[(size_t) i].first);
+        EXPECT_EQ (back.target.lines, forwards[(size_t) i - 1].target.lines);
+        const auto again = shown (15 * i, From::atOrOlderThan, forwards[(size_t) i].first);
+        EXPECT_EQ (again.target.lines, forwards[(size_t) i].target.lines);
+    }
+}
+
 TEST_F (LogsBoxLoaderTest, BookingsReadInWordsWithTheirUserAndOperation)
 {
     bookHarvest (7, 5, 1000, 700, "2017-09-10 08:00:00");

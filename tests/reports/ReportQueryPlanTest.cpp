@@ -5,6 +5,8 @@
 // database's plans are the plans of a database of twenty years.
 #include "accounts/InvoiceList.h"
 #include "invoices/VatDateCondition.h"
+#include "operations/LogsBoxLoader.h"
+#include "operations/gui/DnevnikVino.h"
 #include "reports/FadnVinoWalk.h"
 #include "reports/TaxFileQueries.h"
 #include "reports/VatBooks.h"
@@ -128,6 +130,9 @@ std::vector<Query> reportQueries()
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN goods of an entry", FadnVinoWalk::goodsMovementQuery (7) },
         { "FADN wine of an entry", FadnVinoWalk::wineMovementQuery (7) },
+        { "journal page after an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::olderThan, { "2024-06-01 10:00:00", 500 }, 15) },
+        { "journal page before an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::newerThan, { "2024-06-01 10:00:00", 500 }, 15) },
+        { "wine journal", juce::String (DnevnikVino::kQuery).replace ("{vinoid}", "(7,8)") },
     };
 }
 } // namespace
@@ -157,6 +162,19 @@ TEST_F (ReportQueryPlans, APeriodsListAndFilesReadOnlyTheirDocumentsLines)
             if (scan.rfind ("postavka:", 0) == 0 || scan.rfind ("fuinvoice:", 0) == 0)
                 linesAndRecords.push_back (scan);
         EXPECT_EQ (linesAndRecords, std::vector<std::string>());
+    }
+}
+
+// A page of the journal list however far back, and the journal of a vessel's wines, cost what
+// their own entries cost: no walk of the journal or of its movements at all.
+TEST_F (ReportQueryPlans, TheJournalsFindTheirEntriesThroughIndexes)
+{
+    for (const auto& q : reportQueries())
+    {
+        if (! juce::String (q.name).containsIgnoreCase ("journal"))
+            continue;
+        SCOPED_TRACE (q.name);
+        EXPECT_EQ (fullScans (q.sql, false), std::vector<std::string>());
     }
 }
 

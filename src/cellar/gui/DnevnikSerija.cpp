@@ -125,13 +125,15 @@ void DnevnikSerija::reloadData()
         return;
     }
 
-    for (auto* row : rows->getChildIterator())
     {
-        Opravilo::LogDetails details (row->getIntAttribute ("id"), row->getIntAttribute ("opraviloid"), {}, row->getStringAttribute ("vindor"),
-                                      this);
-        details.serijaFilter = serijaIds;
-        details.reloadText();
-        row->setAttribute ("opomba", details.getText());
+        // The texts of all entries together: a few statements, not several per entry.
+        std::vector<Opravilo::LogDetails::Entry> entries;
+        for (auto* row : rows->getChildIterator())
+            entries.push_back ({ row->getIntAttribute ("id"), row->getIntAttribute ("opraviloid") });
+        const auto texts = Opravilo::LogDetails::textsOf (entries, this, serijaIds);
+        for (auto* row : rows->getChildIterator())
+            if (auto found = texts.find (row->getIntAttribute ("id")); found != texts.end())
+                row->setAttribute ("opomba", found->second);
     }
 
     // The batch's own bottlings; another batch's bottling from the same vessel is not its history.

@@ -15,12 +15,21 @@ constexpr int kDatumColumn = 2;
 
 } // namespace
 
+// The entries are found from the wines' own rows through their wine indexes, never by walking
+// every entry and joining its rows of five tables.
+#define VINDORO_ENTRIES_OF_WINES                                                                                                 \
+    "SELECT glavna FROM trgatev WHERE vino IN {vinoid} UNION SELECT glavna FROM pretok WHERE vino IN {vinoid} "                \
+    "UNION SELECT glavna FROM kalo WHERE vino IN {vinoid} UNION SELECT glavna FROM starovino WHERE vino IN {vinoid} "          \
+    "UNION SELECT glavna FROM vinopravilo WHERE vino IN {vinoid}"
+
+const char* const DnevnikVino::kEntriesOfWines = VINDORO_ENTRIES_OF_WINES;
+
 const char* const DnevnikVino::kQuery =
     "SELECT g.id AS id,g.datum as datum,opravilo.ime AS ime,stranka.ime AS vindor,'-' as opomba,g.opravilo AS opraviloid FROM glavna AS g "
-    "LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka ON stranka.id = g.stranka LEFT JOIN trgatev AS t ON t.glavna=g.id "
-    "LEFT JOIN pretok AS p ON p.glavna=g.id LEFT JOIN kalo AS k ON k.glavna=g.id LEFT JOIN starovino AS sv ON sv.glavna=g.id "
-    "LEFT JOIN vinopravilo AS vo ON vo.glavna=g.id WHERE t.vino IN {vinoid} OR p.vino IN {vinoid} OR k.vino IN {vinoid} OR "
-    "sv.vino IN {vinoid} OR vo.vino IN {vinoid} GROUP BY g.id ORDER BY g.datum DESC ";
+    "LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka ON stranka.id = g.stranka WHERE g.id IN ("
+    VINDORO_ENTRIES_OF_WINES ") ORDER BY g.datum DESC ";
+
+#undef VINDORO_ENTRIES_OF_WINES
 
 const TableColumnSpec& DnevnikVino::columnSpec()
 {
@@ -53,13 +62,17 @@ std::unique_ptr<DnevnikVino> createDnevnikVino (const String& vinoIds)
     auto journal = std::make_unique<DnevnikVino> (String (DnevnikVino::kQuery).replace ("{vinoid}", ids));
     journal->vinoIds = ids;
     if (auto* rows = journal->getData())
+    {
+        // The texts of all entries together: a few statements, not several per entry.
+        std::vector<Opravilo::LogDetails::Entry> entries;
         for (auto* row : rows->getChildIterator())
-        {
-            Opravilo::LogDetails details (row->getIntAttribute ("id", 0), row->getIntAttribute ("opraviloid", 0), {},
-                                          row->getStringAttribute ("vindor"), journal.get());
-            details.reloadText();
-            row->setAttribute ("opomba", details.getText());
-        }
+            entries.push_back ({ row->getIntAttribute ("id", 0), row->getIntAttribute ("opraviloid", 0) });
+        const auto texts = Opravilo::LogDetails::textsOf (entries, journal.get(), {},
+                                                           String (DnevnikVino::kEntriesOfWines).replace ("{vinoid}", ids));
+        for (auto* row : rows->getChildIterator())
+            if (auto found = texts.find (row->getIntAttribute ("id", 0)); found != texts.end())
+                row->setAttribute ("opomba", found->second);
+    }
     journal->updateTableContent();
     return journal;
 }

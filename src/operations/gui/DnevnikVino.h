@@ -15,6 +15,8 @@ class DnevnikVino : public PregledBaze, public VindorWindowSetup, public PosodaL
 public:
     /** The journal query; "{vinoid}" stands for the wine-id list at every place. */
     static const char* const kQuery;
+    /** The ids of the entries that have a row naming one of the wines "{vinoid}". */
+    static const char* const kEntriesOfWines;
     static constexpr const char* kPrintPrefix = "printdnevnikvino";
     static constexpr int kPrintFlags = 15;
 

@@ -56,7 +56,15 @@ LogsBox::LogsText::~LogsText() = default;
 void LogsBox::LogsText::reload()
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    LogsBoxLoader::loadPage (this, offset, pageSize);
+    LogsBoxLoader::PageKey shownFirst, shownLast;
+    LogsBoxLoader::loadPage (this, offset, pageSize, from, key, &shownFirst, &shownLast);
+    first = shownFirst;
+    last = shownLast;
+    if (offset > 0 && first.isValid())
+    {
+        from = LogsBoxLoader::From::atOrOlderThan;
+        key = first;
+    }
     log ("LogsText::reload", "Elapsed time: " + String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0) + " s");
 }
 
@@ -118,10 +126,19 @@ void LogsBox::LogsText::mouseUp (const juce::MouseEvent& e)
         if (! link.bounds.contains (point))
             continue;
         log ("LogsText::mouseUp", "TBUTTON " + String (i) + " was clicked");
-        if (link.kind == LogsBoxLoader::LineKind::nextPage)
+        if (link.kind == LogsBoxLoader::LineKind::nextPage && last.isValid())
+        {
             offset += pageSize;
+            from = LogsBoxLoader::From::olderThan;
+            key = last;
+        }
         else if (link.kind == LogsBoxLoader::LineKind::prevPage)
+        {
             offset = juce::jmax (0, offset - pageSize);
+            // From a page with no entries (past the last) only counting finds the way back.
+            from = offset > 0 && first.isValid() ? LogsBoxLoader::From::newerThan : LogsBoxLoader::From::offset;
+            key = first;
+        }
         else
             return;
         reload();

@@ -38,6 +38,10 @@ public:
         LogsBox* owner = nullptr;
         int offset = 0;
         int pageSize = LogsBoxLoader::kPageSize;
+        // The page is found from a key of its neighbour, not by counting every newer entry; once
+        // shown it is read again from its own newest entry.
+        LogsBoxLoader::From from = LogsBoxLoader::From::offset;
+        LogsBoxLoader::PageKey key, first, last;
         int margin = 3;
         juce::TextLayout layout;
         juce::Array<LogsBoxLoader::Link> links;

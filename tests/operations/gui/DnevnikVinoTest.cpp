@@ -91,6 +91,40 @@ TEST_F (DnevnikVinoTest, EveryEntryOfTheWinesOnceOldestFirstWithItsText)
     EXPECT_EQ (texts[3], "100.00 l (Belo) in vessel B in cellar Klet; Sweetening: 2.50 kg Sladkor for 100.00 l; Loss: 1.50 l (note: test).");
 }
 
+// Each of the five kinds of row that names a wine brings its entry, once however many of its rows
+// name the wines; rows of other wines bring nothing.
+TEST_F (DnevnikVinoTest, EachKindOfRowNamingAWineBringsItsEntryOnce)
+{
+    struct Case
+    {
+        const char* table;
+        const char* columns;
+        const char* values;
+    };
+    const Case cases[] = {
+        { "trgatev", "glavna,vino,volumen", "%d,7,100),(%d,8,50" },
+        { "pretok", "glavna,posoda,vino,smer,volumen", "%d,5,7,1,10),(%d,6,7,2,10" },
+        { "kalo", "glavna,vino,volumen", "%d,8,1),(%d,9,1" },
+        { "starovino", "glavna,vino,volumen", "%d,7,100),(%d,9,100" },
+        { "vinopravilo", "glavna,posoda,vino,volumen", "%d,5,8,100),(%d,5,8,100" },
+        { "trgatev", "glavna,vino,volumen", "%d,9,100),(%d,9,50" }, // another wine only
+    };
+    juce::StringArray expected;
+    int day = 1;
+    for (const auto& c : cases)
+    {
+        const int entry = post (OperationType::wineTransfer, "2017-11-" + juce::String (day++).paddedLeft ('0', 2) + " 08:00:00");
+        ASSERT_TRUE (exec (juce::String ("INSERT INTO ") + c.table + "(" + c.columns + ") VALUES ("
+                           + juce::String (c.values).replace ("%d", juce::String (entry)) + ")"))
+            << c.table;
+        if (juce::String (c.values).contains (",7,") || juce::String (c.values).contains (",8,"))
+            expected.add (juce::String (entry));
+    }
+    auto journal = createDnevnikVino ("(7,8)");
+    ASSERT_NE (journal, nullptr);
+    EXPECT_EQ (column (*journal, "id"), expected);
+}
+
 TEST_F (DnevnikVinoTest, PrintedTitleNamesTheVesselOrTheWines)
 {
     bookTwoWines();

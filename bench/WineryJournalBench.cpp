@@ -1,0 +1,341 @@
+// The journal of a winery that has used the program for twenty years, on the generated database
+// (WineryGenerator: a small one by default, the full one with VINDORO_BENCH_SCALE=full), each
+// road beside the minimal query for the same rows in the same run: the journal list's newest page
+// and a page half-way back in its history, and the wine journal of one vessel. Each query object
+// of the program opens the database again (the data layer closes its connection when a query
+// object ends), so the pages also give their ratio to the bare page on a connection opened for
+// it. Each benchmark fails when it found no rows to measure.
+#include "BenchDatabase.h"
+#include "WineryGenerator.h"
+#include "core/DateTime.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "ledger/Glavna.h"
+#include "ledger/ItemTransfer.h"
+#include "ledger/Opravilo.h"
+#include "operations/LogsBoxLoader.h"
+#include "operations/gui/DnevnikVino.h"
+#include "operations/gui/LogsBox.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace
+{
+constexpr juce::uint32 kJournalWinerySeed = 20072026;
+
+/** A copy of the cached twenty-year database for this run, made once. */
+struct JournalWinery
+{
+    JournalWinery() : bench ("journal-winery.db", BenchDatabase::Start::noFile)
+    {
+        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), kJournalWinerySeed, error);
+        if (source == juce::File() || ! source.copyFileTo (bench.file))
+        {
+            if (error.isEmpty())
+                error = "the generated database could not be copied";
+            return;
+        }
+        counts = winerygen::countsOf (bench.file);
+        bench.use();
+        Opravilo::deleteInstance();
+    }
+
+    BenchDatabase bench;
+    juce::String error;
+    winerygen::Counts counts;
+};
+
+JournalWinery& journalWinery()
+{
+    static JournalWinery copy;
+    copy.bench.use();
+    return copy;
+}
+
+bool journalReady (benchmark::State& state)
+{
+    auto& w = journalWinery();
+    if (w.error.isNotEmpty())
+    {
+        state.SkipWithError (w.error.toRawUTF8());
+        return false;
+    }
+    state.counters["entries"] = (double) w.counts.entries;
+    return true;
+}
+
+double msFrom (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
+
+/** A read-only connection of the benchmark's own for the bare queries. */
+struct BareConnection
+{
+    BareConnection() { sqlite3_open_v2 (journalWinery().bench.file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    ~BareConnection() { sqlite3_close (db); }
+
+    /** Steps the query through; the number of rows, -1 when it failed. */
+    int rows (const juce::String& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &st, nullptr) != SQLITE_OK)
+            return -1;
+        int n = 0, rc = 0;
+        while ((rc = sqlite3_step (st)) == SQLITE_ROW)
+            ++n;
+        sqlite3_finalize (st);
+        return rc == SQLITE_DONE ? n : -1;
+    }
+
+    juce::String text (const juce::String& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        juce::String result;
+        if (sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step (st) == SQLITE_ROW)
+            result = juce::String::fromUTF8 ((const char*) sqlite3_column_text (st, 0));
+        sqlite3_finalize (st);
+        return result;
+    }
+
+    sqlite3* db = nullptr;
+};
+
+/** The bare page on a connection opened for it, as the program's data layer opens one again for
+    every query object after the last one closed it: the part of a page that is the connection's. */
+double reopenedMs (const juce::String& sql)
+{
+    const auto t = juce::Time::getMillisecondCounterHiRes();
+    BareConnection fresh;
+    fresh.rows (sql);
+    return juce::Time::getMillisecondCounterHiRes() - t;
+}
+
+/** Counts the entry lines of a page without laying it out. */
+struct PageCounter : LogsBoxLoader::Target
+{
+    void setLines (const juce::StringArray&, const juce::Array<LogsBoxLoader::Link>&, const juce::Array<int>& kinds) override
+    {
+        entries = 0;
+        for (int kind : kinds)
+            entries += kind == LogsBoxLoader::LineKind::entry ? 1 : 0;
+    }
+    int entries = 0;
+};
+
+// The entries, their operation's and their user's names, newest first: what a page lists.
+const char* const kBarePage = "SELECT g.id,g.datum,o.ime,s.ime FROM glavna AS g LEFT JOIN opravilo AS o ON o.id=g.opravilo "
+                              "LEFT JOIN stranka AS s ON s.id=g.stranka ";
+
+void reportPage (benchmark::State& state, int rows, int bareRows, double builtMs, double shownMs, double bareMs, double reopenMs)
+{
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = "page: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    const auto runs = (double) state.iterations();
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / runs;
+    state.counters["built_ms"] = builtMs / runs;
+    state.counters["shown_ms"] = shownMs / runs;
+    state.counters["built_to_bare_ratio"] = builtMs / bareMs;
+    state.counters["shown_to_bare_ratio"] = shownMs / bareMs;
+    state.counters["bare_reopened_ms"] = reopenMs / runs;
+    state.counters["built_to_reopened_bare_ratio"] = builtMs / reopenMs;
+}
+
+// The newest page: its rows and details texts built (built_ms), and the same page reloaded into
+// the list on screen with its layout (shown_ms), beside the newest fifteen entries bare.
+void BM_WineryJournalNewestPage (benchmark::State& state)
+{
+    if (! journalReady (state))
+        return;
+    BareConnection bare;
+    LogsBox box;
+    auto& text = box.getText();
+    text.reload(); // the operation-type cache is made once per program run
+    const auto bareSql = juce::String (kBarePage) + "ORDER BY g.datum DESC, g.id DESC LIMIT 15";
+    double builtMs = 0, shownMs = 0, bareMs = 0, reopenMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare.rows (bareSql);
+        bareMs += msFrom (t);
+        reopenMs += reopenedMs (bareSql);
+        t = juce::Time::getMillisecondCounterHiRes();
+        PageCounter page;
+        LogsBoxLoader::loadPage (&page, 0, LogsBoxLoader::kPageSize);
+        rows = page.entries;
+        builtMs += msFrom (t);
+        t = juce::Time::getMillisecondCounterHiRes();
+        text.reload();
+        shownMs += msFrom (t);
+    }
+    reportPage (state, rows, bareRows, builtMs, shownMs, bareMs, reopenMs);
+}
+BENCHMARK (BM_WineryJournalNewestPage)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+// A page half-way back through the journal, as paging there leaves the list (from the last entry
+// of the page before it), beside the same fifteen entries read bare from that entry.
+void BM_WineryJournalPageHalfWayBack (benchmark::State& state)
+{
+    if (! journalReady (state))
+        return;
+    BareConnection bare;
+    const int offset = (int) (journalWinery().counts.entries / 2);
+    const auto before = bare.text ("SELECT g.datum || '|' || g.id FROM glavna AS g ORDER BY g.datum DESC, g.id DESC LIMIT 1 OFFSET "
+                                   + juce::String (offset - 1));
+    const auto datum = before.upToFirstOccurrenceOf ("|", false, false);
+    const auto id = before.fromFirstOccurrenceOf ("|", false, false);
+    const auto bareSql = juce::String (kBarePage) + "WHERE g.datum<='" + datum + "' AND (g.datum<'" + datum + "' OR g.id<" + id
+                       + ") ORDER BY g.datum DESC, g.id DESC LIMIT 15";
+    double builtMs = 0, bareMs = 0, reopenMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare.rows (bareSql);
+        bareMs += msFrom (t);
+        reopenMs += reopenedMs (bareSql);
+        t = juce::Time::getMillisecondCounterHiRes();
+        PageCounter page;
+        LogsBoxLoader::loadPage (&page, offset, LogsBoxLoader::kPageSize, LogsBoxLoader::From::olderThan, { datum, id.getIntValue() },
+                                 nullptr, nullptr);
+        rows = page.entries;
+        builtMs += msFrom (t);
+    }
+    reportPage (state, rows, bareRows, builtMs, builtMs, bareMs, reopenMs);
+}
+BENCHMARK (BM_WineryJournalPageHalfWayBack)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+// The wine journal of the wines lying in one vessel (those moved into it in its last month),
+// with every entry's details text, beside the entries that touched those wines.
+void BM_WineryJournalOfAVessel (benchmark::State& state)
+{
+    if (! journalReady (state))
+        return;
+    BareConnection bare;
+    const auto wines = "(" + bare.text ("SELECT group_concat(vino) FROM (SELECT DISTINCT p.vino FROM pretok AS p JOIN glavna AS g ON "
+                                        "g.id=p.glavna WHERE p.posoda=1 AND p.smer=1 AND g.datum>=(SELECT date(MAX(datum),'-1 month') "
+                                        "FROM glavna))")
+                     + ")";
+    const auto bareSql = juce::String (kBarePage) + "WHERE g.id IN (SELECT glavna FROM pretok WHERE vino IN " + wines
+                       + " UNION SELECT glavna FROM trgatev WHERE vino IN " + wines + " UNION SELECT glavna FROM kalo WHERE vino IN "
+                       + wines + " UNION SELECT glavna FROM starovino WHERE vino IN " + wines
+                       + " UNION SELECT glavna FROM vinopravilo WHERE vino IN " + wines + ") ORDER BY g.datum DESC";
+    double journalMs = 0, bareMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare.rows (bareSql);
+        bareMs += msFrom (t);
+        t = juce::Time::getMillisecondCounterHiRes();
+        auto journal = createDnevnikVino (wines);
+        rows = journal != nullptr ? journal->getNumRows() : -1;
+        journalMs += msFrom (t);
+    }
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = "vessel journal: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    const auto runs = (double) state.iterations();
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / runs;
+    state.counters["journal_ms"] = journalMs / runs;
+    state.counters["journal_to_bare_ratio"] = journalMs / bareMs;
+}
+BENCHMARK (BM_WineryJournalOfAVessel)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// Goods movements booked on the twenty-year database: 2,000 whole counts into and out of the
+// storage entries of stocked articles through ItemTransfer in one booking, beside the same reads
+// and writes as SQL text stepped bare in one transaction ("moves_to_bare_ratio"). The goods go
+// in and come out again, so every round leaves the stock as it found it. Runs last: it writes.
+void BM_WineryGoodsMovements (benchmark::State& state)
+{
+    if (! journalReady (state))
+        return;
+    constexpr int kMoves = 2000;
+    struct Stored
+    {
+        int skladisce, artikel, kosovnica;
+    };
+    std::vector<Stored> stored;
+    SQLtoXml q;
+    if (auto rows = q.sqlFetch ("SELECT skladisce,artikel,kosovnica FROM hramba WHERE stevilo>=10 AND artikel>0 ORDER BY id LIMIT 8"))
+        for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
+            stored.push_back ({ row->getIntAttribute ("skladisce"), row->getIntAttribute ("artikel"), row->getIntAttribute ("kosovnica") });
+    if (stored.empty())
+    {
+        state.SkipWithError ("no stocked storage entry to move goods of");
+        return;
+    }
+    int entry = 0;
+    {
+        Glavna posting;
+        entry = posting.vknjizi (&q, DateTime(), OperationType::goodsMove, "bench");
+    }
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2 (journalWinery().bench.file.getFullPathName().toRawUTF8(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout (bare, 5000);
+    const auto step = [bare] (const juce::String& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2 (bare, sql.toRawUTF8(), -1, &st, nullptr);
+        double first = 0;
+        if (sqlite3_step (st) == SQLITE_ROW)
+            first = sqlite3_column_double (st, 0);
+        sqlite3_finalize (st);
+        return first;
+    };
+    double movesMs = 0, bareMs = 0;
+    int moved = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        sqlite3_exec (bare, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kMoves; ++i)
+        {
+            const auto& s = stored[(size_t) (i / 2) % stored.size()];
+            const int smer = i % 2 == 0 ? 1 : 2;
+            const int id = (int) step ("SELECT id FROM hramba WHERE skladisce=" + juce::String (s.skladisce) + " AND artikel="
+                                       + juce::String (s.artikel) + " AND kosovnica=" + juce::String (s.kosovnica));
+            const auto have = (juce::int64) step ("SELECT stevilo FROM hramba WHERE id=" + juce::String (id));
+            step ("UPDATE hramba SET active=1,stevilo=" + juce::String (smer == 1 ? have + 1 : have - 1) + " WHERE id=" + juce::String (id));
+            step ("INSERT INTO prenos(glavna,hramba,smer,kolicina) VALUES('" + juce::String (entry) + "','" + juce::String (id) + "','"
+                  + juce::String (smer) + "','1')");
+        }
+        sqlite3_exec (bare, "COMMIT", nullptr, nullptr, nullptr);
+        bareMs += msFrom (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        moved = 0;
+        {
+            DbTransaction booking;
+            ItemTransfer engine (entry, &q);
+            for (int i = 0; i < kMoves; ++i)
+            {
+                const auto& s = stored[(size_t) (i / 2) % stored.size()];
+                moved += engine.transfer (i % 2 == 0 ? 1 : 2, s.skladisce, 1, s.artikel, s.kosovnica) ? 1 : 0;
+            }
+            if (! booking.commit())
+                moved = 0;
+        }
+        movesMs += msFrom (t);
+    }
+    sqlite3_close (bare);
+    if (moved != kMoves)
+    {
+        const auto message = "goods: " + juce::String (moved) + " of " + juce::String (kMoves) + " movements booked";
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["moves"] = moved;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["moves_ms"] = movesMs / (double) state.iterations();
+    state.counters["moves_to_bare_ratio"] = movesMs / bareMs;
+}
+BENCHMARK (BM_WineryGoodsMovements)->Unit (benchmark::kMillisecond)->Iterations (3);
+} // namespace
