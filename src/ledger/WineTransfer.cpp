@@ -53,17 +53,7 @@ bool WineTransfer::transfer (int smer, int posoda, Litres volumen, int vino)
     }
     if (volumen.isZero() && ! allowZero)
         return false;
-    if (glavna < 1)
-    {
-        vindoro::vlog (method, "ERROR:glavna id:" + str (glavna));
-        return false;
-    }
-    if (smer != kInto && smer != kOutOf)
-    {
-        vindoro::vlog (method, juce::String::formatted (kWrongDirection, smer));
-        return false;
-    }
-    if (! startDB())
+    if (! checkMovement (smer, method))
         return false;
 
     DbTransaction booking;

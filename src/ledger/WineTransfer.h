@@ -13,8 +13,6 @@ class WineTransfer : public Transfer
 {
 public:
     static constexpr const char* kRounded = "WARNING: input quantity:%e rounded to:%e";
-    static constexpr const char* kNegative = "ERROR:quantity is negative: %e";
-    static constexpr const char* kWrongDirection = "ERROR:wrong direction :%d";
     static constexpr const char* kNotInVessel = "ERROR: vina %d ni v posodi %d in ga zelimo tocit ven";
     static constexpr const char* kShortOfStock = "ERROR: ni vina %d v posodi %d ki bi ga rad odtocil.zaloga:%e quantity:%e Popravi napako tako da preveri zaloge preden klices to";
     static constexpr const char* kNoAnswer = "ERROR: ni odgovora iz baze";
