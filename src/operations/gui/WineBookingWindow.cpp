@@ -36,18 +36,15 @@ void WineBookingWindow::resized()
 
 bool WineBookingWindow::okAction()
 {
-    const bool saved = book();
-    setDoneFlag (saved);
-    if (saved)
-        notifyKWindowListener();
-    return saved;
+    if (book())
+        return closeAndNotify();
+    setDoneFlag (false);
+    return false;
 }
 
 bool WineBookingWindow::cancelAction()
 {
-    setDoneFlag (true);
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 void WineBookingWindow::prepareToClose()
