@@ -6,8 +6,11 @@
 #include "core/Amount.h"
 #include "ledger/Transfer.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+class DbTransaction;
 
 class WineTransfer : public Transfer
 {
@@ -45,6 +48,11 @@ private:
     /** This entry's movements of one direction in the vessel, summed per wine in first-seen order;
         false when the database did not answer. */
     bool readMoved (int posoda, int smer, std::vector<Moved>& moved, const char* method);
+    /** The walk both reversals share, in one transaction: this entry's movements of direction
+        `smer` in the vessel read, `putBack` changes the stock for them (false stops it), then the
+        movements are deleted. */
+    bool reverseMoved (int posoda, int smer, const char* method,
+                       const std::function<bool (const std::vector<Moved>&, DbTransaction&)>& putBack);
     /** The stock of a wine in a vessel; nothing when there is no row. */
     std::optional<vindoro::Litres> readStock (int posoda, int vino);
     /** Writes a new stock: the row goes when exactly nothing remains, is made when there was none. */
