@@ -49,6 +49,8 @@ int readInt (const String& key, int fallback)
     return s != nullptr ? s->getIntValue (key, fallback) : fallback;
 }
 
+void loadInt (Value& v, const char* key, int fallback) { v = readInt (key, fallback); }
+
 void store (const String& key, const var& v)
 {
     if (auto* s = settings())
@@ -156,63 +158,8 @@ StringArray PropertiesVindor::listPrinterPorts()
 
 void PropertiesVindor::buildSections()
 {
-    auto loadInt = [] (Value& v, const char* key, int fallback) { v = readInt (key, fallback); };
-
-    {
-        dostavniPlac = settings() != nullptr && settings()->getBoolValue ("dostavniplac", false);
-        auto* deliveryPlace = new VindorBooleanPropertyComponent (dostavniPlac, TRANS ("Skladisce dostavni"), TRANS ("Prikazi dostavni plac"));
-        listenTo (dostavniPlac);
-
-        fontSizeMm = settings() != nullptr ? settings()->getDoubleValue ("fontsize_mm", kFontSizeDefault) : (double) kFontSizeDefault;
-        auto* fontSize = new RangeCheckedSliderPropertyComponent (fontSizeMm, TRANS ("Select LogFontsize"), kFontSizeMin, kFontSizeMax, 1);
-        listenTo (fontSizeMm);
-
-        auto* style = new VindorChoicePropertyComponent (
-            lookAndFeelStyle, TRANS ("Select LookAndFeel"),
-            { TRANS ("LookAndFeel_v1"), TRANS ("LookAndFeel_v2"), TRANS ("LookAndFeel_v3"), TRANS ("LookAndFeel_v4") },
-            storedValues ({ 1, 2, 3, 4 }));
-
-        auto* background = new PNGFilenameButtonPropertyComponent ("backgroundfile", TRANS ("Background filename"));
-
-        loadInt (artikelSelColor, "artikel_sel_color", 0);
-        auto* colour = new VindorColorButtonPropertyComponent (TRANS ("Select selectioncolor"), owner);
-        colour->setColour ((uint32) (int) artikelSelColor.getValue());
-        colour->getColourButton().value.referTo (artikelSelColor);
-        listenTo (artikelSelColor);
-
-        auto* resources = new VindorFolderPropertyComponent ("resourcespath", TRANS ("Programske datoteke"));
-
-        loadInt (loggerMode, "logger_mode", 1);
-        auto* logger = new VindorChoicePropertyComponent (
-            loggerMode, TRANS ("logger_label"),
-            { TRANS ("logger_mode_1"), TRANS ("logger_mode_2"), TRANS ("logger_mode_3") }, storedValues ({ 1, 2, 3 }));
-        listenTo (loggerMode);
-
-        loadInt (nqButtons, "nqbuttons", kQuickButtonsDefault);
-        auto* quickButtons = new RangeCheckedSliderPropertyComponent (nqButtons, TRANS ("Select nqbuttons"), kQuickButtonsMin, kQuickButtonsMax, 1);
-        listenTo (nqButtons);
-
-        panel->addSection (TRANS ("Osnovne nastavitve"),
-                           { deliveryPlace, fontSize, style, background, colour, resources, logger, quickButtons }, false);
-    }
-
-    {
-        loadInt (posPrinterPort, "posprinterport", 0);
-        const auto ports = listPrinterPorts();
-        Array<var> portValues;
-        for (int i = 0; i < ports.size(); ++i)
-            portValues.add (i);
-        auto* port = new VindorChoicePropertyComponent (posPrinterPort, TRANS ("posprinterport"), ports, portValues);
-        listenTo (posPrinterPort);
-
-        panel->addSection (TRANS ("Printer nastavitve"),
-                           { new VindorText2PropertyComponent ("printbordertop", TRANS ("PrintBorderTop")),
-                             new VindorText2PropertyComponent ("printborderbottom", TRANS ("PrintBorderBottom")),
-                             new VindorText2PropertyComponent ("printborderleft", TRANS ("PrintBorderLeft")),
-                             new VindorText2PropertyComponent ("printborderright", TRANS ("PrintBorderRight")),
-                             port },
-                           false);
-    }
+    addBasicSection();
+    addPrinterSection();
 
     panel->addSection (TRANS ("Database"),
                        { new VindorPathPropertyComponent ("dbfilename", TRANS ("Database filename"), true),
@@ -237,75 +184,139 @@ void PropertiesVindor::buildSections()
                          new VindorText2PropertyComponent ("ajpes_url", TRANS ("AJPES server")) },
                        false);
 
-    {
-        loadInt (sklicMode, "sklic_mode", 1);
-        auto* reference = new VindorChoicePropertyComponent (sklicMode, TRANS ("sklic_mode"),
-                                                             { TRANS ("sklic_mode_1"), TRANS ("sklic_mode_2") }, storedValues ({ 1, 10 }));
-        listenTo (sklicMode);
-
-        loadInt (metodaObracuna, "metoda_obracuna", 1);
-        auto* method = new VindorChoicePropertyComponent (metodaObracuna, TRANS ("metoda_obracuna"),
-                                                          { TRANS ("metoda_mode_1"), TRANS ("metoda_mode_2") }, storedValues ({ 1, 2 }));
-        listenTo (metodaObracuna);
-
-        loadInt (racunKupecPozicija, "racun_kupec_pozicija", 1);
-        auto* buyer = new VindorChoicePropertyComponent (racunKupecPozicija, TRANS ("racun_kupec_pozicija"),
-                                                         { TRANS ("racun_kupec_desno"), TRANS ("racun_kupec_levo") }, storedValues ({ 1, 10 }));
-        listenTo (racunKupecPozicija);
-
-        racunDobavnicaMode = ModeSetting ("racun_dobavnica_mode").load();
-        auto* deliveryNote = new VindorChoicePropertyComponent (racunDobavnicaMode, TRANS ("racun_dobavnica_mode"),
-                                                                { TRANS ("racun_dobavnica_auto"), TRANS ("racun_dobavnica_manual") },
-                                                                storedValues ({ 1, 10 }));
-        listenTo (racunDobavnicaMode);
-
-        racunPopustMode = ModeSetting ("racun_popust_mode").load();
-        auto* discount = new VindorChoicePropertyComponent (racunPopustMode, TRANS ("racun_popust_mode"),
-                                                            { TRANS ("racun_popust_skupnipopust"), TRANS ("racun_popust_rabatpopust") },
-                                                            storedValues ({ 1, 10 }));
-        listenTo (racunPopustMode);
-
-        panel->addSection (TRANS ("Nastavitve dokumentov"), { reference, method, buyer, deliveryNote, discount }, false);
-    }
+    addDocumentSection();
 
     panel->addSection (TRANS ("eracun data"),
                        { new VindorFolderPropertyComponent ("xml_eracun_eslog_dir", TRANS ("eracun eslog dir")),
                          new VindorFolderPropertyComponent ("xml_eracun_signed_eslog_dir", TRANS ("eracun eslog signed dir")) },
                        false);
 
+    addExtraSection();
+}
+
+void PropertiesVindor::addBasicSection()
+{
+    dostavniPlac = settings() != nullptr && settings()->getBoolValue ("dostavniplac", false);
+    auto* deliveryPlace = new VindorBooleanPropertyComponent (dostavniPlac, TRANS ("Skladisce dostavni"), TRANS ("Prikazi dostavni plac"));
+    listenTo (dostavniPlac);
+
+    fontSizeMm = settings() != nullptr ? settings()->getDoubleValue ("fontsize_mm", kFontSizeDefault) : (double) kFontSizeDefault;
+    auto* fontSize = new RangeCheckedSliderPropertyComponent (fontSizeMm, TRANS ("Select LogFontsize"), kFontSizeMin, kFontSizeMax, 1);
+    listenTo (fontSizeMm);
+
+    auto* style = new VindorChoicePropertyComponent (
+        lookAndFeelStyle, TRANS ("Select LookAndFeel"),
+        { TRANS ("LookAndFeel_v1"), TRANS ("LookAndFeel_v2"), TRANS ("LookAndFeel_v3"), TRANS ("LookAndFeel_v4") },
+        storedValues ({ 1, 2, 3, 4 }));
+
+    auto* background = new PNGFilenameButtonPropertyComponent ("backgroundfile", TRANS ("Background filename"));
+
+    loadInt (artikelSelColor, "artikel_sel_color", 0);
+    auto* colour = new VindorColorButtonPropertyComponent (TRANS ("Select selectioncolor"), owner);
+    colour->setColour ((uint32) (int) artikelSelColor.getValue());
+    colour->getColourButton().value.referTo (artikelSelColor);
+    listenTo (artikelSelColor);
+
+    auto* resources = new VindorFolderPropertyComponent ("resourcespath", TRANS ("Programske datoteke"));
+
+    loadInt (loggerMode, "logger_mode", 1);
+    auto* logger = new VindorChoicePropertyComponent (
+        loggerMode, TRANS ("logger_label"),
+        { TRANS ("logger_mode_1"), TRANS ("logger_mode_2"), TRANS ("logger_mode_3") }, storedValues ({ 1, 2, 3 }));
+    listenTo (loggerMode);
+
+    loadInt (nqButtons, "nqbuttons", kQuickButtonsDefault);
+    auto* quickButtons = new RangeCheckedSliderPropertyComponent (nqButtons, TRANS ("Select nqbuttons"), kQuickButtonsMin, kQuickButtonsMax, 1);
+    listenTo (nqButtons);
+
+    panel->addSection (TRANS ("Osnovne nastavitve"),
+                       { deliveryPlace, fontSize, style, background, colour, resources, logger, quickButtons }, false);
+}
+
+void PropertiesVindor::addPrinterSection()
+{
+    loadInt (posPrinterPort, "posprinterport", 0);
+    const auto ports = listPrinterPorts();
+    Array<var> portValues;
+    for (int i = 0; i < ports.size(); ++i)
+        portValues.add (i);
+    auto* port = new VindorChoicePropertyComponent (posPrinterPort, TRANS ("posprinterport"), ports, portValues);
+    listenTo (posPrinterPort);
+
+    panel->addSection (TRANS ("Printer nastavitve"),
+                       { new VindorText2PropertyComponent ("printbordertop", TRANS ("PrintBorderTop")),
+                         new VindorText2PropertyComponent ("printborderbottom", TRANS ("PrintBorderBottom")),
+                         new VindorText2PropertyComponent ("printborderleft", TRANS ("PrintBorderLeft")),
+                         new VindorText2PropertyComponent ("printborderright", TRANS ("PrintBorderRight")),
+                         port },
+                       false);
+}
+
+void PropertiesVindor::addDocumentSection()
+{
+    loadInt (sklicMode, "sklic_mode", 1);
+    auto* reference = new VindorChoicePropertyComponent (sklicMode, TRANS ("sklic_mode"),
+                                                         { TRANS ("sklic_mode_1"), TRANS ("sklic_mode_2") }, storedValues ({ 1, 10 }));
+    listenTo (sklicMode);
+
+    loadInt (metodaObracuna, "metoda_obracuna", 1);
+    auto* method = new VindorChoicePropertyComponent (metodaObracuna, TRANS ("metoda_obracuna"),
+                                                      { TRANS ("metoda_mode_1"), TRANS ("metoda_mode_2") }, storedValues ({ 1, 2 }));
+    listenTo (metodaObracuna);
+
+    loadInt (racunKupecPozicija, "racun_kupec_pozicija", 1);
+    auto* buyer = new VindorChoicePropertyComponent (racunKupecPozicija, TRANS ("racun_kupec_pozicija"),
+                                                     { TRANS ("racun_kupec_desno"), TRANS ("racun_kupec_levo") }, storedValues ({ 1, 10 }));
+    listenTo (racunKupecPozicija);
+
+    racunDobavnicaMode = ModeSetting ("racun_dobavnica_mode").load();
+    auto* deliveryNote = new VindorChoicePropertyComponent (racunDobavnicaMode, TRANS ("racun_dobavnica_mode"),
+                                                            { TRANS ("racun_dobavnica_auto"), TRANS ("racun_dobavnica_manual") },
+                                                            storedValues ({ 1, 10 }));
+    listenTo (racunDobavnicaMode);
+
+    racunPopustMode = ModeSetting ("racun_popust_mode").load();
+    auto* discount = new VindorChoicePropertyComponent (racunPopustMode, TRANS ("racun_popust_mode"),
+                                                        { TRANS ("racun_popust_skupnipopust"), TRANS ("racun_popust_rabatpopust") },
+                                                        storedValues ({ 1, 10 }));
+    listenTo (racunPopustMode);
+
+    panel->addSection (TRANS ("Nastavitve dokumentov"), { reference, method, buyer, deliveryNote, discount }, false);
+}
+
+void PropertiesVindor::addExtraSection()
+{
+    whiteVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Belo brez oznake sorte"), this, 1);
+    redVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Rdece brez oznake sorte"), this, 2);
+    juce::Value quickEditPassword { juce::var (juce::String()) };
+
+    panel->addSection (TRANS ("Dodatno"),
+                       { whiteVariety, redVariety,
+                         new AnalizaProperty (analizaText, TRANS ("Analiza"), owner),
+                         new ModelButtonPropertyComponent (TRANS ("dodatno_uredi_modele"), TRANS ("dodatno_modeli"), owner),
+                         new SpecialTableButtonPropertyComponent (TRANS ("dodatno_kvalitete"), TRANS ("dodatno_uredi_kvalitete"), "kvaliteta", owner),
+                         new DDVTableButtonPropertyComponent (TRANS ("dodatno_ddv"), TRANS ("dodatno_uredi_ddv"), "ddv", owner),
+                         new DrzavaTableButtonPropertyComponent (TRANS ("dodatno_drzave"), TRANS ("dodatno_uredi_drzave"), "drzava", owner, 1),
+                         new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_klavzule"), TRANS ("dodatno_uredi_klavzule"), owner),
+                         new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false),
+                         new TerjatevButtonPropertyComponent (TRANS ("Edit"), owner),
+                         new ObveznostButtonPropertyComponent (TRANS ("Edit"), owner),
+                         // A value of its own, bound to no setting: the password is never stored.
+                         new QuickEditRacunProperty (quickEditPassword, TRANS ("QuickEditRacun_Password"), owner) },
+                       false);
+
+    // Showing the stored defaults reports them back here, which writes all four keys: a
+    // missing key is present (0 or empty) from now on.
+    auto fromSettings = [] (const char* idKey, const char* nameKey)
     {
-        whiteVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Belo brez oznake sorte"), this, 1);
-        redVariety = new SortaButtonPropertyComponent (TRANS ("Izberi sorto"), TRANS ("Rdece brez oznake sorte"), this, 2);
-        juce::Value quickEditPassword { juce::var (juce::String()) };
-
-        panel->addSection (TRANS ("Dodatno"),
-                           { whiteVariety, redVariety,
-                             new AnalizaProperty (analizaText, TRANS ("Analiza"), owner),
-                             new ModelButtonPropertyComponent (TRANS ("dodatno_uredi_modele"), TRANS ("dodatno_modeli"), owner),
-                             new SpecialTableButtonPropertyComponent (TRANS ("dodatno_kvalitete"), TRANS ("dodatno_uredi_kvalitete"), "kvaliteta", owner),
-                             new DDVTableButtonPropertyComponent (TRANS ("dodatno_ddv"), TRANS ("dodatno_uredi_ddv"), "ddv", owner),
-                             new DrzavaTableButtonPropertyComponent (TRANS ("dodatno_drzave"), TRANS ("dodatno_uredi_drzave"), "drzava", owner, 1),
-                             new KlavzuleTableButtonPropertyComponent (TRANS ("dodatno_klavzule"), TRANS ("dodatno_uredi_klavzule"), owner),
-                             new SerijaButtonPropertyComponent (TRANS ("dodatno_uredi_serije"), TRANS ("dodatno_serije"), owner, true, false),
-                             new TerjatevButtonPropertyComponent (TRANS ("Edit"), owner),
-                             new ObveznostButtonPropertyComponent (TRANS ("Edit"), owner),
-                             // A value of its own, bound to no setting: the password is never stored.
-                             new QuickEditRacunProperty (quickEditPassword, TRANS ("QuickEditRacun_Password"), owner) },
-                           false);
-
-        // Showing the stored defaults reports them back here, which writes all four keys: a
-        // missing key is present (0 or empty) from now on.
-        auto fromSettings = [] (const char* idKey, const char* nameKey)
-        {
-            SortaRecord r;
-            r.id = readInt (idKey, 0);
-            if (auto* s = settings())
-                r.sorta = s->getValue (nameKey, {});
-            return r;
-        };
-        whiteVariety->setIDN (fromSettings ("belo_brez_oznake_id", "belo_brez_oznake_sorta"));
-        redVariety->setIDN (fromSettings ("rdece_brez_oznake_id", "rdece_brez_oznake_sorta"));
-    }
+        SortaRecord r;
+        r.id = readInt (idKey, 0);
+        if (auto* s = settings())
+            r.sorta = s->getValue (nameKey, {});
+        return r;
+    };
+    whiteVariety->setIDN (fromSettings ("belo_brez_oznake_id", "belo_brez_oznake_sorta"));
+    redVariety->setIDN (fromSettings ("rdece_brez_oznake_id", "rdece_brez_oznake_sorta"));
 }
 
 Value& PropertiesVindor::getSettingValue (const Identifier& key)

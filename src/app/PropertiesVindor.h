@@ -45,6 +45,10 @@ public:
 
 private:
     void buildSections();
+    void addBasicSection();
+    void addPrinterSection();
+    void addDocumentSection();
+    void addExtraSection();
     void listenTo (juce::Value& v);
     /** Puts `replacement` on the owner, its children and every other window before `old` goes. */
     void moveComponentsOff (juce::LookAndFeel* old, juce::LookAndFeel* replacement);

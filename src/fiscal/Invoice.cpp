@@ -95,6 +95,258 @@ juce::int64 insertRow (SQLtoXml& db, const juce::String& sql, const juce::String
     return db.sqlQueryInt ("SELECT id FROM " + table + " ORDER BY id DESC LIMIT 1;");
 }
 
+/** The numbering structure's letter, or empty when the data names none the message knows. */
+juce::String checkedStructure (const FursInvoiceData& data)
+{
+    if (data.numberingStructure == FursInvoiceData::NO)
+        refuse ("Missing NumberingStructure!");
+    return data.numberingStructure == FursInvoiceData::C   ? "C"
+           : data.numberingStructure == FursInvoiceData::B ? "B"
+                                                           : "";
+}
+
+/** The registered premise's mark and the invoice's number, read from the stored rows. */
+struct InvoiceIdentity
+{
+    juce::String premiseMark, invoiceNumber;
+};
+
+InvoiceIdentity readIdentity (SQLtoXml& db, const FursInvoiceData& data)
+{
+    const auto premiseTree = db.sqlFetch ("SELECT oznakapp,status FROM fubprem WHERE id=" + juce::String (data.premiseId) + ";");
+    const auto* premise = firstRow (premiseTree);
+    if (premise == nullptr)
+        refuse ("Cannot retrieve BP data from database!");
+    InvoiceIdentity identity;
+    identity.premiseMark = premise->getStringAttribute ("oznakapp");
+    if (identity.premiseMark.isEmpty())
+        refuse ("Missing BusinessPremiseID!");
+    if (premise->getStringAttribute ("status") != "1")
+        refuse ("BP not registered!");
+    if (! given (data.electronicDeviceId))
+        refuse ("Missing ElectronicDeviceID!");
+    identity.invoiceNumber = db.sqlQueryString ("SELECT zaporedna FROM racun WHERE id=" + juce::String (data.racunId));
+    if (identity.invoiceNumber.isEmpty())
+        refuse ("Cannot retrieve invnum from database!");
+    return identity;
+}
+
+void addAmounts (juce::XmlElement& invoice, const FursInvoiceData& data)
+{
+    if (given (data.customerVatNumber))
+        addText (invoice, "fu:CustomerVATNumber", data.customerVatNumber);
+    if (! given (data.invoiceAmount))
+        refuse ("Missing Invoice Amount!");
+    addText (invoice, "fu:InvoiceAmount", data.invoiceAmount);
+    if (given (data.returnsAmount))
+        addText (invoice, "fu:ReturnsAmount", data.returnsAmount);
+    if (! given (data.paymentAmount))
+        refuse ("Missing Payment Amount!");
+    addText (invoice, "fu:PaymentAmount", data.paymentAmount);
+}
+
+/** One seller's taxes entry in the message and the matching fuseller row. */
+Insert addSellerTaxes (juce::XmlElement& invoice, const FursSellerTaxes& seller, bool namesSeller)
+{
+    auto& entry = *invoice.createNewChildElement ("fu:TaxesPerSeller");
+    Insert row;
+    if (namesSeller)
+    {
+        if (! isTaxNumber (seller.sellerTaxNumber))
+            refuse ("Wrong Seller Tax Number!");
+        addText (entry, "fu:SellerTaxNumber", seller.sellerTaxNumber);
+        row.add ("taxnumber", seller.sellerTaxNumber);
+    }
+    const char* suffix[] = { "h", "l" };
+    for (int v = 0; v < 2; ++v)
+    {
+        const auto& vat = seller.vat[v];
+        if (! given (vat.rate))
+            continue;
+        if (! given (vat.taxableAmount))
+            refuse ("Enter Taxable Amount!");
+        if (! given (vat.taxAmount))
+            refuse ("Enter Tax Amount!");
+        auto& element = *entry.createNewChildElement ("fu:VAT");
+        addText (element, "fu:TaxRate", vat.rate);
+        addText (element, "fu:TaxableAmount", vat.taxableAmount);
+        addText (element, "fu:TaxAmount", vat.taxAmount);
+        row.add (juce::String ("vattaxrate") + suffix[v], vat.rate);
+        row.add (juce::String ("vattaxableamount") + suffix[v], vat.taxableAmount);
+        row.add (juce::String ("vattaxamount") + suffix[v], vat.taxAmount);
+    }
+    if (given (seller.flatRate.rate))
+    {
+        if (! given (seller.flatRate.taxableAmount))
+            refuse ("Enter Flatrate Taxable Amount!");
+        if (! given (seller.flatRate.taxAmount))
+            refuse ("Enter Flatrate Amount!");
+        auto& element = *entry.createNewChildElement ("fu:FlatRateCompensation");
+        addText (element, "fu:FlatRateRate", seller.flatRate.rate);
+        addText (element, "fu:FlatRateTaxableAmount", seller.flatRate.taxableAmount);
+        addText (element, "fu:FlatRateAmount", seller.flatRate.taxAmount);
+        row.add ("flatraterate", seller.flatRate.rate);
+        row.add ("flatratetaxableamount", seller.flatRate.taxableAmount);
+        row.add ("flatrateamount", seller.flatRate.taxAmount);
+    }
+    const std::pair<const char*, const juce::String*> amounts[] = {
+        { "OtherTaxesAmount", &seller.otherTaxesAmount },
+        { "ExemptVATTaxableAmount", &seller.exemptVatTaxableAmount },
+        { "ReverseVATTaxableAmount", &seller.reverseVatTaxableAmount },
+        { "NontaxableAmount", &seller.nontaxableAmount },
+        { "SpecialTaxRulesAmount", &seller.specialTaxRulesAmount },
+    };
+    for (auto& [name, value] : amounts)
+        if (given (*value))
+        {
+            addText (entry, juce::String ("fu:") + name, *value);
+            row.add (name, *value);
+        }
+    return row;
+}
+
+/** Taxes per seller: the arrangement decides how many entries and which carries a tax number. */
+std::vector<Insert> addTaxesPerSeller (juce::XmlElement& invoice, const FursInvoiceData& data)
+{
+    const auto kind = data.sellerKind;
+    const int entries = kind == FursInvoiceData::oba ? 2 : 1;
+    const bool lastNamesSeller = kind == FursInvoiceData::tuj || kind == FursInvoiceData::oba;
+    std::vector<Insert> sellerRows;
+    for (int j = 0; j < entries; ++j)
+        sellerRows.push_back (addSellerTaxes (invoice, data.sellers[j], lastNamesSeller && j == entries - 1));
+    return sellerRows;
+}
+
+void addOperator (juce::XmlElement& invoice, const FursInvoiceData& data)
+{
+    const bool operatorGiven = given (data.operatorTaxNumber);
+    if (! operatorGiven && ! data.foreignOperator)
+        refuse ("Insert the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
+    if (operatorGiven && data.foreignOperator)
+        refuse ("Choose either the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
+    if (operatorGiven)
+        addText (invoice, "fu:OperatorTaxNumber", data.operatorTaxNumber);
+    if (data.foreignOperator)
+        addText (invoice, "fu:ForeignOperator", "1");
+}
+
+void addReferenceInvoice (SQLtoXml& db, juce::XmlElement& invoice, int referenceInvoiceId)
+{
+    const auto tree = db.sqlFetch (
+        "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn, racun.glavna AS glavna "
+        "FROM fuinvoice INNER JOIN fubprem ON fuinvoice.bpremid = fubprem.id INNER JOIN racun ON fuinvoice.racunid = racun.id "
+        "WHERE fuinvoice.id = " + juce::String (referenceInvoiceId));
+    const auto* row = firstRow (tree);
+    if (row == nullptr)
+        refuse ("Cannot retrieve reference invoice data from database!");
+    const auto bpid = row->getStringAttribute ("bpid", "NULL");
+    const auto edid = row->getStringAttribute ("edid", "NULL");
+    const auto invn = row->getStringAttribute ("invn");
+    if (! given (bpid) || bpid.isEmpty())
+        refuse ("Missing BusinessPremiseID in reference invoice!");
+    if (! given (edid))
+        refuse ("Missing ElectronicDeviceID in reference invoice!");
+    if (! isDigits (invn))
+        refuse ("Wrong InvoiceNumber in reference invoice!");
+    const auto issued = Furs::toFursDateTime (
+        db.sqlQueryString ("SELECT datum FROM glavna WHERE id=" + juce::String (row->getIntAttribute ("glavna"))));
+    if (! given (issued) || issued.isEmpty())
+        refuse ("Missing Issue Date and Time in reference invoice.");
+    auto& reference = *invoice.createNewChildElement ("fu:ReferenceInvoice");
+    auto& referenced = *reference.createNewChildElement ("fu:ReferenceInvoiceIdentifier");
+    addText (referenced, "fu:BusinessPremiseID", bpid);
+    addText (referenced, "fu:ElectronicDeviceID", edid);
+    addText (referenced, "fu:InvoiceNumber", invn);
+    addText (reference, "fu:ReferenceInvoiceIssueDateTime", issued);
+}
+
+void addReferenceSalesBook (SQLtoXml& db, juce::XmlElement& invoice, int referenceSalesBookId)
+{
+    const auto tree = db.sqlFetch (
+        "SELECT racun.zaporedna AS invn, fuSBinvoice.SetNumber AS setn, fuSBinvoice.SerialNumber AS sern, racun.datum AS issueDT "
+        "FROM fuSBinvoice INNER JOIN racun ON fuSBinvoice.racunid = racun.id WHERE fuSBinvoice.id = "
+        + juce::String (referenceSalesBookId));
+    const auto* row = firstRow (tree);
+    if (row == nullptr)
+        refuse ("Cannot retreive reference salesbook invoice data from database.");
+    const auto invn = row->getStringAttribute ("invn", "NULL");
+    const auto setn = row->getStringAttribute ("setn");
+    const auto sern = row->getStringAttribute ("sern");
+    if (! given (invn) || invn.isEmpty())
+        refuse ("Wrong InvoiceNumber in reference Salesbook!");
+    if (setn.length() != 2)
+        refuse ("Wrong SetNumber in reference Salesbook!");
+    if (sern.length() != 12)
+        refuse ("Wrong SerialNumber in reference Salesbook!");
+    auto& reference = *invoice.createNewChildElement ("fu:ReferenceSalesBook");
+    auto& referenced = *reference.createNewChildElement ("fu:ReferenceSalesBookIdentifier");
+    addText (referenced, "fu:InvoiceNumber", invn);
+    addText (referenced, "fu:SetNumber", setn);
+    addText (referenced, "fu:SerialNumber", sern);
+    // The schema's issue date is a date: the time of day would be refused.
+    const auto issued = Furs::toFursDateTime (row->getStringAttribute ("issueDT", "NULL"));
+    if (given (issued) && issued.isNotEmpty())
+        addText (reference, "fu:ReferenceSalesBookIssueDate", issued.substring (0, 10));
+}
+
+std::vector<juce::int64> insertSellerRows (SQLtoXml& db, const std::vector<Insert>& sellerRows)
+{
+    std::vector<juce::int64> sellerIds;
+    for (auto& row : sellerRows)
+    {
+        const auto id = insertRow (db, row.sql ("fuseller"), "fuseller");
+        if (id < 0)
+            refuse ("Cannot write taxes info to database!");
+        if (id == 0)
+            refuse ("Cannot retrieve taxes ID from database!");
+        sellerIds.push_back (id);
+    }
+    return sellerIds;
+}
+
+/** What the fuinvoice row stores beyond the request data: the codes made while building it. */
+struct InvoiceCodes
+{
+    juce::String structure, fuID, zoi, qr;
+    int mesid = 0;
+};
+
+Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const std::vector<juce::int64>& sellerIds)
+{
+    Insert row;
+    row.add ("taxnumber", data.taxNumber);
+    if (codes.structure.isNotEmpty())
+        row.add ("numbstruct", codes.structure);
+    row.add ("bpremid", juce::String (data.premiseId));
+    row.add ("edid", data.electronicDeviceId);
+    row.add ("racunid", juce::String (data.racunId));
+    row.add ("fuID", codes.fuID);
+    row.add ("skupniznesek", data.invoiceAmount);
+    if (given (data.returnsAmount))
+        row.add ("povracila", data.returnsAmount);
+    row.add ("placilo", data.paymentAmount);
+    const char* arrangements[] = { "svoj", "tuj", "oba", "noben" };
+    if (data.sellerKind >= 0 && data.sellerKind <= 3)
+        row.add ("invt", arrangements[data.sellerKind]);
+    row.add ("seller", juce::String (sellerIds[0]));
+    if (sellerIds.size() > 1)
+        row.add ("seller2", juce::String (sellerIds[1]));
+    if (given (data.operatorTaxNumber))
+        row.add ("OperatorTaxNumber", data.operatorTaxNumber);
+    row.add ("ForeignOperator", data.foreignOperator ? "1" : "0");
+    row.add ("ZOI", codes.zoi);
+    row.add ("QR", codes.qr);
+    row.add ("SubsequentSubmit", data.subsequentSubmit ? "1" : "0");
+    if (data.referenceInvoiceId != 0)
+        row.add ("ReferenceInvoiceIdentifier", juce::String (data.referenceInvoiceId));
+    if (data.referenceSalesBookId != 0)
+        row.add ("ReferenceSBIdentifier", juce::String (data.referenceSalesBookId));
+    if (given (data.specialNotes))
+        row.add ("opombe", data.specialNotes);
+    row.add ("mesid", juce::String (codes.mesid));
+    return row;
+}
+
 // ---- libxml2 on the saved reply
 
 } // namespace
@@ -289,123 +541,24 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
         refuse ("Missing Issue Date and Time.");
     addText (invoice, "fu:IssueDateTime", formatFursTime (data.issueTime));
 
-    if (data.numberingStructure == FursInvoiceData::NO)
-        refuse ("Missing NumberingStructure!");
-    const juce::String structure = data.numberingStructure == FursInvoiceData::C   ? "C"
-                                   : data.numberingStructure == FursInvoiceData::B ? "B"
-                                                                                   : "";
+    const auto structure = checkedStructure (data);
     if (structure.isEmpty())
         invoice.createNewChildElement ("fu:NumberingStructure");
     else
         addText (invoice, "fu:NumberingStructure", structure);
 
-    const auto premiseTree = db->sqlFetch ("SELECT oznakapp,status FROM fubprem WHERE id=" + juce::String (data.premiseId) + ";");
-    const auto* premise = firstRow (premiseTree);
-    if (premise == nullptr)
-        refuse ("Cannot retrieve BP data from database!");
-    const auto premiseMark = premise->getStringAttribute ("oznakapp");
-    if (premiseMark.isEmpty())
-        refuse ("Missing BusinessPremiseID!");
-    if (premise->getStringAttribute ("status") != "1")
-        refuse ("BP not registered!");
-    if (! given (data.electronicDeviceId))
-        refuse ("Missing ElectronicDeviceID!");
-    const auto invoiceNumber = db->sqlQueryString ("SELECT zaporedna FROM racun WHERE id=" + juce::String (data.racunId));
-    if (invoiceNumber.isEmpty())
-        refuse ("Cannot retrieve invnum from database!");
+    const auto identity = readIdentity (*db, data);
     auto* identifier = invoice.createNewChildElement ("fu:InvoiceIdentifier");
-    addText (*identifier, "fu:BusinessPremiseID", premiseMark);
+    addText (*identifier, "fu:BusinessPremiseID", identity.premiseMark);
     addText (*identifier, "fu:ElectronicDeviceID", data.electronicDeviceId);
-    addText (*identifier, "fu:InvoiceNumber", invoiceNumber);
-    fuID = premiseMark + "-" + data.electronicDeviceId + "-" + invoiceNumber;
+    addText (*identifier, "fu:InvoiceNumber", identity.invoiceNumber);
+    fuID = identity.premiseMark + "-" + data.electronicDeviceId + "-" + identity.invoiceNumber;
 
-    if (given (data.customerVatNumber))
-        addText (invoice, "fu:CustomerVATNumber", data.customerVatNumber);
-    if (! given (data.invoiceAmount))
-        refuse ("Missing Invoice Amount!");
-    addText (invoice, "fu:InvoiceAmount", data.invoiceAmount);
-    if (given (data.returnsAmount))
-        addText (invoice, "fu:ReturnsAmount", data.returnsAmount);
-    if (! given (data.paymentAmount))
-        refuse ("Missing Payment Amount!");
-    addText (invoice, "fu:PaymentAmount", data.paymentAmount);
+    addAmounts (invoice, data);
+    const auto sellerRows = addTaxesPerSeller (invoice, data);
+    addOperator (invoice, data);
 
-    // Taxes per seller: the arrangement decides how many entries and which carries a tax number.
-    const auto kind = data.sellerKind;
-    const int entries = kind == FursInvoiceData::oba ? 2 : 1;
-    const bool lastNamesSeller = kind == FursInvoiceData::tuj || kind == FursInvoiceData::oba;
-    std::vector<Insert> sellerRows;
-    for (int j = 0; j < entries; ++j)
-    {
-        const auto& seller = data.sellers[j];
-        auto& entry = *invoice.createNewChildElement ("fu:TaxesPerSeller");
-        Insert row;
-        if (lastNamesSeller && j == entries - 1)
-        {
-            if (! isTaxNumber (seller.sellerTaxNumber))
-                refuse ("Wrong Seller Tax Number!");
-            addText (entry, "fu:SellerTaxNumber", seller.sellerTaxNumber);
-            row.add ("taxnumber", seller.sellerTaxNumber);
-        }
-        const char* suffix[] = { "h", "l" };
-        for (int v = 0; v < 2; ++v)
-        {
-            const auto& vat = seller.vat[v];
-            if (! given (vat.rate))
-                continue;
-            if (! given (vat.taxableAmount))
-                refuse ("Enter Taxable Amount!");
-            if (! given (vat.taxAmount))
-                refuse ("Enter Tax Amount!");
-            auto& element = *entry.createNewChildElement ("fu:VAT");
-            addText (element, "fu:TaxRate", vat.rate);
-            addText (element, "fu:TaxableAmount", vat.taxableAmount);
-            addText (element, "fu:TaxAmount", vat.taxAmount);
-            row.add (juce::String ("vattaxrate") + suffix[v], vat.rate);
-            row.add (juce::String ("vattaxableamount") + suffix[v], vat.taxableAmount);
-            row.add (juce::String ("vattaxamount") + suffix[v], vat.taxAmount);
-        }
-        if (given (seller.flatRate.rate))
-        {
-            if (! given (seller.flatRate.taxableAmount))
-                refuse ("Enter Flatrate Taxable Amount!");
-            if (! given (seller.flatRate.taxAmount))
-                refuse ("Enter Flatrate Amount!");
-            auto& element = *entry.createNewChildElement ("fu:FlatRateCompensation");
-            addText (element, "fu:FlatRateRate", seller.flatRate.rate);
-            addText (element, "fu:FlatRateTaxableAmount", seller.flatRate.taxableAmount);
-            addText (element, "fu:FlatRateAmount", seller.flatRate.taxAmount);
-            row.add ("flatraterate", seller.flatRate.rate);
-            row.add ("flatratetaxableamount", seller.flatRate.taxableAmount);
-            row.add ("flatrateamount", seller.flatRate.taxAmount);
-        }
-        const std::pair<const char*, const juce::String*> amounts[] = {
-            { "OtherTaxesAmount", &seller.otherTaxesAmount },
-            { "ExemptVATTaxableAmount", &seller.exemptVatTaxableAmount },
-            { "ReverseVATTaxableAmount", &seller.reverseVatTaxableAmount },
-            { "NontaxableAmount", &seller.nontaxableAmount },
-            { "SpecialTaxRulesAmount", &seller.specialTaxRulesAmount },
-        };
-        for (auto& [name, value] : amounts)
-            if (given (*value))
-            {
-                addText (entry, juce::String ("fu:") + name, *value);
-                row.add (name, *value);
-            }
-        sellerRows.push_back (row);
-    }
-
-    const bool operatorGiven = given (data.operatorTaxNumber);
-    if (! operatorGiven && ! data.foreignOperator)
-        refuse ("Insert the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
-    if (operatorGiven && data.foreignOperator)
-        refuse ("Choose either the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
-    if (operatorGiven)
-        addText (invoice, "fu:OperatorTaxNumber", data.operatorTaxNumber);
-    if (data.foreignOperator)
-        addText (invoice, "fu:ForeignOperator", "1");
-
-    setZOI (data, invoiceNumber, premiseMark);
+    setZOI (data, identity.invoiceNumber, identity.premiseMark);
     addText (invoice, "fu:ProtectedID", zoi);
     if (data.subsequentSubmit)
         addText (invoice, "fu:SubsequentSubmit", "1");
@@ -413,62 +566,9 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
     if (data.referenceInvoiceId != 0 && data.referenceSalesBookId != 0)
         refuse ("Choose: electronic device reference invoice or salesbook reference invoice!");
     if (data.referenceInvoiceId != 0)
-    {
-        const auto tree = db->sqlFetch (
-            "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn, racun.glavna AS glavna "
-            "FROM fuinvoice INNER JOIN fubprem ON fuinvoice.bpremid = fubprem.id INNER JOIN racun ON fuinvoice.racunid = racun.id "
-            "WHERE fuinvoice.id = " + juce::String (data.referenceInvoiceId));
-        const auto* row = firstRow (tree);
-        if (row == nullptr)
-            refuse ("Cannot retrieve reference invoice data from database!");
-        const auto bpid = row->getStringAttribute ("bpid", "NULL");
-        const auto edid = row->getStringAttribute ("edid", "NULL");
-        const auto invn = row->getStringAttribute ("invn");
-        if (! given (bpid) || bpid.isEmpty())
-            refuse ("Missing BusinessPremiseID in reference invoice!");
-        if (! given (edid))
-            refuse ("Missing ElectronicDeviceID in reference invoice!");
-        if (! isDigits (invn))
-            refuse ("Wrong InvoiceNumber in reference invoice!");
-        const auto issued = toFursDateTime (
-            db->sqlQueryString ("SELECT datum FROM glavna WHERE id=" + juce::String (row->getIntAttribute ("glavna"))));
-        if (! given (issued) || issued.isEmpty())
-            refuse ("Missing Issue Date and Time in reference invoice.");
-        auto& reference = *invoice.createNewChildElement ("fu:ReferenceInvoice");
-        auto& referenced = *reference.createNewChildElement ("fu:ReferenceInvoiceIdentifier");
-        addText (referenced, "fu:BusinessPremiseID", bpid);
-        addText (referenced, "fu:ElectronicDeviceID", edid);
-        addText (referenced, "fu:InvoiceNumber", invn);
-        addText (reference, "fu:ReferenceInvoiceIssueDateTime", issued);
-    }
+        addReferenceInvoice (*db, invoice, data.referenceInvoiceId);
     if (data.referenceSalesBookId != 0)
-    {
-        const auto tree = db->sqlFetch (
-            "SELECT racun.zaporedna AS invn, fuSBinvoice.SetNumber AS setn, fuSBinvoice.SerialNumber AS sern, racun.datum AS issueDT "
-            "FROM fuSBinvoice INNER JOIN racun ON fuSBinvoice.racunid = racun.id WHERE fuSBinvoice.id = "
-            + juce::String (data.referenceSalesBookId));
-        const auto* row = firstRow (tree);
-        if (row == nullptr)
-            refuse ("Cannot retreive reference salesbook invoice data from database.");
-        const auto invn = row->getStringAttribute ("invn", "NULL");
-        const auto setn = row->getStringAttribute ("setn");
-        const auto sern = row->getStringAttribute ("sern");
-        if (! given (invn) || invn.isEmpty())
-            refuse ("Wrong InvoiceNumber in reference Salesbook!");
-        if (setn.length() != 2)
-            refuse ("Wrong SetNumber in reference Salesbook!");
-        if (sern.length() != 12)
-            refuse ("Wrong SerialNumber in reference Salesbook!");
-        auto& reference = *invoice.createNewChildElement ("fu:ReferenceSalesBook");
-        auto& referenced = *reference.createNewChildElement ("fu:ReferenceSalesBookIdentifier");
-        addText (referenced, "fu:InvoiceNumber", invn);
-        addText (referenced, "fu:SetNumber", setn);
-        addText (referenced, "fu:SerialNumber", sern);
-        // The schema's issue date is a date: the time of day would be refused.
-        const auto issued = toFursDateTime (row->getStringAttribute ("issueDT", "NULL"));
-        if (given (issued) && issued.isNotEmpty())
-            addText (reference, "fu:ReferenceSalesBookIssueDate", issued.substring (0, 10));
-    }
+        addReferenceSalesBook (*db, invoice, data.referenceSalesBookId);
     if (given (data.specialNotes))
         addText (invoice, "fu:SpecialNotes", data.specialNotes);
 
@@ -477,50 +577,9 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
     if (! transaction.isActive())
         refuse ("Cannot write message to databse!");
     insertJournal();
-
-    std::vector<juce::int64> sellerIds;
-    for (auto& row : sellerRows)
-    {
-        const auto id = insertRow (*db, row.sql ("fuseller"), "fuseller");
-        if (id < 0)
-            refuse ("Cannot write taxes info to database!");
-        if (id == 0)
-            refuse ("Cannot retrieve taxes ID from database!");
-        sellerIds.push_back (id);
-    }
-
-    Insert row;
-    row.add ("taxnumber", data.taxNumber);
-    if (structure.isNotEmpty())
-        row.add ("numbstruct", structure);
-    row.add ("bpremid", juce::String (data.premiseId));
-    row.add ("edid", data.electronicDeviceId);
-    row.add ("racunid", juce::String (data.racunId));
-    row.add ("fuID", fuID);
-    row.add ("skupniznesek", data.invoiceAmount);
-    if (given (data.returnsAmount))
-        row.add ("povracila", data.returnsAmount);
-    row.add ("placilo", data.paymentAmount);
-    const char* arrangements[] = { "svoj", "tuj", "oba", "noben" };
-    if (kind >= 0 && kind <= 3)
-        row.add ("invt", arrangements[kind]);
-    row.add ("seller", juce::String (sellerIds[0]));
-    if (sellerIds.size() > 1)
-        row.add ("seller2", juce::String (sellerIds[1]));
-    if (operatorGiven)
-        row.add ("OperatorTaxNumber", data.operatorTaxNumber);
-    row.add ("ForeignOperator", data.foreignOperator ? "1" : "0");
-    row.add ("ZOI", zoi);
-    row.add ("QR", qr);
-    row.add ("SubsequentSubmit", data.subsequentSubmit ? "1" : "0");
-    if (data.referenceInvoiceId != 0)
-        row.add ("ReferenceInvoiceIdentifier", juce::String (data.referenceInvoiceId));
-    if (data.referenceSalesBookId != 0)
-        row.add ("ReferenceSBIdentifier", juce::String (data.referenceSalesBookId));
-    if (given (data.specialNotes))
-        row.add ("opombe", data.specialNotes);
-    row.add ("mesid", juce::String (mesid));
-    const auto invoiceId = insertRow (*db, row.sql ("fuinvoice"), "fuinvoice");
+    const auto sellerIds = insertSellerRows (*db, sellerRows);
+    const auto invoiceId = insertRow (*db, invoiceRow (data, { structure, fuID, zoi, qr, mesid }, sellerIds).sql ("fuinvoice"),
+                                      "fuinvoice");
     if (invoiceId < 0)
         refuse ("Cannot write Invoice to database!");
     if (invoiceId == 0)

@@ -52,6 +52,113 @@ int exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error,
         return 0;
     }
 }
+
+/** The message's data of the premise as the form holds it. */
+FursPremiseData premiseData (const PremiseForm& form, const juce::String& label)
+{
+    FursPremiseData data;
+    data.reset();
+    data.taxNumber = utf8 (form.taxnumber);
+    data.businessPremiseId = utf8 (label);
+    data.premiseType = premises::kindOfTip (form.tip);
+    data.cadastralNumber = utf8 (form.kataster);
+    data.buildingNumber = utf8 (form.stavba);
+    data.buildingSectionNumber = utf8 (form.delstavbe);
+    data.street = utf8 (form.ulica);
+    data.houseNumber = utf8 (form.hisna);
+    data.houseNumberAdditional = utf8 (form.hisnadodatno);
+    data.community = utf8 (form.obcina);
+    data.city = utf8 (form.mesto);
+    data.postalCode = utf8 (form.postna);
+    data.specialNotes = utf8 (form.opombe);
+    return data;
+}
+
+/** The label is unused by any other active premise. Older active versions of a label are
+    switched off with the save (`cleanUp`); the edited row must then be the newest active one. */
+bool checkLabel (SQLtoXml& query, const PremiseForm& form, const juce::String& label, bool& cleanUp, juce::String& error)
+{
+    if (label.isEmpty())
+    {
+        error = "napaka oznakapp prazna";
+        return false;
+    }
+    const auto found = query.sqlQueryInt ("SELECT id FROM fubprem WHERE oznakapp='" + sqlEscape (label)
+                                          + "' AND active>0 ORDER BY id LIMIT 1");
+    cleanUp = false;
+    if (! query.ok || found <= 0)
+        return true;
+    if (form.id < 1)
+    {
+        error = "napaka isto oznakapp";
+        return false;
+    }
+    if (found == form.id)
+        return true;
+    const auto newest = query.sqlQueryInt ("SELECT MAX(id) FROM fubprem WHERE oznakapp='" + sqlEscape (label) + "' AND active>0");
+    if (newest != form.id)
+    {
+        log (kSave, "prostor ki ga urejamo je id:" + juce::String (form.id) + " prostor ki smo ga nasli je id:" + juce::String (newest));
+        error = "napaka isto oznakapp";
+        return false;
+    }
+    cleanUp = true;
+    return true;
+}
+
+/** An edited premise to be registered is not registered already. */
+bool checkRegistration (SQLtoXml& query, const PremiseForm& form, juce::String& error)
+{
+    if (form.id < 1)
+        return true;
+    const auto status = query.sqlQueryInt ("SELECT status FROM fubprem WHERE id=" + juce::String (form.id));
+    if (! query.ok)
+    {
+        log (kSave, "Cannot check status of BP! 2");
+        error = "Cannot check status of BP!";
+        return false;
+    }
+    if (form.prijava && status != 0)
+    {
+        log (kSave, "Already registered on FURS!");
+        error = "Already registered on FURS!";
+        return false;
+    }
+    return true;
+}
+
+/** The new version, the old one switched off and its registers moved: all or nothing. The new
+    row's id, 0 when nothing was written. */
+juce::int64 writeVersion (SQLtoXml& query, const PremiseForm& form, const juce::String& insert, bool cleanUp)
+{
+    juce::int64 created = 0;
+    DbTransaction transaction;
+    bool written = transaction.isActive();
+    if (written && cleanUp)
+    {
+        const auto ids = query.sqlQueryString (
+            "SELECT " + sqlGroupConcat ("o.id", ",")
+            + " FROM fubprem AS o LEFT JOIN (SELECT oznakapp,COUNT(id) AS cid,MAX(id) AS mid FROM fubprem WHERE active>0 "
+              "GROUP BY oznakapp) AS g ON g.oznakapp=o.oznakapp WHERE o.id!=g.mid AND g.cid>1 AND o.active>0");
+        written = query.sqlQueryNA ("UPDATE fubprem SET active=0 WHERE id IN (" + ids + ")");
+        if (! written)
+            log (kSave, "ERROR: napaka ko je deaktiviralo dvojnike");
+    }
+    if (written && form.id >= 1)
+        written = query.sqlQueryNA ("UPDATE fubprem SET active=0 WHERE id=" + juce::String (form.id));
+    if (written)
+    {
+        created = query.sqlInsert (insert);
+        written = created > 0;
+    }
+    if (written && form.id >= 1)
+        written = ::moveRegistersToPremise (form.id, (int) created, &query);
+    if (! written)
+        transaction.markFailed();
+    if (! written || ! transaction.commit())
+        return 0;
+    return created;
+}
 } // namespace
 
 const char* const premises::kBrowserQuery =
@@ -96,22 +203,7 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId)
     if (form.taxnumber.isEmpty())
         form.taxnumber = stripTaxPrefix (getPodjetje().davcna);
     const auto label = form.oznakapp.trim();
-
-    FursPremiseData data;
-    data.reset();
-    data.taxNumber = utf8 (form.taxnumber);
-    data.businessPremiseId = utf8 (label);
-    data.premiseType = kindOfTip (form.tip);
-    data.cadastralNumber = utf8 (form.kataster);
-    data.buildingNumber = utf8 (form.stavba);
-    data.buildingSectionNumber = utf8 (form.delstavbe);
-    data.street = utf8 (form.ulica);
-    data.houseNumber = utf8 (form.hisna);
-    data.houseNumberAdditional = utf8 (form.hisnadodatno);
-    data.community = utf8 (form.obcina);
-    data.city = utf8 (form.mesto);
-    data.postalCode = utf8 (form.postna);
-    data.specialNotes = utf8 (form.opombe);
+    const auto data = premiseData (form, label);
 
     juce::StringArray columns { "taxnumber", "oznakapp", "tip", "kataster", "stavba", "delstavbe", "ulica", "hisna",
                                 "hisnadodatno", "obcina", "mesto", "postna", "veljava", "opombe", "prijava", "mesid", "status" };
@@ -124,54 +216,10 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId)
                                juce::String (form.status) };
 
     // ---- Every check before anything is sent or written.
-    if (label.isEmpty())
-    {
-        error = "napaka oznakapp prazna";
-        return false;
-    }
     SQLtoXml query;
-    const auto found = query.sqlQueryInt ("SELECT id FROM fubprem WHERE oznakapp='" + sqlEscape (label)
-                                          + "' AND active>0 ORDER BY id LIMIT 1");
     bool cleanUp = false;
-    if (query.ok && found > 0)
-    {
-        if (form.id < 1)
-        {
-            error = "napaka isto oznakapp";
-            return false;
-        }
-        if (found != form.id)
-        {
-            // Older active versions of a label are switched off with the save; the edited row must
-            // then be the newest active one of its label.
-            const auto newest = query.sqlQueryInt ("SELECT MAX(id) FROM fubprem WHERE oznakapp='" + sqlEscape (label)
-                                                   + "' AND active>0");
-            if (newest != form.id)
-            {
-                log (kSave, "prostor ki ga urejamo je id:" + juce::String (form.id) + " prostor ki smo ga nasli je id:"
-                                + juce::String (newest));
-                error = "napaka isto oznakapp";
-                return false;
-            }
-            cleanUp = true;
-        }
-    }
-    if (form.id >= 1)
-    {
-        const auto status = query.sqlQueryInt ("SELECT status FROM fubprem WHERE id=" + juce::String (form.id));
-        if (! query.ok)
-        {
-            log (kSave, "Cannot check status of BP! 2");
-            error = "Cannot check status of BP!";
-            return false;
-        }
-        if (form.prijava && status != 0)
-        {
-            log (kSave, "Already registered on FURS!");
-            error = "Already registered on FURS!";
-            return false;
-        }
-    }
+    if (! checkLabel (query, form, label, cleanUp, error) || ! checkRegistration (query, form, error))
+        return false;
 
     // ---- The registration: its journal row stays whatever follows.
     if (form.prijava)
@@ -184,40 +232,14 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId)
         values.set (columns.indexOf ("veljava"), juce::String (BusinessPremise::getDateStr()).trim());
     }
 
-    // ---- The new version, the old one switched off and its registers moved: all or nothing.
-    const auto insert = "INSERT INTO fubprem(" + columns.joinIntoString (",") + ") VALUES('"
-                        + values.joinIntoString ("','") + "')";
-    juce::int64 created = 0;
+    const auto created = writeVersion (query, form, "INSERT INTO fubprem(" + columns.joinIntoString (",") + ") VALUES('"
+                                                        + values.joinIntoString ("','") + "')",
+                                       cleanUp);
+    if (created <= 0)
     {
-        DbTransaction transaction;
-        bool written = transaction.isActive();
-        if (written && cleanUp)
-        {
-            const auto ids = query.sqlQueryString (
-                "SELECT " + sqlGroupConcat ("o.id", ",")
-                + " FROM fubprem AS o LEFT JOIN (SELECT oznakapp,COUNT(id) AS cid,MAX(id) AS mid FROM fubprem WHERE active>0 "
-                  "GROUP BY oznakapp) AS g ON g.oznakapp=o.oznakapp WHERE o.id!=g.mid AND g.cid>1 AND o.active>0");
-            written = query.sqlQueryNA ("UPDATE fubprem SET active=0 WHERE id IN (" + ids + ")");
-            if (! written)
-                log (kSave, "ERROR: napaka ko je deaktiviralo dvojnike");
-        }
-        if (written && form.id >= 1)
-            written = query.sqlQueryNA ("UPDATE fubprem SET active=0 WHERE id=" + juce::String (form.id));
-        if (written)
-        {
-            created = query.sqlInsert (insert);
-            written = created > 0;
-        }
-        if (written && form.id >= 1)
-            written = moveRegistersToPremise (form.id, (int) created, &query);
-        if (! written)
-            transaction.markFailed();
-        if (! written || ! transaction.commit())
-        {
-            log (kSave, kNotWritten);
-            error = kNotWritten;
-            return false;
-        }
+        log (kSave, kNotWritten);
+        error = kNotWritten;
+        return false;
     }
     log (kSave, "nov fubprem id:" + juce::String (created));
     if (form.id >= 1)

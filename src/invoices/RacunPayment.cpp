@@ -7,6 +7,8 @@
 #include "invoices/StoredDocumentTotals.h"
 #include "partners/OwnCompany.h"
 
+#include <functional>
+
 using vindoro::Amount;
 using vindoro::vlog;
 
@@ -75,6 +77,50 @@ bool writePayment (SqlitetoXml& db, const RacunRecord& racun, Amount paid)
     return db.sqlQueryNA ("UPDATE racun SET seznamplacil=?,placanavrednost=?,datumplacila=?,opombaplacila=?,status=? WHERE id=?",
                           { racun.seznamplacil, paid, racun.datumplacila, racun.opombaplacila, racun.status, racun.id })
            && db.sqlQueryInt ("SELECT changes()") == 1;
+}
+
+/** What one change of the paid amount leaves: the new paid amount and the status the
+    confirmation names, or the refusal that stops it before anything is written. */
+struct PaymentChange
+{
+    juce::String refusal;
+    Amount newPaid;
+    const char* statusKey = "";
+};
+
+/** A recording and its reversal book the same way: in one transaction, the row checked against the
+    stored one first, then `change` writes the list line and the status into `racun`, then one
+    write of the row. */
+RacunPlacaj::Outcome bookPaymentChange (RacunRecord& racun, double znesek,
+                                        const std::function<PaymentChange (SQLtoXml&, Amount)>& change)
+{
+    RacunPlacaj::Outcome out;
+    const Amount amount = cents (znesek);
+    SQLtoXml db;
+    DbTransaction booking;
+    if (! booking.isActive())
+    {
+        out.error = TRANS ("Ni uspelo shraniti placila");
+        return out;
+    }
+    auto row = checkedRow (racun, amount, db, out.error);
+    if (row == nullptr)
+        return out;
+    const auto changed = change (db, amount);
+    if (changed.refusal.isNotEmpty())
+    {
+        out.error = changed.refusal;
+        return out;
+    }
+    if (! writePayment (db, racun, changed.newPaid) || ! booking.commit())
+    {
+        booking.rollback();
+        out.error = TRANS ("Ni uspelo shraniti placila");
+        return out;
+    }
+    out.ok = true;
+    out.confirmation = racun.oznaka + " " + TRANS (changed.statusKey);
+    return out;
 }
 } // namespace
 
@@ -202,92 +248,57 @@ Amount RacunPlacaj::getZaPlacat (const RacunRecord& racun, SqlitetoXml* db)
 
 RacunPlacaj::Outcome RacunPlacaj::placajRacun (RacunRecord& racun, double znesek)
 {
-    const char* method = "Racun::Placaj::placajRacun";
-    Outcome out;
-    const Amount amount = cents (znesek);
-    SQLtoXml db;
-    DbTransaction booking;
-    if (! booking.isActive())
-    {
-        out.error = TRANS ("Ni uspelo shraniti placila");
-        return out;
-    }
-    auto row = checkedRow (racun, amount, db, out.error);
-    if (row == nullptr)
-        return out;
-    if (racun.status >= 60)
-    {
-        out.error = TRANS ("Racun ze placan");
-        return out;
-    }
-    const int dir = direction (racun.tip);
-    const Amount before = racun.placanavrednost;
-    const Amount due = getZaPlacat (racun, &db);
-    const Amount newPaid = before + amount;
-    vlog (method, "racun:" + juce::String (racun.id) + " placilo:" + amount.toSql() + " za placat:" + due.toSql()
-                      + " placana vrednost:" + before.toSql() + " placilo+placana:" + newPaid.toSql());
-    const bool completes = (dir > 0 ? newPaid >= due : newPaid <= due);
+    return bookPaymentChange (racun, znesek, [&racun] (SQLtoXml& db, Amount amount) {
+        PaymentChange result;
+        if (racun.status >= 60)
+        {
+            result.refusal = TRANS ("Racun ze placan");
+            return result;
+        }
+        const int dir = direction (racun.tip);
+        const Amount before = racun.placanavrednost;
+        const Amount due = getZaPlacat (racun, &db);
+        result.newPaid = before + amount;
+        vlog ("Racun::Placaj::placajRacun", "racun:" + juce::String (racun.id) + " placilo:" + amount.toSql() + " za placat:"
+                                                + due.toSql() + " placana vrednost:" + before.toSql()
+                                                + " placilo+placana:" + result.newPaid.toSql());
+        const bool completes = (dir > 0 ? result.newPaid >= due : result.newPaid <= due);
 
-    if (! completes)
-        racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek") + ":"
-                              + amount.toText() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
-    else
-        // Written also when it is the first: a document paid in one go lists its payment too, so
-        // what is paid is always the sum of the list. The completing line keeps a point whatever
-        // the language, as it always has.
-        racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek") + ":"
-                              + amount.toSql() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
-    racun.status = statusAfterPayment (racun.status, completes);
-
-    if (! writePayment (db, racun, newPaid) || ! booking.commit())
-    {
-        booking.rollback();
-        out.error = TRANS ("Ni uspelo shraniti placila");
-        return out;
-    }
-    out.ok = true;
-    out.confirmation = racun.oznaka + " " + TRANS (completes ? "RacunStatus_paid" : "RacunStatus_partially paid");
-    return out;
+        if (! completes)
+            racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek")
+                                  + ":" + amount.toText() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
+        else
+            // Written also when it is the first: a document paid in one go lists its payment too, so
+            // what is paid is always the sum of the list. The completing line keeps a point whatever
+            // the language, as it always has.
+            racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek")
+                                  + ":" + amount.toSql() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
+        racun.status = statusAfterPayment (racun.status, completes);
+        result.statusKey = completes ? "RacunStatus_paid" : "RacunStatus_partially paid";
+        return result;
+    });
 }
 
 RacunPlacaj::Outcome RacunPlacaj::zbrisiPlacajRacun (RacunRecord& racun, double znesek)
 {
-    const char* method = "Racun::Placaj::zbrisiPlacajRacun";
-    Outcome out;
-    const Amount amount = cents (znesek);
-    SQLtoXml db;
-    DbTransaction booking;
-    if (! booking.isActive())
-    {
-        out.error = TRANS ("Ni uspelo shraniti placila");
-        return out;
-    }
-    auto row = checkedRow (racun, amount, db, out.error);
-    if (row == nullptr)
-        return out;
-    const int dir = direction (racun.tip);
-    const Amount before = racun.placanavrednost;
-    const Amount due = getZaPlacat (racun, &db);
-    const Amount newPaid = before - amount;
-    vlog (method, "racun:" + juce::String (racun.id) + " za odbit:" + amount.toSql() + " za placat:" + due.toSql()
-                      + " placana vrednost:" + before.toSql() + " placilo+placana:" + newPaid.toSql());
-    const bool any = dir > 0 ? newPaid > Amount() : newPaid < Amount();
-    const bool paid = any && (dir > 0 ? newPaid >= due : newPaid <= due);
+    return bookPaymentChange (racun, znesek, [&racun] (SQLtoXml& db, Amount amount) {
+        PaymentChange result;
+        const int dir = direction (racun.tip);
+        const Amount before = racun.placanavrednost;
+        const Amount due = getZaPlacat (racun, &db);
+        result.newPaid = before - amount;
+        vlog ("Racun::Placaj::zbrisiPlacajRacun", "racun:" + juce::String (racun.id) + " za odbit:" + amount.toSql() + " za placat:"
+                                                      + due.toSql() + " placana vrednost:" + before.toSql()
+                                                      + " placilo+placana:" + result.newPaid.toSql());
+        const bool any = dir > 0 ? result.newPaid > Amount() : result.newPaid < Amount();
+        const bool paid = any && (dir > 0 ? result.newPaid >= due : result.newPaid <= due);
 
-    racun.seznamplacil += separatorIfAny (racun.seznamplacil) + TRANS ("Storniraj_znesek") + ":" + amount.toText() + " "
-                          + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
-    racun.status = statusAfterReversal (racun.status, any, paid, unpaidIssuedStatus (racun.id, db));
-
-    if (! writePayment (db, racun, newPaid) || ! booking.commit())
-    {
-        booking.rollback();
-        out.error = TRANS ("Ni uspelo shraniti placila");
-        return out;
-    }
-    out.ok = true;
-    out.confirmation = racun.oznaka + " "
-                       + TRANS (paid ? "RacunStatus_paid" : any ? "RacunStatus_partially paid" : "RacunStatus_izdan");
-    return out;
+        racun.seznamplacil += separatorIfAny (racun.seznamplacil) + TRANS ("Storniraj_znesek") + ":" + amount.toText() + " "
+                              + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
+        racun.status = statusAfterReversal (racun.status, any, paid, unpaidIssuedStatus (racun.id, db));
+        result.statusKey = paid ? "RacunStatus_paid" : any ? "RacunStatus_partially paid" : "RacunStatus_izdan";
+        return result;
+    });
 }
 
 RacunPlacaj::Outcome RacunPlacaj::placajRacun (int racunId)

@@ -89,17 +89,7 @@ bool ItemTransfer::transfer (int smer, int kam, std::int64_t kolicina, int artik
         vindoro::vlog (method, juce::String::formatted (kNegative, (double) kolicina));
         return false;
     }
-    if (glavna < 1)
-    {
-        vindoro::vlog (method, "ERROR:glavna id:" + str (glavna));
-        return false;
-    }
-    if (smer != kInto && smer != kOutOf)
-    {
-        vindoro::vlog (method, juce::String::formatted (kWrongDirection, smer));
-        return false;
-    }
-    if (! startDB())
+    if (! checkMovement (smer, method))
         return false;
 
     DbTransaction booking;

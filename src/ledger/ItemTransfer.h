@@ -10,8 +10,6 @@
 class ItemTransfer : public Transfer
 {
 public:
-    static constexpr const char* kNegative = "ERROR:quantity is negative: %e";
-    static constexpr const char* kWrongDirection = "ERROR:wrong direction :%d";
     static constexpr const char* kNotInWarehouse = "ERROR: artikla %d ni v skladiscu %d in ga zelimo dat ven";
     static constexpr const char* kShortOfStock = "ERROR: ni artikla v skladiscu %d ki bi ga rad odvzel.zaloga:%e quantity:%e Popravi napako tako da preveri zaloge preden klices to";
     static constexpr const char* kReverseFailed = "ERROR:Prenos ni uspel. Nismo uspeli nazaj napolniti artikla v skladisce";

@@ -42,6 +42,21 @@ bool Transfer::checkEntryAndDb (const char* method)
     return startDB();
 }
 
+bool Transfer::checkMovement (int smer, const char* method)
+{
+    if (glavna < 1)
+    {
+        vindoro::vlog (method, "ERROR:glavna id:" + juce::String (glavna));
+        return false;
+    }
+    if (smer != kInto && smer != kOutOf)
+    {
+        vindoro::vlog (method, juce::String::formatted (kWrongDirection, smer));
+        return false;
+    }
+    return startDB();
+}
+
 bool Transfer::deactivatePosodaArtikel (int posoda)
 {
     OwnDbRelease release { *this };

@@ -15,6 +15,9 @@ public:
     static constexpr int kOutOf = 2;
     /** Article kind of the open bulk wine whose `link` is its vessel. */
     static constexpr int kBulkWineArticle = 4;
+    /** Log lines both engines write when a movement is refused before anything is read. */
+    static constexpr const char* kNegative = "ERROR:quantity is negative: %e";
+    static constexpr const char* kWrongDirection = "ERROR:wrong direction :%d";
 
     /** Bound to journal entry `glavna`; with no query object the engine makes one for each
         operation and forgets it when that operation ends. */
@@ -57,4 +60,7 @@ protected:
 
     /** The checks every booking operation starts with: an entry to book on and a query object. */
     bool checkEntryAndDb (const char* method);
+    /** The checks every movement starts with: an entry to book on, a known direction (kInto or
+        kOutOf) and a query object. */
+    bool checkMovement (int smer, const char* method);
 };

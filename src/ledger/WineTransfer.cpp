@@ -53,17 +53,7 @@ bool WineTransfer::transfer (int smer, int posoda, Litres volumen, int vino)
     }
     if (volumen.isZero() && ! allowZero)
         return false;
-    if (glavna < 1)
-    {
-        vindoro::vlog (method, "ERROR:glavna id:" + str (glavna));
-        return false;
-    }
-    if (smer != kInto && smer != kOutOf)
-    {
-        vindoro::vlog (method, juce::String::formatted (kWrongDirection, smer));
-        return false;
-    }
-    if (! startDB())
+    if (! checkMovement (smer, method))
         return false;
 
     DbTransaction booking;
@@ -128,9 +118,9 @@ bool WineTransfer::readMoved (int posoda, int smer, std::vector<Moved>& moved, c
     return true;
 }
 
-bool WineTransfer::reverseInTransfer (int posoda)
+bool WineTransfer::reverseMoved (int posoda, int smer, const char* method,
+                                 const std::function<bool (const std::vector<Moved>&, DbTransaction&)>& putBack)
 {
-    const char* method = "WineTransfer::reverseInTransfer";
     OwnDbRelease release { *this };
     if (! checkEntryAndDb (method))
         return false;
@@ -140,68 +130,62 @@ bool WineTransfer::reverseInTransfer (int posoda)
         return false;
 
     std::vector<Moved> moved;
-    if (! readMoved (posoda, kInto, moved, method))
+    if (! readMoved (posoda, smer, moved, method) || ! putBack (moved, reversal))
         return false;
 
-    // Every wine is checked before the first write: the vessel must still hold all that this
-    // entry brought in, or nothing is taken back at all.
-    std::vector<std::optional<Litres>> stocks;
-    for (auto& m : moved)
-    {
-        const auto stock = readStock (posoda, m.vino);
-        if (reversal.hasFailed())
-            return false;
-        if (m.volumen > stock.value_or (Litres()))
-        {
-            vindoro::vlog (method, juce::String::formatted (kShortOfStock, m.vino, posoda, stock.value_or (Litres()).toDouble(),
-                                                            m.volumen.toDouble()));
-            return false;
-        }
-        stocks.push_back (stock);
-    }
-
-    for (size_t i = 0; i < moved.size(); ++i)
-        if (! writeStock (posoda, moved[i].vino, stocks[i], stocks[i].value_or (Litres()) - moved[i].volumen))
-        {
-            vindoro::vlog (method, kTakeOutFailed);
-            return false;
-        }
-
-    if (! db->sqlQueryNA ("DELETE FROM pretok WHERE posoda=" + str (posoda) + " AND smer=" + str (kInto) + " AND glavna=" + str (glavna)))
+    if (! db->sqlQueryNA ("DELETE FROM pretok WHERE posoda=" + str (posoda) + " AND smer=" + str (smer) + " AND glavna=" + str (glavna)))
         return false;
     return reversal.commit();
+}
+
+bool WineTransfer::reverseInTransfer (int posoda)
+{
+    const char* method = "WineTransfer::reverseInTransfer";
+    return reverseMoved (posoda, kInto, method, [this, posoda, method] (const std::vector<Moved>& moved, DbTransaction& reversal) {
+        // Every wine is checked before the first write: the vessel must still hold all that this
+        // entry brought in, or nothing is taken back at all.
+        std::vector<std::optional<Litres>> stocks;
+        for (auto& m : moved)
+        {
+            const auto stock = readStock (posoda, m.vino);
+            if (reversal.hasFailed())
+                return false;
+            if (m.volumen > stock.value_or (Litres()))
+            {
+                vindoro::vlog (method, juce::String::formatted (kShortOfStock, m.vino, posoda, stock.value_or (Litres()).toDouble(),
+                                                                m.volumen.toDouble()));
+                return false;
+            }
+            stocks.push_back (stock);
+        }
+
+        for (size_t i = 0; i < moved.size(); ++i)
+            if (! writeStock (posoda, moved[i].vino, stocks[i], stocks[i].value_or (Litres()) - moved[i].volumen))
+            {
+                vindoro::vlog (method, kTakeOutFailed);
+                return false;
+            }
+        return true;
+    });
 }
 
 bool WineTransfer::reverseOutTransfer (int posoda)
 {
     const char* method = "WineTransfer::reverseOutTransfer";
-    OwnDbRelease release { *this };
-    if (! checkEntryAndDb (method))
-        return false;
-
-    DbTransaction reversal;
-    if (! reversal.isActive())
-        return false;
-
-    std::vector<Moved> moved;
-    if (! readMoved (posoda, kOutOf, moved, method))
-        return false;
-
-    for (auto& m : moved)
-    {
-        const auto stock = readStock (posoda, m.vino);
-        if (reversal.hasFailed())
-            return false;
-        if (! writeStock (posoda, m.vino, stock, stock.value_or (Litres()) + m.volumen))
+    return reverseMoved (posoda, kOutOf, method, [this, posoda, method] (const std::vector<Moved>& moved, DbTransaction& reversal) {
+        for (auto& m : moved)
         {
-            vindoro::vlog (method, kPutBackFailed);
-            return false;
+            const auto stock = readStock (posoda, m.vino);
+            if (reversal.hasFailed())
+                return false;
+            if (! writeStock (posoda, m.vino, stock, stock.value_or (Litres()) + m.volumen))
+            {
+                vindoro::vlog (method, kPutBackFailed);
+                return false;
+            }
         }
-    }
-
-    if (! db->sqlQueryNA ("DELETE FROM pretok WHERE posoda=" + str (posoda) + " AND smer=" + str (kOutOf) + " AND glavna=" + str (glavna)))
-        return false;
-    return reversal.commit();
+        return true;
+    });
 }
 
 bool WineTransfer::tryReverseOutTransfer (int posoda)

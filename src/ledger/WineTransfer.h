@@ -6,15 +6,16 @@
 #include "core/Amount.h"
 #include "ledger/Transfer.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+class DbTransaction;
 
 class WineTransfer : public Transfer
 {
 public:
     static constexpr const char* kRounded = "WARNING: input quantity:%e rounded to:%e";
-    static constexpr const char* kNegative = "ERROR:quantity is negative: %e";
-    static constexpr const char* kWrongDirection = "ERROR:wrong direction :%d";
     static constexpr const char* kNotInVessel = "ERROR: vina %d ni v posodi %d in ga zelimo tocit ven";
     static constexpr const char* kShortOfStock = "ERROR: ni vina %d v posodi %d ki bi ga rad odtocil.zaloga:%e quantity:%e Popravi napako tako da preveri zaloge preden klices to";
     static constexpr const char* kNoAnswer = "ERROR: ni odgovora iz baze";
@@ -47,6 +48,11 @@ private:
     /** This entry's movements of one direction in the vessel, summed per wine in first-seen order;
         false when the database did not answer. */
     bool readMoved (int posoda, int smer, std::vector<Moved>& moved, const char* method);
+    /** The walk both reversals share, in one transaction: this entry's movements of direction
+        `smer` in the vessel read, `putBack` changes the stock for them (false stops it), then the
+        movements are deleted. */
+    bool reverseMoved (int posoda, int smer, const char* method,
+                       const std::function<bool (const std::vector<Moved>&, DbTransaction&)>& putBack);
     /** The stock of a wine in a vessel; nothing when there is no row. */
     std::optional<vindoro::Litres> readStock (int posoda, int vino);
     /** Writes a new stock: the row goes when exactly nothing remains, is made when there was none. */

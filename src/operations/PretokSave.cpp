@@ -32,6 +32,98 @@ Litres litres (double value)
 {
     return Litres::fromStoredDouble (value).value_or (Litres());
 }
+
+/** Whether the target's declaration was settled by counting the varieties of both vessels, and
+    how many there were: one variety keeps the target's article. */
+struct VarietyCount
+{
+    bool counted = false;
+    int varieties = 0;
+};
+
+/** The declaration the target gets: the section's when it is open, else the source's (when the
+    user takes it over) or none, refused when the mixed wine has more than one variety. */
+bool declareTarget (SQLtoXml& db, const PretokForm& form, posoda& changed, VarietyCount& count, juce::String& error)
+{
+    const auto& source = form.source;
+    const auto& target = form.target;
+    if (form.declarationOpen)
+    {
+        const char* refusal = nullptr;
+        const auto declaration = declarationFromSection (form.tipSorta, form.tipLetnik, form.kvaliteta, target.tipizacija, refusal);
+        if (! declaration)
+            return refuse (error, refusal);
+        changed.tipizacija = *declaration;
+        return true;
+    }
+    if (target.tipizacija.sorta.id != 1)
+    {
+        changed.tipizacija = TipizacijaRecord();
+        changed.tipizacija.id = 1;
+    }
+    if (source.tipizacija.sorta.id >= 2)
+    {
+        if (! form.copySourceDeclaration || ! form.copySourceDeclaration())
+            return refuse (error, "Tipizacija ni izbrana", "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
+        changed.tipizacija = source.tipizacija;
+        return true;
+    }
+    const auto varieties = db.sqlQueryInt (
+        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
+        "WHERE zaloga.volumen>0 AND ( zaloga.posoda = " + juce::String (target.id) + " OR zaloga.posoda = " + juce::String (source.id) + ")");
+    if (db.ok)
+    {
+        count.counted = true;
+        count.varieties = (int) varieties;
+        if (count.varieties > 1)
+            return refuse (error, "Tipizacija ni izbrana", "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
+    }
+    return true;
+}
+
+/** The source's stock as its wines hold it, so the shares split exactly what is there; refused
+    when the loss and the volume do not fit in it or the volume not in the target. */
+bool readSourceWines (SQLtoXml& db, const PretokForm& form, Litres volume, Litres loss,
+                      std::vector<std::pair<int, Litres>>& wines, Litres& stock, juce::String& error)
+{
+    auto rows = db.sqlFetch ("SELECT vino,volumen FROM zaloga WHERE posoda=" + juce::String (form.source.id) + " ORDER BY volumen DESC, id");
+    if (rows == nullptr || rows->getChildByName ("DATA") == nullptr)
+        return refuse (error, "belezenje pretok ni uspela", "ERROR: zaloge izvorne posode ni mogoce prebrati");
+    for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
+        wines.emplace_back (row->getIntAttribute ("vino"), Litres::fromColumn (*row, "volumen"));
+    for (auto& w : wines)
+        stock += w.second;
+
+    if (loss > stock)
+        return refuse (error, "Kalo je vecji od zaloge", "WARNING: kalo " + loss.toSql() + " je večje od volumna " + volume.toSql());
+    if (stock - volume - loss < Litres())
+        return refuse (error, "Volumen pretoka je vecji od zaloge",
+                       "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
+    if (volume > form.target.volumen - form.target.zaloga)
+        return refuse (error, "Volumen pretoka je vecji od placa",
+                       "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
+    return true;
+}
+
+/** Each wine's share into the target, out of the source and lost; the log line when one failed. */
+juce::String moveShares (SQLtoXml& db, WineTransfer& engine, int id, const PretokForm& form, const std::vector<WineShare>& shares)
+{
+    // Smallest wine first, as the cellar book has always listed them.
+    for (auto share = shares.rbegin(); share != shares.rend(); ++share)
+    {
+        vindoro::vlog (kMethod, "vino " + juce::String (share->vino) + " dotok " + share->inflow.toSql() + " odtok "
+                                    + share->outflow.toSql() + " kalo " + share->loss.toSql());
+        if (! engine.transfer (Transfer::kInto, form.target.id, share->inflow, share->vino))
+            return "ERROR Pretok ni uspel. Nismo uspeli napolniti vino v posodo. (vnos v tabelo pretok)";
+        if (! engine.transfer (Transfer::kOutOf, form.source.id, share->outflow, share->vino))
+            return "Pretok ni uspel. Nismo uspeli odtociti iz  posode.(sprememba tabele zaloga)";
+        if (share->loss > Litres()
+            && ! db.sqlQueryNA ("INSERT INTO kalo(glavna,vino,volumen) VALUES('" + juce::String (id) + "','"
+                                + juce::String (share->vino) + "','" + share->loss.toSql() + "');"))
+            return "Pretok ni uspel. Nismo uspeli odtociti iz  posode.(sprememba tabele kalo)";
+    }
+    return {};
+}
 } // namespace
 
 bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperationExtras& extras,
@@ -54,43 +146,9 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
         return refuse (error, "Kalo je vecji od zaloge");
 
     posoda changed = target;
-    bool counted = false;
-    int varieties = 0;
-    if (form.declarationOpen)
-    {
-        const char* refusal = nullptr;
-        const auto declaration = declarationFromSection (form.tipSorta, form.tipLetnik, form.kvaliteta, target.tipizacija, refusal);
-        if (! declaration)
-            return refuse (error, refusal);
-        changed.tipizacija = *declaration;
-    }
-    else
-    {
-        if (target.tipizacija.sorta.id != 1)
-        {
-            changed.tipizacija = TipizacijaRecord();
-            changed.tipizacija.id = 1;
-        }
-        if (source.tipizacija.sorta.id >= 2)
-        {
-            if (! form.copySourceDeclaration || ! form.copySourceDeclaration())
-                return refuse (error, "Tipizacija ni izbrana", "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-            changed.tipizacija = source.tipizacija;
-        }
-        else
-        {
-            const auto count = db.sqlQueryInt (
-                "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-                "WHERE zaloga.volumen>0 AND ( zaloga.posoda = " + juce::String (target.id) + " OR zaloga.posoda = " + juce::String (source.id) + ")");
-            if (db.ok)
-            {
-                counted = true;
-                varieties = (int) count;
-                if (varieties > 1)
-                    return refuse (error, "Tipizacija ni izbrana", "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-            }
-        }
-    }
+    VarietyCount count;
+    if (! declareTarget (db, form, changed, count, error))
+        return false;
 
     WineTransfer::addTables (&db);
     Glavna::addTables (&db);
@@ -98,30 +156,10 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
 
     if (PosodaOps::reloadCompareSet (source, &db, window, 1) || PosodaOps::reloadCompareSet (target, &db, window, 2))
         return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
-
-    // The stock as its wines hold it, so the shares below split exactly what is there.
     std::vector<std::pair<int, Litres>> wines;
-    {
-        auto rows = db.sqlFetch ("SELECT vino,volumen FROM zaloga WHERE posoda=" + juce::String (source.id) + " ORDER BY volumen DESC, id");
-        if (rows == nullptr || rows->getChildByName ("DATA") == nullptr)
-            return refuse (error, "belezenje pretok ni uspela", "ERROR: zaloge izvorne posode ni mogoce prebrati");
-        for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
-            wines.emplace_back (row->getIntAttribute ("vino"), Litres::fromColumn (*row, "volumen"));
-    }
     Litres stock;
-    for (auto& w : wines)
-        stock += w.second;
-
-    if (loss > stock)
-        return refuse (error, "Kalo je vecji od zaloge", "WARNING: kalo " + loss.toSql() + " je večje od volumna " + volume.toSql());
-    if (stock - volume - loss < Litres())
-        return refuse (error, "Volumen pretoka je vecji od zaloge",
-                       "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
-    const auto capacity = target.volumen;
-    const auto targetStock = target.zaloga;
-    if (volume > capacity - targetStock)
-        return refuse (error, "Volumen pretoka je vecji od placa",
-                       "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
+    if (! readSourceWines (db, form, volume, loss, wines, stock, error))
+        return false;
 
     const auto price = Amount::fromTypedText (form.cena).value_or (Amount());
     if (price.isNegative())
@@ -150,63 +188,45 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
         error = text;
         return false;
     };
+    const auto notBooked = TRANS ("belezenje pretok ni uspela");
     if (! transaction.isActive())
-        return fail (TRANS ("belezenje pretok ni uspela"));
+        return fail (notBooked);
 
     Glavna glavna;
     const int id = glavna.vknjizi (&db, form.datum, OperationType::wineTransfer, form.opombe);
     if (id < 1)
-        return fail (TRANS ("belezenje pretok ni uspela"));
+        return fail (notBooked);
 
     WineTransfer engine (id, &db);
     engine.allowZero = true;
-    // Smallest wine first, as the cellar book has always listed them.
-    for (auto share = shares.rbegin(); share != shares.rend(); ++share)
+    if (const auto failed = moveShares (db, engine, id, form, shares); failed.isNotEmpty())
     {
-        vindoro::vlog (kMethod, "vino " + juce::String (share->vino) + " dotok " + share->inflow.toSql() + " odtok "
-                                    + share->outflow.toSql() + " kalo " + share->loss.toSql());
-        if (! engine.transfer (Transfer::kInto, target.id, share->inflow, share->vino))
-        {
-            vindoro::vlog (kMethod, "ERROR Pretok ni uspel. Nismo uspeli napolniti vino v posodo. (vnos v tabelo pretok)");
-            return fail (TRANS ("belezenje pretok ni uspela"));
-        }
-        if (! engine.transfer (Transfer::kOutOf, source.id, share->outflow, share->vino))
-        {
-            vindoro::vlog (kMethod, "Pretok ni uspel. Nismo uspeli odtociti iz  posode.(sprememba tabele zaloga)");
-            return fail (TRANS ("belezenje pretok ni uspela"));
-        }
-        if (share->loss > Litres()
-            && ! db.sqlQueryNA ("INSERT INTO kalo(glavna,vino,volumen) VALUES('" + juce::String (id) + "','"
-                                + juce::String (share->vino) + "','" + share->loss.toSql() + "');"))
-        {
-            vindoro::vlog (kMethod, "Pretok ni uspel. Nismo uspeli odtociti iz  posode.(sprememba tabele kalo)");
-            return fail (TRANS ("belezenje pretok ni uspela"));
-        }
+        vindoro::vlog (kMethod, failed);
+        return fail (notBooked);
     }
-
-    if (! (counted && varieties == 1) && ! engine.deactivatePosodaArtikel (target.id))
-        return fail (TRANS ("belezenje pretok ni uspela"));
+    if (! (count.counted && count.varieties == 1) && ! engine.deactivatePosodaArtikel (target.id))
+        return fail (notBooked);
 
     juce::String declarationError;
     if (! PosodaOps::prenosPosode (&db, target, changed, form.opombe, id, &declarationError))
     {
         vindoro::vlog (kMethod, "Spememba tipizacije ni uspela");
-        return fail (declarationError.isNotEmpty() ? declarationError : TRANS ("belezenje pretok ni uspela"));
+        return fail (declarationError.isNotEmpty() ? declarationError : notBooked);
     }
     if (! db.sqlQueryNA ("UPDATE posoda SET cena=" + price.toSql() + ",ddv=" + juce::String (form.ddv) + " WHERE id=" + juce::String (target.id)))
     {
         vindoro::vlog (kMethod, "Spememba tipizacije ni uspela");
-        return fail (TRANS ("belezenje pretok ni uspela"));
+        return fail (notBooked);
     }
 
     juce::String extrasError;
     if (! extras.store (form.agents, volume, id, extrasError))
-        return fail (extrasError.isNotEmpty() ? extrasError : TRANS ("belezenje pretok ni uspela"));
+        return fail (extrasError.isNotEmpty() ? extrasError : notBooked);
 
     if (! transaction.commit())
     {
         vindoro::vlog (kMethod, "ERROR: " + transaction.getLastError());
-        error = TRANS ("belezenje pretok ni uspela");
+        error = notBooked;
         return false;
     }
     if (entry != nullptr)

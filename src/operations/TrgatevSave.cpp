@@ -33,27 +33,59 @@ bool refuse (juce::String& error, const char* key, const juce::String& log = {})
     error = TRANS (key);
     return false;
 }
+
+/** The typed quantities of a harvest once they passed their checks. */
+struct Harvest
+{
+    Litres must, grapes;
+    Amount price;
+};
+
+bool checkHarvestForm (const TrgatevForm& form, Harvest& harvest, juce::String& error)
+{
+    if (form.vessel.id < 1)
+        return refuse (error, "Posoda ni izbrana", "WARNING: posoda not set");
+    if (form.sorta.id < 1)
+        return refuse (error, "Sorta ni izbrana", "WARNING: sorta id is " + juce::String (form.sorta.id));
+    if (form.parcela < 0)
+        return refuse (error, "Parcela ni izbrana", "WARNING: parcela id is " + juce::String (form.parcela));
+    harvest.must = typed<Litres> (form.mosta);
+    if (harvest.must <= Litres())
+        return refuse (error, "Volumen pretoka ni dolocen", "WARNING: volumen pretoka is " + harvest.must.toSql());
+    harvest.grapes = typed<Litres> (form.grozdja);
+    if (harvest.grapes <= Litres())
+        return refuse (error, "Masa grozdja ni dolocena", "WARNING: masa pretoka je " + harvest.grapes.toSql());
+    harvest.price = typed<Amount> (form.cena);
+    if (harvest.price.isNegative())
+        return refuse (error, "Cena artikla ni podana!");
+    return true;
+}
+
+/** The wine of the harvest's parcel, variety and vintage, made when there is none yet; -1 when
+    making it failed. */
+int harvestWine (SQLtoXml& db, const TrgatevForm& form)
+{
+    const auto where = "parcela=" + juce::String (form.parcela) + " AND sorta=" + juce::String (form.sorta.id)
+                       + " AND letnik=" + juce::String (form.letnik);
+    auto wine = (int) db.sqlQueryInt ("SELECT id FROM vino WHERE " + where);
+    if (db.ok)
+        return wine;
+    // The id comes from the INSERT itself, so a failed INSERT never books under another row.
+    wine = (int) db.sqlInsert ("INSERT INTO vino(parcela,sorta,letnik) VALUES('" + juce::String (form.parcela) + "','"
+                               + juce::String (form.sorta.id) + "','" + juce::String (form.letnik) + "')");
+    return wine < 1 ? -1 : wine;
+}
 } // namespace
 
 bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperationExtras& extras,
                         PosodaListener* window, juce::String& error, int* entry)
 {
     const auto& vessel = form.vessel;
-    if (vessel.id < 1)
-        return refuse (error, "Posoda ni izbrana", "WARNING: posoda not set");
-    if (form.sorta.id < 1)
-        return refuse (error, "Sorta ni izbrana", "WARNING: sorta id is " + juce::String (form.sorta.id));
-    if (form.parcela < 0)
-        return refuse (error, "Parcela ni izbrana", "WARNING: parcela id is " + juce::String (form.parcela));
-    const auto must = typed<Litres> (form.mosta);
-    if (must <= Litres())
-        return refuse (error, "Volumen pretoka ni dolocen", "WARNING: volumen pretoka is " + must.toSql());
-    const auto grapes = typed<Litres> (form.grozdja);
-    if (grapes <= Litres())
-        return refuse (error, "Masa grozdja ni dolocena", "WARNING: masa pretoka je " + grapes.toSql());
-    const auto price = typed<Amount> (form.cena);
-    if (price.isNegative())
-        return refuse (error, "Cena artikla ni podana!");
+    Harvest harvest;
+    if (! checkHarvestForm (form, harvest, error))
+        return false;
+    const auto& must = harvest.must;
+    const auto& price = harvest.price;
 
     rememberPrice ("Trgatev:cenamosta", price);
     if (auto* settings = getUserSettings(); settings != nullptr && form.ddv > 0)
@@ -110,17 +142,9 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     if (id < 1)
         return fail (TRANS ("belezenje pretok ni uspela"));
 
-    const auto where = "parcela=" + juce::String (form.parcela) + " AND sorta=" + juce::String (form.sorta.id)
-                       + " AND letnik=" + juce::String (form.letnik);
-    auto wine = (int) db.sqlQueryInt ("SELECT id FROM vino WHERE " + where);
-    if (! db.ok)
-    {
-        // The id comes from the INSERT itself, so a failed INSERT never books under another row.
-        wine = (int) db.sqlInsert ("INSERT INTO vino(parcela,sorta,letnik) VALUES('" + juce::String (form.parcela) + "','"
-                                   + juce::String (form.sorta.id) + "','" + juce::String (form.letnik) + "')");
-        if (wine < 1)
-            return fail (TRANS ("belezenje pretok ni uspela"));
-    }
+    const auto wine = harvestWine (db, form);
+    if (wine < 0)
+        return fail (TRANS ("belezenje pretok ni uspela"));
 
     WineTransfer engine (id, &db);
     engine.allowZero = true;
@@ -139,7 +163,7 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
         return fail (TRANS ("belezenje pretok ni uspela"));
 
     if (db.sqlInsert ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES(" + juce::String (id) + "," + juce::String (wine) + ","
-                      + grapes.toSql() + ",1)") < 1)
+                      + harvest.grapes.toSql() + ",1)") < 1)
     {
         vindoro::vlog (kMethod, "ERROR:belezenje trgatev ni uspela");
         return fail (TRANS ("belezenje trgatev ni uspela"));

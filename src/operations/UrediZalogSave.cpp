@@ -25,15 +25,13 @@ bool refuse (juce::String& error, const char* key, const juce::String& log = {})
     error = TRANS (key);
     return false;
 }
-} // namespace
 
-bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListener* window, juce::String& error,
-                           int* entry)
+const char* const kStockChanged = "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.";
+
+/** The vessel and the variety are chosen; no parcel means parcel 1 and a negative quantity 0. */
+bool checkCorrectionForm (const UrediZalogForm& form, VinoRecord& wine, Litres& volume, juce::String& error)
 {
-    const auto& vessel = form.vessel;
-    const auto& loadedVessel = form.loadedVessel;
-    auto wine = form.wine;
-    if (vessel.id < 1)
+    if (form.vessel.id < 1)
         return refuse (error, "Posoda ni izbrana", "ERROR: posoda not set");
     if (wine.sorta.id < 1)
         return refuse (error, "Sorta ni izbrana", "ERROR: sorta id is " + juce::String (wine.sorta.id));
@@ -42,14 +40,135 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
         wine.parcela.id = 1;
         vindoro::vlog (kMethod, "INFO: parcela postavljena na id 1");
     }
-    auto volume = Litres::fromTypedText (form.kolicina).value_or (Litres());
+    volume = Litres::fromTypedText (form.kolicina).value_or (Litres());
     if (volume.isNegative())
     {
         volume = Litres();
         vindoro::vlog (kMethod, "INFO: volumen pretoka postavljen na 0");
     }
+    return true;
+}
+
+/** Both vessels and the edited wine's litres are still what the window read. */
+bool checkStoredLitres (SQLtoXml& db, const UrediZalogForm& form, PosodaListener* window, bool moved, juce::String& error)
+{
+    if (PosodaOps::reloadCompareSet (form.vessel, &db, window, 1))
+        return refuse (error, kStockChanged);
+    // The outflow of a move takes the litres the list showed, so the vessel they leave must still
+    // hold exactly them.
+    if (moved && PosodaOps::reloadCompareSet (form.loadedVessel, &db, nullptr, 1))
+        return refuse (error, kStockChanged);
     const auto loadedVolume = form.loaded.volumen;
-    const bool moved = vessel.id != loadedVessel.id;
+    const auto held = db.sqlQueryString ("SELECT volumen FROM zaloga WHERE posoda=" + juce::String (form.loadedVessel.id)
+                                         + " AND vino=" + juce::String (form.loaded.id));
+    if ((db.ok ? Litres::fromColumn (held).value_or (Litres()) : Litres()) != loadedVolume)
+        return refuse (error, kStockChanged, "WARNING: vino " + juce::String (form.loaded.id) + " ni vec " + loadedVolume.toSql() + " L");
+    return true;
+}
+
+/** The declaration the vessel keeps or gets with the edited wine in it. */
+bool declareWithEditedWine (SQLtoXml& db, const UrediZalogForm& form, const VinoRecord& wine, posoda& changed, juce::String& error)
+{
+    const auto& vessel = form.vessel;
+    // The edited wine itself does not count: its litres keep the variety chosen now.
+    const auto others = db.sqlQueryInt (
+        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
+        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (wine.sorta.id)
+        + " AND zaloga.vino!=" + juce::String (form.loaded.id));
+    const char* refusal = nullptr;
+    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
+                                                   others, refusal);
+    if (! declaration)
+        return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
+    changed.tipizacija = *declaration;
+    return true;
+}
+
+/** Where a renamed wine's litres go. A new identity rewrites the wine only while this vessel alone
+    holds it and no other wine has that identity; otherwise the litres go over to the wine of the
+    new identity (0: made inside the booking), so the other vessels and the booked history keep
+    the wine they had. */
+bool pickTarget (SQLtoXml& db, const UrediZalogForm& form, const VinoRecord& wine, int& target, bool& rewrite, juce::String& error)
+{
+    const auto identity = "parcela=" + juce::String (wine.parcela.id) + " AND sorta=" + juce::String (wine.sorta.id)
+                          + " AND letnik=" + juce::String (wine.letnik);
+    const auto elsewhere = db.sqlQueryInt ("SELECT COUNT(*) FROM zaloga WHERE vino=" + juce::String (form.loaded.id)
+                                           + " AND posoda!=" + juce::String (form.loadedVessel.id));
+    if (! db.ok)
+        return refuse (error, "Urejanja ni uspelo shraniti", "ERROR: " + db.lastError);
+    const auto twin = db.sqlQueryInt ("SELECT id FROM vino WHERE " + identity + " AND id!=" + juce::String (form.loaded.id)
+                                      + " ORDER BY id LIMIT 1");
+    const bool hasTwin = db.ok && twin > 0;
+    rewrite = elsewhere == 0 && ! hasTwin;
+    if (hasTwin)
+        target = (int) twin;
+    else if (! rewrite)
+        target = 0;
+    return true;
+}
+
+/** The wine row rewritten in place or made for the new identity; the log line when it failed. */
+juce::String writeWine (SQLtoXml& db, const UrediZalogForm& form, const VinoRecord& wine, bool rewrite, int& target)
+{
+    if (rewrite)
+    {
+        if (! db.sqlQueryNA ("UPDATE vino SET parcela='" + juce::String (wine.parcela.id) + "',sorta='" + juce::String (wine.sorta.id)
+                             + "',letnik='" + juce::String (wine.letnik) + "',active=1 WHERE id=" + juce::String (form.loaded.id)))
+            return "ERROR: vina ni bilo mogoce popraviti";
+    }
+    else if (target == 0)
+    {
+        target = (int) db.sqlInsert ("INSERT INTO vino(parcela,sorta,letnik) VALUES('" + juce::String (wine.parcela.id) + "','"
+                                     + juce::String (wine.sorta.id) + "','" + juce::String (wine.letnik) + "');");
+        if (target < 1)
+            return "ERROR: vina ni bilo mogoce zapisati";
+    }
+    return {};
+}
+
+/** The litres moved, written off or opened under the journal entry `id`. */
+bool bookLitres (SQLtoXml& db, int id, int type, const UrediZalogForm& form, Litres volume, int target)
+{
+    const auto loadedVolume = form.loaded.volumen;
+    const auto& vessel = form.vessel;
+    WineTransfer engine (id, &db);
+    engine.allowZero = true;
+    bool booked = true;
+    if (type == OperationType::wineTransfer)
+    {
+        vindoro::vlog (kMethod, "PRESTAVLJAMO VINO");
+        booked = engine.transfer (Transfer::kOutOf, form.loadedVessel.id, loadedVolume, form.loaded.id)
+                 && engine.transfer (Transfer::kInto, vessel.id, volume, target);
+        vindoro::vlog (kMethod, "PRESTAVLJAMO VINO DONE");
+    }
+    else if (type == OperationType::wineWriteOff)
+    {
+        const auto off = loadedVolume - volume;
+        booked = engine.transfer (Transfer::kOutOf, vessel.id, off, target)
+                 && db.sqlQueryNA ("INSERT INTO razknjizenjevino(glavna,vino,volumen) VALUES(" + juce::String (id) + ","
+                                   + juce::String (target) + "," + off.toSql() + ")");
+    }
+    else
+    {
+        const auto more = volume - loadedVolume;
+        booked = engine.transfer (Transfer::kInto, vessel.id, more, target)
+                 && db.sqlQueryNA ("INSERT INTO starovino(glavna,vino,volumen,active) VALUES(" + juce::String (id) + ","
+                                   + juce::String (target) + "," + more.toSql() + ",1)");
+    }
+    return booked && engine.deactivatePosodaArtikel (vessel.id);
+}
+} // namespace
+
+bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListener* window, juce::String& error,
+                           int* entry)
+{
+    const auto& vessel = form.vessel;
+    auto wine = form.wine;
+    Litres volume;
+    if (! checkCorrectionForm (form, wine, volume, error))
+        return false;
+    const auto loadedVolume = form.loaded.volumen;
+    const bool moved = vessel.id != form.loadedVessel.id;
     const bool renamed = wine.sorta.id != form.loaded.sorta.id || wine.parcela.id != form.loaded.parcela.id
                          || wine.letnik != form.loaded.letnik;
 
@@ -58,68 +177,23 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
     db.addTable ("razknjizenjevino");
     db.addTable ("starovino");
 
-    if (PosodaOps::reloadCompareSet (vessel, &db, window, 1))
-        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
-    // The outflow of a move takes the litres the list showed, so the vessel they leave must still
-    // hold exactly them.
-    if (moved && PosodaOps::reloadCompareSet (loadedVessel, &db, nullptr, 1))
-        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
-    {
-        const auto held = db.sqlQueryString ("SELECT volumen FROM zaloga WHERE posoda=" + juce::String (loadedVessel.id)
-                                             + " AND vino=" + juce::String (form.loaded.id));
-        if ((db.ok ? Litres::fromColumn (held).value_or (Litres()) : Litres()) != loadedVolume)
-            return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.",
-                           "WARNING: vino " + juce::String (form.loaded.id) + " ni vec " + loadedVolume.toSql() + " L");
-    }
-
+    if (! checkStoredLitres (db, form, window, moved, error))
+        return false;
     // A move books the litres out and in again; a quantity changed with it would be booked nowhere.
     if ((moved || renamed) && volume != loadedVolume)
         return refuse (error, "UrediZalog premik s kolicino",
                        "WARNING: premik " + loadedVolume.toSql() + " L s kolicino " + volume.toSql());
-
-    const auto capacity = vessel.volumen;
-    const auto stock = vessel.zaloga;
-    const auto free = capacity - stock + (moved ? Litres() : loadedVolume);
+    const auto free = vessel.volumen - vessel.zaloga + (moved ? Litres() : loadedVolume);
     if (volume > free)
         return refuse (error, "Volumen pretoka je vecji od placa",
                        "WARNING: volumen " + volume.toSql() + " je večje od prostora " + free.toSql());
-
-    // The edited wine itself does not count: its litres keep the variety chosen now.
-    const auto others = db.sqlQueryInt (
-        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (wine.sorta.id)
-        + " AND zaloga.vino!=" + juce::String (form.loaded.id));
-
     posoda changed = vessel;
-    const char* refusal = nullptr;
-    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
-                                                   others, refusal);
-    if (! declaration)
-        return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-    changed.tipizacija = *declaration;
-
-    // A new identity rewrites the wine only while this vessel alone holds it and no other wine has
-    // that identity; otherwise the litres go over to the wine of the new identity, so the other
-    // vessels and the booked history keep the wine they had.
-    const auto identity = "parcela=" + juce::String (wine.parcela.id) + " AND sorta=" + juce::String (wine.sorta.id)
-                          + " AND letnik=" + juce::String (wine.letnik);
+    if (! declareWithEditedWine (db, form, wine, changed, error))
+        return false;
     int target = form.loaded.id;
     bool rewrite = ! renamed;
-    if (renamed)
-    {
-        const auto elsewhere = db.sqlQueryInt ("SELECT COUNT(*) FROM zaloga WHERE vino=" + juce::String (form.loaded.id)
-                                               + " AND posoda!=" + juce::String (loadedVessel.id));
-        if (! db.ok)
-            return refuse (error, "Urejanja ni uspelo shraniti", "ERROR: " + db.lastError);
-        const auto twin = db.sqlQueryInt ("SELECT id FROM vino WHERE " + identity + " AND id!=" + juce::String (form.loaded.id)
-                                          + " ORDER BY id LIMIT 1");
-        const bool hasTwin = db.ok && twin > 0;
-        rewrite = elsewhere == 0 && ! hasTwin;
-        if (hasTwin)
-            target = (int) twin;
-        else if (! rewrite)
-            target = 0;   // made inside the booking
-    }
+    if (renamed && ! pickTarget (db, form, wine, target, rewrite, error))
+        return false;
 
     int type = 0;
     if (moved || (renamed && ! rewrite))
@@ -148,58 +222,17 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
         if (id < 1)
             return fail ("ERROR: belezenje ni uspelo");
     }
-
-    if (rewrite)
-    {
-        if (! db.sqlQueryNA ("UPDATE vino SET parcela='" + juce::String (wine.parcela.id) + "',sorta='" + juce::String (wine.sorta.id)
-                             + "',letnik='" + juce::String (wine.letnik) + "',active=1 WHERE id=" + juce::String (form.loaded.id)))
-            return fail ("ERROR: vina ni bilo mogoce popraviti");
-    }
-    else if (target == 0)
-    {
-        target = (int) db.sqlInsert ("INSERT INTO vino(parcela,sorta,letnik) VALUES('" + juce::String (wine.parcela.id) + "','"
-                                     + juce::String (wine.sorta.id) + "','" + juce::String (wine.letnik) + "');");
-        if (target < 1)
-            return fail ("ERROR: vina ni bilo mogoce zapisati");
-    }
-
-    if (type != 0)
-    {
-        WineTransfer engine (id, &db);
-        engine.allowZero = true;
-        bool booked = true;
-        if (type == OperationType::wineTransfer)
-        {
-            vindoro::vlog (kMethod, "PRESTAVLJAMO VINO");
-            booked = engine.transfer (Transfer::kOutOf, loadedVessel.id, loadedVolume, form.loaded.id)
-                     && engine.transfer (Transfer::kInto, vessel.id, volume, target);
-            vindoro::vlog (kMethod, "PRESTAVLJAMO VINO DONE");
-        }
-        else if (type == OperationType::wineWriteOff)
-        {
-            const auto off = loadedVolume - volume;
-            booked = engine.transfer (Transfer::kOutOf, vessel.id, off, target)
-                     && db.sqlQueryNA ("INSERT INTO razknjizenjevino(glavna,vino,volumen) VALUES(" + juce::String (id) + ","
-                                       + juce::String (target) + "," + off.toSql() + ")");
-        }
-        else
-        {
-            const auto more = volume - loadedVolume;
-            booked = engine.transfer (Transfer::kInto, vessel.id, more, target)
-                     && db.sqlQueryNA ("INSERT INTO starovino(glavna,vino,volumen,active) VALUES(" + juce::String (id) + ","
-                                       + juce::String (target) + "," + more.toSql() + ",1)");
-        }
-        if (! booked || ! engine.deactivatePosodaArtikel (vessel.id))
-            return fail ("ERROR: premik vina ni uspel");
-    }
+    if (const auto failed = writeWine (db, form, wine, rewrite, target); failed.isNotEmpty())
+        return fail (failed);
+    if (type != 0 && ! bookLitres (db, id, type, form, volume, target))
+        return fail ("ERROR: premik vina ni uspel");
 
     juce::String declarationError;
     if (! PosodaOps::prenosPosode (&db, vessel, changed, form.opombe, id, &declarationError))
         return fail ("ERROR: Spememba tipizacije ni uspela");
-    const auto price = vessel.cena;
     // A vessel that never had a VAT rate keeps none rather than the record's placeholder id.
     const auto ddv = vessel.ddv.id > 0 ? juce::String (vessel.ddv.id) : juce::String ("ddv");
-    if (! db.sqlQueryNA ("UPDATE posoda SET cena=" + price.toSql() + ",ddv=" + ddv + " WHERE id=" + juce::String (vessel.id)))
+    if (! db.sqlQueryNA ("UPDATE posoda SET cena=" + vessel.cena.toSql() + ",ddv=" + ddv + " WHERE id=" + juce::String (vessel.id)))
         return fail ("ERROR: Spememba tipizacije ni uspela");
 
     if (! transaction.commit())

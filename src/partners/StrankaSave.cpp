@@ -76,6 +76,122 @@ TaxCheck checkTaxNumber (const StrankaSave::Form& form, int editedId, const Stra
     }
     return check;
 }
+
+int kindMask (const StrankaSave::Form& form)
+{
+    int mask = 0;
+    for (int i = 0; i < 5; ++i)
+        if (form.kinds[i])
+            mask += 1 << i;
+    return mask;
+}
+
+constexpr int kIbanColumn = 19;
+
+std::vector<Column> partyColumns (const StrankaSave::Form& form, const juce::String& name, const juce::String& longName,
+                                  const juce::String& tax, int mask)
+{
+    return {
+        { "ime", sqlEscape (name) },          { "dolgoime", sqlEscape (longName) },
+        { "ulica", quoted (form.ulica) },     { "hisnast", quoted (form.hisnast) },
+        { "hisnastdod", quoted (form.hisnastdod) }, { "naselje", quoted (form.naselje) },
+        { "postnast", quoted (form.postnast) }, { "postaime", quoted (form.postaime) },
+        { "drzava", juce::String (form.drzava) }, { "telefon", quoted (form.telefon) },
+        { "telefon2", quoted (form.telefon2) }, { "mobi", quoted (form.mobi) },
+        { "faks", quoted (form.faks) },       { "email", quoted (form.email) },
+        { "web", quoted (form.web) },         { "rokplacila", juce::String (StrankaSave::paymentDays (form.rokplacila)) },
+        { "popust", StrankaSave::discountText (form.popust) }, { "davcna", sqlEscape (tax) },
+        { "maticna", quoted (form.maticna) }, { "iban", "1" },
+        { "kmgmid", quoted (form.kmgmid) },   { "gln", quoted (form.gln) },
+        { "tipdavka", form.tipdavka ? "1" : "0" }, { "tipstranke", juce::String (mask) },
+    };
+}
+
+/** A main account switched off in the account list is no account of the party any more. */
+juce::String activeOrNone (SQLtoXml& db, const juce::String& account)
+{
+    if (account == "1" || db.sqlQueryInt ("SELECT count(*) FROM iban WHERE active=1 AND id=" + account) < 1)
+        return juce::String ("1");
+    return account;
+}
+
+/** Rewrites the edited row; the accounts go first, so the row can name its main account.
+    Returns the failure's text, empty when it went through. */
+juce::String updateParty (SQLtoXml& db, std::vector<Column> columns, const StrankaSave::Form& form, int id, IbanCollection* accounts)
+{
+    auto& ibanColumn = columns[kIbanColumn].value;
+    const auto linked = clean (form.ibanid);
+    ibanColumn = linked.containsOnly ("0123456789") && linked.isNotEmpty() ? linked : juce::String ("1");
+    if (accounts != nullptr)
+    {
+        if (! accounts->shraniVseIBAN())
+            return TRANS ("stranka_racuni niso shranjeni");
+        if (accounts->getCurrent().id > 0)
+            ibanColumn = juce::String (accounts->getCurrent().id);
+    }
+    ibanColumn = activeOrNone (db, ibanColumn);
+    juce::StringArray assignments;
+    for (auto& c : columns)
+        assignments.add (juce::String (c.name) + "='" + c.value + "'");
+    assignments.add ("active='1'");
+    if (! db.sqlQueryNA ("UPDATE stranka SET " + assignments.joinIntoString (",") + " WHERE id=" + juce::String (id)))
+        return "database error";
+    return {};
+}
+
+/** Inserts the new row, then its accounts under its id and the link to its main account.
+    Returns the failure's text, empty when it went through. */
+juce::String insertParty (SQLtoXml& db, const std::vector<Column>& columns, IbanCollection* accounts, int& id)
+{
+    juce::StringArray names, values;
+    for (auto& c : columns)
+    {
+        names.add (c.name);
+        values.add (c.value);
+    }
+    if (! db.sqlQueryNA ("INSERT INTO stranka(" + names.joinIntoString (",") + ",active) VALUES('"
+                         + values.joinIntoString ("','") + "','" + "1');"))
+        return "database error";
+    id = (int) db.lastInsertedID();
+    if (accounts != nullptr && id > 0)
+    {
+        StrankaRecord holder;
+        holder.id = id;
+        accounts->fixNosilec (holder);
+        if (! accounts->shraniVseIBAN())
+            return TRANS ("stranka_racuni niso shranjeni");
+        const auto current = accounts->getCurrent().id;
+        const auto main = current > 0 ? activeOrNone (db, juce::String (current)) : juce::String ("1");
+        if (main != "1" && ! db.sqlQueryNA ("UPDATE stranka SET iban=" + main + " WHERE id=" + juce::String (id)))
+            return TRANS ("stranka_racuni niso shranjeni");
+    }
+    return {};
+}
+
+/** A main account picked from the accounts without a holder belongs to this party from now on. */
+bool claimMainAccount (SQLtoXml& db, IbanCollection* accounts, int id)
+{
+    return accounts == nullptr || accounts->getCurrent().id <= 1 || accounts->getCurrent().nosilec.id > 1
+           || db.sqlQueryNA ("UPDATE iban SET stranka=" + juce::String (id) + " WHERE id=" + juce::String (accounts->getCurrent().id)
+                             + " AND stranka<=1");
+}
+
+/** The own company's record and the current user's settings follow a committed edit of their party. */
+void followEditedParty (int id, const juce::String& longName, const juce::String& tax)
+{
+    if (id == getPodjetje().id)
+    {
+        SQLtoXml query;
+        const auto company = getStrankaDetails (&query, id);
+        if (company.id > 0)
+            getPodjetje() = company;
+    }
+    if (auto* settings = getUserSettings(); settings != nullptr && settings->getIntValue ("uporabnik:id", -1) == id)
+    {
+        settings->setValue ("uporabnikdolgoime", longName);
+        settings->setValue ("uporabnik:tax", stripTaxPrefix (tax));
+    }
+}
 } // namespace
 
 juce::String StrankaSave::discountText (const juce::String& typed)
@@ -118,11 +234,7 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
         return outcome;
     }
     const auto tax = taxCheck.tax;
-
-    int mask = 0;
-    for (int i = 0; i < 5; ++i)
-        if (form.kinds[i])
-            mask += 1 << i;
+    const int mask = kindMask (form);
     vlog (where, "tip stranke je " + juce::String (mask));
 
     auto name = clean (form.ime);
@@ -136,22 +248,7 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
         name = longName;
     if (longName.isEmpty())
         longName = name;
-
-    std::vector<Column> columns {
-        { "ime", sqlEscape (name) },          { "dolgoime", sqlEscape (longName) },
-        { "ulica", quoted (form.ulica) },     { "hisnast", quoted (form.hisnast) },
-        { "hisnastdod", quoted (form.hisnastdod) }, { "naselje", quoted (form.naselje) },
-        { "postnast", quoted (form.postnast) }, { "postaime", quoted (form.postaime) },
-        { "drzava", juce::String (form.drzava) }, { "telefon", quoted (form.telefon) },
-        { "telefon2", quoted (form.telefon2) }, { "mobi", quoted (form.mobi) },
-        { "faks", quoted (form.faks) },       { "email", quoted (form.email) },
-        { "web", quoted (form.web) },         { "rokplacila", juce::String (paymentDays (form.rokplacila)) },
-        { "popust", discountText (form.popust) }, { "davcna", sqlEscape (tax) },
-        { "maticna", quoted (form.maticna) }, { "iban", "1" },
-        { "kmgmid", quoted (form.kmgmid) },   { "gln", quoted (form.gln) },
-        { "tipdavka", form.tipdavka ? "1" : "0" }, { "tipstranke", juce::String (mask) },
-    };
-    auto& ibanColumn = columns[19].value;
+    const auto columns = partyColumns (form, name, longName, tax, mask);
 
     const auto before = accounts != nullptr ? accounts->getState() : IbanCollection::State();
     DbTransaction tx;
@@ -164,92 +261,23 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
         outcome.error = text;
         return outcome;
     };
-    const auto accountsFailed = TRANS ("stranka_racuni niso shranjeni");
 
     // Without its own transaction every statement below would commit on its own.
     if (! tx.isActive())
         return fail (tx.getLastError().isNotEmpty() ? tx.getLastError() : juce::String ("database error"));
     SQLtoXml db;
-    // A main account switched off in the account list is no account of the party any more.
-    auto activeOrNone = [&db] (const juce::String& account)
-    {
-        if (account == "1" || db.sqlQueryInt ("SELECT count(*) FROM iban WHERE active=1 AND id=" + account) < 1)
-            return juce::String ("1");
-        return account;
-    };
-    int id = -1;
-    if (edit)
-    {
-        id = editedId;
-        const auto linked = clean (form.ibanid);
-        ibanColumn = linked.containsOnly ("0123456789") && linked.isNotEmpty() ? linked : juce::String ("1");
-        // The accounts go first, so the row can name its main account.
-        if (accounts != nullptr)
-        {
-            if (! accounts->shraniVseIBAN())
-                return fail (accountsFailed);
-            if (accounts->getCurrent().id > 0)
-                ibanColumn = juce::String (accounts->getCurrent().id);
-        }
-        ibanColumn = activeOrNone (ibanColumn);
-        juce::StringArray assignments;
-        for (auto& c : columns)
-            assignments.add (juce::String (c.name) + "='" + c.value + "'");
-        assignments.add ("active='1'");
-        if (! db.sqlQueryNA ("UPDATE stranka SET " + assignments.joinIntoString (",") + " WHERE id=" + juce::String (id)))
-            return fail ("database error");
-    }
-    else
-    {
-        juce::StringArray names, values;
-        for (auto& c : columns)
-        {
-            names.add (c.name);
-            values.add (c.value);
-        }
-        if (! db.sqlQueryNA ("INSERT INTO stranka(" + names.joinIntoString (",") + ",active) VALUES('"
-                             + values.joinIntoString ("','") + "','" + "1');"))
-            return fail ("database error");
-        id = (int) db.lastInsertedID();
-        if (accounts != nullptr && id > 0)
-        {
-            StrankaRecord holder;
-            holder.id = id;
-            accounts->fixNosilec (holder);
-            if (! accounts->shraniVseIBAN())
-                return fail (accountsFailed);
-            const auto current = accounts->getCurrent().id;
-            const auto main = current > 0 ? activeOrNone (juce::String (current)) : juce::String ("1");
-            if (main != "1" && ! db.sqlQueryNA ("UPDATE stranka SET iban=" + main + " WHERE id=" + juce::String (id)))
-                return fail (accountsFailed);
-        }
-    }
-
-    // A main account picked from the accounts without a holder belongs to this party from now on.
-    if (accounts != nullptr && accounts->getCurrent().id > 1 && accounts->getCurrent().nosilec.id <= 1
-        && ! db.sqlQueryNA ("UPDATE iban SET stranka=" + juce::String (id) + " WHERE id=" + juce::String (accounts->getCurrent().id)
-                            + " AND stranka<=1"))
-        return fail (accountsFailed);
-
+    int id = editedId;
+    const auto failed = edit ? updateParty (db, columns, form, id, accounts) : insertParty (db, columns, accounts, id);
+    if (failed.isNotEmpty())
+        return fail (failed);
+    if (! claimMainAccount (db, accounts, id))
+        return fail (TRANS ("stranka_racuni niso shranjeni"));
     if (! tx.commit())
         return fail ("database error");
 
     outcome.saved = true;
     outcome.id = id;
     if (edit)
-    {
-        if (id == getPodjetje().id)
-        {
-            SQLtoXml query;
-            const auto company = getStrankaDetails (&query, id);
-            if (company.id > 0)
-                getPodjetje() = company;
-        }
-        if (auto* settings = getUserSettings(); settings != nullptr && settings->getIntValue ("uporabnik:id", -1) == id)
-        {
-            settings->setValue ("uporabnikdolgoime", longName);
-            settings->setValue ("uporabnik:tax", stripTaxPrefix (tax));
-        }
-    }
+        followEditedParty (id, longName, tax);
     return outcome;
 }

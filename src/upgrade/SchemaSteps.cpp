@@ -92,6 +92,14 @@ juce::String SchemaSteps::cleanAccountText (const juce::String& text)
     return text.toUpperCase().retainCharacters ("QWERTZUIOPASDFGHJKLYXCVBNM1234567890");
 }
 
+void SchemaSteps::fixCountries (SchemaStep& step)
+{
+    step.exec ("UPDATE drzava SET eu=1 WHERE id=185");
+    step.exec ("UPDATE drzava SET eu=1 WHERE id=92");
+    step.exec ("UPDATE drzava SET ime='MAKEDONIJA' WHERE id=133");
+    step.exec (juce::String::fromUTF8 ("UPDATE drzava SET ime='\xc4\x8c" "E\xc5\xa0KA' WHERE id=53"));
+}
+
 void SchemaSteps::convertDateColumn (SchemaStep& step, const juce::String& table, const juce::String& column)
 {
     const juce::String converted = "datetime(replace(substr(" + column + ",0,12),':','-') || substr(" + column + ",12,8))";

@@ -65,6 +65,10 @@ public:
         rejects are logged under `stepName` and kept. Shared by steps and maintenance. */
     static void convertDateColumn (class SchemaStep& step, const juce::String& table, const juce::String& column);
 
+    /** Two EU memberships and two country names the first shipped country list lacked; the
+        steps to 16 and to 22 both write them, in this one way. */
+    static void fixCountries (class SchemaStep& step);
+
     /** Upper-cases and keeps only A-Z and 0-9, as account numbers are stored. */
     static juce::String cleanAccountText (const juce::String& text);
 };

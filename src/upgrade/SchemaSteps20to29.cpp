@@ -30,10 +30,7 @@ void SchemaSteps::update_from_20_to_21 (UpgradeRun& run)
 void SchemaSteps::update_from_21_to_22 (UpgradeRun& run)
 {
     SchemaStep step (run, "update_from_21_to_22", 21, 22);
-    step.exec ("UPDATE drzava SET eu=1 WHERE id=185");
-    step.exec ("UPDATE drzava SET eu=1 WHERE id=92");
-    step.exec ("UPDATE drzava SET ime='MAKEDONIJA' WHERE id=133");
-    step.exec (juce::String::fromUTF8 ("UPDATE drzava SET ime='\xc4\x8c" "E\xc5\xa0KA' WHERE id=53"));
+    fixCountries (step);
     step.exec ("UPDATE drzava SET ime='ZDA' WHERE id=215");
     step.exec ("UPDATE drzava SET ime='VELIKA BRITANIJA' WHERE id=74");
     step.finish();

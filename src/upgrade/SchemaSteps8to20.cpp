@@ -170,10 +170,7 @@ void SchemaSteps::update_from_15_to_16 (UpgradeRun& run)
     // Colours may carry an alpha byte above the 24 colour bits: only the colour decides.
     step.exec ("UPDATE sorta SET tip=(SELECT CASE WHEN (barva&0xFFFFFF)=0xCC0000 THEN 0 WHEN (barva&0xFFFFFF)=0xFFFF33 THEN 1 "
                "WHEN ((barva&0xFFFFFF)>>16)=0 THEN 1 ELSE 0 END)");
-    step.exec ("UPDATE drzava SET eu=1 WHERE id=185");
-    step.exec ("UPDATE drzava SET eu=1 WHERE id=92");
-    step.exec ("UPDATE drzava SET ime='MAKEDONIJA' WHERE id=133");
-    step.exec (u8 ("UPDATE drzava SET ime='\xc4\x8c" "E\xc5\xa0KA' WHERE id=53"));
+    fixCountries (step);
     step.finish();
 }
 

@@ -53,6 +53,59 @@ bool SkladisceArtikelSave::save()
     vlog (kMethod, "vstopam");
     error.clear();
     glavnaId = 0;
+    Plan plan;
+    if (! checkForm() || ! findNamesake (plan) || ! askAboutNamesake (plan))
+        return false;
+
+    registerTables();
+    struct ClearTables
+    {
+        SQLtoXml& db;
+        ~ClearTables() { db.clearTables(); }
+    } clearTables { db };
+
+    const auto addFailed = TRANS ("Napaka pri dodajanju artikla z imenom ") + record.artikel.ime + TRANS (" v skladisce ")
+                           + record.skladisce.ime;
+    DbTransaction booking;
+    if (! booking.isActive())
+    {
+        error = addFailed;
+        return false;
+    }
+    const auto fail = [&] (const juce::String& message) {
+        booking.markFailed();
+        booking.rollback();
+        error = message;
+        return false;
+    };
+
+    if (const auto changed = storedChange (plan); changed.isNotEmpty())
+        return fail (changed);
+    plan.now = DateTime(); // the time of the writes, not of the questions before them
+    if (const auto failed = writeArticle (plan); failed.isNotEmpty())
+        return fail (failed);
+    if (mode != Mode::received)
+        if (const auto failed = bookCount (plan, addFailed); failed.isNotEmpty())
+            return fail (failed);
+
+    if (! booking.commit())
+    {
+        glavnaId = 0;
+        error = addFailed;
+        return false;
+    }
+    if (plan.newId > 0)
+        record.artikel.id = plan.newId;
+    else if (plan.reactId > 0)
+        record.artikel.id = plan.reactId;
+    if (entryOwner != nullptr)
+        entryOwner->setHrambaIDN (record, 1);
+    vlog (kMethod, "vse je ok, izstopam");
+    return true;
+}
+
+bool SkladisceArtikelSave::checkForm()
+{
     const bool edit = mode == Mode::edit;
     const bool prejeti = mode == Mode::received;
     auto& artikel = record.artikel;
@@ -66,8 +119,7 @@ bool SkladisceArtikelSave::save()
     }
 
     artikel.ime = artikel.ime.trim();
-    const auto& name = artikel.ime;
-    if (name.isEmpty())
+    if (artikel.ime.isEmpty())
     {
         vlog (kMethod, "Empty artikel name!");
         return refuse ("Vnesite ime artikla!");
@@ -90,24 +142,34 @@ bool SkladisceArtikelSave::save()
         return refuse ("DDV artikla ni podan!");
     if (record.skladisce.id <= 0)
         return refuse ("Skladisce ni podano!");
+    return true;
+}
 
+bool SkladisceArtikelSave::findNamesake (Plan& plan)
+{
     bool lookupFailed = false;
-    const int found = findArtikelId (artikel, &db, &lookupFailed);
-    vlog (kMethod, "Dobil sem artikel:" + str (found)
+    plan.found = findArtikelId (record.artikel, &db, &lookupFailed);
+    vlog (kMethod, "Dobil sem artikel:" + str (plan.found)
                        + " ce je poz. je aktiven, ce je neg. je neaktiven, ce je 0 ga ni ali pa napaka z bazo.");
     if (lookupFailed)
     {
         // Taking a failed look-up for "no such article" would insert a second copy of one that exists.
-        error = TRANS ("Napaka pri kreiranju artikla z imenom ") + name;
+        error = TRANS ("Napaka pri kreiranju artikla z imenom ") + record.artikel.ime;
         return false;
     }
+    return true;
+}
 
+bool SkladisceArtikelSave::askAboutNamesake (Plan& plan)
+{
+    const bool edit = mode == Mode::edit;
+    const int own = record.artikel.id;
+    const int found = plan.found;
+    const auto& name = record.artikel.ime;
     const auto exists = TRANS ("Artikel z istim imenom ") + "'" + name + "'" + TRANS (" ze obstaja!\nZelis spremeniti ime artikla?");
     const auto askNow = [this] (const juce::String& title, const juce::String& message) {
         return ask ? ask (title, message) : 0;
     };
-    bool reuse = false;
-    bool fresh = false;
     if (found > 0 && ! (edit && found == own))
     {
         error = exists;
@@ -115,12 +177,12 @@ bool SkladisceArtikelSave::save()
     }
     if (found < 0 && ! (edit && found == -own))
     {
-        if (prejeti)
-            reuse = true;
+        if (mode == Mode::received)
+            plan.reuse = true;
         else if (askNow (TRANS ("Uredi artikel"), TRANS ("Artikel z istim imenom ") + name
                                                       + TRANS (" ze obstaja a je neaktiven!\nZelis dodati ta artikel ki ze obstaja?"))
                  == 1)
-            reuse = true;
+            plan.reuse = true;
         else
         {
             error = exists;
@@ -135,48 +197,34 @@ bool SkladisceArtikelSave::save()
             vlog (kMethod, "sledenje sprememb canceled");
             return refuse ("Sledenje sprememb zahteva da ustvarimo nov artikel preklicano");
         }
-        fresh = answer == 2;
+        plan.fresh = answer == 2;
     }
+    return true;
+}
 
-    {
-        for (auto* table : { "serija", "sorta", "model", "enota", "kvaliteta" })
-            db.addTable (table);
-        Hramba::addTables (db);
-        ItemTransfer::addTables (&db);
-        Glavna::addTables (&db);
-        for (auto* table : { "artikel", "artikel AS ar", "hramba", "glavna", "prepakiranje" })
-            db.addTable (table);
-    }
-    struct ClearTables
-    {
-        SQLtoXml& db;
-        ~ClearTables() { db.clearTables(); }
-    } clearTables { db };
+void SkladisceArtikelSave::registerTables()
+{
+    for (auto* table : { "serija", "sorta", "model", "enota", "kvaliteta" })
+        db.addTable (table);
+    Hramba::addTables (db);
+    ItemTransfer::addTables (&db);
+    Glavna::addTables (&db);
+    for (auto* table : { "artikel", "artikel AS ar", "hramba", "glavna", "prepakiranje" })
+        db.addTable (table);
+}
 
-    const auto warehouseText = TRANS (" v skladisce ") + record.skladisce.ime;
-    const auto addFailed = TRANS ("Napaka pri dodajanju artikla z imenom ") + name + warehouseText;
-
-    DbTransaction booking;
-    if (! booking.isActive())
-    {
-        error = addFailed;
-        return false;
-    }
-    const auto fail = [&] (const juce::String& message) {
-        booking.markFailed();
-        booking.rollback();
-        error = message;
-        return false;
-    };
-
+juce::String SkladisceArtikelSave::storedChange (const Plan& plan)
+{
+    auto& artikel = record.artikel;
     // Another window may have changed the article, the batch or the entry while a question was open.
+    bool lookupFailed = false;
     const int again = findArtikelId (artikel, &db, &lookupFailed);
-    if (lookupFailed || again != found)
+    if (lookupFailed || again != plan.found)
     {
         vlog (kMethod, "Reloaded artikel:" + str (again)
                            + " ce je poz. je aktiven, ce je neg. je neaktiven, ce je 0 ga ni ali pa napaka z bazo. prejsni id:"
-                           + str (found));
-        return fail (TRANS ("Hramba se je med urejanjem spremenila. Preverite."));
+                           + str (plan.found));
+        return TRANS ("Hramba se je med urejanjem spremenila. Preverite.");
     }
     if (artikel.tip.id == TipRecord::bottledWine && record.serija.id >= 1)
     {
@@ -192,114 +240,110 @@ bool SkladisceArtikelSave::save()
                 if (freshSerija)
                     freshSerija (stored);
             }
-            return fail (TRANS ("Serija se je med urejanjem spremenila. Preverite."));
+            return TRANS ("Serija se je med urejanjem spremenila. Preverite.");
         }
     }
-    if (edit && orig.reloadCompareSet (&db, entryOwner))
-        return fail (TRANS ("Hramba se je med urejanjem spremenila. Preverite."));
-    if (reuse)
+    if (mode == Mode::edit && orig.reloadCompareSet (&db, entryOwner))
+        return TRANS ("Hramba se je med urejanjem spremenila. Preverite.");
+    if (plan.reuse)
     {
-        const auto inUse = db.sqlQueryInt ("SELECT COUNT(id) FROM hramba WHERE active=1 AND artikel=" + str (-found)
+        const auto inUse = db.sqlQueryInt ("SELECT COUNT(id) FROM hramba WHERE active=1 AND artikel=" + str (-plan.found)
                                            + " AND skladisce=" + str (record.skladisce.id));
         if (db.ok && inUse > 0)
-            return fail (TRANS ("Hramba se je med urejanjem spremenila. Preverite."));
+            return TRANS ("Hramba se je med urejanjem spremenila. Preverite.");
     }
+    return {};
+}
 
-    DateTime now;
-    int newId = 0, reactId = 0, archId = 0;
+juce::String SkladisceArtikelSave::writeArticle (Plan& plan)
+{
+    const bool edit = mode == Mode::edit;
+    const bool prejeti = mode == Mode::received;
+    auto& artikel = record.artikel;
+    const auto& name = artikel.ime;
+    const int own = artikel.id;
+    const int found = plan.found;
     const auto changeFailed = TRANS ("Napaka pri spreminjanju artikla z imenom ") + name;
     const auto price = artikel.cena.toSql();
     const auto vat = str (artikel.ddv.id);
     if (edit && (found == own || found == -own))
     {
         if (! db.sqlQueryNA ("UPDATE artikel SET cena='" + price + "',ddv='" + vat + "' WHERE id='" + str (own) + "'"))
-            return fail (changeFailed);
+            return changeFailed;
     }
     else if (found < 0)
     {
-        reactId = -found;
+        plan.reactId = -found;
         if (! db.sqlQueryNA ("UPDATE artikel SET cena='" + price + "',ddv='" + vat + "',active=" + (prejeti ? "0" : "1")
-                             + " WHERE id='" + str (reactId) + "'"))
-            return fail (changeFailed);
+                             + " WHERE id='" + str (plan.reactId) + "'"))
+            return changeFailed;
     }
-    else if (! edit || fresh)
+    else if (! edit || plan.fresh)
     {
-        artikel.datumkreiranja = now;
+        artikel.datumkreiranja = plan.now;
         artikel.parent = 1;
         artikel.active = ! prejeti;
-        newId = (int) db.sqlInsert (
+        plan.newId = (int) db.sqlInsert (
             "INSERT INTO artikel(ime,link,link2,cena,ddv,enota,tip,parent,datumkreiranja,active) VALUES('" + escaped (name) + "',"
             + str (artikel.link) + "," + str (artikel.link2) + "," + price + "," + vat + "," + str (artikel.enota.id) + ","
-            + str (artikel.tip.id) + ",1,'" + now.toString() + "'," + (prejeti ? "0" : "1") + ")");
-        if (newId <= 0)
-            return fail (TRANS ("Napaka pri kreiranju artikla z imenom ") + name);
+            + str (artikel.tip.id) + ",1,'" + plan.now.toString() + "'," + (prejeti ? "0" : "1") + ")");
+        if (plan.newId <= 0)
+            return TRANS ("Napaka pri kreiranju artikla z imenom ") + name;
     }
     else
     {
-        archId = (int) db.sqlInsert (
+        plan.archId = (int) db.sqlInsert (
             "INSERT INTO artikel(ime,link,link2,cena,ddv,enota,tip,parent,datumkreiranja,active) SELECT "
             "ar.ime,ar.link,ar.link2,ar.cena,ar.ddv,ar.enota,ar.tip,ar.parent,ar.datumkreiranja,0 FROM artikel AS ar WHERE ar.id="
             + str (own));
-        if (archId <= 0
+        if (plan.archId <= 0
             || ! db.sqlQueryNA ("UPDATE artikel SET ime='" + escaped (name) + "',link=" + str (artikel.link) + ",link2="
                                 + str (artikel.link2) + ",cena=" + price + ",ddv=" + vat + ",enota=" + str (artikel.enota.id)
                                 + ",tip=" + str (artikel.tip.id) + ",parent=1,active=1 WHERE id=" + str (own)))
-            return fail (changeFailed);
+            return changeFailed;
     }
+    return {};
+}
 
-    if (! prejeti)
+juce::String SkladisceArtikelSave::bookCount (const Plan& plan, const juce::String& addFailed)
+{
+    const int own = record.artikel.id;
+    const int newCount = record.stevilo;
+    const int oldCount = mode == Mode::edit ? orig.stevilo : 0;
+    const int type = newCount > oldCount   ? OperationType::goodsIncrease
+                     : newCount < oldCount ? OperationType::goodsWriteOff
+                     : plan.archId > 0     ? OperationType::repacking
+                                           : OperationType::goodsMove;
+    Glavna entry;
+    glavnaId = entry.vknjizi (&db, plan.now, type, opombe);
+    if (glavnaId <= 0)
+        return addFailed;
+
+    ItemTransfer transfer (glavnaId, &db);
+    const int target = plan.newId > 0 ? plan.newId : plan.reactId;
+    const bool sameWarehouse = record.skladisce.id == orig.skladisce.id;
+    bool moved = true;
+    if (target == 0 && sameWarehouse)
     {
-        const int newCount = record.stevilo;
-        const int oldCount = edit ? orig.stevilo : 0;
-        const int type = newCount > oldCount   ? OperationType::goodsIncrease
-                         : newCount < oldCount ? OperationType::goodsWriteOff
-                         : archId > 0          ? OperationType::repacking
-                                               : OperationType::goodsMove;
-        Glavna entry;
-        glavnaId = entry.vknjizi (&db, now, type, opombe);
-        if (glavnaId <= 0)
-            return fail (addFailed);
-
-        ItemTransfer transfer (glavnaId, &db);
-        const int target = newId > 0 ? newId : reactId;
-        const bool sameWarehouse = record.skladisce.id == orig.skladisce.id;
-        bool moved = true;
-        if (target == 0 && sameWarehouse)
-        {
-            moved = newCount > oldCount ? transfer.transfer (ItemTransfer::kInto, record.id, newCount - oldCount, 0, 0)
-                                        : transfer.transfer (ItemTransfer::kOutOf, record.id, oldCount - newCount, 0, 0);
-        }
-        else
-        {
-            if (oldCount > 0)
-                moved = transfer.transfer (ItemTransfer::kOutOf, orig.id, oldCount, 0, 0);
-            if (moved && newCount > 0)
-                moved = transfer.transfer (ItemTransfer::kInto, record.skladisce.id, newCount, target > 0 ? target : own,
-                                           record.kosovnica);
-        }
-        if (! moved)
-            return fail (addFailed);
-
-        if (archId > 0
-            && (! db.sqlQueryNA ("UPDATE prepakiranje SET artpo=" + str (archId) + " WHERE artpo=" + str (own))
-                || ! db.sqlQueryNA ("INSERT INTO prepakiranje(glavna,artprej,artpo,sklprej,sklpo,stprej,stpo) VALUES("
-                                    + str (glavnaId) + "," + str (archId) + "," + str (own) + "," + str (orig.skladisce.id) + ","
-                                    + str (record.skladisce.id) + "," + str (oldCount) + "," + str (newCount) + ")")))
-            return fail (addFailed + " Koda 065");
+        moved = newCount > oldCount ? transfer.transfer (ItemTransfer::kInto, record.id, newCount - oldCount, 0, 0)
+                                    : transfer.transfer (ItemTransfer::kOutOf, record.id, oldCount - newCount, 0, 0);
     }
-
-    if (! booking.commit())
+    else
     {
-        glavnaId = 0;
-        error = addFailed;
-        return false;
+        if (oldCount > 0)
+            moved = transfer.transfer (ItemTransfer::kOutOf, orig.id, oldCount, 0, 0);
+        if (moved && newCount > 0)
+            moved = transfer.transfer (ItemTransfer::kInto, record.skladisce.id, newCount, target > 0 ? target : own,
+                                       record.kosovnica);
     }
-    if (newId > 0)
-        artikel.id = newId;
-    else if (reactId > 0)
-        artikel.id = reactId;
-    if (entryOwner != nullptr)
-        entryOwner->setHrambaIDN (record, 1);
-    vlog (kMethod, "vse je ok, izstopam");
-    return true;
+    if (! moved)
+        return addFailed;
+
+    if (plan.archId > 0
+        && (! db.sqlQueryNA ("UPDATE prepakiranje SET artpo=" + str (plan.archId) + " WHERE artpo=" + str (own))
+            || ! db.sqlQueryNA ("INSERT INTO prepakiranje(glavna,artprej,artpo,sklprej,sklpo,stprej,stpo) VALUES("
+                                + str (glavnaId) + "," + str (plan.archId) + "," + str (own) + "," + str (orig.skladisce.id) + ","
+                                + str (record.skladisce.id) + "," + str (oldCount) + "," + str (newCount) + ")")))
+        return addFailed + " Koda 065";
+    return {};
 }

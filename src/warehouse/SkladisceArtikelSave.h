@@ -54,5 +54,25 @@ private:
     Mode mode;
     SQLtoXml& db;
 
+    /** What the checks decided about the article's identity and what the writes made of it. */
+    struct Plan
+    {
+        int found = 0;      // findArtikelId's answer before the questions
+        bool reuse = false; // take the inactive namesake
+        bool fresh = false; // an edit that makes a new article instead of a version
+        int newId = 0, reactId = 0, archId = 0;
+        DateTime now;
+    };
+
     bool refuse (const juce::String& message);
+    bool checkForm();
+    bool findNamesake (Plan& plan);
+    bool askAboutNamesake (Plan& plan);
+    void registerTables();
+    /** The reason to refuse when the stored rows changed since the questions; empty when not. */
+    juce::String storedChange (const Plan& plan);
+    /** The article row written; the reason when it failed. */
+    juce::String writeArticle (Plan& plan);
+    /** The journal entry, the movements and the repackaging rows; the reason when it failed. */
+    juce::String bookCount (const Plan& plan, const juce::String& addFailed);
 };

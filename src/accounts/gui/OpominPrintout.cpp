@@ -93,6 +93,216 @@ struct Block
         output->fillPath (path, juce::AffineTransform());
     }
 };
+
+/** The buyer's and the recipient's addresses side by side; the setting says which goes left. */
+Block partiesBlock (juce::Rectangle<int> area, int partyHeight, int pozicija, myPrint& printer, const String& buyer,
+                    const String& recipient)
+{
+    Block b;
+    auto strip = area.withHeight (partyHeight);
+    auto left = strip.removeFromLeft ((int) (strip.getWidth() * 0.5));
+    auto right = strip;
+    if (pozicija != 1 && pozicija != 10)
+        vindoro::vlog (kSource, "ERROR: racun_kupec_pozicija je " + String (pozicija));
+    const auto buyerHalf = pozicija == 10 ? left : right;
+    const auto recipientHalf = pozicija == 10 ? right : left;
+    const int inset = printer.mmToPoints (10);
+    auto party = [&] (juce::Rectangle<int> half, const String& caption, const String& address)
+    {
+        half = half.reduced (inset).reduced (4);
+        const auto small = plain (8.0f);
+        float y = (float) half.getY();
+        b.add (small, caption + ":", (float) half.getX(), y, (float) half.getWidth(), lineStep (small), juce::Justification::topLeft, 1);
+        y += lineStep (small);
+        auto big = plain (14.0f);
+        printer.adjustFontSize (big, address, half);
+        b.add (big, address, (float) half.getX(), y, (float) half.getWidth(), lineStep (big) * 5.0f, juce::Justification::topLeft, 5);
+    };
+    party (buyerHalf, TRANS ("Kupec"), buyer);
+    party (recipientHalf, TRANS ("Prejemnik"), recipient);
+    b.height = partyHeight;
+    return b;
+}
+
+Block titleBlock (juce::Rectangle<int> area, const String& title)
+{
+    Block t;
+    const juce::Font titleFont (24.0f, juce::Font::bold);
+    t.add (titleFont, title, (float) area.getX(), (float) area.getY() + 30.0f, (float) area.getWidth(), lineStep (titleFont),
+           juce::Justification::topLeft, 1);
+    t.measure (area.getY(), (float) area.getY() + 30.0f);
+    return t;
+}
+
+Block datesBlock (juce::Rectangle<int> area, const DateTime& date, const DateTime& due)
+{
+    Block d;
+    const auto dateFont = plain (10.0f);
+    const float y = (float) area.getY() + 4.0f;
+    const float w = (float) area.getWidth() / 3.0f;
+    d.add (dateFont, TRANS ("printOpomin date") + ": " + date.time.formatted ("%Y-%m-%d"), (float) area.getX(), y, w,
+           lineStep (dateFont), juce::Justification::topLeft, 1);
+    d.add (dateFont, TRANS ("printOpomin valuta") + ": " + due.time.formatted ("%Y-%m-%d"), (float) area.getX(),
+           y + lineStep (dateFont), w, lineStep (dateFont), juce::Justification::topLeft, 1);
+    d.measure (area.getY(), y);
+    d.height += 4;
+    return d;
+}
+
+/** A long text of up to 100 lines, `gap` under the area's top. */
+Block textBlock (juce::Rectangle<int> area, const String& text, const juce::Font& font, float gap)
+{
+    Block r;
+    r.add (font, text, (float) area.getX() + 2.0f, (float) area.getY() + gap, (float) area.getWidth() - 4.0f, lineStep (font) * 100.0f,
+           juce::Justification::topLeft, 100);
+    r.measure (area.getY(), (float) area.getY() + gap);
+    return r;
+}
+
+/** The amounts under the table, as the window shows them; the interest only when there is one. */
+struct ReminderTotals
+{
+    String skupaj, placano, obresti, stroski, zaPlacilo;
+};
+
+Block totalsBlock (juce::Rectangle<int> area, const ReminderTotals& totals)
+{
+    Block b;
+    auto box = area.withTrimmedLeft ((int) (area.getWidth() * 0.6)).reduced (4);
+    const auto label = plain (12.0f);
+    const juce::Font big (16.0f, juce::Font::bold);
+    const bool withInterest = totals.obresti.isNotEmpty();
+    float y = (float) box.getY();
+    auto row = [&] (const juce::Font& f, const String& s, juce::Justification j)
+    {
+        b.add (f, s, (float) box.getX(), y, (float) box.getWidth(), lineStep (f), j, 1);
+        y += lineStep (f);
+    };
+    row (label, TRANS ("izdaniracuni_Skupaj"), juce::Justification::topLeft);
+    row (label, TRANS ("izdaniracuni_Placano"), juce::Justification::topLeft);
+    if (withInterest)
+        row (label, TRANS ("obresti"), juce::Justification::topLeft);
+    row (label, TRANS ("stroski opomina"), juce::Justification::topLeft);
+    row (big, TRANS ("Print_Racun_topay"), juce::Justification::topLeft);
+    y = (float) box.getY();
+    row (label, totals.skupaj, juce::Justification::topRight);
+    row (label, totals.placano, juce::Justification::topRight);
+    if (withInterest)
+        row (label, totals.obresti, juce::Justification::topRight);
+    row (label, totals.stroski, juce::Justification::topRight);
+    row (big, totals.zaPlacilo, juce::Justification::topRight);
+    b.height = (int) std::ceil (y) - area.getY();
+    return b;
+}
+
+Block signatureBlock (juce::Rectangle<int> area, const String& issuer)
+{
+    Block b;
+    const auto font = plain (12.0f);
+    const float x = (float) area.getX() + 20.0f, w = (float) area.getWidth() - 40.0f;
+    const float y = (float) area.getY() + 20.0f;
+    b.add (font, TRANS ("Opomin_issued_by"), x, y, w, lineStep (font) * 2.0f, juce::Justification::topRight, 2);
+    b.add (font, issuer, x, y + lineStep (font), w, lineStep (font) * 2.0f, juce::Justification::topRight, 2);
+    b.measure (area.getY(), y);
+    return b;
+}
+
+/** The part of a page still free and what the layout has placed so far. */
+struct PageCursor
+{
+    juce::Rectangle<int> area;
+    int emptyTop;
+    int page;
+    myPrint* output;
+    int& checkpoint;
+    std::vector<Opomin::PlacedBlock>& placed;
+
+    /** Places one block laid out at the area's top: true when it was drawn (or skipped as drawn
+        before), false when the layout must go to the next page. */
+    bool place (int number, Block& b)
+    {
+        const bool skip = checkpoint >= number;
+        vindoro::vlog (kSource, String::formatted ("page:%d checkpoint:%d - %s this_checkpoint:%d %s", page, checkpoint, "true", number,
+                                                   skip ? "SKIPPING" : "PRINTING"));
+        if (skip)
+            return true;
+        if (area.getHeight() < b.height)
+        {
+            vindoro::vlog (kSource, String::formatted (kTooBig, page));
+            if (area.getY() > emptyTop)
+                return false;
+            // Taller than an empty page: what fits is printed, on a page of its own.
+            b.clipTo ((float) area.getBottom());
+            b.height = area.getHeight();
+        }
+        b.draw (output);
+        placed.push_back ({ blockName (number), page, { area.getX(), area.getY(), area.getWidth(), b.height }, b.texts, b.boxes });
+        checkpoint = number;
+        area.removeFromTop (b.height);
+        return true;
+    }
+};
+
+/** Draws the page's footer and answers the area above it. */
+juce::Rectangle<int> drawFooter (juce::Rectangle<int> pageArea, const String& footerText, myPrint* output)
+{
+    auto area = pageArea;
+    auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
+    const auto font = plain (8.0f);
+    Block f;
+    f.add (font, footerText, (float) footer.getX(), (float) footer.getY(), (float) footer.getWidth(), lineStep (font) * 3.0f,
+           juce::Justification::centredTop, 3);
+    f.draw (output);
+    return area;
+}
+
+/** How far the invoice table is printed, carried from page to page. */
+struct TableProgress
+{
+    int nextRow = 0;
+    bool started = false;
+    bool refusedOnce = false;
+    bool done = false;
+};
+
+/** Prints the table's rows from where the last page ended; true when the page is full and the
+    layout goes on on the next one. */
+bool printTableRows (PageCursor& cursor, PregledBaze& table, TableProgress& at, VindorPrintSettings& settings)
+{
+    auto& area = cursor.area;
+    if (area.getHeight() <= 10)
+        return true;
+    area.removeFromTop (10);
+    const juce::Font tableFont (10.0f);
+    if (! at.started)
+    {
+        table.printTableInit (cursor.output, area, tableFont, settings);
+        at.started = true;
+    }
+    const int firstRow = at.nextRow;
+    int used = area.getY();
+    const int next = table.printTableFromRow (cursor.output, area, at.nextRow, used, settings);
+    const auto& layout = table.getPrintLayout();
+    // 0 also answers a first row that did not fit under what the page already holds: nothing
+    // below the column titles was printed, and the table starts on the next page.
+    const bool refused = next == 0 && firstRow == 0 && layout.printRows > 0 && used <= area.getY() + (int) layout.headerHeight
+                         && ! at.refusedOnce;
+    cursor.placed.push_back ({ "table", cursor.page, { area.getX(), area.getY(), area.getWidth(), used - area.getY() }, {}, {} });
+    area.setTop (juce::jmin (area.getBottom(), used));
+    if (refused)
+    {
+        at.refusedOnce = true;
+        cursor.placed.pop_back();
+        return true;
+    }
+    if (next > 0)
+    {
+        at.nextRow = next;
+        return true;
+    }
+    at.done = true;
+    return false;
+}
 } // namespace
 
 int Opomin::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
@@ -106,10 +316,8 @@ int Opomin::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vindor
 
     placed.clear();
     int checkpoint = start;
-    int nextRow = 0;
-    bool tableStarted = false;
-    bool tableDone = table == nullptr || table->getNumRows() == 0;
-    bool tableRefusedOnce = false;
+    TableProgress tableAt;
+    tableAt.done = table == nullptr || table->getNumRows() == 0;
     if (table != nullptr)
         BrowserPrintout (*table).startJob (pageArea);
 
@@ -133,41 +341,9 @@ int Opomin::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vindor
             log (String::formatted ("starting a new page %d", page));
             output->newPage (page);
         }
-        auto area = pageArea;
-        {
-            auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-            const auto font = plain (8.0f);
-            Block f;
-            f.add (font, getFooterText (printer, page + 1, totalPages), (float) footer.getX(), (float) footer.getY(),
-                   (float) footer.getWidth(), lineStep (font) * 3.0f, juce::Justification::centredTop, 3);
-            f.draw (output);
-        }
-        const int emptyTop = area.getY();
-
-        /** Places one block laid out at the area's top: true when it was drawn (or skipped as
-            drawn before), false when the layout must go to the next page. */
-        auto place = [&] (int number, Block& b) -> bool
-        {
-            const bool skip = checkpoint >= number;
-            log (String::formatted ("page:%d checkpoint:%d - %s this_checkpoint:%d %s", page, checkpoint, "true", number,
-                                    skip ? "SKIPPING" : "PRINTING"));
-            if (skip)
-                return true;
-            if (area.getHeight() < b.height)
-            {
-                log (String::formatted (kTooBig, page));
-                if (area.getY() > emptyTop)
-                    return false;
-                // Taller than an empty page: what fits is printed, on a page of its own.
-                b.clipTo ((float) area.getBottom());
-                b.height = area.getHeight();
-            }
-            b.draw (output);
-            placed.push_back ({ blockName (number), page, { area.getX(), area.getY(), area.getWidth(), b.height }, b.texts, b.boxes });
-            checkpoint = number;
-            area.removeFromTop (b.height);
-            return true;
-        };
+        const auto free = drawFooter (pageArea, getFooterText (printer, page + 1, totalPages), output);
+        PageCursor cursor { free, free.getY(), page, output, checkpoint, placed };
+        auto& area = cursor.area;
 
         if (checkpoint < header)
         {
@@ -191,160 +367,45 @@ int Opomin::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vindor
         // first page, or at the top of the next one when the first could not hold them.
         if (checkpoint < text)
         {
-            Block b;
             if (checkpoint < parties)
             {
-                auto strip = area.withHeight (partyHeight);
-                auto left = strip.removeFromLeft ((int) (strip.getWidth() * 0.5));
-                auto right = strip;
-                if (pozicija != 1 && pozicija != 10)
-                    log ("ERROR: racun_kupec_pozicija je " + String (pozicija));
-                const auto buyerHalf = pozicija == 10 ? left : right;
-                const auto recipientHalf = pozicija == 10 ? right : left;
-                const int inset = printer.mmToPoints (10);
-                auto party = [&] (juce::Rectangle<int> half, const String& caption, const String& address)
-                {
-                    half = half.reduced (inset).reduced (4);
-                    const auto small = plain (8.0f);
-                    float y = (float) half.getY();
-                    b.add (small, caption + ":", (float) half.getX(), y, (float) half.getWidth(), lineStep (small),
-                           juce::Justification::topLeft, 1);
-                    y += lineStep (small);
-                    auto big = plain (14.0f);
-                    printer.adjustFontSize (big, address, half);
-                    b.add (big, address, (float) half.getX(), y, (float) half.getWidth(), lineStep (big) * 5.0f,
-                           juce::Justification::topLeft, 5);
-                };
-                party (buyerHalf, TRANS ("Kupec"), kupecValue.toString());
-                party (recipientHalf, TRANS ("Prejemnik"), prejemnikValue.toString());
-                b.height = partyHeight;
-                if (! place (parties, b))
+                auto b = partiesBlock (area, partyHeight, pozicija, printer, kupecValue.toString(), prejemnikValue.toString());
+                if (! cursor.place (parties, b))
                     continue;
             }
-
-            Block t;
-            const juce::Font titleFont (24.0f, juce::Font::bold);
-            t.add (titleFont, getTitleText(), (float) area.getX(), (float) area.getY() + 30.0f, (float) area.getWidth(),
-                   lineStep (titleFont), juce::Justification::topLeft, 1);
-            t.measure (area.getY(), (float) area.getY() + 30.0f);
-            if (! place (title, t))
+            auto t = titleBlock (area, getTitleText());
+            if (! cursor.place (title, t))
                 continue;
-
-            Block d;
-            const auto dateFont = plain (10.0f);
-            const float y = (float) area.getY() + 4.0f;
-            const float w = (float) area.getWidth() / 3.0f;
-            d.add (dateFont, TRANS ("printOpomin date") + ": " + datumRow->getDateTime().time.formatted ("%Y-%m-%d"),
-                   (float) area.getX(), y, w, lineStep (dateFont), juce::Justification::topLeft, 1);
-            d.add (dateFont, TRANS ("printOpomin valuta") + ": " + rokRow->getDateTime().time.formatted ("%Y-%m-%d"),
-                   (float) area.getX(), y + lineStep (dateFont), w, lineStep (dateFont), juce::Justification::topLeft, 1);
-            d.measure (area.getY(), y);
-            d.height += 4;
-            if (! place (dates, d))
+            auto d = datesBlock (area, datumRow->getDateTime(), rokRow->getDateTime());
+            if (! cursor.place (dates, d))
                 continue;
-
             const auto reminderText = besediloValue.toString();
             if (reminderText.isNotEmpty())
             {
-                Block r;
-                const auto font = plain (11.0f);
-                r.add (font, reminderText, (float) area.getX() + 2.0f, (float) area.getY() + 10.0f, (float) area.getWidth() - 4.0f,
-                       lineStep (font) * 100.0f, juce::Justification::topLeft, 100);
-                r.measure (area.getY(), (float) area.getY() + 10.0f);
-                if (! place (text, r))
+                auto r = textBlock (area, reminderText, plain (11.0f), 10.0f);
+                if (! cursor.place (text, r))
                     continue;
             }
             checkpoint = text;
         }
 
-        if (! tableDone)
-        {
-            if (area.getHeight() <= 10)
-                continue;
-            area.removeFromTop (10);
-            const juce::Font tableFont (10.0f);
-            if (! tableStarted)
-            {
-                table->printTableInit (output, area, tableFont, settings);
-                tableStarted = true;
-            }
-            const int firstRow = nextRow;
-            int used = area.getY();
-            const int next = table->printTableFromRow (output, area, nextRow, used, settings);
-            const auto& layout = table->getPrintLayout();
-            // 0 also answers a first row that did not fit under what the page already holds:
-            // nothing below the column titles was printed, and the table starts on the next page.
-            const bool refused = next == 0 && firstRow == 0 && layout.printRows > 0
-                                 && used <= area.getY() + (int) layout.headerHeight && ! tableRefusedOnce;
-            placed.push_back ({ "table", page, { area.getX(), area.getY(), area.getWidth(), used - area.getY() }, {}, {} });
-            area.setTop (juce::jmin (area.getBottom(), used));
-            if (refused)
-            {
-                tableRefusedOnce = true;
-                placed.pop_back();
-                continue;
-            }
-            if (next > 0)
-            {
-                nextRow = next;
-                continue;
-            }
-            tableDone = true;
-        }
+        if (! tableAt.done && printTableRows (cursor, *table, tableAt, settings))
+            continue;
 
-        {
-            Block b;
-            auto box = area.withTrimmedLeft ((int) (area.getWidth() * 0.6)).reduced (4);
-            const auto label = plain (12.0f);
-            const juce::Font big (16.0f, juce::Font::bold);
-            const bool withInterest = obrestiValue.toString().isNotEmpty();
-            float y = (float) box.getY();
-            auto row = [&] (const juce::Font& f, const String& s, juce::Justification j)
-            {
-                b.add (f, s, (float) box.getX(), y, (float) box.getWidth(), lineStep (f), j, 1);
-                y += lineStep (f);
-            };
-            row (label, TRANS ("izdaniracuni_Skupaj"), juce::Justification::topLeft);
-            row (label, TRANS ("izdaniracuni_Placano"), juce::Justification::topLeft);
-            if (withInterest)
-                row (label, TRANS ("obresti"), juce::Justification::topLeft);
-            row (label, TRANS ("stroski opomina"), juce::Justification::topLeft);
-            row (big, TRANS ("Print_Racun_topay"), juce::Justification::topLeft);
-            y = (float) box.getY();
-            row (label, skupajValue.toString(), juce::Justification::topRight);
-            row (label, placanoValue.toString(), juce::Justification::topRight);
-            if (withInterest)
-                row (label, obrestiValue.toString(), juce::Justification::topRight);
-            row (label, stroskiValue.toString(), juce::Justification::topRight);
-            row (big, zaPlaciloValue.toString(), juce::Justification::topRight);
-            b.height = (int) std::ceil (y) - area.getY();
-            if (! place (totals, b))
-                continue;
-        }
-
+        auto totalsAtEnd = totalsBlock (area, { skupajValue.toString(), placanoValue.toString(), obrestiValue.toString(),
+                                                stroskiValue.toString(), zaPlaciloValue.toString() });
+        if (! cursor.place (totals, totalsAtEnd))
+            continue;
         const auto notesText = opombeValue.toString();
         if (notesText.isNotEmpty())
         {
-            Block b;
-            const auto font = plain (notesFont);
-            b.add (font, notesText, (float) area.getX() + 2.0f, (float) area.getY() + 20.0f, (float) area.getWidth() - 4.0f,
-                   lineStep (font) * 100.0f, juce::Justification::topLeft, 100);
-            b.measure (area.getY(), (float) area.getY() + 20.0f);
-            if (! place (notes, b))
+            auto b = textBlock (area, notesText, plain (notesFont), 20.0f);
+            if (! cursor.place (notes, b))
                 continue;
         }
-
-        {
-            Block b;
-            const auto font = plain (12.0f);
-            const float x = (float) area.getX() + 20.0f, w = (float) area.getWidth() - 40.0f;
-            const float y = (float) area.getY() + 20.0f;
-            b.add (font, TRANS ("Opomin_issued_by"), x, y, w, lineStep (font) * 2.0f, juce::Justification::topRight, 2);
-            b.add (font, issuer, x, y + lineStep (font), w, lineStep (font) * 2.0f, juce::Justification::topRight, 2);
-            b.measure (area.getY(), y);
-            if (! place (issuedBy, b))
-                continue;
-        }
+        auto issued = signatureBlock (area, issuer);
+        if (! cursor.place (issuedBy, issued))
+            continue;
         break;
     }
     return page + 1;

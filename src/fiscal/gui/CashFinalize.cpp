@@ -83,6 +83,131 @@ struct Block
         output->fillPath (path, juce::AffineTransform());
     }
 };
+
+/** The part of a page still free, on the page being laid out. */
+struct PageCursor
+{
+    juce::Rectangle<int> area;
+    int emptyTop;
+    int page;
+    myPrint* output;
+
+    bool isEmpty() const { return area.getY() == emptyTop; }
+
+    /** Places a block whose layout needs `height` from the area's top; a block an empty page
+        cannot hold is cut to the page, so the layout always goes on. */
+    bool place (Block& b, int height)
+    {
+        if (area.getHeight() < height)
+        {
+            log ("printReport", String::formatted (kTooBig, page));
+            if (! isEmpty())
+                return false;
+            b.clipTo ((float) area.getBottom());
+            height = area.getHeight();
+        }
+        b.draw (output);
+        area.removeFromTop (height);
+        return true;
+    }
+};
+
+/** Draws the page's footer and answers the area above it. */
+juce::Rectangle<int> drawFooter (juce::Rectangle<int> pageArea, int page, int totalPages, myPrint* output)
+{
+    auto area = pageArea;
+    auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05));
+    Block f;
+    f.add (juce::Font (8.0f), myPrint::getFooterText (page + 1, totalPages, true), (float) footer.getX(), (float) footer.getY(),
+           (float) footer.getWidth(), juce::Justification::centredTop, 3);
+    f.clipTo ((float) pageArea.getBottom());
+    f.draw (output);
+    return area;
+}
+
+/** How far the tables are printed, carried from page to page. */
+struct TablesProgress
+{
+    int tabIndex = 0;
+    int nextRow = 0;
+    bool tabStarted = false;
+    bool refusedOnce = false;
+    VindorPrintSettings tabSettings;
+};
+
+/** Prints the tables from where the last page ended; true when the page is full and they go on. */
+bool printTables (PageCursor& cursor, const juce::Array<PregledBaze*>& printable, TablesProgress& at, juce::Rectangle<int> pageArea)
+{
+    auto& area = cursor.area;
+    while (at.tabIndex < printable.size())
+    {
+        auto* tab = printable[at.tabIndex];
+        at.tabSettings = tab->getPrintLayout().layoutSettings;
+        const float fontSize = juce::jmax (1.0f, (float) at.tabSettings.getFloat ("fontsizetable"));
+        if (! at.tabStarted)
+        {
+            const juce::Font captionFont (fontSize, juce::Font::bold);
+            const auto* report = dynamic_cast<PorociloPogoj*> (tab);
+            Block b;
+            b.add (captionFont, report != nullptr ? report->getNaslov() : String(), (float) area.getX(), (float) area.getY() + 4.0f,
+                   (float) area.getWidth(), juce::Justification::topLeft, 1);
+            if (! cursor.place (b, (int) std::ceil (captionFont.getHeight()) + 4))
+                return true;
+            BrowserPrintout (*tab).startJob (pageArea);
+            tab->printTableInit (cursor.output, area, juce::Font (fontSize), at.tabSettings);
+            at.tabStarted = true;
+            at.nextRow = 0;
+            at.refusedOnce = false;
+        }
+        const int firstRow = at.nextRow;
+        const bool emptyBefore = cursor.isEmpty();
+        int used = area.getY();
+        const int next = tab->printTableFromRow (cursor.output, area, at.nextRow, used, at.tabSettings);
+        if (emptyBefore && next > 0 && next == firstRow)
+        {
+            // Not one more row fits even an empty page: the rest of the table is left out.
+            log ("printReport", String::formatted (kTooBig, cursor.page));
+            ++at.tabIndex;
+            at.tabStarted = false;
+            continue;
+        }
+        const auto& layout = tab->getPrintLayout();
+        // Nothing below the column titles fitted: the table starts at the top of the next page.
+        const bool refused = next == 0 && firstRow == 0 && layout.printRows > 0
+                             && used <= area.getY() + (int) layout.headerHeight && ! at.refusedOnce && ! cursor.isEmpty();
+        area.setTop (juce::jmin (area.getBottom(), used));
+        if (refused)
+        {
+            at.refusedOnce = true;
+            return true;
+        }
+        if (next > 0)
+        {
+            at.nextRow = next;
+            return true;
+        }
+        ++at.tabIndex;
+        at.tabStarted = false;
+    }
+    return false;
+}
+
+/** The place, date and author under the tables; false when they go to the next page. */
+bool printClosing (PageCursor& cursor, const String& town, const String& author)
+{
+    const auto& area = cursor.area;
+    Block b;
+    const auto box = area.reduced (20, 0);
+    const float top = (float) area.getY() + 20.0f;
+    const juce::Font small (10.0f), big (12.0f);
+    float left = b.add (small, TRANS ("Print_Racun_Kraj"), (float) box.getX(), top, (float) box.getWidth(), juce::Justification::topLeft, 2);
+    left = b.add (big, town + ", " + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")), (float) box.getX(), left,
+                  (float) box.getWidth(), juce::Justification::topLeft, 2);
+    float right = b.add (small, TRANS ("Porocilo pripravil"), (float) box.getX(), top, (float) box.getWidth(), juce::Justification::topRight, 2);
+    right = b.add (big, author, (float) box.getX(), right, (float) box.getWidth(), juce::Justification::topRight, 2);
+    const int height = (int) std::ceil (juce::jmax (left, right)) - area.getY();
+    return cursor.place (b, height);
+}
 } // namespace
 
 void CashFinalize::setTabsMaker (TabsMaker maker)
@@ -319,9 +444,8 @@ int CashFinalize::printReport (juce::Rectangle<int> pageArea, myPrint& printer, 
     const String author = user != nullptr ? user->getValue ("uporabnik", {}) : String();
     const String title = kind == 1 ? TRANS ("PregledCashReport_Blagajna") : kind == 2 ? TRANS ("PregledCashReport_Fakture") : String();
 
-    bool headerDone = false, closingDone = false, tabStarted = false, refusedOnce = false;
-    int tabIndex = 0, nextRow = 0;
-    VindorPrintSettings tabSettings;
+    bool headerDone = false, closingDone = false;
+    TablesProgress tables;
 
     int page = 0;
     for (;; ++page)
@@ -336,34 +460,9 @@ int CashFinalize::printReport (juce::Rectangle<int> pageArea, myPrint& printer, 
             log ("printReport", String::formatted ("starting a new page %d", page));
             output->newPage (page);
         }
-        auto area = pageArea;
-        {
-            auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05));
-            Block f;
-            f.add (juce::Font (8.0f), myPrint::getFooterText (page + 1, totalPages, true), (float) footer.getX(), (float) footer.getY(),
-                   (float) footer.getWidth(), juce::Justification::centredTop, 3);
-            f.clipTo ((float) pageArea.getBottom());
-            f.draw (output);
-        }
-        const int emptyTop = area.getY();
-        auto pageIsEmpty = [&] { return area.getY() == emptyTop; };
-
-        /** Places a block whose layout needs `height` from the area's top; a block an empty page
-            cannot hold is cut to the page, so the layout always goes on. */
-        auto place = [&] (Block& b, int height) -> bool
-        {
-            if (area.getHeight() < height)
-            {
-                log ("printReport", String::formatted (kTooBig, page));
-                if (! pageIsEmpty())
-                    return false;
-                b.clipTo ((float) area.getBottom());
-                height = area.getHeight();
-            }
-            b.draw (output);
-            area.removeFromTop (height);
-            return true;
-        };
+        const auto free = drawFooter (pageArea, page, totalPages, output);
+        PageCursor cursor { free, free.getY(), page, output };
+        auto& area = cursor.area;
 
         if (! headerDone)
         {
@@ -387,81 +486,14 @@ int CashFinalize::printReport (juce::Rectangle<int> pageArea, myPrint& printer, 
             }
             Block b;
             b.add (font, title, (float) area.getX(), (float) area.getY() + 20.0f, (float) area.getWidth(), juce::Justification::topLeft, 1);
-            place (b, (int) std::ceil (font.getHeight()) + 20);
+            cursor.place (b, (int) std::ceil (font.getHeight()) + 20);
         }
 
-        bool pageFull = false;
-        while (tabIndex < printable.size())
-        {
-            auto* tab = printable[tabIndex];
-            tabSettings = tab->getPrintLayout().layoutSettings;
-            const float fontSize = juce::jmax (1.0f, (float) tabSettings.getFloat ("fontsizetable"));
-            if (! tabStarted)
-            {
-                const juce::Font captionFont (fontSize, juce::Font::bold);
-                const auto* report = dynamic_cast<PorociloPogoj*> (tab);
-                Block b;
-                b.add (captionFont, report != nullptr ? report->getNaslov() : String(), (float) area.getX(), (float) area.getY() + 4.0f,
-                       (float) area.getWidth(), juce::Justification::topLeft, 1);
-                if (! place (b, (int) std::ceil (captionFont.getHeight()) + 4))
-                {
-                    pageFull = true;
-                    break;
-                }
-                BrowserPrintout (*tab).startJob (pageArea);
-                tab->printTableInit (output, area, juce::Font (fontSize), tabSettings);
-                tabStarted = true;
-                nextRow = 0;
-                refusedOnce = false;
-            }
-            const int firstRow = nextRow;
-            const bool emptyBefore = pageIsEmpty();
-            int used = area.getY();
-            const int next = tab->printTableFromRow (output, area, nextRow, used, tabSettings);
-            if (emptyBefore && next > 0 && next == firstRow)
-            {
-                // Not one more row fits even an empty page: the rest of the table is left out.
-                log ("printReport", String::formatted (kTooBig, page));
-                ++tabIndex;
-                tabStarted = false;
-                continue;
-            }
-            const auto& layout = tab->getPrintLayout();
-            // Nothing below the column titles fitted: the table starts at the top of the next page.
-            const bool refused = next == 0 && firstRow == 0 && layout.printRows > 0
-                                 && used <= area.getY() + (int) layout.headerHeight && ! refusedOnce && ! pageIsEmpty();
-            area.setTop (juce::jmin (area.getBottom(), used));
-            if (refused)
-            {
-                refusedOnce = true;
-                pageFull = true;
-                break;
-            }
-            if (next > 0)
-            {
-                nextRow = next;
-                pageFull = true;
-                break;
-            }
-            ++tabIndex;
-            tabStarted = false;
-        }
-        if (pageFull)
+        if (printTables (cursor, printable, tables, pageArea))
             continue;
-
         if (! closingDone)
         {
-            Block b;
-            const auto box = area.reduced (20, 0);
-            const float top = (float) area.getY() + 20.0f;
-            const juce::Font small (10.0f), big (12.0f);
-            float left = b.add (small, TRANS ("Print_Racun_Kraj"), (float) box.getX(), top, (float) box.getWidth(), juce::Justification::topLeft, 2);
-            left = b.add (big, town + ", " + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")), (float) box.getX(), left,
-                          (float) box.getWidth(), juce::Justification::topLeft, 2);
-            float right = b.add (small, TRANS ("Porocilo pripravil"), (float) box.getX(), top, (float) box.getWidth(), juce::Justification::topRight, 2);
-            right = b.add (big, author, (float) box.getX(), right, (float) box.getWidth(), juce::Justification::topRight, 2);
-            const int height = (int) std::ceil (juce::jmax (left, right)) - area.getY();
-            if (! place (b, height))
+            if (! printClosing (cursor, town, author))
                 continue;
             closingDone = true;
         }

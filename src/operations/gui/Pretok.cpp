@@ -127,16 +127,7 @@ PretokForm Pretok::collectForm()
     // The form carries the rows' litres as the double of their hundredths; the save reads them back exactly.
     form.volumen = volumeRow->getLitres().toDouble();
     form.kalo = kaloRow->getLitres().toDouble();
-    form.declarationOpen = panel->isSectionOpen (declarationSection);
-    form.tipSorta = getSorta (1);
-    form.tipLetnik = tipLetnik.toString();
-    form.kvaliteta = (int) kvaliteta.getValue();
-    form.datum = dateRow->getDateTime();
-    form.ddv = (int) ddv.getValue();
-    form.cena = cena.toString();
-    form.opombe = remark;
-    for (int slot = 1; slot <= 9; ++slot)
-        form.agents[(size_t) slot - 1] = getSredstvo (slot).id;
+    collectSharedRows (form, declarationSection, 1, tipLetnik, kvaliteta, ddv, cena, remark);
     form.copySourceDeclaration = [this]
     { return askYesNoCancel (1, translate ("Pretok"), translate ("Posoda v katero gre nima tipizacije, poberi od prve posode"), this) == 1; };
     return form;

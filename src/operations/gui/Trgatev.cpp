@@ -115,16 +115,7 @@ TrgatevForm Trgatev::collectForm() const
     form.letnik = storedVintage;
     form.mosta = mostaRow->getLitres().toText();
     form.grozdja = grozdja.toString();
-    form.declarationOpen = panel->isSectionOpen (declarationSection);
-    form.tipSorta = getSorta (2);
-    form.tipLetnik = tipLetnik.toString();
-    form.kvaliteta = (int) kvaliteta.getValue();
-    form.datum = dateRow->getDateTime();
-    form.ddv = (int) ddv.getValue();
-    form.cena = cena.toString();
-    form.opombe = remark;
-    for (int slot = 1; slot <= 9; ++slot)
-        form.agents[(size_t) slot - 1] = getSredstvo (slot).id;
+    collectSharedRows (form, declarationSection, 2, tipLetnik, kvaliteta, ddv, cena, remark);
     return form;
 }
 

@@ -131,16 +131,13 @@ bool UrediZalog::save()
 
 bool UrediZalog::okAction()
 {
-    const bool saved = save();
-    setDoneFlag (saved);
-    if (saved)
-        notifyKWindowListener();
-    return saved;
+    if (save())
+        return closeAndNotify();
+    setDoneFlag (false);
+    return false;
 }
 
 bool UrediZalog::cancelAction()
 {
-    setDoneFlag (true);
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }

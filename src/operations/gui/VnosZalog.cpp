@@ -110,16 +110,13 @@ bool VnosZalog::save()
 
 bool VnosZalog::okAction()
 {
-    const bool saved = save();
-    setDoneFlag (saved);
-    if (saved)
-        notifyKWindowListener();
-    return saved;
+    if (save())
+        return closeAndNotify();
+    setDoneFlag (false);
+    return false;
 }
 
 bool VnosZalog::cancelAction()
 {
-    setDoneFlag (true);
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }

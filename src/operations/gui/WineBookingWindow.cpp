@@ -1,6 +1,8 @@
 #include "operations/gui/WineBookingWindow.h"
 #include "cellar/gui/SortaButtonPropertyComponent.h"
 #include "core/Globals.h"
+#include "operations/PretokSave.h"
+#include "operations/TrgatevSave.h"
 #include "operations/gui/AnalizaRows.h"
 #include "operations/gui/TreatmentRows.h"
 #include "vat/DDV.h"
@@ -19,6 +21,28 @@ WineBookingWindow::WineBookingWindow (int vesselSlots, int varietySlots)
 
 WineBookingWindow::~WineBookingWindow() = default;
 
+template <typename Form>
+void WineBookingWindow::collectSharedRows (Form& form, int declarationSection, int declaredSlot, const juce::Value& vintage,
+                                           const juce::Value& grade, const juce::Value& vat, const juce::Value& price,
+                                           const juce::String& remark) const
+{
+    form.declarationOpen = panel->isSectionOpen (declarationSection);
+    form.tipSorta = getSorta (declaredSlot);
+    form.tipLetnik = vintage.toString();
+    form.kvaliteta = (int) grade.getValue();
+    form.datum = dateRow->getDateTime();
+    form.ddv = (int) vat.getValue();
+    form.cena = price.toString();
+    form.opombe = remark;
+    for (int slot = 1; slot <= 9; ++slot)
+        form.agents[(size_t) slot - 1] = getSredstvo (slot).id;
+}
+
+template void WineBookingWindow::collectSharedRows (PretokForm&, int, int, const juce::Value&, const juce::Value&, const juce::Value&,
+                                                    const juce::Value&, const juce::String&) const;
+template void WineBookingWindow::collectSharedRows (TrgatevForm&, int, int, const juce::Value&, const juce::Value&, const juce::Value&,
+                                                    const juce::Value&, const juce::String&) const;
+
 void WineBookingWindow::sizeToContent()
 {
     // A row's name takes a third of the row, at most 200 pixels: at this width every name has
@@ -36,18 +60,15 @@ void WineBookingWindow::resized()
 
 bool WineBookingWindow::okAction()
 {
-    const bool saved = book();
-    setDoneFlag (saved);
-    if (saved)
-        notifyKWindowListener();
-    return saved;
+    if (book())
+        return closeAndNotify();
+    setDoneFlag (false);
+    return false;
 }
 
 bool WineBookingWindow::cancelAction()
 {
-    setDoneFlag (true);
-    notifyKWindowListener();
-    return true;
+    return closeAndNotify();
 }
 
 void WineBookingWindow::prepareToClose()

@@ -58,6 +58,14 @@ protected:
         `unitsOfAmountsOnly` the kinds without an amount keep theirs. */
     void addTreatmentAndAnalysisSections (bool unitsOfAmountsOnly);
 
+    /** Fills the rows a transfer's and a harvest's form carry alike: the declaration section
+        (its variety from slot `declaredSlot`), the "Dodatno" rows and the nine treatment slots'
+        agents. Made for PretokForm and TrgatevForm. */
+    template <typename Form>
+    void collectSharedRows (Form& form, int declarationSection, int declaredSlot, const juce::Value& vintage,
+                            const juce::Value& grade, const juce::Value& vat, const juce::Value& price,
+                            const juce::String& remark) const;
+
     /** Sizes the window to its rows as they stand (open and closed sections): every row in sight
         with its name whole, within a height the screen can show. Called at the end of a constructor. */
     void sizeToContent();
