@@ -5,7 +5,14 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
+#include "db/RowCursor.h"
+#include "db/SqlValueText.h"
+#include "db/SqlitetoXml.h"
+#include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
+
+#include <cmath>
+#include <map>
 
 namespace vindoro::InvoiceList
 {
@@ -79,12 +86,9 @@ juce::String buildSelect()
         "r.oznaka AS oznaka,r.dobavnica AS Dobavnica,r.narocilnica AS narocilnica,r.datum AS Datum,"
         "r.datumopravila AS DatumOpr,r.datumvalute AS Rok,r.datumprejeto AS datumprejeto,s3.ime AS Avtor,"
         "s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,",
-        ddvExpression(),
-        " AS DDV,",
-        znesekExpression(),
-        " AS Znesek,",
-        skupajExpression(),
-        " AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
+        // The amounts are each document's totals, written after the rows are read (fillTotals):
+        // per-row subqueries over the lines cost several times the rows themselves.
+        "NULL AS DDV,NULL AS Znesek,NULL AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
         "r.kopija AS kopija, drzava.id AS drzavaid, drzava.eu AS drzavaeu, "
         "julianday() - julianday(r.datumvalute) AS dnicezrok , CASE WHEN r.tip IN (",
         juce::String (kInvoice) + "," + juce::String (kCorrective),
@@ -99,6 +103,20 @@ juce::String buildSelect()
     for (const auto& part : parts)
         text += part;
     return text;
+}
+
+/** A stored price as UnitPrice::fromColumn reads the text a row tree holds for it (the REAL's
+    twenty digits rounded half away from zero at the tenth decimal), without making the text: a
+    list reads tens of thousands. Where the scaled double lies near a whole count of the tenth
+    decimal (its error below 0.11 of one for prices under 100,000), the digits round to that
+    count; a price near a half, or larger, is read from its text. */
+UnitPrice priceOf (double stored)
+{
+    const double scaled = stored * (double) UnitPrice::scale;
+    const double nearest = std::nearbyint (scaled);
+    if (std::abs (stored) < 1e5 && std::abs (scaled - nearest) < 0.25)
+        return UnitPrice::fromCount ((std::int64_t) nearest);
+    return UnitPrice::fromColumn (sqlvalue::formatReal20 (stored)).value_or (UnitPrice());
 }
 
 std::optional<DateTime> readDate (const juce::String& text)
@@ -133,6 +151,93 @@ const juce::String& selectText()
 {
     static const juce::String text = buildSelect();
     return text;
+}
+
+bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
+{
+    if (data == nullptr)
+        return true;
+    std::map<int, std::vector<juce::XmlElement*>> rowsOf;
+    for (auto* row : data->getChildIterator())
+        if (const int id = row->getIntAttribute ("id", 0); id > 0)
+            rowsOf[id].push_back (row);
+
+    static const juce::Identifier znesek ("Znesek"), ddv ("DDV"), skupaj ("Skupaj");
+    auto write = [&] (int id, const RacunTotals& totals)
+    {
+        for (auto* row : rowsOf[id])
+        {
+            row->setAttribute (znesek, totals.vsotaPopust.toSql());
+            row->setAttribute (ddv, totals.ddvPopust.toSql());
+            row->setAttribute (skupaj, finalAmount (totals).toSql());
+        }
+    };
+
+    // A stored number read as storedLine reads it from a row tree: the price as the digits of the
+    // REAL's text round at its tenth decimal, the others by the stored-double rule; NULL as zero.
+    enum Column { kRacun, kRpopust, kMetoda, kKolicina, kCena, kPopust, kDdvId, kStopnja, kDdvTip };
+    auto lineAt = [] (const RowCursor& c)
+    {
+        RacunTotals::Line line;
+        line.kolicina = Quantity::fromStoredDouble (c.real (kKolicina)).value_or (Quantity());
+        line.cena = priceOf (c.real (kCena));
+        line.rabat = Percent::fromStoredDouble (c.real (kPopust)).value_or (Percent());
+        line.stopnja = Percent::fromStoredDouble (c.real (kStopnja)).value_or (Percent());
+        line.ddvId = (int) c.integer (kDdvId);
+        line.ddvTip = (int) c.integer (kDdvTip);
+        return line;
+    };
+
+    // The lines of the listed documents only, read in batches of ids so a list of many years never
+    // makes one statement of every id; no row tree, as these rows are summed, never shown.
+    constexpr size_t kBatch = 2000;
+    auto next = rowsOf.begin();
+    while (next != rowsOf.end())
+    {
+        juce::StringArray ids;
+        for (; next != rowsOf.end() && (size_t) ids.size() < kBatch; ++next)
+            ids.add (juce::String (next->first));
+        RowCursor lines (query, "SELECT r.id,r.popust,r.metoda,p.kolicina,p.cena,p.popust,d.id,d.stopnja,d.tip "
+                                "FROM postavka AS p JOIN racun AS r ON r.id=p.racun LEFT JOIN ddv AS d ON d.id=p.ddv "
+                                "WHERE p.racun IN (" + ids.joinIntoString (",") + ") ORDER BY p.racun,p.id");
+        std::vector<RacunTotals::Line> documentLines;
+        juce::int64 document = 0;
+        juce::String documentText;
+        Percent popust;
+        int metoda = 0;
+        while (lines.next())
+        {
+            if (lines.integer (kRacun) != document)
+            {
+                if (document != 0)
+                    write ((int) document, RacunTotals::compute (documentLines, popust, metoda));
+                documentLines.clear();
+                document = lines.integer (kRacun);
+                documentText = juce::String (document);
+                popust = Percent::fromStoredDouble (lines.real (kRpopust)).value_or (Percent());
+                // The stored method by the one rule every output reads it by.
+                metoda = RacunTotals::methodOf (lines.isNull (kMetoda) ? juce::String() : juce::String (lines.real (kMetoda)));
+            }
+            documentLines.push_back (lineAt (lines));
+            documentLines.back().racun = documentText;
+        }
+        if (lines.failed())
+        {
+            vlog ("InvoiceList::fillTotals", "the lines of the listed documents could not be read: " + lines.error);
+            return false;
+        }
+        if (document != 0)
+            write ((int) document, RacunTotals::compute (documentLines, popust, metoda));
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> fetch (SqlitetoXml& query, const juce::String& tail)
+{
+    auto tree = query.sqlFetch (selectText() + tail);
+    if (tree != nullptr && ! fillTotals (query, tree->getChildByName ("DATA")))
+        return nullptr;
+    return tree;
 }
 
 const std::vector<ShownColumn>& shownColumns()
