@@ -6,12 +6,10 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "db/RowCursor.h"
-#include "db/SqlValueText.h"
 #include "db/SqlitetoXml.h"
 #include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
 
-#include <cmath>
 #include <map>
 
 namespace vindoro::InvoiceList
@@ -105,20 +103,6 @@ juce::String buildSelect()
     return text;
 }
 
-/** A stored price as UnitPrice::fromColumn reads the text a row tree holds for it (the REAL's
-    twenty digits rounded half away from zero at the tenth decimal), without making the text: a
-    list reads tens of thousands. Where the scaled double lies near a whole count of the tenth
-    decimal (its error below 0.11 of one for prices under 100,000), the digits round to that
-    count; a price near a half, or larger, is read from its text. */
-UnitPrice priceOf (double stored)
-{
-    const double scaled = stored * (double) UnitPrice::scale;
-    const double nearest = std::nearbyint (scaled);
-    if (std::abs (stored) < 1e5 && std::abs (scaled - nearest) < 0.25)
-        return UnitPrice::fromCount ((std::int64_t) nearest);
-    return UnitPrice::fromColumn (sqlvalue::formatReal20 (stored)).value_or (UnitPrice());
-}
-
 std::optional<DateTime> readDate (const juce::String& text)
 {
     if (! DateTime::isValidText (text))
@@ -173,21 +157,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
         }
     };
 
-    // A stored number read as storedLine reads it from a row tree: the price as the digits of the
-    // REAL's text round at its tenth decimal, the others by the stored-double rule; NULL as zero.
-    enum Column { kRacun, kRpopust, kMetoda, kKolicina, kCena, kPopust, kDdvId, kStopnja, kDdvTip };
-    auto lineAt = [] (const RowCursor& c)
-    {
-        RacunTotals::Line line;
-        line.kolicina = Quantity::fromStoredDouble (c.real (kKolicina)).value_or (Quantity());
-        line.cena = priceOf (c.real (kCena));
-        line.rabat = Percent::fromStoredDouble (c.real (kPopust)).value_or (Percent());
-        line.stopnja = Percent::fromStoredDouble (c.real (kStopnja)).value_or (Percent());
-        line.ddvId = (int) c.integer (kDdvId);
-        line.ddvTip = (int) c.integer (kDdvTip);
-        return line;
-    };
-
+    enum Column { kRacun, kRpopust, kMetoda, kFirstOfLine };
     // The lines of the listed documents only, read in batches of ids so a list of many years never
     // makes one statement of every id; no row tree, as these rows are summed, never shown.
     constexpr size_t kBatch = 2000;
@@ -218,7 +188,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
                 // The stored method by the one rule every output reads it by.
                 metoda = RacunTotals::methodOf (lines.isNull (kMetoda) ? juce::String() : juce::String (lines.real (kMetoda)));
             }
-            documentLines.push_back (lineAt (lines));
+            documentLines.push_back (storedLineAt (lines, kFirstOfLine));
             documentLines.back().racun = documentText;
         }
         if (lines.failed())

@@ -1,5 +1,6 @@
 #include "reports/TaxFileQueries.h"
 
+#include "db/RowCursor.h"
 #include "db/SqlitetoXml.h"
 #include "invoices/StoredDocumentTotals.h"
 #include "partners/StripTaxPrefix.h"
@@ -274,48 +275,59 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
                 unique.insert (id);
     if (unique.empty())
         return out;
-    juce::StringArray ids;
-    for (int id : unique)
-        ids.add (juce::String (id));
 
-    auto tree = query.sqlFetch ("SELECT r.id AS racun,r.tip AS rtip,r.nacinplacila AS nacin,r.popust AS rpopust,r.metoda AS metoda,"
-                                "p.id AS id,p.kolicina AS kolicina,p.cena AS cena,p.popust AS popust,ddv.id AS ddvid,"
-                                "ddv.stopnja AS stopnja,ddv.tip AS ddvtip FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id"
-                                " LEFT JOIN ddv ON ddv.id=p.ddv WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
-    const auto* rows = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    if (rows == nullptr)
-        return out;
-
-    std::vector<RacunTotals::Line> lines;
-    const juce::XmlElement* head = nullptr;
-    auto close = [&]
+    // The documents' lines read in batches of ids through a cursor: they are summed, never shown,
+    // and a year's ledger names tens of thousands of documents.
+    enum Column { kRacun, kTip, kNacin, kPopust, kMetoda, kLineId, kFirstOfLine };
+    constexpr size_t kBatch = 2000;
+    auto next = unique.begin();
+    while (next != unique.end())
     {
-        if (head == nullptr)
-            return;
-        auto& document = out[head->getIntAttribute ("racun")];
-        document.tip = head->getIntAttribute ("rtip");
-        document.nacinplacila = head->getIntAttribute ("nacin");
-        document.totals = RacunTotals::compute (lines, Percent::fromColumn (*head, "rpopust"),
-                                                RacunTotals::methodOf (head->getStringAttribute ("metoda")));
-        lines.clear();
-    };
-    for (auto* row : rows->getChildIterator())
-    {
-        if (head == nullptr || row->getIntAttribute ("racun") != head->getIntAttribute ("racun"))
+        juce::StringArray ids;
+        for (; next != unique.end() && (size_t) ids.size() < kBatch; ++next)
+            ids.add (juce::String (*next));
+        RowCursor rows (query, "SELECT r.id,r.tip,r.nacinplacila,r.popust,r.metoda,p.id,p.kolicina,p.cena,p.popust,ddv.id,ddv.stopnja,"
+                               "ddv.tip FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id LEFT JOIN ddv ON ddv.id=p.ddv"
+                               " WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
+        std::vector<RacunTotals::Line> lines;
+        DocumentAmounts* document = nullptr;
+        juce::int64 documentId = 0;
+        juce::String documentText;
+        Percent popust;
+        int metoda = 0;
+        auto close = [&]
         {
-            close();
-            head = row;
+            if (document != nullptr)
+                document->totals = RacunTotals::compute (lines, popust, metoda);
+            lines.clear();
+        };
+        while (rows.next())
+        {
+            if (document == nullptr || rows.integer (kRacun) != documentId)
+            {
+                close();
+                documentId = rows.integer (kRacun);
+                documentText = juce::String (documentId);
+                document = &out[(int) documentId];
+                document->tip = (int) rows.integer (kTip);
+                document->nacinplacila = (int) rows.integer (kNacin);
+                popust = Percent::fromStoredDouble (rows.real (kPopust)).value_or (Percent());
+                // The stored method by the one rule every output reads it by.
+                metoda = RacunTotals::methodOf (rows.isNull (kMetoda) ? juce::String() : juce::String (rows.real (kMetoda)));
+            }
+            if (rows.isNull (kLineId))
+                continue; // a document without items
+            auto line = storedLineAt (rows, kFirstOfLine);
+            line.racun = documentText;
+            line.id = juce::String (rows.integer (kLineId));
+            lines.push_back (line);
+            document->lineIds.push_back ((int) rows.integer (kLineId));
+            document->lineTips.push_back (line.ddvTip);
         }
-        if (row->getStringAttribute ("id").isEmpty())
-            continue; // a document without items
-        auto line = storedLine (*row, "ddvtip");
-        line.racun = row->getStringAttribute ("racun");
-        lines.push_back (line);
-        auto& document = out[head->getIntAttribute ("racun")];
-        document.lineIds.push_back (row->getIntAttribute ("id"));
-        document.lineTips.push_back (line.ddvTip);
+        close();
+        if (rows.failed())
+            return {};
     }
-    close();
     return out;
 }
 
