@@ -108,8 +108,8 @@ juce::String yearOf (int year)
     return " r.leto=" + juce::String (year);
 }
 
-// The list's default filter: the issued documents of the year, newest first; the bare query reads
-// the same documents' own columns and their parties, nothing computed.
+// The list's default filter: the issued documents of the year, newest first, with their totals;
+// the bare query reads the same documents' own columns and their parties, nothing computed.
 void BM_WineryInvoiceListOfAYear (benchmark::State& state)
 {
     if (! ready (state))
@@ -117,7 +117,7 @@ void BM_WineryInvoiceListOfAYear (benchmark::State& state)
     const auto where = " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " ORDER BY r.id DESC";
     SQLtoXml q;
     besideBare (
-        state, [&] { return rowsOf (q.sqlFetch (vindoro::InvoiceList::selectText() + where)); },
+        state, [&] { return rowsOf (vindoro::InvoiceList::fetch (q, where)); },
         [&] {
             return rowsOf (q.sqlFetch ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
                                        "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun" + where));
@@ -134,7 +134,7 @@ void BM_WineryInvoiceListSearch (benchmark::State& state)
     const auto where = " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " AND s1.ime LIKE '%Stranka 1%' ORDER BY r.id DESC";
     SQLtoXml q;
     besideBare (
-        state, [&] { return rowsOf (q.sqlFetch (vindoro::InvoiceList::selectText() + where)); },
+        state, [&] { return rowsOf (vindoro::InvoiceList::fetch (q, where)); },
         [&] {
             return rowsOf (q.sqlFetch ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
                                        "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun" + where));
@@ -149,7 +149,8 @@ juce::String monthOf (int year, const char* column)
          + "-07-01 00:00:00'";
 }
 
-// The cash sales' headers file of a month, beside its documents with their journal dates.
+// The cash sales' headers file of a month with its documents' amounts, beside its documents with
+// their journal dates.
 void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
 {
     if (! ready (state))
@@ -157,7 +158,13 @@ void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
     const auto where = " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3) AND r.tip IN (0,2)" + monthOf (winery().lastYear, "g.datum");
     SQLtoXml q;
     besideBare (
-        state, [&] { return rowsOf (q.sqlFetch (vindoro::taxfiles::invoiceHeaderQuery() + where)); },
+        state,
+        [&] {
+            auto tree = q.sqlFetch (vindoro::taxfiles::invoiceHeaderQuery() + where);
+            auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+            vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+            return rowsOf (tree);
+        },
         [&] {
             return rowsOf (q.sqlFetch ("SELECT r.id,r.zaporedna,g.datum FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna "
                                        "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila" + where));
@@ -166,7 +173,8 @@ void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
 }
 BENCHMARK (BM_WineryInvoiceHeadersOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 
-// The general-ledger export of a month, beside the month's booked documents and their entries.
+// The general-ledger export of a month with its documents' gross, beside the month's booked
+// documents and their entries.
 void BM_WineryLedgerOfAMonth (benchmark::State& state)
 {
     if (! ready (state))
@@ -174,7 +182,13 @@ void BM_WineryLedgerOfAMonth (benchmark::State& state)
     const auto where = " WHERE r.status>20 AND o.id IN (14,21,22,32,33)" + monthOf (winery().lastYear, "g.datum");
     SQLtoXml q;
     besideBare (
-        state, [&] { return rowsOf (q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where)); },
+        state,
+        [&] {
+            auto tree = q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where);
+            auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+            vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+            return rowsOf (tree);
+        },
         [&] {
             return rowsOf (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost FROM glavna AS g LEFT JOIN opravilo AS o ON "
                                        "o.id=g.opravilo LEFT JOIN racun AS r ON r.glavna=g.id" + where));

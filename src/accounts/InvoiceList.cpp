@@ -5,7 +5,12 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
+#include "db/RowCursor.h"
+#include "db/SqlitetoXml.h"
+#include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
+
+#include <map>
 
 namespace vindoro::InvoiceList
 {
@@ -79,12 +84,9 @@ juce::String buildSelect()
         "r.oznaka AS oznaka,r.dobavnica AS Dobavnica,r.narocilnica AS narocilnica,r.datum AS Datum,"
         "r.datumopravila AS DatumOpr,r.datumvalute AS Rok,r.datumprejeto AS datumprejeto,s3.ime AS Avtor,"
         "s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,",
-        ddvExpression(),
-        " AS DDV,",
-        znesekExpression(),
-        " AS Znesek,",
-        skupajExpression(),
-        " AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
+        // The amounts are each document's totals, written after the rows are read (fillTotals):
+        // per-row subqueries over the lines cost several times the rows themselves.
+        "NULL AS DDV,NULL AS Znesek,NULL AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
         "r.kopija AS kopija, drzava.id AS drzavaid, drzava.eu AS drzavaeu, "
         "julianday() - julianday(r.datumvalute) AS dnicezrok , CASE WHEN r.tip IN (",
         juce::String (kInvoice) + "," + juce::String (kCorrective),
@@ -133,6 +135,79 @@ const juce::String& selectText()
 {
     static const juce::String text = buildSelect();
     return text;
+}
+
+bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
+{
+    if (data == nullptr)
+        return true;
+    std::map<int, std::vector<juce::XmlElement*>> rowsOf;
+    for (auto* row : data->getChildIterator())
+        if (const int id = row->getIntAttribute ("id", 0); id > 0)
+            rowsOf[id].push_back (row);
+
+    static const juce::Identifier znesek ("Znesek"), ddv ("DDV"), skupaj ("Skupaj");
+    auto write = [&] (int id, const RacunTotals& totals)
+    {
+        for (auto* row : rowsOf[id])
+        {
+            row->setAttribute (znesek, totals.vsotaPopust.toSql());
+            row->setAttribute (ddv, totals.ddvPopust.toSql());
+            row->setAttribute (skupaj, finalAmount (totals).toSql());
+        }
+    };
+
+    enum Column { kRacun, kRpopust, kMetoda, kFirstOfLine };
+    // The lines of the listed documents only, read in batches of ids so a list of many years never
+    // makes one statement of every id; no row tree, as these rows are summed, never shown.
+    constexpr size_t kBatch = 2000;
+    auto next = rowsOf.begin();
+    while (next != rowsOf.end())
+    {
+        juce::StringArray ids;
+        for (; next != rowsOf.end() && (size_t) ids.size() < kBatch; ++next)
+            ids.add (juce::String (next->first));
+        RowCursor lines (query, "SELECT r.id,r.popust,r.metoda,p.kolicina,p.cena,p.popust,d.id,d.stopnja,d.tip "
+                                "FROM postavka AS p JOIN racun AS r ON r.id=p.racun LEFT JOIN ddv AS d ON d.id=p.ddv "
+                                "WHERE p.racun IN (" + ids.joinIntoString (",") + ") ORDER BY p.racun,p.id");
+        std::vector<RacunTotals::Line> documentLines;
+        juce::int64 document = 0;
+        juce::String documentText;
+        Percent popust;
+        int metoda = 0;
+        while (lines.next())
+        {
+            if (lines.integer (kRacun) != document)
+            {
+                if (document != 0)
+                    write ((int) document, RacunTotals::compute (documentLines, popust, metoda));
+                documentLines.clear();
+                document = lines.integer (kRacun);
+                documentText = juce::String (document);
+                popust = Percent::fromStoredDouble (lines.real (kRpopust)).value_or (Percent());
+                // The stored method by the one rule every output reads it by.
+                metoda = RacunTotals::methodOf (lines.isNull (kMetoda) ? juce::String() : juce::String (lines.real (kMetoda)));
+            }
+            documentLines.push_back (storedLineAt (lines, kFirstOfLine));
+            documentLines.back().racun = documentText;
+        }
+        if (lines.failed())
+        {
+            vlog ("InvoiceList::fillTotals", "the lines of the listed documents could not be read: " + lines.error);
+            return false;
+        }
+        if (document != 0)
+            write ((int) document, RacunTotals::compute (documentLines, popust, metoda));
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> fetch (SqlitetoXml& query, const juce::String& tail)
+{
+    auto tree = query.sqlFetch (selectText() + tail);
+    if (tree != nullptr && ! fillTotals (query, tree->getChildByName ("DATA")))
+        return nullptr;
+    return tree;
 }
 
 const std::vector<ShownColumn>& shownColumns()

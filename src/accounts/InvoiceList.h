@@ -8,23 +8,34 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
 #include <optional>
+
+class SqlitetoXml;
 
 namespace vindoro::InvoiceList
 {
-/** The list SELECT up to its WHERE, built once. Per document `Znesek` is the sum of the rounded line
-    nets, `DDV` the VAT of the document's method and `Skupaj` their sum, rounded half away from
-    zero exactly where the invoice's own totals round, so a listed document shows the amounts its
-    page and fiscal message show: per line (0), once over the unrounded line nets (1), once per VAT
-    rate over the rounded nets (2). */
+/** The list SELECT up to its WHERE, built once. It reads no line: `Znesek`, `DDV` and `Skupaj`
+    come empty and fillTotals writes them. */
 const juce::String& selectText();
 
-/** The document's VAT by its method, read from "racun AS r" and the document's own lines: the
-    list's `DDV`. Every list of documents that shows their amounts reads them the same way. */
+/** Writes `Znesek` (the total after both discounts), `DDV` (the VAT by the document's method) and
+    `Skupaj` (their sum) of each row of `data` (a result's "DATA") from its document's totals
+    (RacunTotals over its stored lines, discount and method), so a listed document shows what its
+    page and fiscal message show. Rows are found by "id"; a document without lines keeps them empty.
+    The lines are read for the listed documents only. False (and the amounts left empty) when
+    they could not be read. */
+bool fillTotals (SqlitetoXml& query, juce::XmlElement* data);
+
+/** The rows of selectText() + `tail` with their totals written; nothing when the query failed. */
+std::unique_ptr<juce::XmlElement> fetch (SqlitetoXml& query, const juce::String& tail);
+
+/** The document's VAT by its method, read in SQL from "racun AS r" and the document's own lines,
+    for a query that must compare or sum it in SQL (the quick payments' totals). */
 const juce::String& ddvExpression();
-/** The sum of the document's rounded line nets: the list's `Znesek`. */
+/** The sum of the document's rounded line nets. */
 const juce::String& znesekExpression();
-/** The document's total by its method: the list's `Skupaj`. */
+/** The document's total by its method. */
 const juce::String& skupajExpression();
 
 /** One shown column of the list: result name, display type code and width in characters. */

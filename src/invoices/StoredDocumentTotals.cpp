@@ -1,6 +1,10 @@
 #include "invoices/StoredDocumentTotals.h"
 
+#include "db/RowCursor.h"
+#include "db/SqlValueText.h"
 #include "db/SqlitetoXml.h"
+
+#include <cmath>
 
 namespace vindoro
 {
@@ -14,6 +18,37 @@ RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindCo
     line.ddvId = row.getIntAttribute ("ddvid", 0);
     line.ddvTip = row.getIntAttribute (vatKindColumn, 0);
     line.id = row.getStringAttribute ("id");
+    return line;
+}
+
+namespace
+{
+/** A stored price as UnitPrice::fromColumn reads the text a row tree holds for it (the REAL's
+    twenty digits rounded half away from zero at the tenth decimal), without making the text.
+    Where the scaled double lies near a whole count of the tenth decimal (its error below 0.11 of
+    one for prices under 100,000), the digits round to that count; a price near a half, or larger,
+    is read from its text. */
+UnitPrice priceOf (double stored)
+{
+    const double scaled = stored * (double) UnitPrice::scale;
+    const double nearest = std::nearbyint (scaled);
+    if (std::abs (stored) < 1e5 && std::abs (scaled - nearest) < 0.25)
+        return UnitPrice::fromCount ((std::int64_t) nearest);
+    return UnitPrice::fromColumn (sqlvalue::formatReal20 (stored)).value_or (UnitPrice());
+}
+} // namespace
+
+RacunTotals::Line storedLineAt (const RowCursor& row, int first)
+{
+    // A REAL's twenty-digit text read back gives the double itself: the stored-double rule sees
+    // what it sees in a row tree; NULL reads as zero there and here.
+    RacunTotals::Line line;
+    line.kolicina = Quantity::fromStoredDouble (row.real (first)).value_or (Quantity());
+    line.cena = priceOf (row.real (first + 1));
+    line.rabat = Percent::fromStoredDouble (row.real (first + 2)).value_or (Percent());
+    line.ddvId = (int) row.integer (first + 3);
+    line.stopnja = Percent::fromStoredDouble (row.real (first + 4)).value_or (Percent());
+    line.ddvTip = (int) row.integer (first + 5);
     return line;
 }
 

@@ -9,9 +9,15 @@ class SqlitetoXml;
 
 namespace vindoro
 {
+class RowCursor;
+
 /** One stored line as the totals read it, from a row with the columns "kolicina", "cena", "popust",
     "stopnja", "ddvid", "id" and the VAT kind under `vatKindColumn`; the caller names its document. */
 RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindColumn = "tip");
+/** The same line from a cursor's current row, whose columns from `first` on are the quantity, the
+    price, the line discount, the VAT id, its rate and its kind, read to the same values (for reads
+    of many lines that build no row tree); the caller names its document and line. */
+RacunTotals::Line storedLineAt (const RowCursor& row, int first);
 
 /** The totals of the stored lines of document `racunId` under its stored method (read by
     RacunTotals::methodOf) and discount. `found` (when given) tells whether the document row exists. */

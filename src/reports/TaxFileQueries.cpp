@@ -1,5 +1,6 @@
 #include "reports/TaxFileQueries.h"
 
+#include "db/RowCursor.h"
 #include "db/SqlitetoXml.h"
 #include "invoices/StoredDocumentTotals.h"
 #include "partners/StripTaxPrefix.h"
@@ -42,33 +43,6 @@ const juce::String& cashMethods()
     return text;
 }
 
-// A line's net after both discounts, rounded to the cent, in the aliases of a per-invoice table.
-juce::String lineNet (const char* item, const char* document)
-{
-    const juce::String p (item), r (document);
-    return p + ".kolicina*" + p + ".cena*(1.0-" + r + ".popust*1e-2)*(1.0-" + p + ".popust*1e-2)";
-}
-
-// A document's gross by its method, from the document's own items found by their index: a
-// period's files cost what the period's documents cost, never a pass over every item of every
-// year, which joined, grouped per-invoice tables would make before the period's filter applies.
-const juce::String& grossOfDocument()
-{
-    static const juce::String text = []
-    {
-        const auto net2 = lineNet ("po2", "r");
-        const auto net1 = lineNet ("po1", "r");
-        const juce::String items2 (" FROM postavka AS po2 LEFT JOIN ddv AS ddv2 ON ddv2.id=po2.ddv WHERE po2.racun=r.id)");
-        const auto znesek = "(SELECT SUM(ROUND(" + net2 + "+1e-12,2))" + items2;
-        return "(CASE WHEN r.metoda=1 THEN (SELECT ROUND(SUM(ROUND(" + net2 + "+1e-12,2)*ddv2.stopnja*1e-2)+1e-12,2)" + items2
-             + "+" + znesek + " WHEN r.metoda=2 THEN (SELECT SUM(mo.ddv) FROM (SELECT ROUND(SUM(ROUND(" + net1
-             + "+1e-12,2))*ddv1.stopnja*1e-2+1e-12,2) AS ddv FROM postavka AS po1 LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv"
-               " WHERE po1.racun=r.id GROUP BY po1.ddv) AS mo)+" + znesek + " ELSE (SELECT SUM(ROUND(" + net2
-             + "*ddv2.stopnja*1e-2+1e-12,2))" + items2 + "+" + znesek + " END)";
-    }();
-    return text;
-}
-
 /** The account of a document: `issued` and `received` give the prefixes "12" and "22"; `literal`
     writes the number, otherwise the placeholder of the configured account. */
 juce::String accountRule (bool literal)
@@ -85,29 +59,6 @@ juce::String accountRule (bool literal)
     };
     return "CASE WHEN r.tip IN (" + issuedKinds() + ") THEN " + byParty ("1201", "1200", "1210", "1211") + " WHEN r.tip IN ("
          + receivedKinds() + ") THEN " + byParty ("2201", "2200", "2210", "2211") + " ELSE NULL END";
-}
-
-// The VAT-kind columns of the header file: the net and the VAT of the items of some VAT kinds.
-juce::String itemsOfKinds (const juce::String& value, const juce::String& tips)
-{
-    return "(SELECT " + value + " FROM postavka AS p LEFT JOIN ddv AS d ON d.id=p.ddv WHERE d.tip IN (" + tips
-         + ") AND p.racun=r.id)";
-}
-
-const char* const kItemNet = "ROUND(p.kolicina*p.cena*(1.0-p.popust*1e-2)*(1.0-r.popust*1e-2)+1e-12,2)";
-
-juce::String netOf (const juce::String& tips)
-{
-    return itemsOfKinds ("SUM(" + juce::String (kItemNet) + ")", tips);
-}
-
-juce::String vatOf (const juce::String& tips)
-{
-    const juce::String net (kItemNet);
-    return itemsOfKinds ("CASE WHEN r.metoda=1 THEN ROUND(SUM(" + net + "*d.stopnja*1e-2)+1e-12,2)"
-                         " WHEN r.metoda=0 THEN SUM(ROUND(p.kolicina*p.cena*(1.0-p.popust*1e-2)*(1.0-r.popust*1e-2)*d.stopnja*1e-2+1e-12,2))"
-                         " ELSE ROUND(SUM(" + net + ")*d.stopnja*1e-2+1e-12,2) END",
-                         tips);
 }
 
 // A column of the invoice an issued document refers to (a correction names the invoice it corrects).
@@ -153,12 +104,9 @@ const juce::String& ledgerQuery()
             column ("substr(r.oznaka,1,30)", "p5"),
             column ("NULL", "p6"),
             column ("o.ime", "p7"),
-            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN " + grossOfDocument() + " WHEN r.tip IN (" + receivedKinds()
-                        + ") THEN r.placanavrednost ELSE NULL END",
-                    "p8"),
-            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN r.placanavrednost WHEN r.tip IN (" + receivedKinds()
-                        + ") THEN " + grossOfDocument() + " ELSE NULL END",
-                    "p9"),
+            // The document's gross is written afterwards from its totals (fillLedgerAmounts).
+            column ("CASE WHEN r.tip IN (" + receivedKinds() + ") THEN r.placanavrednost ELSE NULL END", "p8"),
+            column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN r.placanavrednost ELSE NULL END", "p9"),
             column ("substr(g.opomba,1,160)", "p10"),
             column ("CASE WHEN r.tip IN (" + issuedKinds() + ") THEN r.datumopravila ELSE r.datumprejeto END", "datumddv"),
             column ("r.id", kDocumentColumn),
@@ -208,24 +156,13 @@ const juce::String& invoiceHeaderQuery()
             // A buyer without a place keeps his name; a receipt without a buyer has none.
             column ("CASE WHEN s1.id IS NULL THEN NULL ELSE substr(IFNULL(s1.ime,'') || ' ' || IFNULL(s1.naselje,''),1,50) END", "a8"),
             column ("substr(s1.davcna,1,20)", "a9"),
-            column (grossOfDocument(), "a10"),
-            column ("NULL", "a11"),
-            column (grossOfDocument(), "a12"),
-            column ("CASE WHEN r.nacinplacila=" + n (kCash) + " THEN " + grossOfDocument() + " ELSE NULL END", "a13"),
-            column ("CASE WHEN r.nacinplacila=" + n (kCard) + " THEN " + grossOfDocument() + " ELSE NULL END", "a14"),
-            column ("CASE WHEN r.nacinplacila=" + n (kCheque) + " THEN " + grossOfDocument() + " ELSE NULL END", "a15"),
-            column ("NULL", "a16"),
-            column (netOf ("2"), "a17"),
-            column (vatOf ("2"), "a18"),
-            column (netOf ("1"), "a19"),
-            column (vatOf ("1"), "a20"),
-            column (netOf ("3"), "a21"),
-            column (vatOf ("3"), "a22"),
-            column ("NULL", "a23"),
-            column (netOf ("4,5"), "a24"),
-            column ("NULL", "a25"),
-            column ("NULL", "a26"),
-            column ("NULL", "a27"),
+        };
+        // The gross totals and the bases and VAT per VAT kind (a10, a12 to a15, a17 to a22, a24)
+        // are written afterwards from each document's totals (fillHeaderAmounts); the rest of
+        // a10 to a27 the file leaves empty.
+        for (int empty = 10; empty <= 27; ++empty)
+            columns.add (column ("NULL", ("a" + juce::String (empty)).toRawUTF8()));
+        columns.addArray (juce::StringArray {
             column ("s3.ime", "a28"),
             column ("s3.davcna", "a29"),
             column ("fui.ZOI", "a30"),
@@ -236,7 +173,7 @@ const juce::String& invoiceHeaderQuery()
             column (referenced ("rr.zaporedna", {}), "a35"),
             column (referenced ("strftime('%Y%m%d',gg.datum)", fromJournal), "a36"),
             column (referenced ("strftime('%H:%M:%S',gg.datum)", fromJournal), "a37"),
-        };
+        });
         for (const char* empty : { "a38", "a39", "a40", "a41", "a42", "a43", "a44" })
             columns.add (column ("NULL", empty));
         columns.add (column ("fui.opombe", "a45"));
@@ -338,48 +275,59 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
                 unique.insert (id);
     if (unique.empty())
         return out;
-    juce::StringArray ids;
-    for (int id : unique)
-        ids.add (juce::String (id));
 
-    auto tree = query.sqlFetch ("SELECT r.id AS racun,r.tip AS rtip,r.nacinplacila AS nacin,r.popust AS rpopust,r.metoda AS metoda,"
-                                "p.id AS id,p.kolicina AS kolicina,p.cena AS cena,p.popust AS popust,ddv.id AS ddvid,"
-                                "ddv.stopnja AS stopnja,ddv.tip AS ddvtip FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id"
-                                " LEFT JOIN ddv ON ddv.id=p.ddv WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
-    const auto* rows = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    if (rows == nullptr)
-        return out;
-
-    std::vector<RacunTotals::Line> lines;
-    const juce::XmlElement* head = nullptr;
-    auto close = [&]
+    // The documents' lines read in batches of ids through a cursor: they are summed, never shown,
+    // and a year's ledger names tens of thousands of documents.
+    enum Column { kRacun, kTip, kNacin, kPopust, kMetoda, kLineId, kFirstOfLine };
+    constexpr size_t kBatch = 2000;
+    auto next = unique.begin();
+    while (next != unique.end())
     {
-        if (head == nullptr)
-            return;
-        auto& document = out[head->getIntAttribute ("racun")];
-        document.tip = head->getIntAttribute ("rtip");
-        document.nacinplacila = head->getIntAttribute ("nacin");
-        document.totals = RacunTotals::compute (lines, Percent::fromColumn (*head, "rpopust"),
-                                                RacunTotals::methodOf (head->getStringAttribute ("metoda")));
-        lines.clear();
-    };
-    for (auto* row : rows->getChildIterator())
-    {
-        if (head == nullptr || row->getIntAttribute ("racun") != head->getIntAttribute ("racun"))
+        juce::StringArray ids;
+        for (; next != unique.end() && (size_t) ids.size() < kBatch; ++next)
+            ids.add (juce::String (*next));
+        RowCursor rows (query, "SELECT r.id,r.tip,r.nacinplacila,r.popust,r.metoda,p.id,p.kolicina,p.cena,p.popust,ddv.id,ddv.stopnja,"
+                               "ddv.tip FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id LEFT JOIN ddv ON ddv.id=p.ddv"
+                               " WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
+        std::vector<RacunTotals::Line> lines;
+        DocumentAmounts* document = nullptr;
+        juce::int64 documentId = 0;
+        juce::String documentText;
+        Percent popust;
+        int metoda = 0;
+        auto close = [&]
         {
-            close();
-            head = row;
+            if (document != nullptr)
+                document->totals = RacunTotals::compute (lines, popust, metoda);
+            lines.clear();
+        };
+        while (rows.next())
+        {
+            if (document == nullptr || rows.integer (kRacun) != documentId)
+            {
+                close();
+                documentId = rows.integer (kRacun);
+                documentText = juce::String (documentId);
+                document = &out[(int) documentId];
+                document->tip = (int) rows.integer (kTip);
+                document->nacinplacila = (int) rows.integer (kNacin);
+                popust = Percent::fromStoredDouble (rows.real (kPopust)).value_or (Percent());
+                // The stored method by the one rule every output reads it by.
+                metoda = RacunTotals::methodOf (rows.isNull (kMetoda) ? juce::String() : juce::String (rows.real (kMetoda)));
+            }
+            if (rows.isNull (kLineId))
+                continue; // a document without items
+            auto line = storedLineAt (rows, kFirstOfLine);
+            line.racun = documentText;
+            line.id = juce::String (rows.integer (kLineId));
+            lines.push_back (line);
+            document->lineIds.push_back ((int) rows.integer (kLineId));
+            document->lineTips.push_back (line.ddvTip);
         }
-        if (row->getStringAttribute ("id").isEmpty())
-            continue; // a document without items
-        auto line = storedLine (*row, "ddvtip");
-        line.racun = row->getStringAttribute ("racun");
-        lines.push_back (line);
-        auto& document = out[head->getIntAttribute ("racun")];
-        document.lineIds.push_back (row->getIntAttribute ("id"));
-        document.lineTips.push_back (line.ddvTip);
+        close();
+        if (rows.failed())
+            return {};
     }
-    close();
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/InvoiceList.h"
 #include "core/DateTime.h"
 #include "invoices/RacunTotals.h"
+#include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
 #include "../invoices/InvoiceFixture.h"
 
@@ -117,8 +118,8 @@ TEST (InvoiceListWhere, SelectWritesItsNumbersAsDigitsAndStoredDefaultsGiveTheFi
 {
     const auto& select = il::selectText();
     EXPECT_TRUE (select.startsWith ("SELECT r.id AS id,r.glavna,r.tip,"));
-    EXPECT_TRUE (select.contains ("(CASE WHEN r.metoda=1 THEN (SELECT "));
-    EXPECT_TRUE (select.contains (" WHEN r.metoda=2 THEN (SELECT SUM(mo.locenddv) FROM (SELECT "));
+    // The amounts are the documents' own totals, written after the rows are read.
+    EXPECT_FALSE (select.contains ("postavka"));
     EXPECT_TRUE (select.contains ("CASE WHEN r.tip IN (0,2) THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv"));
     EXPECT_TRUE (select.endsWith ("LEFT JOIN drzava ON drzava.id=s1.drzava"));
 
@@ -266,7 +267,7 @@ protected:
     {
         SQLtoXml q;
         auto* tree = q.sqlQuery (il::selectText() + " WHERE r.id=" + juce::String (id));
-        if (tree == nullptr || q.getData() == nullptr || q.getData()->getFirstChildElement() == nullptr)
+        if (tree == nullptr || ! il::fillTotals (q, q.getData()) || q.getData() == nullptr || q.getData()->getFirstChildElement() == nullptr)
             return { "missing", "missing", "missing" };
         auto* row = q.getData()->getFirstChildElement();
         auto text = [row] (const char* column)
@@ -352,6 +353,51 @@ TEST_F (InvoiceListAmountsTest, EveryDocumentEqualsItsOwnTotals)
         EXPECT_EQ (listed (id), expected) << "document " << id << " method " << metoda << " lines "
                                           << stored.joinIntoString (" ") << " discount " << popust;
     }
+}
+
+// Prices an older version stored with more than ten decimals, some at a half of the tenth, some
+// large: the list reads each as the document's page reads it from the stored row.
+TEST_F (InvoiceListAmountsTest, StoredPricesOfManyDecimalsListAsTheDocumentReadsThem)
+{
+    const char* prices[] = { "0.12345678904999", "0.12345678905", "2.00000000005", "-3.00000000004999", "99999.99999999995",
+                             "150000.123456789012", "1234567.00000000005", "0.1", "1e-11", "5e-11" };
+    int id = 3000;
+    for (const char* cena : prices)
+    {
+        ++id;
+        invoice (id, id % 3, { juce::String ("3:") + cena + ":7:10", juce::String ("1:") + cena + ":3" }, 5);
+        SQLtoXml q;
+        const auto own = vindoro::storedRacunTotals (q, id);
+        const Listed expected { own.ddvPopust.toSql(), own.vsotaPopust.toSql(), (own.vsotaPopust + own.ddvPopust).toSql() };
+        EXPECT_EQ (listed (id), expected) << "price " << cena;
+    }
+}
+
+// A list longer than one read of lines: every listed document gets the totals of its own lines,
+// and the lines of a document not listed count nowhere.
+TEST_F (InvoiceListAmountsTest, ALongListIsFilledWholeFromItsOwnDocumentsLines)
+{
+    exec ("WITH RECURSIVE k(i) AS (SELECT 5001 UNION ALL SELECT i + 1 FROM k WHERE i < 9500) "
+          "INSERT INTO racun(id,tip,status,metoda,popust,leto) SELECT i,0,30,0,0,2024 FROM k");
+    exec ("WITH RECURSIVE k(i) AS (SELECT 5001 UNION ALL SELECT i + 1 FROM k WHERE i < 9500) "
+          "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) SELECT i,1,1,i*0.01,0,12 FROM k");
+    exec ("INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (9500,1,1000,1000,0,12)");
+    SQLtoXml q;
+    const auto tree = il::fetch (q, " WHERE r.id<9500 AND r.leto=2024 ORDER BY r.id DESC");
+    ASSERT_NE (tree, nullptr) << q.lastError;
+    int rows = 0;
+    for (auto* row : tree->getChildByName ("DATA")->getChildIterator())
+    {
+        const int id = row->getIntAttribute ("id");
+        if (id < 5001)
+            continue;
+        ++rows;
+        const auto own = Amount::fromHundredths (id);
+        EXPECT_EQ (Amount::fromColumn (*row, "Znesek").toSql(), own.toSql()) << id;
+        EXPECT_EQ (Amount::fromColumn (*row, "DDV").toSql(), "0.00") << id;
+        EXPECT_EQ (Amount::fromColumn (*row, "Skupaj").toSql(), own.toSql()) << id;
+    }
+    EXPECT_EQ (rows, 4499);
 }
 
 // ---- Totals, colours, fields

@@ -138,6 +138,7 @@ protected:
     {
         SQLtoXml q;
         q.sqlQuery (vindoro::InvoiceList::selectText() + " WHERE r.id IN (31,32) ORDER BY r.id");
+        vindoro::InvoiceList::fillTotals (q, q.getData());
         return q.getData() != nullptr ? std::make_unique<juce::XmlElement> (*q.getData()) : nullptr;
     }
 

@@ -184,3 +184,27 @@ TEST_F (ReportQueryPlans, TheCheckFindsACorrelatedWalkAndPassesAnIndexedLookUp)
     EXPECT_EQ (fullScans ("SELECT r.id,(SELECT MAX(p.id) FROM prenos AS p WHERE p.kolicina=r.id) FROM racun AS r", true).size(), 1u);
     EXPECT_TRUE (fullScans ("SELECT r.id,(SELECT COUNT(*) FROM postavka AS p WHERE p.racun=r.id) FROM racun AS r", true).empty());
 }
+
+// The list's and the tax files' amounts are each shown document's own totals, computed once from
+// its lines after the rows are read: their queries read no line, so a row costs what a bare row
+// costs and no second computation can drift from the document's page.
+TEST_F (ReportQueryPlans, TheListAndTheTaxFilesReadNoLineInTheirQueries)
+{
+    for (const auto& q : reportQueries())
+    {
+        const juce::String name (q.name);
+        if (! juce::StringArray ({ "invoice list", "general ledger", "invoice headers" }).contains (name))
+            continue;
+        SCOPED_TRACE (q.name);
+        std::vector<std::string> lineSteps;
+        const auto aliases = aliasesOf (q.sql.toStdString());
+        for (const auto& [id, step] : planOf (q.sql))
+        {
+            static const std::regex onTable (R"(^(?:SCAN|SEARCH) (\w+).*$)");
+            std::smatch m;
+            if (std::regex_match (step.detail, m, onTable) && aliases.count (m[1]) > 0 && aliases.at (m[1]) == "postavka")
+                lineSteps.push_back (step.detail);
+        }
+        EXPECT_EQ (lineSteps, std::vector<std::string>());
+    }
+}

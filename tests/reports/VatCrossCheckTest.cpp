@@ -161,8 +161,7 @@ TEST_F (VatCrossCheckTest, ListsAndVatByRateAgreeWithTheBooks)
     for (bool issued : { true, false })
     {
         const auto want = expected (issued);
-        auto tree = q.sqlFetch (vindoro::InvoiceList::selectText() + " WHERE r.tip IN (" + (issued ? "0,2" : "10,12")
-                                + ") ORDER BY r.id");
+        auto tree = vindoro::InvoiceList::fetch (q, juce::String (" WHERE r.tip IN (") + (issued ? "0,2" : "10,12") + ") ORDER BY r.id");
         ASSERT_NE (tree, nullptr) << q.lastError;
         Amount net, vat, total;
         for (auto* row : tree->getChildByName ("DATA")->getChildIterator())
@@ -287,7 +286,7 @@ TEST_F (VatCrossCheckTest, EveryOutputReadsAStoredMethodByOneRule)
         for (const auto& r : vindoro::VatByRate::compute (q, which))
             byRate += r.znesek;
         EXPECT_EQ (byRate.toSql(), c.vat) << "VAT by rate, metoda " << c.stored;
-        auto list = q.sqlFetch (vindoro::InvoiceList::selectText() + " WHERE r.id=" + juce::String (id));
+        auto list = vindoro::InvoiceList::fetch (q, " WHERE r.id=" + juce::String (id));
         ASSERT_NE (list, nullptr) << q.lastError;
         EXPECT_EQ (Amount::fromColumn (*list->getChildByName ("DATA")->getFirstChildElement(), "DDV").toSql(), c.vat)
             << "list, metoda " << c.stored;
@@ -469,7 +468,7 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
 
     // The documents as they are read back: the list, the stored totals (the page, the receipt, the
     // fiscal message and the e-invoice take theirs there) and the VAT by rate.
-    auto list = fetch (vindoro::InvoiceList::selectText() + " WHERE r.id>=100 ORDER BY r.id");
+    auto list = vindoro::InvoiceList::fetch (q, " WHERE r.id>=100 ORDER BY r.id");
     const auto listed = byDocument (data (list), "id");
     const auto outBook = outputBook();
     const auto inBook = inputBook();

@@ -241,7 +241,7 @@ TEST (SchemaSteps20to29, AnOldPriceWithMoreDecimalsCountsAsStoredEverywhere)
     const auto totals = vindoro::storedRacunTotals (q, 3);
     EXPECT_EQ (totals.vsotaPopust.toSql(), "819.67");
     EXPECT_EQ (totals.ddvPopust.toSql(), "180.33");
-    auto list = q.sqlFetch (vindoro::InvoiceList::selectText() + " WHERE r.id=3");
+    auto list = vindoro::InvoiceList::fetch (q, " WHERE r.id=3");
     auto* row = list != nullptr ? list->getChildByName ("DATA")->getFirstChildElement() : nullptr;
     ASSERT_NE (row, nullptr) << q.lastError;
     EXPECT_EQ (vindoro::Amount::fromColumn (*row, "Znesek").toSql(), totals.vsotaPopust.toSql());

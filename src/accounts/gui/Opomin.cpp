@@ -1,5 +1,6 @@
 #include "accounts/gui/Opomin.h"
 
+#include "accounts/InvoiceList.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
@@ -99,6 +100,8 @@ Opomin::Opomin (PregledBaze* list)
     else
     {
         table.reset (list->Clone (list->getColumnSpec()));
+        // The clone reads the list's rows afresh; their amounts are the documents' own totals.
+        vindoro::InvoiceList::fillTotals (*table, table->getData());
         keepChosenRows (*list);
         severalBuyers = pr::severalBuyers (table->getData());
         showColumns();

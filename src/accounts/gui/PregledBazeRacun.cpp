@@ -419,7 +419,21 @@ void PregledBazeRacun::reload()
 
     lastQuery = il::selectText() + *where.tail;
     sqlQuery (lastQuery);
+    il::fillTotals (*this, getData());
     getTable().getHeader().reSortTable();
+    updateTableContent();
+    selectReferencedRow();
+}
+
+void PregledBazeRacun::reloadData()
+{
+    // As the browser reloads, with each document's amounts written before the rows are sorted,
+    // summed or shown.
+    sqlQuery (getQuery());
+    il::fillTotals (*this, getData());
+    const auto& header = getTable().getHeader();
+    if (header.getSortColumnId() > 0)
+        sortOrderChanged (header.getSortColumnId(), header.isSortedForwards());
     updateTableContent();
     selectReferencedRow();
 }
@@ -658,7 +672,7 @@ bool PregledBazeRacun::deleteAction()
 void PregledBazeRacun::refreshRow (juce::XmlElement& row, int id)
 {
     SQLtoXml db;
-    const auto fresh = db.sqlFetch (il::selectText() + " WHERE r.id=" + juce::String (id));
+    const auto fresh = il::fetch (db, " WHERE r.id=" + juce::String (id));
     auto* data = fresh != nullptr ? fresh->getChildByName ("DATA") : nullptr;
     auto* item = data != nullptr ? data->getFirstChildElement() : nullptr;
     if (item == nullptr)

@@ -116,6 +116,8 @@ public:
     juce::Component* getLegend() const { return legend.get(); }
     /** The query the last reload ran (empty before the first). */
     const juce::String& getLastQuery() const { return lastQuery; }
+    /** Reads the rows of the last query again with their amounts, keeping the person's sort. */
+    void reloadData() override;
 
     static constexpr int kPrintFlags = 15;
 

@@ -28,7 +28,7 @@ protected:
     static std::unique_ptr<juce::XmlElement> listRow (int id)
     {
         SQLtoXml q;
-        auto tree = q.sqlFetch (vindoro::InvoiceList::selectText() + " WHERE r.id=" + juce::String (id));
+        auto tree = vindoro::InvoiceList::fetch (q, " WHERE r.id=" + juce::String (id));
         auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
         auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
         return row != nullptr ? std::make_unique<juce::XmlElement> (*row) : nullptr;

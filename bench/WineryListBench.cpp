@@ -1,0 +1,94 @@
+// The month's invoice-lines file on the twenty-year winery (WineryGenerator: the small database by
+// default, the full one with VINDORO_BENCH_SCALE=full) as the reports window loads it: the query,
+// then each line's share of its document's totals, beside the minimal query for the same lines
+// with their documents and journal dates, in the same run. It fails when it found no rows.
+#include "BenchDatabase.h"
+#include "WineryGenerator.h"
+#include "db/SQLtoXml.h"
+#include "reports/TaxFileQueries.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr juce::uint32 kListWinerySeed = 20072026;
+
+/** This file's own copy of the cached database, made once: the benchmarks beside it change theirs. */
+struct ListWinery
+{
+    ListWinery() : bench ("winery-list.db", BenchDatabase::Start::noFile)
+    {
+        const auto size = winerygen::chosenSize();
+        const auto source = winerygen::cachedDatabase (size, kListWinerySeed, error);
+        if (source == juce::File() || ! source.copyFileTo (bench.file))
+        {
+            if (error.isEmpty())
+                error = "the generated database could not be copied";
+            return;
+        }
+        lastYear = size.firstYear + size.years - 1;
+        bench.use();
+    }
+
+    BenchDatabase bench;
+    juce::String error;
+    int lastYear = 0;
+};
+
+ListWinery* listWinery (benchmark::State& state)
+{
+    static ListWinery winery;
+    if (winery.error.isNotEmpty())
+    {
+        state.SkipWithError (winery.error.toRawUTF8());
+        return nullptr;
+    }
+    winery.bench.use();
+    return &winery;
+}
+
+int rowsIn (const std::unique_ptr<juce::XmlElement>& tree)
+{
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    return data != nullptr ? data->getNumChildElements() : -1;
+}
+
+void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
+{
+    auto* winery = listWinery (state);
+    if (winery == nullptr)
+        return;
+    const juce::String year (winery->lastYear);
+    const auto where = " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3) AND r.tip IN (0,2) AND g.datum>='" + year
+                     + "-06-01 00:00:00' AND g.datum<'" + year + "-07-01 00:00:00'";
+    SQLtoXml q;
+    double linesMs = 0, bareMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = rowsIn (q.sqlFetch ("SELECT p.id,r.id,p.kolicina,p.cena,g.datum FROM postavka AS p LEFT JOIN racun AS r ON "
+                                       "r.id=p.racun LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN nacinplacila AS np ON "
+                                       "np.id=r.nacinplacila" + where));
+        bareMs += juce::Time::getMillisecondCounterHiRes() - t;
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        auto tree = q.sqlFetch (vindoro::taxfiles::invoiceLineQuery() + where + vindoro::taxfiles::kLineOrder);
+        auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+        vindoro::taxfiles::fillLineAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+        rows = rowsIn (tree);
+        linesMs += juce::Time::getMillisecondCounterHiRes() - t;
+    }
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = "lines: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["lines_ms"] = linesMs / (double) state.iterations();
+    state.counters["lines_to_bare_ratio"] = linesMs / bareMs;
+}
+BENCHMARK (BM_WineryInvoiceLinesOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
+} // namespace
