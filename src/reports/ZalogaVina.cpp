@@ -159,10 +159,13 @@ bool ZalogaVina::reloadPregled()
         naslov += " " + TRANS ("porocilozalogvina_naslov_dodatno") + " \"" + cellar.ime + "\"";
     naslov += TRANS ("Porocilo_dne") + moment.time.formatted (TRANS ("%Y-%m-%d"));
 
-    auto movements = fetched (*target, movementQuery (startDate, getLimit()), "movements");
+    // No row limit on the queries: an undo of part of the movements, or a vessel cut off the
+    // present stock and brought back by its movements alone, gives a wrong volume. The limit
+    // cuts the finished rows.
+    auto movements = fetched (*target, movementQuery (startDate, {}), "movements");
     if (movements == nullptr)
         return false;
-    auto stockTree = fetched (*target, stockQuery (getPogoj(), getLimit()), "stock");
+    auto stockTree = fetched (*target, stockQuery (getPogoj(), {}), "stock");
     if (stockTree == nullptr)
         return false;
     auto rows = std::make_unique<StockRows> (std::move (stockTree));
@@ -292,6 +295,15 @@ bool ZalogaVina::reloadPregled()
         row->setAttribute ("sortatip", f.colours.joinIntoString (","));
     }
     log ("grupirali smo zaloge po posodah in zaloga je sedaj st.vnosov:" + countLeft());
+
+    if (limit >= 0)
+    {
+        int kept = 0;
+        for (auto* row : itemsOf (rows->getData()))
+            if (kept++ >= limit)
+                SQLtoXml::setDeleted (row, true);
+        rows->removeDeleted();
+    }
 
     auto declarations = fetched (*target, declarationQuery (startDate), "declarations");
     if (declarations == nullptr)

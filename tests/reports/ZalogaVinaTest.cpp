@@ -1,6 +1,6 @@
 // The wine in the vessels at a past moment, undone from the present stock on a real database:
 // movements after the moment, vessels emptied or filled since, several wines in one vessel, the
-// declaration then in force, a chosen cellar, the row limit, a failing query and colour words
+// declaration then in force, a chosen cellar, the row limit on the finished rows, a failing query and colour words
 // that carry an apostrophe.
 #include "reports/WineJournalFixture.h"
 #include "reports/ZalogaVina.h"
@@ -119,14 +119,14 @@ TEST_F (ZalogaVinaTest, StockAtTheMomentAsTheJournalExplainsIt)
               t.pour (t.entry (6, kAfter), 8, 41, 2, "150");
           },
           2, -1, true, { "D|Vinoteka|Rebula|belo|2015|1|150.00" }, "" },
-        { "a row limit cuts both the movements and the stock",
+        { "a row limit cuts the rows shown, after every movement is undone",
           [] (ZalogaVinaTest& t) {
-              t.holds (5, 41, "500");
-              t.holds (6, 42, "300");
-              t.pour (t.entry (6, kAfter), 7, 41, 2, "20");
+              const int after = t.entry (6, kAfter);
+              t.pour (after, 7, 41, 2, "20");
+              t.pour (after, 8, 41, 2, "5");
               t.pour (t.entry (6, kLater), 7, 41, 2, "10");
           },
-          -1, 1, true, { "A|Klet|Rebula|belo|2015|1|500.00", "C|Klet|Rebula|belo|2015|1|10.00" }, "" },
+          -1, 1, true, { "C|Klet|Rebula|belo|2015|1|30.00" }, "" },
     };
     for (const auto& c : cases)
     {
