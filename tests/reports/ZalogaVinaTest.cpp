@@ -1,7 +1,7 @@
 // The wine in the vessels at a past moment, undone from the present stock on a real database:
 // movements after the moment, vessels emptied or filled since, several wines in one vessel, the
-// declaration then in force, a chosen cellar, the row limit on the finished rows, a failing query and colour words
-// that carry an apostrophe.
+// declaration then in force, a chosen cellar, the row limit on the finished rows, a failing query
+// and colour words that carry an apostrophe.
 #include "reports/WineJournalFixture.h"
 #include "reports/ZalogaVina.h"
 
