@@ -111,13 +111,14 @@ juce::String ZalogaVina::netMovementQuery (const juce::String& moment)
     // what is held in memory follows the wines that changed, however far back the moment lies.
     // A pair whose movements cancel out changes nothing and is left out. Beside MAX(g.datum) the
     // entry and movement ids are those of the newest movement (SQLite takes bare columns from the
-    // row that gave the maximum).
+    // row that gave the maximum). No condition on the movement's own columns: it would lead the
+    // planner to scan every movement rather than the journal's dates after the moment.
     const auto litres = hundredthsOf ("m.volumen");
     const auto moved = "SELECT m.posoda AS posoda,m.vino AS vino,MAX(g.datum) AS datum,m.id AS id,g.id AS gid,"
                        "SUM(CASE m.smer WHEN 1 THEN -(" + litres + ") WHEN 2 THEN " + litres + " ELSE 0 END) AS undo,"
                        "SUM(m.smer NOT IN (1,2)) AS odd FROM pretok AS m JOIN glavna AS g ON g.id=m.glavna WHERE g.datum>'"
                        + SqlitetoXml::sqlEscapeQuotes (moment)
-                       + "' AND m.posoda>0 AND m.vino>0 GROUP BY m.posoda,m.vino HAVING undo<>0 OR odd>0";
+                       + "' GROUP BY m.posoda,m.vino HAVING undo<>0 OR odd>0";
     return withColours (baseQuery()
                             .replace ("z.volumen AS volumen", "z.undo/100.0 AS volumen")
                             .replace (kFromMarker, ",z.undo AS undo,z.odd AS odd,z.gid AS gid FROM (" + moved + ") AS z")
@@ -238,6 +239,8 @@ bool ZalogaVina::undoMovementsAfter (SQLtoXml& rows, const juce::String& moment)
                  + " vino:" + change->getStringAttribute ("vinoid") + " glavna:" + gid);
 
         const std::pair<int, int> key { change->getIntAttribute ("posodaid", 0), change->getIntAttribute ("vinoid", 0) };
+        if (key.first <= 0 || key.second <= 0)
+            continue;
         if (auto found = byVesselAndWine.find (key); found != byVesselAndWine.end())
         {
             for (auto* row : found->second)

@@ -98,12 +98,14 @@ juce::String ZalogaArtiklov::netMovementQuery (const juce::String& startDate)
     // whose movements cancel out changes nothing and is left out. Beside MAX(g.datum) the entry id
     // is that of the newest movement (SQLite takes bare columns from the row that gave the maximum).
     // Only the kinds the stock query counts: a movement of any other kind would match no stock row.
+    // No condition on the movement's own columns: it would lead the planner to scan every
+    // movement rather than the journal's dates after the day.
     const juce::String pieces = "CASE WHEN p.kolicina<0 THEN -CAST(-p.kolicina*10000+0.5 AS INTEGER) "
                                 "ELSE CAST(p.kolicina*10000+0.5 AS INTEGER) END";
     const auto moved = "SELECT p.hramba AS hid,MAX(g.datum) AS datum,g.id AS gid,SUM(CASE p.smer WHEN 1 THEN -(" + pieces
                        + ") WHEN 2 THEN " + pieces + " ELSE 0 END) AS undo,SUM(p.smer NOT IN (1,2)) AS odd FROM prenos AS p "
                          "JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
-                       + "' AND p.hramba>0 GROUP BY p.hramba HAVING undo<>0 OR odd>0";
+                       + "' GROUP BY p.hramba HAVING undo<>0 OR odd>0";
     return baseQuery().replace (kFromMarker, ",mv.undo AS undo,mv.odd AS odd,mv.gid AS gid,CASE WHEN a.tip="
                                                  + juce::String (TipRecord::bottledWine)
                                                  + " THEN m.volumen * e.SI / 1e-3 ELSE 0 END AS unitlitres FROM (" + moved
@@ -189,6 +191,8 @@ bool ZalogaArtiklov::undoMovementsAfter (SQLtoXml& rows, const juce::String& day
     for (auto* change : moved->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
     {
         const int hid = change->getIntAttribute ("hid", 0);
+        if (hid < 1)
+            continue;
         const auto undo = vindoro::Quantity::fromCount (change->getStringAttribute ("undo").getLargeIntValue());
         const auto gid = change->getStringAttribute ("gid");
         if (const int odd = change->getIntAttribute ("odd", 0); odd > 0)
