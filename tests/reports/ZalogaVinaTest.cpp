@@ -241,9 +241,11 @@ TEST_F (ZalogaVinaTest, StockOfSeveralDaysAsWorkedOutByHand)
         { "2024-01-10 23:59:59", -1, { "A|Klet|Rebula|belo|2015|1|1000.00" } },
         { "2024-02-15 23:59:59", -1, { "B|Klet|Merlot,Rebula|rdeče,belo|2015|2|700.00", "A|Klet|Rebula|belo|2015|1|600.00" } },
         { "2024-03-01 23:59:59", -1, { "B|Klet|Merlot,Rebula|rdeče,belo|2015|2|700.00", "A|Klet|Rebula|belo|2015|1|597.50" } },
-        { "2024-03-31 23:59:59", -1, { "B|Klet|Merlot|rdeče|2016|1|300.00", "C|Klet|Rebula|belo|2015|1|400.00", "A|Klet|Rebula|belo|2015|1|597.50" } },
+        { "2024-03-31 23:59:59", -1,
+          { "B|Klet|Merlot|rdeče|2016|1|300.00", "C|Klet|Rebula|belo|2015|1|400.00", "A|Klet|Rebula|belo|2015|1|597.50" } },
         { "2024-03-31 23:59:59", 2, {} },
-        { "2024-04-30 23:59:59", -1, { "B|Klet|Merlot|rdeče|2016|1|300.00", "C|Klet|Rebula|belo|2015|1|399.25", "D|Vinoteka|Rebula|belo|2015|1|597.50" } },
+        { "2024-04-30 23:59:59", -1,
+          { "B|Klet|Merlot|rdeče|2016|1|300.00", "C|Klet|Rebula|belo|2015|1|399.25", "D|Vinoteka|Rebula|belo|2015|1|597.50" } },
         { "2024-04-30 23:59:59", 2, { "D|Vinoteka|Rebula|belo|2015|1|597.50" } },
     };
     for (const auto& c : cases)
