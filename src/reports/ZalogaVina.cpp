@@ -133,12 +133,15 @@ juce::String ZalogaVina::stockQuery (const juce::String& conditions, const juce:
 
 juce::String ZalogaVina::declarationQuery (const juce::String& moment)
 {
+    // The unary plus keeps the journal's date index out of the inner query: with it the planner
+    // walked every journal entry up to the moment, a cost that grew with the years kept, rather
+    // than the declarations.
     return withColours (
         "SELECT t.posoda AS posoda,s.sorta AS sorta,t.letnik AS letnik,g.id AS gid,CASE WHEN s.tip=" + juce::String (kWhite)
         + " THEN '{belovino}' WHEN s.tip=" + juce::String (kRed)
         + " THEN '{rdecevino}' ELSE '' END AS tip FROM tipizacija AS t  LEFT JOIN sorta AS s ON s.id=t.sorta "
           " LEFT JOIN glavna AS g ON g.id=t.glavna  JOIN (SELECT t2.posoda AS posoda,MAX(g2.datum) AS datum FROM tipizacija AS t2"
-          " LEFT JOIN glavna AS g2 ON g2.id=t2.glavna WHERE g2.datum<='"
+          " LEFT JOIN glavna AS g2 ON g2.id=t2.glavna WHERE +g2.datum<='"
         + SqlitetoXml::sqlEscapeQuotes (moment) + "' GROUP BY t2.posoda) gt2 ON t.posoda=gt2.posoda AND g.datum=gt2.datum WHERE t.sorta>1");
 }
 
