@@ -1,7 +1,6 @@
 // The article stock of a past day over 100,000 goods movements of 2,000 storage entries, beside
-// its two queries (the movements after the day and the present stock) fetched bare by the same
-// query object ("stock_to_queries_ratio"). Aim: within 3 times: the replay finds each movement's
-// row by its entry instead of walking the rows.
+// the minimal SQL that sums the same movements onto the present count of each entry
+// ("stock_to_queries_ratio"). Aim: within 3 times.
 #include "BenchDatabase.h"
 #include "core/Globals.h"
 #include "db/DbTransaction.h"
@@ -76,11 +75,11 @@ void BM_StockOnDateAgainstItsQueries (benchmark::State& state)
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
-        auto movements = q.sqlFetch (ZalogaArtiklov::movementQuery (day));
-        auto rows = q.sqlFetch (ZalogaArtiklov::stockQuery ("h.active > 0 AND a.tip IN (2,3)"));
-        benchmark::DoNotOptimize (movements.get());
+        auto rows = q.sqlFetch ("SELECT s.hid,SUM(s.n) AS stevilo FROM (SELECT id AS hid,stevilo AS n FROM hramba UNION ALL "
+                                "SELECT p.hramba,CASE p.smer WHEN 1 THEN -p.kolicina WHEN 2 THEN p.kolicina ELSE 0 END FROM prenos AS p "
+                                "JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + day + "') AS s JOIN hramba AS h ON h.id=s.hid "
+                                "JOIN artikel AS a ON a.id=h.artikel WHERE a.tip IN (2,3) GROUP BY s.hid");
         benchmark::DoNotOptimize (rows.get());
-        movements.reset();
         rows.reset();
         const auto t1 = std::chrono::steady_clock::now();
         stock.clearConditions();

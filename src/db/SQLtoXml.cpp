@@ -130,16 +130,33 @@ int SQLtoXml::removeDeleted()
 {
     vindoro::vlog ("SQLtoXml::removeDeleted", "inside");
     ok = false;
-    std::vector<XmlElement*> marked;
+    int removed = 0;
     if (data != nullptr)
-        for (auto* row : data->getChildWithTagNameIterator (kItem))
-            if (isDeleted (row))
-                marked.push_back (row);
-    for (auto* row : marked)
-        dropRow (row);
-    numRows -= (int) marked.size();
+    {
+        // One pass: each row is unlinked from the front of the list, where that costs nothing, and
+        // the kept ones are put back in order. Unlinking each marked row where it stands walks the
+        // list from its start every time: thousands of rows folded away took seconds.
+        std::vector<XmlElement*> kept;
+        while (auto* row = data->getFirstChildElement())
+        {
+            data->removeChildElement (row, false);
+            if (row->hasTagName (kItem) && isDeleted (row))
+            {
+                forgetLoadedRow (row);
+                delete row;
+                ++removed;
+            }
+            else
+            {
+                kept.push_back (row);
+            }
+        }
+        for (auto row = kept.rbegin(); row != kept.rend(); ++row)
+            data->insertChildElement (*row, 0);
+    }
+    numRows -= removed;
     ok = true;
-    return (int) marked.size();
+    return removed;
 }
 
 void SQLtoXml::setDeleted (XmlElement* row, bool deleted)

@@ -27,8 +27,7 @@ public:
         ++numRows;
         return row;
     }
-    /** A row put in by `appender` (constant time) when it finishes: the replay of a past date
-        may bring back a row for each of thousands of movements. */
+    /** A row put in by `appender` (constant time) when it finishes. */
     juce::XmlElement* appendRow (vindoro::RowAppender& appender)
     {
         ++numRows;
@@ -68,6 +67,12 @@ void addDistinct (juce::StringArray& texts, const juce::String& text)
     if (text.isNotEmpty() && ! texts.contains (text))
         texts.add (text);
 }
+
+/** A stored volume in hundredths of a litre, rounded half away from zero as a row's volume reads. */
+juce::String hundredthsOf (const juce::String& column)
+{
+    return "CASE WHEN " + column + "<0 THEN -CAST(-" + column + "*100+0.5 AS INTEGER) ELSE CAST(" + column + "*100+0.5 AS INTEGER) END";
+}
 } // namespace
 
 ZalogaVina::ZalogaVina (SqlitetoXml* db)
@@ -100,11 +105,24 @@ juce::String ZalogaVina::withColours (const juce::String& sql)
         .replace ("{rdecevino}", SqlitetoXml::sqlEscapeQuotes (TRANS ("rdecevino")));
 }
 
-juce::String ZalogaVina::movementQuery (const juce::String& moment, const juce::String& limitText)
+juce::String ZalogaVina::netMovementQuery (const juce::String& moment)
 {
-    return withColours (baseQuery().replace (kFromMarker,
-                                             ",z.smer AS smer,g.id AS gid FROM pretok AS z LEFT JOIN glavna AS g ON g.id=z.glavna ")
-                        + " WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (moment) + "' ORDER BY g.datum DESC" + limitText);
+    // Summed by the database, one row per vessel and wine: the work follows the movements, and
+    // what is held in memory follows the wines that changed, however far back the moment lies.
+    // A pair whose movements cancel out changes nothing and is left out. Beside MAX(g.datum) the
+    // entry and movement ids are those of the newest movement (SQLite takes bare columns from the
+    // row that gave the maximum). No condition on the movement's own columns: it would lead the
+    // planner to scan every movement rather than the journal's dates after the moment.
+    const auto litres = hundredthsOf ("m.volumen");
+    const auto moved = "SELECT m.posoda AS posoda,m.vino AS vino,MAX(g.datum) AS datum,m.id AS id,g.id AS gid,"
+                       "SUM(CASE m.smer WHEN 1 THEN -(" + litres + ") WHEN 2 THEN " + litres + " ELSE 0 END) AS undo,"
+                       "SUM(m.smer NOT IN (1,2)) AS odd FROM pretok AS m JOIN glavna AS g ON g.id=m.glavna WHERE g.datum>'"
+                       + SqlitetoXml::sqlEscapeQuotes (moment)
+                       + "' GROUP BY m.posoda,m.vino HAVING undo<>0 OR odd>0";
+    return withColours (baseQuery()
+                            .replace ("z.volumen AS volumen", "z.undo/100.0 AS volumen")
+                            .replace (kFromMarker, ",z.undo AS undo,z.odd AS odd,z.gid AS gid FROM (" + moved + ") AS z")
+                        + " ORDER BY z.datum DESC");
 }
 
 juce::String ZalogaVina::stockQuery (const juce::String& conditions, const juce::String& limitText)
@@ -115,12 +133,15 @@ juce::String ZalogaVina::stockQuery (const juce::String& conditions, const juce:
 
 juce::String ZalogaVina::declarationQuery (const juce::String& moment)
 {
+    // The unary plus keeps the journal's date index out of the inner query: with it the planner
+    // walked every journal entry up to the moment, a cost that grew with the years kept, rather
+    // than the declarations.
     return withColours (
         "SELECT t.posoda AS posoda,s.sorta AS sorta,t.letnik AS letnik,g.id AS gid,CASE WHEN s.tip=" + juce::String (kWhite)
         + " THEN '{belovino}' WHEN s.tip=" + juce::String (kRed)
         + " THEN '{rdecevino}' ELSE '' END AS tip FROM tipizacija AS t  LEFT JOIN sorta AS s ON s.id=t.sorta "
           " LEFT JOIN glavna AS g ON g.id=t.glavna  JOIN (SELECT t2.posoda AS posoda,MAX(g2.datum) AS datum FROM tipizacija AS t2"
-          " LEFT JOIN glavna AS g2 ON g2.id=t2.glavna WHERE g2.datum<='"
+          " LEFT JOIN glavna AS g2 ON g2.id=t2.glavna WHERE +g2.datum<='"
         + SqlitetoXml::sqlEscapeQuotes (moment) + "' GROUP BY t2.posoda) gt2 ON t.posoda=gt2.posoda AND g.datum=gt2.datum WHERE t.sorta>1");
 }
 
@@ -150,114 +171,127 @@ bool ZalogaVina::reloadPregled()
         log (kNoDatabase);
         return false;
     }
-
     const auto cellar = getKlet();
+    writeTitle (cellar);
+
+    steps.show (0);
+    auto rows = loadPresentStock();
+    if (rows == nullptr || ! steps.stillWanted())
+        return false;
+    steps.show (1);
+    if (! undoMovementsAfter (*rows, startDate) || ! steps.stillWanted())
+        return false;
+    steps.show (2);
+    keepCellar (*rows, cellar.id);
+    dropEmptyWines (*rows);
+    foldByVessel (*rows);
+    cutToLimit (*rows);
+    if (! applyDeclarations (*rows, startDate))
+        return false;
+
+    bool allNonNegative = true;
+    for (auto* row : itemsOf (rows->getData()))
+        if (volumeOf (*row) < Litres())
+            allNonNegative = false;
+    setScratch (rows.release());
+    return allNonNegative;
+}
+
+void ZalogaVina::writeTitle (const KletRecord& cellar)
+{
     DateTime moment;
     moment = startDate;
     naslov = TRANS ("porocilozalogvina_naslov_porocila");
     if (cellar.id > 0)
         naslov += " " + TRANS ("porocilozalogvina_naslov_dodatno") + " \"" + cellar.ime + "\"";
     naslov += TRANS ("Porocilo_dne") + moment.time.formatted (TRANS ("%Y-%m-%d"));
+}
 
-    auto movements = fetched (*target, movementQuery (startDate, getLimit()), "movements");
-    if (movements == nullptr)
+std::unique_ptr<SQLtoXml> ZalogaVina::loadPresentStock()
+{
+    // No row limit here: a vessel cut off the present stock would come back from its movements
+    // alone, with a wrong volume. The limit cuts the finished rows.
+    auto tree = fetched (*target, stockQuery (getPogoj(), {}), "stock");
+    if (tree == nullptr)
+        return nullptr;
+    return std::make_unique<StockRows> (std::move (tree));
+}
+
+bool ZalogaVina::undoMovementsAfter (SQLtoXml& rows, const juce::String& moment)
+{
+    auto moved = fetched (*target, netMovementQuery (moment), "movements");
+    if (moved == nullptr)
         return false;
-    auto stockTree = fetched (*target, stockQuery (getPogoj(), getLimit()), "stock");
-    if (stockTree == nullptr)
-        return false;
-    auto rows = std::make_unique<StockRows> (std::move (stockTree));
+
+    std::map<std::pair<int, int>, std::vector<juce::XmlElement*>> byVesselAndWine;
+    for (auto* row : itemsOf (rows.getData()))
+        byVesselAndWine[{ row->getIntAttribute ("posodaid", 0), row->getIntAttribute ("vinoid", 0) }].push_back (row);
 
     juce::StringArray columnNames;
-    for (auto* column : rows->getColumns()->getChildWithTagNameIterator ("COLUMN"))
+    for (auto* column : rows.getColumns()->getChildWithTagNameIterator ("COLUMN"))
         columnNames.add (column->getStringAttribute ("name"));
 
-    // Every stock row by its vessel and wine, with its litres kept exact beside the element.
-    struct Held
+    const auto movedRows = itemsOf (moved->getChildByName ("DATA"));
+    vindoro::RowAppender appender (*rows.getData());
+    for (auto* change : movedRows)
     {
-        juce::XmlElement* row;
-        Litres volume;
-    };
-    std::vector<Held> held;
-    std::map<std::pair<int, int>, std::vector<size_t>> byVesselAndWine;
-    const auto remember = [&] (juce::XmlElement* row, Litres volume) {
-        held.push_back ({ row, volume });
-        byVesselAndWine[{ row->getIntAttribute ("posodaid", 0), row->getIntAttribute ("vinoid", 0) }].push_back (held.size() - 1);
-    };
-    for (auto* row : itemsOf (rows->getData()))
-        remember (row, volumeOf (*row));
+        const auto undo = Litres::fromHundredths (change->getStringAttribute ("undo").getLargeIntValue());
+        const auto gid = change->getStringAttribute ("gid");
+        if (const int odd = change->getIntAttribute ("odd", 0); odd > 0)
+            log ("ERROR: nepoznana smer prenosa (pretokov:" + juce::String (odd) + ") posoda:" + change->getStringAttribute ("posodaid")
+                 + " vino:" + change->getStringAttribute ("vinoid") + " glavna:" + gid);
 
-    const auto movementRows = itemsOf (movements->getChildByName ("DATA"));
-    vindoro::RowAppender appender (*rows->getData());
-    for (auto* movement : movementRows)
-    {
-        const int posoda = movement->getIntAttribute ("posodaid", 0);
-        const int vino = movement->getIntAttribute ("vinoid", 0);
-        if (posoda <= 0 || vino <= 0)
+        const std::pair<int, int> key { change->getIntAttribute ("posodaid", 0), change->getIntAttribute ("vinoid", 0) };
+        if (key.first <= 0 || key.second <= 0)
             continue;
-        const int smer = movement->getIntAttribute ("smer", 0);
-        const auto gid = movement->getStringAttribute ("gid");
-        const auto volume = volumeOf (*movement);
-
-        if (auto found = byVesselAndWine.find ({ posoda, vino }); found != byVesselAndWine.end())
+        if (auto found = byVesselAndWine.find (key); found != byVesselAndWine.end())
         {
-            for (auto index : found->second)
+            for (auto* row : found->second)
             {
-                auto& h = held[index];
-                if (smer == 1)
-                {
-                    h.volume -= volume;
-                    if (h.volume < Litres())
-                        log ("ERROR: smer prenosa je ven, vendar v zalogi je premalo.  volumen:" + h.volume.toSql() + " glavna:" + gid);
-                }
-                else if (smer == 2)
-                    h.volume += volume;
-                else
-                    log ("ERROR: nepoznana smer prenosa:" + juce::String (smer) + " glavna:" + gid);
+                const auto volume = volumeOf (*row) + undo;
+                setVolume (*row, volume);
+                if (volume < Litres())
+                    log ("ERROR: smer prenosa je ven, vendar v zalogi je premalo.  volumen:" + volume.toSql() + " glavna:" + gid);
             }
             continue;
         }
 
-        // The wine has no row now (moved on or emptied since): it comes back with the movement's names.
-        auto* row = rows->appendRow (appender);
+        // The wine has no row now (moved on or emptied since): it comes back with its present names.
+        auto* row = static_cast<StockRows&> (rows).appendRow (appender);
         for (const auto& name : columnNames)
-            row->setAttribute (name, movement->getStringAttribute (name));
-        auto start = volume;
-        if (smer == 1)
-        {
-            start = -volume;
-            log ("ERROR: smer prenosa je ven, vendar v zalogi ni ustreznega vnosa. volumen:" + start.toSql() + " glavna:" + gid);
-        }
-        else if (smer != 2)
-        {
-            log ("ERROR: nepoznana smer prenosa pri novem vnosu v zalogo smer:" + juce::String (smer) + " glavna:" + gid);
-        }
-        remember (row, start);
+            row->setAttribute (name, change->getStringAttribute (name));
+        setVolume (*row, undo);
+        if (undo < Litres())
+            log ("ERROR: smer prenosa je ven, vendar v zalogi ni ustreznega vnosa. volumen:" + undo.toSql() + " glavna:" + gid);
     }
     appender.finish();
-    log ("dodali smo pretoke(vnosov:" + juce::String ((int) movementRows.size()) + ") in zaloga je sedaj st.vnosov:"
-         + juce::String ((int) held.size()));
-    movements.reset();
+    log ("dodali smo pretoke(vnosov:" + juce::String ((int) movedRows.size()) + ") in zaloga je sedaj st.vnosov:"
+         + juce::String (rows.getNumRows()));
+    return true;
+}
 
-    for (auto& h : held)
-        setVolume (*h.row, h.volume);
+void ZalogaVina::keepCellar (SQLtoXml& rows, int cellarId)
+{
+    if (cellarId > 0)
+        for (auto* row : itemsOf (rows.getData()))
+            if (row->getIntAttribute ("kletid", 0) != cellarId)
+                SQLtoXml::setDeleted (row, true);
+    rows.removeDeleted();
+    log ("odstranili smo posode iz drugih kleti in zaloga je sedaj st.vnosov:" + juce::String (rows.getNumRows()));
+}
 
-    const auto countLeft = [&rows] {
-        rows->removeDeleted();
-        return juce::String (rows->getNumRows());
-    };
-    if (cellar.id > 0)
-        for (auto& h : held)
-            if (h.row->getIntAttribute ("kletid", 0) != cellar.id)
-                SQLtoXml::setDeleted (h.row, true);
-    log ("odstranili smo posode iz drugih kleti in zaloga je sedaj st.vnosov:" + countLeft());
-
+void ZalogaVina::dropEmptyWines (SQLtoXml& rows)
+{
     // Emptiness is judged per wine, before the vessel's wines are added up.
-    held.clear();   // the rows of other cellars are gone; what is left carries its litres
-    for (auto* row : itemsOf (rows->getData()))
+    for (auto* row : itemsOf (rows.getData()))
         if (volumeOf (*row) == Litres())
             SQLtoXml::setDeleted (row, true);
-    log ("odstranili smo prazne zaloge in zaloga je sedaj st.vnosov:" + countLeft());
+    rows.removeDeleted();
+    log ("odstranili smo prazne zaloge in zaloga je sedaj st.vnosov:" + juce::String (rows.getNumRows()));
+}
 
+void ZalogaVina::foldByVessel (SQLtoXml& rows)
+{
     // One row per vessel: its first row absorbs the later ones.
     std::map<int, juce::XmlElement*> firstOfVessel;
     struct Folded
@@ -268,10 +302,9 @@ bool ZalogaVina::reloadPregled()
         juce::StringArray names, colours;
     };
     std::map<juce::XmlElement*, Folded> folded;
-    for (auto* row : itemsOf (rows->getData()))
+    for (auto* row : itemsOf (rows.getData()))
     {
-        const int posoda = row->getIntAttribute ("posodaid", 0);
-        auto [first, isNew] = firstOfVessel.emplace (posoda, row);
+        auto [first, isNew] = firstOfVessel.emplace (row->getIntAttribute ("posodaid", 0), row);
         auto& f = folded[first->second];
         f.volume += volumeOf (*row);
         if (const int variety = row->getIntAttribute ("count", 0); variety > 1)
@@ -291,27 +324,39 @@ bool ZalogaVina::reloadPregled()
         row->setAttribute ("sorta", f.names.joinIntoString (","));
         row->setAttribute ("sortatip", f.colours.joinIntoString (","));
     }
-    log ("grupirali smo zaloge po posodah in zaloga je sedaj st.vnosov:" + countLeft());
+    rows.removeDeleted();
+    log ("grupirali smo zaloge po posodah in zaloga je sedaj st.vnosov:" + juce::String (rows.getNumRows()));
+}
 
-    auto declarations = fetched (*target, declarationQuery (startDate), "declarations");
+void ZalogaVina::cutToLimit (SQLtoXml& rows)
+{
+    if (limit < 0)
+        return;
+    int kept = 0;
+    for (auto* row : itemsOf (rows.getData()))
+        if (kept++ >= limit)
+            SQLtoXml::setDeleted (row, true);
+    rows.removeDeleted();
+}
+
+bool ZalogaVina::applyDeclarations (SQLtoXml& rows, const juce::String& moment)
+{
+    auto declarations = fetched (*target, declarationQuery (moment), "declarations");
     if (declarations == nullptr)
         return false;
     const auto declarationRows = itemsOf (declarations->getChildByName ("DATA"));
-    for (auto* row : itemsOf (rows->getData()))
+    std::map<int, juce::XmlElement*> byVessel;   // the first declaration of each vessel
+    for (auto* d : declarationRows)
+        if (const int posoda = d->getIntAttribute ("posoda", 0); posoda > 0)
+            byVessel.emplace (posoda, d);
+
+    for (auto* row : itemsOf (rows.getData()))
     {
-        const int posoda = row->getIntAttribute ("posodaid", 0);
-        juce::XmlElement* declaration = nullptr;
-        for (auto* d : declarationRows)
-            if (const int p = d->getIntAttribute ("posoda", 0); p > 0 && p == posoda)
-            {
-                declaration = d;
-                break;
-            }
-        if (declaration != nullptr)
+        if (auto found = byVessel.find (row->getIntAttribute ("posodaid", 0)); found != byVessel.end())
         {
-            row->setAttribute ("letnik", declaration->getIntAttribute ("letnik", 0));
-            row->setAttribute ("tipizacija", declaration->getStringAttribute ("sorta"));
-            row->setAttribute ("tip", declaration->getStringAttribute ("tip"));
+            row->setAttribute ("letnik", found->second->getIntAttribute ("letnik", 0));
+            row->setAttribute ("tipizacija", found->second->getStringAttribute ("sorta"));
+            row->setAttribute ("tip", found->second->getStringAttribute ("tip"));
         }
         else
         {
@@ -321,15 +366,8 @@ bool ZalogaVina::reloadPregled()
         }
     }
     log ("spremenili smo tipizacije (vnosov:" + juce::String ((int) declarationRows.size()) + ")posod in zaloga je sedaj st.vnosov:"
-         + juce::String (rows->getNumRows()));
-    declarations.reset();
-
-    bool allNonNegative = true;
-    for (auto* row : itemsOf (rows->getData()))
-        if (volumeOf (*row) < Litres())
-            allNonNegative = false;
-    setScratch (rows.release());
-    return allNonNegative;
+         + juce::String (rows.getNumRows()));
+    return true;
 }
 
 Litres ZalogaVina::getTotalVolume()

@@ -1,7 +1,8 @@
 #pragma once
-// The wine in every vessel at a past moment: starts from the wine in the vessels now and undoes,
-// newest first, every wine movement booked after the moment, then keeps one row per vessel with
-// the declaration that was in force then. Owned by the wine stock report, which shows the rows,
+// The wine in every vessel at a past moment: starts from the wine in the vessels now and undoes
+// every wine movement booked after the moment (summed per vessel and wine by the database, so the
+// work follows the movements and the memory the wines), then keeps one row per vessel with the
+// declaration that was in force then. Owned by the wine stock report, which shows the rows,
 // or by the FADN wine walk, which carries the rows forward entry by entry on its worker thread.
 // One object serves one thread at a time; each reload replaces the previous result. Volumes are
 // exact hundredths of a litre, written into the rows as SQL number text.
@@ -9,6 +10,7 @@
 #include "core/Amount.h"
 #include "db/Pregled.h"
 #include "print/PorociloPogoj.h"
+#include "print/ProgressSteps.h"
 
 class ZalogaVina : public Pregled,
                    public PorociloPogoj,
@@ -57,10 +59,30 @@ public:
     static const juce::String& baseQuery();
     /** The colour placeholders replaced by the language's words, quotes doubled for SQL. */
     static juce::String withColours (const juce::String& sql);
-    /** Every wine movement booked after `moment`, newest first, with the limit text. */
-    static juce::String movementQuery (const juce::String& moment, const juce::String& limitText);
+    /** Per vessel and wine whose movements after `moment` do not cancel out: the present names,
+        `undo` (hundredths of a litre to add to the present stock to stand at the moment), `odd`
+        (movements of no known direction) and the newest entry `gid`; newest first. */
+    static juce::String netMovementQuery (const juce::String& moment);
     /** The wine in the vessels now under `conditions`, by cellar and vessel, with the limit text. */
     static juce::String stockQuery (const juce::String& conditions, const juce::String& limitText);
     /** Per vessel the declaration of the latest journal entry at or before `moment`. */
     static juce::String declarationQuery (const juce::String& moment);
+
+protected:
+    /** The steps of a reload, shown on the progress window a caller attaches for one run. */
+    ProgressSteps steps { 3, "porocilozalogvina_naslov_porocila" };
+
+private:
+    void writeTitle (const KletRecord& cellar);
+    /** The wine in the active vessels now, under the report's conditions; null, logged, when unread. */
+    std::unique_ptr<SQLtoXml> loadPresentStock();
+    /** Adds to each row what moved out after the moment and takes off what came in; a wine with no
+        row now comes back as a row of its own. False, logged, when the movements cannot be read. */
+    bool undoMovementsAfter (SQLtoXml& rows, const juce::String& moment);
+    void keepCellar (SQLtoXml& rows, int cellarId);
+    void dropEmptyWines (SQLtoXml& rows);
+    void foldByVessel (SQLtoXml& rows);
+    void cutToLimit (SQLtoXml& rows);
+    /** The declaration in force at the moment, else the vessel's wines. False when unread. */
+    bool applyDeclarations (SQLtoXml& rows, const juce::String& moment);
 };

@@ -48,14 +48,6 @@ vindoro::Litres litresOf (std::int64_t tenThousandths)
     return vindoro::Litres::fromHundredths ((tenThousandths + half) / 100);
 }
 
-/** What the replay keeps of one result row beside its element. */
-struct Replayed
-{
-    juce::XmlElement* row;
-    vindoro::Quantity stevilo;   // counts summed exactly, as the quantity columns hold them
-    std::int64_t volumen;
-};
-
 vindoro::Quantity quantityOf (const juce::XmlElement& row, const char* name)
 {
     return vindoro::Quantity::fromColumn (row, name);
@@ -99,16 +91,26 @@ const juce::String& ZalogaArtiklov::baseQuery()
     return query;
 }
 
-juce::String ZalogaArtiklov::movementQuery (const juce::String& startDate)
+juce::String ZalogaArtiklov::netMovementQuery (const juce::String& startDate)
 {
-    // Only the kinds the stock query counts: a movement of any other kind would match no stock
-    // row and come back as a row of its own. No row limit: a replay of part of the movements
-    // would give a wrong stock.
-    return baseQuery().replace (kFromMarker,
-                                ",p.smer AS smer,p.kolicina AS kolicina,CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
-                                    + " THEN p.kolicina * m.volumen * e.SI / 1e-3 ELSE 0 END AS pvolumen,g.id AS gid "
-                                      "FROM prenos AS p LEFT JOIN glavna AS g ON g.id=p.glavna  LEFT JOIN hramba AS h ON h.id=p.hramba ")
-           + " WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate) + "' AND a.tip IN (2,3) ORDER BY g.datum DESC";
+    // Summed by the database, one row per storage entry: the work follows the movements, and what
+    // is held in memory follows the entries that changed, however far back the day lies. An entry
+    // whose movements cancel out changes nothing and is left out. Beside MAX(g.datum) the entry id
+    // is that of the newest movement (SQLite takes bare columns from the row that gave the maximum).
+    // Only the kinds the stock query counts: a movement of any other kind would match no stock row.
+    // No condition on the movement's own columns: it would lead the planner to scan every
+    // movement rather than the journal's dates after the day.
+    const juce::String pieces = "CASE WHEN p.kolicina<0 THEN -CAST(-p.kolicina*10000+0.5 AS INTEGER) "
+                                "ELSE CAST(p.kolicina*10000+0.5 AS INTEGER) END";
+    const auto moved = "SELECT p.hramba AS hid,MAX(g.datum) AS datum,g.id AS gid,SUM(CASE p.smer WHEN 1 THEN -(" + pieces
+                       + ") WHEN 2 THEN " + pieces + " ELSE 0 END) AS undo,SUM(p.smer NOT IN (1,2)) AS odd FROM prenos AS p "
+                         "JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
+                       + "' GROUP BY p.hramba HAVING undo<>0 OR odd>0";
+    return baseQuery().replace (kFromMarker, ",mv.undo AS undo,mv.odd AS odd,mv.gid AS gid,CASE WHEN a.tip="
+                                                 + juce::String (TipRecord::bottledWine)
+                                                 + " THEN m.volumen * e.SI / 1e-3 ELSE 0 END AS unitlitres FROM (" + moved
+                                                 + ") AS mv JOIN hramba AS h ON h.id=mv.hid")
+           + " WHERE a.tip IN (2,3) ORDER BY mv.datum DESC";
 }
 
 juce::String ZalogaArtiklov::stockQuery (const juce::String& conditions)
@@ -130,136 +132,132 @@ bool ZalogaArtiklov::reloadPregled()
         vindoro::vlog (kMethod, kNoDatabase);
         return false;
     }
-
     const auto warehouse = getSkladisce();
+    writeTitle (warehouse);
+    setScratch (nullptr);
+
+    steps.show (0);
+    auto rows = loadPresentStock();
+    if (rows == nullptr || ! steps.stillWanted())
+        return false;
+    steps.show (1);
+    if (! undoMovementsAfter (*rows, startDate) || ! steps.stillWanted())
+        return false;
+    steps.show (2);
+    dropEmptyAndOtherWarehouses (*rows, warehouse.id);
+    cutToLimit (*rows);
+    setScratch (rows.release());
+    return true;
+}
+
+void ZalogaArtiklov::writeTitle (const SkladisceRecord& warehouse)
+{
     DateTime day;
     day = startDate;
     naslov = warehouse.id < 1 ? TRANS ("porocilozalogartiklov_naslov_porocila")
                               : TRANS ("porocilozalogartiklov_naslov_porocila_enoskladisce") + " \"" + warehouse.ime + "\"";
     naslov += TRANS ("Porocilo_dne") + day.time.formatted (TRANS ("%Y-%m-%d"));
+}
 
-    setScratch (nullptr);
-    auto movements = target->sqlFetch (movementQuery (startDate));
-    if (movements == nullptr || movements->getChildByName ("DATA") == nullptr)
+std::unique_ptr<SQLtoXml> ZalogaArtiklov::loadPresentStock()
+{
+    auto tree = target->sqlFetch (stockQuery (getPogoj()));
+    if (tree == nullptr || tree->getChildByName ("DATA") == nullptr || tree->getChildByName ("COLUMNS") == nullptr)
+    {
+        vindoro::vlog (kMethod, kStockFailed);
+        return nullptr;
+    }
+    return std::make_unique<StockRows> (std::move (tree));
+}
+
+bool ZalogaArtiklov::undoMovementsAfter (SQLtoXml& rows, const juce::String& day)
+{
+    // No row limit: an undo of part of the movements would give a wrong stock.
+    auto moved = target->sqlFetch (netMovementQuery (day));
+    if (moved == nullptr || moved->getChildByName ("DATA") == nullptr)
     {
         vindoro::vlog (kMethod, kMovementsFailed);
         return false;
     }
-    auto stockTree = target->sqlFetch (stockQuery (getPogoj()));
-    if (stockTree == nullptr || stockTree->getChildByName ("DATA") == nullptr || stockTree->getChildByName ("COLUMNS") == nullptr)
-    {
-        vindoro::vlog (kMethod, kStockFailed);
-        return false;
-    }
-    auto rows = std::make_unique<StockRows> (std::move (stockTree));
-
+    std::unordered_map<int, juce::XmlElement*> byHid;
+    for (auto* row : rows.getData()->getChildWithTagNameIterator ("ITEM"))
+        if (const int hid = row->getIntAttribute ("hid", 0); hid >= 1)
+            byHid.emplace (hid, row);
     juce::StringArray columnNames;
-    for (auto* column : rows->getColumns()->getChildWithTagNameIterator ("COLUMN"))
+    for (auto* column : rows.getColumns()->getChildWithTagNameIterator ("COLUMN"))
         columnNames.add (column->getStringAttribute ("name"));
 
-    // The replay finds a row by its entry without walking the rows.
-    std::vector<Replayed> replayed;
-    std::unordered_map<int, size_t> byHid;
-    const auto remember = [&] (juce::XmlElement* row) {
-        replayed.push_back ({ row, quantityOf (*row, "stevilo"), tenThousandthsOf (row->getDoubleAttribute ("volumen", 0.0)) });
-        const int hid = row->getIntAttribute ("hid", 0);
-        if (hid >= 1)
-            byHid.emplace (hid, replayed.size() - 1);
-    };
-    for (auto* row : rows->getData()->getChildWithTagNameIterator ("ITEM"))
-        remember (row);
-
-    vindoro::RowAppender appender (*rows->getData());
-    for (auto* movement : movements->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+    vindoro::RowAppender appender (*rows.getData());
+    for (auto* change : moved->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
     {
-        const int hid = movement->getIntAttribute ("hid", 0);
+        const int hid = change->getIntAttribute ("hid", 0);
         if (hid < 1)
             continue;
-        const int smer = movement->getIntAttribute ("smer", 0);
-        const int gid = movement->getIntAttribute ("gid", 0);
-        const auto k = quantityOf (*movement, "kolicina");
-        const auto p = tenThousandthsOf (movement->getDoubleAttribute ("pvolumen", 0.0));
+        const auto undo = vindoro::Quantity::fromCount (change->getStringAttribute ("undo").getLargeIntValue());
+        const auto gid = change->getStringAttribute ("gid");
+        if (const int odd = change->getIntAttribute ("odd", 0); odd > 0)
+            vindoro::vlog (kMethod, "ERROR: nepoznana smer prenosa (prenosov:" + juce::String (odd) + ") hid:" + juce::String (hid)
+                                        + " glavna:" + gid);
 
-        if (auto found = byHid.find (hid); found != byHid.end())
+        auto* row = byHid.contains (hid) ? byHid[hid] : nullptr;
+        auto pieces = undo;
+        if (row != nullptr)
         {
-            auto& r = replayed[found->second];
-            if (smer == 1)
-            {
-                const auto s = r.stevilo - k;
-                const auto v = r.volumen - p;
-                if (s.isNegative() || v < 0)
-                    vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi je premalo. stevilo:" + numberText (s.toDouble())
-                                                + " volumen:" + litresText (v) + " glavna:" + juce::String (gid));
-                r.stevilo = s;
-                r.volumen = v;
-            }
-            else if (smer == 2)
-            {
-                r.stevilo += k;
-                r.volumen += p;
-            }
-            else
-            {
-                vindoro::vlog (kMethod, "ERROR: nepoznana smer prenosa:" + juce::String (smer) + " glavna:" + juce::String (gid));
-            }
-            continue;
-        }
-
-        // The entry has no present row (emptied and withdrawn since the day): it comes back with
-        // its present names, holding what the movement took out.
-        auto* row = rows->appendRow (appender);
-        for (const auto& name : columnNames)
-            row->setAttribute (name, movement->getStringAttribute (name));
-        remember (row);
-        auto& r = replayed.back();
-        if (smer == 1)
-        {
-            vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi ni ustreznega vnosa. stevilo:" + numberText ((-k).toDouble())
-                                        + " volumen:" + litresText (-p) + " glavna:" + juce::String (gid));
-            r.stevilo = -k;
-            r.volumen = -p;
-        }
-        else if (smer == 2)
-        {
-            r.stevilo = k;
-            r.volumen = p;
+            pieces += quantityOf (*row, "stevilo");
         }
         else
         {
-            vindoro::vlog (kMethod, "ERROR: nepoznana smer prenosa pri novem vnosu v hrambo smer:" + juce::String (smer)
-                                        + " glavna:" + juce::String (gid));
+            // The entry has no present row (emptied and withdrawn since the day): it comes back
+            // with its present names, holding what its movements took out since.
+            row = static_cast<StockRows&> (rows).appendRow (appender);
+            for (const auto& name : columnNames)
+                row->setAttribute (name, change->getStringAttribute (name));
         }
+        // Litres of the pieces held on the day, by the entry's bottle.
+        const auto litres = tenThousandthsOf (pieces.toDouble() * change->getDoubleAttribute ("unitlitres", 0.0));
+        if (pieces.isNegative() || litres < 0)
+            vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi je premalo. stevilo:" + numberText (pieces.toDouble())
+                                        + " volumen:" + litresText (litres) + " glavna:" + gid);
+        row->setAttribute ("stevilo", numberText (pieces.toDouble()));
+        row->setAttribute ("volumen", litresOf (litres).toSql());
     }
     appender.finish();
-    movements.reset();
+    return true;
+}
 
-    int kept = 0;
-    for (auto& r : replayed)
+void ZalogaArtiklov::dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseId)
+{
+    for (auto* row : rows.getData()->getChildWithTagNameIterator ("ITEM"))
     {
-        const int hid = r.row->getIntAttribute ("hid", 0);
+        const int hid = row->getIntAttribute ("hid", 0);
         if (hid < 1)
             continue;
-        r.row->setAttribute ("stevilo", numberText (r.stevilo.toDouble()));
-        r.row->setAttribute ("volumen", litresOf (r.volumen).toSql());
-        if (r.stevilo.isZero())
+        const auto pieces = quantityOf (*row, "stevilo");
+        row->setAttribute ("stevilo", numberText (pieces.toDouble()));
+        row->setAttribute ("volumen", litresOf (tenThousandthsOf (row->getDoubleAttribute ("volumen", 0.0))).toSql());
+        if (pieces.isZero())
         {
-            vindoro::vlog (kMethod, "hid:" + juce::String (hid) + " je prazen stevilo:" + numberText (r.stevilo.toDouble()));
-            SQLtoXml::setDeleted (r.row, true);
+            vindoro::vlog (kMethod, "hid:" + juce::String (hid) + " je prazen stevilo:" + numberText (pieces.toDouble()));
+            SQLtoXml::setDeleted (row, true);
         }
-        else if (warehouse.id > 0 && r.row->getIntAttribute ("skid", 0) != warehouse.id)
+        else if (warehouseId > 0 && row->getIntAttribute ("skid", 0) != warehouseId)
         {
-            SQLtoXml::setDeleted (r.row, true);
+            SQLtoXml::setDeleted (row, true);
         }
     }
-    // The row limit cuts the rows shown, after the whole replay.
-    if (limit >= 0)
-        for (auto& r : replayed)
-            if (! SQLtoXml::isDeleted (r.row) && kept++ >= limit)
-                SQLtoXml::setDeleted (r.row, true);
-    rows->removeDeleted();
+    rows.removeDeleted();
+}
 
-    setScratch (rows.release());
-    return true;
+void ZalogaArtiklov::cutToLimit (SQLtoXml& rows)
+{
+    // The row limit cuts the rows shown, after the whole undo.
+    if (limit < 0)
+        return;
+    int kept = 0;
+    for (auto* row : rows.getData()->getChildWithTagNameIterator ("ITEM"))
+        if (kept++ >= limit)
+            SQLtoXml::setDeleted (row, true);
+    rows.removeDeleted();
 }
 
 double ZalogaArtiklov::getTotalVolume()

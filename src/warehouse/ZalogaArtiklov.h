@@ -1,9 +1,11 @@
 #pragma once
-// The article stock of a past day: starts from the storage entries as they are now and undoes,
-// newest first, every goods movement booked after the end of that day. Owned by the stock report
+// The article stock of a past day: starts from the storage entries as they are now and undoes
+// every goods movement booked after the end of that day (summed per entry by the database, so the
+// work follows the movements and the memory the entries). Owned by the stock report
 // that combines it with its browser, or by a report thread that reads the rows right after the
 // reload. One object serves one thread at a time; each reload replaces the previous result.
 #include "print/PorociloPogoj.h"
+#include "print/ProgressSteps.h"
 #include "warehouse/SkladisceListener.h"
 #include "db/Pregled.h"
 
@@ -45,10 +47,28 @@ public:
 
     /** The base query with its FROM marker, built once. */
     static const juce::String& baseQuery();
-    /** Every movement of an article of kinds 2 and 3 booked after `startDate`, newest first. */
-    static juce::String movementQuery (const juce::String& startDate);
+    /** Per storage entry of an article of kinds 2 and 3 whose movements after `startDate` do not
+        cancel out: its present names, `undo` (ten-thousandths of a piece to add to the present
+        count to stand on the day), `unitlitres` (litres of one piece), `odd` (movements of no
+        known direction) and the newest entry `gid`; newest first. */
+    static juce::String netMovementQuery (const juce::String& startDate);
     /** The storage entries under `conditions`, by warehouse and article name. */
     static juce::String stockQuery (const juce::String& conditions);
+
+protected:
+    /** The steps of a reload, shown on the progress window a caller attaches for one run. */
+    ProgressSteps steps { 3, "porocilozalogartiklov_naslov_porocila" };
+
+private:
+    void writeTitle (const SkladisceRecord& warehouse);
+    /** The active entries of kinds 2 and 3 now, under the conditions; null, logged, when unread. */
+    std::unique_ptr<SQLtoXml> loadPresentStock();
+    /** Adds to each row what left after the day and takes off what came in; an entry with no row
+        now comes back as a row of its own. False, logged, when the movements cannot be read. */
+    bool undoMovementsAfter (SQLtoXml& rows, const juce::String& day);
+    /** Rows of no pieces (logged by their entry) and rows of other warehouses go. */
+    void dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseId);
+    void cutToLimit (SQLtoXml& rows);
 };
 
 /** Whether the article is withdrawn, missing, or cannot be read (through `db`, or a query object

@@ -119,8 +119,13 @@ TEST_F (DbFixture, RemoveDeletedTakesRowsOutOfTheTreeOnly)
     ASSERT_NE (q.sqlQuery ("SELECT id, besedilo FROM test_log"), nullptr);
     for (int i = 0; i < 3; ++i)
         SQLtoXml::setDeleted (rowAt (q, i), true);
-    EXPECT_EQ (q.removeDeleted(), 3);
-    EXPECT_EQ (q.getNumRows(), 1);
+    SQLtoXml::setDeleted (rowAt (q, 1), false);
+    EXPECT_EQ (q.removeDeleted(), 2);
+    EXPECT_EQ (q.getNumRows(), 2);
+    // The kept rows stay in their order.
+    EXPECT_EQ (rowAt (q, 0)->getStringAttribute ("besedilo"), "b");
+    EXPECT_EQ (rowAt (q, 1)->getStringAttribute ("besedilo"), "d");
+    EXPECT_EQ (rowAt (q, 2), nullptr);
     EXPECT_EQ (peek ("SELECT COUNT(*) FROM test_log"), "4");
 }
 

@@ -1,9 +1,11 @@
 // The wine in the vessels at a past moment, undone from the present stock on a real database:
 // movements after the moment, vessels emptied or filled since, several wines in one vessel, the
-// declaration then in force, a chosen cellar, the row limit, a failing query and colour words
-// that carry an apostrophe.
+// declaration then in force, a chosen cellar, the row limit on the finished rows, a failing query
+// and colour words that carry an apostrophe.
 #include "reports/WineJournalFixture.h"
 #include "reports/ZalogaVina.h"
+
+#include <tuple>
 
 namespace
 {
@@ -117,14 +119,14 @@ TEST_F (ZalogaVinaTest, StockAtTheMomentAsTheJournalExplainsIt)
               t.pour (t.entry (6, kAfter), 8, 41, 2, "150");
           },
           2, -1, true, { "D|Vinoteka|Rebula|belo|2015|1|150.00" }, "" },
-        { "a row limit cuts both the movements and the stock",
+        { "a row limit cuts the rows shown, after every movement is undone",
           [] (ZalogaVinaTest& t) {
-              t.holds (5, 41, "500");
-              t.holds (6, 42, "300");
-              t.pour (t.entry (6, kAfter), 7, 41, 2, "20");
+              const int after = t.entry (6, kAfter);
+              t.pour (after, 7, 41, 2, "20");
+              t.pour (after, 8, 41, 2, "5");
               t.pour (t.entry (6, kLater), 7, 41, 2, "10");
           },
-          -1, 1, true, { "A|Klet|Rebula|belo|2015|1|500.00", "C|Klet|Rebula|belo|2015|1|10.00" }, "" },
+          -1, 1, true, { "C|Klet|Rebula|belo|2015|1|30.00" }, "" },
     };
     for (const auto& c : cases)
     {
@@ -205,4 +207,57 @@ TEST_F (ZalogaVinaTest, ColourWordsWithAnApostropheStayInsideTheirQuotes)
     ZalogaVina stock (&db);
     ASSERT_TRUE (reloadAt (stock));
     EXPECT_EQ (rowsOf (stock.getStock()), utf8 ({ "A|Klet|Rebula,Merlot|bel'o,rde'če|2015|2|150.00", "B|Klet|Merlot|rde'če|2019|1|70.00" }));
+}
+
+// One cellar's spring worked out by hand: a harvest into A, part of it moved on to B, a second
+// wine into B, a loss from A, B's first wine moved on to C, A emptied into D of the other cellar,
+// a loss from C. The stock at the end of each day is the sum of what came in and went out by then.
+TEST_F (ZalogaVinaTest, StockOfSeveralDaysAsWorkedOutByHand)
+{
+    const auto pourAt = [this] (const char* when, std::initializer_list<std::tuple<int, int, int, const char*>> movements) {
+        const int g = entry (6, when);
+        for (const auto& [vessel, wine, smer, litres] : movements)
+            pour (g, vessel, wine, smer, litres);
+    };
+    pourAt ("2024-01-10 08:00:00", { { 5, 41, 1, "1000" } });
+    pourAt ("2024-02-01 08:00:00", { { 5, 41, 2, "400" }, { 6, 41, 1, "400" } });
+    pourAt ("2024-02-15 08:00:00", { { 6, 42, 1, "300" } });
+    pourAt ("2024-03-01 08:00:00", { { 5, 41, 2, "2.5" } });
+    pourAt ("2024-03-20 08:00:00", { { 6, 41, 2, "400" }, { 7, 41, 1, "400" } });
+    pourAt ("2024-04-05 08:00:00", { { 5, 41, 2, "597.5" }, { 8, 41, 1, "597.5" } });
+    pourAt ("2024-04-10 08:00:00", { { 7, 41, 2, "0.75" } });
+    holds (6, 42, "300");
+    holds (7, 41, "399.25");
+    holds (8, 41, "597.5");
+
+    struct Case
+    {
+        const char* moment;
+        int cellar;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        { "2024-01-09 23:59:59", -1, {} },
+        { "2024-01-10 23:59:59", -1, { "A|Klet|Rebula|belo|2015|1|1000.00" } },
+        { "2024-02-15 23:59:59", -1, { "B|Klet|Merlot,Rebula|rdeče,belo|2015|2|700.00", "A|Klet|Rebula|belo|2015|1|600.00" } },
+        { "2024-03-01 23:59:59", -1, { "B|Klet|Merlot,Rebula|rdeče,belo|2015|2|700.00", "A|Klet|Rebula|belo|2015|1|597.50" } },
+        { "2024-03-31 23:59:59", -1,
+          { "B|Klet|Merlot|rdeče|2016|1|300.00", "C|Klet|Rebula|belo|2015|1|400.00", "A|Klet|Rebula|belo|2015|1|597.50" } },
+        { "2024-03-31 23:59:59", 2, {} },
+        { "2024-04-30 23:59:59", -1,
+          { "B|Klet|Merlot|rdeče|2016|1|300.00", "C|Klet|Rebula|belo|2015|1|399.25", "D|Vinoteka|Rebula|belo|2015|1|597.50" } },
+        { "2024-04-30 23:59:59", 2, { "D|Vinoteka|Rebula|belo|2015|1|597.50" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.moment) + " cellar " + juce::String (c.cellar));
+        ZalogaVina stock (&db);
+        stock.setStartDate (c.moment);
+        KletRecord k;
+        k.id = c.cellar;
+        k.ime = c.cellar == 2 ? "Vinoteka" : "";
+        stock.setKletIDN (k, 1);
+        EXPECT_TRUE (stock.reloadPregled());
+        EXPECT_EQ (rowsOf (stock.getStock()), utf8 (c.expected));
+    }
 }

@@ -288,3 +288,52 @@ TEST_F (ZalogaArtiklovTest, ReplayedStockEqualsStockSummedForward)
         }
     }
 }
+
+// A fortnight of one bottled wine and one other article worked out by hand: received, sold, a
+// return, a correction at the count, a move to the shop; the boxes sold out and withdrawn. The
+// stock at the end of each day is what came in less what went out by then.
+TEST_F (ZalogaArtiklovTest, StockOfSeveralDaysAsWorkedOutByHand)
+{
+    const std::vector<Booking> bookings = {
+        { "2024-05-01 10:00:00", 1, 1, 60, kWine },   // received
+        { "2024-05-02 10:00:00", 1, 2, 100, kBox },   // received in the shop
+        { "2024-05-03 10:00:00", 2, 1, 18, kWine },   // sold
+        { "2024-05-04 10:00:00", 1, 1, 2, kWine },    // returned by a buyer
+        { "2024-05-05 10:00:00", 2, 2, 100, kBox },   // sold out
+        { "2024-05-06 10:00:00", 2, 1, 1, kWine },    // one bottle short at the count
+        { "2024-05-07 10:00:00", 2, 1, 10, kWine },   // moved to the shop
+        { "2024-05-07 10:00:00", 1, 2, 10, kWine },
+    };
+    for (const auto& b : bookings)
+        ASSERT_TRUE (book (b.when, b.smer, b.warehouse, b.count, b.article)) << b.when;
+    ASSERT_TRUE (withdraw (2, kBox));
+
+    const juce::String main = "Frankinja|Glavno||2021-A1|Bordo|Kakovostno|";
+    const juce::String shop = "Frankinja|Trgovina||2021-A1|Bordo|Kakovostno|";
+    const juce::String boxes = "Karton|Trgovina|||||0.00|100";
+    struct Case
+    {
+        const char* day;
+        int warehouse;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        { "2024-04-30", -1, {} },
+        { "2024-05-01", -1, { main + "45.00|60" } },
+        { "2024-05-02", -1, { main + "45.00|60", boxes } },
+        { "2024-05-03", -1, { main + "31.50|42", boxes } },
+        { "2024-05-04", -1, { main + "33.00|44", boxes } },
+        { "2024-05-04", 2, { boxes } },
+        { "2024-05-05", -1, { main + "33.00|44" } },
+        { "2024-05-06", -1, { main + "32.25|43" } },
+        { "2024-05-07", -1, { main + "24.75|33", shop + "7.50|10" } },
+        { "2024-05-07", 1, { main + "24.75|33" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.day) + " warehouse " + juce::String (c.warehouse));
+        ZalogaArtiklov stock (&db);
+        ASSERT_TRUE (reloadAt (stock, c.day, c.warehouse));
+        EXPECT_EQ (rowsOf (stock.getStock()), c.expected);
+    }
+}

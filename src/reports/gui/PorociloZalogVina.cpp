@@ -53,21 +53,24 @@ void PorociloZalogVina::setStartDate (const juce::String& text)
 
 void PorociloZalogVina::reloadData()
 {
-    const bool explained = reloadPregled();
-    if (auto result = takeResult(); result != nullptr)
+    // A date years back sums millions of movements: the stock is computed on a worker thread
+    // behind a progress window, and the rows change hands here, on the message thread.
+    explained = true;
+    const bool finished = launchProgressThread (this);
+    if (auto result = takeResult(); finished && result != nullptr)
     {
         stealAllData (result);
     }
     else if (getData() != nullptr)
     {
-        // No stock computed on half the data: the report shows no rows.
+        // No stock computed on half the data, nor one cancelled: the report shows no rows.
         getData()->deleteAllChildElements();
         attach (forgetResult());
     }
     invalidateRowIndex();
     tableList.deselectAllRows();
     selectedRow = nullptr;
-    if (! explained)
+    if (finished && ! explained)
         showMessageOK (kInformationIcon, TRANS ("porocilozalogvina_naslov_porocila"), TRANS ("opozorilo negativne vrednosti zalog"), this);
 
     auto& header = getTable().getHeader();
@@ -75,4 +78,12 @@ void PorociloZalogVina::reloadData()
         sortOrderChanged (sortColumn, header.isSortedForwards());
     updateTableContent();
     selectReferencedRow();
+}
+
+void PorociloZalogVina::runThread (Progress& thread)
+{
+    steps.attach (&thread);
+    explained = reloadPregled();
+    steps.attach (nullptr);
+    setThreadResult (thread.threadShouldExit() ? 0 : 1);
 }

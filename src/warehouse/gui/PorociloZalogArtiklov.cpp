@@ -43,14 +43,16 @@ void PorociloZalogArtiklov::setStartDate (const juce::String& text)
 
 void PorociloZalogArtiklov::reloadData()
 {
-    if (reloadPregled())
+    // A day years back sums hundreds of thousands of movements: the stock is computed on a worker
+    // thread behind a progress window, and the rows change hands here, on the message thread.
+    const bool finished = launchProgressThread (this);
+    if (auto result = takeResult(); finished && result != nullptr)
     {
-        auto result = takeResult();
         stealAllData (result);
     }
     else if (getData() != nullptr)
     {
-        // No stock replayed on half the data: the report shows no rows.
+        // No stock replayed on half the data, nor one cancelled: the report shows no rows.
         getData()->deleteAllChildElements();
         attach (forgetResult());
     }
@@ -63,4 +65,12 @@ void PorociloZalogArtiklov::reloadData()
         sortOrderChanged (sortColumn, header.isSortedForwards());
     updateTableContent();
     selectReferencedRow();
+}
+
+void PorociloZalogArtiklov::runThread (Progress& thread)
+{
+    steps.attach (&thread);
+    const bool computed = reloadPregled();
+    steps.attach (nullptr);
+    setThreadResult (computed && ! thread.threadShouldExit() ? 1 : 0);
 }

@@ -120,6 +120,7 @@ protected:
 
 TEST_F (WineRegisterReports, WineStockStandsAtTheEndOfTheChosenDay)
 {
+    PorociloProgressThread::install();
     PorociloZalogVina report;
     EXPECT_EQ (report.getName(), "PorociloZalogVina");
     EXPECT_TRUE (report.usesKlet() && report.usesStartDate());
@@ -136,6 +137,7 @@ TEST_F (WineRegisterReports, WineStockStandsAtTheEndOfTheChosenDay)
     EXPECT_EQ (report.getNaslov(), "Zaloga vina na dan 05.03.2024");
     EXPECT_EQ (shown (report, columns), juce::StringArray ({ "A|Klet|Rebula|2015|500.00", "B|Klet|Rebula|2015|495.00" }));
     EXPECT_TRUE (answers.asked.empty());
+    EXPECT_EQ (answers.progressTitles, juce::StringArray (TRANS ("Loading")));   // computed behind the progress window
 
     // On the 4th, before the transfer: vessel B was empty; in cellar 1 only its vessels.
     prepare (report, "2024-03-04", {}, 1);
@@ -156,6 +158,20 @@ TEST_F (WineRegisterReports, WineStockStandsAtTheEndOfTheChosenDay)
     EXPECT_EQ (answers.asked.size(), 2u);
     EXPECT_EQ (report.getNumRows(), 0);
     ASSERT_TRUE (exec ("ALTER TABLE stara RENAME TO pretok"));
+
+    // Cancelled behind the progress window: no rows, and no notice of a stock never finished.
+    prepare (report, "2024-03-05", {});
+    ASSERT_GT (report.getNumRows(), 0);
+    const auto notices = answers.asked.size();
+    PorociloPogoj::setProgressRunner ([] (juce::Component*, PorociloPogoj& r) {
+        StopAtOnce stop;
+        r.runThread (stop);
+        return false;
+    });
+    prepare (report, "2024-03-15", {});
+    EXPECT_EQ (report.getNumRows(), 0);
+    EXPECT_EQ (answers.asked.size(), notices);
+    PorociloPogoj::setProgressRunner (nullptr);
 }
 
 TEST_F (WineRegisterReports, FadnWineStoppedKeepsTheTablePreparedFillsItAndPrintsTheFooter)
@@ -232,6 +248,7 @@ TEST_F (WineRegisterReports, FadnMoneyPrintsTheDifferenceTheTableHides)
 
 TEST_F (WineRegisterReports, AllThreeFromTheBoardByClicksAndPrinted)
 {
+    PorociloProgressThread::install();   // as the program does at start-up
     auto board = wtest::openWiredBoard();
     auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
     ASSERT_NE (window, nullptr);

@@ -7,6 +7,7 @@
 #include "support/WidgetTestSupport.h"
 #include "warehouse/StockFixture.h"
 #include "warehouse/gui/PorociloZalogArtiklov.h"
+#include "widgets/PorociloProgressThread.h"
 
 namespace
 {
@@ -21,6 +22,16 @@ void prepare (PorociloZalogArtiklov& report, const juce::String& day, int wareho
     report.setSkladisceIDN (w, 1);
     report.reloadData();
 }
+
+/** A progress window whose user pressed Cancel before the first step. */
+class CancelledAtOnce : public PorociloPogoj::Progress
+{
+public:
+    void setProgress (double) override {}
+    void setStatusMessage (const juce::String&) override {}
+    bool threadShouldExit() const override { return true; }
+    bool wait (int) override { return true; }
+};
 
 juce::StringArray shownRows (PorociloZalogArtiklov& report)
 {
@@ -40,6 +51,7 @@ protected:
     {
         juce::LocalisedStrings::setCurrentMappings (
             new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        PorociloProgressThread::install();   // as the program does at start-up
         stocktest::StockFixture::SetUp();
         ASSERT_TRUE (book ("2024-03-01 10:00:00", 1, 1, 24, stocktest::kWine));
         ASSERT_TRUE (book ("2024-03-01 10:00:00", 1, 1, 10, stocktest::kBox));
@@ -52,6 +64,7 @@ protected:
 
     void TearDown() override
     {
+        PorociloPogoj::setProgressRunner (nullptr);
         stocktest::StockFixture::TearDown();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
     }
@@ -91,6 +104,18 @@ TEST_F (StockReport, StandsAtTheEndOfTheChosenDayWithTotalsPerWarehouse)
     prepare (report, "2024-03-10", 2);
     juce::StringArray one { "Trgovina|Belo|9.00|12" };
     one.add (total + "9.00|12");
+    EXPECT_EQ (shownRows (report), one);
+
+    // Computed on the progress window's worker thread: a cancel there leaves no rows.
+    PorociloPogoj::setProgressRunner ([] (juce::Component*, PorociloPogoj& r) {
+        CancelledAtOnce cancelled;
+        r.runThread (cancelled);
+        return false;
+    });
+    prepare (report, "2024-03-10", -1);
+    EXPECT_EQ (shownRows (report), juce::StringArray());
+    PorociloProgressThread::install();
+    prepare (report, "2024-03-10", 2);
     EXPECT_EQ (shownRows (report), one);
 
     ASSERT_TRUE (exec ("ALTER TABLE prenos RENAME TO prenos_stari"));

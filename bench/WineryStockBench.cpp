@@ -1,0 +1,174 @@
+// The wine stock at a date and the article stock on a date on the generated twenty-year database
+// (WineryGenerator: small by default, full with VINDORO_BENCH_SCALE=full), ten years back and at
+// the end of last year, each beside the minimal SQL that sums the same movements onto the present
+// stock per vessel and wine, or per storage entry, in the same run. Aim: within 3 times. Each
+// benchmark fails when either side found no rows.
+#include "BenchDatabase.h"
+#include "WineryGenerator.h"
+#include "db/SQLtoXml.h"
+#include "reports/ZalogaVina.h"
+#include "warehouse/ZalogaArtiklov.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+constexpr juce::uint32 kStockWinerySeed = 20072026;
+
+/** A copy of the cached twenty-year database for this run, made once, with two things the
+    generator leaves out and a stock at a date needs: the wine in the vessels now written into the
+    present stock (the generator books the wine movements only), and the stored articles made
+    bottled wine in 0.75 l bottles and other goods, half and half (the generator's are all of kind
+    1, which the article stock does not count). */
+struct StockWineryCopy
+{
+    StockWineryCopy() : bench ("winery-stock.db", BenchDatabase::Start::noFile)
+    {
+        const auto size = winerygen::chosenSize();
+        const auto source = winerygen::cachedDatabase (size, kStockWinerySeed, error);
+        if (source == juce::File() || ! source.copyFileTo (bench.file))
+        {
+            if (error.isEmpty())
+                error = "the generated database could not be copied";
+            return;
+        }
+        lastYear = size.firstYear + size.years - 1;
+        bench.use();
+        SQLtoXml q;
+        if (q.sqlQueryInt ("SELECT COUNT(*) FROM zaloga") == 0
+            && ! q.sqlQueryNA ("INSERT INTO zaloga(posoda,vino,volumen) SELECT posoda,vino,ROUND(SUM(CASE smer WHEN 1 THEN volumen "
+                               "ELSE -volumen END),2) AS v FROM pretok GROUP BY posoda,vino HAVING ABS(v)>=0.005"))
+            error = "the present wine stock could not be written: " + q.lastError;
+        if (error.isEmpty() && q.sqlQueryInt ("SELECT COUNT(*) FROM artikel WHERE tip IN (2,3)") == 0
+            && ! (q.sqlQueryNA ("INSERT INTO model(id,oznaka,volumen,enota) VALUES (9001,'Bordo',0.75,7)")
+                  && q.sqlQueryNA ("INSERT INTO serija(id,oznaka,letnik,sorta,model,kvaliteta) VALUES (9001,'A1',2020,1,9001,2)")
+                  && q.sqlQueryNA ("UPDATE artikel SET tip=CASE WHEN id%2=0 THEN 2 ELSE 3 END,link=CASE WHEN id%2=0 THEN 9001 ELSE 0 END "
+                                   "WHERE id IN (SELECT artikel FROM hramba)")))
+            error = "the stored articles could not be given their kinds: " + q.lastError;
+    }
+
+    BenchDatabase bench;
+    juce::String error;
+    int lastYear = 0;
+};
+
+StockWineryCopy& stockWinery()
+{
+    static StockWineryCopy copy;
+    copy.bench.use();
+    return copy;
+}
+
+int dataRowsOf (const std::unique_ptr<juce::XmlElement>& tree)
+{
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    return data != nullptr ? data->getNumChildElements() : -1;
+}
+
+/** The moment `yearsBack` years before the last generated year's end. */
+juce::String yearEnd (int yearsBack)
+{
+    return juce::String (stockWinery().lastYear - yearsBack) + "-12-31 23:59:59";
+}
+
+/** Runs the model and its bare query alternately; min and max of each, their ratio by totals. */
+void stockBesideBare (benchmark::State& state, const std::function<int()>& model, const std::function<int()>& bare)
+{
+    if (stockWinery().error.isNotEmpty())
+    {
+        state.SkipWithError (stockWinery().error.toRawUTF8());
+        return;
+    }
+    double modelTotal = 0, bareTotal = 0, modelMin = 1e300, modelMax = 0, bareMin = 1e300, bareMax = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare();
+        const auto bareMs = juce::Time::getMillisecondCounterHiRes() - t;
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = model();
+        const auto modelMs = juce::Time::getMillisecondCounterHiRes() - t;
+        bareTotal += bareMs;
+        modelTotal += modelMs;
+        bareMin = std::min (bareMin, bareMs);
+        bareMax = std::max (bareMax, bareMs);
+        modelMin = std::min (modelMin, modelMs);
+        modelMax = std::max (modelMax, modelMs);
+    }
+    if (rows <= 0 || bareRows <= 0)
+    {
+        const auto message = "stock rows " + juce::String (rows) + ", bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_rows"] = bareRows;
+    state.counters["stock_min_ms"] = modelMin;
+    state.counters["stock_max_ms"] = modelMax;
+    state.counters["bare_min_ms"] = bareMin;
+    state.counters["bare_max_ms"] = bareMax;
+    state.counters["stock_to_bare_ratio"] = bareTotal > 0 ? modelTotal / bareTotal : 0;
+}
+
+/** The wine in each vessel and wine at the moment: the present stock plus what moved out after it,
+    less what moved in. */
+int bareWineStock (SQLtoXml& q, const juce::String& moment)
+{
+    return dataRowsOf (q.sqlFetch ("SELECT posoda,vino,SUM(v) AS volumen FROM (SELECT posoda,vino,volumen AS v FROM zaloga UNION ALL "
+                                   "SELECT z.posoda,z.vino,CASE z.smer WHEN 1 THEN -z.volumen WHEN 2 THEN z.volumen ELSE 0 END "
+                                   "FROM pretok AS z JOIN glavna AS g ON g.id=z.glavna WHERE g.datum>'" + moment
+                                   + "') GROUP BY posoda,vino"));
+}
+
+/** The pieces of each storage entry of kinds 2 and 3 on the day, the same way. */
+int bareArticleStock (SQLtoXml& q, const juce::String& moment)
+{
+    return dataRowsOf (q.sqlFetch ("SELECT s.hid,SUM(s.n) AS stevilo FROM (SELECT id AS hid,stevilo AS n FROM hramba UNION ALL "
+                                   "SELECT p.hramba,CASE p.smer WHEN 1 THEN -p.kolicina WHEN 2 THEN p.kolicina ELSE 0 END FROM prenos AS p "
+                                   "JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + moment + "') AS s JOIN hramba AS h ON h.id=s.hid "
+                                   "JOIN artikel AS a ON a.id=h.artikel WHERE a.tip IN (2,3) GROUP BY s.hid"));
+}
+
+void wineStockAt (benchmark::State& state, int yearsBack)
+{
+    SQLtoXml q;
+    ZalogaVina stock (&q);
+    stockBesideBare (
+        state,
+        [&] {
+            stock.clearConditions();
+            stock.setStartDate (yearEnd (yearsBack));
+            stock.reloadPregled();
+            return stock.getStock() != nullptr ? stock.getStock()->getNumRows() : -1;
+        },
+        [&] { return bareWineStock (q, yearEnd (yearsBack)); });
+}
+
+void articleStockAt (benchmark::State& state, int yearsBack)
+{
+    SQLtoXml q;
+    ZalogaArtiklov stock (&q);
+    stockBesideBare (
+        state,
+        [&] {
+            stock.clearConditions();
+            stock.setStartDate (yearEnd (yearsBack));
+            return stock.reloadPregled() && stock.getStock() != nullptr ? stock.getStock()->getNumRows() : -1;
+        },
+        [&] { return bareArticleStock (q, yearEnd (yearsBack)); });
+}
+
+void BM_WineryWineStockTenYearsBack (benchmark::State& state) { wineStockAt (state, 10); }
+void BM_WineryWineStockLastYearEnd (benchmark::State& state) { wineStockAt (state, 1); }
+void BM_WineryArticleStockTenYearsBack (benchmark::State& state) { articleStockAt (state, 10); }
+void BM_WineryArticleStockLastYearEnd (benchmark::State& state) { articleStockAt (state, 1); }
+} // namespace
+
+BENCHMARK (BM_WineryWineStockTenYearsBack)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryWineStockLastYearEnd)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryArticleStockTenYearsBack)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryArticleStockLastYearEnd)->Unit (benchmark::kMillisecond)->Iterations (3);
