@@ -187,6 +187,26 @@ TEST_F (FadnVinoWalkTest, EachKindOfEntryInItsColumns)
               t.holds (5, 41, "900");
           },
           {}, "1000.00+0.00 -> 1000.00+0.00" },   // its movement is never applied
+        { "a blend's text is the best of each text's first appearance, its colour the best candidate's",
+          [] (FadnVinoWalkTest& t) {
+              t.aHoldsAThousand();
+              const int b = t.entry (1, kEarlier);
+              ASSERT_TRUE (t.exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (b) + ",42,400,1)"));
+              t.pour (b, 6, 42, 1, "300");
+              // Rebula appears first flowing into C, so its later outflow from A does not count for
+              // the text: the Merlot flowing out of B names the entry, while Rebula's outflow gives the colour.
+              const int g = t.entry (6, kInPeriod);
+              t.pour (g, 7, 41, 1, "100");
+              t.pour (g, 5, 41, 2, "100");
+              t.pour (g, 6, 42, 2, "50");
+              t.pour (g, 7, 42, 1, "50");
+              t.holds (5, 41, "900");
+              t.holds (6, 42, "250");
+              t.holds (7, 41, "100");
+              t.holds (7, 42, "50");
+          },
+          { "1|Merlot 2016|1|1300.00|0.00|0.00|0.00|0.00|1150.00", "2|Merlot 2016|1|0.00|0.00|0.00|0.00|0.00|150.00" },
+          "1300.00+0.00 -> 1300.00+0.00" },
         { "bottles kept in decilitres count in litres, in the rows and the totals alike",
           [] (FadnVinoWalkTest& t) {
               ASSERT_TRUE (t.exec ("UPDATE model SET volumen=7.5,enota=6 WHERE id=5"));
