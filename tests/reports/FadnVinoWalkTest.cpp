@@ -411,12 +411,13 @@ TEST_F (FadnVinoWalkTest, AStopRequestEndsTheWalkWithNothingClosed)
     EXPECT_EQ (rows().size(), 3);
 }
 
-TEST_F (FadnVinoWalkTest, AnOpeningStockThatCannotBeReadStartsNoWalk)
+TEST_F (FadnVinoWalkTest, AnOpeningStockOrMovementsThatCannotBeReadStartNoWalk)
 {
     aHoldsAThousand();
     const int g = entry (6, kInPeriod);
     pour (g, 5, 41, 2, "10");
-    for (const char* table : { "zaloga", "hramba" })
+    for (auto [table, message] : { std::pair ("zaloga", FadnVinoWalk::kModelFailed), std::pair ("hramba", FadnVinoWalk::kModelFailed),
+                                   std::pair ("kalo", FadnVinoWalk::kFactsFailed) })
     {
         SCOPED_TRACE (table);
         result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, kStart, kEnd, {}));
@@ -426,7 +427,7 @@ TEST_F (FadnVinoWalkTest, AnOpeningStockThatCannotBeReadStartsNoWalk)
         RecordingProgress progress;
         FadnVinoWalk w (db);
         EXPECT_FALSE (w.run (*result, kStart, progress));
-        EXPECT_TRUE (log.contains (FadnVinoWalk::kModelFailed));
+        EXPECT_TRUE (log.contains (message));
         EXPECT_FALSE (w.holdsStockModels());
         EXPECT_EQ (rows(), juce::StringArray ({ "1|nepoznano| |0.00|0.00|0.00|0.00|0.00|0.00" }));   // untouched
         ASSERT_TRUE (exec (juce::String ("ALTER TABLE stara RENAME TO ") + table));
