@@ -8,6 +8,8 @@
 #include "warehouse/GoodsRecords.h"
 #include "warehouse/ZalogaArtiklov.h"
 
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
