@@ -23,7 +23,11 @@ constexpr int kIssuedInvoice = 0;
 constexpr int kIssuedCorrective = 2;
 constexpr int kNotBottledWine = 2;
 
-const juce::String kPridelano ("pridelano"), kProdano ("prodano"), kPredelava ("predelava"), kKalo ("kalo"), kNone;
+// The columns a movement is written into, and the row attributes set for every movement: names
+// made once, as a name made from text is looked up in the process's pool under its lock.
+const juce::Identifier kPridelano ("pridelano"), kProdano ("prodano"), kPredelava ("predelava"), kKalo ("kalo"), kNone;
+const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kZacetno ("zacetno"), kKoncno ("koncno"), kPosoda ("posoda"),
+    kHramba ("hramba"), kRowNumber ("_rownumber_");
 
 void log (const char* method, const juce::String& message)
 {
@@ -66,14 +70,14 @@ juce::String articleDescription()
          + " THEN a.ime || ', ' || m.volumen || e.oznaka || ', ' || ser.letnik ELSE a.ime END";
 }
 
-Litres litresIn (const juce::XmlElement& row, const juce::String& column)
+Litres litresIn (const juce::XmlElement& row, const juce::Identifier& column)
 {
-    return Litres::fromColumn (row, column.toRawUTF8());
+    return Litres::fromColumn (row.getStringAttribute (column)).value_or (Litres());
 }
 
-void addLitres (juce::XmlElement& row, const juce::String& column, Litres amount)
+void addLitres (juce::XmlElement& row, const juce::Identifier& column, Litres amount)
 {
-    if (column.isNotEmpty())
+    if (column.isValid())
         row.setAttribute (column, (litresIn (row, column) + amount).toSql());
 }
 
@@ -629,7 +633,7 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
     for (auto* row : rows.walked)
         if (! SQLtoXml::isDeleted (row))
         {
-            row->setAttribute ("_rownumber_", ++k);
+            row->setAttribute (kRowNumber, ++k);
             thread.setProgress (k / (double) total);
             thread.setStatusMessage (finishing + juce::String (k) + ofTotal);
         }
@@ -650,7 +654,7 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
 }
 
 //==============================================================================
-bool FadnVinoWalk::dodajPretok (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                                 const juce::XmlElement* movement, ZalogaVina* stock)
 {
     if (row == nullptr || movement == nullptr || stock == nullptr)
@@ -667,26 +671,29 @@ bool FadnVinoWalk::dodajPretok (const juce::String& in, const juce::String& out,
     log ("dodajPretok", "gid:" + juce::String (gid) + " oid:" + juce::String (oid) + " posoda:" + juce::String (posoda) + " smer:"
                             + juce::String (smer) + " kolicina:" + v.toSql() + " kalo:" + k.toSql());
 
-    row->setAttribute ("oznaka", getOznaka (gid, oid, 0));
-    row->setAttribute ("vrstavina", getVrstaVina (gid, oid));
+    row->setAttribute (kOznaka, getOznaka (gid, oid, 0));
+    row->setAttribute (kVrstaVina, getVrstaVina (gid, oid));
 
     auto* s = vesselRow (*stock, posoda);
     if (s == nullptr)
         return false;
-    row->setAttribute ("zacetno", ZalogaVina::volumeOf (*s).toSql());
+    auto volume = ZalogaVina::volumeOf (*s);
+    row->setAttribute (kZacetno, volume.toSql());
 
     if (smer == 1)
     {
-        ZalogaVina::setVolume (*s, ZalogaVina::volumeOf (*s) + v);
-        if (in.isNotEmpty())
+        volume += v;
+        ZalogaVina::setVolume (*s, volume);
+        if (in.isValid())
             addLitres (*row, in, v);
         else
             addLitres (*row, out, -v);
     }
     else if (smer == 2)
     {
-        ZalogaVina::setVolume (*s, ZalogaVina::volumeOf (*s) - v);
-        if (out.isNotEmpty())
+        volume -= v;
+        ZalogaVina::setVolume (*s, volume);
+        if (out.isValid())
             addLitres (*row, out, v - k);
         else
             addLitres (*row, in, k - v);
@@ -696,16 +703,16 @@ bool FadnVinoWalk::dodajPretok (const juce::String& in, const juce::String& out,
     {
         log ("dodajPretok", "ERROR: ne poznam smeri:" + juce::String (smer));
     }
-    row->setAttribute ("koncno", ZalogaVina::volumeOf (*s).toSql());
+    row->setAttribute (kKoncno, volume.toSql());
 
     if (! row->hasAttribute ("posoda") || row->getIntAttribute ("posoda") == posoda)
-        row->setAttribute ("posoda", posoda);
+        row->setAttribute (kPosoda, posoda);
     else
         log ("dodajPretok", "ERROR: belezimo pretok iz dveh razlicnih posod v isto vrstico");
     return true;
 }
 
-bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                                 const juce::XmlElement* movement, ZalogaArtiklov* bottled)
 {
     if (row == nullptr || movement == nullptr || bottled == nullptr)
@@ -723,20 +730,20 @@ bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out,
     log ("dodajPrenos", "gid:" + juce::String (gid) + " oid:" + juce::String (oid) + " hramba:" + juce::String (hramba) + " smer:"
                             + juce::String (smer) + " kolicina:" + n.toSql() + " volumen:" + v.toSql());
 
-    row->setAttribute ("oznaka", getOznaka (gid, oid, hramba));
+    row->setAttribute (kOznaka, getOznaka (gid, oid, hramba));
 
     auto* h = storageRow (*bottled, hramba);
     if (h == nullptr)
         return false;
     auto count = Quantity::fromColumn (*h, "stevilo");
     auto volume = Litres::fromColumn (*h, "volumen");
-    row->setAttribute ("zacetno", litresOf (count, u).toSql());
+    row->setAttribute (kZacetno, litresOf (count, u).toSql());
 
     if (smer == 1)
     {
         count += n;
         volume += v;
-        if (in.isNotEmpty())
+        if (in.isValid())
             addLitres (*row, in, v);
         else
             addLitres (*row, out, -v);
@@ -745,7 +752,7 @@ bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out,
     {
         count -= n;
         volume -= v;
-        if (out.isNotEmpty())
+        if (out.isValid())
             addLitres (*row, out, v);
         else
             addLitres (*row, in, -v);
@@ -756,10 +763,10 @@ bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out,
     }
     h->setAttribute ("stevilo", count.toSql());
     h->setAttribute ("volumen", volume.toSql());
-    row->setAttribute ("koncno", litresOf (count, u).toSql());
+    row->setAttribute (kKoncno, litresOf (count, u).toSql());
 
     if (! row->hasAttribute ("hramba") || row->getIntAttribute ("hramba") == hramba)
-        row->setAttribute ("hramba", hramba);
+        row->setAttribute (kHramba, hramba);
     else
         log ("dodajPrenos", "ERROR: belezimo prenos iz dveh razlicnih hramb v isto vrstico");
     return true;
@@ -852,7 +859,7 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, Moveme
                 auto* later = rows.rows[b];
                 if (SQLtoXml::isDeleted (later) || later->getStringAttribute ("oznaka") != first->getStringAttribute ("oznaka"))
                     continue;
-                for (const auto& column : { "zacetno", "pridelano", "kalo", "koncno" })
+                for (const auto& column : { kZacetno, kPridelano, kKalo, kKoncno })
                     addLitres (*first, column, litresIn (*later, column));
                 SQLtoXml::setDeleted (later, true);
                 break;

@@ -93,12 +93,12 @@ public:
                      Movements wineMovements, std::vector<juce::XmlElement*>& rows);
     void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, Movements goodsMovements, std::vector<juce::XmlElement*>& rows);
 
-    /** Writes one wine movement into `row` (the quantity into column `in` or `out`; empty for
+    /** Writes one wine movement into `row` (the quantity into column `in` or `out`; a null name for
         none) and applies it to the vessel's stock; false without a row, movement or stock. */
-    bool dodajPretok (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+    bool dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                       const juce::XmlElement* movement, ZalogaVina* stock);
     /** Writes one bottle movement into `row` and applies it to the storage entry's stock. */
-    bool dodajPrenos (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+    bool dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                       const juce::XmlElement* movement, ZalogaArtiklov* bottled);
 
     /** The entry's description: its wine, its article, or the variety in its vessels; read from
