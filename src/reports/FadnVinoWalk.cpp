@@ -2,12 +2,16 @@
 
 #include "core/DateTime.h"
 #include "core/Log.h"
-#include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "ledger/Opravilo.h"
 #include "reports/ZalogaVina.h"
 #include "warehouse/GoodsRecords.h"
 #include "warehouse/ZalogaArtiklov.h"
+
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 using vindoro::Litres;
 using vindoro::Quantity;
@@ -19,7 +23,11 @@ constexpr int kIssuedInvoice = 0;
 constexpr int kIssuedCorrective = 2;
 constexpr int kNotBottledWine = 2;
 
-const juce::String kPridelano ("pridelano"), kProdano ("prodano"), kPredelava ("predelava"), kKalo ("kalo"), kNone;
+// The columns a movement is written into, and the row attributes set for every movement: names
+// made once, as a name made from text is looked up in the process's pool under its lock.
+const juce::Identifier kPridelano ("pridelano"), kProdano ("prodano"), kPredelava ("predelava"), kKalo ("kalo"), kNone;
+const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kZacetno ("zacetno"), kKoncno ("koncno"), kPosoda ("posoda"),
+    kHramba ("hramba"), kRowNumber ("_rownumber_");
 
 void log (const char* method, const juce::String& message)
 {
@@ -35,14 +43,41 @@ std::vector<juce::XmlElement*> itemsOf (const juce::XmlElement* list)
     return rows;
 }
 
-Litres litresIn (const juce::XmlElement& row, const juce::String& column)
+bool isInvoiceOperation (int oid)
 {
-    return Litres::fromColumn (row, column.toRawUTF8());
+    return oid == Op::invoice || oid == Op::receivedInvoice || oid == Op::otherDocument || oid == Op::receivedOtherDocument;
 }
 
-void addLitres (juce::XmlElement& row, const juce::String& column, Litres amount)
+/** Operations described by the varieties in their vessels (an invoice only for its wine). */
+bool isDescribedByVessels (int oid)
 {
-    if (column.isNotEmpty())
+    return oid == Op::wineTransfer || oid == Op::loss || oid == Op::openingWine || oid == Op::wineCare || oid == Op::wineWriteOff
+        || isInvoiceOperation (oid);
+}
+
+/** The entries' own conditions on `g`: their dates, when bounded. */
+juce::String entriesWithin (const FadnVinoWalk::Dates& dates)
+{
+    if (dates.first.isEmpty() || dates.last.isEmpty())
+        return "1";
+    return "g.datum>='" + SqlitetoXml::sqlEscapeQuotes (dates.first) + "' AND g.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
+}
+
+/** An article's description: a bottled wine with its bottle and vintage, other goods by name. */
+juce::String articleDescription()
+{
+    return "CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
+         + " THEN a.ime || ', ' || m.volumen || e.oznaka || ', ' || ser.letnik ELSE a.ime END";
+}
+
+Litres litresIn (const juce::XmlElement& row, const juce::Identifier& column)
+{
+    return Litres::fromColumn (row.getStringAttribute (column)).value_or (Litres());
+}
+
+void addLitres (juce::XmlElement& row, const juce::Identifier& column, Litres amount)
+{
+    if (column.isValid())
         row.setAttribute (column, (litresIn (row, column) + amount).toSql());
 }
 
@@ -151,6 +186,113 @@ private:
 };
 } // namespace
 
+/** What the walk reads before it starts, by entry: its movements (rows of two result trees kept
+    for the walk), the wines it moved, the vessels' declarations, the harvests' and bottlings'
+    descriptions; and the stock models' rows by vessel and storage entry, so that carrying a
+    movement costs the same whatever the number of vessels and storage entries. */
+struct FadnVinoWalk::Facts
+{
+    struct Described
+    {
+        juce::String text;
+        int colour = 0;
+    };
+    struct MovedWine
+    {
+        int posoda = 0, smer = 0, sortaid = 0, colour = 0;
+        bool vessel = false;
+        juce::String name;
+    };
+    struct Declaration
+    {
+        juce::String datum, name;
+        int colour = 0;
+    };
+
+    Movements wineOf (int gid) const { return movementsOf (wine, gid); }
+    Movements goodsOf (int gid) const { return movementsOf (goods, gid); }
+
+    static Movements movementsOf (const std::unordered_map<int, std::vector<juce::XmlElement*>>& byEntry, int gid)
+    {
+        const auto found = byEntry.find (gid);
+        return found != byEntry.end() ? Movements (found->second) : Movements();
+    }
+
+    /** The entry's description by the varieties in its vessels, and its colour: worked out once per entry. */
+    const Described& byVessels (int gid);
+
+    std::unique_ptr<juce::XmlElement> wineTree, goodsTree;
+    std::unordered_map<int, std::vector<juce::XmlElement*>> wine, goods;
+    std::unordered_map<int, juce::String> entryDates;
+    std::unordered_map<int, std::vector<MovedWine>> movedWines;
+    std::unordered_map<int, std::vector<Declaration>> declarations;   // by vessel, in booking order
+    std::unordered_map<int, Described> harvests, bottlings;
+    std::unordered_map<int, juce::String> storageEntries;
+    std::unordered_map<int, juce::XmlElement*> vesselRows, storageRows;
+
+    int describedEntry = 0;
+    Described described;
+};
+
+// The candidates are the declarations of the entry's vessels dated at or before the entry, then the
+// moved wines' varieties; outflows before inflows, within them the latest declaration first and a
+// wine last, ties in that order. The colour is the first candidate's. The description is the first
+// candidate among the first appearance of each text, so a text that appeared with a lower rank
+// (an older declaration, an inflow) keeps that rank, as the description has always been chosen.
+const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
+{
+    if (describedEntry == gid)
+        return described;
+    describedEntry = gid;
+    described = {};
+
+    struct Candidate
+    {
+        const juce::String* name;
+        const juce::String* datum;   // null for a wine
+        int rank;
+        int colour;
+    };
+    const auto before = [] (const Candidate& a, const Candidate& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.datum == nullptr || b.datum == nullptr)
+            return a.datum != nullptr && b.datum == nullptr;
+        return a.datum->compare (*b.datum) > 0;
+    };
+
+    const auto moved = movedWines.find (gid);
+    if (moved == movedWines.end())
+        return described;
+    std::vector<Candidate> candidates;
+    const auto date = entryDates.find (gid);
+    if (date != entryDates.end() && date->second.isNotEmpty())
+        for (const auto& m : moved->second)
+            if (m.vessel)
+                if (const auto found = declarations.find (m.posoda); found != declarations.end())
+                    for (const auto& d : found->second)
+                        if (d.datum.compare (date->second) <= 0)
+                            candidates.push_back ({ &d.name, &d.datum, -m.smer, d.colour });
+    for (const auto& m : moved->second)
+        if (m.sortaid > 1)
+            candidates.push_back ({ &m.name, nullptr, -m.smer, m.colour });
+    if (candidates.empty())
+        return described;
+
+    const Candidate* first = nullptr;
+    const Candidate* firstText = nullptr;
+    std::unordered_set<juce::String> seen;
+    for (const auto& c : candidates)
+    {
+        if (first == nullptr || before (c, *first))
+            first = &c;
+        if (seen.insert (*c.name).second && (firstText == nullptr || before (c, *firstText)))
+            firstText = &c;
+    }
+    described = { *firstText->name, first->colour };
+    return described;
+}
+
 FadnVinoWalk::FadnVinoWalk (SqlitetoXml& database) : db (database) {}
 
 FadnVinoWalk::~FadnVinoWalk() = default;
@@ -186,25 +328,71 @@ juce::String FadnVinoWalk::periodConditions (juce::StringArray conditions, const
     return conditions.joinIntoString (" AND ") + " GROUP BY g.id ORDER BY datum ASC " + limitText;
 }
 
-juce::String FadnVinoWalk::goodsMovementQuery (int gid)
+// Each query reads the entries by their dates through the journal's date index, then their rows by
+// the entry's index: the CROSS JOIN keeps the journal outermost, where SQLite would otherwise walk
+// every movement of all the years in the entry index's order to spare the grouping a sort.
+juce::String FadnVinoWalk::goodsMovementQuery (const Dates& dates)
 {
     // Litres per bottle through the bottle model's unit, as the bottled stock counts them, so that
     // the rows and the stock totals agree whatever unit a model is kept in.
     const juce::String wine (TipRecord::bottledWine);
-    return "SELECT p.hramba AS hramba,p.smer AS smer,SUM(p.kolicina) AS kolicina,m.volumen * e.SI / 1e-3 AS vol1,"
-           "IFNULL(r.tip,-1) AS rtip FROM prenos AS p LEFT JOIN hramba AS h ON h.id=p.hramba "
+    return "SELECT p.glavna AS gid,p.hramba AS hramba,p.smer AS smer,SUM(p.kolicina) AS kolicina,m.volumen * e.SI / 1e-3 AS vol1,"
+           "IFNULL(r.tip,-1) AS rtip FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id LEFT JOIN hramba AS h ON h.id=p.hramba "
            "LEFT JOIN artikel AS a ON a.id=h.artikel LEFT JOIN serija AS ser ON ser.id=a.link AND a.tip=" + wine
            + " LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
-             "LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE p.glavna=" + juce::String (gid) + " AND a.tip=" + wine
-           + " GROUP BY p.hramba,p.smer";
+             "LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE " + entriesWithin (dates) + " AND a.tip=" + wine
+           + " GROUP BY p.glavna,p.hramba,p.smer ORDER BY p.glavna,p.hramba,p.smer";
 }
 
-juce::String FadnVinoWalk::wineMovementQuery (int gid)
+juce::String FadnVinoWalk::wineMovementQuery (const Dates& dates)
 {
-    return "SELECT p.posoda AS posoda, p.smer AS smer,SUM(p.volumen) AS volumen,SUM(k.volumen) AS kalo,"
-           "IFNULL(MAX(r.tip),-1) AS rtip FROM pretok AS p LEFT JOIN kalo AS k ON k.glavna=p.glavna AND k.vino=p.vino AND p.smer="
-           + juce::String (2) + " LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE p.glavna=" + juce::String (gid)
-           + " AND p.active=1 GROUP BY p.posoda,p.smer";
+    return "SELECT p.glavna AS gid,p.posoda AS posoda, p.smer AS smer,SUM(p.volumen) AS volumen,SUM(k.volumen) AS kalo,"
+           "IFNULL(MAX(r.tip),-1) AS rtip FROM glavna AS g CROSS JOIN pretok AS p ON p.glavna=g.id LEFT JOIN kalo AS k ON "
+           "k.glavna=p.glavna AND k.vino=p.vino AND p.smer=" + juce::String (2) + " LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE "
+           + entriesWithin (dates) + " AND p.active=1 GROUP BY p.glavna,p.posoda,p.smer ORDER BY p.glavna,p.posoda,p.smer";
+}
+
+juce::String FadnVinoWalk::movedWinesQuery (const Dates& dates)
+{
+    // Inactive movements too: they still name what was in the vessels.
+    return "SELECT p.glavna AS gid,p.posoda AS posoda,p.smer AS smer,posoda.id IS NOT NULL AS vessel,IFNULL(sorta.id,0) AS sortaid,"
+           "IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS imena,IFNULL(sorta.tip,0) AS tip FROM glavna AS g CROSS JOIN pretok AS p ON "
+           "p.glavna=g.id LEFT JOIN posoda ON posoda.id=p.posoda LEFT JOIN vino ON vino.id=p.vino LEFT JOIN sorta ON "
+           "sorta.id=vino.sorta WHERE " + entriesWithin (dates) + " ORDER BY g.datum,g.id,p.id";
+}
+
+juce::String FadnVinoWalk::declarationsQuery (const Dates& dates)
+{
+    juce::String upTo;
+    if (dates.last.isNotEmpty())
+        upTo = " AND g2.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
+    return "SELECT t.posoda AS posoda,g2.datum AS datum,IFNULL(tipsorta.sorta || ' ' || t.letnik,'') AS imena,"
+           "IFNULL(tipsorta.tip,0) AS tip FROM tipizacija AS t JOIN posoda ON posoda.id=t.posoda JOIN glavna AS g2 ON "
+           "g2.id=t.glavna JOIN sorta AS tipsorta ON tipsorta.id=t.sorta WHERE tipsorta.id>1 AND g2.datum IS NOT NULL" + upTo
+           + " ORDER BY t.posoda,t.id";
+}
+
+juce::String FadnVinoWalk::harvestsQuery (const Dates& dates)
+{
+    return "SELECT t.glavna AS gid,IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS oznaka,IFNULL(sorta.tip,0) AS tip FROM glavna AS g "
+           "CROSS JOIN trgatev AS t ON t.glavna=g.id LEFT JOIN vino ON vino.id=t.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE "
+           + entriesWithin (dates) + " AND g.opravilo=" + juce::String (Op::harvest) + " ORDER BY g.datum,g.id,t.id";
+}
+
+juce::String FadnVinoWalk::bottlingsQuery (const Dates& dates)
+{
+    return "SELECT s.glavna AS gid,IFNULL(" + articleDescription() + ",'') AS oznaka,IFNULL(CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
+         + " THEN sorta.tip ELSE " + juce::String (kNotBottledWine) + " END,0) AS tip FROM glavna AS g CROSS JOIN steklenicenje AS s ON "
+           "s.glavna=g.id LEFT JOIN artikel AS a ON a.id=s.artikel LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON "
+           "m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota LEFT JOIN sorta ON sorta.id=ser.sorta WHERE " + entriesWithin (dates)
+         + " AND g.opravilo=" + juce::String (Op::bottling) + " ORDER BY g.datum,g.id,s.id";
+}
+
+juce::String FadnVinoWalk::storageEntriesQuery (const Dates& dates)
+{
+    return "SELECT h.id AS hramba,IFNULL(" + articleDescription() + ",'') AS oznaka FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
+           "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
+           "WHERE h.id IN (SELECT p.hramba FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id WHERE " + entriesWithin (dates) + ")";
 }
 
 juce::String FadnVinoWalk::footerText (const Totals& t)
@@ -217,6 +405,117 @@ void FadnVinoWalk::releaseModels()
 {
     wine.reset();
     bottles.reset();
+    facts.reset();
+}
+
+bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
+{
+    facts = std::make_unique<Facts>();
+    auto& f = *facts;
+    Dates dates;
+    bool bounded = true;
+    for (auto* row : rows)
+    {
+        const auto datum = row->getStringAttribute ("datum");
+        f.entryDates[row->getIntAttribute ("gid", 0)] = datum;
+        if (datum.isEmpty())
+            bounded = false;
+        else
+        {
+            if (dates.first.isEmpty() || datum < dates.first)
+                dates.first = datum;
+            if (dates.last.isEmpty() || datum > dates.last)
+                dates.last = datum;
+        }
+    }
+    if (! bounded)
+        dates = {};   // an entry without a date is found only by reading them all
+    if (rows.empty())
+        return true;
+
+    const auto fetch = [this] (const juce::String& sql, const char* what) -> std::unique_ptr<juce::XmlElement> {
+        auto tree = db.sqlFetch (sql);
+        if (tree == nullptr || tree->getChildByName ("DATA") == nullptr)
+        {
+            log ("runThread", juce::String (kFactsFailed) + " (" + what + ") " + db.lastError);
+            return nullptr;
+        }
+        return tree;
+    };
+    const auto byEntry = [] (const juce::XmlElement& tree, std::unordered_map<int, std::vector<juce::XmlElement*>>& index) {
+        for (auto* row : tree.getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+            index[row->getIntAttribute ("gid", 0)].push_back (row);
+    };
+
+    f.wineTree = fetch (wineMovementQuery (dates), "wine");
+    if (f.wineTree == nullptr)
+        return false;
+    byEntry (*f.wineTree, f.wine);
+    f.goodsTree = fetch (goodsMovementQuery (dates), "goods");
+    if (f.goodsTree == nullptr)
+        return false;
+    byEntry (*f.goodsTree, f.goods);
+
+    auto tree = fetch (movedWinesQuery (dates), "moved wines");
+    if (tree == nullptr)
+        return false;
+    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+        f.movedWines[row->getIntAttribute ("gid", 0)].push_back (
+            { row->getIntAttribute ("posoda", 0), row->getIntAttribute ("smer", 0), row->getIntAttribute ("sortaid", 0),
+              row->getIntAttribute ("tip", 0), row->getIntAttribute ("vessel", 0) != 0, row->getStringAttribute ("imena") });
+
+    tree = fetch (declarationsQuery (dates), "declarations");
+    if (tree == nullptr)
+        return false;
+    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+        f.declarations[row->getIntAttribute ("posoda", 0)].push_back (
+            { row->getStringAttribute ("datum"), row->getStringAttribute ("imena"), row->getIntAttribute ("tip", 0) });
+
+    // An entry's description is its first harvest's or bottling's, as a look-up by the entry finds it.
+    for (auto [sql, what, into] : { std::tuple (harvestsQuery (dates), "harvests", &f.harvests),
+                                    std::tuple (bottlingsQuery (dates), "bottlings", &f.bottlings) })
+    {
+        tree = fetch (sql, what);
+        if (tree == nullptr)
+            return false;
+        for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+            into->try_emplace (row->getIntAttribute ("gid", 0), Facts::Described { row->getStringAttribute ("oznaka"), row->getIntAttribute ("tip", 0) });
+    }
+
+    tree = fetch (storageEntriesQuery (dates), "storage entries");
+    if (tree == nullptr)
+        return false;
+    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+        f.storageEntries.try_emplace (row->getIntAttribute ("hramba", 0), row->getStringAttribute ("oznaka"));
+    return true;
+}
+
+juce::XmlElement* FadnVinoWalk::vesselRow (ZalogaVina& stock, int posoda)
+{
+    const bool indexed = facts != nullptr && &stock == wine.get();
+    if (indexed)
+        if (const auto found = facts->vesselRows.find (posoda); found != facts->vesselRows.end())
+            return found->second;
+    auto* s = stock.findPosoda (posoda);
+    if (s == nullptr)
+        s = stock.addPosoda (posoda, {});
+    if (s != nullptr && indexed)
+        facts->vesselRows.emplace (posoda, s);
+    return s;
+}
+
+juce::XmlElement* FadnVinoWalk::storageRow (ZalogaArtiklov& bottled, int hramba)
+{
+    const bool indexed = facts != nullptr && &bottled == bottles.get();
+    if (indexed)
+        if (const auto found = facts->storageRows.find (hramba); found != facts->storageRows.end())
+            return found->second;
+    auto* h = bottled.findHramba (hramba);
+    if (h == nullptr)
+        h = bottled.addHramba (hramba, 0.0);
+    if (h != nullptr && indexed)
+        facts->storageRows.emplace (hramba, h);
+    return h;
 }
 
 bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate, PorociloPogoj::Progress& thread)
@@ -255,12 +554,25 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
     }
 
     FadnDetachedRows rows (*data);
+    if (! loadFacts (rows.input))
+    {
+        releaseModels();
+        return false;
+    }
+    // The models' first row of each vessel and storage entry, as their own look-ups find them.
+    for (auto* row : itemsOf (wine->getStock()->getData()))
+        facts->vesselRows.emplace (row->getIntAttribute ("posodaid", 0), row);
+    for (auto* row : itemsOf (bottles->getStock()->getData()))
+        facts->storageRows.emplace (row->getIntAttribute ("hid", 0), row);
+
     const int n = (int) rows.input.size();
+    const auto preparing = TRANS ("Preparing") + " ";
+    const auto ofRows = "/" + juce::String (n);
     for (; rows.next < rows.input.size(); ++rows.next)
     {
         const int i = (int) rows.next;
         thread.setProgress ((i + 1) / (double) n);
-        thread.setStatusMessage (TRANS ("Preparing") + " " + juce::String (i + 1) + "/" + juce::String (n));
+        thread.setStatusMessage (preparing + juce::String (i + 1) + ofRows);
         if (thread.threadShouldExit())
         {
             releaseModels();
@@ -270,22 +582,8 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
         rows.walked.push_back (row);
         const int gid = row->getIntAttribute ("gid", 0);
         const int oid = row->getIntAttribute ("oid", 0);
-
-        // An entry without movements of a kind gets an empty list of them; a list that cannot be
-        // read stays missing, and the accounting says so.
-        const auto movementsOf = [this] (bool any, const juce::String& sql) -> std::unique_ptr<juce::XmlElement> {
-            if (! any)
-            {
-                auto empty = std::make_unique<juce::XmlElement> ("SQLITE_DATA");
-                empty->createNewChildElement ("DATA");
-                return empty;
-            }
-            return db.sqlFetch (sql);
-        };
-        auto goods = movementsOf (row->getIntAttribute ("pamax", 0) > 0, goodsMovementQuery (gid));
-        auto wines = movementsOf (row->getIntAttribute ("pvmax", 0) > 0, wineMovementQuery (gid));
-        auto* goodsList = goods != nullptr ? goods->getChildByName ("DATA") : nullptr;
-        auto* wineList = wines != nullptr ? wines->getChildByName ("DATA") : nullptr;
+        const auto goodsList = facts->goodsOf (gid);
+        const auto wineList = facts->wineOf (gid);
 
         switch (oid)
         {
@@ -329,13 +627,15 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
     }
 
     const int total = (int) rows.walked.size();
+    const auto finishing = TRANS ("Finishing") + " ";
+    const auto ofTotal = "/" + juce::String (total);
     int k = 0;
     for (auto* row : rows.walked)
         if (! SQLtoXml::isDeleted (row))
         {
-            row->setAttribute ("_rownumber_", ++k);
+            row->setAttribute (kRowNumber, ++k);
             thread.setProgress (k / (double) total);
-            thread.setStatusMessage (TRANS ("Finishing") + " " + juce::String (k) + "/" + juce::String (total));
+            thread.setStatusMessage (finishing + juce::String (k) + ofTotal);
         }
 
     thread.setProgress (-1.0);
@@ -354,7 +654,7 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
 }
 
 //==============================================================================
-bool FadnVinoWalk::dodajPretok (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                                 const juce::XmlElement* movement, ZalogaVina* stock)
 {
     if (row == nullptr || movement == nullptr || stock == nullptr)
@@ -371,28 +671,29 @@ bool FadnVinoWalk::dodajPretok (const juce::String& in, const juce::String& out,
     log ("dodajPretok", "gid:" + juce::String (gid) + " oid:" + juce::String (oid) + " posoda:" + juce::String (posoda) + " smer:"
                             + juce::String (smer) + " kolicina:" + v.toSql() + " kalo:" + k.toSql());
 
-    row->setAttribute ("oznaka", getOznaka (gid, oid, 0));
-    row->setAttribute ("vrstavina", getVrstaVina (gid, oid));
+    row->setAttribute (kOznaka, getOznaka (gid, oid, 0));
+    row->setAttribute (kVrstaVina, getVrstaVina (gid, oid));
 
-    auto* s = stock->findPosoda (posoda);
-    if (s == nullptr)
-        s = stock->addPosoda (posoda, {});
+    auto* s = vesselRow (*stock, posoda);
     if (s == nullptr)
         return false;
-    row->setAttribute ("zacetno", ZalogaVina::volumeOf (*s).toSql());
+    auto volume = ZalogaVina::volumeOf (*s);
+    row->setAttribute (kZacetno, volume.toSql());
 
     if (smer == 1)
     {
-        ZalogaVina::setVolume (*s, ZalogaVina::volumeOf (*s) + v);
-        if (in.isNotEmpty())
+        volume += v;
+        ZalogaVina::setVolume (*s, volume);
+        if (in.isValid())
             addLitres (*row, in, v);
         else
             addLitres (*row, out, -v);
     }
     else if (smer == 2)
     {
-        ZalogaVina::setVolume (*s, ZalogaVina::volumeOf (*s) - v);
-        if (out.isNotEmpty())
+        volume -= v;
+        ZalogaVina::setVolume (*s, volume);
+        if (out.isValid())
             addLitres (*row, out, v - k);
         else
             addLitres (*row, in, k - v);
@@ -402,16 +703,16 @@ bool FadnVinoWalk::dodajPretok (const juce::String& in, const juce::String& out,
     {
         log ("dodajPretok", "ERROR: ne poznam smeri:" + juce::String (smer));
     }
-    row->setAttribute ("koncno", ZalogaVina::volumeOf (*s).toSql());
+    row->setAttribute (kKoncno, volume.toSql());
 
     if (! row->hasAttribute ("posoda") || row->getIntAttribute ("posoda") == posoda)
-        row->setAttribute ("posoda", posoda);
+        row->setAttribute (kPosoda, posoda);
     else
         log ("dodajPretok", "ERROR: belezimo pretok iz dveh razlicnih posod v isto vrstico");
     return true;
 }
 
-bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                                 const juce::XmlElement* movement, ZalogaArtiklov* bottled)
 {
     if (row == nullptr || movement == nullptr || bottled == nullptr)
@@ -429,22 +730,20 @@ bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out,
     log ("dodajPrenos", "gid:" + juce::String (gid) + " oid:" + juce::String (oid) + " hramba:" + juce::String (hramba) + " smer:"
                             + juce::String (smer) + " kolicina:" + n.toSql() + " volumen:" + v.toSql());
 
-    row->setAttribute ("oznaka", getOznaka (gid, oid, hramba));
+    row->setAttribute (kOznaka, getOznaka (gid, oid, hramba));
 
-    auto* h = bottled->findHramba (hramba);
-    if (h == nullptr)
-        h = bottled->addHramba (hramba, 0.0);
+    auto* h = storageRow (*bottled, hramba);
     if (h == nullptr)
         return false;
     auto count = Quantity::fromColumn (*h, "stevilo");
     auto volume = Litres::fromColumn (*h, "volumen");
-    row->setAttribute ("zacetno", litresOf (count, u).toSql());
+    row->setAttribute (kZacetno, litresOf (count, u).toSql());
 
     if (smer == 1)
     {
         count += n;
         volume += v;
-        if (in.isNotEmpty())
+        if (in.isValid())
             addLitres (*row, in, v);
         else
             addLitres (*row, out, -v);
@@ -453,7 +752,7 @@ bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out,
     {
         count -= n;
         volume -= v;
-        if (out.isNotEmpty())
+        if (out.isValid())
             addLitres (*row, out, v);
         else
             addLitres (*row, in, -v);
@@ -464,30 +763,25 @@ bool FadnVinoWalk::dodajPrenos (const juce::String& in, const juce::String& out,
     }
     h->setAttribute ("stevilo", count.toSql());
     h->setAttribute ("volumen", volume.toSql());
-    row->setAttribute ("koncno", litresOf (count, u).toSql());
+    row->setAttribute (kKoncno, litresOf (count, u).toSql());
 
     if (! row->hasAttribute ("hramba") || row->getIntAttribute ("hramba") == hramba)
-        row->setAttribute ("hramba", hramba);
+        row->setAttribute (kHramba, hramba);
     else
         log ("dodajPrenos", "ERROR: belezimo prenos iz dveh razlicnih hramb v isto vrstico");
     return true;
 }
 
 //==============================================================================
-void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements)
+void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements)
 {
     if (row == nullptr || stock == nullptr)
     {
         log ("dodajTrgatev", "ERROR: manjka ena tabela");
         return;
     }
-    if (wineMovements == nullptr)
-    {
-        log ("dodajTrgatev", "ERROR: ni pretokov");
-        return;
-    }
     int written = 0;
-    for (auto* movement : itemsOf (wineMovements))
+    for (auto* movement : wineMovements)
         if (dodajPretok (kPridelano, kKalo, row, movement, stock))
             ++written;
     if (written != 1)
@@ -498,28 +792,18 @@ void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, juce:
 }
 
 void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled,
-                                       juce::XmlElement* goodsMovements, juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& data)
+                                       Movements goodsMovements, Movements wineMovements, std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
         log ("dodajSteklenicenje", "ERROR: manjka ena tabela");
         return;
     }
-    if (wineMovements == nullptr)
-    {
-        log ("dodajSteklenicenje", "ERROR: ni pretokov");
-        return;
-    }
-    if (goodsMovements == nullptr)
-    {
-        log ("dodajSteklenicenje", "ERROR: ni prenosov");
-        return;
-    }
     auto* bottleRow = new juce::XmlElement (*row);
     data.push_back (bottleRow);
 
     int wineWritten = 0;
-    for (auto* movement : itemsOf (wineMovements))
+    for (auto* movement : wineMovements)
         if (dodajPretok (kPridelano, kPredelava, row, movement, stock))
             ++wineWritten;
     if (wineWritten != 1)
@@ -528,7 +812,7 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
         return;
     }
     int goodsWritten = 0;
-    for (auto* movement : itemsOf (goodsMovements))
+    for (auto* movement : goodsMovements)
         if (dodajPrenos (kPridelano, kPredelava, bottleRow, movement, bottled))
             ++goodsWritten;
     if (goodsWritten > 0)
@@ -538,7 +822,7 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
     SQLtoXml::setDeleted (bottleRow, true);
 }
 
-void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements,
+void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements,
                                 std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || stock == nullptr)
@@ -546,14 +830,9 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::
         log ("dodajPretok", "ERROR: manjka ena tabela");
         return;
     }
-    if (wineMovements == nullptr)
-    {
-        log ("dodajPretok", "ERROR: ni pretokov");
-        return;
-    }
     const int oid = row->getIntAttribute ("oid", 0);
     RowSequence rows (*row, data);
-    for (auto* movement : itemsOf (wineMovements))
+    for (auto* movement : wineMovements)
     {
         bool written = false;
         if (oid == Op::wineTransfer)
@@ -580,7 +859,7 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::
                 auto* later = rows.rows[b];
                 if (SQLtoXml::isDeleted (later) || later->getStringAttribute ("oznaka") != first->getStringAttribute ("oznaka"))
                     continue;
-                for (const auto& column : { "zacetno", "pridelano", "kalo", "koncno" })
+                for (const auto& column : { kZacetno, kPridelano, kKalo, kKoncno })
                     addLitres (*first, column, litresIn (*later, column));
                 SQLtoXml::setDeleted (later, true);
                 break;
@@ -590,31 +869,21 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::
         SQLtoXml::setDeleted (row, true);
 }
 
-void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements,
-                               juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& data)
+void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, Movements goodsMovements,
+                               Movements wineMovements, std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
         log ("dodajRacun", "ERROR: manjka ena tabela");
         return;
     }
-    if (wineMovements == nullptr)
-    {
-        log ("dodajRacun", "ERROR: ni pretokov");
-        return;
-    }
-    if (goodsMovements == nullptr)
-    {
-        log ("dodajRacun", "ERROR: ni prenosov");
-        return;
-    }
     RowSequence rows (*row, data);
-    for (auto* movement : itemsOf (wineMovements))
+    for (auto* movement : wineMovements)
     {
         const bool sale = isSale (movement->getIntAttribute ("rtip", -1));
         rows.wrote (dodajPretok (sale ? kNone : kPridelano, sale ? kProdano : kNone, rows.row(), movement, stock));
     }
-    for (auto* movement : itemsOf (goodsMovements))
+    for (auto* movement : goodsMovements)
     {
         const bool sale = isSale (movement->getIntAttribute ("rtip", -1));
         rows.wrote (dodajPrenos (sale ? kNone : kPridelano, sale ? kProdano : kNone, rows.row(), movement, bottled));
@@ -624,7 +893,7 @@ void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaA
         SQLtoXml::setDeleted (row, true);
 }
 
-void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements,
+void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, Movements goodsMovements,
                                 std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || bottled == nullptr)
@@ -632,14 +901,9 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
         log ("dodajPrenos", "ERROR: manjka ena tabela");
         return;
     }
-    if (goodsMovements == nullptr)
-    {
-        log ("dodajPrenos", "ERROR: ni pretokov");
-        return;
-    }
     const int oid = row->getIntAttribute ("oid", 0);
     RowSequence rows (*row, data);
-    for (auto* movement : itemsOf (goodsMovements))
+    for (auto* movement : goodsMovements)
     {
         bool written = false;
         if (oid == Op::repacking)
@@ -666,56 +930,42 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
 //==============================================================================
 juce::String FadnVinoWalk::getOznaka (int gid, int oid, int hramba)
 {
-    const juce::String e (gid);
-    const juce::String bottle (TipRecord::bottledWine);
-    const bool invoice = oid == Op::invoice || oid == Op::receivedInvoice || oid == Op::otherDocument || oid == Op::receivedOtherDocument;
-    const auto articleText = "SELECT CASE WHEN a.tip=" + bottle + " THEN a.ime || ', ' || m.volumen || e.oznaka || ', ' || ser.letnik ELSE a.ime END ";
-    const auto articleJoins = " LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota ";
-
+    if (facts == nullptr)
+        return {};
+    const auto textOf = [] (const auto& byKey, int key) -> juce::String {
+        const auto found = byKey.find (key);
+        if (found == byKey.end())
+            return {};
+        if constexpr (std::is_same_v<std::decay_t<decltype (found->second)>, juce::String>)
+            return found->second;
+        else
+            return found->second.text;
+    };
     if (oid == Op::harvest)
-        return db.sqlQueryString ("SELECT sorta.sorta || ' ' || vino.letnik FROM trgatev LEFT JOIN vino ON vino.id=trgatev.vino "
-                                  "LEFT JOIN sorta ON sorta.id=vino.sorta LEFT JOIN parcela ON parcela.id=vino.parcela WHERE trgatev.glavna=" + e);
+        return textOf (facts->harvests, gid);
     if (oid == Op::bottling)
-        return db.sqlQueryString (articleText + "FROM steklenicenje AS s LEFT JOIN artikel AS a ON a.id=s.artikel" + articleJoins
-                                  + "WHERE s.glavna=" + e);
+        return textOf (facts->bottlings, gid);
     if (oid == Op::transferNote || oid == Op::repacking || oid == Op::goodsWriteOff || oid == Op::goodsIncrease || oid == Op::goodsMove
-        || (invoice && hramba > 0))
-        return db.sqlQueryString (articleText + "FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel" + articleJoins
-                                  + "WHERE h.id=" + juce::String (hramba));
-    if (oid == Op::wineTransfer || oid == Op::loss || oid == Op::openingWine || oid == Op::wineCare || oid == Op::wineWriteOff || invoice)
-        return db.sqlQueryString (
-            "SELECT " + sqlGroupConcat ("unikati.tekstpretok", " ")
-            + " FROM (SELECT DISTINCT(sortaunion.imena) AS tekstpretok FROM (  SELECT tipsorta.sorta || ' ' || tipizacija.letnik AS imena,"
-              "tipsorta.id AS sortaid,g2.datum AS datum, -pretok.smer AS smer   FROM pretok  LEFT JOIN posoda ON posoda.id=pretok.posoda "
-              " LEFT JOIN klet ON posoda.klet=klet.id  LEFT JOIN glavna AS g1 ON g1.id=pretok.glavna  LEFT JOIN tipizacija ON "
-              "tipizacija.posoda=posoda.id  LEFT JOIN glavna AS g2 ON g2.id=tipizacija.glavna  LEFT JOIN sorta AS tipsorta ON "
-              "tipsorta.id=tipizacija.sorta  WHERE pretok.glavna="
-            + e + " AND g2.datum<=g1.datum UNION ALL   SELECT sorta.sorta || ' ' || vino.letnik AS imena,sorta.id AS sortaid,0 AS datum,"
-                  "-pretok.smer AS smer   FROM pretok LEFT JOIN vino ON vino.id=pretok.vino LEFT JOIN sorta ON sorta.id=vino.sorta  WHERE pretok.glavna="
-            + e + " ) AS sortaunion WHERE sortaunion.sortaid>1   ORDER BY sortaunion.smer,sortaunion.datum DESC   LIMIT 1 ) AS unikati ");
+        || (isInvoiceOperation (oid) && hramba > 0))
+        return textOf (facts->storageEntries, hramba);
+    if (isDescribedByVessels (oid))
+        return facts->byVessels (gid).text;
     return "Neznano";
 }
 
 int FadnVinoWalk::getVrstaVina (int gid, int oid)
 {
-    const juce::String e (gid);
-    const bool invoice = oid == Op::invoice || oid == Op::receivedInvoice || oid == Op::otherDocument || oid == Op::receivedOtherDocument;
+    if (facts == nullptr)
+        return 0;
+    const auto colourOf = [] (const std::unordered_map<int, Facts::Described>& byEntry, int key) {
+        const auto found = byEntry.find (key);
+        return found != byEntry.end() ? found->second.colour : 0;
+    };
     if (oid == Op::harvest)
-        return (int) db.sqlQueryInt ("SELECT sorta.tip FROM trgatev LEFT JOIN vino ON vino.id=trgatev.vino LEFT JOIN sorta ON "
-                                     "sorta.id=vino.sorta WHERE trgatev.glavna=" + e);
+        return colourOf (facts->harvests, gid);
     if (oid == Op::bottling)
-        return (int) db.sqlQueryInt ("SELECT CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine) + " THEN sorta.tip ELSE "
-                                     + juce::String (kNotBottledWine)
-                                     + " END FROM steklenicenje AS s LEFT JOIN artikel AS a ON a.id=s.artikel LEFT JOIN serija AS ser ON "
-                                       "ser.id=a.link LEFT JOIN sorta ON sorta.id=ser.sorta WHERE s.glavna=" + e);
-    if (oid == Op::wineTransfer || oid == Op::loss || oid == Op::openingWine || oid == Op::wineCare || oid == Op::wineWriteOff || invoice)
-        return (int) db.sqlQueryInt (
-            "SELECT sortaunion.imena AS tekstpretok FROM (  SELECT tipsorta.tip AS imena,tipsorta.id AS sortaid,g2.datum AS datum, "
-            "-pretok.smer AS smer   FROM pretok  LEFT JOIN posoda ON posoda.id=pretok.posoda  LEFT JOIN klet ON posoda.klet=klet.id "
-            " LEFT JOIN glavna AS g1 ON g1.id=pretok.glavna  LEFT JOIN tipizacija ON tipizacija.posoda=posoda.id  LEFT JOIN glavna AS g2 "
-            "ON g2.id=tipizacija.glavna  LEFT JOIN sorta AS tipsorta ON tipsorta.id=tipizacija.sorta  WHERE pretok.glavna="
-            + e + " AND g2.datum<=g1.datum UNION ALL   SELECT sorta.tip AS imena,sorta.id AS sortaid,0 AS datum,-pretok.smer AS smer "
-                  "  FROM pretok LEFT JOIN vino ON vino.id=pretok.vino LEFT JOIN sorta ON sorta.id=vino.sorta  WHERE pretok.glavna="
-            + e + " ) AS sortaunion WHERE sortaunion.sortaid>1   ORDER BY sortaunion.smer,sortaunion.datum DESC   LIMIT 1 ");
+        return colourOf (facts->bottlings, gid);
+    if (isDescribedByVessels (oid))
+        return facts->byVessels (gid).colour;
     return kNotBottledWine;
 }

@@ -1,15 +1,18 @@
 #pragma once
 // The FADN wine report's second pass: walks the period's journal entries (the report's rows, one
-// per entry, all quantities 0), reads each entry's wine and bottle movements and books them into
-// the FADN columns, carrying the wine per vessel and the bottled wine per storage entry forward
-// from the period's start, so every row shows its vessel's or storage entry's stock before and
-// after the entry. Runs on the report's worker thread through the report's query object and
-// touches no window; owns the two stock models only while a walk runs. Litres are exact
-// hundredths, written into the rows as SQL number text.
+// per entry, all quantities 0), books each entry's wine and bottle movements into the FADN columns,
+// carrying the wine per vessel and the bottled wine per storage entry forward from the period's
+// start, so every row shows its vessel's or storage entry's stock before and after the entry.
+// What the entries need (movements, descriptions, colours) is read before the walk in a few
+// queries over the entries' dates, so a year costs a few passes over its movements, not queries
+// per entry. Runs on the report's worker thread through the report's query object and touches no
+// window; owns the two stock models only while a walk runs. Litres are exact hundredths, written
+// into the rows as SQL number text.
 #include "core/Amount.h"
 #include "print/PorociloPogoj.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class SqlitetoXml;
@@ -27,7 +30,11 @@ public:
         vindoro::Litres after() const { return wineAfter + bottledAfter; }
     };
 
+    /** The movements of one entry, rows of the period's movement lists. */
+    using Movements = std::span<juce::XmlElement* const>;
+
     static constexpr const char* kModelFailed = "ERROR: the opening stock could not be read; the walk does not start";
+    static constexpr const char* kFactsFailed = "ERROR: the period's movements could not be read; the walk does not start";
 
     /** Reads through `db` (not owned), the report's own query object. */
     explicit FadnVinoWalk (SqlitetoXml& db);
@@ -35,8 +42,9 @@ public:
 
     /** Walks the rows of `result` (the report's result tree) for the period starting at
         `startDate`. True when the walk ran to its end: the rows are booked, numbered and the
-        deleted ones removed, and the totals set. False when stopped or when an opening stock
-        could not be read: the closing totals stay 0. The stock models are released either way. */
+        deleted ones removed, and the totals set. False when stopped, or when an opening stock or
+        the period's movements could not be read: the closing totals stay 0. The stock models are
+        released either way. */
     bool run (juce::XmlElement& result, const juce::String& startDate, PorociloPogoj::Progress& thread);
 
     const Totals& getTotals() const { return totals; }
@@ -53,42 +61,65 @@ public:
         wine or goods, the period bounds when given, then grouping, order and `limitText`. */
     static juce::String periodConditions (juce::StringArray conditions, const juce::String& startDate,
                                           const juce::String& endDate, const juce::String& limitText);
-    /** The entry's bottle movements, by storage entry and direction, litres per bottle in `vol1`. */
-    static juce::String goodsMovementQuery (int gid);
-    /** The entry's wine movements, by vessel and direction, with the losses of the outflows. */
-    static juce::String wineMovementQuery (int gid);
+    /** The entries the walk reads for: dated from `first` to `last`, both included; no bound
+        when either is empty. */
+    struct Dates
+    {
+        juce::String first, last;
+    };
+    /** The entries' bottle movements, by entry, storage entry and direction, litres per bottle in `vol1`. */
+    static juce::String goodsMovementQuery (const Dates& dates);
+    /** The entries' wine movements, by entry, vessel and direction, with the losses of the outflows. */
+    static juce::String wineMovementQuery (const Dates& dates);
+    /** Every wine movement of the entries, in booking order: its vessel and its wine's variety. */
+    static juce::String movedWinesQuery (const Dates& dates);
+    /** Every vessel declaration of a real variety up to the last date, per vessel in booking order. */
+    static juce::String declarationsQuery (const Dates& dates);
+    /** The harvests' wines, the bottlings' articles and the moved bottles' articles of the entries. */
+    static juce::String harvestsQuery (const Dates& dates);
+    static juce::String bottlingsQuery (const Dates& dates);
+    static juce::String storageEntriesQuery (const Dates& dates);
 
     /** The footer under the printed table: stock before, after and their difference. */
     static juce::String footerText (const Totals& totals);
 
     // ---- The accounting of one entry; `rows` is the report's rows in order so far, the entry's
     // own row last, and every further row of the entry is appended behind it.
-    void dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements);
-    void dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled,
-                             juce::XmlElement* goodsMovements, juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajPretok (juce::XmlElement* row, ZalogaVina* stock, juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements,
-                     juce::XmlElement* wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, juce::XmlElement* goodsMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements);
+    void dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, Movements goodsMovements,
+                             Movements wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajPretok (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, Movements goodsMovements,
+                     Movements wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, Movements goodsMovements, std::vector<juce::XmlElement*>& rows);
 
-    /** Writes one wine movement into `row` (the quantity into column `in` or `out`; empty for
+    /** Writes one wine movement into `row` (the quantity into column `in` or `out`; a null name for
         none) and applies it to the vessel's stock; false without a row, movement or stock. */
-    bool dodajPretok (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+    bool dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                       const juce::XmlElement* movement, ZalogaVina* stock);
     /** Writes one bottle movement into `row` and applies it to the storage entry's stock. */
-    bool dodajPrenos (const juce::String& in, const juce::String& out, juce::XmlElement* row,
+    bool dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
                       const juce::XmlElement* movement, ZalogaArtiklov* bottled);
 
-    /** The entry's description: its wine, its article, or the variety in its vessels. */
+    /** The entry's description: its wine, its article, or the variety in its vessels; read from
+        what the walk loaded for its entries (empty for an entry it did not load). */
     juce::String getOznaka (int gid, int oid, int hramba);
     /** The colour code of the entry's wine: 1 white, 0 red, 2 goods that are not bottled wine. */
     int getVrstaVina (int gid, int oid);
 
 private:
+    struct Facts;
+
     void releaseModels();
+    /** Reads what the entries of `rows` need; false (logged) when a query failed. */
+    bool loadFacts (const std::vector<juce::XmlElement*>& rows);
+    /** The model's row of the vessel or storage entry, added when missing; null without a model. */
+    juce::XmlElement* vesselRow (ZalogaVina& stock, int posoda);
+    juce::XmlElement* storageRow (ZalogaArtiklov& bottled, int hramba);
 
     SqlitetoXml& db;
     Totals totals;
     std::unique_ptr<ZalogaVina> wine;
     std::unique_ptr<ZalogaArtiklov> bottles;
+    std::unique_ptr<Facts> facts;
 };

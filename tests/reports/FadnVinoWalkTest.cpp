@@ -52,9 +52,9 @@ class FadnVinoWalkTest : public winetest::WineJournalFixture
 {
 public:
     /** The period's rows as the report reads them, then the walk over them. */
-    bool walk (RecordingProgress& progress, const juce::String& start = kStart)
+    bool walk (RecordingProgress& progress, const juce::String& start = kStart, const juce::String& end = kEnd)
     {
-        result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, kEnd, {}));
+        result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, end, {}));
         EXPECT_NE (result, nullptr);
         if (result == nullptr)
             return false;
@@ -187,6 +187,26 @@ TEST_F (FadnVinoWalkTest, EachKindOfEntryInItsColumns)
               t.holds (5, 41, "900");
           },
           {}, "1000.00+0.00 -> 1000.00+0.00" },   // its movement is never applied
+        { "a blend's text is the best of each text's first appearance, its colour the best candidate's",
+          [] (FadnVinoWalkTest& t) {
+              t.aHoldsAThousand();
+              const int b = t.entry (1, kEarlier);
+              ASSERT_TRUE (t.exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (b) + ",42,400,1)"));
+              t.pour (b, 6, 42, 1, "300");
+              // Rebula appears first flowing into C, so its later outflow from A does not count for
+              // the text: the Merlot flowing out of B names the entry, while Rebula's outflow gives the colour.
+              const int g = t.entry (6, kInPeriod);
+              t.pour (g, 7, 41, 1, "100");
+              t.pour (g, 5, 41, 2, "100");
+              t.pour (g, 6, 42, 2, "50");
+              t.pour (g, 7, 42, 1, "50");
+              t.holds (5, 41, "900");
+              t.holds (6, 42, "250");
+              t.holds (7, 41, "100");
+              t.holds (7, 42, "50");
+          },
+          { "1|Merlot 2016|1|1300.00|0.00|0.00|0.00|0.00|1150.00", "2|Merlot 2016|1|0.00|0.00|0.00|0.00|0.00|150.00" },
+          "1300.00+0.00 -> 1300.00+0.00" },
         { "bottles kept in decilitres count in litres, in the rows and the totals alike",
           [] (FadnVinoWalkTest& t) {
               ASSERT_TRUE (t.exec ("UPDATE model SET volumen=7.5,enota=6 WHERE id=5"));
@@ -253,6 +273,95 @@ TEST_F (FadnVinoWalkTest, RowsAreNumberedWithoutGapsAndTheUnknownIsLogged)
     EXPECT_EQ (progress.progress.back(), -1.0);
 }
 
+// A year of a cellar in the order it was booked, every figure worked out by hand: each row carries
+// its vessel's or storage entry's stock from the row before it, a vessel's description follows its
+// declaration once it is declared, and the entries before and after the year only move the stock.
+TEST_F (FadnVinoWalkTest, AYearOfSeveralVesselsBlendsLossesAndSales)
+{
+    const auto kalo = [this] (int gid, int wine, const char* litres) {
+        EXPECT_TRUE (exec ("INSERT INTO kalo(glavna,vino,volumen) VALUES (" + juce::String (gid) + "," + juce::String (wine) + "," + litres + ")"));
+    };
+    const auto harvest = [this] (const char* when, int vessel, int wine, const char* litres) {
+        const int g = entry (1, when);
+        EXPECT_TRUE (exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (g) + "," + juce::String (wine) + ","
+                           + litres + ",1)"));
+        pour (g, vessel, wine, 1, litres);
+    };
+    // Before the year: A holds 1000 l of Rebula, B 600 l of Merlot, both declared.
+    harvest ("2023-10-01 10:00:00", 5, 41, "1000");
+    harvest ("2023-10-01 11:00:00", 6, 42, "600");
+    declare (5, 31, 2015, "2023-10-02 10:00:00");
+    declare (6, 32, 2016, "2023-10-05 10:00:00");
+
+    int g = entry (6, "2024-02-10 10:00:00");   // A to C, 4 l lost
+    pour (g, 5, 41, 2, "400");
+    pour (g, 7, 41, 1, "396");
+    kalo (g, 41, "4");
+    g = entry (6, "2024-03-15 10:00:00");   // a blend: A and B into C
+    pour (g, 5, 41, 2, "100");
+    pour (g, 6, 42, 2, "200");
+    pour (g, 7, 41, 1, "100");
+    pour (g, 7, 42, 1, "200");
+    declare (7, 31, 2024, "2024-03-16 10:00:00");   // C declared after the blend
+    g = entry (12, "2024-04-20 10:00:00");   // 6 l of the blend lost, split over its two wines
+    pour (g, 7, 41, 2, "4");
+    pour (g, 7, 42, 2, "2");
+    kalo (g, 41, "4");
+    kalo (g, 42, "2");
+    g = entry (11, "2024-06-01 10:00:00");   // 300 l of A into 400 bottles
+    ASSERT_TRUE (exec ("INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES (" + juce::String (g) + ",5,1,400,20)"));
+    pour (g, 5, 41, 2, "300");
+    carry (g, 70, 1, 400);
+    g = entry (14, "2024-07-10 10:00:00");   // 100 l of the blend and 120 bottles sold
+    document (g, 0);
+    pour (g, 7, 41, 2, "66");
+    pour (g, 7, 42, 2, "34");
+    carry (g, 70, 2, 120);
+    g = entry (21, "2024-08-05 10:00:00");   // 250 l of Merlot bought into D
+    document (g, 10);
+    pour (g, 8, 42, 1, "250");
+    harvest ("2024-09-20 10:00:00", 5, 41, "500");
+    g = entry (22, "2024-10-01 10:00:00");   // 12 bottles come back
+    document (g, 2);
+    carry (g, 70, 1, 12);
+    g = entry (23, "2024-11-11 10:00:00");   // 8 bottles broken
+    carry (g, 70, 2, 8);
+    g = entry (17, "2024-12-01 10:00:00");   // 40 bottles to the shop
+    carry (g, 70, 2, 40);
+    carry (g, 71, 1, 40);
+    g = entry (31, "2024-12-20 10:00:00");   // 50 l of D written off
+    pour (g, 8, 42, 2, "50");
+    g = entry (6, "2025-01-01 00:00:00");   // after the year: B to D
+    pour (g, 6, 42, 2, "100");
+    pour (g, 8, 42, 1, "100");
+
+    holds (5, 41, "700");
+    holds (6, 42, "300");
+    holds (7, 41, "426");
+    holds (7, 42, "164");
+    holds (8, 42, "300");
+    stores (70, 244);
+    stores (71, 40);
+
+    RecordingProgress progress;
+    ASSERT_TRUE (walk (progress, "2024-01-01 00:00:00", "2025-01-01 00:00:00"));
+    EXPECT_EQ (rows(), juce::StringArray ({
+                           "1|Rebula 2015|1|1000.00|0.00|0.00|0.00|4.00|996.00",           // A 1000 -> 600, C 0 -> 396
+                           "2|Merlot 2016|0|1200.00|0.00|0.00|0.00|0.00|900.00",           // A and B: B's is the latest declaration
+                           "3|Merlot 2016|0|396.00|0.00|0.00|0.00|0.00|696.00",            // C: a row pairs with one later row only
+                           "4|Rebula 2024|1|696.00|0.00|0.00|0.00|6.00|690.00",            // C now declared
+                           "5|Rebula, 0.75l, 2021|1|500.00|0.00|0.00|300.00|0.00|200.00",  // A
+                           "6|Rebula, 0.75l, 2021| |0.00|300.00|0.00|0.00|0.00|300.00",    // 400 bottles
+                           "7|Rebula 2024|1|690.00|0.00|100.00|0.00|0.00|590.00",          // C
+                           "8|Rebula, 0.75l, 2021| |300.00|0.00|90.00|0.00|0.00|210.00",   // 120 bottles
+                           "9|Merlot 2016|0|0.00|250.00|0.00|0.00|0.00|250.00",            // D
+                           "10|Rebula 2015|1|200.00|500.00|0.00|0.00|0.00|700.00",         // A
+                           "11|Rebula, 0.75l, 2021| |210.00|0.00|-9.00|0.00|0.00|219.00",
+                           "12|Rebula, 0.75l, 2021| |219.00|0.00|0.00|0.00|6.00|213.00",
+                           "13|Merlot 2016|0|250.00|0.00|0.00|0.00|50.00|200.00" }));   // D
+    EXPECT_EQ (totals(), "1600.00+0.00 -> 1890.00+213.00");
+}
+
 TEST_F (FadnVinoWalkTest, AnEntryAtThePeriodsFirstSecondIsBookedOnce)
 {
     const int g = entry (1, kStart);
@@ -302,12 +411,13 @@ TEST_F (FadnVinoWalkTest, AStopRequestEndsTheWalkWithNothingClosed)
     EXPECT_EQ (rows().size(), 3);
 }
 
-TEST_F (FadnVinoWalkTest, AnOpeningStockThatCannotBeReadStartsNoWalk)
+TEST_F (FadnVinoWalkTest, AnOpeningStockOrMovementsThatCannotBeReadStartNoWalk)
 {
     aHoldsAThousand();
     const int g = entry (6, kInPeriod);
     pour (g, 5, 41, 2, "10");
-    for (const char* table : { "zaloga", "hramba" })
+    for (auto [table, message] : { std::pair ("zaloga", FadnVinoWalk::kModelFailed), std::pair ("hramba", FadnVinoWalk::kModelFailed),
+                                   std::pair ("kalo", FadnVinoWalk::kFactsFailed) })
     {
         SCOPED_TRACE (table);
         result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, kStart, kEnd, {}));
@@ -317,7 +427,7 @@ TEST_F (FadnVinoWalkTest, AnOpeningStockThatCannotBeReadStartsNoWalk)
         RecordingProgress progress;
         FadnVinoWalk w (db);
         EXPECT_FALSE (w.run (*result, kStart, progress));
-        EXPECT_TRUE (log.contains (FadnVinoWalk::kModelFailed));
+        EXPECT_TRUE (log.contains (message));
         EXPECT_FALSE (w.holdsStockModels());
         EXPECT_EQ (rows(), juce::StringArray ({ "1|nepoznano| |0.00|0.00|0.00|0.00|0.00|0.00" }));   // untouched
         ASSERT_TRUE (exec (juce::String ("ALTER TABLE stara RENAME TO ") + table));

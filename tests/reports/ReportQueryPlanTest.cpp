@@ -109,6 +109,8 @@ protected:
 const juce::String kMonth (" AND g.datum>='2024-06-01 00:00:00' AND g.datum<'2024-07-01 00:00:00'");
 const juce::String kVatMonth (" AND " + getSqlDatumDDV (">=", "2024-06-01", "r") + " AND " + getSqlDatumDDV ("<", "2024-07-01", "r"));
 
+const FadnVinoWalk::Dates kFadnYear { "2024-01-02 08:00:00", "2024-12-30 17:00:00" };
+
 struct Query
 {
     const char* name;
@@ -128,8 +130,13 @@ std::vector<Query> reportQueries()
         { "VAT return", vatbooks::returnQuery() + " WHERE r.status>=30 AND r.tip IN (0,2)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
-        { "FADN goods of an entry", FadnVinoWalk::goodsMovementQuery (7) },
-        { "FADN wine of an entry", FadnVinoWalk::wineMovementQuery (7) },
+        { "FADN goods of the entries", FadnVinoWalk::goodsMovementQuery (kFadnYear) },
+        { "FADN wine of the entries", FadnVinoWalk::wineMovementQuery (kFadnYear) },
+        { "FADN wines moved by the entries", FadnVinoWalk::movedWinesQuery (kFadnYear) },
+        { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
+        { "FADN harvests", FadnVinoWalk::harvestsQuery (kFadnYear) },
+        { "FADN bottlings", FadnVinoWalk::bottlingsQuery (kFadnYear) },
+        { "FADN storage entries", FadnVinoWalk::storageEntriesQuery (kFadnYear) },
         { "journal page after an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::olderThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "journal page before an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::newerThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "wine journal", juce::String (DnevnikVino::kQuery).replace ("{vinoid}", "(7,8)") },
