@@ -371,6 +371,10 @@ void Racun::resized()
     vsotaPanel.setBounds (layout.vsota);
     placiloPanel.setBounds (layout.placilo);
     opombePlacilaPanel.setBounds (layout.opombePlacila);
+    // Until the document is paid the layout gives the payment panels no room: hidden, not
+    // squeezed to nothing with their rows still there.
+    placiloPanel.setVisible (! layout.placilo.isEmpty());
+    opombePlacilaPanel.setVisible (! layout.opombePlacila.isEmpty());
     toolbar.setBounds (layout.toolbar);
     if (postavke != nullptr)
         postavke->setBounds (layout.items);

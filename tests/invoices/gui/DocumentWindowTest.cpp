@@ -128,9 +128,12 @@ TEST_F (DocumentWindow, PanelsToolBarAndItemAreaFollowTheLayout)
     EXPECT_EQ (w.vsotaPanel.getBounds(), expected.vsota);
     EXPECT_EQ (w.toolbar.getBounds(), expected.toolbar);
 
-    // a new document is below status 50: the payment panels are not seen
+    // a new document is below status 50: the payment panels are not seen, nor are their rows
+    // left in the window squeezed to no width
     EXPECT_TRUE (w.placiloPanel.getBounds().isEmpty());
     EXPECT_TRUE (w.opombePlacilaPanel.getBounds().isEmpty());
+    EXPECT_FALSE (w.placiloPanel.isVisible());
+    EXPECT_FALSE (w.opombePlacilaPanel.isVisible());
     // the tool box is narrower than a fifth of 1000
     EXPECT_EQ (w.toolbar.getWidth(), juce::jmin (200, 5 * (defaultRowHeight() + 2)));
     EXPECT_EQ (w.toolbar.getViewedComponent()->getWidth(), w.toolbar.getWidth());
