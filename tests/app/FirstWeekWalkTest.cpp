@@ -104,14 +104,6 @@ juce::StringArray weekCutParts (juce::Component& root)
 const std::vector<const char*>& knownCuts()
 {
     static const std::vector<const char*> known {
-        // the document window
-        "row \"Seznam pla\xc4\x8dil\" out of sight", "row \"Opombe k pla\xc4\x8dilu\" out of sight",
-        "row name \"Skupaj brez DDV\"", "row name \"Rok pla\xc4\x8dila\"", "row \"Rok pla\xc4\x8dila\" out of sight",
-        "row name \"Datum opravljene storitve\"", "row name \"Datum dokumenta\"", "row name \"Oznaka\"",
-        "row name \"Vrsta dokumenta\"", "row name \"\xc5\xa0tevilka dobavnice\"", "button \"Popravi dokument\"",
-        "button \"Storniraj dokument\"",
-        // the invoice list's side column
-        "button \"Zaklju\xc4\x8d" "ek vseh blagajn\"",
         // the bank-statements window: a side column of a fifth, a list wider than its room
         "row name \"Vrsta pregleda\"", "row name \"Kon\xc4\x8d" "ni datum\"", "row name \"Za\xc4\x8d" "etni datum\"",
         "button \"Uvoz ban\xc4\x8d" "nih izpiskov\"", "column \"Banka\" beyond the table's width",
