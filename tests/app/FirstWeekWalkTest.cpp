@@ -104,9 +104,8 @@ juce::StringArray weekCutParts (juce::Component& root)
 const std::vector<const char*>& knownCuts()
 {
     static const std::vector<const char*> known {
-        // the bank-statements window: a side column of a fifth, a list wider than its room
-        "row name \"Vrsta pregleda\"", "row name \"Kon\xc4\x8d" "ni datum\"", "row name \"Za\xc4\x8d" "etni datum\"",
-        "button \"Uvoz ban\xc4\x8d" "nih izpiskov\"", "column \"Banka\" beyond the table's width",
+        // the bank-statements window: a list wider than its room
+        "column \"Banka\" beyond the table's width",
     };
     return known;
 }
