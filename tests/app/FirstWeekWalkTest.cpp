@@ -97,10 +97,9 @@ juce::StringArray weekCutParts (juce::Component& root)
     return cut;
 }
 
-/** The parts the document window, the invoice list and the bank-statements window still cut in Slovenian at the sizes the walk
-    opens them: their parts take fixed shares of the window (the document's header a fifth of its
-    width), so long row names are squeezed and the side buttons end past the edge. Listed by what is
-    cut, so any part cut anew fails the walk; a part mended leaves the list by hand. */
+/** The parts the walk's windows still cut in Slovenian at the sizes the walk opens them: the
+    bank-statements list's columns run past its room, to be scrolled to. Listed by what is cut, so
+    any part cut anew fails the walk; a part mended leaves the list by hand. */
 const std::vector<const char*>& knownCuts()
 {
     static const std::vector<const char*> known {
