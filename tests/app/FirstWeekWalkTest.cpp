@@ -31,6 +31,7 @@
 #include "partners/gui/AddStranka.h"
 #include "partners/gui/PartnerWindows.h"
 #include "partners/gui/PregledBazeStranka.h"
+#include "partners/gui/StrankaValButton.h"
 #include "reports/VatBooks.h"
 #include "reports/gui/DDVPregled.h"
 #include "reports/gui/Porocilo.h"
@@ -583,8 +584,19 @@ TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
     auto* euInvoice = openInvoice (22);
     ASSERT_NE (euInvoice, nullptr);
     {
-        SQLtoXml partyQuery;
-        euInvoice->setStrankaIDN (getStrankaDetails (&partyQuery, euBuyer), 1);
+        // The buyer picked from the register the document's buyer row opens.
+        auto* buyerRow = dynamic_cast<StrankaValButton*> (
+            wtest::findChild<juce::PropertyComponent> (*euInvoice, [] (juce::PropertyComponent& c) { return c.getComponentID() == "Kupec"; }));
+        ASSERT_NE (buyerRow, nullptr);
+        clickButtonOf (*buyerRow);
+        auto* buyers = contentOf<PregledBazeStranka> (childOf (*buyerRow));
+        ASSERT_NE (buyers, nullptr);
+        const int row = columnOf (*buyers, "ime").indexOf ("Weingut Huber");
+        ASSERT_GE (row, 0);
+        clickRow (*buyers, row);
+        pump (100);
+        EXPECT_EQ (childOf (*buyerRow), nullptr) << "the picker closes with the pick";
+        EXPECT_TRUE (euInvoice->kupecValue.toString().contains ("Weingut Huber")) << euInvoice->kupecValue.toString();
     }
     pump();
     answers.asked.clear();
@@ -598,6 +610,7 @@ TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
     {
         const auto page = printToQueue (*euInvoice, pdfFolder, "eu-invoice");
         EXPECT_TRUE (page.contains (euClause)) << euClause << "\n" << page;
+        EXPECT_TRUE (page.contains ("ATU12345678")) << "the buyer's VAT number\n" << page;
         EXPECT_FALSE (page.contains (String::fromUTF8 ("94. \xc4\x8d" "lena"))) << page;
     }
     closeAllWindows();
