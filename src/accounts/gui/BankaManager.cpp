@@ -16,6 +16,7 @@
 #include "widgets/DatabaseFileChooser.h"
 #include "widgets/PregledBaze.h"
 #include "widgets/ReportPrintout.h"
+#include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 
 namespace
@@ -68,6 +69,8 @@ BankaManager::BankaManager()
     endCalendar = new CalendarButtonPropertyComponent (TRANS ("End date"), this, 2);
     endCalendar->setDateText (storedEnd);
     panel.addSection (TRANS ("usecalendar"), { startCalendar, endCalendar }, (bool) useCalendarValue.getValue());
+    rowNamesWhole = std::make_unique<RowNamesWholeLook> (2.0f / 3.0f);
+    panel.setLookAndFeel (rowNamesWhole.get());
     addAndMakeVisible (panel);
 
     for (auto [key, code] : { std::pair { "PripraviBankaManager", kPrepareButton }, std::pair { "ImportBank", kImportButton } })
@@ -85,6 +88,7 @@ BankaManager::BankaManager()
 
 BankaManager::~BankaManager()
 {
+    panel.setLookAndFeel (nullptr);
     tipValue.removeListener (this);
     report.reset();
 }
@@ -311,7 +315,9 @@ void BankaManager::resized()
     log ("resized", "inside");
     auto inner = getLocalBounds().reduced (kMargin);
     inner.setSize (juce::jmax (0, inner.getWidth()), juce::jmax (0, inner.getHeight()));
-    reportArea = inner.removeFromRight ((int) (0.8 * inner.getWidth()));
+    // The side column holds "Vrsta pregleda" beside its choice, the dates beside their names and
+    // "Uvoz bančnih izpiskov": a third of the width, not a fifth.
+    reportArea = inner.removeFromRight ((int) (0.66 * inner.getWidth()));
     panelArea = inner.removeFromTop (juce::jmin (panel.getTotalContentHeight(), (int) (0.7 * getLocalBounds().reduced (kMargin).getHeight())));
     reportArea.removeFromTop (2 * fontHeight);
     panel.setBounds (panelArea);

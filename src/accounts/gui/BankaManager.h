@@ -73,6 +73,8 @@ private:
     int tip = 0;
     juce::Value tipValue, useCalendarValue;
     VindorPropertyPanel panel;
+    /** The panel's look: its row names ("Vrsta pregleda") read whole in the side column. */
+    std::unique_ptr<juce::LookAndFeel> rowNamesWhole;
     VindorChoicePropertyComponent* kindChoice = nullptr;
     CalendarButtonPropertyComponent* startCalendar = nullptr;
     CalendarButtonPropertyComponent* endCalendar = nullptr;

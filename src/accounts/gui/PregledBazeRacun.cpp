@@ -25,6 +25,7 @@
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/ReportPrintout.h"
 #include "widgets/RTextPropertyComponent.h"
+#include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
@@ -32,26 +33,6 @@
 
 namespace
 {
-/** The list's rows sit in narrow columns beside a wide table: their names take the room the
-    widest name of their section needs (up to three fifths of the row), not a third of the row, so
-    "Vrsta dokumenta" or "Skupaj brez DDV" is read whole. */
-class RowNamesWhole final : public LookAndFeel_Vindor
-{
-public:
-    juce::Rectangle<int> getPropertyComponentContentPosition (juce::PropertyComponent& row) override
-    {
-        const juce::Font font (juce::jmin (getDefaultFontSize(), (float) (row.getHeight() - 3) * 0.9f));
-        float widest = font.getStringWidthFloat (row.getName());
-        if (auto* section = row.getParentComponent())
-            for (auto* sibling : section->getChildren())
-                if (dynamic_cast<juce::PropertyComponent*> (sibling) != nullptr)
-                    widest = juce::jmax (widest, font.getStringWidthFloat (sibling->getName()));
-        const int usual = juce::jmin (200, row.getWidth() / 3);
-        const int text = juce::jmin (row.getWidth() * 3 / 5, juce::jmax (usual, (int) std::ceil (widest) + 8));
-        return { text, 1, row.getWidth() - text - 1, row.getHeight() - 3 };
-    }
-};
-
 /** The table, its totals and the filter column beside it want a wide window; within the screen. */
 juce::Rectangle<int> openingSize()
 {
@@ -176,7 +157,7 @@ PregledBazeRacun::PregledBazeRacun (bool isIssued, il::Mode listMode)
     addAndMakeVisible (intimePanel);
     addAndMakeVisible (paidPanel);
     addAndMakeVisible (filterPanel);
-    rowNamesWhole = std::make_unique<RowNamesWhole>();
+    rowNamesWhole = std::make_unique<RowNamesWholeLook> (2.0f / 3.0f);
     for (auto* panel : { &filterPanel, &openPanel, &intimePanel, &paidPanel })
         panel->setLookAndFeel (rowNamesWhole.get());
 }
@@ -463,7 +444,9 @@ void PregledBazeRacun::resized()
     area.setSize (juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 16));
     const int h = area.getHeight();
 
-    auto tableColumn = area.removeFromRight ((int) (0.8 * area.getWidth()));
+    // The side column holds "Vrsta dokumenta" beside its choice and "Zaključek vseh blagajn":
+    // a quarter of the width, not a fifth.
+    auto tableColumn = area.removeFromRight ((int) (0.75 * area.getWidth()));
     auto side = area;
     tableColumn.removeFromLeft (juce::jmin (8, tableColumn.getWidth()));
 

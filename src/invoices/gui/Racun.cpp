@@ -28,6 +28,7 @@
 #include "warehouse/gui/SkladisceViewer.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/RTextPropertyComponent.h"
+#include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
@@ -109,8 +110,26 @@ void showVatMethod (juce::Component& window, int metoda)
 Racun::toolbox::toolbox (const juce::Array<juce::Component*>& b)
     : buttons (b), preferredWidth (5 * (defaultRowHeight() + 2)), rowHeight (defaultRowHeight())
 {
+    // Wide enough for the longest caption ("Storniraj dokument") beside the scroll bar the box
+    // shows when its rows are taller than the tool bar.
+    for (auto* button : buttons)
+        if (auto* text = dynamic_cast<juce::TextButton*> (button))
+            preferredWidth = juce::jmax (preferredWidth, text->getBestWidthForHeight (rowHeight) + 4 + scrollBarRoom());
     for (auto* button : buttons)
         addAndMakeVisible (button);
+}
+
+int Racun::toolbox::shownRowsHeight() const
+{
+    int rows = 0;
+    for (auto* button : buttons)
+        rows += button->isVisible() ? 1 : 0;
+    return rows * (rowHeight + 2);
+}
+
+int Racun::toolbox::scrollBarRoom() const
+{
+    return getLookAndFeel().getDefaultScrollbarWidth();
 }
 
 void Racun::toolbox::resized()
@@ -123,7 +142,7 @@ void Racun::toolbox::resized()
     {
         if (! button->isVisible())
             continue;
-        button->setBounds (2, y, w < 5 ? 0 : w - 4, h < 3 ? 0 : h - 2);
+        button->setBounds (2, y, juce::jmax (0, w - 4 - scrollBarRoom()), h < 3 ? 0 : h - 2);
         y += h + 2;
     }
     vindoro::vlog ("Racun::toolbox::resized", "done");
@@ -139,6 +158,9 @@ Racun::Racun (int racunId, int tip)
                                                                  &opombePanel, &glavaPanel, &narociloPanel, &kupecPanel,
                                                                  postavke })
         addAndMakeVisible (panel);
+    rowNamesWhole = std::make_unique<RowNamesWholeLook> (2.0f / 3.0f);
+    for (auto* panel : { &glavaPanel, &kupecPanel, &narociloPanel, &vsotaPanel, &placiloPanel })
+        panel->setLookAndFeel (rowNamesWhole.get());
 
     buildToolbar();
     loadAndListen (racunId);
@@ -170,6 +192,8 @@ Racun::Racun (int tip)
 
 Racun::~Racun()
 {
+    for (auto* panel : { &glavaPanel, &kupecPanel, &narociloPanel, &vsotaPanel, &placiloPanel })
+        panel->setLookAndFeel (nullptr);
     fiscalQrImage.reset();
     toolbar.setViewedComponent (nullptr, true);
     delete postavke;
@@ -314,10 +338,12 @@ Racun::Layout Racun::computeLayout (const LayoutInput& in)
     out.all = { 0, 0, w, h };
     auto area = out.all;
 
-    const int top = juce::jmin (juce::jmax (in.glavaHeight, in.kupecHeight, in.narociloHeight), (int) (h * 0.25));
+    // The header's six rows and their names, the longest "Datum opravljene storitve", want more
+    // than a fifth of the width and a quarter of the height of a window a screen holds.
+    const int top = juce::jmin (juce::jmax (in.glavaHeight, in.kupecHeight, in.narociloHeight), (int) (h * 0.3));
     auto topRow = area.removeFromTop (top);
-    out.glava = topRow.removeFromLeft ((int) (w * 0.2));
-    out.narocilo = topRow.removeFromRight ((int) (w * 0.4));
+    out.glava = topRow.removeFromLeft ((int) (w * 0.33));
+    out.narocilo = topRow.removeFromRight ((int) (w * 0.3));
     out.kupec = topRow;
 
     const int summaryHeight = juce::jmin (juce::jmax (in.vsotaHeight, in.opombeHeight), (int) (h * 0.2));
@@ -328,7 +354,8 @@ Racun::Layout Racun::computeLayout (const LayoutInput& in)
 
     if (in.status >= 50)
     {
-        const int paymentHeight = juce::jmin (juce::jmax (in.placiloHeight, in.opombePlacilaHeight), (int) (h * 0.17));
+        // Room for the four payment rows, "Seznam plačil" the last, in a window a screen holds.
+        const int paymentHeight = juce::jmin (juce::jmax (in.placiloHeight, in.opombePlacilaHeight), (int) (h * 0.2));
         out.payment = area.removeFromBottom (paymentHeight);
         auto payment = out.payment;
         out.opombePlacila = payment.removeFromRight ((int) (payment.getWidth() * 0.6));
@@ -371,6 +398,10 @@ void Racun::resized()
     vsotaPanel.setBounds (layout.vsota);
     placiloPanel.setBounds (layout.placilo);
     opombePlacilaPanel.setBounds (layout.opombePlacila);
+    // Until the document is paid the layout gives the payment panels no room: hidden, not
+    // squeezed to nothing with their rows still there.
+    placiloPanel.setVisible (! layout.placilo.isEmpty());
+    opombePlacilaPanel.setVisible (! layout.opombePlacila.isEmpty());
     toolbar.setBounds (layout.toolbar);
     if (postavke != nullptr)
         postavke->setBounds (layout.items);
@@ -384,8 +415,13 @@ void Racun::paint (juce::Graphics& g)
     if (refreshTitle)
         updateTitle();
     if (fiscalQrImage != nullptr)
-        fiscalQrImage->drawWithin (g, layout.toolbar.reduced (4).toFloat(),
-                                   juce::RectanglePlacement::xMid | juce::RectanglePlacement::yBottom, 1.0f);
+    {
+        // Below the buttons the tool bar shows, never over them.
+        auto area = layout.toolbar.reduced (4);
+        if (auto* box = dynamic_cast<toolbox*> (toolbar.getViewedComponent()))
+            area.removeFromTop (juce::jmin (area.getHeight(), box->shownRowsHeight()));
+        fiscalQrImage->drawWithin (g, area.toFloat(), juce::RectanglePlacement::xMid | juce::RectanglePlacement::yBottom, 1.0f);
+    }
 }
 
 //==============================================================================

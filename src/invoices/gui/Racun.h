@@ -46,12 +46,18 @@ public:
     {
     public:
         explicit toolbox (const juce::Array<juce::Component*>& buttons);
-        /** Five rows of the look-and-feel's default height, each with a two-pixel gap. */
+        /** Five rows of the look-and-feel's default height, each with a two-pixel gap, or the
+            widest caption with the scroll bar's room when that is wider. */
         int getPreferredWidth() const { return preferredWidth; }
 
         /** The box takes its preferred width and a row of the row height (plus a 2-pixel gap) for
             every button it holds, shown or not; the shown buttons fill the rows from the top. */
         void resized() override;
+
+        /** The height of the rows of the buttons shown, from the top. */
+        int shownRowsHeight() const;
+        /** The width the box keeps free at its right for the tool bar's vertical scroll bar. */
+        int scrollBarRoom() const;
 
         juce::Array<juce::Component*> buttons;
         int preferredWidth = 0;
@@ -221,6 +227,8 @@ public:
     juce::Value vsotaPopustText, ddvPopustText;
 
     VindorPropertyPanel glavaPanel, kupecPanel, narociloPanel, vsotaPanel, opombePanel, placiloPanel, opombePlacilaPanel;
+    /** The panels' look: their row names read whole in the narrow header and closing columns. */
+    std::unique_ptr<juce::LookAndFeel> rowNamesWhole;
 
     juce::PropertyComponent *tipComp = nullptr, *letoComp = nullptr, *zaporednaComp = nullptr, *datumComp = nullptr,
                             *datumopravilaComp = nullptr, *datumvaluteComp = nullptr, *datumprejetoComp = nullptr,

@@ -235,14 +235,14 @@ TEST_F (InvoiceListWindow, LayoutAt800AndAtSixteenPixels)
 {
     PregledBazeRacun list (true);
     list.setSize (800, 800);
-    // 784 inside the margins: the table column 627 wide less 8, the side column 157.
-    EXPECT_EQ (list.getTable().getX(), 8 + 157 + 8);
-    EXPECT_EQ (list.getTable().getWidth(), 627 - 8);
+    // 784 inside the margins: the table column 588 wide less 8, the side column a quarter, 196.
+    EXPECT_EQ (list.getTable().getX(), 8 + 196 + 8);
+    EXPECT_EQ (list.getTable().getWidth(), 588 - 8);
     EXPECT_EQ (list.getFilterPanel().getBounds().getX(), 8);
-    EXPECT_EQ (list.getFilterPanel().getWidth(), 157);
+    EXPECT_EQ (list.getFilterPanel().getWidth(), 196);
     const int r = defaultRowHeight();
     auto* second = list.getCommandButtons()[1];
-    EXPECT_EQ (second->getBounds(), juce::Rectangle<int> (10, list.getFilterPanel().getBottom() + 2 + r + 2, 153, r - 2));
+    EXPECT_EQ (second->getBounds(), juce::Rectangle<int> (10, list.getFilterPanel().getBottom() + 2 + r + 2, 192, r - 2));
     // From left to right under the table: overdue, not yet due, paid.
     EXPECT_LT (list.getTotalsPanel (0).getX(), list.getTotalsPanel (1).getX());
     EXPECT_LT (list.getTotalsPanel (1).getX(), list.getTotalsPanel (2).getX());

@@ -78,13 +78,16 @@ TEST (DocumentToolBox, TenRowsOfTwentyFourAndAHiddenButtonTakesNoPlace)
     box.preferredWidth = 130;
     box.setBounds (5, 7, 40, 40);
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (5, 7, 130, 260));
-    EXPECT_EQ (buttons[0]->getBounds(), juce::Rectangle<int> (2, 2, 126, 22));
-    EXPECT_EQ (buttons[3]->getBounds(), juce::Rectangle<int> (2, 80, 126, 22));
+    // the buttons end before the room of the scroll bar the tool bar shows when they are taller
+    const int buttonWidth = 126 - box.scrollBarRoom();
+    EXPECT_GT (box.scrollBarRoom(), 0);
+    EXPECT_EQ (buttons[0]->getBounds(), juce::Rectangle<int> (2, 2, buttonWidth, 22));
+    EXPECT_EQ (buttons[3]->getBounds(), juce::Rectangle<int> (2, 80, buttonWidth, 22));
 
     buttons[2]->setVisible (false);
     box.resized();
     EXPECT_EQ (box.getHeight(), 260);   // every button it holds counts, shown or not
-    EXPECT_EQ (buttons[3]->getBounds(), juce::Rectangle<int> (2, 54, 126, 22));
+    EXPECT_EQ (buttons[3]->getBounds(), juce::Rectangle<int> (2, 54, buttonWidth, 22));
     EXPECT_EQ (buttons[9]->getBounds().getY(), 2 + 8 * 26);
 
     box.preferredWidth = 4;

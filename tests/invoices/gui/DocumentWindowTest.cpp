@@ -36,15 +36,17 @@ Racun::LayoutInput input (int w, int h, int header, int status = 10, int toolbox
 }
 } // namespace
 
-TEST (DocumentWindowLayout, TopRowFollowsTheHeaderUpToAQuarter)
+TEST (DocumentWindowLayout, TopRowFollowsTheHeaderUpToThreeTenthsOfTheHeight)
 {
-    const struct { int header; int top; } cases[] = { { 400, 250 }, { 120, 120 }, { 250, 250 } };
+    // The header column takes a third of the width and the order column three tenths: the
+    // header's row names ("Datum opravljene storitve") are read whole beside their dates.
+    const struct { int header; int top; } cases[] = { { 400, 300 }, { 120, 120 }, { 300, 300 } };
     for (const auto& c : cases)
     {
         const auto l = Racun::computeLayout (input (1000, 1000, c.header));
-        EXPECT_EQ (l.glava, juce::Rectangle<int> (0, 0, 200, c.top)) << c.header;
-        EXPECT_EQ (l.kupec, juce::Rectangle<int> (200, 0, 400, c.top)) << c.header;
-        EXPECT_EQ (l.narocilo, juce::Rectangle<int> (600, 0, 400, c.top)) << c.header;
+        EXPECT_EQ (l.glava, juce::Rectangle<int> (0, 0, 330, c.top)) << c.header;
+        EXPECT_EQ (l.kupec, juce::Rectangle<int> (330, 0, 370, c.top)) << c.header;
+        EXPECT_EQ (l.narocilo, juce::Rectangle<int> (700, 0, 300, c.top)) << c.header;
         // the summary row at the bottom: the larger of 90 and 100, notes on the left 70 %
         EXPECT_EQ (l.opombe, juce::Rectangle<int> (0, 900, 700, 100)) << c.header;
         EXPECT_EQ (l.vsota, juce::Rectangle<int> (700, 900, 300, 100)) << c.header;
@@ -71,8 +73,8 @@ TEST (DocumentWindowLayout, PaymentRowOnlyFromStatusFifty)
         EXPECT_EQ (l.opombePlacila, juce::Rectangle<int> (400, 780, 600, 120)) << status;
         EXPECT_EQ (l.items.getBottom(), 780) << status;                              // below the items
     }
-    // the payment row is capped at 17 % of the height
-    EXPECT_EQ (Racun::computeLayout (input (1000, 500, 120, 60)).payment.getHeight(), 85);
+    // the payment row is capped at a fifth of the height
+    EXPECT_EQ (Racun::computeLayout (input (1000, 500, 120, 60)).payment.getHeight(), 100);
 }
 
 TEST (DocumentWindowLayout, ToolBarTakesTheToolBoxWidthUpToAFifth)
@@ -128,11 +130,16 @@ TEST_F (DocumentWindow, PanelsToolBarAndItemAreaFollowTheLayout)
     EXPECT_EQ (w.vsotaPanel.getBounds(), expected.vsota);
     EXPECT_EQ (w.toolbar.getBounds(), expected.toolbar);
 
-    // a new document is below status 50: the payment panels are not seen
+    // a new document is below status 50: the payment panels are not seen, nor are their rows
+    // left in the window squeezed to no width
     EXPECT_TRUE (w.placiloPanel.getBounds().isEmpty());
     EXPECT_TRUE (w.opombePlacilaPanel.getBounds().isEmpty());
-    // the tool box is narrower than a fifth of 1000
-    EXPECT_EQ (w.toolbar.getWidth(), juce::jmin (200, 5 * (defaultRowHeight() + 2)));
+    EXPECT_FALSE (w.placiloPanel.isVisible());
+    EXPECT_FALSE (w.opombePlacilaPanel.isVisible());
+    // the tool box's width, up to a fifth of 1000
+    auto* box = dynamic_cast<Racun::toolbox*> (w.toolbar.getViewedComponent());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (w.toolbar.getWidth(), juce::jmin (200, box->getPreferredWidth()));
     EXPECT_EQ (w.toolbar.getViewedComponent()->getWidth(), w.toolbar.getWidth());
     // the item list takes the middle area, and nothing else reaches into it
     ASSERT_NE (w.postavke, nullptr);
@@ -207,7 +214,12 @@ TEST_F (DocumentWindow, ToolBarButtonsInOrderWithThePrintDialogSlotLast)
         EXPECT_EQ (child.get(), nullptr);
     auto* box = dynamic_cast<Racun::toolbox*> (w.toolbar.getViewedComponent());
     ASSERT_NE (box, nullptr);
-    EXPECT_EQ (box->getPreferredWidth(), 5 * (defaultRowHeight() + 2));
+    // five rows' width, or the longest caption's beside the scroll bar when that is wider
+    int widest = 0;
+    for (auto* button : w.itemButtons)
+        widest = juce::jmax (widest, dynamic_cast<juce::TextButton*> (button)->getBestWidthForHeight (box->rowHeight) + 4 + box->scrollBarRoom());
+    EXPECT_EQ (box->getPreferredWidth(), juce::jmax (5 * (defaultRowHeight() + 2), widest));
+    EXPECT_GT (box->getPreferredWidth(), widest - 1);
     EXPECT_EQ (box->getNumChildComponents(), 10);
 }
 
@@ -238,10 +250,12 @@ TEST_F (DocumentWindow, NewDocumentStartsWithTheRememberedDeliveryOrPickUp)
 
 // The fiscal QR code sits in the tool-bar area less 4 pixels each side, as large as fits with its
 // proportions kept, at the bottom: in an area narrower than tall a square as wide as the area less 8.
-TEST_F (DocumentWindow, FiscalQrCodeIsASquareAtTheBottomOfTheToolBar)
+TEST_F (DocumentWindow, FiscalQrCodeIsASquareAtTheBottomOfTheToolBarBelowItsButtons)
 {
     Racun w (0, 0);
     w.setSize (800, 800);
+    // As an issued document shows it: the correction and cancel buttons only.
+    w.setEditInsert (false);
     juce::Image qr (juce::Image::RGB, 21, 21, true);
     qr.clear (qr.getBounds(), juce::Colours::black);
     auto drawable = std::make_unique<juce::DrawableImage>();
@@ -254,8 +268,12 @@ TEST_F (DocumentWindow, FiscalQrCodeIsASquareAtTheBottomOfTheToolBar)
     const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
     wtest::writePng (image, "/tmp/vindoro-shots/document-window-qr.png");
 
-    const int side = area.getWidth() - 8;
-    const juce::Rectangle<int> square (area.getX() + 4, area.getBottom() - 4 - side, side, side);
+    auto* box = dynamic_cast<Racun::toolbox*> (w.toolbar.getViewedComponent());
+    ASSERT_NE (box, nullptr);
+    const int buttons = box->shownRowsHeight();
+    EXPECT_EQ (buttons, 2 * (box->rowHeight + 2));
+    const int side = juce::jmin (area.getWidth() - 8, area.getHeight() - 8 - buttons);
+    const juce::Rectangle<int> square (area.getCentreX() - side / 2, area.getBottom() - 4 - side, side, side);
     auto dark = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness() < 0.2f; };
     EXPECT_TRUE (dark (square.getX() + 1, square.getY() + 1));
     EXPECT_TRUE (dark (square.getRight() - 2, square.getBottom() - 2));
@@ -263,6 +281,8 @@ TEST_F (DocumentWindow, FiscalQrCodeIsASquareAtTheBottomOfTheToolBar)
     EXPECT_FALSE (dark (square.getCentreX(), square.getY() - 3));          // nothing above it
     EXPECT_FALSE (dark (square.getCentreX(), square.getBottom() + 2));     // the 4-pixel margin below
     EXPECT_FALSE (dark (square.getX() - 2, square.getCentreY()));          // nor left of it
+    // the buttons' rows above it stay clear of it
+    EXPECT_LE (area.getY() + 4 + buttons, square.getY());
 }
 
 // Opened as the invoice list opens a new document: a non-modal window with Close, Print, the item
