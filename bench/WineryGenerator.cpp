@@ -173,7 +173,7 @@ private:
         GenStatement register_ (db, "INSERT INTO blagajna(oznaka,prostor,active) VALUES (?,?,1)");
         registerId = register_.t ("B1").i (premiseId).run (db, error);
         GenStatement store (db, "INSERT INTO skladisce(ime,active,konsig) VALUES (?,1,0)");
-        const juce::int64 stores[] = { store.t ("Glavno skladišče").run (db, error), store.t ("Trgovina").run (db, error) };
+        const juce::int64 stores[] = { store.t (juce::String (juce::CharPointer_UTF8 ("Glavno skladi\xc5\xa1\xc4\x8d" "e"))).run (db, error), store.t ("Trgovina").run (db, error) };
         GenStatement cellar (db, "INSERT INTO klet(ime,active) VALUES (?,1)");
         const juce::int64 cellars[] = { cellar.t ("Stara klet").run (db, error), cellar.t ("Nova klet").run (db, error) };
 
@@ -468,7 +468,7 @@ private:
             paidSum += paid[k].second;
             paidOn = stamp (y, paid[k].first, 0).substring (0, 10);
             // The payment list as a payment writes it: the completing payment with a point.
-            list << (list.isEmpty() ? " " : "\n") << "Plačano:" << (paidSum == due ? paid[k].second.toSql() : paid[k].second.toText())
+            list << (list.isEmpty() ? " " : "\n") << juce::String (juce::CharPointer_UTF8 ("Pla\xc4\x8d" "ano:")) << (paidSum == due ? paid[k].second.toSql() : paid[k].second.toText())
                  << " dne:" << paidOn;
         }
 
@@ -506,7 +506,7 @@ private:
                 // correction turns it round. The statement's amount is the payment's size.
                 const bool incoming = (e.kind == 0 || e.kind == 2) != amount.isNegative();
                 bank.push_back ({ day, r, accounts[(size_t) partyIndex], ! incoming, amount.isNegative() ? -amount : amount, reference,
-                                  "Plačilo " + label });
+                                  juce::String (juce::CharPointer_UTF8 ("Pla\xc4\x8d" "ilo ")) + label });
             }
 
         if (booked && e.kind != 1)
