@@ -1,6 +1,6 @@
 #pragma once
 // Twenty years (2007-2026) of a large winery, written into a copy of the shipped database through
-// its own tables: parties, articles in one store, vessels in two cellars, every document kind and
+// its own tables: parties, articles in a warehouse and a shop, vessels in two cellars, every document kind and
 // status under all three VAT methods with their lines, journal entries, stock movements and, for
 // the cash sales, their fiscal records; besides the documents, harvests and transfers between
 // vessels and of goods between the warehouse and the shop. Wine and goods are conserved: a vessel
@@ -33,7 +33,7 @@ struct Size
     int storeTransfersPerYear = 4500;
 };
 
-/** The full size: ~200,000 documents, ~1,000,000 lines, ~1.1 M journal entries. */
+/** The full size: ~200,000 documents, ~1,000,000 lines, ~1 M journal entries, ~5.8 M movements. */
 Size fullSize();
 /** A fiftieth of it, for the benchmark pass of every build. */
 Size smallSize();
