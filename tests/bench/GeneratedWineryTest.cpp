@@ -13,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace
 {
