@@ -2,11 +2,15 @@
 // whole (read once, looked up, booked in one transaction) against what it cannot do without: a bare
 // libxml2 parse of the file plus bare prepared inserts of the same rows in one transaction
 // ("import_to_bare_ratio"; aim: within 3 times). Each side works on a fresh copy of the same
-// database. The engine's log lines are built as always; only writing them is left out.
+// database: the shipped one, and the generated twenty-year winery with its own statements and
+// payments (WineryGenerator, small by default, full with VINDORO_BENCH_SCALE=full). The engine's
+// log lines are built as always; only writing them is left out.
 #include "BenchDatabase.h"
+#include "WineryGenerator.h"
 #include "accounts/Banka.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
+#include "db/SqlitetoXml.h"
 #include "fiscal/FiscalLibraries.h"
 
 #include <benchmark/benchmark.h>
@@ -53,24 +57,29 @@ juce::String statementText()
     return out.toString();
 }
 
+/** The own account, the known accounts and the banks, added to the database in `file`. */
+void addAccounts (const juce::File& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open (file.getFullPathName().toRawUTF8(), &db);
+    juce::String sql ("BEGIN;INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'");
+    sql << kOwnIban << "',1);";
+    for (int b = 0; b < 50; ++b)
+        sql << "INSERT INTO banka(stranka,swift,active) VALUES(1,'" << bic (b) << "',1);";
+    for (int i = 0; i < kKnownAccounts; ++i)
+        sql << "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Znan " << i << "','',185,8,1);"
+            << "INSERT INTO iban(stranka,banka,iban,active) VALUES(last_insert_rowid(),1,'" << knownIban (i) << "',1);";
+    sql << "COMMIT;";
+    sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+    sqlite3_close (db);
+}
+
 /** The shipped database with the own account, the known accounts and the banks, and a statement file. */
 struct BenchFiles : BenchDatabase
 {
     BenchFiles() : BenchDatabase ("base.db")
     {
-        sqlite3* db = nullptr;
-        sqlite3_open (file.getFullPathName().toRawUTF8(), &db);
-        juce::String sql ("BEGIN;INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'");
-        sql << kOwnIban << "',1);";
-        for (int b = 0; b < 50; ++b)
-            sql << "INSERT INTO banka(stranka,swift,active) VALUES(1,'" << bic (b) << "',1);";
-        for (int i = 0; i < kKnownAccounts; ++i)
-            sql << "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Znan " << i << "','',185,8,1);"
-                << "INSERT INTO iban(stranka,banka,iban,active) VALUES(last_insert_rowid(),1,'" << knownIban (i) << "',1);";
-        sql << "COMMIT;";
-        sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
-        sqlite3_close (db);
-
+        addAccounts (file);
         statement = folder.getChildFile ("statement.xml");
         statement.replaceWithText (statementText());
     }
@@ -81,6 +90,35 @@ struct BenchFiles : BenchDatabase
 BenchFiles& files()
 {
     static BenchFiles f;
+    return f;
+}
+
+/** The generated winery with the same accounts, and the same statement file. */
+struct WineryFiles : BenchDatabase
+{
+    WineryFiles() : BenchDatabase ("winery.db", Start::noFile)
+    {
+        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), 20072026, error);
+        if (source == juce::File() || ! source.copyFileTo (file))
+        {
+            if (error.isEmpty())
+                error = "the generated database could not be copied";
+            return;
+        }
+        counts = winerygen::countsOf (file);
+        addAccounts (file);
+        statement = folder.getChildFile ("statement.xml");
+        statement.replaceWithText (statementText());
+    }
+
+    juce::File statement;
+    juce::String error;
+    winerygen::Counts counts;
+};
+
+WineryFiles& wineryFiles()
+{
+    static WineryFiles f;
     return f;
 }
 
@@ -102,7 +140,8 @@ struct Prepared
 };
 
 /** The baseline: the file parsed once by libxml2, then the rows the import writes inserted bare. */
-void bareParseAndInsert (const juce::File& statement, const juce::File& database)
+void bareParseAndInsert (const juce::File& statement, const juce::File& database, sqlite3_int64 ownAccount, sqlite3_int64 firstKnown,
+                         sqlite3_int64 firstBank)
 {
     juce::MemoryBlock bytes;
     statement.loadFileAsData (bytes);
@@ -118,7 +157,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         header.text (1, "IZP-BENCH");
         header.text (2, "2018-01-31 00:00:00");
         header.text (3, "2018-02-01 08:00:00");
-        header.integer (4, 2);
+        header.integer (4, ownAccount);
         header.run();
         const auto statementId = sqlite3_last_insert_rowid (db);
         Prepared party (db, "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) VALUES(?,?,?,185,0,8,1)");
@@ -126,7 +165,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         Prepared transaction (db, "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)");
         for (int i = 0; i < kEntries; ++i)
         {
-            sqlite3_int64 accountId = 3 + i % kKnownAccounts;
+            sqlite3_int64 accountId = firstKnown + i % kKnownAccounts;
             if (i % 2 == 0)
             {
                 party.text (1, newName (i));
@@ -135,7 +174,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
                 party.run();
                 account.text (1, newIban (i));
                 account.integer (2, sqlite3_last_insert_rowid (db));
-                account.integer (3, 2 + i % 50);
+                account.integer (3, firstBank + i % 50);
                 account.run();
                 accountId = sqlite3_last_insert_rowid (db);
             }
@@ -146,7 +185,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
             transaction.real (5, 0.0);
             transaction.real (6, (i % 997) + 1 + (i % 100) / 100.0);
             transaction.integer (7, accountId);
-            transaction.text (8, "B\x1fR" + juce::String (i) + "\x1f\x1f0\x1f" + "C\x1f" + juce::String (((i % 997) + 1) * 100 + i % 100));
+            transaction.text (8, "B\x1fR" + juce::String (i) + "\x1f\x1f" "0\x1f" "C\x1f" + juce::String (((i % 997) + 1) * 100 + i % 100));
             transaction.run();
         }
     }
@@ -154,40 +193,84 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
     sqlite3_close (db);
 }
 
-void BM_StatementImportAgainstBare (benchmark::State& state)
+sqlite3_int64 idOf (const juce::File& database, const juce::String& sql)
 {
-    auto& f = files();
+    sqlite3* db = nullptr;
+    sqlite3_open (database.getFullPathName().toRawUTF8(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 id = 0;
+    if (sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step (st) == SQLITE_ROW)
+        id = sqlite3_column_int64 (st, 0);
+    sqlite3_finalize (st);
+    sqlite3_close (db);
+    return id;
+}
+
+/** Imports the statement into fresh copies of `bench`'s file and bare-inserts it into others. */
+void importAgainstBare (benchmark::State& state, BenchDatabase& bench, const juce::File& statement)
+{
     if (! vindoro::fiscal::FiscalLibraries::initialise()) // as the program's start-up does
     {
         state.SkipWithError ("libxml2 could not be set up");
         return;
     }
+    const auto ownAccount = idOf (bench.file, juce::String ("SELECT id FROM iban WHERE iban='") + kOwnIban + "'");
+    const auto firstKnown = idOf (bench.file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
+    const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
     double importSeconds = 0, bareSeconds = 0;
     for (auto _ : state)
     {
-        const auto bareDb = f.freshCopy ("bare.db");
+        const auto bareDb = bench.freshCopy ("bare.db");
         const auto t0 = std::chrono::steady_clock::now();
-        bareParseAndInsert (f.statement, bareDb);
+        bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank);
         const auto t1 = std::chrono::steady_clock::now();
+        bareDb.deleteFile();
 
-        const auto importDb = f.freshCopy ("import.db");
-        f.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
+        const auto importDb = bench.freshCopy ("import.db");
+        bench.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
         int count = 0;
         const auto t2 = std::chrono::steady_clock::now();
         {
-            Banka banka (f.statement);
+            Banka banka (statement);
             banka.saveNakazila (&count, kEntries, nullptr);
             if (banka.getBooked() != kEntries)
                 state.SkipWithError ("the statement was not booked whole");
         }
         const auto t3 = std::chrono::steady_clock::now();
+        bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
+        SqlitetoXml::disconnect();
+        importDb.deleteFile();
 
         bareSeconds += secondsOf (t1 - t0);
         importSeconds += secondsOf (t3 - t2);
     }
+    state.counters["import_ms"] = importSeconds * 1000 / (double) state.iterations();
+    state.counters["bare_ms"] = bareSeconds * 1000 / (double) state.iterations();
     state.counters["import_to_bare_ratio"] = bareSeconds > 0 ? importSeconds / bareSeconds : 0;
     state.SetItemsProcessed (state.iterations() * kEntries);
+}
+
+void BM_StatementImportAgainstBare (benchmark::State& state)
+{
+    auto& f = files();
+    f.use();
+    importAgainstBare (state, f, f.statement);
+}
+
+void BM_WineryStatementImportAgainstBare (benchmark::State& state)
+{
+    auto& f = wineryFiles();
+    if (f.error.isNotEmpty())
+    {
+        state.SkipWithError (f.error.toRawUTF8());
+        return;
+    }
+    f.use();
+    state.counters["documents"] = (double) f.counts.documents;
+    state.counters["statement_entries"] = (double) f.counts.statementEntries;
+    importAgainstBare (state, f, f.statement);
 }
 } // namespace
 
 BENCHMARK (BM_StatementImportAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryStatementImportAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -1,4 +1,6 @@
 #include "WineryGenerator.h"
+#include "invoices/RacunTotals.h"
+#include "invoices/StoredDocumentTotals.h"
 
 #include <sqlite3.h>
 
@@ -17,8 +19,9 @@ constexpr int kHome = 185, kAustria = 40, kCroatia = 92, kUnitedStates = 215;
 constexpr int kVatGeneral = 7, kVatLower = 3, kVatFlat = 4, kVatNotSubject = 5, kVatEuSupply = 6;
 constexpr int kCheque = 1, kCash = 2, kCard = 3, kTransfer = 5;
 constexpr int kWhite = 1, kRed = 2;
-constexpr int kOpHarvest = 1, kOpTransfer = 6, kOpInvoice = 14, kOpQuotation = 15, kOpTransferNote = 17, kOpReceived = 21;
-constexpr int kDraft = 10, kCancelled = 26, kIssued = 30, kPaid = 60;
+constexpr int kOpHarvest = 1, kOpTransfer = 6, kOpInvoice = 14, kOpQuotation = 15, kOpTransferNote = 17, kOpReceived = 21,
+              kOpGoodsMove = 29;
+constexpr int kDraft = 10, kCancelled = 26, kIssued = 30, kPartlyPaid = 50, kPaid = 60;
 
 /** One prepared statement, bound by position and stepped once per row. */
 class GenStatement
@@ -83,12 +86,6 @@ juce::int64 scalar (sqlite3* db, const char* sql)
     return value;
 }
 
-/** Half away from zero to cents, as the documents' totals round. */
-double toCents (double x)
-{
-    return std::round (x * 100.0 + (x < 0 ? -1e-9 : 1e-9)) / 100.0;
-}
-
 juce::String stamp (int year, int dayOfYear, int secondOfDay)
 {
     const auto t = juce::Time (year, 0, 1, 0, 0, 0, 0, false) + juce::RelativeTime::days (dayOfYear)
@@ -96,40 +93,47 @@ juce::String stamp (int year, int dayOfYear, int secondOfDay)
     return t.formatted ("%Y-%m-%d %H:%M:%S");
 }
 
+/** Litres as the cellar books them: whole hundredths. */
+double litres (juce::int64 hundredths)
+{
+    return (double) hundredths / 100.0;
+}
+
+/** A line as it is stored: the texts are what the columns read back, so the totals the generator
+    pays are the totals the program computes from the stored row. */
 struct GenLine
 {
     int article;
     int itemKind;
-    double quantity, price, discount;
+    int quantity;
+    juce::int64 priceCents;
+    int discount;   // whole percent
     int vat;
-    double rate;
+    const char* rate;
+
+    vindoro::RacunTotals::Line totalsLine() const
+    {
+        vindoro::RacunTotals::Line l;
+        l.kolicina = vindoro::Quantity::fromColumn (juce::String (quantity)).value_or (vindoro::Quantity());
+        l.cena = vindoro::UnitPrice::fromColumn (juce::String ((double) priceCents / 100.0, 2)).value_or (vindoro::UnitPrice());
+        l.rabat = vindoro::Percent::fromColumn (juce::String (discount)).value_or (vindoro::Percent());
+        l.stopnja = vindoro::Percent::fromColumn (juce::String (rate)).value_or (vindoro::Percent());
+        l.ddvId = vat;
+        l.ddvTip = vat == kVatGeneral ? 1 : vat == kVatLower ? 2 : vat == kVatFlat ? 3 : vat == kVatEuSupply ? 4 : 5;
+        return l;
+    }
 };
 
-/** The gross of a document by its VAT method, from its lines as the lists compute it. */
-double grossOf (const std::vector<GenLine>& lines, double documentDiscount, int method)
+/** One bank entry of a day's statement: a payment of a document, or one that pays none of them. */
+struct BankEntry
 {
-    double net = 0, vatPerLine = 0, unrounded = 0;
-    std::map<int, std::pair<double, double>> perRate;   // vat id: rounded nets, rate
-    for (const auto& l : lines)
-    {
-        const double n = l.quantity * l.price * (1.0 - documentDiscount * 1e-2) * (1.0 - l.discount * 1e-2);
-        net += toCents (n);
-        vatPerLine += toCents (n * l.rate * 1e-2);
-        unrounded += n * l.rate * 1e-2;
-        perRate[l.vat].first += toCents (n);
-        perRate[l.vat].second = l.rate;
-    }
-    if (method == 1)
-        return toCents (net + toCents (unrounded));
-    if (method == 2)
-    {
-        double vat = 0;
-        for (const auto& [id, sum] : perRate)
-            vat += toCents (sum.first * sum.second * 1e-2);
-        return toCents (net + vat);
-    }
-    return toCents (net + vatPerLine);
-}
+    int day;
+    juce::int64 racun;   // 0: linked to no document
+    juce::int64 account; // the counterparty's account
+    bool debit;
+    vindoro::Amount amount;   // positive
+    juce::String sklic, opis;
+};
 
 /** Everything the generator keeps while it writes: stock per store entry and vessel, numbers. */
 class WineryWriter
@@ -145,10 +149,17 @@ public:
             year (size.firstYear + y, error);
         if (error.isNotEmpty())
             return false;
-        // The stores' counts are what their movements leave.
-        return execSql (db, "UPDATE hramba SET stevilo=IFNULL((SELECT SUM(CASE WHEN p.smer=1 THEN p.kolicina ELSE -p.kolicina END) "
-                            "FROM prenos AS p WHERE p.hramba=hramba.id),0) WHERE id>=" + juce::String (firstStore),
-                        error);
+        // The stores' counts and the vessels' wines are what their movements left, kept beside
+        // the movements as the program keeps them.
+        GenStatement count (db, "UPDATE hramba SET stevilo=? WHERE id=?");
+        for (const auto& held : stock)
+            for (int s = 0; s < 2; ++s)
+                count.i (held.count[s]).i (held.entry[s]).run (db, error);
+        GenStatement holds (db, "INSERT INTO zaloga(vino,posoda,volumen) VALUES (?,?,?)");
+        for (const auto& v : vessels)
+            if (v.volume > 0)
+                holds.i (v.wine).i (v.id).d (litres (v.volume)).run (db, error);
+        return error.isEmpty();
     }
 
 private:
@@ -162,9 +173,13 @@ private:
         GenStatement register_ (db, "INSERT INTO blagajna(oznaka,prostor,active) VALUES (?,?,1)");
         registerId = register_.t ("B1").i (premiseId).run (db, error);
         GenStatement store (db, "INSERT INTO skladisce(ime,active,konsig) VALUES (?,1,0)");
-        storeId = store.t ("Glavno skladišče").run (db, error);
+        const juce::int64 stores[] = { store.t (juce::String (juce::CharPointer_UTF8 ("Glavno skladi\xc5\xa1\xc4\x8d" "e"))).run (db, error), store.t ("Trgovina").run (db, error) };
         GenStatement cellar (db, "INSERT INTO klet(ime,active) VALUES (?,1)");
         const juce::int64 cellars[] = { cellar.t ("Stara klet").run (db, error), cellar.t ("Nova klet").run (db, error) };
+
+        // The company's own account, and one account per party its payments come from or go to.
+        GenStatement account (db, "INSERT INTO iban(stranka,banka,iban,active) VALUES (?,1,?,1)");
+        ownAccount = account.i (1).t ("SI56020100000000001").run (db, error);
 
         GenStatement party (db, "INSERT INTO stranka(ime,dolgoime,ulica,naselje,postnast,drzava,davcna,tipdavka,tipstranke,active) "
                                 "VALUES (?,?,?,?,?,?,?,?,?,1)");
@@ -181,36 +196,42 @@ private:
             else
                 party.null();
             party.i (registered ? 1 : 0).i (k % 10 == 0 ? 2 : 8);
-            parties.push_back (party.run (db, error));
+            const auto id = party.run (db, error);
+            parties.push_back (id);
             countries.push_back (country);
+            if (country == kHome)
+                homeParties.push_back (k);
+            accounts.push_back (account.i (id).t ("SI5603" + juce::String (k + 1).paddedLeft ('0', 13)).run (db, error));
         }
+        if (homeParties.empty())
+            homeParties.push_back (0);
 
         GenStatement article (db, "INSERT INTO artikel(ime,tip,cena,ddv,active) VALUES (?,1,?,?,1)");
         GenStatement entry (db, "INSERT INTO hramba(skladisce,artikel,stevilo,active) VALUES (?,?,0,1)");
         for (int k = 0; k < size.articles; ++k)
         {
-            const double price = pick (150, 4000) / 100.0;
+            const int price = pick (150, 4000);
             const int vat = k % 5 == 0 ? kVatLower : kVatGeneral;
-            const auto id = article.t ("Artikel " + juce::String (k + 1)).d (price).i (vat).run (db, error);
+            const auto id = article.t ("Artikel " + juce::String (k + 1)).d (price / 100.0).i (vat).run (db, error);
             articles.push_back ({ id, price, vat });
-            const auto held = entry.i (storeId).i (id).run (db, error);
-            if (firstStore == 0)
-                firstStore = held;
-            stock.push_back ({ held, 0.0 });
+            Held held;
+            for (int s = 0; s < 2; ++s)
+                held.entry[s] = entry.i (stores[s]).i (id).run (db, error);
+            stock.push_back (held);
         }
 
         GenStatement vessel (db, "INSERT INTO posoda(klet,volumen,oznaka,tip,active) VALUES (?,?,?,2,1)");
         for (int k = 0; k < size.vessels; ++k)
         {
-            const double capacity = pick (10, 200) * 100.0;
-            vessels.push_back ({ vessel.i (cellars[k % 2]).d (capacity).t (juce::String (k + 1)).run (db, error), capacity, 0.0 });
+            const juce::int64 capacity = pick (10, 200) * 10000;
+            vessels.push_back ({ vessel.i (cellars[k % 2]).d (litres (capacity)).t (juce::String (k + 1)).run (db, error), capacity, 0, 0 });
         }
         return error.isEmpty();
     }
 
     struct Event
     {
-        int day, second, kind;   // kind: -1 harvest, -2 transfer, otherwise a document kind
+        int day, second, kind;   // kind: -1 harvest, -2 wine transfer, -3 restocking, otherwise a document kind
     };
 
     void year (int y, juce::String& error)
@@ -226,15 +247,18 @@ private:
             const int kind = roll < 55 ? 0 : roll < 58 ? 2 : roll < 88 ? 10 : roll < 90 ? 12 : roll < 95 ? 6 : 1;
             events.push_back ({ pick (0, 363), pick (7 * 3600, 19 * 3600), kind });
         }
-        const int harvests = std::max (1, size.wineOperationsPerYear / 100);
+        const int harvests = std::max (1, size.wineOperationsPerYear / 40);
         for (int k = 0; k < harvests; ++k)
             events.push_back ({ pick (250, 290), pick (6 * 3600, 20 * 3600), -1 });
         for (int k = harvests; k < size.wineOperationsPerYear; ++k)
             events.push_back ({ pick (0, 363), pick (6 * 3600, 20 * 3600), -2 });
+        for (int k = 0; k < size.storeTransfersPerYear; ++k)
+            events.push_back ({ pick (0, 363), pick (6 * 3600, 8 * 3600), -3 });
         std::stable_sort (events.begin(), events.end(),
                           [] (const Event& a, const Event& b) { return a.day != b.day ? a.day < b.day : a.second < b.second; });
 
         numbers.clear();
+        bank.clear();
         for (const auto& e : events)
         {
             if (error.isNotEmpty())
@@ -244,9 +268,12 @@ private:
                 harvest (when, wines[pick (0, 1)], error);
             else if (e.kind == -2)
                 transfer (when, error);
+            else if (e.kind == -3)
+                restock (when, error);
             else
                 document (y, e, when, error);
         }
+        statements (y, error);
     }
 
     juce::int64 entry (int operation, const juce::String& when, juce::int64 party, juce::String& error)
@@ -254,41 +281,111 @@ private:
         return journal.i (operation).t (when).t (when).i (party).run (db, error);
     }
 
-    void harvest (const juce::String& when, juce::int64 wine, juce::String& error)
+    struct Vessel
     {
-        auto& v = vessels[(size_t) pick (0, (int) vessels.size() - 1)];
-        const double room = v.capacity - v.volume;
-        if (room < 100)
-            return;
-        const double litres = std::min (room, pick (5, 60) * 100.0);
-        const auto g = entry (kOpHarvest, when, 1, error);
-        harvestRow.i (g).i (wine).d (litres).run (db, error);
-        wineMove.i (g).i (v.id).i (wine).i (1).d (litres).run (db, error);
-        v.volume += litres;
-        v.wine = wine;
+        juce::int64 id;
+        juce::int64 capacity, volume;   // hundredths of a litre
+        juce::int64 wine;               // 0 while empty
+    };
+
+    Vessel& anyVessel() { return vessels[(size_t) pick (0, (int) vessels.size() - 1)]; }
+
+    void move (juce::int64 g, Vessel& v, juce::int64 wine, bool in, juce::int64 hundredths, juce::String& error)
+    {
+        wineMove.i (g).i (v.id).i (wine).i (in ? 1 : 2).d (litres (hundredths)).run (db, error);
+        v.volume += in ? hundredths : -hundredths;
+        v.wine = v.volume > 0 ? wine : 0;
     }
 
+    void harvest (const juce::String& when, juce::int64 wine, juce::String& error)
+    {
+        // Into an empty vessel or one of the same wine: a vessel holds one wine at a time.
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            auto& v = anyVessel();
+            const auto room = v.capacity - v.volume;
+            if ((v.wine != 0 && v.wine != wine) || room < 10000)
+                continue;
+            const auto amount = std::min (room, (juce::int64) pick (5, 60) * 10000);
+            const auto g = entry (kOpHarvest, when, 1, error);
+            harvestRow.i (g).i (wine).d (litres (amount)).run (db, error);
+            move (g, v, wine, true, amount, error);
+            return;
+        }
+    }
+
+    /** Racking a vessel into one to four others that are empty or hold the same wine; a fifth of
+        the rackings lose half a percent, booked as the entry's loss. */
     void transfer (const juce::String& when, juce::String& error)
     {
         for (int attempt = 0; attempt < 4; ++attempt)
         {
-            auto& from = vessels[(size_t) pick (0, (int) vessels.size() - 1)];
-            auto& to = vessels[(size_t) pick (0, (int) vessels.size() - 1)];
-            if (&from == &to || from.volume < 50 || to.capacity - to.volume < 50)
+            auto& from = anyVessel();
+            if (from.volume < 5000)
                 continue;
-            const double litres = std::floor (std::min (from.volume, to.capacity - to.volume) * pick (20, 100) / 100.0);
-            if (litres <= 0)
+            std::vector<Vessel*> targets;
+            const int wanted = pick (1, 6);
+            for (int k = 0; k < wanted * 4 && (int) targets.size() < wanted; ++k)
+            {
+                auto& to = anyVessel();
+                if (&to == &from || (to.wine != 0 && to.wine != from.wine) || to.capacity - to.volume < 5000
+                    || std::find (targets.begin(), targets.end(), &to) != targets.end())
+                    continue;
+                targets.push_back (&to);
+            }
+            if (targets.empty())
                 continue;
-            const double loss = chance (0.2) ? std::floor (litres * 0.005 * 100) / 100 : 0.0;
+            // Whole litres, shared out over the targets as far as each has room; what would stay
+            // behind under a hectolitre goes too, so vessels empty and take other wines.
+            auto left = (from.volume * pick (30, 100) / 100) / 100 * 100;
+            if (from.volume - left < 10000)
+                left = from.volume;
+            std::vector<juce::int64> shares;
+            for (size_t k = 0; k < targets.size(); ++k)
+            {
+                const auto room = targets[k]->capacity - targets[k]->volume;
+                const auto share = std::min (room, k + 1 == targets.size() ? left : left / 100 / (juce::int64) (targets.size() - k) * 100);
+                shares.push_back (share);
+                left -= share;
+            }
+            juce::int64 out = 0;
+            for (auto s : shares)
+                out += s;
+            if (out <= 0)
+                continue;
+            const juce::int64 loss = chance (0.2) ? out / 200 : 0;
+            const auto wine = from.wine;
             const auto g = entry (kOpTransfer, when, 1, error);
-            wineMove.i (g).i (from.id).i (from.wine).i (2).d (litres).run (db, error);
-            wineMove.i (g).i (to.id).i (from.wine).i (1).d (litres - loss).run (db, error);
+            move (g, from, wine, false, out, error);
+            for (size_t k = 0; k < targets.size(); ++k)
+            {
+                const auto in = shares[k] - (k + 1 == targets.size() ? loss : 0);
+                if (in > 0)
+                    move (g, *targets[k], wine, true, in, error);
+            }
             if (loss > 0)
-                lossRow.i (g).i (from.wine).d (loss).run (db, error);
-            from.volume -= litres;
-            to.volume += litres - loss;
-            to.wine = from.wine;
+                lossRow.i (g).i (wine).d (litres (loss)).run (db, error);
             return;
+        }
+    }
+
+    /** The shop takes goods from the warehouse: several articles the warehouse holds. */
+    void restock (const juce::String& when, juce::String& error)
+    {
+        juce::int64 g = 0;
+        const int count = pick (6, 16);
+        for (int k = 0; k < count; ++k)
+        {
+            auto& s = stock[(size_t) pick (0, (int) stock.size() - 1)];
+            const int moved = std::min (s.count[0], pick (6, 48));
+            if (moved < 1)
+                continue;
+            if (g == 0)
+                g = entry (kOpGoodsMove, when, 1, error);
+            goodsMove.i (g).i (s.entry[0]).i (2).i (moved).run (db, error);
+            goodsMove.i (g).i (s.entry[1]).i (1).i (moved).run (db, error);
+            s.count[0] -= moved;
+            s.count[1] += moved;
         }
     }
 
@@ -297,21 +394,24 @@ private:
         const bool issued = e.kind == 0 || e.kind == 2 || e.kind == 6 || e.kind == 1;
         const bool received = e.kind == 10 || e.kind == 12;
         const bool corrective = e.kind == 2 || e.kind == 12;
-        const int partyIndex = pick (0, (int) parties.size() - 1);
+        // Suppliers are at home: what is due on a received document is then its gross.
+        const int partyIndex = received ? homeParties[(size_t) pick (0, (int) homeParties.size() - 1)] : pick (0, (int) parties.size() - 1);
         const int country = countries[(size_t) partyIndex];
         const int roll = pick (0, 99);
-        int status = roll < 1 ? kDraft : roll < 3 ? kCancelled : (y < size.firstYear + size.years - 1 || roll < 60) ? kPaid : kIssued;
-        if (e.kind == 1)
-            status = kIssued;
+        const bool lastYear = y == size.firstYear + size.years - 1;
+        int status = roll < 1 ? kDraft : roll < 3 ? kCancelled : (! lastYear || roll < 60) ? kPaid : kIssued;
+        if (e.kind == 1 || e.kind == 6)
+            status = status == kPaid ? kIssued : status;   // quotations and transfer notes are never paid
         const bool booked = status >= kIssued;
         const int method = pick (0, 2);
         const int payment = e.kind == 0 && chance (0.3) ? (chance (0.7) ? kCash : kCard) : chance (0.05) ? kCheque : kTransfer;
-        const double documentDiscount = chance (0.1) ? 5.0 : 0.0;
+        const int documentDiscount = chance (0.1) ? 5 : 0;
 
         const int operation = received ? kOpReceived : e.kind == 6 ? kOpTransferNote : e.kind == 1 ? kOpQuotation : kOpInvoice;
         const auto g = entry (operation, when, parties[(size_t) partyIndex], error);
 
         std::vector<GenLine> lines;
+        std::vector<vindoro::RacunTotals::Line> totalsLines;
         const int count = pick (3, 7);
         for (int k = 0; k < count; ++k)
         {
@@ -321,63 +421,123 @@ private:
                 vat = country == kUnitedStates ? kVatNotSubject : kVatEuSupply;
             else if (received && chance (0.1))
                 vat = kVatFlat;
-            const double rate = vat == kVatGeneral ? 22.0 : vat == kVatLower ? 9.5 : vat == kVatFlat ? 8.0 : 0.0;
-            const double quantity = (corrective ? -1.0 : 1.0) * pick (1, 24);
+            const char* rate = vat == kVatGeneral ? "22" : vat == kVatLower ? "9.5" : vat == kVatFlat ? "8" : "0";
+            // The winery buys by the case and sells by the piece.
+            const int quantity = (corrective ? -1 : 1) * (received && ! corrective ? pick (12, 240) : pick (1, 24));
             // Item kinds as the VAT books group them: goods and services sold, goods and services bought.
             const int itemKind = received ? (k % 2 == 0 ? 101 : 103) : (k % 2 == 0 ? 2 : 3);
-            lines.push_back ({ (int) a.id, itemKind, quantity, received ? toCents (a.price * 0.6) : a.price, chance (0.15) ? 10.0 : 0.0, vat, rate });
+            const auto price = received ? (a.priceCents * 6 + 5) / 10 : a.priceCents;
+            lines.push_back ({ (int) a.id, itemKind, quantity, price, chance (0.15) ? 10 : 0, vat, rate });
+            totalsLines.push_back (lines.back().totalsLine());
         }
-        const double gross = grossOf (lines, documentDiscount, method);
+        const auto due = vindoro::finalAmount (vindoro::RacunTotals::compute (totalsLines, vindoro::Percent::fromHundredths (documentDiscount * 100),
+                                                                              method));
+
+        // The payments: on the spot for a sale over the counter, else by the bank, a tenth of them
+        // in two parts; a few documents stay paid in part.
+        const bool payable = booked && status != kCancelled && (e.kind == 0 || e.kind == 2 || e.kind == 10 || e.kind == 12) && ! due.isZero();
+        const bool overTheCounter = e.kind == 0 && (payment == kCash || payment == kCard);
+        std::vector<std::pair<int, vindoro::Amount>> paid;   // day, signed like the document
+        if (payable && status == kPaid)
+        {
+            if (! overTheCounter && chance (0.04))
+            {
+                status = kPartlyPaid;
+                const auto part = vindoro::Amount::fromHundredths (due.hundredths() * pick (20, 80) / 100);
+                if (! part.isZero())
+                    paid.push_back ({ std::min (e.day + pick (5, 40), 364), part });
+                else
+                    status = kIssued;
+            }
+            else if (! overTheCounter && chance (0.1) && std::abs (due.hundredths()) > 1)
+            {
+                const auto first = vindoro::Amount::fromHundredths (due.hundredths() / 2);
+                const int day = std::min (e.day + pick (3, 30), 364);
+                paid.push_back ({ day, first });
+                paid.push_back ({ std::min (day + pick (1, 30), 364), due - first });
+            }
+            else
+                paid.push_back ({ overTheCounter ? e.day : std::min (e.day + pick (0, 40), 364), due });
+        }
+        else if (status == kPaid)
+            status = kIssued;
+        vindoro::Amount paidSum;
+        juce::String list, paidOn;
+        for (size_t k = 0; k < paid.size(); ++k)
+        {
+            paidSum += paid[k].second;
+            paidOn = stamp (y, paid[k].first, 0).substring (0, 10);
+            // The payment list as a payment writes it: the completing payment with a point.
+            list << (list.isEmpty() ? " " : "\n") << juce::String (juce::CharPointer_UTF8 ("Pla\xc4\x8d" "ano:")) << (paidSum == due ? paid[k].second.toSql() : paid[k].second.toText())
+                 << " dne:" << paidOn;
+        }
 
         const int group = received ? 10 : e.kind == 2 ? 0 : e.kind;
         const int number = booked || status == kCancelled ? ++numbers[group] : 0;
         const auto dueDate = stamp (y, std::min (e.day + 30, 364), 0);
-        const bool paid = status == kPaid;
+        const auto label = juce::String (y) + "-" + juce::String (group) + "-" + juce::String (number);
+        const auto reference = "SI00 " + juce::String (y) + "-" + juce::String (group) + "-" + juce::String (number);
         document_.i (e.kind).i (y).i (number).i (registerId).i (g).i (status).t (when).t (when).t (dueDate);
-        if (paid)
-            document_.t (dueDate);
-        else
+        if (paid.empty())
             document_.null();
+        else
+            document_.t (paidOn);
         document_.i (parties[(size_t) partyIndex]).d (documentDiscount).i (1).i (parties[(size_t) partyIndex]).i (payment);
-        document_.d (paid ? gross : 0.0).t ("SI00 " + juce::String (y) + "-" + juce::String (number)).i (premiseId);
+        document_.d ((double) paidSum.hundredths() / 100.0).t (reference).i (premiseId);
         if (received)
             document_.t (when);
         else
             document_.null();
-        document_.t (juce::String (y) + "-" + juce::String (group) + "-" + juce::String (number)).i (method);
+        document_.t (label).i (method);
+        if (list.isEmpty())
+            document_.null();
+        else
+            document_.t (list);
         const auto r = document_.run (db, error);
 
         for (const auto& l : lines)
-            line.i (r).i (l.itemKind).i (l.article).t ("A" + juce::String (l.article)).t ("Artikel " + juce::String (l.article)).d (l.quantity)
-                .t ("kos").d (l.price).d (l.discount).i (l.vat).run (db, error);
+            line.i (r).i (l.itemKind).i (l.article).t ("A" + juce::String (l.article)).t ("Artikel " + juce::String (l.article)).i (l.quantity)
+                .t ("kos").d ((double) l.priceCents / 100.0).i (l.discount).i (l.vat).run (db, error);
+
+        if (! overTheCounter)
+            for (const auto& [day, amount] : paid)
+            {
+                // Money comes in for what the company issued, goes out for what it received; a
+                // correction turns it round. The statement's amount is the payment's size.
+                const bool incoming = (e.kind == 0 || e.kind == 2) != amount.isNegative();
+                bank.push_back ({ day, r, accounts[(size_t) partyIndex], ! incoming, amount.isNegative() ? -amount : amount, reference,
+                                  juce::String (juce::CharPointer_UTF8 ("Pla\xc4\x8d" "ilo ")) + label });
+            }
 
         if (booked && e.kind != 1)
         {
+            // A sale over the counter comes out of the shop, everything else out of or into the warehouse.
+            const int from = overTheCounter ? 1 : 0;
             for (const auto& l : lines)
             {
                 auto& s = stock[(size_t) (l.article - articles.front().id)];
                 const bool in = received != corrective;   // a receipt or an issued correction brings goods back
-                const double count_ = std::abs (l.quantity);
-                if (! in && s.count < count_)
+                const int count_ = std::abs (l.quantity);
+                if (! in && s.count[from] < count_)
                     continue;   // nothing leaves a store it is not in
-                s.count += in ? count_ : -count_;
-                goodsMove.i (g).i (s.entry).i (in ? 1 : 2).d (count_).run (db, error);
+                s.count[from] += in ? count_ : -count_;
+                goodsMove.i (g).i (s.entry[from]).i (in ? 1 : 2).i (count_).run (db, error);
             }
             // Some sales are of bulk wine, out of a vessel that holds it.
-            if (e.kind == 0 && chance (0.1))
+            if (e.kind == 0 && chance (0.3))
                 for (int attempt = 0; attempt < 4; ++attempt)
                 {
-                    auto& v = vessels[(size_t) pick (0, (int) vessels.size() - 1)];
-                    if (v.volume < 100)
+                    auto& v = anyVessel();
+                    if (v.volume < 10000)
                         continue;
-                    const double litres = std::floor (v.volume * pick (10, 60) / 100.0);
-                    wineMove.i (g).i (v.id).i (v.wine).i (2).d (litres).run (db, error);
-                    v.volume -= litres;
+                    auto sold = v.volume * pick (10, 60) / 100 / 100 * 100;
+                    move (g, v, v.wine, false, v.volume - sold < 10000 ? v.volume : sold, error);
                     break;
                 }
-            if (e.kind == 0 && (payment == kCash || payment == kCard))
+            if (overTheCounter)
             {
                 const int records = chance (0.05) ? 2 : 1;   // a re-submission adds a newer record
+                const double gross = (double) due.hundredths() / 100.0;
                 for (int k = 0; k < records; ++k)
                     fiscal.t ("12345678").i (premiseId).i (r).d (gross).d (gross).t (when).t (juce::String::toHexString ((juce::int64) r * 7919 + k).paddedLeft ('0', 32))
                         .t (juce::String::toHexString ((juce::int64) r).paddedLeft ('0', 36)).run (db, error);
@@ -385,33 +545,68 @@ private:
         }
     }
 
+    /** A statement for every working day that has entries, as an import of the bank's file books
+        it, with a few entries that pay nothing the company issued: the bank's fees and payments
+        nobody could place. */
+    void statements (int y, juce::String& error)
+    {
+        const int unplaced = std::max (1, (int) bank.size() / 25);
+        for (int k = 0; k < unplaced; ++k)
+        {
+            const int partyIndex = pick (0, (int) parties.size() - 1);
+            const bool fee = chance (0.5);
+            bank.push_back ({ pick (0, 364), 0, fee ? ownAccount : accounts[(size_t) partyIndex], fee,
+                              vindoro::Amount::fromHundredths (fee ? pick (50, 900) : pick (1000, 90000)), fee ? juce::String() : "SI99 " + juce::String (k),
+                              fee ? juce::String ("Provizija banke") : "Nakazilo " + juce::String (k) });
+        }
+        std::stable_sort (bank.begin(), bank.end(), [] (const BankEntry& a, const BankEntry& b) { return a.day < b.day; });
+        juce::int64 statementId = 0;
+        int statementDay = -1, entryNumber = 0, statementNumber = 0;
+        for (const auto& b : bank)
+        {
+            const auto day = stamp (y, b.day, 0).substring (0, 10);
+            if (b.day != statementDay)
+            {
+                statementDay = b.day;
+                statementId = statement.t (juce::String (y) + "-" + juce::String (++statementNumber).paddedLeft ('0', 3))
+                                  .t (day + " 00:00:00").t (stamp (y, b.day, 86400 + 8 * 3600)).i (ownAccount).run (db, error);
+            }
+            ++entryNumber;
+            const auto key = "B\x1f" "R" + juce::String (y) + "-" + juce::String (entryNumber) + "\x1f\x1f" "0\x1f" + (b.debit ? "D" : "C") + "\x1f"
+                           + juce::String (b.amount.hundredths());
+            const double value = (double) b.amount.hundredths() / 100.0;
+            transaction.i (statementId);
+            if (b.racun > 0)
+                transaction.i (b.racun);
+            else
+                transaction.null();
+            transaction.t (b.opis).t (day).t (b.sklic).d (b.debit ? 0.0 : value).d (b.debit ? value : 0.0).i (b.account).t (key).run (db, error);
+        }
+    }
+
     sqlite3* db;
     const Size size;
     std::mt19937 random;
-    juce::int64 premiseId = 0, registerId = 0, storeId = 0, firstStore = 0;
-    std::vector<juce::int64> parties;
-    std::vector<int> countries;
+    juce::int64 premiseId = 0, registerId = 0, ownAccount = 0;
+    std::vector<juce::int64> parties, accounts;
+    std::vector<int> countries, homeParties;
     struct Article
     {
         juce::int64 id;
-        double price;
+        int priceCents;
         int vat;
     };
     std::vector<Article> articles;
+    /** An article's place in the warehouse (0) and in the shop (1), and what each holds. */
     struct Held
     {
-        juce::int64 entry;
-        double count;
+        juce::int64 entry[2] {};
+        int count[2] {};
     };
     std::vector<Held> stock;
-    struct Vessel
-    {
-        juce::int64 id;
-        double capacity, volume;
-        juce::int64 wine = 1;
-    };
     std::vector<Vessel> vessels;
     std::map<int, int> numbers;
+    std::vector<BankEntry> bank;
 
     GenStatement journal { db, "INSERT INTO glavna(opravilo,datum,dt,stranka,host) VALUES (?,?,?,?,1)" };
     GenStatement harvestRow { db, "INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (?,?,?,1)" };
@@ -420,9 +615,12 @@ private:
     GenStatement goodsMove { db, "INSERT INTO prenos(glavna,hramba,smer,kolicina) VALUES (?,?,?,?)" };
     GenStatement document_ { db, "INSERT INTO racun(tip,leto,zaporedna,blagajna,glavna,status,datum,datumopravila,datumvalute,"
                                  "datumplacila,kupecracun,popust,avtor,kupecdostava,nacinplacila,placanavrednost,sklic,fubprem,"
-                                 "datumprejeto,oznaka,metoda) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)" };
+                                 "datumprejeto,oznaka,metoda,seznamplacil) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)" };
     GenStatement line { db, "INSERT INTO postavka(racun,tip,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (?,?,?,?,?,?,?,?,?,?)" };
     GenStatement fiscal { db, "INSERT INTO fuinvoice(taxnumber,bpremid,racunid,skupniznesek,placilo,invt,ZOI,EOR) VALUES (?,?,?,?,?,?,?,?)" };
+    GenStatement statement { db, "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)" };
+    GenStatement transaction { db, "INSERT INTO transakcija(bizpisek,racun,oznaka,datum,sklic,dobro,breme,iban,bankref,active) "
+                                   "VALUES (?,?,?,?,?,?,?,?,?,1)" };
 };
 
 juce::File cacheFolder()
@@ -450,6 +648,22 @@ Size smallSize()
     s.articles = 40;
     s.vessels = 20;
     s.wineOperationsPerYear = 900;
+    s.storeTransfersPerYear = 90;
+    return s;
+}
+
+Size tinySize()
+{
+    Size s;
+    s.name = "tiny";
+    s.firstYear = 2024;
+    s.years = 3;
+    s.documentsPerYear = 150;
+    s.parties = 40;
+    s.articles = 12;
+    s.vessels = 8;
+    s.wineOperationsPerYear = 400;
+    s.storeTransfersPerYear = 30;
     return s;
 }
 
@@ -463,7 +677,7 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
     const juce::File shipped (VINDORO_SHIPPED_DB);
     // The shipped database's digest in the name: a changed schema never reuses an old file, and
     // a change of this generator's rows comes with a new revision number.
-    constexpr int kRevision = 2;
+    constexpr int kRevision = 3;
     juce::MemoryBlock bytes;
     shipped.loadFileAsData (bytes);
     juce::uint64 fnv = 14695981039346656037ull;   // FNV-1a over the shipped file
@@ -484,16 +698,7 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
         error = "cannot copy " + shipped.getFullPathName() + " to " + part.getFullPathName();
         return {};
     }
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open (part.getFullPathName().toRawUTF8(), &db) == SQLITE_OK;
-    // Nothing of the half-built file is worth keeping: written without a journal, renamed when whole.
-    ok = ok && execSql (db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", error);
-    if (ok)
-    {
-        WineryWriter writer (db, size, seed);
-        ok = writer.write (error) && execSql (db, "COMMIT", error);
-    }
-    sqlite3_close (db);
+    const bool ok = fill (part, size, seed, error);
     if (! ok || ! part.moveFileTo (target))
     {
         if (error.isEmpty())
@@ -502,6 +707,23 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
         return {};
     }
     return target;
+}
+
+bool fill (const juce::File& database, const Size& size, juce::uint32 seed, juce::String& error)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open (database.getFullPathName().toRawUTF8(), &db) == SQLITE_OK;
+    // Nothing of a half-built file is worth keeping: written without a journal, renamed when whole.
+    ok = ok && execSql (db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", error);
+    if (ok)
+    {
+        WineryWriter writer (db, size, seed);
+        ok = writer.write (error) && execSql (db, "COMMIT", error);
+    }
+    sqlite3_close (db);
+    if (! ok && error.isEmpty())
+        error = "cannot write " + database.getFullPathName();
+    return ok;
 }
 
 Counts countsOf (const juce::File& database)
@@ -516,6 +738,11 @@ Counts countsOf (const juce::File& database)
         c.wineMovements = scalar (db, "SELECT count(*) FROM pretok");
         c.goodsMovements = scalar (db, "SELECT count(*) FROM prenos");
         c.fiscalRecords = scalar (db, "SELECT count(*) FROM fuinvoice");
+        c.statements = scalar (db, "SELECT count(*) FROM bizpisek");
+        c.statementEntries = scalar (db, "SELECT count(*) FROM transakcija");
+        c.linkedEntries = scalar (db, "SELECT count(*) FROM transakcija WHERE racun IS NOT NULL");
+        c.paidDocuments = scalar (db, "SELECT count(*) FROM racun WHERE status=60");
+        c.partlyPaidDocuments = scalar (db, "SELECT count(*) FROM racun WHERE status=50");
     }
     sqlite3_close (db);
     return c;

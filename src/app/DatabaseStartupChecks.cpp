@@ -156,7 +156,9 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
     // One query object for the whole block; its end closes the connection.
     SQLtoXml q;
 
-    const auto journalRows = q.sqlQueryInt ("SELECT 1+COUNT(id) FROM glavna");
+    // The journal's first row shows the file can be read and is the program's; counting the
+    // journal would read a million rows of a long-used file at every start.
+    const auto journalRows = q.sqlQueryInt ("SELECT 1+COUNT(id) FROM (SELECT id FROM glavna LIMIT 1)");
     if (! q.ok || journalRows < 1)
     {
         warn (TRANS ("ERROR.MAIN.001"));
