@@ -16,10 +16,15 @@ bool SqlRow::isNull (int column) const
     return sqlite3_column_type (st, column) == SQLITE_NULL;
 }
 
-bool SqlRow::isText (int column) const
+SqlRow::Class SqlRow::classOf (int column) const
 {
-    const int type = sqlite3_column_type (st, column);
-    return type == SQLITE_TEXT || type == SQLITE_BLOB;
+    switch (sqlite3_column_type (st, column))
+    {
+        case SQLITE_NULL:    return Class::null;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:   return Class::number;
+        default:             return Class::text;
+    }
 }
 
 double SqlRow::real (int column) const
@@ -29,7 +34,9 @@ double SqlRow::real (int column) const
 
 juce::int64 SqlRow::integer (int column, juce::int64 whenNull) const
 {
-    return isNull (column) ? whenNull : (juce::int64) sqlite3_column_int64 (st, column);
+    const auto value = (juce::int64) sqlite3_column_int64 (st, column);
+    // The library answers 0 for NULL: only then is the class worth asking.
+    return value == 0 && isNull (column) ? whenNull : value;
 }
 
 std::optional<juce::uint64> SqlRow::numberKey (int column) const

@@ -36,15 +36,24 @@ public:
     template <typename Decimal>
     Decimal decimal (int column, Decimal missing = {}) const
     {
-        if (isNull (column))
-            return missing;
-        if (isText (column))
-            return Decimal::fromColumn (text (column)).value_or (missing);
+        switch (classOf (column))
+        {
+            case Class::null: return missing;
+            case Class::text: return Decimal::fromColumn (text (column)).value_or (missing);
+            case Class::number: break;
+        }
         return Decimal::fromStoredDouble (real (column)).value_or (missing);
     }
 
 private:
-    bool isText (int column) const;
+    enum class Class
+    {
+        null,
+        number,
+        text
+    };
+    // Each call into the library takes the connection's lock: a cell's class is asked once.
+    Class classOf (int column) const;
     double real (int column) const;
 
     sqlite3_stmt* st;
