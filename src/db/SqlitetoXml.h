@@ -15,6 +15,10 @@
 #include <vector>
 
 struct sqlite3_stmt;
+namespace vindoro
+{
+class SqlRow;
+}
 
 class SqlitetoXml
 {
@@ -61,6 +65,9 @@ public:
     std::unique_ptr<juce::XmlElement> sqlFetch (const juce::String& sql);
     /** Runs a statement that returns no rows; true on success. */
     bool sqlQueryNA (const juce::String& sql);
+    /** Runs the query and hands every row to `onRow` as it is stepped, building no tree (defined
+        in db/SqlRow.cpp); false, with lastError, when the query fails, even half-way. */
+    bool sqlEachRow (const juce::String& sql, const std::function<void (const vindoro::SqlRow&)>& onRow);
 
     // ---- The same with values bound to the "?" of the text, for text the program did not compose.
     juce::XmlElement* sqlQuery (const juce::String& sql, const std::vector<BoundValue>& values);

@@ -56,7 +56,9 @@ juce::String allConditions (const juce::StringArray& conditions)
 
 juce::String whereTail (const juce::StringArray& conditions, const juce::String& limit)
 {
-    return allConditions (conditions) + " GROUP BY r.id ORDER BY datumddv ASC" + limit;
+    // Grouped by the invoice's id as a value: grouping in the table's order would have the planner
+    // walk every line of every year in line order instead of the quarter's invoices by VAT date.
+    return allConditions (conditions) + " GROUP BY +r.id ORDER BY datumddv ASC" + limit;
 }
 
 void fillValues (SqlitetoXml& query, juce::XmlElement* data, const juce::StringArray& conditions)

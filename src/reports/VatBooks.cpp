@@ -1,20 +1,25 @@
 #include "reports/VatBooks.h"
 
+#include "core/UnitPrice.h"
+#include "db/SqlRow.h"
 #include "db/SqlitetoXml.h"
-#include "invoices/StoredDocumentTotals.h"
+#include "invoices/RacunTotals.h"
 #include "reports/RacunDDV.h"
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 namespace vindoro::vatbooks
 {
 namespace
 {
-const char* const kFrom =
-    " FROM postavka AS p LEFT JOIN racun AS r ON p.racun=r.id LEFT JOIN glavna AS g ON g.id=r.glavna"
-    " LEFT JOIN stranka AS s ON s.id=r.kupecracun LEFT JOIN drzava AS d ON d.id=s.drzava"
-    " LEFT JOIN ddv ON p.ddv=ddv.id";
+// A book's rows are its documents: their amounts come from the documents' totals, so the rows'
+// query reads no line, and the lines are read once, by compute, each document's party once.
+const char* const kDocumentsFrom =
+    " FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN stranka AS s ON s.id=r.kupecracun"
+    " LEFT JOIN drzava AS d ON d.id=s.drzava";
+const char* const kLinesJoin = " JOIN postavka AS p ON p.racun=r.id LEFT JOIN ddv ON p.ddv=ddv.id";
 
 // The party groups of the tax records: the SQL text and its reading here.
 struct Party
@@ -156,7 +161,7 @@ juce::String selectOf (const std::vector<Field>& fields)
     for (const auto& f : fields)
         columns.add ((f.value.kind == Value::none ? f.sql : juce::String ("NULL")) + " AS " + f.name);
     columns.add ("r.id AS " + juce::String (kDocumentColumn));
-    return "SELECT " + columns.joinIntoString (",") + kFrom;
+    return "SELECT " + columns.joinIntoString (",") + kDocumentsFrom;
 }
 
 bool contains (const std::vector<int>& set, int n)
@@ -364,60 +369,127 @@ bool Figures::applies (const Field& field) const
     return false;
 }
 
+namespace
+{
+// The columns of linesQuery by position, as compute reads them.
+enum LineColumn
+{
+    cRacun, cId, cKolicina, cCena, cPopust, cKind, cDdvId, cStopnja, cDdvTip, cRacunPopust, cMetoda, cRacunTip, cKratica,
+    cEu, cTipdavka
+};
+
+/** A line as read, with what orders it: its document, then its own id. */
+struct ReadLine
+{
+    int racun = 0;
+    juce::int64 id = 0;
+    int kind = 0;
+    bool hasVatKind = false;
+    RacunTotals::Line line;
+};
+} // namespace
+
+const juce::String& linesQuery()
+{
+    static const juce::String text = "SELECT p.racun,p.id,p.kolicina,p.cena,p.popust,p.tip,ddv.id,ddv.stopnja,ddv.tip,r.popust,"
+                                     "r.metoda,r.tip,IFNULL(d.kratica,''),IFNULL(d.eu,-1),IFNULL(s.tipdavka,-1)"
+                                     + juce::String (kDocumentsFrom) + kLinesJoin;
+    return text;
+}
+
 std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions)
 {
     std::map<int, Figures> out;
-    auto tree = query.sqlFetch ("SELECT p.racun AS racun,p.id AS id,p.kolicina AS kolicina,p.cena AS cena,"
-                                "p.popust AS popust,p.tip AS ptip,ddv.id AS ddvid,ddv.stopnja AS stopnja,ddv.tip AS ddvtip,"
-                                "r.popust AS rpopust,r.metoda AS metoda,r.tip AS rtip,IFNULL(d.kratica,'') AS kratica,"
-                                "IFNULL(d.eu,-1) AS eu,IFNULL(s.tipdavka,-1) AS tipdavka"
-                                + juce::String (kFrom) + " WHERE " + conditions + " ORDER BY p.racun,p.id");
-    const auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    if (data == nullptr)
-        return out;
-
-    std::vector<RacunTotals::Line> lines;
-    Percent popust;
-    int metoda = 2;
-    Figures* current = nullptr;
-    auto close = [&]
+    // Each line's numbers are read where the statement holds them: a year's books have tens of
+    // thousands of lines, and a row tree of their texts cost more than the books' own query.
+    struct Head
     {
-        if (current == nullptr || lines.empty())
-            return;
-        for (const auto& rate : RacunTotals::compute (lines, popust, metoda).rates)
-            for (const auto& part : rate.parts)
-                current->vat.push_back ({ rate.ddvTip, part.part, part.ddv });
-        lines.clear();
+        Percent popust;
+        int metoda = 0;
     };
-
-    int racun = -1;
-    for (auto* item : data->getChildIterator())
+    std::map<int, Head> heads;
+    std::vector<ReadLine> lines;
+    // A price is read digit by digit from its text, as every output of the document reads it; a
+    // winery's lines repeat a few thousand prices, so each stored value is read once.
+    std::unordered_map<juce::uint64, UnitPrice> prices;
+    auto priceOf = [&prices] (const SqlRow& row)
     {
-        const int thisRacun = item->getIntAttribute ("racun");
-        if (current == nullptr || thisRacun != racun)
+        const auto key = row.numberKey (cCena);
+        if (! key.has_value())
+            return UnitPrice::fromColumn (row.text (cCena)).value_or (UnitPrice());
+        auto found = prices.find (*key);
+        if (found == prices.end())
+            found = prices.emplace (*key, UnitPrice::fromColumn (row.text (cCena)).value_or (UnitPrice())).first;
+        return found->second;
+    };
+    Figures* current = nullptr;
+    int currentRacun = -1;
+    juce::String racunText;
+    const bool read = query.sqlEachRow (linesQuery() + " WHERE " + conditions, [&] (const SqlRow& row)
+    {
+        ReadLine l;
+        l.racun = (int) row.integer (cRacun);
+        if (current == nullptr || l.racun != currentRacun)
         {
-            close();
-            racun = thisRacun;
-            current = &out[racun];
-            popust = Percent::fromColumn (*item, "rpopust");
-            metoda = RacunTotals::methodOf (item->getStringAttribute ("metoda"));
-            current->tip = item->getIntAttribute ("rtip");
-            current->kratica = item->getStringAttribute ("kratica");
-            current->eu = item->getIntAttribute ("eu", -1);
-            current->tipdavka = item->getIntAttribute ("tipdavka", -1);
-            current->homeOrUnregistered = current->kratica == "SI" || current->tipdavka == 0;
+            currentRacun = l.racun;
+            racunText = juce::String (l.racun);
+            const bool isNew = out.find (l.racun) == out.end();
+            current = &out[l.racun];
+            if (isNew)
+            {
+                heads[l.racun] = { row.decimal<Percent> (cRacunPopust), RacunTotals::methodOf (row.text (cMetoda)) };
+                current->tip = (int) row.integer (cRacunTip);
+                current->kratica = row.text (cKratica);
+                current->eu = (int) row.integer (cEu, -1);
+                current->tipdavka = (int) row.integer (cTipdavka, -1);
+                current->homeOrUnregistered = current->kratica == "SI" || current->tipdavka == 0;
+            }
         }
-        auto line = storedLine (*item, "ddvtip");
-        const int kind = item->getIntAttribute ("ptip", 1);
-        line.part = partOf (kind);
-        line.racun = juce::String (racun);
-        const auto base = RacunTotals::discountedBase (line, popust);
-        current->basePerKind[kind] = current->basePerKind[kind] + base;
-        if (item->getStringAttribute ("ddvtip").isNotEmpty())
-            current->basePerVatKind[line.ddvTip] = current->basePerVatKind[line.ddvTip] + base;
-        lines.push_back (line);
+        l.id = row.integer (cId);
+        l.kind = (int) row.integer (cKind);
+        l.hasVatKind = ! row.isNull (cDdvTip);
+        auto& line = l.line;
+        line.kolicina = row.decimal<Quantity> (cKolicina);
+        line.cena = priceOf (row);
+        line.rabat = row.decimal<Percent> (cPopust);
+        line.stopnja = row.decimal<Percent> (cStopnja);
+        line.ddvId = (int) row.integer (cDdvId);
+        line.ddvTip = (int) row.integer (cDdvTip);
+        line.part = partOf (l.kind);
+        line.racun = racunText;
+        line.id = juce::String (l.id);
+        lines.push_back (std::move (l));
+    });
+    if (! read)
+        return {};
+
+    // The totals take a document's lines in their stored order, as its page prints them.
+    std::sort (lines.begin(), lines.end(),
+               [] (const ReadLine& a, const ReadLine& b) { return a.racun != b.racun ? a.racun < b.racun : a.id < b.id; });
+    std::vector<RacunTotals::Line> ofDocument;
+    auto close = [&] (int racun)
+    {
+        if (ofDocument.empty())
+            return;
+        const auto& head = heads[racun];
+        auto& figures = out[racun];
+        for (const auto& rate : RacunTotals::compute (ofDocument, head.popust, head.metoda).rates)
+            for (const auto& part : rate.parts)
+                figures.vat.push_back ({ rate.ddvTip, part.part, part.ddv });
+        ofDocument.clear();
+    };
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto& l = lines[i];
+        auto& figures = out[l.racun];
+        const auto base = RacunTotals::discountedBase (l.line, heads[l.racun].popust);
+        figures.basePerKind[l.kind] = figures.basePerKind[l.kind] + base;
+        if (l.hasVatKind)
+            figures.basePerVatKind[l.line.ddvTip] = figures.basePerVatKind[l.line.ddvTip] + base;
+        ofDocument.push_back (l.line);
+        if (i + 1 == lines.size() || lines[i + 1].racun != l.racun)
+            close (l.racun);
     }
-    close();
     return out;
 }
 
@@ -425,17 +497,26 @@ void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::
 {
     if (data == nullptr)
         return;
+    // The names once, not looked up in the pool of names for every cell.
+    static const juce::Identifier documentColumn (kDocumentColumn);
+    std::vector<std::pair<const Field*, juce::Identifier>> amounts;
+    for (const auto& field : fields)
+        if (field.value.kind != Value::none)
+            amounts.emplace_back (&field, juce::Identifier (field.name));
+    // Most of a row's columns hold nothing of its document: their one text is made once.
+    static const auto zero = Amount().toSql();
     for (auto* row : data->getChildIterator())
     {
-        const auto found = figures.find (row->getIntAttribute (kDocumentColumn, -1));
-        for (const auto& field : fields)
+        const auto found = figures.find (row->getIntAttribute (documentColumn, -1));
+        for (const auto& [field, name] : amounts)
         {
-            if (field.value.kind == Value::none)
-                continue;
-            if (found != figures.end() && found->second.applies (field))
-                row->setAttribute (field.name, found->second.amountOf (field.value).toSql());
+            if (found != figures.end() && found->second.applies (*field))
+            {
+                const auto amount = found->second.amountOf (field->value);
+                row->setAttribute (name, amount.isZero() ? zero : amount.toSql());
+            }
             else
-                row->setAttribute (field.name, juce::String());
+                row->setAttribute (name, juce::String());
         }
     }
 }
@@ -448,8 +529,7 @@ void addFixedConditions (PorociloPogoj& report, const juce::String& kinds)
 
 juce::String tail (const juce::String& order)
 {
-    // Grouped by the document's id as a value, not in the table's order: grouping in that order
-    // would have the planner walk every line of every year instead of the period's documents.
-    return " GROUP BY +r.id ORDER BY " + order;
+    // A document without lines has no row, as a book of lines grouped by document has none.
+    return " AND EXISTS (SELECT 1 FROM postavka AS p WHERE p.racun=r.id) ORDER BY " + order;
 }
 } // namespace vindoro::vatbooks

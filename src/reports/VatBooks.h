@@ -68,7 +68,8 @@ const std::vector<Field>& outputBookFields();
 const std::vector<Field>& inputBookFields();
 const std::vector<Field>& returnFields();
 
-/** The SELECT and FROM of a report, up to its WHERE; built once. */
+/** The SELECT and FROM of a report, up to its WHERE; built once. Its rows are the documents, under
+    the aliases r, g, s and d (no line is read: the amounts come from compute and fill). */
 const juce::String& outputBookQuery();
 const juce::String& inputBookQuery();
 const juce::String& returnQuery();
@@ -103,6 +104,9 @@ struct Figures
     no column reports. Every kind set a VAT column names is a union of these groups. */
 int partOf (int itemKind);
 
+/** The SELECT and FROM of the lines compute reads, up to its WHERE: the reports' aliases. */
+const juce::String& linesQuery();
+
 /** The figures of every document with lines that the WHERE conditions select (the text after
     WHERE, over the reports' aliases p, r, g, s, d and ddv), by document id. */
 std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions);
@@ -116,7 +120,7 @@ void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::
     "10,12" or "0,2,10,12") of status 30 or more. The period comes from VatDateConditions. */
 void addFixedConditions (PorociloPogoj& report, const juce::String& kinds);
 
-/** What follows the conditions: one row per document in `order`. A fixed order makes a file the
+/** What follows the conditions: one row per document that has lines, in `order`. A fixed order makes a file the
     same bytes on every run. */
 juce::String tail (const juce::String& order);
 } // namespace vindoro::vatbooks

@@ -8,6 +8,7 @@
 #include "operations/LogsBoxLoader.h"
 #include "operations/gui/DnevnikVino.h"
 #include "reports/FadnVinoWalk.h"
+#include "reports/RekapitQuery.h"
 #include "reports/TaxFileQueries.h"
 #include "reports/VatBooks.h"
 
@@ -107,6 +108,8 @@ protected:
 };
 
 const juce::String kMonth (" AND g.datum>='2024-06-01 00:00:00' AND g.datum<'2024-07-01 00:00:00'");
+const juce::String kVatYear (" AND " + getSqlDatumDDV (">=", "2024-01-01", "r") + " AND " + getSqlDatumDDV ("<", "2025-01-01", "r"));
+const juce::StringArray kVatQuarter { getSqlDatumDDV (">=", "2024-04-01", "r"), getSqlDatumDDV ("<", "2024-07-01", "r") };
 const juce::String kVatMonth (" AND " + getSqlDatumDDV (">=", "2024-06-01", "r") + " AND " + getSqlDatumDDV ("<", "2024-07-01", "r"));
 
 const FadnVinoWalk::Dates kFadnYear { "2024-01-02 08:00:00", "2024-12-30 17:00:00" };
@@ -128,6 +131,10 @@ std::vector<Query> reportQueries()
         { "output VAT book", vatbooks::outputBookQuery() + " WHERE r.status>=30 AND r.tip IN (0,2)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
         { "input VAT book", vatbooks::inputBookQuery() + " WHERE r.status>=30 AND r.tip IN (10,12)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
         { "VAT return", vatbooks::returnQuery() + " WHERE r.status>=30 AND r.tip IN (0,2)" + kVatMonth + vatbooks::tail ("datumddv ASC") },
+        { "VAT return of a year", vatbooks::returnQuery() + " WHERE r.status>=30 AND r.tip IN (0,2,10,12)" + kVatYear
+                                      + vatbooks::tail ("datumddv ASC") },
+        { "VAT books' lines", vatbooks::linesQuery() + " WHERE r.status>=30 AND r.tip IN (0,2,10,12)" + kVatMonth },
+        { "recapitulative statement", rekapit::query() + " WHERE " + rekapit::whereTail (kVatQuarter, "") },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN goods of the entries", FadnVinoWalk::goodsMovementQuery (kFadnYear) },
@@ -153,14 +160,16 @@ TEST_F (ReportQueryPlans, NoSubqueryRunPerRowWalksALargeTable)
     }
 }
 
-// A year's list, a month's headers file, ledger and VAT books cost what their documents cost: the
-// totals are read from the shown documents' own lines, never from a pass over every line of every year.
+// A year's list, a month's headers file, ledger, VAT books and return and a quarter's recapitulative
+// statement cost what their documents cost: the totals are read from the shown documents' own
+// lines, never from a pass over every line of every year.
 TEST_F (ReportQueryPlans, APeriodsListAndFilesReadOnlyTheirDocumentsLines)
 {
     for (const auto& q : reportQueries())
     {
         const juce::String name (q.name);
-        if (! juce::StringArray ({ "invoice list", "general ledger", "invoice headers", "output VAT book", "input VAT book", "VAT return" })
+        if (! juce::StringArray ({ "invoice list", "general ledger", "invoice headers", "output VAT book", "input VAT book", "VAT return",
+                                   "VAT return of a year", "VAT books' lines", "recapitulative statement" })
                   .contains (name))
             continue;
         SCOPED_TRACE (q.name);

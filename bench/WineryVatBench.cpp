@@ -1,0 +1,168 @@
+// The VAT return of a year and of a month and the recapitulative statement of a quarter on the
+// generated twenty-year database (WineryGenerator: a small one by default, the full one with
+// VINDORO_BENCH_SCALE=full), each as its report loads it (rows, each document's totals, table),
+// beside the minimal query for the same rows in the same run: the period's booked documents of
+// those kinds (and parties) with the sum of their lines. Each fails when it found no rows.
+#include "BenchDatabase.h"
+#include "WineryGenerator.h"
+#include "db/SQLtoXml.h"
+#include "invoices/VatDateCondition.h"
+#include "reports/gui/DDVPregled.h"
+#include "reports/gui/Rekapit.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr juce::uint32 kVatWinerySeed = 20072026;
+
+/** A copy of the cached twenty-year database for this run, made once. */
+struct VatWinery
+{
+    VatWinery() : bench ("vat-winery.db", BenchDatabase::Start::noFile)
+    {
+        const auto size = winerygen::chosenSize();
+        const auto source = winerygen::cachedDatabase (size, kVatWinerySeed, error);
+        if (source == juce::File() || ! source.copyFileTo (bench.file))
+        {
+            if (error.isEmpty())
+                error = "the generated database could not be copied";
+            return;
+        }
+        lastYear = size.firstYear + size.years - 1;
+        bench.use();
+    }
+
+    BenchDatabase bench;
+    juce::String error;
+    int lastYear = 0;
+};
+
+VatWinery* vatWinery (benchmark::State& state)
+{
+    static VatWinery copy;
+    if (copy.error.isNotEmpty())
+    {
+        state.SkipWithError (copy.error.toRawUTF8());
+        return nullptr;
+    }
+    copy.bench.use();
+    return &copy;
+}
+
+double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
+
+int rowsOf (const std::unique_ptr<juce::XmlElement>& tree)
+{
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    return data != nullptr ? data->getNumChildElements() : -1;
+}
+
+juce::String dayText (int year, int month)
+{
+    return juce::String (year) + "-" + juce::String (month).paddedLeft ('0', 2) + "-01 00:00:00";
+}
+
+/** The booked documents of `kinds` whose VAT date is in [start, end), with their parties and the
+    sum of their lines, `extra` narrowing them further: one row per document. */
+int bareDocuments (SQLtoXml& q, const juce::String& kinds, const juce::String& start, const juce::String& end,
+                   const juce::String& extra = {})
+{
+    return rowsOf (q.sqlFetch ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
+                               "JOIN postavka AS p ON p.racun=r.id LEFT JOIN stranka AS s ON s.id=r.kupecracun"
+                               + juce::String (extra.isNotEmpty() ? " LEFT JOIN drzava AS d ON d.id=s.drzava" : "")
+                               + " WHERE r.status>=30 AND r.tip IN (" + kinds + ") AND " + getSqlDatumDDV (">=", start, "r")
+                               + " AND " + getSqlDatumDDV ("<", end, "r") + (extra.isNotEmpty() ? " AND " + extra : juce::String())
+                               + " GROUP BY +r.id"));
+}
+
+/** Runs the report's load and the bare query alternately; both must give the same rows, above zero. */
+template <typename Load, typename Bare>
+void besideBareDocuments (benchmark::State& state, Load load, Bare bare, const char* name)
+{
+    double loadMs = 0, bareMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare();
+        bareMs += msSince (t);
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = load();
+        loadMs += msSince (t);
+    }
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters[juce::String (name + juce::String ("_ms")).toStdString()] = loadMs / (double) state.iterations();
+    state.counters[juce::String (name + juce::String ("_to_bare_ratio")).toStdString()] = loadMs / bareMs;
+}
+
+void vatReturnBesideBare (benchmark::State& state, const juce::String& start, const juce::String& end)
+{
+    DDVPregled report;
+    SQLtoXml q;
+    besideBareDocuments (
+        state,
+        [&]
+        {
+            report.clearConditions();
+            report.setLimit (-1);
+            report.setStartDate (start);
+            report.setEndDate (end);
+            report.reloadData();
+            return report.getNumRows();
+        },
+        [&] { return bareDocuments (q, "0,2,10,12", start, end); }, "return");
+}
+
+// The VAT return of the last year: its issued and received documents.
+void BM_WineryVatReturnOfAYear (benchmark::State& state)
+{
+    auto* w = vatWinery (state);
+    if (w == nullptr)
+        return;
+    vatReturnBesideBare (state, dayText (w->lastYear, 1), dayText (w->lastYear + 1, 1));
+}
+BENCHMARK (BM_WineryVatReturnOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// The VAT return of June of the last year, the period people file most.
+void BM_WineryVatReturnOfAMonth (benchmark::State& state)
+{
+    auto* w = vatWinery (state);
+    if (w == nullptr)
+        return;
+    vatReturnBesideBare (state, dayText (w->lastYear, 6), dayText (w->lastYear, 7));
+}
+BENCHMARK (BM_WineryVatReturnOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// The recapitulative statement of the second quarter of the last year: the invoices to payers in
+// other EU countries.
+void BM_WineryRecapitulativeOfAQuarter (benchmark::State& state)
+{
+    auto* w = vatWinery (state);
+    if (w == nullptr)
+        return;
+    const auto start = dayText (w->lastYear, 4), end = dayText (w->lastYear, 7);
+    Rekapit report;
+    SQLtoXml q;
+    besideBareDocuments (
+        state,
+        [&]
+        {
+            report.clearConditions();
+            report.setLimit (-1);
+            report.setStartDate (start);
+            report.setEndDate (end);
+            report.reloadData();
+            return report.getNumRows();
+        },
+        [&] { return bareDocuments (q, "0,2", start, end, "d.eu=1 AND d.kratica!='SI' AND s.tipdavka"); }, "statement");
+}
+BENCHMARK (BM_WineryRecapitulativeOfAQuarter)->Unit (benchmark::kMillisecond)->Iterations (3);
+} // namespace

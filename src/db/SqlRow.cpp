@@ -1,0 +1,110 @@
+#include "db/SqlRow.h"
+
+#include "core/Log.h"
+#include "db/DbConnection.h"
+#include "db/SqlValueText.h"
+#include "db/SqlitetoXml.h"
+
+#include <cstring>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace vindoro
+{
+bool SqlRow::isNull (int column) const
+{
+    return sqlite3_column_type (st, column) == SQLITE_NULL;
+}
+
+SqlRow::Class SqlRow::classOf (int column) const
+{
+    switch (sqlite3_column_type (st, column))
+    {
+        case SQLITE_NULL:    return Class::null;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:   return Class::number;
+        default:             return Class::text;
+    }
+}
+
+double SqlRow::real (int column) const
+{
+    return sqlite3_column_double (st, column);
+}
+
+juce::int64 SqlRow::integer (int column, juce::int64 whenNull) const
+{
+    const auto value = (juce::int64) sqlite3_column_int64 (st, column);
+    // The library answers 0 for NULL: only then is the class worth asking.
+    return value == 0 && isNull (column) ? whenNull : value;
+}
+
+std::optional<juce::uint64> SqlRow::numberKey (int column) const
+{
+    double value = 0;
+    switch (sqlite3_column_type (st, column))
+    {
+        case SQLITE_FLOAT:
+            value = sqlite3_column_double (st, column);
+            break;
+        case SQLITE_INTEGER:
+        {
+            // An integer a double holds exactly reads as that double does (the same digits); a
+            // larger one has no key rather than share one.
+            const auto whole = (juce::int64) sqlite3_column_int64 (st, column);
+            value = (double) whole;
+            if (value >= 9223372036854775808.0 || (juce::int64) value != whole)
+                return std::nullopt;
+            break;
+        }
+        default:
+            return std::nullopt;
+    }
+    juce::uint64 bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
+juce::String SqlRow::text (int column) const
+{
+    switch (sqlite3_column_type (st, column))
+    {
+        case SQLITE_INTEGER: return juce::String ((juce::int64) sqlite3_column_int64 (st, column));
+        case SQLITE_FLOAT:   return sqlvalue::formatReal20 (sqlite3_column_double (st, column));
+        case SQLITE_NULL:    return {};
+        default:
+            return sqlvalue::fromUtf8Bytes (reinterpret_cast<const char*> (sqlite3_column_text (st, column)),
+                                            sqlite3_column_bytes (st, column));
+    }
+}
+} // namespace vindoro
+
+// A member of the query object kept beside the row it hands out: it shares the query object's
+// connection, lock and failure conventions, but builds no tree.
+bool SqlitetoXml::sqlEachRow (const juce::String& sql, const std::function<void (const vindoro::SqlRow&)>& onRow)
+{
+    static const char* const method = "SqlitetoXml::sqlEachRow";
+    vindoro::vlog (method, sql);
+    std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+    sqlite3_stmt* st = nullptr;
+    int rc = 0;
+    ok = false;
+    if (! prepareAndStep (method, sql, st, rc))
+        return false;
+    const vindoro::SqlRow row (st);
+    while (rc == SQLITE_ROW)
+    {
+        onRow (row);
+        rc = sqlite3_step (st);
+    }
+    if (rc != SQLITE_DONE)
+    {
+        // A read that breaks off half-way is a failure, never a shorter pass.
+        failWith (method, TRANS ("SQL error 2:") + juce::String::fromUTF8 (sqlite3_errmsg (DbConnection::handle())));
+        sqlite3_finalize (st);
+        return false;
+    }
+    sqlite3_finalize (st);
+    ok = true;
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One row of a statement while SqlitetoXml::sqlEachRow steps it: a pass that only reads numbers
+// (a report's second pass over thousands of document lines) reads the cells where they lie instead
+// of building a row tree of texts first. Valid only inside the call that hands it over.
+#include "core/Amount.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+struct sqlite3_stmt;
+
+namespace vindoro
+{
+class SqlRow
+{
+public:
+    explicit SqlRow (sqlite3_stmt* statement) : st (statement) {}
+
+    bool isNull (int column) const;
+    /** The cell as a whole number: an INTEGER as stored, a REAL cut towards zero, a text by
+        SQLite's own reading; `whenNull` for NULL. */
+    juce::int64 integer (int column, juce::int64 whenNull = 0) const;
+    /** The cell's text as a row tree holds it: an INTEGER's digits, a REAL with 20 significant
+        digits, a text as stored; empty for NULL. */
+    juce::String text (int column) const;
+
+    /** The bits of the cell's number as a double, the same for two cells exactly when their
+        texts are the same (an INTEGER counts as the double that holds it exactly): for a pass
+        that reads each distinct value once. Nothing for a text, NULL or an integer beyond 2^53. */
+    std::optional<juce::uint64> numberKey (int column) const;
+
+    /** The cell by the rule of FixedDecimal::fromColumn, without the detour through its text: an
+        INTEGER or a REAL by fromStoredDouble (the 20-digit text reads back as the very same
+        double), a text cell by fromColumn; `missing` for NULL or a text that is no number. */
+    template <typename Decimal>
+    Decimal decimal (int column, Decimal missing = {}) const
+    {
+        switch (classOf (column))
+        {
+            case Class::null: return missing;
+            case Class::text: return Decimal::fromColumn (text (column)).value_or (missing);
+            case Class::number: break;
+        }
+        return Decimal::fromStoredDouble (real (column)).value_or (missing);
+    }
+
+private:
+    enum class Class
+    {
+        null,
+        number,
+        text
+    };
+    // Each call into the library takes the connection's lock: a cell's class is asked once.
+    Class classOf (int column) const;
+    double real (int column) const;
+
+    sqlite3_stmt* st;
+};
+} // namespace vindoro
