@@ -205,37 +205,27 @@ bool VindorWindowAction::printAction (VindorPrintSettings* settings)
         errorMessage = TRANS ("Printer not OK!");
         return false;
     }
+    return printJob (*settings, true);
+}
 
+bool VindorWindowAction::printJob (VindorPrintSettings& settings, bool inPrintLanguage)
+{
     // Whatever reached the settings (a stored choice, a window's own value), a job prints 1 to 99 copies.
-    const int copies = settings->getCopies();
-    std::unique_ptr<myPS> job (myPS::initPS (*settings));
+    const int copies = settings.getCopies();
+    std::unique_ptr<myPS> job (myPS::initPS (settings));
     if (job == nullptr)
     {
         errorMessage = TRANS ("Printer not OK!");
         return false;
     }
 
-    const auto area = job->getPageArea (true);
-    const int printLanguage = (int) settings->getValue ("lang").getValue();
+    const int printLanguage = (int) settings.getValue ("lang").getValue();
     auto* language = getLanguage();
-    const bool switchLanguage = printLanguage > 0 && language != nullptr;
+    const bool switchLanguage = inPrintLanguage && printLanguage > 0 && language != nullptr;
     if (switchLanguage)
         language->setLanguage (printLanguage);
 
-    int printed = 0;
-    const int count = printReport (area, *job, *settings, nullptr, -1);
-    if (count >= 1)
-    {
-        job->setNumberOfPages (count * copies);
-        int pages = count;
-        for (int copy = 0; copy < copies; ++copy)
-        {
-            if (copy > 0)
-                job->newPage (printed);
-            pages = printReport (area, *job, *settings, job.get(), pages);
-            printed += pages;
-        }
-    }
+    const int printed = printCopies (*job, settings, copies);
 
     // A job that never reached its printer or viewer is no print, whatever was laid out.
     const bool delivered = job->save ({});
@@ -250,6 +240,26 @@ bool VindorWindowAction::printAction (VindorPrintSettings* settings)
 
     errorMessage = TRANS ("Print_Error_01");
     return false;
+}
+
+int VindorWindowAction::printCopies (myPrint& job, VindorPrintSettings& settings, int copies)
+{
+    const auto area = job.getPageArea (true);
+    int printed = 0;
+    const int count = printReport (area, job, settings, nullptr, -1);
+    if (count >= 1)
+    {
+        job.setNumberOfPages (count * copies);
+        int pages = count;
+        for (int copy = 0; copy < copies; ++copy)
+        {
+            if (copy > 0)
+                job.newPage (printed);
+            pages = printReport (area, job, settings, &job, pages);
+            printed += pages;
+        }
+    }
+    return printed;
 }
 
 int VindorWindowAction::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings,

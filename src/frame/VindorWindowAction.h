@@ -23,8 +23,11 @@ public:
     virtual bool editAction();
     virtual bool insertAction();
     virtual bool previewAction();
-    /** The print loop: prints every copy through printReport with the dialog's settings. */
+    /** The print loop: prints every copy through printReport with the dialog's settings, in the
+        dialog's print language. */
     virtual bool printAction (VindorPrintSettings* settings);
+    /** Prints every copy of printReport's pages on `job`; the pages printed. */
+    int printCopies (myPrint& job, VindorPrintSettings& settings, int copies);
     virtual bool printAction();
     /** Lays out the document; with output null only counts its pages. Returns the page count. */
     virtual int printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings,
@@ -62,6 +65,12 @@ public:
     juce::WeakReference<VindorWindowSetup> opener;
     bool doneFlag = false;
     juce::String errorMessage;
+
+protected:
+    /** One job made from the settings, every copy printed on it and the job ended; with
+        inPrintLanguage the pages are laid out in the dialog's print language. False, with
+        errorMessage, when no page reached a printer or viewer. */
+    bool printJob (VindorPrintSettings& settings, bool inPrintLanguage);
 
 private:
     void forgetDeletedChildren();

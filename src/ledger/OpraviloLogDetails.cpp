@@ -436,6 +436,212 @@ String Opravilo::LogDetails::finished (String text)
     return text + ".";
 }
 
+namespace
+{
+// The kinds of part whose own rows tell that an entry is of the type; documents tell it by their
+// table's presence rows instead (below).
+const int kPartTypes[] = { OperationType::harvest,      OperationType::wineCare,      OperationType::sweetening,
+                           OperationType::fining,       OperationType::yeasts,        OperationType::enzymes,
+                           OperationType::protection,   OperationType::filtration,    OperationType::correction,
+                           OperationType::stabilisation, OperationType::maceration,   OperationType::bottling,
+                           OperationType::wineTransfer, OperationType::openingWine,   OperationType::goodsMove,
+                           OperationType::repacking,    OperationType::loss,          OperationType::vesselChange,
+                           OperationType::declaration,  OperationType::paymentReminder, OperationType::analysis };
+
+// Every part of many entries, read in one statement and kept per entry and part in the order the
+// statement gives them. Only the kinds the cache knows a table for take part: a missing table
+// would fail the whole statement.
+class EntryParts
+{
+public:
+    explicit EntryParts (const Opravilo& cacheIn) : cache (cacheIn)
+    {
+        for (int type : kDocumentTypes)
+            if (usable (type))
+                documentTables.addIfNotAlreadyThere (tableOf (type));
+        for (int type : kPartTypes)
+            if (usable (type))
+                presenceKind[type] = type;
+        for (int type : kDocumentTypes)
+            if (usable (type))
+                presenceKind[type] = -1 - documentTables.indexOf (tableOf (type));
+    }
+
+    /** One branch per kind of part, each row led by its entry, its part and its place, so that a
+        part's rows are there exactly when the entry has rows in its table; empty without any. */
+    String statement (const Scope& k, const String& serijaFilter, bool anyImport) const
+    {
+        juce::StringArray branches;
+        const auto add = [&] (int type, const String& sql) {
+            if (usable (type))
+                branches.add ("SELECT * FROM (" + sql + ")");
+        };
+        add (OperationType::harvest, harvestQuery (k));
+        add (OperationType::wineCare, wineCareQuery (k));
+        for (const auto& t : kTreatments)
+            add (t.type, treatmentQuery (t.type, k));
+        for (int i = 0; i < documentTables.size(); ++i)
+            // Whether an entry has documents, whatever the filter leaves of their text.
+            branches.add ("SELECT glavna AS gid," + String (-1 - i) + " AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t FROM " + documentTables[i]
+                          + " WHERE " + k.where ("glavna"));
+        if (! documentTables.isEmpty())
+            branches.add ("SELECT * FROM (" + documentQuery (k, serijaFilter) + ")");
+        add (OperationType::bottling, bottlingQuery (k));
+        add (OperationType::wineTransfer, transferPieces (k));
+        add (OperationType::openingWine, openingWineQuery (k));
+        add (OperationType::goodsMove, goodsPieces (k, serijaFilter));
+        add (OperationType::repacking, repackingQuery (k));
+        add (OperationType::loss, lossQuery (k));
+        add (OperationType::vesselChange, vesselChangeQuery (k));
+        add (OperationType::declaration, declarationQuery (k));
+        add (OperationType::paymentReminder, reminderPieces (k));
+        add (OperationType::analysis, analysisQuery (k));
+        if (anyImport)
+            add (OperationType::dataImport, importQuery (k));
+        if (branches.isEmpty())
+            return {};
+        return "SELECT 0 AS gid,0 AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t WHERE 0 UNION ALL " + branches.joinIntoString (" UNION ALL ")
+               + " ORDER BY 1,2,3,4";
+    }
+
+    void read (SqlitetoXml& db, const String& sql)
+    {
+        if (auto rows = db.sqlFetch (sql))
+            if (auto* data = rows->getChildByName ("DATA"))
+                for (auto* row : data->getChildIterator())
+                {
+                    // The columns by place: the parts name their text each in its own way.
+                    auto& part = parts[row->getAttributeValue (0).getIntValue()][row->getAttributeValue (1).getIntValue()];
+                    part.texts.add (row->getAttributeValue (5));
+                    part.last = row->getAttributeValue (4);
+                }
+    }
+
+    bool knowsImports() const { return cache.getIndex (OperationType::dataImport) >= 0; }
+
+    bool has (int entry, int type) const
+    {
+        auto kind = presenceKind.find (type);
+        return kind != presenceKind.end() && partOf (entry, kind->second) != nullptr;
+    }
+
+    String first (int entry, int kind) const
+    {
+        auto* part = partOf (entry, kind);
+        return part != nullptr && ! part->texts.isEmpty() ? part->texts[0] : String();
+    }
+
+    /** The part's texts joined, leaving out the empty ones, as GROUP_CONCAT leaves out what is
+        NULL and gives NULL for nothing at all. */
+    String joined (int entry, int kind, const String& separator) const
+    {
+        juce::StringArray pieces;
+        if (auto* part = partOf (entry, kind))
+            for (const auto& piece : part->texts)
+                if (piece.isNotEmpty())
+                    pieces.add (piece);
+        return pieces.joinIntoString (separator);
+    }
+
+    /** The extra column of the part's last row. */
+    String last (int entry, int kind) const
+    {
+        auto* part = partOf (entry, kind);
+        return part != nullptr ? part->last : String();
+    }
+
+private:
+    struct Rows
+    {
+        juce::StringArray texts;
+        String last; // the extra column of the last row
+    };
+
+    bool usable (int type) const
+    {
+        const int index = cache.getIndex (type);
+        return index >= 0 && (type == OperationType::dataImport || cache.hasDetailTable (index));
+    }
+
+    String tableOf (int type) const { return cache.getTabela (cache.getIndex (type)); }
+
+    const Rows* partOf (int entry, int kind) const
+    {
+        auto found = parts.find (entry);
+        if (found == parts.end())
+            return nullptr;
+        auto part = found->second.find (kind);
+        return part != found->second.end() ? &part->second : nullptr;
+    }
+
+    const Opravilo& cache;
+    juce::StringArray documentTables;
+    std::map<int, int> presenceKind;           // type -> the kind of rows that tell an entry is of it
+    std::map<int, std::map<int, Rows>> parts; // entry -> part -> its rows in order
+};
+
+// One entry's text from the parts read for it, in the order and words reloadText gives it.
+String composeText (const Opravilo::LogDetails::Entry& e, const EntryParts& p)
+{
+    const int g = e.glavna;
+    String text;
+    const auto part = [&] (const String& value) { text << value << "; "; };
+    if (e.opravilo == OperationType::dataImport)
+    {
+        if (p.knowsImports())
+            part (p.first (g, OperationType::dataImport));
+        return text;
+    }
+    if (p.has (g, OperationType::harvest))
+        part (p.first (g, OperationType::harvest));
+    if (p.has (g, OperationType::wineCare))
+        part (p.first (g, OperationType::wineCare));
+    for (const auto& t : kTreatments)
+        if (p.has (g, t.type))
+            part (p.first (g, t.type));
+    for (int type : kDocumentTypes)
+        if (p.has (g, type))
+        {
+            part (p.first (g, OperationType::invoice));
+            break;
+        }
+    if (p.has (g, OperationType::bottling))
+        part (p.first (g, OperationType::bottling));
+    if (p.has (g, OperationType::wineTransfer) && ! p.has (g, OperationType::wineCare))
+    {
+        const auto pieces = p.joined (g, OperationType::wineTransfer, " ");
+        part (pieces.isEmpty() ? String() : juce::translate ("log_pretok: ") + pieces);
+    }
+    if (p.has (g, OperationType::openingWine))
+        part (p.first (g, OperationType::openingWine));
+    if (p.has (g, OperationType::goodsMove))
+    {
+        const auto moved = p.joined (g, OperationType::goodsMove, ", ");
+        if (moved.isNotEmpty())
+            text << juce::translate ("log_prenos: ") << moved << "; ";
+    }
+    if (p.has (g, OperationType::repacking))
+        text << p.first (g, OperationType::repacking);
+    if (p.has (g, OperationType::loss))
+        part (p.first (g, OperationType::loss));
+    if (p.has (g, OperationType::vesselChange))
+        part (p.first (g, OperationType::vesselChange));
+    if (p.has (g, OperationType::declaration) && g > 1)
+        part (p.first (g, OperationType::declaration));
+    if (p.has (g, OperationType::paymentReminder))
+    {
+        const auto invoices = p.joined (g, OperationType::paymentReminder, ", ");
+        const auto reminder = p.last (g, OperationType::paymentReminder);
+        const bool whole = invoices.isNotEmpty() && reminder.isNotEmpty();
+        part (whole ? juce::translate ("Opomin title") + " " + reminder + " " + juce::translate ("log_opomin_za_racune") + " " + invoices
+                    : String());
+    }
+    if (p.has (g, OperationType::analysis))
+        part (p.first (g, OperationType::analysis));
+    return text;
+}
+} // namespace
+
 std::map<int, String> Opravilo::LogDetails::textsOf (const std::vector<Entry>& entries, SqlitetoXml* db, const String& serijaFilter,
                                                      const String& entrySet)
 {
@@ -455,169 +661,15 @@ std::map<int, String> Opravilo::LogDetails::textsOf (const std::vector<Entry>& e
     const String with = entrySet.isNotEmpty() ? "WITH entryset(id) AS MATERIALIZED (" + entrySet + ") " : String();
     const Scope k { {}, entrySet.isNotEmpty() ? String ("(SELECT id FROM entryset)") : "(" + ids.joinIntoString (",") + ")" };
 
-    const auto usable = [cache] (int type) {
-        const int index = cache->getIndex (type);
-        return index >= 0 && (type == OperationType::dataImport || cache->hasDetailTable (index));
-    };
-
-    // Every part of every entry in one statement: one branch per kind of part the cache knows a
-    // table for (a missing table would fail the whole statement), each row led by its entry, its
-    // part and its place. A part's rows are there exactly when the entry has rows in its table.
-    juce::StringArray branches;
-    const auto add = [&] (int type, const String& sql) {
-        if (usable (type))
-            branches.add ("SELECT * FROM (" + sql + ")");
-    };
-    add (OperationType::harvest, harvestQuery (k));
-    add (OperationType::wineCare, wineCareQuery (k));
-    for (const auto& t : kTreatments)
-        add (t.type, treatmentQuery (t.type, k));
-    juce::StringArray documentTables;
-    for (int type : kDocumentTypes)
-        if (usable (type))
-            documentTables.addIfNotAlreadyThere (cache->getTabela (cache->getIndex (type)));
-    for (int i = 0; i < documentTables.size(); ++i)
-        // Whether an entry has documents, whatever the filter leaves of their text.
-        branches.add ("SELECT glavna AS gid," + String (-1 - i) + " AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t FROM " + documentTables[i]
-                      + " WHERE " + k.where ("glavna"));
-    if (! documentTables.isEmpty())
-        branches.add ("SELECT * FROM (" + documentQuery (k, serijaFilter) + ")");
-    add (OperationType::bottling, bottlingQuery (k));
-    add (OperationType::wineTransfer, transferPieces (k));
-    add (OperationType::openingWine, openingWineQuery (k));
-    add (OperationType::goodsMove, goodsPieces (k, serijaFilter));
-    add (OperationType::repacking, repackingQuery (k));
-    add (OperationType::loss, lossQuery (k));
-    add (OperationType::vesselChange, vesselChangeQuery (k));
-    add (OperationType::declaration, declarationQuery (k));
-    add (OperationType::paymentReminder, reminderPieces (k));
-    add (OperationType::analysis, analysisQuery (k));
     bool anyImport = false;
     for (const auto& e : entries)
         anyImport = anyImport || e.opravilo == OperationType::dataImport;
-    if (anyImport)
-        add (OperationType::dataImport, importQuery (k));
 
-    struct Rows
-    {
-        juce::StringArray texts;
-        String last; // the extra column of the last row
-    };
-    std::map<int, std::map<int, Rows>> parts; // entry -> part -> its rows in order
-    if (! branches.isEmpty())
-        if (auto rows = db->sqlFetch (with + "SELECT 0 AS gid,0 AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t WHERE 0 UNION ALL "
-                                      + branches.joinIntoString (" UNION ALL ") + " ORDER BY 1,2,3,4"))
-            if (auto* data = rows->getChildByName ("DATA"))
-                for (auto* row : data->getChildIterator())
-                {
-                    // The columns by place: the parts name their text each in its own way.
-                    auto& part = parts[row->getAttributeValue (0).getIntValue()][row->getAttributeValue (1).getIntValue()];
-                    part.texts.add (row->getAttributeValue (5));
-                    part.last = row->getAttributeValue (4);
-                }
-
-    const auto partOf = [&] (int entry, int kind) -> const Rows* {
-        auto found = parts.find (entry);
-        if (found == parts.end())
-            return nullptr;
-        auto part = found->second.find (kind);
-        return part != found->second.end() ? &part->second : nullptr;
-    };
-    // Which rows tell that an entry is of a type: a document type's by its table's presence rows.
-    std::map<int, int> presenceKind;
-    for (int type : { OperationType::harvest, OperationType::wineCare, OperationType::sweetening, OperationType::fining,
-                      OperationType::yeasts, OperationType::enzymes, OperationType::protection, OperationType::filtration,
-                      OperationType::correction, OperationType::stabilisation, OperationType::maceration, OperationType::bottling,
-                      OperationType::wineTransfer, OperationType::openingWine, OperationType::goodsMove, OperationType::repacking,
-                      OperationType::loss, OperationType::vesselChange, OperationType::declaration, OperationType::paymentReminder,
-                      OperationType::analysis })
-        if (usable (type))
-            presenceKind[type] = type;
-    for (int type : kDocumentTypes)
-        if (usable (type))
-            presenceKind[type] = -1 - documentTables.indexOf (cache->getTabela (cache->getIndex (type)));
-    const auto has = [&] (int entry, int type) {
-        auto kind = presenceKind.find (type);
-        return kind != presenceKind.end() && partOf (entry, kind->second) != nullptr;
-    };
-    const auto first = [&] (int entry, int kind) {
-        auto* part = partOf (entry, kind);
-        return part != nullptr && ! part->texts.isEmpty() ? part->texts[0] : String();
-    };
-    // GROUP_CONCAT leaves out what is NULL and gives NULL for nothing at all.
-    const auto joined = [&] (int entry, int kind, const String& separator) {
-        juce::StringArray pieces;
-        if (auto* part = partOf (entry, kind))
-            for (const auto& piece : part->texts)
-                if (piece.isNotEmpty())
-                    pieces.add (piece);
-        return pieces.joinIntoString (separator);
-    };
+    EntryParts parts (*cache);
+    if (const auto sql = parts.statement (k, serijaFilter, anyImport); sql.isNotEmpty())
+        parts.read (*db, with + sql);
 
     for (const auto& e : entries)
-    {
-        if (e.glavna < 0)
-        {
-            texts[e.glavna] = {};
-            continue;
-        }
-        const int g = e.glavna;
-        String text;
-        const auto part = [&] (const String& value) { text << value << "; "; };
-        if (e.opravilo == OperationType::dataImport)
-        {
-            if (cache->getIndex (OperationType::dataImport) >= 0)
-                part (first (g, OperationType::dataImport));
-            texts[g] = finished (text);
-            continue;
-        }
-        if (has (g, OperationType::harvest))
-            part (first (g, OperationType::harvest));
-        if (has (g, OperationType::wineCare))
-            part (first (g, OperationType::wineCare));
-        for (const auto& t : kTreatments)
-            if (has (g, t.type))
-                part (first (g, t.type));
-        for (int type : kDocumentTypes)
-            if (has (g, type))
-            {
-                part (first (g, OperationType::invoice));
-                break;
-            }
-        if (has (g, OperationType::bottling))
-            part (first (g, OperationType::bottling));
-        if (has (g, OperationType::wineTransfer) && ! has (g, OperationType::wineCare))
-        {
-            const auto pieces = joined (g, OperationType::wineTransfer, " ");
-            part (pieces.isEmpty() ? String() : juce::translate ("log_pretok: ") + pieces);
-        }
-        if (has (g, OperationType::openingWine))
-            part (first (g, OperationType::openingWine));
-        if (has (g, OperationType::goodsMove))
-        {
-            const auto moved = joined (g, OperationType::goodsMove, ", ");
-            if (moved.isNotEmpty())
-                text << juce::translate ("log_prenos: ") << moved << "; ";
-        }
-        if (has (g, OperationType::repacking))
-            text << first (g, OperationType::repacking);
-        if (has (g, OperationType::loss))
-            part (first (g, OperationType::loss));
-        if (has (g, OperationType::vesselChange))
-            part (first (g, OperationType::vesselChange));
-        if (has (g, OperationType::declaration) && g > 1)
-            part (first (g, OperationType::declaration));
-        if (has (g, OperationType::paymentReminder))
-        {
-            const auto invoices = joined (g, OperationType::paymentReminder, ", ");
-            auto* reminder = partOf (g, OperationType::paymentReminder);
-            const bool whole = invoices.isNotEmpty() && reminder != nullptr && reminder->last.isNotEmpty();
-            part (whole ? juce::translate ("Opomin title") + " " + reminder->last + " " + juce::translate ("log_opomin_za_racune") + " " + invoices
-                        : String());
-        }
-        if (has (g, OperationType::analysis))
-            part (first (g, OperationType::analysis));
-        texts[g] = finished (text);
-    }
+        texts[e.glavna] = e.glavna < 0 ? String() : finished (composeText (e, parts));
     return texts;
 }

@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "db/RowAppender.h"
+#include "warehouse/StockRows.h"
 
 #include <map>
 #include <set>
@@ -13,27 +14,6 @@ namespace
 {
 constexpr int kWhite = 1;
 constexpr int kRed = 0;
-
-/** The result rows: a tree fetched elsewhere, counting the rows the undo appends. */
-class StockRows : public SQLtoXml
-{
-public:
-    using SQLtoXml::SQLtoXml;
-    juce::XmlElement* appendRow()
-    {
-        if (data == nullptr)
-            return nullptr;
-        auto* row = data->createNewChildElement ("ITEM");
-        ++numRows;
-        return row;
-    }
-    /** A row put in by `appender` (constant time) when it finishes. */
-    juce::XmlElement* appendRow (vindoro::RowAppender& appender)
-    {
-        ++numRows;
-        return appender.append ("ITEM");
-    }
-};
 
 void log (const juce::String& message)
 {
@@ -66,12 +46,6 @@ void addDistinct (juce::StringArray& texts, const juce::String& text)
 {
     if (text.isNotEmpty() && ! texts.contains (text))
         texts.add (text);
-}
-
-/** A stored volume in hundredths of a litre, rounded half away from zero as a row's volume reads. */
-juce::String hundredthsOf (const juce::String& column)
-{
-    return "CASE WHEN " + column + "<0 THEN -CAST(-" + column + "*100+0.5 AS INTEGER) ELSE CAST(" + column + "*100+0.5 AS INTEGER) END";
 }
 } // namespace
 
@@ -113,10 +87,8 @@ juce::String ZalogaVina::netMovementQuery (const juce::String& moment)
     // entry and movement ids are those of the newest movement (SQLite takes bare columns from the
     // row that gave the maximum). No condition on the movement's own columns: it would lead the
     // planner to scan every movement rather than the journal's dates after the moment.
-    const auto litres = hundredthsOf ("m.volumen");
     const auto moved = "SELECT m.posoda AS posoda,m.vino AS vino,MAX(g.datum) AS datum,m.id AS id,g.id AS gid,"
-                       "SUM(CASE m.smer WHEN 1 THEN -(" + litres + ") WHEN 2 THEN " + litres + " ELSE 0 END) AS undo,"
-                       "SUM(m.smer NOT IN (1,2)) AS odd FROM pretok AS m JOIN glavna AS g ON g.id=m.glavna WHERE g.datum>'"
+                       + StockRows::undoColumns ("m", "volumen", 100) + " FROM pretok AS m JOIN glavna AS g ON g.id=m.glavna WHERE g.datum>'"
                        + SqlitetoXml::sqlEscapeQuotes (moment)
                        + "' GROUP BY m.posoda,m.vino HAVING undo<>0 OR odd>0";
     return withColours (baseQuery()
@@ -185,7 +157,7 @@ bool ZalogaVina::reloadPregled()
     keepCellar (*rows, cellar.id);
     dropEmptyWines (*rows);
     foldByVessel (*rows);
-    cutToLimit (*rows);
+    rows->keepFirst (limit);
     if (! applyDeclarations (*rows, startDate))
         return false;
 
@@ -207,17 +179,17 @@ void ZalogaVina::writeTitle (const KletRecord& cellar)
     naslov += TRANS ("Porocilo_dne") + moment.time.formatted (TRANS ("%Y-%m-%d"));
 }
 
-std::unique_ptr<SQLtoXml> ZalogaVina::loadPresentStock()
+std::unique_ptr<StockRows> ZalogaVina::loadPresentStock()
 {
     // No row limit here: a vessel cut off the present stock would come back from its movements
     // alone, with a wrong volume. The limit cuts the finished rows.
     auto tree = fetched (*target, stockQuery (getPogoj(), {}), "stock");
     if (tree == nullptr)
         return nullptr;
-    return std::make_unique<StockRows> (std::move (tree));
+    return StockRows::of (std::move (tree));
 }
 
-bool ZalogaVina::undoMovementsAfter (SQLtoXml& rows, const juce::String& moment)
+bool ZalogaVina::undoMovementsAfter (StockRows& rows, const juce::String& moment)
 {
     auto moved = fetched (*target, netMovementQuery (moment), "movements");
     if (moved == nullptr)
@@ -226,10 +198,6 @@ bool ZalogaVina::undoMovementsAfter (SQLtoXml& rows, const juce::String& moment)
     std::map<std::pair<int, int>, std::vector<juce::XmlElement*>> byVesselAndWine;
     for (auto* row : itemsOf (rows.getData()))
         byVesselAndWine[{ row->getIntAttribute ("posodaid", 0), row->getIntAttribute ("vinoid", 0) }].push_back (row);
-
-    juce::StringArray columnNames;
-    for (auto* column : rows.getColumns()->getChildWithTagNameIterator ("COLUMN"))
-        columnNames.add (column->getStringAttribute ("name"));
 
     const auto movedRows = itemsOf (moved->getChildByName ("DATA"));
     vindoro::RowAppender appender (*rows.getData());
@@ -257,9 +225,7 @@ bool ZalogaVina::undoMovementsAfter (SQLtoXml& rows, const juce::String& moment)
         }
 
         // The wine has no row now (moved on or emptied since): it comes back with its present names.
-        auto* row = static_cast<StockRows&> (rows).appendRow (appender);
-        for (const auto& name : columnNames)
-            row->setAttribute (name, change->getStringAttribute (name));
+        auto* row = rows.appendCopy (appender, *change);
         setVolume (*row, undo);
         if (undo < Litres())
             log ("ERROR: smer prenosa je ven, vendar v zalogi ni ustreznega vnosa. volumen:" + undo.toSql() + " glavna:" + gid);
@@ -326,17 +292,6 @@ void ZalogaVina::foldByVessel (SQLtoXml& rows)
     }
     rows.removeDeleted();
     log ("grupirali smo zaloge po posodah in zaloga je sedaj st.vnosov:" + juce::String (rows.getNumRows()));
-}
-
-void ZalogaVina::cutToLimit (SQLtoXml& rows)
-{
-    if (limit < 0)
-        return;
-    int kept = 0;
-    for (auto* row : itemsOf (rows.getData()))
-        if (kept++ >= limit)
-            SQLtoXml::setDeleted (row, true);
-    rows.removeDeleted();
 }
 
 bool ZalogaVina::applyDeclarations (SQLtoXml& rows, const juce::String& moment)

@@ -12,6 +12,8 @@
 #include "print/PorociloPogoj.h"
 #include "print/ProgressSteps.h"
 
+class StockRows;
+
 class ZalogaVina : public Pregled,
                    public PorociloPogoj,
                    public KletListener
@@ -75,14 +77,13 @@ protected:
 private:
     void writeTitle (const KletRecord& cellar);
     /** The wine in the active vessels now, under the report's conditions; null, logged, when unread. */
-    std::unique_ptr<SQLtoXml> loadPresentStock();
+    std::unique_ptr<StockRows> loadPresentStock();
     /** Adds to each row what moved out after the moment and takes off what came in; a wine with no
         row now comes back as a row of its own. False, logged, when the movements cannot be read. */
-    bool undoMovementsAfter (SQLtoXml& rows, const juce::String& moment);
+    bool undoMovementsAfter (StockRows& rows, const juce::String& moment);
     void keepCellar (SQLtoXml& rows, int cellarId);
     void dropEmptyWines (SQLtoXml& rows);
     void foldByVessel (SQLtoXml& rows);
-    void cutToLimit (SQLtoXml& rows);
     /** The declaration in force at the moment, else the vessel's wines. False when unread. */
     bool applyDeclarations (SQLtoXml& rows, const juce::String& moment);
 };

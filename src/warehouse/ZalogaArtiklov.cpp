@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "db/RowAppender.h"
 #include "warehouse/GoodsRecords.h"
+#include "warehouse/StockRows.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -12,28 +13,6 @@
 namespace
 {
 const char* const kMethod = "ZalogaArtiklov::reloadPregled";
-
-/** The result rows: a tree fetched elsewhere, counting the rows the replay appends. */
-class StockRows : public SQLtoXml
-{
-public:
-    using SQLtoXml::SQLtoXml;
-    juce::XmlElement* appendRow()
-    {
-        if (data == nullptr)
-            return nullptr;
-        auto* row = data->createNewChildElement ("ITEM");
-        ++numRows;
-        return row;
-    }
-    /** A row put in by `appender` (constant time) when it finishes: the replay of a past date
-        may bring back a row for each of thousands of movements. */
-    juce::XmlElement* appendRow (vindoro::RowAppender& appender)
-    {
-        ++numRows;
-        return appender.append ("ITEM");
-    }
-};
 
 // Volumes are summed in ten-thousandths of a litre, so that the replay of many movements never
 // drifts, and brought to the report's hundredths once, at the end.
@@ -100,11 +79,8 @@ juce::String ZalogaArtiklov::netMovementQuery (const juce::String& startDate)
     // Only the kinds the stock query counts: a movement of any other kind would match no stock row.
     // No condition on the movement's own columns: it would lead the planner to scan every
     // movement rather than the journal's dates after the day.
-    const juce::String pieces = "CASE WHEN p.kolicina<0 THEN -CAST(-p.kolicina*10000+0.5 AS INTEGER) "
-                                "ELSE CAST(p.kolicina*10000+0.5 AS INTEGER) END";
-    const auto moved = "SELECT p.hramba AS hid,MAX(g.datum) AS datum,g.id AS gid,SUM(CASE p.smer WHEN 1 THEN -(" + pieces
-                       + ") WHEN 2 THEN " + pieces + " ELSE 0 END) AS undo,SUM(p.smer NOT IN (1,2)) AS odd FROM prenos AS p "
-                         "JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
+    const auto moved = "SELECT p.hramba AS hid,MAX(g.datum) AS datum,g.id AS gid," + StockRows::undoColumns ("p", "kolicina", 10000)
+                       + " FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
                        + "' GROUP BY p.hramba HAVING undo<>0 OR odd>0";
     return baseQuery().replace (kFromMarker, ",mv.undo AS undo,mv.odd AS odd,mv.gid AS gid,CASE WHEN a.tip="
                                                  + juce::String (TipRecord::bottledWine)
@@ -145,7 +121,8 @@ bool ZalogaArtiklov::reloadPregled()
         return false;
     steps.show (2);
     dropEmptyAndOtherWarehouses (*rows, warehouse.id);
-    cutToLimit (*rows);
+    // The row limit cuts the rows shown, after the whole undo.
+    rows->keepFirst (limit);
     setScratch (rows.release());
     return true;
 }
@@ -159,18 +136,15 @@ void ZalogaArtiklov::writeTitle (const SkladisceRecord& warehouse)
     naslov += TRANS ("Porocilo_dne") + day.time.formatted (TRANS ("%Y-%m-%d"));
 }
 
-std::unique_ptr<SQLtoXml> ZalogaArtiklov::loadPresentStock()
+std::unique_ptr<StockRows> ZalogaArtiklov::loadPresentStock()
 {
-    auto tree = target->sqlFetch (stockQuery (getPogoj()));
-    if (tree == nullptr || tree->getChildByName ("DATA") == nullptr || tree->getChildByName ("COLUMNS") == nullptr)
-    {
+    auto rows = StockRows::of (target->sqlFetch (stockQuery (getPogoj())));
+    if (rows == nullptr)
         vindoro::vlog (kMethod, kStockFailed);
-        return nullptr;
-    }
-    return std::make_unique<StockRows> (std::move (tree));
+    return rows;
 }
 
-bool ZalogaArtiklov::undoMovementsAfter (SQLtoXml& rows, const juce::String& day)
+bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& day)
 {
     // No row limit: an undo of part of the movements would give a wrong stock.
     auto moved = target->sqlFetch (netMovementQuery (day));
@@ -183,9 +157,6 @@ bool ZalogaArtiklov::undoMovementsAfter (SQLtoXml& rows, const juce::String& day
     for (auto* row : rows.getData()->getChildWithTagNameIterator ("ITEM"))
         if (const int hid = row->getIntAttribute ("hid", 0); hid >= 1)
             byHid.emplace (hid, row);
-    juce::StringArray columnNames;
-    for (auto* column : rows.getColumns()->getChildWithTagNameIterator ("COLUMN"))
-        columnNames.add (column->getStringAttribute ("name"));
 
     vindoro::RowAppender appender (*rows.getData());
     for (auto* change : moved->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
@@ -209,9 +180,7 @@ bool ZalogaArtiklov::undoMovementsAfter (SQLtoXml& rows, const juce::String& day
         {
             // The entry has no present row (emptied and withdrawn since the day): it comes back
             // with its present names, holding what its movements took out since.
-            row = static_cast<StockRows&> (rows).appendRow (appender);
-            for (const auto& name : columnNames)
-                row->setAttribute (name, change->getStringAttribute (name));
+            row = rows.appendCopy (appender, *change);
         }
         // Litres of the pieces held on the day, by the entry's bottle.
         const auto litres = tenThousandthsOf (pieces.toDouble() * change->getDoubleAttribute ("unitlitres", 0.0));
@@ -245,18 +214,6 @@ void ZalogaArtiklov::dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseI
             SQLtoXml::setDeleted (row, true);
         }
     }
-    rows.removeDeleted();
-}
-
-void ZalogaArtiklov::cutToLimit (SQLtoXml& rows)
-{
-    // The row limit cuts the rows shown, after the whole undo.
-    if (limit < 0)
-        return;
-    int kept = 0;
-    for (auto* row : rows.getData()->getChildWithTagNameIterator ("ITEM"))
-        if (kept++ >= limit)
-            SQLtoXml::setDeleted (row, true);
     rows.removeDeleted();
 }
 

@@ -9,6 +9,8 @@
 #include "warehouse/SkladisceListener.h"
 #include "db/Pregled.h"
 
+class StockRows;
+
 class ZalogaArtiklov : public Pregled,
                        public PorociloPogoj,
                        public SkladisceListener
@@ -62,13 +64,12 @@ protected:
 private:
     void writeTitle (const SkladisceRecord& warehouse);
     /** The active entries of kinds 2 and 3 now, under the conditions; null, logged, when unread. */
-    std::unique_ptr<SQLtoXml> loadPresentStock();
+    std::unique_ptr<StockRows> loadPresentStock();
     /** Adds to each row what left after the day and takes off what came in; an entry with no row
         now comes back as a row of its own. False, logged, when the movements cannot be read. */
-    bool undoMovementsAfter (SQLtoXml& rows, const juce::String& day);
+    bool undoMovementsAfter (StockRows& rows, const juce::String& day);
     /** Rows of no pieces (logged by their entry) and rows of other warehouses go. */
     void dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseId);
-    void cutToLimit (SQLtoXml& rows);
 };
 
 /** Whether the article is withdrawn, missing, or cannot be read (through `db`, or a query object

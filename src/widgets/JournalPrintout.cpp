@@ -5,6 +5,7 @@
 #include "print/myPrint.h"
 #include "widgets/BrowserPrintout.h"
 #include "widgets/PregledBaze.h"
+#include "widgets/PrintPage.h"
 
 #include <cmath>
 
@@ -13,29 +14,6 @@ using juce::String;
 namespace
 {
 constexpr const char* kTooBig = "preveliko za stran %d";
-
-void drawGlyphs (myPrint* output, const juce::GlyphArrangement& glyphs)
-{
-    if (output == nullptr || glyphs.getNumGlyphs() == 0)
-        return;
-    juce::Path path;
-    glyphs.createPath (path);
-    output->setFill (juce::FillType (juce::Colours::black));
-    output->fillPath (path, juce::AffineTransform());
-}
-
-/** The footer: the bottom twentieth of the page, taken off the area left for the rest. */
-void drawJournalFooter (myPrint* output, myPrint& printer, juce::Rectangle<int>& area, juce::Rectangle<int> pageArea, int page,
-                 int totalPages)
-{
-    auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-    juce::Font footerFont (8.0f, juce::Font::plain);
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (footerFont, printer.getFooterText (page + 1, totalPages, true), (float) footer.getX(),
-                          (float) footer.getY(), (float) footer.getWidth(), (8.0f + 2.0f) * 3.0f,
-                          juce::Justification::centredTop, 3, 1.0f);
-    drawGlyphs (output, glyphs);
-}
 
 /** The closing block at the top of the area: place and date on the left, who prepared it on the right. */
 juce::GlyphArrangement journalClosingBlock (juce::Rectangle<int> area, int& blockHeight)
@@ -85,19 +63,12 @@ int JournalPrintout::print (PregledBaze& journal, juce::Rectangle<int> pageArea,
     int page = 0;
     for (;; ++page)
     {
-        if (page >= myPrint::kMaxPagesPerJob)
+        if (! PrintPage::begin (page, output, source))
         {
             --page;
             break;
         }
-        if (page > 0 && output != nullptr)
-        {
-            log (String::formatted ("starting a new page %d", page));
-            output->newPage (page);
-        }
-        auto area = pageArea;
-
-        drawJournalFooter (output, printer, area, pageArea, page, totalPages);
+        auto area = PrintPage::drawFooter (pageArea, printer.getFooterText (page + 1, totalPages, true), output);
 
         if (checkpoint <= checkpoints.header)
         {
@@ -129,7 +100,7 @@ int JournalPrintout::print (PregledBaze& journal, juce::Rectangle<int> pageArea,
                     continue;
                 }
                 checkpoint = checkpoints.title + 1;
-                drawGlyphs (output, glyphs);
+                PrintPage::drawGlyphs (output, glyphs);
                 area.removeFromTop (height + 20);
             }
         }
@@ -175,7 +146,7 @@ int JournalPrintout::print (PregledBaze& journal, juce::Rectangle<int> pageArea,
             continue;
         }
         checkpoint = checkpoints.closing + 1;
-        drawGlyphs (output, block);
+        PrintPage::drawGlyphs (output, block);
         break;
     }
     return page + 1;

@@ -11,6 +11,7 @@
 #include "widgets/BrowserPrintout.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/PregledBaze.h"
+#include "widgets/PrintPage.h"
 
 #include <cmath>
 
@@ -83,15 +84,7 @@ struct Block
                 glyphs.removeRangeOfGlyphs (i, 1);
     }
 
-    void draw (myPrint* output) const
-    {
-        if (output == nullptr || glyphs.getNumGlyphs() == 0)
-            return;
-        juce::Path path;
-        glyphs.createPath (path);
-        output->setFill (juce::FillType (juce::Colours::black));
-        output->fillPath (path, juce::AffineTransform());
-    }
+    void draw (myPrint* output) const { PrintPage::drawGlyphs (output, glyphs); }
 };
 
 /** The buyer's and the recipient's addresses side by side; the setting says which goes left. */
@@ -243,19 +236,6 @@ struct PageCursor
     }
 };
 
-/** Draws the page's footer and answers the area above it. */
-juce::Rectangle<int> drawFooter (juce::Rectangle<int> pageArea, const String& footerText, myPrint* output)
-{
-    auto area = pageArea;
-    auto footer = area.removeFromBottom ((int) (pageArea.getHeight() * 0.05)).reduced (4);
-    const auto font = plain (8.0f);
-    Block f;
-    f.add (font, footerText, (float) footer.getX(), (float) footer.getY(), (float) footer.getWidth(), lineStep (font) * 3.0f,
-           juce::Justification::centredTop, 3);
-    f.draw (output);
-    return area;
-}
-
 /** How far the invoice table is printed, carried from page to page. */
 struct TableProgress
 {
@@ -331,17 +311,12 @@ int Opomin::printReport (juce::Rectangle<int> pageArea, myPrint& printer, Vindor
     int page = 0;
     for (;; ++page)
     {
-        if (page >= myPrint::kMaxPagesPerJob)
+        if (! PrintPage::begin (page, output, kSource))
         {
             --page;
             break;
         }
-        if (page > 0 && output != nullptr)
-        {
-            log (String::formatted ("starting a new page %d", page));
-            output->newPage (page);
-        }
-        const auto free = drawFooter (pageArea, getFooterText (printer, page + 1, totalPages), output);
+        const auto free = PrintPage::drawFooter (pageArea, getFooterText (printer, page + 1, totalPages), output);
         PageCursor cursor { free, free.getY(), page, output, checkpoint, placed };
         auto& area = cursor.area;
 

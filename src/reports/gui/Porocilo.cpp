@@ -8,7 +8,6 @@
 #include "frame/ButtonRecord.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
-#include "frame/myPS.h"
 #include "partners/gui/StrankaButtonPropertyComponent.h"
 #include "print/PorociloPogoj.h"
 #include "warehouse/gui/ArtikelTablePropertyComponent.h"
@@ -480,40 +479,9 @@ bool Porocilo::printAction (VindorPrintSettings* settings)
         return printed;
     }
 
-    const int copies = settings->getCopies();
-    std::unique_ptr<myPS> job (myPS::initPS (*settings));
-    if (job == nullptr)
-    {
-        errorMessage = TRANS ("Printer not OK!");
-        return false;
-    }
-    const int printed = printCopies (*job, *settings, copies);
-    const bool delivered = job->save ({});
-    job.reset();
-    doneFlag = false;
-    if (printed > 0 && delivered)
-        return true;
-    errorMessage = TRANS ("Print_Error_01");
-    return false;
-}
-
-int Porocilo::printCopies (myPrint& job, VindorPrintSettings& settings, int copies)
-{
-    const auto area = job.getPageArea (true);
-    int pages = printReport (area, job, settings, nullptr, -1);
-    int printed = 0;
-    if (pages >= 1)
-    {
-        job.setNumberOfPages (pages * copies);
-        for (int copy = 0; copy < copies; ++copy)
-        {
-            if (copy > 0)
-                job.newPage (printed);
-            pages = printReport (area, job, settings, &job, pages);
-            printed += pages;
-        }
-    }
-    return printed;
+    // The reports window lays its pages out in the program's language: the dialog's print
+    // language is not applied to it.
+    return printJob (*settings, false);
 }
 
 int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,

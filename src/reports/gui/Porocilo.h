@@ -81,9 +81,6 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
-    /** Prints every copy of this window's pages on `job`; the pages printed. */
-    int printCopies (myPrint& job, VindorPrintSettings& settings, int copies);
-
     PregledBaze* getReport() const { return report.get(); }
     PorociloPogoj* getPogoj() const;
     int getReportTip() const { return reportTip; }

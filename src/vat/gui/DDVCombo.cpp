@@ -6,12 +6,8 @@
 #include "widgets/PregledBaze.h"
 
 DDVCombo::DDVCombo (PregledBaze& ownerBrowser)
-    : owner (ownerBrowser)
+    : RowChoiceCombo (ownerBrowser, "ddvid", "DDV")
 {
-    setEditableText (false);
-    addListener (this);
-    setSize (10, 24);
-
     auto* rates = DDV::getInstance();
     if (rates == nullptr)
     {
@@ -22,11 +18,6 @@ DDVCombo::DDVCombo (PregledBaze& ownerBrowser)
     addItem (TRANS ("Not selected"), kNotSelectedItem);
     for (int i = 0; i < rates->getNumRates(); ++i)
         addItem (DDV::oneDecimal (rates->getStopnje()[i]) + " - " + rates->getLabel (i), rates->getIds()[i] + 1);
-}
-
-DDVCombo::~DDVCombo()
-{
-    removeListener (this);
 }
 
 void DDVCombo::setRowAndColumn (int newRow, int newColumn)
@@ -45,7 +36,7 @@ void DDVCombo::setRowAndColumn (int newRow, int newColumn)
         vindoro::vlog ("DDVCombo::setRowAndColumn", "ni vrstice");
         return;
     }
-    setSelectedId (element->getIntAttribute ("ddvid", 0) + 1, juce::sendNotificationAsync);
+    showCodeOf (*element);
 }
 
 bool DDVCombo::keyPressed (const juce::KeyPress& key)
@@ -61,25 +52,7 @@ bool DDVCombo::keyPressed (const juce::KeyPress& key)
     return juce::ComboBox::keyPressed (key);
 }
 
-void DDVCombo::comboBoxChanged (juce::ComboBox*)
+void DDVCombo::markChosen (juce::XmlElement& element)
 {
-    const int item = getSelectedId();
-    // No item chosen: the row's rate is not among the loaded ones (an inactive rate of an old
-    // item). Showing it must not overwrite it.
-    if (item == 0)
-        return;
-
-    auto* element = owner.rowAt (row);
-    if (element == nullptr)
-        return;
-
-    const int ddvid = item - 1;
-    if (ddvid == element->getIntAttribute ("ddvid", 0))
-        return;
-
-    element->setAttribute ("ddvid", ddvid);
-    element->setAttribute ("DDV", getText());
-    element->setAttribute (kRateChosenByHand, 1);
-    SQLtoXml::setModified (element);
-    owner.updateTableContent();
+    element.setAttribute (kRateChosenByHand, 1);
 }

@@ -2,31 +2,18 @@
 // The combo box that edits the unit of one row of a browser (the model register's unit cell):
 // one item per unit of table `enota`, item id = unit id + 1. Owned by the browser's table as a
 // cell component and rebound to other rows as the table reuses it; it writes only its own row.
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/RowChoiceCombo.h"
 
-class PregledBaze;
-
-class EnotaCombo : public juce::ComboBox,
-                   public juce::ComboBox::Listener
+class EnotaCombo : public RowChoiceCombo
 {
 public:
     explicit EnotaCombo (PregledBaze& ownerBrowser);
-    ~EnotaCombo() override;
 
-    /** Binds the combo to a row of the owner's result and shows that row's unit ("enotaid"). */
+    /** Binds the combo to a row of the owner's result and shows that row's unit ("enotaid");
+        a unit the user chooses is written into the row ("enotaid", "enota"). */
     void setRowAndColumn (int row, int column);
 
-    /** Writes a unit the user chose into the row ("enotaid", "enota") and marks it modified. */
-    void comboBoxChanged (juce::ComboBox* changed) override;
-
-    int getRow() const { return row; }
-    int getColumn() const { return column; }
-
 private:
-    PregledBaze& owner;
-    int row = -1;
-    int column = 0;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnotaCombo)
 };
 

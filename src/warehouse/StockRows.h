@@ -1,0 +1,39 @@
+#pragma once
+// The rows of a stock computed for a past moment (the article stock, and the wine stock of the
+// reports): the present stock, to which undoing the later movements adds back what has no row
+// now, cut to the report's row limit once it is whole. Made by the stock model's reload, owned by
+// the model (or whoever takes its result). Both movement tables read direction 1 as out and 2 as in.
+#include "db/SQLtoXml.h"
+
+#include <memory>
+
+namespace vindoro
+{
+class RowAppender;
+}
+
+class StockRows : public SQLtoXml
+{
+public:
+    using SQLtoXml::SQLtoXml;
+
+    /** The fetched tree as rows when it holds rows and their columns; else null, for the caller to log. */
+    static std::unique_ptr<StockRows> of (std::unique_ptr<juce::XmlElement> tree);
+
+    /** The summed columns of a movement query grouped by what it undoes: `undo`, the amount in
+        units of 1/`scale`, added for what left (direction 1) and taken off for what came in (2),
+        each movement rounded half away from zero; `odd`, the movements of no known direction. */
+    static juce::String undoColumns (const juce::String& movement, const juce::String& amount, int scale);
+
+    /** A row at the end at once; null without a result. */
+    juce::XmlElement* appendRow();
+    /** A row put in by `appender` (constant time) when it finishes, every column of the result
+        copied from `source` (a movement row naming them alike): the undo of a past date may bring
+        back a row for each of thousands of movements. */
+    juce::XmlElement* appendCopy (vindoro::RowAppender& appender, const juce::XmlElement& source);
+    /** Keeps the first `limit` rows; a negative limit keeps them all. */
+    void keepFirst (int limit);
+
+private:
+    juce::StringArray columnNames;
+};
