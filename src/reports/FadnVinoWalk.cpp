@@ -325,7 +325,10 @@ juce::String FadnVinoWalk::periodConditions (juce::StringArray conditions, const
         conditions.add ("g.datum >='" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'");
     if (endDate.isNotEmpty())
         conditions.add ("g.datum<'" + SqlitetoXml::sqlEscapeQuotes (endDate) + "'");
-    return conditions.joinIntoString (" AND ") + " GROUP BY g.id ORDER BY datum ASC " + limitText;
+    // Grouped by +g.id, the same groups as by g.id: without the unary plus SQLite walks every entry
+    // of all the years in id order to spare the grouping a sort, instead of the period's entries
+    // through the date index.
+    return conditions.joinIntoString (" AND ") + " GROUP BY +g.id ORDER BY datum ASC " + limitText;
 }
 
 // Each query reads the entries by their dates through the journal's date index, then their rows by
