@@ -111,6 +111,15 @@ private:
     struct Facts;
 
     void releaseModels();
+    /** Both stock models at `moment`, and the totals before; false (logged) when one could not be read. */
+    bool loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread);
+    /** Books the rows of `data` entry by entry, numbers them and drops the deleted ones; false when
+        stopped or when the entries' movements could not be read (the rows go back as they stand). */
+    bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
+    /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
+    void bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows);
+    /** Numbers the rows not deleted 1, 2, 3, in order. */
+    void numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread);
     /** Reads what the entries of `rows` need; false (logged) when a query failed. */
     bool loadFacts (const std::vector<juce::XmlElement*>& rows);
     /** The model's row of the vessel or storage entry, added when missing; null without a model. */
