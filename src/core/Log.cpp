@@ -24,7 +24,12 @@ juce::String logTimeStamp (juce::Time t)
 
 void vlog (const juce::String& method, const juce::String& message)
 {
-    juce::Logger::writeToLog (logTimeStamp() + " <" + method + "> "
-                              + message.substring (0, kMaxLogMessageLength));
+    // Built in one buffer: a walk over a year's movements writes a line per movement.
+    const auto stamp = logTimeStamp();
+    const auto text = message.substring (0, kMaxLogMessageLength);
+    juce::String line;
+    line.preallocateBytes (stamp.getNumBytesAsUTF8() + method.getNumBytesAsUTF8() + text.getNumBytesAsUTF8() + 4);
+    line << stamp << " <" << method << "> " << text;
+    juce::Logger::writeToLog (line);
 }
 } // namespace vindoro
