@@ -26,6 +26,9 @@ const juce::Identifier kPridelano ("pridelano"), kProdano ("prodano"), kPredelav
 const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kZacetno ("zacetno"), kKoncno ("koncno"), kPosoda ("posoda"),
     kHramba ("hramba"), kRowNumber ("_rownumber_");
 
+// The two lines written per movement, under names made once.
+const juce::String kLogPretok ("PorociloFADNVino::dodajPretok"), kLogPrenos ("PorociloFADNVino::dodajPrenos");
+
 void log (const char* method, const juce::String& message)
 {
     vindoro::vlog (juce::String ("PorociloFADNVino::") + method, message);
@@ -399,8 +402,10 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
     const int smer = movement->getIntAttribute ("smer", 0);
     const auto v = Litres::fromColumn (*movement, "volumen");
     const auto k = Litres::fromColumn (*movement, "kalo");
-    log ("dodajPretok", "gid:" + juce::String (gid) + " oid:" + juce::String (oid) + " posoda:" + juce::String (posoda) + " smer:"
-                            + juce::String (smer) + " kolicina:" + v.toSql() + " kalo:" + k.toSql());
+    juce::String line;
+    line.preallocateBytes (96);
+    line << "gid:" << gid << " oid:" << oid << " posoda:" << posoda << " smer:" << smer << " kolicina:" << v.toSql() << " kalo:" << k.toSql();
+    vindoro::vlog (kLogPretok, line);
 
     row->setAttribute (kOznaka, getOznaka (gid, oid, 0));
     row->setAttribute (kVrstaVina, getVrstaVina (gid, oid));
@@ -458,8 +463,10 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
     const auto n = Quantity::fromColumn (*movement, "kolicina");
     const auto u = Quantity::fromColumn (*movement, "vol1");
     const auto v = litresOf (n, u);
-    log ("dodajPrenos", "gid:" + juce::String (gid) + " oid:" + juce::String (oid) + " hramba:" + juce::String (hramba) + " smer:"
-                            + juce::String (smer) + " kolicina:" + n.toSql() + " volumen:" + v.toSql());
+    juce::String line;
+    line.preallocateBytes (96);
+    line << "gid:" << gid << " oid:" << oid << " hramba:" << hramba << " smer:" << smer << " kolicina:" << n.toSql() << " volumen:" << v.toSql();
+    vindoro::vlog (kLogPrenos, line);
 
     row->setAttribute (kOznaka, getOznaka (gid, oid, hramba));
 
