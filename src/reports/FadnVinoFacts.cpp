@@ -1,6 +1,7 @@
 #include "reports/FadnVinoFacts.h"
 
 #include "core/Log.h"
+#include "db/RowCursor.h"
 #include "db/SqlitetoXml.h"
 #include "ledger/Opravilo.h"
 #include "warehouse/GoodsRecords.h"
@@ -8,6 +9,8 @@
 #include <tuple>
 #include <unordered_set>
 
+using vindoro::Litres;
+using vindoro::Quantity;
 using Op = OperationType;
 
 namespace
@@ -195,19 +198,35 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
         }
         return tree;
     };
-    const auto byEntry = [] (const juce::XmlElement& tree, std::unordered_map<int, std::vector<juce::XmlElement*>>& index) {
-        for (auto* row : tree.getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-            index[row->getIntAttribute ("gid", 0)].push_back (row);
+    // The movements are read with a cursor into plain records: the walk reads each one once, and a
+    // row tree of a year's movements would cost more to build and free than the reading itself.
+    const auto failed = [] (const vindoro::RowCursor& cursor, const char* what) {
+        if (! cursor.failed())
+            return false;
+        logFacts (juce::String (kFactsFailed) + " (" + what + ") " + cursor.error);
+        return true;
     };
-
-    f.wineTree = fetch (wineMovementQuery (dates), "wine");
-    if (f.wineTree == nullptr)
-        return false;
-    byEntry (*f.wineTree, f.wine);
-    f.goodsTree = fetch (goodsMovementQuery (dates), "goods");
-    if (f.goodsTree == nullptr)
-        return false;
-    byEntry (*f.goodsTree, f.goods);
+    const auto litres = [] (const vindoro::RowCursor& c, int column) {
+        return c.isNull (column) ? Litres() : Litres::fromStoredDouble (c.real (column)).value_or (Litres());
+    };
+    const auto quantity = [] (const vindoro::RowCursor& c, int column) {
+        return c.isNull (column) ? Quantity() : Quantity::fromStoredDouble (c.real (column)).value_or (Quantity());
+    };
+    {
+        vindoro::RowCursor c (db, wineMovementQuery (dates));
+        while (c.next())
+            f.wine[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (5), litres (c, 3), litres (c, 4) });
+        if (failed (c, "wine"))
+            return false;
+    }
+    {
+        vindoro::RowCursor c (db, goodsMovementQuery (dates));
+        while (c.next())
+            f.goods[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (5), quantity (c, 3),
+                                                      quantity (c, 4) });
+        if (failed (c, "goods"))
+            return false;
+    }
 
     auto tree = fetch (movedWinesQuery (dates), "moved wines");
     if (tree == nullptr)

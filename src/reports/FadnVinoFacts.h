@@ -1,6 +1,6 @@
 #pragma once
 // What the FADN wine walk reads before it starts (FadnVinoWalk's private part, shared by the walk
-// and the reads that fill it): by entry its movements (rows of two result trees kept for the walk),
+// and the reads that fill it): by entry its movements,
 // the wines it moved, the vessels' declarations, the harvests' and bottlings' descriptions; and the
 // stock models' rows by vessel and storage entry, so that carrying a movement costs the same
 // whatever the number of vessels and storage entries. Lives only while a walk runs.
@@ -29,20 +29,22 @@ struct FadnVinoWalk::Facts
         int colour = 0;
     };
 
-    Movements wineOf (int gid) const { return movementsOf (wine, gid); }
-    Movements goodsOf (int gid) const { return movementsOf (goods, gid); }
-
-    static Movements movementsOf (const std::unordered_map<int, std::vector<juce::XmlElement*>>& byEntry, int gid)
+    WineMovements wineOf (int gid) const
     {
-        const auto found = byEntry.find (gid);
-        return found != byEntry.end() ? Movements (found->second) : Movements();
+        const auto found = wine.find (gid);
+        return found != wine.end() ? WineMovements (found->second) : WineMovements();
+    }
+    GoodsMovements goodsOf (int gid) const
+    {
+        const auto found = goods.find (gid);
+        return found != goods.end() ? GoodsMovements (found->second) : GoodsMovements();
     }
 
     /** The entry's description by the varieties in its vessels, and its colour: worked out once per entry. */
     const Described& byVessels (int gid);
 
-    std::unique_ptr<juce::XmlElement> wineTree, goodsTree;
-    std::unordered_map<int, std::vector<juce::XmlElement*>> wine, goods;
+    std::unordered_map<int, std::vector<WineMovement>> wine;
+    std::unordered_map<int, std::vector<GoodsMovement>> goods;
     std::unordered_map<int, juce::String> entryDates;
     std::unordered_map<int, std::vector<MovedWine>> movedWines;
     std::unordered_map<int, std::vector<Declaration>> declarations;   // by vessel, in booking order

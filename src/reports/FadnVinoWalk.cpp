@@ -389,7 +389,7 @@ void FadnVinoWalk::numberRows (const std::vector<juce::XmlElement*>& rows, Poroc
 
 //==============================================================================
 bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                                const juce::XmlElement* movement, ZalogaVina* stock)
+                                const WineMovement* movement, ZalogaVina* stock)
 {
     if (row == nullptr || movement == nullptr || stock == nullptr)
     {
@@ -398,10 +398,10 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
     }
     const int gid = row->getIntAttribute ("gid", 0);
     const int oid = row->getIntAttribute ("oid", 0);
-    const int posoda = movement->getIntAttribute ("posoda", 0);
-    const int smer = movement->getIntAttribute ("smer", 0);
-    const auto v = Litres::fromColumn (*movement, "volumen");
-    const auto k = Litres::fromColumn (*movement, "kalo");
+    const int posoda = movement->posoda;
+    const int smer = movement->smer;
+    const auto v = movement->volumen;
+    const auto k = movement->kalo;
     juce::String line;
     line.preallocateBytes (96);
     line << "gid:" << gid << " oid:" << oid << " posoda:" << posoda << " smer:" << smer << " kolicina:" << v.toSql() << " kalo:" << k.toSql();
@@ -449,7 +449,7 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
 }
 
 bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                                const juce::XmlElement* movement, ZalogaArtiklov* bottled)
+                                const GoodsMovement* movement, ZalogaArtiklov* bottled)
 {
     if (row == nullptr || movement == nullptr || bottled == nullptr)
     {
@@ -458,10 +458,10 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
     }
     const int gid = row->getIntAttribute ("gid", 0);
     const int oid = row->getIntAttribute ("oid", 0);
-    const int hramba = movement->getIntAttribute ("hramba", 0);
-    const int smer = movement->getIntAttribute ("smer", 0);
-    const auto n = Quantity::fromColumn (*movement, "kolicina");
-    const auto u = Quantity::fromColumn (*movement, "vol1");
+    const int hramba = movement->hramba;
+    const int smer = movement->smer;
+    const auto n = movement->kolicina;
+    const auto u = movement->vol1;
     const auto v = litresOf (n, u);
     juce::String line;
     line.preallocateBytes (96);
@@ -511,7 +511,7 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
 }
 
 //==============================================================================
-void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements)
+void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements)
 {
     if (row == nullptr || stock == nullptr)
     {
@@ -519,8 +519,8 @@ void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, Movem
         return;
     }
     int written = 0;
-    for (auto* movement : wineMovements)
-        if (dodajPretok (kPridelano, kKalo, row, movement, stock))
+    for (const auto& movement : wineMovements)
+        if (dodajPretok (kPridelano, kKalo, row, &movement, stock))
             ++written;
     if (written != 1)
     {
@@ -530,7 +530,7 @@ void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, Movem
 }
 
 void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled,
-                                       Movements goodsMovements, Movements wineMovements, std::vector<juce::XmlElement*>& data)
+                                       GoodsMovements goodsMovements, WineMovements wineMovements, std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
@@ -541,8 +541,8 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
     data.push_back (bottleRow);
 
     int wineWritten = 0;
-    for (auto* movement : wineMovements)
-        if (dodajPretok (kPridelano, kPredelava, row, movement, stock))
+    for (const auto& movement : wineMovements)
+        if (dodajPretok (kPridelano, kPredelava, row, &movement, stock))
             ++wineWritten;
     if (wineWritten != 1)
     {
@@ -550,8 +550,8 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
         return;
     }
     int goodsWritten = 0;
-    for (auto* movement : goodsMovements)
-        if (dodajPrenos (kPridelano, kPredelava, bottleRow, movement, bottled))
+    for (const auto& movement : goodsMovements)
+        if (dodajPrenos (kPridelano, kPredelava, bottleRow, &movement, bottled))
             ++goodsWritten;
     if (goodsWritten > 0)
         return;
@@ -560,7 +560,7 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
     SQLtoXml::setDeleted (bottleRow, true);
 }
 
-void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements,
+void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements,
                                 std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || stock == nullptr)
@@ -570,13 +570,13 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, Moveme
     }
     const int oid = row->getIntAttribute ("oid", 0);
     RowSequence rows (*row, data);
-    for (auto* movement : wineMovements)
+    for (const auto& movement : wineMovements)
     {
         bool written = false;
         if (oid == Op::wineTransfer)
-            written = dodajPretok (kNone, kNone, rows.row(), movement, stock);
+            written = dodajPretok (kNone, kNone, rows.row(), &movement, stock);
         else if (oid == Op::openingWine || oid == Op::wineWriteOff)
-            written = dodajPretok (kPridelano, kKalo, rows.row(), movement, stock);
+            written = dodajPretok (kPridelano, kKalo, rows.row(), &movement, stock);
         else
             log ("dodajPretok", "ERROR: ne poznam opravila:" + juce::String (oid));
         rows.wrote (written);
@@ -607,8 +607,8 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, Moveme
         SQLtoXml::setDeleted (row, true);
 }
 
-void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, Movements goodsMovements,
-                               Movements wineMovements, std::vector<juce::XmlElement*>& data)
+void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
+                               WineMovements wineMovements, std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
@@ -616,22 +616,22 @@ void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaA
         return;
     }
     RowSequence rows (*row, data);
-    for (auto* movement : wineMovements)
+    for (const auto& movement : wineMovements)
     {
-        const bool sale = isSale (movement->getIntAttribute ("rtip", -1));
-        rows.wrote (dodajPretok (sale ? kNone : kPridelano, sale ? kProdano : kNone, rows.row(), movement, stock));
+        const bool sale = isSale (movement.rtip);
+        rows.wrote (dodajPretok (sale ? kNone : kPridelano, sale ? kProdano : kNone, rows.row(), &movement, stock));
     }
-    for (auto* movement : goodsMovements)
+    for (const auto& movement : goodsMovements)
     {
-        const bool sale = isSale (movement->getIntAttribute ("rtip", -1));
-        rows.wrote (dodajPrenos (sale ? kNone : kPridelano, sale ? kProdano : kNone, rows.row(), movement, bottled));
+        const bool sale = isSale (movement.rtip);
+        rows.wrote (dodajPrenos (sale ? kNone : kPridelano, sale ? kProdano : kNone, rows.row(), &movement, bottled));
     }
     log ("dodajRacun", "INFO: racun stevilo prenosov:" + juce::String ((int) rows.rows.size()));
     if (rows.rows.empty())
         SQLtoXml::setDeleted (row, true);
 }
 
-void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, Movements goodsMovements,
+void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
                                 std::vector<juce::XmlElement*>& data)
 {
     if (row == nullptr || bottled == nullptr)
@@ -641,18 +641,18 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
     }
     const int oid = row->getIntAttribute ("oid", 0);
     RowSequence rows (*row, data);
-    for (auto* movement : goodsMovements)
+    for (const auto& movement : goodsMovements)
     {
         bool written = false;
         if (oid == Op::repacking)
-            written = dodajPrenos (kPridelano, kPredelava, rows.row(), movement, bottled);
+            written = dodajPrenos (kPridelano, kPredelava, rows.row(), &movement, bottled);
         else if (oid == Op::goodsWriteOff || oid == Op::goodsIncrease)
-            written = dodajPrenos (kPridelano, kKalo, rows.row(), movement, bottled);
+            written = dodajPrenos (kPridelano, kKalo, rows.row(), &movement, bottled);
         else if (oid == Op::transferNote || oid == Op::goodsMove)
         {
             // A move between stores changes the bottled stock but is no FADN quantity.
             auto* moved = rows.row();
-            written = dodajPrenos (kNone, kNone, moved, movement, bottled);
+            written = dodajPrenos (kNone, kNone, moved, &movement, bottled);
             if (written)
                 SQLtoXml::setDeleted (moved, true);
         }
