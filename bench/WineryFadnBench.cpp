@@ -1,11 +1,15 @@
-// The FADN money report of a year on the generated twenty-year database (WineryGenerator: a small
-// one by default, the full one with VINDORO_BENCH_SCALE=full), beside the minimal query for the
-// same invoice lines in the same run: its query and each line's share of its document's totals.
-// The benchmark fails when it found no lines to measure.
+// The two FADN reports of a year on the generated twenty-year database (WineryGenerator: a small
+// one by default, the full one with VINDORO_BENCH_SCALE=full), each beside the minimal query for
+// the same rows in the same run: the money report (its query and each line's share of its
+// document's totals) and the wine walk. They run with the shipped Slovenian language loaded as
+// the program loads it, so what a translated text costs is in the figures. Each benchmark fails
+// when it found no rows to measure.
 #include "BenchDatabase.h"
 #include "WineryGenerator.h"
+#include "core/VindorLanguage.h"
 #include "db/SQLtoXml.h"
 #include "reports/FadnDenar.h"
+#include "reports/FadnVinoWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,9 @@ struct FadnWinery
             return;
         }
         lastYear = winerygen::chosenSize().firstYear + winerygen::chosenSize().years - 1;
+        // Where start-up finds the language files: the folder the shipped database is built into.
+        bench.settings().setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
+        bench.settings().setValue ("folder_nw", juce::String (juce::File::getSeparatorString()));
         bench.use();
     }
 
@@ -46,6 +53,24 @@ FadnWinery* fadnWinery (benchmark::State& state)
     return &copy;
 }
 
+/** The shipped Slovenian language in force while a benchmark runs, loaded as start-up loads it;
+    the benchmarks of other files run without a table, as before. */
+struct SlovenianInForce
+{
+    ~SlovenianInForce() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+
+    /** False, with the benchmark failed, when the language file was not found. */
+    bool loaded (benchmark::State& state) const
+    {
+        if (TRANS ("Loading") == "Nalagam")
+            return true;
+        state.SkipWithError ("the shipped Slovenian language file was not loaded");
+        return false;
+    }
+
+    VindorLanguage language;
+};
+
 int linesOf (juce::XmlElement* data)
 {
     return data != nullptr ? data->getNumChildElements() : -1;
@@ -57,7 +82,8 @@ int linesOf (juce::XmlElement* data)
 void BM_WineryFadnMoneyOfAYear (benchmark::State& state)
 {
     auto* winery = fadnWinery (state);
-    if (winery == nullptr)
+    SlovenianInForce slovenian;
+    if (winery == nullptr || ! slovenian.loaded (state))
         return;
     const auto start = juce::String (winery->lastYear) + "-01-01 00:00:00";
     const auto end = juce::String (winery->lastYear + 1) + "-01-01 00:00:00";
@@ -92,4 +118,56 @@ void BM_WineryFadnMoneyOfAYear (benchmark::State& state)
     state.counters["money_to_bare_ratio"] = reportMs / bareMs;
 }
 BENCHMARK (BM_WineryFadnMoneyOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+struct QuietProgress : PorociloPogoj::Progress
+{
+    void setProgress (double) override {}
+    void setStatusMessage (const juce::String&) override {}
+    bool threadShouldExit() const override { return false; }
+    bool wait (int) override { return true; }
+};
+
+// A year's FADN wine report (the period's entries, then the walk that books their movements) beside
+// summing the year's movements per journal entry.
+void BM_WineryFadnWalkOfAYear (benchmark::State& state)
+{
+    auto* winery = fadnWinery (state);
+    SlovenianInForce slovenian;
+    if (winery == nullptr || ! slovenian.loaded (state))
+        return;
+    const auto start = juce::String (winery->lastYear) + "-01-01 00:00:00";
+    const auto end = juce::String (winery->lastYear + 1) + "-01-01 00:00:00";
+    SQLtoXml q;
+    QuietProgress progress;
+    double walkMs = 0, bareMs = 0;
+    int rows = 0, entries = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        auto sums = q.sqlFetch ("SELECT g.id,(SELECT SUM(volumen) FROM pretok WHERE pretok.glavna=g.id) AS wine,"
+                                "(SELECT SUM(kolicina) FROM prenos WHERE prenos.glavna=g.id) AS goods FROM glavna AS g "
+                                "WHERE g.datum>='" + start + "' AND g.datum<'" + end + "' AND (EXISTS (SELECT 1 FROM pretok WHERE "
+                                "pretok.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos WHERE prenos.glavna=g.id)) ORDER BY g.datum");
+        entries = linesOf (sums != nullptr ? sums->getChildByName ("DATA") : nullptr);
+        bareMs += juce::Time::getMillisecondCounterHiRes() - t;
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        auto result = q.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, end, {}));
+        FadnVinoWalk walk (q);
+        const bool ok = result != nullptr && walk.run (*result, start, progress);
+        rows = ok ? linesOf (result->getChildByName ("DATA")) : -1;
+        walkMs += juce::Time::getMillisecondCounterHiRes() - t;
+    }
+    if (rows <= 0 || entries <= 0)
+    {
+        state.SkipWithError ("the FADN walk wrote no rows");
+        return;
+    }
+    state.counters["entries"] = entries;
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["walk_ms"] = walkMs / (double) state.iterations();
+    state.counters["walk_to_bare_ratio"] = walkMs / bareMs;
+}
+BENCHMARK (BM_WineryFadnWalkOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace

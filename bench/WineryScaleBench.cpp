@@ -1,14 +1,13 @@
 // The roads of a winery that has used the program for twenty years, on the generated database
 // (WineryGenerator: a small one by default, the full one with VINDORO_BENCH_SCALE=full), each
 // beside the minimal query for the same rows in the same run: the invoice list of a year and a
-// search in it, a year's output and input VAT books, a month's invoice-headers file and general-ledger export, and a year's FADN wine
-// walk. Each benchmark fails when it found no rows to measure.
+// search in it, a year's output and input VAT books, and a month's invoice-headers file and general-ledger export (the FADN reports have
+// their own file). Each benchmark fails when it found no rows to measure.
 #include "BenchDatabase.h"
 #include "WineryGenerator.h"
 #include "accounts/InvoiceList.h"
 #include "db/SQLtoXml.h"
 #include "invoices/VatDateCondition.h"
-#include "reports/FadnVinoWalk.h"
 #include "reports/TaxFileQueries.h"
 #include "reports/gui/RacuniIzdani.h"
 #include "reports/gui/RacuniPrejeti.h"
@@ -248,53 +247,4 @@ void BM_WineryVatBooksOfAYear (benchmark::State& state)
     state.counters["books_to_bare_ratio"] = booksMs / bareMs;
 }
 BENCHMARK (BM_WineryVatBooksOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
-
-struct QuietProgress : PorociloPogoj::Progress
-{
-    void setProgress (double) override {}
-    void setStatusMessage (const juce::String&) override {}
-    bool threadShouldExit() const override { return false; }
-    bool wait (int) override { return true; }
-};
-
-// A year's FADN wine walk beside summing the year's movements per journal entry.
-void BM_WineryFadnWalkOfAYear (benchmark::State& state)
-{
-    if (! ready (state))
-        return;
-    const auto year = juce::String (winery().lastYear);
-    const auto start = year + "-01-01 00:00:00", end = juce::String (winery().lastYear + 1) + "-01-01 00:00:00";
-    SQLtoXml q;
-    QuietProgress progress;
-    double walkMs = 0, bareMs = 0;
-    int rows = 0, entries = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        auto sums = q.sqlFetch ("SELECT g.id,(SELECT SUM(volumen) FROM pretok WHERE pretok.glavna=g.id) AS wine,"
-                                "(SELECT SUM(kolicina) FROM prenos WHERE prenos.glavna=g.id) AS goods FROM glavna AS g "
-                                "WHERE g.datum>='" + start + "' AND g.datum<'" + end + "' AND (EXISTS (SELECT 1 FROM pretok WHERE "
-                                "pretok.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos WHERE prenos.glavna=g.id)) ORDER BY g.datum");
-        entries = rowsOf (sums);
-        bareMs += msSince (t);
-
-        t = juce::Time::getMillisecondCounterHiRes();
-        auto result = q.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, end, {}));
-        FadnVinoWalk walk (q);
-        const bool ok = result != nullptr && walk.run (*result, start, progress);
-        rows = ok ? rowsOf (result) : -1;
-        walkMs += msSince (t);
-    }
-    if (rows <= 0 || entries <= 0)
-    {
-        state.SkipWithError ("the FADN walk wrote no rows");
-        return;
-    }
-    state.counters["entries"] = entries;
-    state.counters["rows"] = rows;
-    state.counters["bare_ms"] = bareMs / (double) state.iterations();
-    state.counters["walk_ms"] = walkMs / (double) state.iterations();
-    state.counters["walk_to_bare_ratio"] = walkMs / bareMs;
-}
-BENCHMARK (BM_WineryFadnWalkOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace

@@ -56,18 +56,6 @@ std::int64_t mulDivRounded (std::int64_t a, std::int64_t b, std::int64_t c, Roun
     return (std::int64_t) signedQ;
 }
 
-juce::String digitsOf (std::uint64_t magnitude)
-{
-    char buffer[24];
-    int n = (int) sizeof (buffer);
-    buffer[--n] = 0;
-    do
-    {
-        buffer[--n] = (char) ('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    return juce::String (buffer + n);
-}
 } // namespace
 
 //==============================================================================
@@ -231,9 +219,31 @@ std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromColumn (
 template <typename Tag, int Places>
 juce::String FixedDecimal<Tag, Places>::format (const juce::String& separator) const
 {
-    const auto magnitude = value < 0 ? 0 - (std::uint64_t) value : (std::uint64_t) value;
-    const auto text = decimal::digitsWithPoint (digitsOf (magnitude), Places);
-    return (value < 0 ? "-" : "") + text.replace (".", separator);
+    // Written backwards into one buffer, the point as a one-character separator: a report's rows
+    // write thousands of these, and joined texts would cost several copies each.
+    auto magnitude = value < 0 ? 0 - (std::uint64_t) value : (std::uint64_t) value;
+    const bool onePoint = separator.length() == 1 && (juce::uint32) separator[0] < 0x80;
+    char buffer[48];
+    int n = (int) sizeof (buffer);
+    buffer[--n] = 0;
+    for (int k = 0; k < Places; ++k)
+    {
+        buffer[--n] = (char) ('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    const int fraction = n;
+    if (Places > 0)
+        buffer[--n] = onePoint ? (char) separator[0] : '.';
+    do
+    {
+        buffer[--n] = (char) ('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+        buffer[--n] = '-';
+    if (Places == 0 || onePoint)
+        return juce::String (buffer + n);
+    return juce::String (buffer + n, (size_t) (fraction - 1 - n)) + separator + juce::String (buffer + fraction);
 }
 
 template <typename Tag, int Places>

@@ -1,15 +1,35 @@
 #include "core/Log.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace vindoro
 {
 juce::String logTimeStamp (juce::Time t)
 {
-    return t.toString (true, true, true, false);
+    // The framework's own form ("4 Feb 2018 8:50:06pm"), written here with the month's English
+    // short name: the framework's writer looks the name up in the translation table in force,
+    // which made a log read differently per language and cost a search of the whole table per line.
+    static constexpr const char* kMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const std::time_t seconds = (std::time_t) (t.toMilliseconds() / 1000 - (t.toMilliseconds() % 1000 < 0 ? 1 : 0));
+    std::tm local {};
+    if (localtime_r (&seconds, &local) == nullptr)
+        return {};
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    char text[64];
+    std::snprintf (text, sizeof (text), "%d %s %d %d:%02d:%02d%s", local.tm_mday, kMonths[local.tm_mon % 12], local.tm_year + 1900,
+                   hour12, local.tm_min, local.tm_sec, local.tm_hour >= 12 ? "pm" : "am");
+    return juce::String (text);
 }
 
 void vlog (const juce::String& method, const juce::String& message)
 {
-    juce::Logger::writeToLog (logTimeStamp() + " <" + method + "> "
-                              + message.substring (0, kMaxLogMessageLength));
+    // Built in one buffer: a walk over a year's movements writes a line per movement.
+    const auto stamp = logTimeStamp();
+    const auto text = message.substring (0, kMaxLogMessageLength);
+    juce::String line;
+    line.preallocateBytes (stamp.getNumBytesAsUTF8() + method.getNumBytesAsUTF8() + text.getNumBytesAsUTF8() + 4);
+    line << stamp << " <" << method << "> " << text;
+    juce::Logger::writeToLog (line);
 }
 } // namespace vindoro

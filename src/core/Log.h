@@ -9,7 +9,7 @@ namespace vindoro
 /** Formatted messages are cut to this many characters, as every log line of the program is. */
 constexpr int kMaxLogMessageLength = 10239;
 
-/** The time prefix of a log line, e.g. "4 Feb 2018 8:50:06pm". */
+/** The time prefix of a log line, e.g. "4 Feb 2018 8:50:06pm": the same in every language. */
 juce::String logTimeStamp (juce::Time t = juce::Time::getCurrentTime());
 
 /** Writes one line: time stamp, " <", method, "> ", message. */

@@ -30,8 +30,22 @@ public:
         vindoro::Litres after() const { return wineAfter + bottledAfter; }
     };
 
-    /** The movements of one entry, rows of the period's movement lists. */
-    using Movements = std::span<juce::XmlElement* const>;
+    /** One entry's wine moved into or out of one vessel (direction `smer`: 1 in, 2 out), with the
+        losses booked on the outflow; `rtip` the kind of the entry's document, -1 without one. */
+    struct WineMovement
+    {
+        int posoda = 0, smer = 0, rtip = -1;
+        vindoro::Litres volumen, kalo;
+    };
+    /** One entry's bottles moved into or out of one storage entry; `vol1` litres per bottle. */
+    struct GoodsMovement
+    {
+        int hramba = 0, smer = 0, rtip = -1;
+        vindoro::Quantity kolicina, vol1;
+    };
+    /** The movements of one entry, in the order of their vessel or storage entry and direction. */
+    using WineMovements = std::span<const WineMovement>;
+    using GoodsMovements = std::span<const GoodsMovement>;
 
     static constexpr const char* kModelFailed = "ERROR: the opening stock could not be read; the walk does not start";
     static constexpr const char* kFactsFailed = "ERROR: the period's movements could not be read; the walk does not start";
@@ -85,21 +99,21 @@ public:
 
     // ---- The accounting of one entry; `rows` is the report's rows in order so far, the entry's
     // own row last, and every further row of the entry is appended behind it.
-    void dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements);
-    void dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, Movements goodsMovements,
-                             Movements wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajPretok (juce::XmlElement* row, ZalogaVina* stock, Movements wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, Movements goodsMovements,
-                     Movements wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, Movements goodsMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements);
+    void dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
+                             WineMovements wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
+                     WineMovements wineMovements, std::vector<juce::XmlElement*>& rows);
+    void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, GoodsMovements goodsMovements, std::vector<juce::XmlElement*>& rows);
 
     /** Writes one wine movement into `row` (the quantity into column `in` or `out`; a null name for
         none) and applies it to the vessel's stock; false without a row, movement or stock. */
     bool dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                      const juce::XmlElement* movement, ZalogaVina* stock);
+                      const WineMovement* movement, ZalogaVina* stock);
     /** Writes one bottle movement into `row` and applies it to the storage entry's stock. */
     bool dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                      const juce::XmlElement* movement, ZalogaArtiklov* bottled);
+                      const GoodsMovement* movement, ZalogaArtiklov* bottled);
 
     /** The entry's description: its wine, its article, or the variety in its vessels; read from
         what the walk loaded for its entries (empty for an entry it did not load). */
@@ -111,6 +125,15 @@ private:
     struct Facts;
 
     void releaseModels();
+    /** Both stock models at `moment`, and the totals before; false (logged) when one could not be read. */
+    bool loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread);
+    /** Books the rows of `data` entry by entry, numbers them and drops the deleted ones; false when
+        stopped or when the entries' movements could not be read (the rows go back as they stand). */
+    bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
+    /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
+    void bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows);
+    /** Numbers the rows not deleted 1, 2, 3, in order. */
+    void numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread);
     /** Reads what the entries of `rows` need; false (logged) when a query failed. */
     bool loadFacts (const std::vector<juce::XmlElement*>& rows);
     /** The model's row of the vessel or storage entry, added when missing; null without a model. */

@@ -118,6 +118,33 @@ TEST_F (AmountWithComma, FourDecimalSiblingForQuantities)
     EXPECT_EQ (formatDecimal (12.34565, 4), Quantity::fromStoredDouble (12.34565)->toText());
 }
 
+// The texts at the edges of the count: below one unit, zero, the extremes, and a separator of
+// several characters, as a language file may hold.
+TEST_F (AmountWithComma, TextsAtTheEdgesAndWithAnySeparator)
+{
+    struct Case { std::int64_t hundredths; const char* sql; const char* comma; const char* twoChars; };
+    const Case cases[] = {
+        { 0, "0.00", "0,00", "0::00" },
+        { 5, "0.05", "0,05", "0::05" },
+        { -5, "-0.05", "-0,05", "-0::05" },
+        { -100, "-1.00", "-1,00", "-1::00" },
+        { 123450, "1234.50", "1234,50", "1234::50" },
+        { std::numeric_limits<std::int64_t>::max(), "92233720368547758.07", "92233720368547758,07", "92233720368547758::07" },
+        { std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08", "-92233720368547758,08", "-92233720368547758::08" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sql);
+        const auto litres = Litres::fromHundredths (c.hundredths);
+        EXPECT_EQ (litres.toSql(), c.sql);
+        useSeparator (",");
+        EXPECT_EQ (litres.toText(), c.comma);
+        useSeparator ("::");
+        EXPECT_EQ (litres.toText(), c.twoChars);
+    }
+    EXPECT_EQ (Quantity::fromCount (-12345).toSql(), "-1.2345");
+}
+
 TEST (Amount, ArithmeticAndItsRoundings)
 {
     const auto a = Amount::fromHundredths (1999);

@@ -261,6 +261,9 @@ TEST_F (FadnVinoWalkTest, RowsAreNumberedWithoutGapsAndTheUnknownIsLogged)
     EXPECT_TRUE (log.contains ("ERROR: ne poznam opravila ali pa opravilo nima veze z porocilom. ID opravila:13 ime opravila:Ostalo glavna:"
                                + juce::String (other)))
         << log.lines().joinIntoString ("\n");
+    // Each booked movement is logged with what was booked.
+    EXPECT_TRUE (log.contains ("<PorociloFADNVino::dodajPretok> gid:" + juce::String (sale) + " oid:14 posoda:6 smer:2 kolicina:50.00 kalo:0.00"))
+        << log.lines().joinIntoString ("\n");
     EXPECT_EQ (totals(), "100.00+0.00 -> 960.00+0.00");
 
     EXPECT_TRUE (progress.statuses.contains ("Nalagam Zaloga vina"));

@@ -194,6 +194,14 @@ TEST_F (ReportQueryPlans, TheJournalsFindTheirEntriesThroughIndexes)
     }
 }
 
+// A period's FADN entries are found through the journal's date index: a year of the report reads
+// that year's entries, never every entry of all the years.
+TEST_F (ReportQueryPlans, TheFadnPeriodFindsItsEntriesByDate)
+{
+    const auto sql = FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {});
+    EXPECT_EQ (fullScans (sql, false), std::vector<std::string>());
+}
+
 // The checks themselves: a correlated look-up by an unindexed column is found, an indexed one is not.
 TEST_F (ReportQueryPlans, TheCheckFindsACorrelatedWalkAndPassesAnIndexedLookUp)
 {

@@ -1,31 +1,17 @@
 #include "reports/gui/PorociloFADNDenar.h"
 
-#include "core/DateTime.h"
 #include "reports/FadnDenar.h"
+#include "reports/gui/FadnReportOpening.h"
 
 namespace
 {
 constexpr int kColourColumn = 9;
-
-/** The day of a stored date text; the day before it for a period's end, which is stored as the
-    start of the day after the last one (taken back from noon, so a clock change cannot skip a day). */
-juce::String shownDay (const juce::String& sqlText, bool dayBefore)
-{
-    DateTime day;
-    day = sqlText;
-    return (dayBefore ? day.previousDayNoon() : day.time).formatted (TRANS ("%Y-%m-%d"));
-}
 } // namespace
 
 PorociloFADNDenar::PorociloFADNDenar()
     : PregledBaze (FadnDenar::queryText() + " WHERE 0", false, columnSpecification())
 {
-    setName ("PorociloFADNDenar");
-    auto& settings = printLayout.layoutSettings;
-    settings.setPrefix ("PorociloFADNDenar");
-    settings.setValue ("fontsizetable", 10);
-    settings.setValue ("headerlines", 2);
-    settings.setValue ("papersize", 1);
+    FadnReportOpening::open (*this, printLayout, "PorociloFADNDenar", 2);
     auto& header = getTable().getHeader();
     header.setColumnVisible (kColourColumn, false);
     header.setColumnVisible (kDifferenceColumn, false);
@@ -56,11 +42,7 @@ juce::String PorociloFADNDenar::getPogoj()
 
 void PorociloFADNDenar::reloadData()
 {
-    naslov = TRANS ("porocilofadndenar_naslov_porocila");
-    if (startDate.isNotEmpty())
-        naslov += TRANS ("Porocilo_od") + shownDay (startDate, false);
-    if (endDate.isNotEmpty())
-        naslov += TRANS ("Porocilo_do") + shownDay (endDate, true);
+    naslov = FadnReportOpening::title ("porocilofadndenar_naslov_porocila", startDate, endDate);
     sqlQuery (FadnDenar::queryText() + " WHERE " + getPogoj());
     FadnDenar::fillAmounts (*this, getData());
     updateTableContent();

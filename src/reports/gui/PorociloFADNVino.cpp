@@ -1,8 +1,8 @@
 #include "reports/gui/PorociloFADNVino.h"
 
-#include "core/DateTime.h"
 #include "core/Log.h"
 #include "print/myPrint.h"
+#include "reports/gui/FadnReportOpening.h"
 
 namespace
 {
@@ -10,26 +10,12 @@ constexpr int kRowNumberColumn = 1;
 constexpr int kEntryColumn = 2;
 constexpr int kPartyColumn = 5;
 constexpr int kColourColumn = 8;
-
-/** The day of a stored date text; the day before it for a period's end, which is stored as the
-    start of the day after the last one (taken back from noon, so a clock change cannot skip a day). */
-juce::String shownDay (const juce::String& sqlText, bool dayBefore)
-{
-    DateTime day;
-    day = sqlText;
-    return (dayBefore ? day.previousDayNoon() : day.time).formatted (TRANS ("%Y-%m-%d"));
-}
 } // namespace
 
 PorociloFADNVino::PorociloFADNVino()
     : PregledBaze (FadnVinoWalk::baseQuery() + " WHERE 0 LIMIT 0", false, columnSpecification())
 {
-    setName ("PorociloFADNVino");
-    auto& settings = printLayout.layoutSettings;
-    settings.setPrefix ("PorociloFADNVino");
-    settings.setValue ("fontsizetable", 10);
-    settings.setValue ("headerlines", 3);
-    settings.setValue ("papersize", 1);
+    FadnReportOpening::open (*this, printLayout, "PorociloFADNVino", 3);
     auto& header = getTable().getHeader();
     header.setSortColumnId (kRowNumberColumn, true);
     header.setColumnVisible (kEntryColumn, false);
@@ -64,11 +50,7 @@ juce::String PorociloFADNVino::getPogoj()
 
 void PorociloFADNVino::reloadData()
 {
-    naslov = TRANS ("porocilofadnvino_naslov_porocila");
-    if (startDate.isNotEmpty())
-        naslov += TRANS ("Porocilo_od") + shownDay (startDate, false);
-    if (endDate.isNotEmpty())
-        naslov += TRANS ("Porocilo_do") + shownDay (endDate, true);
+    naslov = FadnReportOpening::title ("porocilofadnvino_naslov_porocila", startDate, endDate);
 
     // The walk books a copy of the period's rows; the table keeps what it shows until a walk ends.
     walked = sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + getPogoj());

@@ -1,0 +1,263 @@
+#include "reports/FadnVinoFacts.h"
+
+#include "core/Log.h"
+#include "db/RowCursor.h"
+#include "db/SqlitetoXml.h"
+#include "ledger/Opravilo.h"
+#include "warehouse/GoodsRecords.h"
+
+#include <tuple>
+#include <unordered_set>
+
+using vindoro::Litres;
+using vindoro::Quantity;
+using Op = OperationType;
+
+namespace
+{
+constexpr int kGoodsNotBottledWine = 2;
+
+void logFacts (const juce::String& message)
+{
+    vindoro::vlog ("PorociloFADNVino::runThread", message);
+}
+
+/** The entries' own conditions on `g`: their dates, when bounded. */
+juce::String entriesWithin (const FadnVinoWalk::Dates& dates)
+{
+    if (dates.first.isEmpty() || dates.last.isEmpty())
+        return "1";
+    return "g.datum>='" + SqlitetoXml::sqlEscapeQuotes (dates.first) + "' AND g.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
+}
+
+/** An article's description: a bottled wine with its bottle and vintage, other goods by name. */
+juce::String articleDescription()
+{
+    return "CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
+         + " THEN a.ime || ', ' || m.volumen || e.oznaka || ', ' || ser.letnik ELSE a.ime END";
+}
+} // namespace
+
+// The candidates are the declarations of the entry's vessels dated at or before the entry, then the
+// moved wines' varieties; outflows before inflows, within them the latest declaration first and a
+// wine last, ties in that order. The colour is the first candidate's. The description is the first
+// candidate among the first appearance of each text, so a text that appeared with a lower rank
+// (an older declaration, an inflow) keeps that rank, as the description has always been chosen.
+const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
+{
+    if (describedEntry == gid)
+        return described;
+    describedEntry = gid;
+    described = {};
+
+    struct Candidate
+    {
+        const juce::String* name;
+        const juce::String* datum;   // null for a wine
+        int rank;
+        int colour;
+    };
+    const auto before = [] (const Candidate& a, const Candidate& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.datum == nullptr || b.datum == nullptr)
+            return a.datum != nullptr && b.datum == nullptr;
+        return a.datum->compare (*b.datum) > 0;
+    };
+
+    const auto moved = movedWines.find (gid);
+    if (moved == movedWines.end())
+        return described;
+    std::vector<Candidate> candidates;
+    const auto date = entryDates.find (gid);
+    if (date != entryDates.end() && date->second.isNotEmpty())
+        for (const auto& m : moved->second)
+            if (m.vessel)
+                if (const auto found = declarations.find (m.posoda); found != declarations.end())
+                    for (const auto& d : found->second)
+                        if (d.datum.compare (date->second) <= 0)
+                            candidates.push_back ({ &d.name, &d.datum, -m.smer, d.colour });
+    for (const auto& m : moved->second)
+        if (m.sortaid > 1)
+            candidates.push_back ({ &m.name, nullptr, -m.smer, m.colour });
+    if (candidates.empty())
+        return described;
+
+    const Candidate* first = nullptr;
+    const Candidate* firstText = nullptr;
+    std::unordered_set<juce::String> seen;
+    for (const auto& c : candidates)
+    {
+        if (first == nullptr || before (c, *first))
+            first = &c;
+        if (seen.insert (*c.name).second && (firstText == nullptr || before (c, *firstText)))
+            firstText = &c;
+    }
+    described = { *firstText->name, first->colour };
+    return described;
+}
+
+// Each query reads the entries by their dates through the journal's date index, then their rows by
+// the entry's index: the CROSS JOIN keeps the journal outermost, where SQLite would otherwise walk
+// every movement of all the years in the entry index's order to spare the grouping a sort.
+juce::String FadnVinoWalk::goodsMovementQuery (const Dates& dates)
+{
+    // Litres per bottle through the bottle model's unit, as the bottled stock counts them, so that
+    // the rows and the stock totals agree whatever unit a model is kept in.
+    const juce::String wine (TipRecord::bottledWine);
+    return "SELECT p.glavna AS gid,p.hramba AS hramba,p.smer AS smer,SUM(p.kolicina) AS kolicina,m.volumen * e.SI / 1e-3 AS vol1,"
+           "IFNULL(r.tip,-1) AS rtip FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id LEFT JOIN hramba AS h ON h.id=p.hramba "
+           "LEFT JOIN artikel AS a ON a.id=h.artikel LEFT JOIN serija AS ser ON ser.id=a.link AND a.tip=" + wine
+           + " LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
+             "LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE " + entriesWithin (dates) + " AND a.tip=" + wine
+           + " GROUP BY p.glavna,p.hramba,p.smer ORDER BY p.glavna,p.hramba,p.smer";
+}
+
+juce::String FadnVinoWalk::wineMovementQuery (const Dates& dates)
+{
+    return "SELECT p.glavna AS gid,p.posoda AS posoda, p.smer AS smer,SUM(p.volumen) AS volumen,SUM(k.volumen) AS kalo,"
+           "IFNULL(MAX(r.tip),-1) AS rtip FROM glavna AS g CROSS JOIN pretok AS p ON p.glavna=g.id LEFT JOIN kalo AS k ON "
+           "k.glavna=p.glavna AND k.vino=p.vino AND p.smer=" + juce::String (2) + " LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE "
+           + entriesWithin (dates) + " AND p.active=1 GROUP BY p.glavna,p.posoda,p.smer ORDER BY p.glavna,p.posoda,p.smer";
+}
+
+juce::String FadnVinoWalk::movedWinesQuery (const Dates& dates)
+{
+    // Inactive movements too: they still name what was in the vessels.
+    return "SELECT p.glavna AS gid,p.posoda AS posoda,p.smer AS smer,posoda.id IS NOT NULL AS vessel,IFNULL(sorta.id,0) AS sortaid,"
+           "IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS imena,IFNULL(sorta.tip,0) AS tip FROM glavna AS g CROSS JOIN pretok AS p ON "
+           "p.glavna=g.id LEFT JOIN posoda ON posoda.id=p.posoda LEFT JOIN vino ON vino.id=p.vino LEFT JOIN sorta ON "
+           "sorta.id=vino.sorta WHERE " + entriesWithin (dates) + " ORDER BY g.datum,g.id,p.id";
+}
+
+juce::String FadnVinoWalk::declarationsQuery (const Dates& dates)
+{
+    juce::String upTo;
+    if (dates.last.isNotEmpty())
+        upTo = " AND g2.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
+    return "SELECT t.posoda AS posoda,g2.datum AS datum,IFNULL(tipsorta.sorta || ' ' || t.letnik,'') AS imena,"
+           "IFNULL(tipsorta.tip,0) AS tip FROM tipizacija AS t JOIN posoda ON posoda.id=t.posoda JOIN glavna AS g2 ON "
+           "g2.id=t.glavna JOIN sorta AS tipsorta ON tipsorta.id=t.sorta WHERE tipsorta.id>1 AND g2.datum IS NOT NULL" + upTo
+           + " ORDER BY t.posoda,t.id";
+}
+
+juce::String FadnVinoWalk::harvestsQuery (const Dates& dates)
+{
+    return "SELECT t.glavna AS gid,IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS oznaka,IFNULL(sorta.tip,0) AS tip FROM glavna AS g "
+           "CROSS JOIN trgatev AS t ON t.glavna=g.id LEFT JOIN vino ON vino.id=t.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE "
+           + entriesWithin (dates) + " AND g.opravilo=" + juce::String (Op::harvest) + " ORDER BY g.datum,g.id,t.id";
+}
+
+juce::String FadnVinoWalk::bottlingsQuery (const Dates& dates)
+{
+    return "SELECT s.glavna AS gid,IFNULL(" + articleDescription() + ",'') AS oznaka,IFNULL(CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
+         + " THEN sorta.tip ELSE " + juce::String (kGoodsNotBottledWine) + " END,0) AS tip FROM glavna AS g CROSS JOIN steklenicenje AS s ON "
+           "s.glavna=g.id LEFT JOIN artikel AS a ON a.id=s.artikel LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON "
+           "m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota LEFT JOIN sorta ON sorta.id=ser.sorta WHERE " + entriesWithin (dates)
+         + " AND g.opravilo=" + juce::String (Op::bottling) + " ORDER BY g.datum,g.id,s.id";
+}
+
+juce::String FadnVinoWalk::storageEntriesQuery (const Dates& dates)
+{
+    return "SELECT h.id AS hramba,IFNULL(" + articleDescription() + ",'') AS oznaka FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
+           "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
+           "WHERE h.id IN (SELECT p.hramba FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id WHERE " + entriesWithin (dates) + ")";
+}
+
+bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
+{
+    facts = std::make_unique<Facts>();
+    auto& f = *facts;
+    Dates dates;
+    bool bounded = true;
+    for (auto* row : rows)
+    {
+        const auto datum = row->getStringAttribute ("datum");
+        f.entryDates[row->getIntAttribute ("gid", 0)] = datum;
+        if (datum.isEmpty())
+            bounded = false;
+        else
+        {
+            if (dates.first.isEmpty() || datum < dates.first)
+                dates.first = datum;
+            if (dates.last.isEmpty() || datum > dates.last)
+                dates.last = datum;
+        }
+    }
+    if (! bounded)
+        dates = {};   // an entry without a date is found only by reading them all
+    if (rows.empty())
+        return true;
+
+    const auto fetch = [this] (const juce::String& sql, const char* what) -> std::unique_ptr<juce::XmlElement> {
+        auto tree = db.sqlFetch (sql);
+        if (tree == nullptr || tree->getChildByName ("DATA") == nullptr)
+        {
+            logFacts (juce::String (kFactsFailed) + " (" + what + ") " + db.lastError);
+            return nullptr;
+        }
+        return tree;
+    };
+    // The movements are read with a cursor into plain records: the walk reads each one once, and a
+    // row tree of a year's movements would cost more to build and free than the reading itself.
+    const auto failed = [] (const vindoro::RowCursor& cursor, const char* what) {
+        if (! cursor.failed())
+            return false;
+        logFacts (juce::String (kFactsFailed) + " (" + what + ") " + cursor.error);
+        return true;
+    };
+    const auto litres = [] (const vindoro::RowCursor& c, int column) {
+        return c.isNull (column) ? Litres() : Litres::fromStoredDouble (c.real (column)).value_or (Litres());
+    };
+    const auto quantity = [] (const vindoro::RowCursor& c, int column) {
+        return c.isNull (column) ? Quantity() : Quantity::fromStoredDouble (c.real (column)).value_or (Quantity());
+    };
+    {
+        vindoro::RowCursor c (db, wineMovementQuery (dates));
+        while (c.next())
+            f.wine[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (5), litres (c, 3), litres (c, 4) });
+        if (failed (c, "wine"))
+            return false;
+    }
+    {
+        vindoro::RowCursor c (db, goodsMovementQuery (dates));
+        while (c.next())
+            f.goods[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (5), quantity (c, 3),
+                                                      quantity (c, 4) });
+        if (failed (c, "goods"))
+            return false;
+    }
+
+    auto tree = fetch (movedWinesQuery (dates), "moved wines");
+    if (tree == nullptr)
+        return false;
+    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+        f.movedWines[row->getIntAttribute ("gid", 0)].push_back (
+            { row->getIntAttribute ("posoda", 0), row->getIntAttribute ("smer", 0), row->getIntAttribute ("sortaid", 0),
+              row->getIntAttribute ("tip", 0), row->getIntAttribute ("vessel", 0) != 0, row->getStringAttribute ("imena") });
+
+    tree = fetch (declarationsQuery (dates), "declarations");
+    if (tree == nullptr)
+        return false;
+    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+        f.declarations[row->getIntAttribute ("posoda", 0)].push_back (
+            { row->getStringAttribute ("datum"), row->getStringAttribute ("imena"), row->getIntAttribute ("tip", 0) });
+
+    // An entry's description is its first harvest's or bottling's, as a look-up by the entry finds it.
+    for (auto [sql, what, into] : { std::tuple (harvestsQuery (dates), "harvests", &f.harvests),
+                                    std::tuple (bottlingsQuery (dates), "bottlings", &f.bottlings) })
+    {
+        tree = fetch (sql, what);
+        if (tree == nullptr)
+            return false;
+        for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+            into->try_emplace (row->getIntAttribute ("gid", 0), Facts::Described { row->getStringAttribute ("oznaka"), row->getIntAttribute ("tip", 0) });
+    }
+
+    tree = fetch (storageEntriesQuery (dates), "storage entries");
+    if (tree == nullptr)
+        return false;
+    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+        f.storageEntries.try_emplace (row->getIntAttribute ("hramba", 0), row->getStringAttribute ("oznaka"));
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What the FADN wine walk reads before it starts (FadnVinoWalk's private part, shared by the walk
+// and the reads that fill it): by entry its movements,
+// the wines it moved, the vessels' declarations, the harvests' and bottlings' descriptions; and the
+// stock models' rows by vessel and storage entry, so that carrying a movement costs the same
+// whatever the number of vessels and storage entries. Lives only while a walk runs.
+#include "reports/FadnVinoWalk.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct FadnVinoWalk::Facts
+{
+    struct Described
+    {
+        juce::String text;
+        int colour = 0;
+    };
+    struct MovedWine
+    {
+        int posoda = 0, smer = 0, sortaid = 0, colour = 0;
+        bool vessel = false;
+        juce::String name;
+    };
+    struct Declaration
+    {
+        juce::String datum, name;
+        int colour = 0;
+    };
+
+    WineMovements wineOf (int gid) const
+    {
+        const auto found = wine.find (gid);
+        return found != wine.end() ? WineMovements (found->second) : WineMovements();
+    }
+    GoodsMovements goodsOf (int gid) const
+    {
+        const auto found = goods.find (gid);
+        return found != goods.end() ? GoodsMovements (found->second) : GoodsMovements();
+    }
+
+    /** The entry's description by the varieties in its vessels, and its colour: worked out once per entry. */
+    const Described& byVessels (int gid);
+
+    std::unordered_map<int, std::vector<WineMovement>> wine;
+    std::unordered_map<int, std::vector<GoodsMovement>> goods;
+    std::unordered_map<int, juce::String> entryDates;
+    std::unordered_map<int, std::vector<MovedWine>> movedWines;
+    std::unordered_map<int, std::vector<Declaration>> declarations;   // by vessel, in booking order
+    std::unordered_map<int, Described> harvests, bottlings;
+    std::unordered_map<int, juce::String> storageEntries;
+    std::unordered_map<int, juce::XmlElement*> vesselRows, storageRows;
+
+    int describedEntry = 0;
+    Described described;
+};

@@ -1,0 +1,72 @@
+#include "core/Log.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace
+{
+// The time stamp of a log line is read by people and tools in whatever language the program shows:
+// it must not pass through the translation table, which would also cost a search of the whole
+// table for every line written.
+class LogInAnyLanguage : public ::testing::Test
+{
+protected:
+    void TearDown() override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+
+    static void install (const juce::String& table)
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (table, true));
+    }
+
+    /** A table that translates every month's and weekday's short name and the halves of the day. */
+    static juce::String everyCalendarWord()
+    {
+        juce::String table ("language: test\n");
+        for (auto* word : { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
+                            "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun", "am", "pm" })
+            table << "\"" << word << "\" = \"x" << word << "x\"\n";
+        return table;
+    }
+};
+} // namespace
+
+TEST_F (LogInAnyLanguage, TimeStampReadsTheSameWithEveryTable)
+{
+    struct Case { juce::Time time; const char* stamp; };
+    const Case cases[] = {
+        { juce::Time (2018, 1, 4, 20, 50, 6), "4 Feb 2018 8:50:06pm" },
+        { juce::Time (2026, 4, 31, 9, 5, 0), "31 May 2026 9:05:00am" },
+        { juce::Time (2007, 0, 1, 0, 0, 0), "1 Jan 2007 12:00:00am" },
+        { juce::Time (2026, 11, 31, 12, 0, 59), "31 Dec 2026 12:00:59pm" },
+    };
+    const juce::String tables[] = {
+        vtest::resourcesFolder().getChildFile ("slovensko.txt").loadFileAsString(),
+        vtest::resourcesFolder().getChildFile ("slo-eng.txt").loadFileAsString(),
+        everyCalendarWord(),
+    };
+    ASSERT_TRUE (tables[0].contains ("\"May\" = \"Maj\""));   // the shipped table does translate a month
+    for (const auto& table : tables)
+    {
+        install (table);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.stamp);
+            EXPECT_EQ (vindoro::logTimeStamp (c.time), c.stamp);
+        }
+    }
+}
+
+TEST_F (LogInAnyLanguage, LineWrittenInSlovenianHasTheFixedForm)
+{
+    // Whatever the month today, the table in force translates its name.
+    install (vtest::resourcesFolder().getChildFile ("slovensko.txt").loadFileAsString() + "\n" + everyCalendarWord());
+    vtest::LogCapture log;
+    vindoro::vlog ("PorociloFADNVino::dodajPretok", "gid:1");
+    const auto lines = log.lines();
+    ASSERT_EQ (lines.size(), 1);
+    const std::regex form (R"(^([1-9]|[12][0-9]|3[01]) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4} )"
+                           R"(([1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9][ap]m <PorociloFADNVino::dodajPretok> gid:1$)");
+    EXPECT_TRUE (std::regex_match (lines[0].toStdString(), form)) << lines[0];
+}
