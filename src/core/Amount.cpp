@@ -55,19 +55,6 @@ std::int64_t mulDivRounded (std::int64_t a, std::int64_t b, std::int64_t c, Roun
         refuseOverflow();
     return (std::int64_t) signedQ;
 }
-
-juce::String digitsOf (std::uint64_t magnitude)
-{
-    char buffer[24];
-    int n = (int) sizeof (buffer);
-    buffer[--n] = 0;
-    do
-    {
-        buffer[--n] = (char) ('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    return juce::String (buffer + n);
-}
 } // namespace
 
 //==============================================================================
@@ -231,9 +218,27 @@ std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromColumn (
 template <typename Tag, int Places>
 juce::String FixedDecimal<Tag, Places>::format (const juce::String& separator) const
 {
-    const auto magnitude = value < 0 ? 0 - (std::uint64_t) value : (std::uint64_t) value;
-    const auto text = decimal::digitsWithPoint (digitsOf (magnitude), Places);
-    return (value < 0 ? "-" : "") + text.replace (".", separator);
+    // Written into one buffer: a list writes three amounts on each of thousands of rows, and the
+    // digits, the padding and the point each made a string of their own.
+    auto magnitude = value < 0 ? 0 - (std::uint64_t) value : (std::uint64_t) value;
+    char digits[24];
+    int count = 0;
+    do
+    {
+        digits[count++] = (char) ('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 || count <= Places);
+    juce::String text;
+    text.preallocateBytes ((size_t) (count + 2 + separator.getNumBytesAsUTF8()));
+    if (value < 0)
+        text << '-';
+    for (int k = count - 1; k >= 0; --k)
+    {
+        text << digits[k];
+        if (k == Places && Places > 0)
+            text << separator;
+    }
+    return text;
 }
 
 template <typename Tag, int Places>
