@@ -56,7 +56,9 @@ juce::String allConditions (const juce::StringArray& conditions)
 
 juce::String whereTail (const juce::StringArray& conditions, const juce::String& limit)
 {
-    return allConditions (conditions) + " GROUP BY r.id ORDER BY datumddv ASC" + limit;
+    // "+r.id": grouped by the document's rowid, the planner would walk every line of every year in
+    // that order rather than find the period's documents by their VAT date and then their lines.
+    return allConditions (conditions) + " GROUP BY +r.id ORDER BY datumddv ASC" + limit;
 }
 
 void fillValues (SqlitetoXml& query, juce::XmlElement* data, const juce::StringArray& conditions)

@@ -61,7 +61,7 @@ TEST_F (RecapitulativeStatementRows, TheWhereTailOfAPeriodAndADayOfItsOwn)
     EXPECT_EQ (rekapit::whereTail (conditions, " LIMIT 5"),
                conditions.joinIntoString (" AND ")
                    + " AND d.eu=1 AND d.kratica!='SI' AND s.tipdavka AND r.status>=30 AND r.tip IN (0,2)"
-                     " GROUP BY r.id ORDER BY datumddv ASC LIMIT 5");
+                     " GROUP BY +r.id ORDER BY datumddv ASC LIMIT 5");
     EXPECT_EQ (rowsOf (conditions), juce::StringArray { "1-503|2024-03-10|" + kGermanyName + "|DE222222222|-30.00|0.00" });
     // No period at all: every month's invoices, still only the declared ones.
     EXPECT_EQ (rowsOf ({}).size(), 7);

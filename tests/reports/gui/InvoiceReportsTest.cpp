@@ -138,7 +138,7 @@ TEST_F (RecapitulativeStatement, ShowsTheDeclaredInvoicesOfTheDayItNames)
     prepare (report, "2024-03-10", "2024-03-11");
     EXPECT_EQ (report.getNaslov(), juce::String::fromUTF8 ("Rekapitulacijsko poročilo od 10.03.2024 do 10.03.2024"));
     EXPECT_EQ (shown (report, { "dokument", "davcna", "a3" }, { "a3" }), juce::StringArray { "1-503|DE222222222|-30.00" });
-    EXPECT_TRUE (report.getPogoj().endsWith (" GROUP BY r.id ORDER BY datumddv ASC"));
+    EXPECT_TRUE (report.getPogoj().endsWith (" GROUP BY +r.id ORDER BY datumddv ASC"));
 
     prepare (report, "2024-03-01", "2024-04-01");
     EXPECT_EQ (report.getNumRows(), 5);
