@@ -157,6 +157,8 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
         }
     };
 
+    if (rowsOf.empty())
+        return true;
     StoredVatRates rates;
     if (! rates.read (query))
     {
