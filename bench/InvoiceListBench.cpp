@@ -1,7 +1,8 @@
 // Reloading the list of issued documents over 200,000 invoices of three to five lines each (the
-// premise check, the query with its per-document totals, the three totals of the rows, the table
-// refresh) beside the bare list query run by the same query object ("reload_to_bare_ratio"; aim:
-// within 2 times).
+// premise check, the query, each listed document's totals from its lines, the three totals of the
+// rows, the table refresh) beside the minimal query for the same rows: the documents' own columns
+// and their buyer, nothing computed ("reload_to_bare_ratio"; aim: within 2 times). Both sides start
+// on a closed connection, as a list opened from the board does.
 #include "BenchDatabase.h"
 #include "accounts/InvoiceList.h"
 #include "accounts/gui/PregledBazeRacun.h"
@@ -56,17 +57,39 @@ void BM_ReloadInvoiceListBesideBareQuery (benchmark::State& state)
     database();
     PregledBazeRacun list (true);
     list.setSize (1100, 700);
+    // The list's rows are those of its WHERE tail: the bare query reads them with that same tail.
     const auto query = list.getLastQuery();
+    const auto& select = vindoro::InvoiceList::selectText();
+    if (! query.startsWith (select))
+    {
+        state.SkipWithError ("the list's query does not start with its SELECT");
+        return;
+    }
+    const auto bareQuery = "SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
+                           "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun"
+                         + query.substring (select.length());
+    SQLtoXml bareSide;
     double bare = 0, reload = 0;
+    int bareRows = 0;
     for (auto _ : state)
     {
+        SqlitetoXml::disconnect();
         auto t = juce::Time::getMillisecondCounterHiRes();
-        benchmark::DoNotOptimize (list.SqlitetoXml::sqlQuery (query));
+        auto rows = bareSide.sqlFetch (bareQuery);
+        auto* data = rows != nullptr ? rows->getChildByName ("DATA") : nullptr;
+        bareRows = data != nullptr ? data->getNumChildElements() : -1;
         bare += msSince (t);
 
+        SqlitetoXml::disconnect();
         t = juce::Time::getMillisecondCounterHiRes();
         list.reload();
         reload += msSince (t);
+    }
+    if (list.getNumRows() <= 0 || list.getNumRows() != bareRows)
+    {
+        const auto message = "rows " + juce::String (list.getNumRows()) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
     }
     state.counters["rows"] = list.getNumRows();
     state.counters["bare_query_ms"] = bare / (double) state.iterations();

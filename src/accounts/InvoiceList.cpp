@@ -157,9 +157,19 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
         }
     };
 
+    if (rowsOf.empty())
+        return true;
+    StoredVatRates rates;
+    if (! rates.read (query))
+    {
+        vlog ("InvoiceList::fillTotals", "the VAT rates could not be read");
+        return false;
+    }
     enum Column { kRacun, kRpopust, kMetoda, kFirstOfLine };
     // The lines of the listed documents only, read in batches of ids so a list of many years never
-    // makes one statement of every id; no row tree, as these rows are summed, never shown.
+    // makes one statement of every id; no row tree, as these rows are summed, never shown. Each
+    // document is found once and its lines by their index; the lines' rates come from the rates
+    // read above rather than a join per line.
     constexpr size_t kBatch = 2000;
     auto next = rowsOf.begin();
     while (next != rowsOf.end())
@@ -167,9 +177,9 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
         juce::StringArray ids;
         for (; next != rowsOf.end() && (size_t) ids.size() < kBatch; ++next)
             ids.add (juce::String (next->first));
-        RowCursor lines (query, "SELECT r.id,r.popust,r.metoda,p.kolicina,p.cena,p.popust,d.id,d.stopnja,d.tip "
-                                "FROM postavka AS p JOIN racun AS r ON r.id=p.racun LEFT JOIN ddv AS d ON d.id=p.ddv "
-                                "WHERE p.racun IN (" + ids.joinIntoString (",") + ") ORDER BY p.racun,p.id");
+        RowCursor lines (query, "SELECT r.id,r.popust,r.metoda,p.kolicina,p.cena,p.popust,p.ddv "
+                                "FROM racun AS r JOIN postavka AS p ON p.racun=r.id "
+                                "WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
         std::vector<RacunTotals::Line> documentLines;
         juce::int64 document = 0;
         juce::String documentText;
@@ -180,15 +190,15 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
             if (lines.integer (kRacun) != document)
             {
                 if (document != 0)
-                    write ((int) document, RacunTotals::compute (documentLines, popust, metoda));
+                    write ((int) document, RacunTotals::computeUnlogged (documentLines, popust, metoda));
                 documentLines.clear();
                 document = lines.integer (kRacun);
                 documentText = juce::String (document);
                 popust = Percent::fromStoredDouble (lines.real (kRpopust)).value_or (Percent());
                 // The stored method by the one rule every output reads it by.
-                metoda = RacunTotals::methodOf (lines.isNull (kMetoda) ? juce::String() : juce::String (lines.real (kMetoda)));
+                metoda = storedMethodAt (lines, kMetoda);
             }
-            documentLines.push_back (storedLineAt (lines, kFirstOfLine));
+            documentLines.push_back (storedLineAt (lines, kFirstOfLine, rates));
             documentLines.back().racun = documentText;
         }
         if (lines.failed())
@@ -197,7 +207,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
             return false;
         }
         if (document != 0)
-            write ((int) document, RacunTotals::compute (documentLines, popust, metoda));
+            write ((int) document, RacunTotals::computeUnlogged (documentLines, popust, metoda));
     }
     return true;
 }

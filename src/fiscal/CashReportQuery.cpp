@@ -9,8 +9,6 @@ namespace cashreport
 {
 namespace
 {
-constexpr int kPerDocument = 1;
-constexpr int kPerRate = 2;
 constexpr int kIssued = 30;
 
 DocumentTotalsSource& totalsSource()
@@ -25,23 +23,11 @@ juce::String buildQueryText()
     q << "SELECT pp.oznakapp AS oznakapp,b.oznaka AS Blagajna,r.leto AS Leto,r.zaporedna AS Zaporedna,r.oznaka AS oznakaracuna,"
          "r.dobavnica AS Dobavnica,r.datum AS Datum,r.datumopravila AS DatumOpr,r.datumvalute AS Rok,r.datumprejeto AS datumprejeto,"
          "s3.ime AS Avtor,s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,";
-    q << "CASE WHEN r.metoda=" << kPerDocument << " THEN   metodapostavke.ddvpostavke  WHEN r.metoda=" << kPerRate
-      << " THEN  metodaosnove.ddv  ELSE  metodapostavke.ddvdrugo  END AS DDV,";
-    q << " metodapostavke.znesek AS Znesek,";
-    q << "CASE WHEN r.metoda=" << kPerDocument << " THEN  metodapostavke.ddvpostavke + metodapostavke.znesek WHEN r.metoda="
-      << kPerRate << " THEN  metodaosnove.ddv + metodapostavke.znesek ELSE  metodapostavke.ddvdrugo + metodapostavke.znesek END AS Skupaj,";
+    // The amounts are each invoice's own totals, written after the rows are read (fillExactTotals):
+    // summed here, every line of every year would be grouped before the period applies.
+    q << "NULL AS DDV,NULL AS Znesek,NULL AS Skupaj,";
     // The id is the last column: the exact totals are matched to their rows by it.
     q << "r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila,r.sklic AS sklic,r.kopija AS kopija,r.id AS id FROM racun AS r ";
-    q << " LEFT JOIN (SELECT mo.rid AS rid,SUM(mo.locenddv) AS ddv FROM (SELECT po1.racun AS rid,"
-         "ROUND(SUM(ROUND(po1.kolicina*po1.cena*(1.0-ra1.popust*1e-2)*(1.0-po1.popust*1e-2)+1e-12,2))*ddv1.stopnja*1e-2+1e-12,2) AS locenddv "
-         "FROM postavka AS po1 LEFT JOIN racun AS ra1 ON ra1.id=po1.racun LEFT JOIN ddv AS ddv1 ON ddv1.id=po1.ddv "
-         "GROUP BY po1.ddv,po1.racun) AS mo GROUP BY mo.rid) AS metodaosnove ON metodaosnove.rid=r.id";
-    q << " LEFT JOIN (SELECT po2.racun AS rid,"
-         "ROUND(SUM(ROUND(po2.kolicina*po2.cena*(1.0-ra2.popust*1e-2)*(1.0-po2.popust*1e-2)+1e-12,2)*ddv2.stopnja*1e-2)+1e-12,2) AS ddvpostavke,"
-         "SUM(ROUND(po2.kolicina*po2.cena*(1.0-ra2.popust*1e-2)*(1.0-po2.popust*1e-2)+1e-12,2)) AS znesek,"
-         "SUM(ROUND(po2.kolicina*po2.cena*(1.0-ra2.popust*1e-2)*(1.0-po2.popust*1e-2)*ddv2.stopnja*1e-2+1e-12,2)) AS ddvdrugo "
-         "FROM postavka AS po2 LEFT JOIN racun AS ra2 ON ra2.id=po2.racun LEFT JOIN ddv AS ddv2 ON ddv2.id=po2.ddv "
-         "GROUP BY po2.racun) AS metodapostavke ON metodapostavke.rid=r.id";
     q << " LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN stranka AS s3 ON s3.id=r.avtor LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
          "LEFT JOIN stranka AS s2 ON s2.id=r.kupecdostava LEFT JOIN nacindostave AS nd ON nd.id=r.nacindostave "
          "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila LEFT JOIN fubprem AS pp ON pp.id=r.fubprem";

@@ -1,9 +1,9 @@
 #pragma once
 // The cash-register sales report's engine: its query text (built once), the conditions of one
 // tab (a payment method, premise and register over a period from its start, inclusive, to its end,
-// exclusive) and the tab's caption. The query's DDV, Znesek and Skupaj of each invoice are then
-// replaced by the invoice's own totals, which the invoices hand down (they sit above this layer),
-// so a closing sums what the invoices charged to the cent, never SQL's doubles.
+// exclusive) and the tab's caption. The query reads no line: DDV, Znesek and Skupaj of each invoice
+// are written afterwards from the invoice's own totals, which the invoices hand down (they sit
+// above this layer), so a closing sums what the invoices charged to the cent.
 #include "core/Amount.h"
 #include "print/PorociloPogoj.h"
 
@@ -25,14 +25,15 @@ struct DocumentTotal
 /** The totals of the stored invoices `ids` that have lines, by id, each under its own method. */
 using DocumentTotalsSource = std::function<std::map<int, DocumentTotal> (SqlitetoXml& db, const juce::Array<int>& ids)>;
 
-/** Handed down once at start-up by the invoices; empty: the query's own amounts stay. */
+/** Handed down once at start-up by the invoices; empty: the amounts stay empty. */
 void setDocumentTotalsSource (DocumentTotalsSource source);
 
-/** The report's query up to its WHERE; its last column is the invoice id. Built once. */
+/** The report's query up to its WHERE; its last column is the invoice id. Built once. Its DDV,
+    Znesek and Skupaj come empty: fillExactTotals writes them. */
 const juce::String& queryText();
 
 /** Writes DDV, Znesek and Skupaj of every row of a result ("DATA" with "ITEM" rows, column "id")
-    from the invoices' own totals; rows of invoices without lines keep theirs. */
+    from the invoices' own totals; rows of invoices without lines keep them empty. */
 void fillExactTotals (juce::XmlElement* data, SqlitetoXml& db);
 
 /** The sums of one tab's invoices as the database holds them now. */

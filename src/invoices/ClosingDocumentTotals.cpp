@@ -43,7 +43,7 @@ std::map<int, cashreport::DocumentTotal> totalsOf (SqlitetoXml& db, const juce::
     {
         if (head.lines.empty())
             continue;
-        const auto totals = vindoro::RacunTotals::compute (head.lines, head.popust, head.metoda);
+        const auto totals = vindoro::RacunTotals::computeUnlogged (head.lines, head.popust, head.metoda);
         out[id] = { totals.vsotaPopust, totals.ddvPopust, vindoro::finalAmount (totals) };
     }
     return out;

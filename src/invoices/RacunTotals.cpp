@@ -254,8 +254,13 @@ std::vector<Wide> vatShares (int metoda, Wide rateVat, Wide stopnja, const std::
 
 RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust, int metoda)
 {
-    RacunTotals result;
     vlog ("RacunTotals", "metoda:" + juce::String (metoda));
+    return computeUnlogged (lines, popust, metoda);
+}
+
+RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda)
+{
+    RacunTotals result;
     if (metoda < 0 || metoda > 2)
     {
         vlog ("RacunTotals", "ERROR: nepoznana metoda obracuna:" + juce::String (metoda));

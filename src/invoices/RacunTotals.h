@@ -80,8 +80,13 @@ struct RacunTotals
         the lists' SQL read them. */
     static int methodOf (const juce::String& stored);
 
-    /** `metoda` 0 per line, 1 per document, 2 per rate; `popust` the document discount. */
+    /** `metoda` 0 per line, 1 per document, 2 per rate; `popust` the document discount. Logs the
+        method it computes by. */
     static RacunTotals compute (const std::vector<Line>& lines, Percent popust, int metoda);
+    /** The same figures without the method's log line: for reads of many stored documents (a list,
+        a file), where a line per document would write thousands of lines on each load. An unknown
+        method is still logged. */
+    static RacunTotals computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda);
 
     /** The line's value after its own and the document's discount, rounded to the cent: what every
         base of a rate or a book is summed from. */

@@ -38,7 +38,29 @@ UnitPrice priceOf (double stored)
 }
 } // namespace
 
-RacunTotals::Line storedLineAt (const RowCursor& row, int first)
+bool StoredVatRates::read (SqlitetoXml& db)
+{
+    byId.clear();
+    RowCursor rows (db, "SELECT id,stopnja,tip FROM ddv");
+    while (rows.next())
+        byId[(int) rows.integer (0)] = { Percent::fromStoredDouble (rows.real (1)).value_or (Percent()), (int) rows.integer (2) };
+    return ! rows.failed();
+}
+
+void StoredVatRates::apply (RacunTotals::Line& line) const
+{
+    if (const auto found = byId.find (line.ddvId); found != byId.end())
+    {
+        line.stopnja = found->second.stopnja;
+        line.ddvTip = found->second.tip;
+        return;
+    }
+    line.ddvId = 0;
+    line.stopnja = Percent();
+    line.ddvTip = 0;
+}
+
+RacunTotals::Line storedLineAt (const RowCursor& row, int first, const StoredVatRates& rates)
 {
     // A REAL's twenty-digit text read back gives the double itself: the stored-double rule sees
     // what it sees in a row tree; NULL reads as zero there and here.
@@ -46,10 +68,23 @@ RacunTotals::Line storedLineAt (const RowCursor& row, int first)
     line.kolicina = Quantity::fromStoredDouble (row.real (first)).value_or (Quantity());
     line.cena = priceOf (row.real (first + 1));
     line.rabat = Percent::fromStoredDouble (row.real (first + 2)).value_or (Percent());
-    line.ddvId = (int) row.integer (first + 3);
-    line.stopnja = Percent::fromStoredDouble (row.real (first + 4)).value_or (Percent());
-    line.ddvTip = (int) row.integer (first + 5);
+    if (! row.isNull (first + 3))
+    {
+        line.ddvId = (int) row.integer (first + 3);
+        rates.apply (line);
+    }
     return line;
+}
+
+int storedMethodAt (const RowCursor& row, int column)
+{
+    if (row.isNull (column))
+        return RacunTotals::methodOf ({});
+    // The stored values 0, 1 and 2 need no text; any other is read by the one rule from its text.
+    const double stored = row.real (column);
+    if (stored == 0.0 || stored == 1.0 || stored == 2.0)
+        return (int) stored;
+    return RacunTotals::methodOf (juce::String (stored));
 }
 
 RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found)

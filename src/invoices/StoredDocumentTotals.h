@@ -5,6 +5,8 @@
 #include "invoices/RacunTotals.h"
 #include "vat/DDVVrstica.h"
 
+#include <map>
+
 class SqlitetoXml;
 
 namespace vindoro
@@ -14,10 +16,33 @@ class RowCursor;
 /** One stored line as the totals read it, from a row with the columns "kolicina", "cena", "popust",
     "stopnja", "ddvid", "id" and the VAT kind under `vatKindColumn`; the caller names its document. */
 RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindColumn = "tip");
+/** The VAT rates of the database by id, read once for a read of many lines: the lines' query then
+    names only the line's VAT id, and the rate and kind come from here as a join would give them. */
+class StoredVatRates
+{
+public:
+    /** False when the rates could not be read. */
+    bool read (SqlitetoXml& db);
+    /** Sets the line's rate and kind from its VAT id; an id without a rate row reads as a line
+        without VAT (id, rate and kind 0), as the outer join to the rates gave it. */
+    void apply (RacunTotals::Line& line) const;
+
+private:
+    struct Rate
+    {
+        Percent stopnja;
+        int tip = 0;
+    };
+    std::map<int, Rate> byId;
+};
+
 /** The same line from a cursor's current row, whose columns from `first` on are the quantity, the
-    price, the line discount, the VAT id, its rate and its kind, read to the same values (for reads
-    of many lines that build no row tree); the caller names its document and line. */
-RacunTotals::Line storedLineAt (const RowCursor& row, int first);
+    price, the line discount and the VAT id, read to the same values (for reads of many lines that
+    build no row tree), with the rate and kind from `rates`; the caller names its document and line. */
+RacunTotals::Line storedLineAt (const RowCursor& row, int first, const StoredVatRates& rates);
+
+/** The method of a cursor row's stored `metoda` column, by RacunTotals::methodOf. */
+int storedMethodAt (const RowCursor& row, int column);
 
 /** The totals of the stored lines of document `racunId` under its stored method (read by
     RacunTotals::methodOf) and discount. `found` (when given) tells whether the document row exists. */

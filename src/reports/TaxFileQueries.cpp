@@ -278,6 +278,9 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
 
     // The documents' lines read in batches of ids through a cursor: they are summed, never shown,
     // and a year's ledger names tens of thousands of documents.
+    StoredVatRates rates;
+    if (! rates.read (query))
+        return {};
     enum Column { kRacun, kTip, kNacin, kPopust, kMetoda, kLineId, kFirstOfLine };
     constexpr size_t kBatch = 2000;
     auto next = unique.begin();
@@ -286,8 +289,9 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
         juce::StringArray ids;
         for (; next != unique.end() && (size_t) ids.size() < kBatch; ++next)
             ids.add (juce::String (*next));
-        RowCursor rows (query, "SELECT r.id,r.tip,r.nacinplacila,r.popust,r.metoda,p.id,p.kolicina,p.cena,p.popust,ddv.id,ddv.stopnja,"
-                               "ddv.tip FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id LEFT JOIN ddv ON ddv.id=p.ddv"
+        // The rates come from the rates read above rather than a join per line.
+        RowCursor rows (query, "SELECT r.id,r.tip,r.nacinplacila,r.popust,r.metoda,p.id,p.kolicina,p.cena,p.popust,p.ddv"
+                               " FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id"
                                " WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
         std::vector<RacunTotals::Line> lines;
         DocumentAmounts* document = nullptr;
@@ -298,7 +302,7 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
         auto close = [&]
         {
             if (document != nullptr)
-                document->totals = RacunTotals::compute (lines, popust, metoda);
+                document->totals = RacunTotals::computeUnlogged (lines, popust, metoda);
             lines.clear();
         };
         while (rows.next())
@@ -313,11 +317,11 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
                 document->nacinplacila = (int) rows.integer (kNacin);
                 popust = Percent::fromStoredDouble (rows.real (kPopust)).value_or (Percent());
                 // The stored method by the one rule every output reads it by.
-                metoda = RacunTotals::methodOf (rows.isNull (kMetoda) ? juce::String() : juce::String (rows.real (kMetoda)));
+                metoda = storedMethodAt (rows, kMetoda);
             }
             if (rows.isNull (kLineId))
                 continue; // a document without items
-            auto line = storedLineAt (rows, kFirstOfLine);
+            auto line = storedLineAt (rows, kFirstOfLine, rates);
             line.racun = documentText;
             line.id = juce::String (rows.integer (kLineId));
             lines.push_back (line);

@@ -400,6 +400,36 @@ TEST_F (InvoiceListAmountsTest, ALongListIsFilledWholeFromItsOwnDocumentsLines)
     EXPECT_EQ (rows, 4499);
 }
 
+// A line without a VAT rate, or naming a rate the database no longer holds, lists as the
+// document's own page reads it: a line without VAT.
+TEST_F (InvoiceListAmountsTest, ALineWithoutAStoredRateListsAsTheDocumentReadsIt)
+{
+    exec ("INSERT INTO racun(id,tip,status,metoda,popust,leto) VALUES (4001,0,30,1,0,2024),(4002,0,30,2,10,2024)");
+    exec ("INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (4001,1,2,10,0,7),(4001,1,1,5,0,NULL),"
+          "(4002,1,1,3.5,0,999),(4002,1,3,1.25,0,3)");
+    for (int id : { 4001, 4002 })
+    {
+        SQLtoXml q;
+        const auto own = vindoro::storedRacunTotals (q, id);
+        const Listed expected { own.ddvPopust.toSql(), own.vsotaPopust.toSql(), (own.vsotaPopust + own.ddvPopust).toSql() };
+        EXPECT_EQ (listed (id), expected) << id;
+    }
+}
+
+// A list of thousands of documents writes no log line per document: the method line belongs to
+// a document's own calculation, and a list's load would write thousands of them.
+TEST_F (InvoiceListAmountsTest, FillingTheListsAmountsWritesNoLinePerDocument)
+{
+    for (int id = 6001; id <= 6040; ++id)
+        invoice (id, id % 3, { "1:0.25:7", "2:1.5:3" });
+    vtest::LogCapture log;
+    SQLtoXml q;
+    const auto tree = il::fetch (q, " WHERE r.id>6000 ORDER BY r.id");
+    ASSERT_NE (tree, nullptr) << q.lastError;
+    EXPECT_EQ (tree->getChildByName ("DATA")->getNumChildElements(), 40);
+    EXPECT_FALSE (log.contains ("metoda:")) << log.lines().joinIntoString ("\n");
+}
+
 // ---- Totals, colours, fields
 
 TEST (InvoiceListTotals, RowsGoToPaidInTimeAndOverdue)

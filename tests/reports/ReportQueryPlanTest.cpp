@@ -4,6 +4,7 @@
 // plans these queries from the schema alone (the program keeps no statistics), so the shipped
 // database's plans are the plans of a database of twenty years.
 #include "accounts/InvoiceList.h"
+#include "fiscal/CashReportQuery.h"
 #include "invoices/VatDateCondition.h"
 #include "operations/LogsBoxLoader.h"
 #include "operations/gui/DnevnikVino.h"
@@ -125,6 +126,8 @@ std::vector<Query> reportQueries()
     using namespace vindoro;
     return {
         { "invoice list", InvoiceList::selectText() + " WHERE (r.tip=0 OR r.tip=2) AND r.leto=2024 ORDER BY r.id DESC" },
+        { "cash report", cashreport::queryText() + " WHERE r.datum>='2024-06-01 00:00:00' AND r.datum<'2024-07-01 00:00:00' AND "
+                                                   "r.status>=30 AND r.nacinplacila IN (2) AND r.tip IN (0,2) ORDER BY r.leto,r.zaporedna" },
         { "general ledger", taxfiles::ledgerQuery() + " WHERE r.status>20 AND o.id IN (14,21,22,32,33)" + kMonth },
         { "invoice headers", taxfiles::invoiceHeaderQuery() + " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3)" + kMonth },
         { "invoice lines", taxfiles::invoiceLineQuery() + " WHERE r.status>=30 AND np.furs" + kMonth },
@@ -160,16 +163,16 @@ TEST_F (ReportQueryPlans, NoSubqueryRunPerRowWalksALargeTable)
     }
 }
 
-// A year's list, a month's headers file, ledger, VAT books and return and a quarter's recapitulative
-// statement cost what their documents cost: the totals are read from the shown documents' own
-// lines, never from a pass over every line of every year.
+// A year's list, a month's cash report, headers file, ledger, VAT books and return and a quarter's
+// recapitulative statement cost what their documents cost: the totals are read from the shown
+// documents' own lines, never from a pass over every line of every year.
 TEST_F (ReportQueryPlans, APeriodsListAndFilesReadOnlyTheirDocumentsLines)
 {
     for (const auto& q : reportQueries())
     {
         const juce::String name (q.name);
-        if (! juce::StringArray ({ "invoice list", "general ledger", "invoice headers", "output VAT book", "input VAT book", "VAT return",
-                                   "VAT return of a year", "VAT books' lines", "recapitulative statement" })
+        if (! juce::StringArray ({ "invoice list", "cash report", "general ledger", "invoice headers", "output VAT book", "input VAT book",
+                                   "VAT return", "VAT return of a year", "VAT books' lines", "recapitulative statement" })
                   .contains (name))
             continue;
         SCOPED_TRACE (q.name);
@@ -217,7 +220,7 @@ TEST_F (ReportQueryPlans, TheListAndTheTaxFilesReadNoLineInTheirQueries)
     for (const auto& q : reportQueries())
     {
         const juce::String name (q.name);
-        if (! juce::StringArray ({ "invoice list", "general ledger", "invoice headers" }).contains (name))
+        if (! juce::StringArray ({ "invoice list", "cash report", "general ledger", "invoice headers" }).contains (name))
             continue;
         SCOPED_TRACE (q.name);
         std::vector<std::string> lineSteps;
