@@ -3,6 +3,7 @@
 #include "accounts/DocumentDeletion.h"
 #include "accounts/DocumentKindLists.h"
 #include "accounts/FiscalResend.h"
+#include "accounts/gui/InvoiceListPrintout.h"
 #include "accounts/gui/Opomin.h"
 #include "accounts/gui/RStatusColorsRacun.h"
 #include "core/ChoiceTable.h"
@@ -18,18 +19,14 @@
 #include "invoices/RacunPayment.h"
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"
-#include "widgets/BrowserPrintout.h"
 #include "partners/StrankaQuery.h"
 #include "partners/gui/StrankaButtonPropertyComponent.h"
-#include "print/myPrint.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/ReportPrintout.h"
 #include "widgets/RTextPropertyComponent.h"
 #include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -774,176 +771,7 @@ bool PregledBazeRacun::printAction()
 int PregledBazeRacun::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings,
                                    myPrint* output, int totalPages)
 {
-    VindorPrintSettings s (settings);
-    juce::Font font (12.0f);
-    BrowserPrintout (*this).startJob (area);
-
-    // The blocks in order; the mark is the first one not yet printed. The table is one block that
-    // prints one of its pages per page until it is done.
-    enum Block
-    {
-        header,
-        title,
-        table,
-        space9,
-        heading,
-        space2a,
-        openRow,
-        intimeRow,
-        paidRow,
-        space2b,
-        sumRow,
-        space4,
-        signature,
-        done
-    };
-    int mark = header;
-
-    const juce::String values[6] = { totals[0].toString(), totals[1].toString(), totals[2].toString(),
-                                     totals[3].toString(), totals[4].toString(), totals[5].toString() };
-    auto sum = [] (const juce::StringArray& texts) { return il::sumOfTexts (texts).toText(); };
-
-    int page = 0;
-    for (;; ++page)
-    {
-        if (page > 0 && output != nullptr)
-        {
-            log ("printReport", juce::String::formatted ("starting a new page %d", page));
-            output->newPage (page);
-        }
-        auto a = area;
-        auto footer = a.removeFromBottom ((int) (area.getHeight() * 0.05));
-        juce::Font footerFont (12.0f);
-        printer.printFooter (output, footerFont, footer, &printer, page + 1, totalPages);
-
-        bool placed = false;
-        juce::Rectangle<int> columns[4]; // sums, Total, Vat, label: right to left
-        auto placeColumns = [&]
-        {
-            const int cw = (int) (0.12 * a.getWidth());
-            int right = a.getRight();
-            for (auto& c : columns)
-            {
-                c = juce::Rectangle<int> (right - cw, a.getY(), cw, a.getHeight());
-                right -= cw;
-            }
-        };
-        // The three column texts on the line just placed; a text that wraps in its narrow column
-        // pushes the next line down instead of running into it.
-        auto columnTexts = [&] (const juce::String& label, const juce::String& vat, const juce::String& net)
-        {
-            auto labelArea = columns[3], vatArea = columns[2], netArea = columns[1];
-            printer.printText (output, font, labelArea, &printer, label, juce::Justification::left, false);
-            printer.printText (output, font, vatArea, &printer, vat, juce::Justification::right, false);
-            printer.printText (output, font, netArea, &printer, net, juce::Justification::right, false);
-            a.setTop (juce::jmin (a.getBottom(), std::max ({ a.getY(), labelArea.getY(), vatArea.getY(), netArea.getY() })));
-        };
-        auto row = [&] (const juce::String& rowSum, const juce::String& label, const juce::String& vat,
-                        const juce::String& net)
-        {
-            // Only the text across the whole width decides whether the row fits; the columns share its line.
-            placeColumns();
-            if (! printer.printText (output, font, a, &printer, rowSum, juce::Justification::right, false))
-                return false;
-            columnTexts (label, vat, net);
-            return true;
-        };
-
-        auto attempt = [&] (int block) -> bool
-        {
-            // Every page that reaches the totals sets their font again (a page may start with them).
-            if (block >= heading && block <= sumRow)
-            {
-                font.setBold (false);
-                font.setHeight (1.5f * (float) printer.mmToPoints (2.5));
-            }
-            switch (block)
-            {
-                case header:
-                    return printer.printHeader (output, font, a, &printer);
-                case title:
-                {
-                    // The title belongs to the first page only.
-                    if (page > 0)
-                        return true;
-                    const auto text = TRANS ("PregledRacunov_printtitle") + " " + il::kindName ((int) tipValue.getValue()) + "\n\n";
-                    return printer.printTitle (output, font, a, &printer, text);
-                }
-                case table:
-                {
-                    font.setHeight (s.getFloat ("fontsizetable"));
-                    const int count = page == 0 ? printTableInit (output, a, font, s) : printTableResize (output, a, font, page, s);
-                    if (page < count || count == 0)
-                    {
-                        int usedBottom = a.getY();
-                        printTablePage (output, a, page, usedBottom, s);
-                        a.setTop (juce::jlimit (a.getY(), a.getBottom(), usedBottom));
-                    }
-                    return getNumRows() == 0 || count == 0 || count == page + 1;
-                }
-                case space9:
-                    return printer.printVSpace (a, &printer, 9.0f);
-                case heading:
-                {
-                    placeColumns();
-                    if (! printer.printText (output, font, a, &printer, TRANS ("Vsota"), juce::Justification::right, false))
-                        return false;
-                    columnTexts (TRANS ("Stanje racuna"), TRANS ("Vat"), TRANS ("Total"));
-                    return true;
-                }
-                case space2a:
-                case space2b:
-                    return printer.printVSpace (a, &printer, 2.0f);
-                case openRow:
-                    return row (sum ({ values[0], values[1] }), TRANS ("OpenTotal"), values[1], values[0]);
-                case intimeRow:
-                    return row (sum ({ values[2], values[3] }), TRANS ("IntimeTotal"), values[3], values[2]);
-                case paidRow:
-                    return row (sum ({ values[4], values[5] }), TRANS ("PaidTotal"), values[5], values[4]);
-                case sumRow:
-                    return row (sum ({ values[0], values[1], values[2], values[3], values[4], values[5] }), TRANS ("Vsota"),
-                                sum ({ values[1], values[3], values[5] }), sum ({ values[0], values[2], values[4] }));
-                case space4:
-                    return printer.printVSpace (a, &printer, 4.0f);
-                case signature:
-                    return printer.printKrajUporabnik (output, font, a, &printer, TRANS ("Porocilo pripravil"));
-                default:
-                    return true;
-            }
-        };
-
-        bool nextPage = false;
-        while (mark < done && ! nextPage)
-        {
-            const int topBefore = a.getY();
-            const bool fitted = attempt (mark);
-            if (a.getY() != topBefore)
-                placed = true;
-            if (fitted)
-            {
-                log ("printReport", "block " + juce::String (mark) + " page " + juce::String (page + 1));
-                ++mark;
-            }
-            else if (mark == title)
-            {
-                // The title does not fit the first page: the rest goes on from the second page without it.
-                ++mark;
-                nextPage = true;
-            }
-            else
-                nextPage = true;
-        }
-        if (mark >= done)
-            break;
-        if (! placed)
-        {
-            // A block higher than an empty page would start pages for ever.
-            log ("printReport", "ERROR: a part of the list does not fit on an empty page");
-            errorMessage = TRANS ("Print_Error_01");
-            return 0;
-        }
-    }
-    return page + 1;
+    return InvoiceListPrintout (*this, printer, settings).report (area, output, totalPages);
 }
 
 void PregledBazeRacun::prepareToClose()

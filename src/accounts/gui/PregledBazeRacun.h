@@ -175,6 +175,9 @@ private:
     std::unique_ptr<juce::Component> legend;
     juce::String lastQuery;
 
+    // The list's parts, as the browser's are: they read and drive the window's own members.
+    friend class InvoiceListPrintout;
+
     JUCE_DECLARE_NON_COPYABLE (PregledBazeRacun)
 };
 
