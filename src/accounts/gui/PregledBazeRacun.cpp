@@ -1,9 +1,8 @@
 #include "accounts/gui/PregledBazeRacun.h"
 
-#include "accounts/DocumentDeletion.h"
 #include "accounts/DocumentKindLists.h"
-#include "accounts/FiscalResend.h"
-#include "accounts/gui/Opomin.h"
+#include "accounts/gui/InvoiceListActions.h"
+#include "accounts/gui/InvoiceListPrintout.h"
 #include "accounts/gui/RStatusColorsRacun.h"
 #include "core/ChoiceTable.h"
 #include "core/DateTime.h"
@@ -15,21 +14,14 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
-#include "invoices/RacunPayment.h"
-#include "invoices/gui/Racun.h"
-#include "partners/OwnCompany.h"
-#include "widgets/BrowserPrintout.h"
 #include "partners/StrankaQuery.h"
 #include "partners/gui/StrankaButtonPropertyComponent.h"
-#include "print/myPrint.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/ReportPrintout.h"
 #include "widgets/RTextPropertyComponent.h"
 #include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -51,18 +43,6 @@ namespace
 constexpr const char* kName = "PregledBazeRacun";
 constexpr const char* kStoredDateFormat = "%Y-%m-%d %H:%M:%S";
 constexpr int kPartyMaskAll = 12, kPartyMaskBuyers = 8, kPartyMaskSuppliers = 4;
-constexpr int kTransferNote = 6;
-constexpr int kOpenStored = 14;          // a document window opening the stored document
-constexpr int kQuotation = 1;
-constexpr int kLastUnissued = 25;        // new and being issued; above: issued, cancelled, paid, …
-constexpr int kLastUnpaid = 59;
-constexpr int kCancelledByUser = 12;     // a document window's report after its document was cancelled
-
-/** The kind a new document of the list gets: the kind pairs write their first kind. */
-int newDocumentKind (int filterKind)
-{
-    return filterKind == 3 ? 0 : filterKind == 13 ? 10 : filterKind;
-}
 constexpr int kCalendarSection = 1, kCountrySection = 2, kPartySection = 3, kDueSection = 4;
 
 void log (const char* method, const juce::String& message)
@@ -544,178 +524,27 @@ KWindow* PregledBazeRacun::getSideWindow (int code) const
 
 void PregledBazeRacun::openDocument (VindorWindowAction* content)
 {
-    if (content == nullptr)
-        return;
-    currentChild = VindorWindow::launchNormal (TRANS ("Racun"), content, this, this);
+    InvoiceListActions (*this).openDocument (content);
 }
-
-namespace
-{
-void prepareDocumentButtons (VindorWindowSetup& setup)
-{
-    setup.clearButtons();
-    setup.addButton (TRANS ("Close"), ButtonCode::cancelAsk);
-    setup.addButton (TRANS ("Print"), ButtonCode::print);
-    setup.addButton (TRANS ("SavePostavko"), ButtonCode::saveItem);
-    setup.addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
-}
-} // namespace
 
 bool PregledBazeRacun::editAction()
 {
-    auto* row = getSelectedRow();
-    if (row == nullptr)
-    {
-        setErrorMessage (TRANS ("Racun ni izbran"));
-        return false;
-    }
-    const int id = row->getIntAttribute ("id", 0);
-    prepareDocumentButtons (*this);
-    VindorWindowAction* content = nullptr;
-    if (! izdani)
-        content = makeReceivedDocument (id, kOpenStored);
-    else if (row->getIntAttribute ("tip") == kTransferNote)
-        content = makeTransferNote (id);
-    else
-        content = new Racun (id, kOpenStored);
-    openDocument (content);
-    return true;
+    return InvoiceListActions (*this).edit();
 }
 
 bool PregledBazeRacun::insertAction()
 {
-    log ("insertAction", "inside insert action");
-    prepareDocumentButtons (*this);
-    log ("insertAction", "after racun 4");
-    auto* row = getSelectedRow();
-    int id = row != nullptr ? row->getIntAttribute ("id", 0) : 0;
-    const int kind = newDocumentKind (filter.tip);
-    if (id > 0)
-    {
-        switch (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Racun"), TRANS ("Prenesi podatke racuna v nov?"), this))
-        {
-            case 1:
-                log ("insertAction", juce::String::formatted ("nov dokument se bo nalozil iz id:%d", id));
-                break;
-            case 2:
-                id = 0;
-                break;
-            default:
-                return true;
-        }
-    }
-    log ("insertAction", "after racun");
-    openDocument (izdani ? new Racun (id, kind) : makeReceivedDocument (id, kind));
-    log ("insertAction", "after racun and then");
-    return true;
+    return InvoiceListActions (*this).insert();
 }
 
 bool PregledBazeRacun::deleteAction()
 {
-    const auto selected = getTable().getSelectedRows();
-    if (selected.isEmpty())
-    {
-        setErrorMessage (TRANS ("Racun ni izbran"));
-        return false;
-    }
-    juce::Array<int> ids;
-    for (int i = selected.size(); --i >= 0;)
-        if (auto* row = rowAt (selected[i]))
-        {
-            if (! vindoro::DocumentDeletion::isDeletable (row->getIntAttribute ("status"), row->getIntAttribute ("glavna")))
-            {
-                setErrorMessage (TRANS ("Izdanih racunov ne brisemo"));
-                return false;
-            }
-            ids.add (row->getIntAttribute ("id"));
-        }
-    if (! deleteSelectedRows ("oznaka"))
-    {
-        setErrorMessage (TRANS ("Napaka pri brisanju"));
-        return false;
-    }
-    const auto result = vindoro::DocumentDeletion::deleteDocuments (ids);
-    if (result != vindoro::DocumentDeletion::Result::deleted)
-        unmarkDeletedRows ("brisanje ni uspelo", "PregledBazeRacun::deleteAction");
-    reload();
-    updateTableContent();
-    switch (result)
-    {
-        case vindoro::DocumentDeletion::Result::deleted:
-            return true;
-        case vindoro::DocumentDeletion::Result::refused:
-            setErrorMessage (TRANS ("Izdanih racunov ne brisemo"));
-            return false;
-        default:
-            setErrorMessage (TRANS ("Napaka pri brisanju"));
-            return false;
-    }
-}
-
-void PregledBazeRacun::refreshRow (juce::XmlElement& row, int id)
-{
-    SQLtoXml db;
-    const auto fresh = il::fetch (db, " WHERE r.id=" + juce::String (id));
-    auto* data = fresh != nullptr ? fresh->getChildByName ("DATA") : nullptr;
-    auto* item = data != nullptr ? data->getFirstChildElement() : nullptr;
-    if (item == nullptr)
-        return;
-    row.removeAllAttributes();
-    for (int i = 0; i < item->getNumAttributes(); ++i)
-        row.setAttribute (item->getAttributeName (i), item->getAttributeValue (i));
-    getTable().repaint();
+    return InvoiceListActions (*this).remove();
 }
 
 KWindow* PregledBazeRacun::payAction()
 {
-    auto* row = getSelectedRow();
-    if (row == nullptr)
-    {
-        showMessageOK (vindoro::kIconWarning, TRANS ("Racun"), TRANS ("Racun ni izbran"), this);
-        return nullptr;
-    }
-    const int id = row->getIntAttribute ("id", 0);
-    if (id < 1)
-    {
-        showMessageOK (vindoro::kIconWarning, TRANS ("Racun"), TRANS ("Racun ni veljaven"), this);
-        return nullptr;
-    }
-    if (RacunPlacaj::updateRacunStatus (id, nullptr))
-        refreshRow (*row, id);
-    log ("payAction", "racun posodobljen id:" + juce::String (id));
-
-    const int status = row->getIntAttribute ("status", 0);
-    const int kind = newDocumentKind (filter.tip);
-    auto confirmed = [this] (const char* question)
-    {
-        return askYesNoCancel (vindoro::kIconQuestion, TRANS ("Racun"), TRANS (question), this) == 1;
-    };
-    if (kind == kQuotation)
-    {
-        if (confirmed ("Racun placaj predracun"))
-        {
-            prepareDocumentButtons (*this);
-            openDocument (new Racun (id, 0));
-        }
-        return nullptr;
-    }
-    if (kind != 0 && kind != 2 && kind != 10 && kind != 12)
-        return nullptr;
-    if (status > kLastUnissued)
-    {
-        if (status > kLastUnpaid && ! confirmed ("Racun ze placan?"))
-            return nullptr;
-        clearButtons();
-        addButton (TRANS ("Close"), ButtonCode::cancel);
-        addButton (TRANS ("Save"), ButtonCode::ok);
-        auto* dialog = makePaymentDialog (*row);
-        return dialog != nullptr ? VindorWindow::launchNormal (TRANS ("PayRacun"), dialog, this, this) : nullptr;
-    }
-    if (! confirmed ("Racun ni izdan"))
-        return nullptr;
-    prepareDocumentButtons (*this);
-    openDocument (kind < 10 ? new Racun (id, kOpenStored) : makeReceivedDocument (id, kOpenStored));
-    return nullptr;
+    return InvoiceListActions (*this).pay();
 }
 
 void PregledBazeRacun::cellClicked (int row, int columnId, const juce::MouseEvent& event)
@@ -774,176 +603,7 @@ bool PregledBazeRacun::printAction()
 int PregledBazeRacun::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings,
                                    myPrint* output, int totalPages)
 {
-    VindorPrintSettings s (settings);
-    juce::Font font (12.0f);
-    BrowserPrintout (*this).startJob (area);
-
-    // The blocks in order; the mark is the first one not yet printed. The table is one block that
-    // prints one of its pages per page until it is done.
-    enum Block
-    {
-        header,
-        title,
-        table,
-        space9,
-        heading,
-        space2a,
-        openRow,
-        intimeRow,
-        paidRow,
-        space2b,
-        sumRow,
-        space4,
-        signature,
-        done
-    };
-    int mark = header;
-
-    const juce::String values[6] = { totals[0].toString(), totals[1].toString(), totals[2].toString(),
-                                     totals[3].toString(), totals[4].toString(), totals[5].toString() };
-    auto sum = [] (const juce::StringArray& texts) { return il::sumOfTexts (texts).toText(); };
-
-    int page = 0;
-    for (;; ++page)
-    {
-        if (page > 0 && output != nullptr)
-        {
-            log ("printReport", juce::String::formatted ("starting a new page %d", page));
-            output->newPage (page);
-        }
-        auto a = area;
-        auto footer = a.removeFromBottom ((int) (area.getHeight() * 0.05));
-        juce::Font footerFont (12.0f);
-        printer.printFooter (output, footerFont, footer, &printer, page + 1, totalPages);
-
-        bool placed = false;
-        juce::Rectangle<int> columns[4]; // sums, Total, Vat, label: right to left
-        auto placeColumns = [&]
-        {
-            const int cw = (int) (0.12 * a.getWidth());
-            int right = a.getRight();
-            for (auto& c : columns)
-            {
-                c = juce::Rectangle<int> (right - cw, a.getY(), cw, a.getHeight());
-                right -= cw;
-            }
-        };
-        // The three column texts on the line just placed; a text that wraps in its narrow column
-        // pushes the next line down instead of running into it.
-        auto columnTexts = [&] (const juce::String& label, const juce::String& vat, const juce::String& net)
-        {
-            auto labelArea = columns[3], vatArea = columns[2], netArea = columns[1];
-            printer.printText (output, font, labelArea, &printer, label, juce::Justification::left, false);
-            printer.printText (output, font, vatArea, &printer, vat, juce::Justification::right, false);
-            printer.printText (output, font, netArea, &printer, net, juce::Justification::right, false);
-            a.setTop (juce::jmin (a.getBottom(), std::max ({ a.getY(), labelArea.getY(), vatArea.getY(), netArea.getY() })));
-        };
-        auto row = [&] (const juce::String& rowSum, const juce::String& label, const juce::String& vat,
-                        const juce::String& net)
-        {
-            // Only the text across the whole width decides whether the row fits; the columns share its line.
-            placeColumns();
-            if (! printer.printText (output, font, a, &printer, rowSum, juce::Justification::right, false))
-                return false;
-            columnTexts (label, vat, net);
-            return true;
-        };
-
-        auto attempt = [&] (int block) -> bool
-        {
-            // Every page that reaches the totals sets their font again (a page may start with them).
-            if (block >= heading && block <= sumRow)
-            {
-                font.setBold (false);
-                font.setHeight (1.5f * (float) printer.mmToPoints (2.5));
-            }
-            switch (block)
-            {
-                case header:
-                    return printer.printHeader (output, font, a, &printer);
-                case title:
-                {
-                    // The title belongs to the first page only.
-                    if (page > 0)
-                        return true;
-                    const auto text = TRANS ("PregledRacunov_printtitle") + " " + il::kindName ((int) tipValue.getValue()) + "\n\n";
-                    return printer.printTitle (output, font, a, &printer, text);
-                }
-                case table:
-                {
-                    font.setHeight (s.getFloat ("fontsizetable"));
-                    const int count = page == 0 ? printTableInit (output, a, font, s) : printTableResize (output, a, font, page, s);
-                    if (page < count || count == 0)
-                    {
-                        int usedBottom = a.getY();
-                        printTablePage (output, a, page, usedBottom, s);
-                        a.setTop (juce::jlimit (a.getY(), a.getBottom(), usedBottom));
-                    }
-                    return getNumRows() == 0 || count == 0 || count == page + 1;
-                }
-                case space9:
-                    return printer.printVSpace (a, &printer, 9.0f);
-                case heading:
-                {
-                    placeColumns();
-                    if (! printer.printText (output, font, a, &printer, TRANS ("Vsota"), juce::Justification::right, false))
-                        return false;
-                    columnTexts (TRANS ("Stanje racuna"), TRANS ("Vat"), TRANS ("Total"));
-                    return true;
-                }
-                case space2a:
-                case space2b:
-                    return printer.printVSpace (a, &printer, 2.0f);
-                case openRow:
-                    return row (sum ({ values[0], values[1] }), TRANS ("OpenTotal"), values[1], values[0]);
-                case intimeRow:
-                    return row (sum ({ values[2], values[3] }), TRANS ("IntimeTotal"), values[3], values[2]);
-                case paidRow:
-                    return row (sum ({ values[4], values[5] }), TRANS ("PaidTotal"), values[5], values[4]);
-                case sumRow:
-                    return row (sum ({ values[0], values[1], values[2], values[3], values[4], values[5] }), TRANS ("Vsota"),
-                                sum ({ values[1], values[3], values[5] }), sum ({ values[0], values[2], values[4] }));
-                case space4:
-                    return printer.printVSpace (a, &printer, 4.0f);
-                case signature:
-                    return printer.printKrajUporabnik (output, font, a, &printer, TRANS ("Porocilo pripravil"));
-                default:
-                    return true;
-            }
-        };
-
-        bool nextPage = false;
-        while (mark < done && ! nextPage)
-        {
-            const int topBefore = a.getY();
-            const bool fitted = attempt (mark);
-            if (a.getY() != topBefore)
-                placed = true;
-            if (fitted)
-            {
-                log ("printReport", "block " + juce::String (mark) + " page " + juce::String (page + 1));
-                ++mark;
-            }
-            else if (mark == title)
-            {
-                // The title does not fit the first page: the rest goes on from the second page without it.
-                ++mark;
-                nextPage = true;
-            }
-            else
-                nextPage = true;
-        }
-        if (mark >= done)
-            break;
-        if (! placed)
-        {
-            // A block higher than an empty page would start pages for ever.
-            log ("printReport", "ERROR: a part of the list does not fit on an empty page");
-            errorMessage = TRANS ("Print_Error_01");
-            return 0;
-        }
-    }
-    return page + 1;
+    return InvoiceListPrintout (*this, printer, settings).report (area, output, totalPages);
 }
 
 void PregledBazeRacun::prepareToClose()
@@ -975,101 +635,7 @@ il::StoredFilters PregledBazeRacun::currentFilters() const
 
 void PregledBazeRacun::buttonClicked (juce::Button* button)
 {
-    if (currentChild.get() != nullptr)
-        return;
-    for (int i = 0; i < sideWindows.size(); ++i)
-        if (auto* open = sideWindows[i].get())
-        {
-            // Joined, not formatted: the translated label may hold letters such as "č", which
-            // the wide-character formatting drops together with the whole line.
-            log ("buttonClicked", "okno " + commandButtons[i]->getButtonText() + " je se odprto");
-            if (auto* window = dynamic_cast<juce::Component*> (open))
-            {
-                window->toFront (true);
-                window->grabKeyboardFocus();
-            }
-            return;
-        }
-    const int index = commandButtons.indexOf (dynamic_cast<juce::TextButton*> (button));
-    if (index < 0)
-    {
-        log ("buttonClicked", "FATAL ERROR: buttons index -1");
-        return;
-    }
-    auto* props = getUserSettings();
-    const int premiseId = props != nullptr ? props->getIntValue ("oznakapp.id", 0) : 0;
-    const int registerId = props != nullptr ? props->getIntValue ("blagajnaid", 0) : 0;
-    switch (commandCodes[index])
-    {
-        case isciRacun:
-            reload();
-            updateTableContent();
-            break;
-        case signRacun:
-            resendWaiting();
-            break;
-        case payRacun:
-            sideWindows.set (index, payAction());
-            break;
-        case bankTransfer:
-            openSideWindow (index, TRANS ("BankTransfer"), makeBankStatements(), TRANS ("Close"), ButtonCode::cancel);
-            break;
-        case cashReport:
-            openSideWindow (index, TRANS ("CashReport"), makeCashClosing (1, premiseId, registerId), TRANS ("Cancel"), ButtonCode::cancel);
-            break;
-        case allReport:
-            openSideWindow (index, TRANS ("AllReport"), makeCashClosing (2, premiseId, registerId), TRANS ("Cancel"), ButtonCode::cancel);
-            break;
-        case opomin:
-            openReminder (index);
-            break;
-        default:
-            break;
-    }
-}
-
-void PregledBazeRacun::openSideWindow (int index, const juce::String& title, VindorWindowAction* content,
-                                       const juce::String& cancelLabel, int cancelCode)
-{
-    if (content == nullptr)
-        return;
-    clearButtons();
-    addButton (cancelLabel, cancelCode);
-    addButton (TRANS ("Print"), ButtonCode::print);
-    addButton (TRANS ("OK"), ButtonCode::ok);
-    sideWindows.set (index, VindorWindow::launchNormal (title, content, this, this));
-}
-
-void PregledBazeRacun::openReminder (int index)
-{
-    if (getSelectedRow() == nullptr)
-    {
-        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno_Opomin"), TRANS ("opomin_ni_izbran"), this);
-        if (answer == 2)
-            showMessageOK (vindoro::kIconWarning, TRANS ("okno_Opomin"), TRANS ("Racun ni izbran"), this);
-        if (answer != 1)
-            return;
-    }
-    openSideWindow (index, TRANS ("okno_Opomin"), new Opomin (this), TRANS ("Cancel"), ButtonCode::cancelAsk);
-}
-
-void PregledBazeRacun::resendWaiting()
-{
-    // Every box of the run is shown over the list, one or two per invoice.
-    struct Boxes : vindoro::FiscalResend::Notices
-    {
-        explicit Boxes (juce::Component* o) : owner (o) {}
-        void information (const juce::String& title, const juce::String& text) override
-        {
-            showMessageOK (vindoro::kIconInformation, title, text, owner);
-        }
-        void warning (const juce::String& title, const juce::String& text) override
-        {
-            showMessageOK (vindoro::kIconWarning, title, text, owner);
-        }
-        juce::Component* owner;
-    } boxes (this);
-    vindoro::FiscalResend::resendWaiting (getPodjetje().tipdavka, boxes);
+    InvoiceListActions (*this).runCommand (button);
 }
 
 void PregledBazeRacun::valueChanged (juce::Value& value)
@@ -1132,46 +698,8 @@ void PregledBazeRacun::valueChanged (juce::Value& value)
 
 void PregledBazeRacun::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* window = dynamic_cast<KWindow*> (source);
-    if (window == nullptr)
-        return;
-    if (window == currentChild.get())
-    {
-        const int exit = window->getExitValue();
-        if (exit == ButtonCode::ok || exit == kCancelledByUser)
-            window->closeKW();
-        reload();
-        updateTableContent();
-        currentChild = nullptr;
-        return;
-    }
-    log ("changeListenerCallback", "sem tukaj");
-    int index = -1;
-    for (int i = 0; i < sideWindows.size() && index < 0; ++i)
-        if (sideWindows[i].get() == window)
-            index = i;
-    if (index < 0)
-    {
-        log ("changeListenerCallback", "FATAL ERROR: kwindows index -1");
-        return;
-    }
-    const int code = commandCodes[index];
-    log ("changeListenerCallback", juce::String::formatted ("index at:%d", code));
-    if (code == payRacun)
-    {
-        if (window->getExitValue() != ButtonCode::cancel)
-        {
-            reload();
-            updateTableContent();
-        }
-        sideWindows.set (index, nullptr);
-    }
-    else if (code >= bankTransfer && code <= opomin)
-    {
-        if (window->getExitValue() == ButtonCode::ok)
-            window->closeKW();
-        sideWindows.set (index, nullptr);
-    }
+    if (auto* window = dynamic_cast<KWindow*> (source))
+        InvoiceListActions (*this).windowReported (*window);
 }
 
 void PregledBazeRacun::setStrankaIDN (StrankaRecord picked, int slot)

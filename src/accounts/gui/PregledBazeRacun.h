@@ -4,7 +4,8 @@
 // state, the overdue, not-yet-due and paid totals, the command buttons and the state legend. The
 // main board opens it; the transfer-note list, the invoice search and the quick edit derive from it
 // through the base constructor. Filters are read from the settings when it opens and written back
-// only when it closes.
+// only when it closes. The printout (InvoiceListPrintout) and what the list does with its documents
+// and command buttons (InvoiceListActions) are parts of their own.
 #include "accounts/InvoiceList.h"
 #include "partners/StrankaListener.h"
 #include "partners/StrankaRecord.h"
@@ -144,11 +145,9 @@ private:
     void buildTotalsPanels();
     void listenToFilters();
     vindoro::InvoiceList::StoredFilters currentFilters() const;
-    void openSideWindow (int index, const juce::String& title, VindorWindowAction* content, const juce::String& cancelLabel,
-                         int cancelCode);
-    void openReminder (int index);
-    void resendWaiting();
-    void refreshRow (juce::XmlElement& row, int id);
+
+    // The transfer notes' kind: their own list is fixed to it, and such a row opens in the note's window.
+    static constexpr int kTransferNote = 6;
 
     bool izdani = true;
     vindoro::InvoiceList::Mode mode;
@@ -174,6 +173,10 @@ private:
     juce::Array<KWindowRef> sideWindows;
     std::unique_ptr<juce::Component> legend;
     juce::String lastQuery;
+
+    // The list's parts, as the browser's are: they read and drive the window's own members.
+    friend class InvoiceListActions;
+    friend class InvoiceListPrintout;
 
     JUCE_DECLARE_NON_COPYABLE (PregledBazeRacun)
 };
