@@ -46,6 +46,83 @@ File programFolder()
         return self.getParentDirectory();
     return File::getSpecialLocation (File::currentExecutableFile).getParentDirectory();
 }
+/** The settings file, kept its owner's alone: it holds the fiscal, e-invoice and register passwords. */
+PropertiesFile& openSettings (ApplicationStartup::Targets& targets)
+{
+    targets.appProperties = std::make_unique<ApplicationProperties>();
+    targets.appProperties->setStorageParameters (vindoro::startup::settingsOptions());
+    setAppProperties (targets.appProperties.get());
+    auto& settings = *targets.appProperties->getUserSettings();
+    if (! vindoro::startup::keepSettingsPrivate (settings.getFile()))
+        vindoro::vlog ("ApplicationStartup::initialise", "ERROR: the settings file cannot be made private: "
+                                                             + settings.getFile().getFullPathName());
+    return settings;
+}
+
+void startLibraries()
+{
+    OPENSSL_init_crypto (0, nullptr);
+    curl_global_init (CURL_GLOBAL_ALL);
+    // Once for the whole process: the fiscal messages, the e-invoices and the statement reader
+    // all parse and sign with these libraries. A failure is logged; each fiscal message refuses.
+    vindoro::fiscal::FiscalLibraries::initialise();
+}
+
+void markSettingsVersion (PropertiesFile& settings)
+{
+    if (settings.getIntValue ("settings_version", 0) == 0)
+        log ("extremelly old settings found");
+    settings.setValue ("settings_version", 1);
+    // The language and the pictures are found by joining the resources folder, this text and
+    // the file name, so it must be this system's separator.
+    settings.setValue ("folder_nw", String (File::getSeparatorString()));
+}
+
+void loadLanguageAndPictures (ApplicationStartup::Targets& targets, const File& resources)
+{
+    targets.language = std::make_unique<VindorLanguage>();
+    setLanguageObject (targets.language.get());
+
+    // A picture that cannot be read keeps its place as an empty entry, so later indexes hold.
+    for (const auto& name : ApplicationStartup::vesselPictureNames())
+        targets.vesselDrawables.add (Drawable::createFromImageFile (resources.getChildFile (name)).release());
+    for (const auto& name : ApplicationStartup::articlePictureNames())
+        targets.articleDrawables.add (Drawable::createFromImageFile (resources.getChildFile (name)).release());
+}
+
+/** A database named in the settings that is not there: a new installation's is made from the one
+    delivered with the program, any other the user is asked for. */
+void findDatabase (PropertiesFile& settings, const File& common, const File& resources)
+{
+    log ("stored dbfilename:" + settings.getValue ("dbfilename"));
+    const File database (settings.getValue ("dbfilename"));
+    if (! database.exists())
+    {
+        if (database == common.getChildFile ("Vindoro.db")
+            && vindoro::installShippedDatabase (vindoro::shippedDatabaseFile (resources), database))
+        {
+            log ("INFO: new database made from the shipped one:" + database.getFullPathName());
+        }
+        else
+        {
+            FileChooser chooser ("Izberi datoteko, kjer se nahaja baza podatkov",
+                                 File::getSpecialLocation (File::userApplicationDataDirectory), {}, false);
+            if (chooser.browseForFileToOpen())
+                settings.setValue ("dbfilename", chooser.getResult().getFullPathName());
+        }
+    }
+    log ("dbfilename:" + settings.getValue ("dbfilename"));
+}
+
+void startUpdateChecks()
+{
+    auto& updates = vindoro::UpdateChecker::getInstance();
+    updates.setAppcastUrl (vindoro::startup::kAppcastUrl);
+    updates.setLanguage ("sl_SI");
+    updates.setShutdownRequestCallback (shutdownRequestCallback);
+    updates.setAppDetails ("MyCompany", vindoro::kProductName, vindoro::kProductVersion);
+    updates.initialise();
+}
 } // namespace
 
 const StringArray& ApplicationStartup::vesselPictureNames()
@@ -74,18 +151,32 @@ bool ApplicationStartup::initialise (Targets targets)
 {
     vindoro::installCrashHandler();
     registerSubsystems();
-
-    targets.appProperties = std::make_unique<ApplicationProperties>();
-    targets.appProperties->setStorageParameters (vindoro::startup::settingsOptions());
-    setAppProperties (targets.appProperties.get());
-    auto& settings = *targets.appProperties->getUserSettings();
-    if (! vindoro::startup::keepSettingsPrivate (settings.getFile()))
-        vindoro::vlog ("ApplicationStartup::initialise", "ERROR: the settings file cannot be made private: "
-                                                             + settings.getFile().getFullPathName());
-
+    auto& settings = openSettings (targets);
     const auto banner = vindoro::startBanner();
     const auto common = vindoro::startup::commonFolder();
+    startLogger (settings, common, banner);
+    startLibraries();
+    markSettingsVersion (settings);
+    const auto resources = findResources (settings, common);
+    vindoro::startup::writeMissingDefaults (settings, common, resources);
+    loadLanguageAndPictures (targets, resources);
+    findDatabase (settings, common, resources);
 
+    if (DatabaseStartupChecks::run() == DatabaseStartupChecks::Outcome::quit)
+    {
+        // The user has been told why; the framework's shut-down releases what was set up so far.
+        JUCEApplicationBase::quit();
+        return false;
+    }
+
+    applyLookAndFeel (settings);
+    openMainWindow (settings);
+    startUpdateChecks();
+    return true;
+}
+
+void ApplicationStartup::startLogger (PropertiesFile& settings, const File& common, const String& banner)
+{
     logger = vindoro::startup::createLogger (settings.getIntValue ("logger_mode", 1), common, banner);
     if (logger != nullptr)
     {
@@ -94,22 +185,13 @@ bool ApplicationStartup::initialise (Targets targets)
         std::cout << "logger file:" << path << std::endl;
         log ("logger file:" + path);
     }
-
     log (getSystemStatistics());
+}
 
-    OPENSSL_init_crypto (0, nullptr);
-    curl_global_init (CURL_GLOBAL_ALL);
-    // Once for the whole process: the fiscal messages, the e-invoices and the statement reader
-    // all parse and sign with these libraries. A failure is logged; each fiscal message refuses.
-    vindoro::fiscal::FiscalLibraries::initialise();
-
-    if (settings.getIntValue ("settings_version", 0) == 0)
-        log ("extremelly old settings found");
-    settings.setValue ("settings_version", 1);
-    // The language and the pictures are found by joining the resources folder, this text and
-    // the file name, so it must be this system's separator.
-    settings.setValue ("folder_nw", String (File::getSeparatorString()));
-
+/** The folder of the language files and pictures: the one the settings name, else the default
+    beside the program; the user is asked while it lacks the language file. */
+File ApplicationStartup::findResources (PropertiesFile& settings, const File& common)
+{
     log ("common path :" + common.getFullPathName());
 
     const auto storedResources = settings.getValue ("resourcespath");
@@ -135,52 +217,20 @@ bool ApplicationStartup::initialise (Targets targets)
     log ("settings file:" + settings.getFile().getFullPathName());
     if (storedResources.isEmpty())
         settings.setValue ("resourcespath", resources.getFullPathName());
+    return resources;
+}
 
-    vindoro::startup::writeMissingDefaults (settings, common, resources);
+void ApplicationStartup::applyLookAndFeel (PropertiesFile& settings)
+{
+    if (settings.getIntValue ("LookAndFeel", 1) != 1)
+        return;
+    lookAndFeel = std::make_unique<LookAndFeel_Vindor>();
+    LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    PropertiesVindor::offerLookAndFeel (lookAndFeel.get());
+}
 
-    targets.language = std::make_unique<VindorLanguage>();
-    setLanguageObject (targets.language.get());
-
-    // A picture that cannot be read keeps its place as an empty entry, so later indexes hold.
-    for (const auto& name : vesselPictureNames())
-        targets.vesselDrawables.add (Drawable::createFromImageFile (resources.getChildFile (name)).release());
-    for (const auto& name : articlePictureNames())
-        targets.articleDrawables.add (Drawable::createFromImageFile (resources.getChildFile (name)).release());
-
-    log ("stored dbfilename:" + settings.getValue ("dbfilename"));
-    const File database (settings.getValue ("dbfilename"));
-    if (! database.exists())
-    {
-        // A new installation starts from the database delivered with the program.
-        if (database == common.getChildFile ("Vindoro.db")
-            && vindoro::installShippedDatabase (vindoro::shippedDatabaseFile (resources), database))
-        {
-            log ("INFO: new database made from the shipped one:" + database.getFullPathName());
-        }
-        else
-        {
-            FileChooser chooser ("Izberi datoteko, kjer se nahaja baza podatkov",
-                                 File::getSpecialLocation (File::userApplicationDataDirectory), {}, false);
-            if (chooser.browseForFileToOpen())
-                settings.setValue ("dbfilename", chooser.getResult().getFullPathName());
-        }
-    }
-    log ("dbfilename:" + settings.getValue ("dbfilename"));
-
-    if (DatabaseStartupChecks::run() == DatabaseStartupChecks::Outcome::quit)
-    {
-        // The user has been told why; the framework's shut-down releases what was set up so far.
-        JUCEApplicationBase::quit();
-        return false;
-    }
-
-    if (settings.getIntValue ("LookAndFeel", 1) == 1)
-    {
-        lookAndFeel = std::make_unique<LookAndFeel_Vindor>();
-        LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
-        PropertiesVindor::offerLookAndFeel (lookAndFeel.get());
-    }
-
+void ApplicationStartup::openMainWindow (PropertiesFile& settings)
+{
     vindoro::wireBoardWindows();
     mainWindowCallback = new MainWindowCallback (vindoro::startup::mainWindowTitle (settings.getValue ("uporabnik")));
 
@@ -189,14 +239,6 @@ bool ApplicationStartup::initialise (Targets targets)
         (void) lookAndFeel.release();
     PropertiesVindor::offerLookAndFeel (nullptr);
     mainWindowCallback->getWindow().toFront (true);
-
-    auto& updates = vindoro::UpdateChecker::getInstance();
-    updates.setAppcastUrl (vindoro::startup::kAppcastUrl);
-    updates.setLanguage ("sl_SI");
-    updates.setShutdownRequestCallback (shutdownRequestCallback);
-    updates.setAppDetails ("MyCompany", vindoro::kProductName, vindoro::kProductVersion);
-    updates.initialise();
-    return true;
 }
 
 File ApplicationStartup::chooseResourcesFolder (File current)

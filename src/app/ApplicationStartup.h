@@ -43,7 +43,12 @@ public:
     juce::FileLogger* getLogger() const { return logger.get(); }
 
 private:
+    // The steps of initialise that set up what this object owns or asks the user.
+    void startLogger (juce::PropertiesFile& settings, const juce::File& common, const juce::String& banner);
+    juce::File findResources (juce::PropertiesFile& settings, const juce::File& common);
     juce::File chooseResourcesFolder (juce::File current);
+    void applyLookAndFeel (juce::PropertiesFile& settings);
+    void openMainWindow (juce::PropertiesFile& settings);
 
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<LookAndFeel_Vindor> lookAndFeel;

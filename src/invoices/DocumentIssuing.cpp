@@ -157,150 +157,233 @@ juce::String confirmIssued (FiscalMessage& message, int racunId)
     });
 }
 
-IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
+namespace
 {
-    const char* method = "Racun::okAction";
-    IssueOutcome out;
-    RacunRecord record = request.record;
+constexpr const char* kIssueLog = "Racun::okAction";
 
+std::unique_ptr<juce::XmlElement> copyOfRows (SQLtoXml& list)
+{
+    auto* result = list.getResult();
+    return result != nullptr ? std::make_unique<juce::XmlElement> (*result) : nullptr;
+}
+
+// One issue under way: the record as it is being booked, the window's rows to put back on a stop,
+// and the transaction every check and write runs in. Each step returns the translation key of its
+// stop, empty when it passed; a stop rolls back all that was written before it.
+class IssuingSteps
+{
+public:
+    IssuingSteps (const IssueRequest& r, SQLtoXml& l) : request (r), list (l), record (r.record), rowsBefore (copyOfRows (l)) {}
+
+    IssueOutcome run();
+
+private:
+    using Step = juce::String (IssuingSteps::*)();
+
+    // Checks, against the stored rows, before the first write.
+    juce::String whyPeriodClosed();
+    juce::String whyIssuedMeanwhile();
+    juce::String whyNotTheStoredCorrection();
+    juce::String whyNotCancellable();
+    juce::String whyNoReference();
+    juce::String whyUnknownKind();
+    juce::String whyNotBookable();
+    juce::String whyStockShort();
+
+    // Writes, in this order.
+    juce::String saveAndTakeTotals();
+    juce::String buildMessage();
+    juce::String lock();
+    juce::String postJournalEntry();
+    juce::String bookStock();
+    juce::String storeLabelAndReference();
+    juce::String followStoredPayments();
+    void recordPayment();
+
+    IssueOutcome stop (const juce::String& key);
+    IssueOutcome commit();
+
+    const IssueRequest& request;
+    SQLtoXml& list;
+    IssueOutcome out;
+    RacunRecord record;
     // The rows as the window shows them, put back whole when the issue does not commit.
     std::unique_ptr<juce::XmlElement> rowsBefore;
-    if (auto* result = list.getResult())
-        rowsBefore = std::make_unique<juce::XmlElement> (*result);
-    auto stop = [&] (const char* key, DbTransaction& issuing) {
-        issuing.rollback();
-        out.error = key;
-        out.message.reset();
-        if (rowsBefore != nullptr)
-            list.attach (std::move (rowsBefore));
-        return std::move (out);
-    };
-
     DbTransaction issuing;
+    int operation = 0;
+    bool keepShortMarks = false;
+    juce::String reference;
+    int status = 30;
+};
+
+IssueOutcome IssuingSteps::run()
+{
     if (! issuing.isActive())
     {
         out.error = "Napaka pri vnosu racuna";
-        return out;
+        return std::move (out);
     }
+    for (Step check : { &IssuingSteps::whyPeriodClosed, &IssuingSteps::whyIssuedMeanwhile, &IssuingSteps::whyNotTheStoredCorrection,
+                        &IssuingSteps::whyNotCancellable, &IssuingSteps::whyNoReference, &IssuingSteps::whyUnknownKind,
+                        &IssuingSteps::whyNotBookable, &IssuingSteps::whyStockShort })
+        if (const auto why = (this->*check)(); why.isNotEmpty())
+            return stop (why);
+    for (Step write : { &IssuingSteps::saveAndTakeTotals, &IssuingSteps::buildMessage, &IssuingSteps::lock,
+                        &IssuingSteps::postJournalEntry, &IssuingSteps::bookStock, &IssuingSteps::storeLabelAndReference,
+                        &IssuingSteps::followStoredPayments })
+        if (const auto why = (this->*write)(); why.isNotEmpty())
+            return stop (why);
+    recordPayment();
+    return commit();
+}
 
-    // ---- Checks, before the first write.
-    if (! getFiscalService().isOpen (record, &list))
-    {
-        vlog (method, "ERROR: obdobje za popravljanje/izdajanje racuna je zakljuceno");
-        return stop ("CashFinalize Racun::okAction", issuing);
-    }
-    if (record.id > 0 && ! request.correctMode)
-    {
-        // Another window or workstation may have issued the row since this one loaded it.
-        const auto stored = list.sqlQueryString ("SELECT status FROM racun WHERE id=" + juce::String (record.id));
-        if (stored.getIntValue() >= 30)
-            return stop ("Racuna ni mogoce ponovno izdati", issuing);
-        if (stored.getIntValue() >= 20)
-            return stop ("Racuna ni mogoce urejati", issuing);
-    }
-    if (request.correctMode)
-    {
-        // Only the window that holds the stored correction finishes it, and only once.
-        const auto stored = list.sqlQueryString ("SELECT popravek FROM racun WHERE id=" + juce::String (record.id)).getLargeIntValue();
-        if (record.id < 1 || record.popravek == 0 || stored != record.popravek)
-            return stop (DocumentCorrection::kNotInCorrection, issuing);
-        if (! takeStoredPayments (record, list))
-            return stop ("Napaka pri vnosu racuna", issuing);
-    }
-    if (request.cancels > 0)
-        if (const auto why = DocumentCorrection::whyNotCancellable (request.cancels, list); why.isNotEmpty())
-        {
-            vlog (method, "racun " + juce::String (request.cancels) + " ni mogoce stornirati: " + why);
-            out.error = why;
-            issuing.rollback();
-            if (rowsBefore != nullptr)
-                list.attach (std::move (rowsBefore));
-            return out;
-        }
+juce::String IssuingSteps::whyPeriodClosed()
+{
+    if (getFiscalService().isOpen (record, &list))
+        return {};
+    vlog (kIssueLog, "ERROR: obdobje za popravljanje/izdajanje racuna je zakljuceno");
+    return "CashFinalize Racun::okAction";
+}
+
+juce::String IssuingSteps::whyIssuedMeanwhile()
+{
+    if (record.id < 1 || request.correctMode)
+        return {};
+    // Another window or workstation may have issued the row since this one loaded it.
+    const auto stored = list.sqlQueryString ("SELECT status FROM racun WHERE id=" + juce::String (record.id));
+    if (stored.getIntValue() >= 30)
+        return "Racuna ni mogoce ponovno izdati";
+    if (stored.getIntValue() >= 20)
+        return "Racuna ni mogoce urejati";
+    return {};
+}
+
+juce::String IssuingSteps::whyNotTheStoredCorrection()
+{
+    if (! request.correctMode)
+        return {};
+    // Only the window that holds the stored correction finishes it, and only once.
+    const auto stored = list.sqlQueryString ("SELECT popravek FROM racun WHERE id=" + juce::String (record.id)).getLargeIntValue();
+    if (record.id < 1 || record.popravek == 0 || stored != record.popravek)
+        return DocumentCorrection::kNotInCorrection;
+    if (! takeStoredPayments (record, list))
+        return "Napaka pri vnosu racuna";
+    return {};
+}
+
+juce::String IssuingSteps::whyNotCancellable()
+{
+    if (request.cancels < 1)
+        return {};
+    const auto why = DocumentCorrection::whyNotCancellable (request.cancels, list);
+    if (why.isNotEmpty())
+        vlog (kIssueLog, "racun " + juce::String (request.cancels) + " ni mogoce stornirati: " + why);
+    return why;
+}
+
+juce::String IssuingSteps::whyNoReference()
+{
     if (usesReferenceMode (request) && makeSklic (record) == kUnknownReferenceMode)
-        return stop (kUnknownReferenceMode, issuing);
-    const int operation = issueOperation (record.tip, request.claim);
-    if (operation == 0 && ! request.correctMode)
-    {
-        vlog (method, "ERROR: nepoznano opravilo:" + juce::String (record.tip));
-        return stop ("Napaka pri vnosu racuna", issuing);
-    }
-    if (const auto why = DocumentStock (list, request.claim).whyNotBookable (record.tip); why.isNotEmpty())
-        return stop (why.toRawUTF8(), issuing);
-    if (! request.claim && record.tip != 1)
-    {
-        refreshLoadedStock (list);
-        if (DocumentStock (list, false).checkAll() > 0)
-        {
-            // The marks stay on the rows: the window shows which lines are short.
-            auto marked = list.getResult() != nullptr ? std::make_unique<juce::XmlElement> (*list.getResult()) : nullptr;
-            issuing.rollback();
-            if (marked != nullptr)
-                list.attach (std::move (marked));
-            out.error = "artiklov ni na zalogi";
-            return out;
-        }
-    }
+        return kUnknownReferenceMode;
+    return {};
+}
 
-    // ---- Save; a stored draft confirms its number under the write lock as a new one does.
+juce::String IssuingSteps::whyUnknownKind()
+{
+    operation = issueOperation (record.tip, request.claim);
+    if (operation != 0 || request.correctMode)
+        return {};
+    vlog (kIssueLog, "ERROR: nepoznano opravilo:" + juce::String (record.tip));
+    return "Napaka pri vnosu racuna";
+}
+
+juce::String IssuingSteps::whyNotBookable()
+{
+    return DocumentStock (list, request.claim).whyNotBookable (record.tip);
+}
+
+juce::String IssuingSteps::whyStockShort()
+{
+    if (request.claim || record.tip == 1)
+        return {};
+    refreshLoadedStock (list);
+    if (DocumentStock (list, false).checkAll() <= 0)
+        return {};
+    // The marks stay on the rows: the window shows which lines are short.
+    keepShortMarks = true;
+    return "artiklov ni na zalogi";
+}
+
+// A stored draft confirms its number under the write lock as a new one does.
+juce::String IssuingSteps::saveAndTakeTotals()
+{
     juce::String refusal;
     if (! saveDocument (record, list, request.claim, ! request.correctMode && record.status < 20, &refusal))
-        return stop (refusal.isNotEmpty() ? refusal.toRawUTF8() : "Napaka pri shranjevanju racuna", issuing);
-
+        return refusal.isNotEmpty() ? refusal : juce::String ("Napaka pri shranjevanju racuna");
     out.issueTimeMs = juce::Time::currentTimeMillis();
     out.totals = vindoro::storedRacunTotals (list, record.id);
     vindoro::vatLinesOf (out.totals, out.vat);
+    return {};
+}
 
-    // ---- Fiscal message.
-    if (request.fiscal && (record.tip == 0 || record.tip == 2))
+juce::String IssuingSteps::buildMessage()
+{
+    if (! request.fiscal || (record.tip != 0 && record.tip != 2))
+        return {};
+    vlog (kIssueLog, "*************** preverjam RACUN za furs");
+    int referenceRow = 0;
+    if (record.tip == 2)
     {
-        vlog (method, "*************** preverjam RACUN za furs");
-        int referenceRow = 0;
-        if (record.tip == 2)
-        {
-            referenceRow = latestFiscalRow (list, request.izvorniId);
-            if (referenceRow == 0)
-                return stop ("Napaka v podatkih za FURS.", issuing);
-        }
-        const auto finalText = vindoro::finalAmount (out.totals).toSql();
-        const auto totalText = out.totals.vsotaPopust.toSql();
-        out.message = buildFiscalMessage (fiscalInputFor (record.id, out.issueTimeMs, out.vat, finalText, totalText,
-                                                          request.notes, referenceRow),
-                                          &list, out.fiscalFailure);
-        if (out.message == nullptr || issuing.hasFailed())
-            return stop ("Napaka v podatkih za FURS.", issuing);
+        referenceRow = latestFiscalRow (list, request.izvorniId);
+        if (referenceRow == 0)
+            return "Napaka v podatkih za FURS.";
     }
+    const auto finalText = vindoro::finalAmount (out.totals).toSql();
+    const auto totalText = out.totals.vsotaPopust.toSql();
+    out.message = buildFiscalMessage (fiscalInputFor (record.id, out.issueTimeMs, out.vat, finalText, totalText, request.notes,
+                                                      referenceRow),
+                                      &list, out.fiscalFailure);
+    if (out.message == nullptr || issuing.hasFailed())
+        return "Napaka v podatkih za FURS.";
+    return {};
+}
 
+// A corrected document keeps its number and journal entry, and its copies count anew.
+juce::String IssuingSteps::lock()
+{
     const auto id = juce::String (record.id);
-    // ---- Lock; a corrected document keeps its number and journal entry, and its copies count anew.
     if (request.correctMode)
     {
         if (! list.sqlQueryNA ("UPDATE racun SET kopija=0,popravek=0 WHERE id=" + id))
-            return stop ("Napaka pri zaklepanju racuna", issuing);
+            return "Napaka pri zaklepanju racuna";
         record.kopija = 0;
         record.popravek = 0;
+        return {};
     }
-    else
-    {
-        record.status = 20;
-        if (! list.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + id)
-            || (request.cancels > 0 && ! list.sqlQueryNA ("UPDATE racun SET izvorni=? WHERE id=?", { request.cancels, record.id })))
-            return stop ("Napaka pri zaklepanju racuna", issuing);
+    record.status = 20;
+    if (! list.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + id)
+        || (request.cancels > 0 && ! list.sqlQueryNA ("UPDATE racun SET izvorni=? WHERE id=?", { request.cancels, record.id })))
+        return "Napaka pri zaklepanju racuna";
+    return {};
+}
 
-        // ---- Journal.
-        DateTime date;
-        date = issueJournalDate (record, request.claim);
-        Glavna entry;
-        record.glavna = entry.vknjizi (&list, date, operation, {});
-        if (record.glavna < 1 || ! list.sqlQueryNA ("UPDATE racun SET glavna=" + juce::String (record.glavna) + " WHERE id=" + id))
-            return stop ("Napaka pri vnosu racuna", issuing);
-    }
+juce::String IssuingSteps::postJournalEntry()
+{
+    if (request.correctMode)
+        return {};
+    DateTime date;
+    date = issueJournalDate (record, request.claim);
+    Glavna entry;
+    record.glavna = entry.vknjizi (&list, date, operation, {});
+    if (record.glavna < 1
+        || ! list.sqlQueryNA ("UPDATE racun SET glavna=" + juce::String (record.glavna) + " WHERE id=" + juce::String (record.id)))
+        return "Napaka pri vnosu racuna";
+    return {};
+}
 
-    // ---- Stock, label, reference and status.
-    // A draft renumbered by the save carries the label of its new number, not the one it showed.
-    juce::String label = record.zaporedna != request.record.zaporedna ? record.oznaka : request.label;
-    juce::String reference;
-    int status = 30;
+// The stock moves by the kind; the reference and the status it ends in are the kind's too.
+juce::String IssuingSteps::bookStock()
+{
     bool booked = true;
     if (request.claim)
         reference = request.reference.isNotEmpty() ? request.reference : makeSklic (record);
@@ -325,45 +408,79 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
                 reference = request.reference;
                 break;
             default:
-                vlog (method, "ERROR: nepoznani tip dokumenta:" + juce::String (record.tip));
-                return stop ("Napaka pri knizenju racuna", issuing);
+                vlog (kIssueLog, "ERROR: nepoznani tip dokumenta:" + juce::String (record.tip));
+                return "Napaka pri knizenju racuna";
         }
-    if (! booked)
-        return stop ("Napaka pri vnosu racuna", issuing);
+    return booked ? juce::String() : juce::String ("Napaka pri vnosu racuna");
+}
+
+juce::String IssuingSteps::storeLabelAndReference()
+{
+    // A draft renumbered by the save carries the label of its new number, not the one it showed.
+    const juce::String label = record.zaporedna != request.record.zaporedna ? record.oznaka : request.label;
     if (! list.sqlQueryNA ("UPDATE racun SET oznaka=?,sklic=?,status=? WHERE id=?", { label, reference, status, record.id })
         || list.sqlQueryInt ("SELECT changes()") != 1)
-        return stop ("Napaka pri vnosu racuna", issuing);
+        return "Napaka pri vnosu racuna";
     record.oznaka = label;
     record.sklic = reference;
     record.status = status;
-    // A corrected document keeps what was paid on it: its status follows the payments again.
-    if (request.correctMode)
-    {
-        if (! RacunPlacaj::updateRacunStatus (record.id, &list))
-            return stop ("Napaka pri vnosu racuna", issuing);
-        record.status = (int) list.sqlQueryInt ("SELECT status FROM racun WHERE id=" + id);
-    }
+    return {};
+}
 
-    // ---- The payment, when the user said it was paid: never lost to a failed exchange.
-    if (request.paid)
-    {
-        const auto paid = RacunPlacaj::placajRacun (record.id);
-        vlog (method, juce::String ("status ans:") + (paid.ok ? "true" : "false"));
-        out.paymentRefused = ! paid.ok;
-        if (! paid.ok)
-        {
-            out.paymentRefusal = paid.error.isNotEmpty() ? paid.error : paid.refusal;
-            if (out.paymentRefusal.isEmpty())
-                out.paymentRefusal = TRANS ("Ni uspelo shraniti placila");
-        }
-        if (paid.ok)
-            record.status = (int) list.sqlQueryInt ("SELECT status FROM racun WHERE id=" + id);
-    }
+// A corrected document keeps what was paid on it: its status follows the payments again.
+juce::String IssuingSteps::followStoredPayments()
+{
+    if (! request.correctMode)
+        return {};
+    if (! RacunPlacaj::updateRacunStatus (record.id, &list))
+        return "Napaka pri vnosu racuna";
+    record.status = (int) list.sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (record.id));
+    return {};
+}
 
+// The payment, when the user said it was paid: never lost to a failed exchange.
+void IssuingSteps::recordPayment()
+{
+    if (! request.paid)
+        return;
+    const auto paid = RacunPlacaj::placajRacun (record.id);
+    vlog (kIssueLog, juce::String ("status ans:") + (paid.ok ? "true" : "false"));
+    out.paymentRefused = ! paid.ok;
+    if (! paid.ok)
+    {
+        out.paymentRefusal = paid.error.isNotEmpty() ? paid.error : paid.refusal;
+        if (out.paymentRefusal.isEmpty())
+            out.paymentRefusal = TRANS ("Ni uspelo shraniti placila");
+    }
+    if (paid.ok)
+        record.status = (int) list.sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (record.id));
+}
+
+IssueOutcome IssuingSteps::stop (const juce::String& key)
+{
+    // Short stock leaves its marks on the rows, so the window shows which lines are short; any
+    // other stop puts the rows back as the window showed them.
+    auto rows = keepShortMarks ? copyOfRows (list) : std::move (rowsBefore);
+    issuing.rollback();
+    out.error = key;
+    out.message.reset();
+    if (rows != nullptr)
+        list.attach (std::move (rows));
+    return std::move (out);
+}
+
+IssueOutcome IssuingSteps::commit()
+{
     record.stamp = storedStamp (record.id, list);
     if (issuing.hasFailed() || ! issuing.commit())
-        return stop ("Napaka pri vnosu racuna", issuing);
+        return stop ("Napaka pri vnosu racuna");
     out.ok = true;
     out.record = record;
-    return out;
+    return std::move (out);
+}
+} // namespace
+
+IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
+{
+    return IssuingSteps (request, list).run();
 }

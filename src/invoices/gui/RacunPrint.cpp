@@ -83,47 +83,78 @@ public:
 private:
     PregledBazePostavka* list;
 };
-} // namespace
-
-juce::String Racun::getFooterText (int page, int pages, bool withContacts)
+// The invoice page's blocks, in page order, over one page loop. What they read of the document is
+// taken once when the layout starts, so the counting pass and the drawing pass see the same.
+class InvoicePageBlocks
 {
-    return myPrint::getFooterText (page, pages, withContacts);
-}
-
-//==============================================================================
-int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
-                        int totalPages)
-{
-    PageLoop l ("Racun::printReport", pageArea, printer, output, 3320);
-    l.border = settingOr (settings, "border", 2);
-    l.space = settingOr (settings, "space", 2);
-    const int border = l.border;
-    const int notesHeight = settingOr (settings, "fontsizenotes", 10);
-    const bool issuedInvoice = racun.tip == kInvoice && racun.status >= kIssued;
-
-    // The fiscal marks of the invoice's latest message; none without a protective code.
-    juce::String zoi, eor, qr;
-    if (racun.tip == kInvoice && racun.nacinplacilafurs && racun.id > 0)
+public:
+    InvoicePageBlocks (Racun& document, PageLoop& loop, juce::Rectangle<int> page, myPrint& p, VindorPrintSettings& s,
+                       myPrint* out, int pages)
+        : doc (document), l (loop), pageArea (page), printer (p), settings (s), output (out), totalPages (pages),
+          border (loop.border), notesHeight (settingOr (s, "fontsizenotes", 10)),
+          issuedInvoice (document.racun.tip == kInvoice && document.racun.status >= kIssued)
     {
-        zoi = fiscalColumn ("ZOI", racun.id);
-        if (zoi.isNotEmpty())
-        {
-            eor = fiscalColumn ("EOR", racun.id);
-            qr = fiscalColumn ("QR", racun.id);
-        }
+        takeFiscalMarks();
+        domestic = doc.kupec.drzava == kHomeCountry || doc.kupec.DrzavaEU;
     }
-    const bool domestic = kupec.drzava == kHomeCountry || kupec.DrzavaEU;
 
-    auto footer = [&] { l.footer (getFooterText (l.page + 1, totalPages, true)); };
-
-    auto partiesBlock = [&]
-    { return partiesStep (l, printer, pageArea, 3368, TRANS ("Kupec"), kupecValue.toString(), TRANS ("Prejemnik"),
-                            prejemnikValue.toString()); };
-
-    auto titleBlock = [&] { return l.title (3436, makeRacunOznaka (racun, false) + racun.oznaka, 15 * border); };
-
-    auto detailsBlock = [&]() -> PageLoop::Step
+    /** The blocks of the page the loop is on: header and parties on every page, title and details
+        on the first, then the item table and, once it has ended, the closing blocks. */
+    PageLoop::Step blocksOfPage()
     {
+        l.footer (doc.getFooterText (l.page + 1, totalPages, true));
+        VINDORO_STEP (header());
+        VINDORO_STEP (parties());
+        if (l.page == 0)
+        {
+            VINDORO_STEP (title());
+            VINDORO_STEP (details());
+        }
+        l.setFont (10.0f, l.font.isBold());
+        VINDORO_STEP (l.itemTable (doc.postavke, settings));
+        VINDORO_STEP (closing.totals (3588, doc));
+        VINDORO_STEP (closing.recap (3603, doc.racun.id, 10.0f, settings));
+        VINDORO_STEP (paymentReference());
+        VINDORO_STEP (fiscalCodes());
+        VINDORO_STEP (qrCode());
+        VINDORO_STEP (notes());
+        return issuedBy();
+    }
+
+private:
+    // The fiscal marks of the invoice's latest message; none without a protective code.
+    void takeFiscalMarks()
+    {
+        const auto& racun = doc.racun;
+        if (racun.tip != kInvoice || ! racun.nacinplacilafurs || racun.id <= 0)
+            return;
+        zoi = fiscalColumn ("ZOI", racun.id);
+        if (zoi.isEmpty())
+            return;
+        eor = fiscalColumn ("EOR", racun.id);
+        qr = fiscalColumn ("QR", racun.id);
+    }
+
+    PageLoop::Step header()
+    {
+        if (! l.due (3357))
+            return PageLoop::Step::next;
+        return l.placeHelper (3357, [this] (juce::Rectangle<int>& a) { return printer.printHeader (output, l.font, a, &printer); },
+                              false);
+    }
+
+    PageLoop::Step parties()
+    {
+        return partiesStep (l, printer, pageArea, 3368, TRANS ("Kupec"), doc.kupecValue.toString(), TRANS ("Prejemnik"),
+                            doc.prejemnikValue.toString());
+    }
+
+    PageLoop::Step title() { return l.title (3436, makeRacunOznaka (doc.racun, false) + doc.racun.oznaka, 15 * border); }
+
+    /** Three columns: the copy and the dates, the delivery and order, the payment and reference. */
+    PageLoop::Step details()
+    {
+        const auto& racun = doc.racun;
         l.startBlock();
         l.setFont (10.0f, false);
         const int y0 = l.area.getY() + 2 * border;
@@ -149,15 +180,15 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         x = (float) (l.area.getX() + w + 3 * border);
         l.y = y0;
         if (issuedInvoice)
-            line (x, TRANS ("Delivery nr.") + ": " + dobavnicaValue.toString(), true);
-        if (narocilnicaValue.toString().isNotEmpty())
-            line (x, TRANS ("Order nr.") + ": " + narocilnicaValue.toString(), true);
-        if (auto* methods = dynamic_cast<NacinDostave*> (nacindostaveComp))
+            line (x, TRANS ("Delivery nr.") + ": " + doc.dobavnicaValue.toString(), true);
+        if (doc.narocilnicaValue.toString().isNotEmpty())
+            line (x, TRANS ("Order nr.") + ": " + doc.narocilnicaValue.toString(), true);
+        if (auto* methods = dynamic_cast<NacinDostave*> (doc.nacindostaveComp))
             line (x, TRANS ("Nacin dostave") + ": " + TRANS (methods->getText (racun.nacindostave)), false);
 
         x += (float) (w + 3 * border);
         l.y = y0;
-        if (auto* methods = dynamic_cast<NacinPlacila*> (nacinplacilaComp))
+        if (auto* methods = dynamic_cast<NacinPlacila*> (doc.nacinplacilaComp))
             line (x, TRANS ("Nacin placila") + ": " + TRANS (methods->getText (racun.nacinplacila)), true);
         if (issuedInvoice)
             line (x, TRANS ("Print_Racun_Details_Sklic") + ": " + formatReferenceForPrint (racun.sklic), true);
@@ -169,15 +200,12 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         if (step == PageLoop::Step::next)
             l.area.removeFromTop (juce::jmin (2 * border, l.area.getHeight()));
         return step;
-    };
+    }
 
-    TotalsAndRecap closing (l, pageArea);
-    auto totalsBlock = [&] { return closing.totals (3588, *this); };
-
-    auto recapitulationBlock = [&] { return closing.recap (3603, racun.id, 10.0f, settings); };
-
-    auto referenceBlock = [&]() -> PageLoop::Step
+    /** The reference to pay by, on an invoice paid by transfer or e-invoice. */
+    PageLoop::Step paymentReference()
     {
+        const auto& racun = doc.racun;
         if (racun.tip != kInvoice || (racun.nacinplacila != kTransfer && racun.nacinplacila != kEInvoice))
             return PageLoop::Step::next;
         l.startBlock();
@@ -188,9 +216,9 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         l.advance();
         l.logBlock (3627);
         return l.due (3627) ? l.place (3627, 10 * border) : PageLoop::Step::next;
-    };
+    }
 
-    auto fiscalBlocks = [&]() -> PageLoop::Step
+    PageLoop::Step fiscalCodes()
     {
         if (zoi.isEmpty())
             return PageLoop::Step::next;
@@ -204,9 +232,14 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         l.run (TRANS ("Print_Racun_EOR") + eor, x, w, 1, juce::Justification::topLeft);
         l.advance();
         l.logBlock (3662);
-        if (l.due (3662))
-            VINDORO_STEP (l.place (3662, border));
+        return l.due (3662) ? l.place (3662, border) : PageLoop::Step::next;
+    }
 
+    /** The QR code in a square a tenth of the page high, at the left. */
+    PageLoop::Step qrCode()
+    {
+        if (zoi.isEmpty())
+            return PageLoop::Step::next;
         l.logBlock (3670);
         if (! l.due (3670))
             return PageLoop::Step::next;
@@ -226,10 +259,31 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
             output->setFill (juce::FillType (juce::Colour (0, 0, 0)));
         l.fresh = false;
         return PageLoop::Step::next;
-    };
+    }
+
+    /** The document's own notes, then on an invoice the configured note for a domestic or a
+        foreign buyer, the signature line and the fixed note. */
+    PageLoop::Step notes()
+    {
+        if (const auto text = doc.besediloValue.toString(); text.isNotEmpty())
+            VINDORO_STEP (note (3700, text, 20 * border, border, 100, true));
+        if (doc.racun.tip != kInvoice)
+            return PageLoop::Step::next;
+        if (const auto text = userText (domestic ? "b_opomba_domaci" : "b_opomba_tuji"); text.isNotEmpty())
+            VINDORO_STEP (note (3727, text, 5 * border, border, 100, true));
+        auto* props = getUserSettings();
+        if (props != nullptr && props->getBoolValue (domestic ? "b_opomba_domaci_podpis" : "b_opomba_tuji_podpis", false))
+            VINDORO_STEP (note (3765,
+                                userText ("uporabnikdolgoime") + ", " + ownPlace() + ", "
+                                    + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")),
+                                5 * border, 10 * border, 2, false));
+        if (const auto text = userText ("b_fiksna_opomba"); text.isNotEmpty())
+            VINDORO_STEP (note (3784, text, 5 * border, border, 100, true));
+        return PageLoop::Step::next;
+    }
 
     // A note run of up to 100 lines (or `lines`) in the notes font.
-    auto noteBlock = [&] (int number, const juce::String& text, int offset, int inset, int lines, bool plain)
+    PageLoop::Step note (int number, const juce::String& text, int offset, int inset, int lines, bool plain)
     {
         l.startBlock();
         l.y = l.area.getY() + offset;
@@ -239,52 +293,48 @@ int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorP
         l.advance();
         l.logBlock (number);
         return l.due (number) ? l.place (number, offset) : PageLoop::Step::next;
-    };
+    }
 
-    auto closingBlocks = [&]() -> PageLoop::Step
+    /** The last block: who issued the document, which ends the call once placed. */
+    PageLoop::Step issuedBy()
     {
-        VINDORO_STEP (totalsBlock());
-        VINDORO_STEP (recapitulationBlock());
-        VINDORO_STEP (referenceBlock());
-        VINDORO_STEP (fiscalBlocks());
-        if (const auto notes = besediloValue.toString(); notes.isNotEmpty())
-            VINDORO_STEP (noteBlock (3700, notes, 20 * border, border, 100, true));
-        if (racun.tip == kInvoice)
-        {
-            if (const auto note = userText (domestic ? "b_opomba_domaci" : "b_opomba_tuji"); note.isNotEmpty())
-                VINDORO_STEP (noteBlock (3727, note, 5 * border, border, 100, true));
-            auto* props = getUserSettings();
-            if (props != nullptr && props->getBoolValue (domestic ? "b_opomba_domaci_podpis" : "b_opomba_tuji_podpis", false))
-                VINDORO_STEP (noteBlock (3765,
-                                         userText ("uporabnikdolgoime") + ", " + ownPlace() + ", "
-                                             + juce::Time::getCurrentTime().formatted (TRANS ("%Y-%m-%d")),
-                                         5 * border, 10 * border, 2, false));
-            if (const auto fixed = userText ("b_fiksna_opomba"); fixed.isNotEmpty())
-                VINDORO_STEP (noteBlock (3784, fixed, 5 * border, border, 100, true));
-        }
         if (! l.due (3794))
             return PageLoop::Step::finish;
-        const auto text = kindName (racun.tip) + TRANS ("Print_Racun_issued_by");
+        const auto text = kindName (doc.racun.tip) + TRANS ("Print_Racun_issued_by");
         return l.placeHelper (3794, [&] (juce::Rectangle<int>& a) { return printer.printUporabnik (output, l.font, a, &printer, text); },
                               true);
-    };
+    }
 
-    return l.runPages ([&]() -> PageLoop::Step
-    {
-        footer();
-        if (l.due (3357))
-            VINDORO_STEP (l.placeHelper (3357, [&] (juce::Rectangle<int>& a) { return printer.printHeader (output, l.font, a, &printer); },
-                                         false));
-        VINDORO_STEP (partiesBlock());
-        if (l.page == 0)
-        {
-            VINDORO_STEP (titleBlock());
-            VINDORO_STEP (detailsBlock());
-        }
-        l.setFont (10.0f, l.font.isBold());
-        VINDORO_STEP (l.itemTable (postavke, settings));
-        return closingBlocks();
-    });
+    Racun& doc;
+    PageLoop& l;
+    juce::Rectangle<int> pageArea;
+    myPrint& printer;
+    VindorPrintSettings& settings;
+    myPrint* output;
+    const int totalPages;
+    const int border;
+    const int notesHeight;
+    const bool issuedInvoice;
+    juce::String zoi, eor, qr;
+    bool domestic = false;
+    TotalsAndRecap closing { l, pageArea };
+};
+} // namespace
+
+juce::String Racun::getFooterText (int page, int pages, bool withContacts)
+{
+    return myPrint::getFooterText (page, pages, withContacts);
+}
+
+//==============================================================================
+int Racun::printReport (juce::Rectangle<int> pageArea, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
+                        int totalPages)
+{
+    PageLoop l ("Racun::printReport", pageArea, printer, output, 3320);
+    l.border = settingOr (settings, "border", 2);
+    l.space = settingOr (settings, "space", 2);
+    InvoicePageBlocks blocks (*this, l, pageArea, printer, settings, output, totalPages);
+    return l.runPages ([&blocks] { return blocks.blocksOfPage(); });
 }
 
 //==============================================================================
