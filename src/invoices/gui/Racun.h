@@ -12,6 +12,7 @@
 #include "invoices/RacunPayment.h"
 #include "invoices/RacunRecord.h"
 #include "invoices/VatDateCondition.h"
+#include "invoices/gui/RacunLayout.h"
 #include "partners/StrankaListener.h"
 #include "partners/StrankaRecord.h"
 #include "vat/DDVVrstica.h"
@@ -64,23 +65,10 @@ public:
         int rowHeight = 0;
     };
 
-    /** Where `resized` puts everything, from the window's size, the content heights of its panels,
-        the document's status and the tool box's preferred width (0 without a tool box). */
-    struct Layout
-    {
-        juce::Rectangle<int> all, items, glava, kupec, narocilo, summary, opombe, vsota, toolbar, payment, placilo,
-            opombePlacila;
-    };
-    struct LayoutInput
-    {
-        int width = 0, height = 0;
-        int glavaHeight = 0, kupecHeight = 0, narociloHeight = 0;
-        int vsotaHeight = 0, opombeHeight = 0;
-        int placiloHeight = 0, opombePlacilaHeight = 0;
-        int status = 0;
-        int toolboxWidth = 0; // 0: the viewport shows no tool box
-    };
-    static Layout computeLayout (const LayoutInput& in);
+    /** Where `resized` puts everything (see RacunLayout.h). */
+    using Layout = RacunLayout;
+    using LayoutInput = RacunLayoutInput;
+    static Layout computeLayout (const LayoutInput& in) { return computeRacunLayout (in); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
