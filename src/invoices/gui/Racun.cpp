@@ -36,20 +36,11 @@ namespace
 {
 constexpr int kPartyMask = 8;   // the parties a document may name
 constexpr int kPrintDialogCode = 124;
-constexpr int kStoredDocument = 14;   // the window kind that shows a stored document as it is
-constexpr int kIssuedStatus = 20;     // from here on a document is locked
-constexpr int kNewStatus = 10;
 constexpr int kCorrectInvoice = 122;
 constexpr int kCancelInvoice = 123;
 // The tool bar's action codes that open a picker and those that add a line of their own kind.
 constexpr int kAddGoods = 2, kAddOther = 3, kAddBulkWine = 4;
 constexpr int kDeleteLine = 119, kDeleteAllLines = 120;
-constexpr const char* kDateFormat = "%Y-%m-%d %H:%M:%S";
-
-juce::String nowText()
-{
-    return juce::Time::getCurrentTime().formatted (kDateFormat);
-}
 
 bool isSale (int tip)
 {
@@ -180,11 +171,9 @@ Racun::Racun (int racunId, int tip)
 }
 
 Racun::Racun (int tip)
-    : StrankaListener (2)
+    : StrankaListener (2), state (tip)
 {
     metodaObracuna = userInt ("metoda_obracuna", 1);
-    m_terjatevobveznost = tip == 14 ? 0 : 1;
-    windowKind = tip;
     kupec.id = 0;
     prejemnik.id = 0;
     setSize (800, 800);
@@ -391,78 +380,66 @@ void Racun::reloadRacun (int racunId)
     const char* method = "Racun::reloadRacun";
     vindoro::vlog (method, "nalagamo racun id " + juce::String (racunId));
 
-    racun = RacunRecord();
-    racun.metoda = metodaObracuna;
-    bool found = false;
-    if (racunId > 0)
-    {
-        if (auto loaded = selectRacun ("r.id=" + juce::String (racunId)))
-            if (auto* rows = loaded->getChildByName ("DATA"))
-                for (auto* row : rows->getChildIterator())
-                {
-                    racun = RacunRecord::fromRow (*row);
-                    found = true;
-                }
-        racun.id = racunId;
-        if (auto* settings = getUserSettings())
-            settings->setValue ("Racun:id", racunId);
-        if (found && m_terjatevobveznost == 0)
-            jeTerjatevObveznost (racunId);
-    }
-
+    const bool found = loadStoredRecord (racunId);
     // A stored document that cannot be had leaves an empty window that cannot write anything:
     // renumbered as new, its save would update no row and store lines pointing nowhere.
-    if (windowKind == kStoredDocument && (racunId < 1 || ! found))
-    {
-        showMessageOK (vindoro::kIconWarning, TRANS ("Racun"), TRANS ("Cannot retrieve invnum from database!"), this);
-        vindoro::vlog (method, "Racun id je " + juce::String (racunId));
-        racun = RacunRecord();
-        racun.metoda = metodaObracuna;
-        setEditInsert (false);
-        return;
-    }
+    if (state.showsStored() && (racunId < 1 || ! found))
+        return showMissingDocument (racunId);
 
     izvorniId = racun.id;
-
-    if (windowKind != kStoredDocument)
-    {
-        racun.id = 0;
-        racun.tip = windowKind;
-        racun.glavna = 0;
-        racun.leto = juce::Time::getCurrentTime().getYear();
-        racun.blagajnaid = userInt ("blagajnaid", 0);
-        auto* settings = getUserSettings();
-        racun.blagajna = settings != nullptr ? settings->getValue ("blagajna") : juce::String();
-        racun.fubprem = userInt ("oznakapp.id", 0);
-        racun.oznakapp = settings != nullptr ? settings->getValue ("oznakapp") : juce::String();
-        racun.zaporedna = getNextZaporedna (racun.tip, postavke);
-        racun.sklic = {};
-        racun.kopija = 0;
-        // A copy is a new row: nothing of the source's stored state guards or corrects it.
-        racun.stamp = {};
-        racun.popravek = 0;
-        racun.datum = racun.datumopravila = racun.datumvalute = nowText();
-        racun.oznaka = makeRacunOznaka (racun, true);
-        racun.dobavnica = getDobavnica (racun);
-        racun.narocilnica = {};
-        racun.status = kNewStatus;
-        racun.placanavrednost = {};
-        racun.datumplacila = racun.seznamplacil = racun.opombaplacila = {};
-        racun.avtor = userInt ("uporabnik:id", 0);
-        if (racunId < 0)
-        {
-            racun.nacinplacila = 5;
-            racun.nacindostave = userInt ("Racun:nacindostave", 0);
-            racun.popust = {};
-            racun.besedilo = {};
-        }
-        racun.metoda = metodaObracuna;
-    }
+    if (! state.showsStored())
+        state.makeNewDocument (racunId < 0, metodaObracuna, postavke);
 
     letoValue = racun.leto;
-    if (racun.status < kIssuedStatus)
+    if (! state.isIssued())
         renumber (true);
+    showHeader();
+    {
+        // A query object of its own: the party look-up replaces the rows of the object it runs on.
+        SQLtoXml parties;
+        reloadStranke (&parties);
+    }
+    showPaymentAndNotes();
+    loadItems();
 
+    resized();
+    setEditInsert (state.editsAfterLoad());
+    refreshTitle = true;
+}
+
+bool Racun::loadStoredRecord (int racunId)
+{
+    racun = RacunRecord();
+    racun.metoda = metodaObracuna;
+    if (racunId < 1)
+        return false;
+    bool found = false;
+    if (auto loaded = selectRacun ("r.id=" + juce::String (racunId)))
+        if (auto* rows = loaded->getChildByName ("DATA"))
+            for (auto* row : rows->getChildIterator())
+            {
+                racun = RacunRecord::fromRow (*row);
+                found = true;
+            }
+    racun.id = racunId;
+    if (auto* settings = getUserSettings())
+        settings->setValue ("Racun:id", racunId);
+    if (found && m_terjatevobveznost == DocumentState::kClaimUndecided)
+        jeTerjatevObveznost (racunId);
+    return found;
+}
+
+void Racun::showMissingDocument (int racunId)
+{
+    showMessageOK (vindoro::kIconWarning, TRANS ("Racun"), TRANS ("Cannot retrieve invnum from database!"), this);
+    vindoro::vlog ("Racun::reloadRacun", "Racun id je " + juce::String (racunId));
+    racun = RacunRecord();
+    racun.metoda = metodaObracuna;
+    setEditInsert (false);
+}
+
+void Racun::showHeader()
+{
     zaporednaValue = racun.zaporedna;
     tipValue = racun.tip;
     oznakaValue = racun.oznaka;
@@ -481,14 +458,11 @@ void Racun::reloadRacun (int racunId)
             when = *text;
             picker->setDateTime (when.time);
         }
+}
 
-    {
-        // A query object of its own: the party look-up replaces the rows of the object it runs on.
-        SQLtoXml parties;
-        reloadStranke (&parties);
-    }
-
-    vindoro::vlog (method, "-----------------NALOZIMO NACIN PLACILA:" + juce::String (racun.nacinplacila));
+void Racun::showPaymentAndNotes()
+{
+    vindoro::vlog ("Racun::reloadRacun", "-----------------NALOZIMO NACIN PLACILA:" + juce::String (racun.nacinplacila));
     nacinplacilaValue = racun.nacinplacila;
     nacindostaveValue = racun.nacindostave;
     besediloValue = racun.besedilo;
@@ -498,18 +472,30 @@ void Racun::reloadRacun (int racunId)
     datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
     opombaplacilaValue = racun.opombaplacila;
+}
 
-    if (postavke != nullptr)
-    {
-        if (windowKind == kStoredDocument)
-            postavke->reloadItems();
-        else
-            postavke->copyFromRacun (izvorniId);
-    }
+void Racun::loadItems()
+{
+    if (postavke == nullptr)
+        return;
+    // A stored document shows its own lines; a new one starts with a copy of its source's.
+    if (state.showsStored())
+        postavke->reloadItems();
+    else
+        postavke->copyFromRacun (izvorniId);
+}
 
-    resized();
-    setEditInsert (windowKind != kStoredDocument || (editable && racun.status < kIssuedStatus));
-    refreshTitle = true;
+RacunRecord Racun::recordWithShownDates() const
+{
+    RacunRecord record = racun;
+    const std::pair<juce::PropertyComponent*, juce::String*> dates[] = {
+        { datumComp, &record.datum }, { datumopravilaComp, &record.datumopravila },
+        { datumvaluteComp, &record.datumvalute }, { datumprejetoComp, &record.datumprejeto }
+    };
+    for (auto& [row, field] : dates)
+        if (auto* picker = dynamic_cast<CalendarButtonPropertyComponent*> (row))
+            *field = picker->getDateTime().toString();
+    return record;
 }
 
 void Racun::reloadAfterChange (const juce::String& key)
@@ -517,22 +503,15 @@ void Racun::reloadAfterChange (const juce::String& key)
     vindoro::vlog ("Racun::reloadAfterChange", "racun " + juce::String (racun.id) + ": " + key);
     if (key == changedMeanwhile::kGone || racun.id < 1)
         return;
-    correctMode = false;
-    // As a stored document, whatever kind the window was opened with: a new window would copy it.
-    windowKind = kStoredDocument;
+    state.leaveCorrection();
+    state.showAsStored();
     reloadRacun (racun.id);
     repaint();
 }
 
 void Racun::renumber (bool withLabel)
 {
-    racun.zaporedna = getNextZaporedna (racun.tip, postavke);
-    if (withLabel)
-    {
-        racun.oznaka = makeRacunOznaka (racun, true);
-        racun.dobavnica = getDobavnica (racun);
-    }
-    racun.metoda = metodaObracuna;
+    state.renumber (withLabel, metodaObracuna, postavke);
 }
 
 void Racun::reloadStranke (SQLtoXml* db)
@@ -598,7 +577,7 @@ void Racun::setEditInsert (bool edit)
     if (postavke != nullptr)
         postavke->setEditable (edit);
     if (tipComp != nullptr)
-        tipComp->setEnabled (windowKind != kStoredDocument && edit);
+        tipComp->setEnabled (state.kindChoosable (edit));
     for (auto* row : { letoComp, zaporednaComp, datumComp, datumopravilaComp, datumvaluteComp, datumprejetoComp, kupecComp,
                        nacindostaveComp, prejemnikComp, nacinplacilaComp })
         if (row != nullptr)
@@ -617,9 +596,9 @@ void Racun::setEditInsert (bool edit)
         const int code = buttonCodes[i];
         bool on = edit;
         if (code == kCorrectInvoice)
-            on = ! edit;
+            on = state.correctionOffered (edit);
         else if (code == kCancelInvoice)
-            on = ! edit && (racun.tip == 0 || windowKind == 2);
+            on = state.cancellationOffered (edit);
         itemButtons[i]->setEnabled (on);
         itemButtons[i]->setVisible (on);
     }
@@ -659,7 +638,7 @@ void Racun::valueChanged (juce::Value& value)
         if (kind == 2)
             if (auto* notes = getIzjava())
                 notes->addKlavzula4();
-        if (windowKind != kStoredDocument)
+        if (! state.showsStored())
         {
             racun.zaporedna = getNextZaporedna (kind);
             zaporednaValue = racun.zaporedna;
@@ -703,7 +682,7 @@ void Racun::valueChanged (juce::Value& value)
         if (year == racun.leto)
             return;
         racun.leto = year;
-        if (windowKind != kStoredDocument)
+        if (! state.showsStored())
         {
             racun.zaporedna = getNextZaporedna (racun.tip);
             zaporednaValue = racun.zaporedna;
@@ -1024,25 +1003,24 @@ bool Racun::buttonAction (int code)
         case ButtonCode::cancel: return cancelAction();
         case ButtonCode::cancelAsk: return cancelActionAsk();
         case ButtonCode::print:
-            if (correctMode)
-            {
-                setDoneFlag (false);
-                showMessageOK (vindoro::kIconInformation, TRANS ("Opozorilo"), TRANS ("v correctmode print ne dela"), this);
-                return true;
-            }
+            if (const auto refusal = state.printRefusal(); refusal.isNotEmpty())
+                return refuseWhileCorrecting (refusal);
             return printAction();
         case ButtonCode::saveItem:
-            if (correctMode)
-            {
-                setDoneFlag (false);
-                showMessageOK (vindoro::kIconInformation, TRANS ("Opozorilo"), TRANS ("v correctmode save ne dela"), this);
-                return true;
-            }
+            if (const auto refusal = state.saveButtonRefusal(); refusal.isNotEmpty())
+                return refuseWhileCorrecting (refusal);
             return saveAction();
         default: break;
     }
     notifyKWindowListener();
     vindoro::vlog (method, "edit what inherits from VindorWindowAction::buttonAction");
+    return true;
+}
+
+bool Racun::refuseWhileCorrecting (const juce::String& key)
+{
+    setDoneFlag (false);
+    showMessageOK (vindoro::kIconInformation, TRANS ("Opozorilo"), TRANS (key), this);
     return true;
 }
 
@@ -1114,32 +1092,7 @@ std::unique_ptr<juce::XmlElement> Racun::selectRacun (const juce::String& condit
 
 bool Racun::jeTerjatevObveznost (int racunId)
 {
-    const char* method = "Racun::jeTerjatevObveznost";
-    vindoro::vlog (method, "inside - m_terjatevobveznost:" + juce::String (m_terjatevobveznost) + " id:" + juce::String (racunId));
-    if (m_terjatevobveznost == 1)
-        return false;
-    if (m_terjatevobveznost == 2)
-        return true;
-    if (m_terjatevobveznost != 0)
-    {
-        vindoro::vlog (method, "ERROR: m_terjatevobveznost ni določena:" + juce::String (m_terjatevobveznost));
-        return false;
-    }
-    if (racunId <= 0)
-    {
-        vindoro::vlog (method, "ERROR: m_terjatevobveznost ni določena in id racuna je " + juce::String (racunId));
-        return false;
-    }
-    if (postavke == nullptr)
-    {
-        vindoro::vlog (method, "ERROR: ni tableitems za sqlquery");
-        return false;
-    }
-    const auto opravilo = (int) postavke->sqlQueryInt ("SELECT g.opravilo FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna WHERE r.id="
-                                                       + juce::String (racunId));
-    vindoro::vlog (method, juce::String::formatted ("opravilo:%d", opravilo));
-    m_terjatevobveznost = opravilo == 33 ? 2 : 1;
-    return m_terjatevobveznost == 2;
+    return state.isClaimOrLiability (racunId, postavke);
 }
 
 namespace
@@ -1174,24 +1127,15 @@ struct RowsBefore
 bool Racun::saveAction()
 {
     setDoneFlag (false);
-    if (! editable)
+    if (const auto locked = state.writeRefusal(); locked.isNotEmpty())
     {
-        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce urejati"));
+        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS (locked));
         return true;
     }
     if (postavke == nullptr)
         return false;
 
-    RacunRecord record = racun;
-    const std::pair<CalendarButtonPropertyComponent*, juce::String*> dates[] = {
-        { dynamic_cast<CalendarButtonPropertyComponent*> (datumComp), &record.datum },
-        { dynamic_cast<CalendarButtonPropertyComponent*> (datumopravilaComp), &record.datumopravila },
-        { dynamic_cast<CalendarButtonPropertyComponent*> (datumvaluteComp), &record.datumvalute },
-        { dynamic_cast<CalendarButtonPropertyComponent*> (datumprejetoComp), &record.datumprejeto }
-    };
-    for (auto& [picker, field] : dates)
-        if (picker != nullptr)
-            *field = picker->getDateTime().toString();
+    RacunRecord record = recordWithShownDates();
 
     RowsBefore rowsBefore (postavke->getData());
     auto failed = [&] {

@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
+#include "invoices/DocumentState.h"
 #include "invoices/FiscalService.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
@@ -25,6 +26,8 @@ class CalendarButtonPropertyComponent;
 class PregledBazePostavka;
 class IzjavaValButton;
 class SQLtoXml;
+struct IssueRequest;
+struct IssueOutcome;
 
 class Racun : public juce::Component,
               public juce::Value::Listener,
@@ -202,8 +205,16 @@ public:
     LayoutInput currentLayoutInput() const;
 
     int metodaObracuna = 1;
-    bool correctMode = false;
-    int m_terjatevobveznost = 1;
+    /** The document and its modes, which the window asks before every action. The names after it
+        are the window's for the state's fields, as the document windows and their tests use them. */
+    DocumentState state;
+    RacunRecord& racun = state.record;
+    bool& correctMode = state.correctMode;
+    bool& editable = state.editable;
+    int& windowKind = state.windowKind;
+    int& izvorniId = state.izvorniId;
+    int& cancelsId = state.cancelsId;
+    int& m_terjatevobveznost = state.claimKind;
     bool refreshTitle = false;
     PregledBazePostavka* postavke = nullptr; // the item list; null until a window builds one
 
@@ -234,11 +245,6 @@ public:
     std::unique_ptr<FiscalMessage> fiscalInvoice; // the fiscal message not yet confirmed
     juce::String fuId, zoi, eor;
     DateTime issueTime;
-    bool editable = true;
-    int windowKind = 0;
-    RacunRecord racun;
-    int izvorniId = 0;
-    int cancelsId = 0;   // while a counter document is issued: the document it cancels
     StrankaRecord kupec, prejemnik;
     /** A VAT kind the rate table lacks was warned about already (once per window). */
     bool missingVatKindWarned = false;
@@ -292,6 +298,35 @@ protected:
 
 private:
     void buildFields();
+    // The steps of reloadRacun.
+    /** The stored row of `racunId` into the record; false when there is none. */
+    bool loadStoredRecord (int racunId);
+    void showMissingDocument (int racunId);
+    void showHeader();
+    void showPaymentAndNotes();
+    void loadItems();
+    /** The record with the dates the pickers show, as a save or an issue stores it. */
+    RacunRecord recordWithShownDates() const;
+    bool refuseWhileCorrecting (const juce::String& key);
+
+    // The steps of okAction, in its order.
+    /** The error text of `key`, and false: issuing stopped. */
+    bool stopIssue (const juce::String& key);
+    /** What the lines or the header lack for issuing, as a key; empty when nothing. */
+    juce::String missingForIssue();
+    /** Asks whether a document paid through a reported payment method was paid; false when the
+        user would issue it neither paid nor unpaid. */
+    bool askWhetherPaid (IssueRequest& request);
+    void completeIssueRequest (IssueRequest& request);
+    bool issueFailed (const IssueOutcome& outcome);
+    /** The issued document in the fields, read-only, with its fiscal message and QR code. */
+    void showIssued (IssueOutcome& outcome);
+    /** The exchange with the tax authority, the payment's refusal and the end of a correction;
+        false when the payment was refused. */
+    bool settleIssued (const IssueOutcome& outcome);
+    /** A claim closes the window, a document the user keeps opens its print dialog. */
+    bool closeAfterIssue (bool result, bool claim, int tip);
+
     void layOutToolbox();
     void renumber (bool withLabel);
     void moveItemsVat (int kind);
