@@ -34,6 +34,9 @@ public:
     int cancelsId = 0;        // while a counter document is issued: the document it cancels
     int claimKind = kNoClaim;
 
+    /** Sales (invoice, quotation, corrective document) take their lines' VAT from the buyer. */
+    static bool isSale (int tip) { return tip == 0 || tip == 1 || tip == 2; }
+
     bool showsStored() const { return windowKind == kStoredDocument; }
     bool isIssued() const { return record.status >= kIssuedStatus; }
     /** The stored row as the window loaded it; empty for a document not stored yet. */

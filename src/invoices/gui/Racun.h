@@ -297,6 +297,9 @@ protected:
     void openDocumentPrintDialog (int flags, const juce::String& settingsPrefix);
 
 private:
+    // The tool bar's codes its files share: the two document actions and the print dialog's slot.
+    static constexpr int kCorrectInvoice = 122, kCancelInvoice = 123, kPrintDialogCode = 124;
+
     void buildFields();
     // The steps of reloadRacun.
     /** The stored row of `racunId` into the record; false when there is none. */
