@@ -7,11 +7,13 @@
 #include "core/DateTime.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
+#include "invoices/DocumentState.h"
 #include "invoices/FiscalService.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
 #include "invoices/RacunRecord.h"
 #include "invoices/VatDateCondition.h"
+#include "invoices/gui/RacunLayout.h"
 #include "partners/StrankaListener.h"
 #include "partners/StrankaRecord.h"
 #include "vat/DDVVrstica.h"
@@ -24,6 +26,8 @@ class CalendarButtonPropertyComponent;
 class PregledBazePostavka;
 class IzjavaValButton;
 class SQLtoXml;
+struct IssueRequest;
+struct IssueOutcome;
 
 class Racun : public juce::Component,
               public juce::Value::Listener,
@@ -64,23 +68,10 @@ public:
         int rowHeight = 0;
     };
 
-    /** Where `resized` puts everything, from the window's size, the content heights of its panels,
-        the document's status and the tool box's preferred width (0 without a tool box). */
-    struct Layout
-    {
-        juce::Rectangle<int> all, items, glava, kupec, narocilo, summary, opombe, vsota, toolbar, payment, placilo,
-            opombePlacila;
-    };
-    struct LayoutInput
-    {
-        int width = 0, height = 0;
-        int glavaHeight = 0, kupecHeight = 0, narociloHeight = 0;
-        int vsotaHeight = 0, opombeHeight = 0;
-        int placiloHeight = 0, opombePlacilaHeight = 0;
-        int status = 0;
-        int toolboxWidth = 0; // 0: the viewport shows no tool box
-    };
-    static Layout computeLayout (const LayoutInput& in);
+    /** Where `resized` puts everything (see RacunLayout.h). */
+    using Layout = RacunLayout;
+    using LayoutInput = RacunLayoutInput;
+    static Layout computeLayout (const LayoutInput& in) { return computeRacunLayout (in); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -214,8 +205,16 @@ public:
     LayoutInput currentLayoutInput() const;
 
     int metodaObracuna = 1;
-    bool correctMode = false;
-    int m_terjatevobveznost = 1;
+    /** The document and its modes, which the window asks before every action. The names after it
+        are the window's for the state's fields, as the document windows and their tests use them. */
+    DocumentState state;
+    RacunRecord& racun = state.record;
+    bool& correctMode = state.correctMode;
+    bool& editable = state.editable;
+    int& windowKind = state.windowKind;
+    int& izvorniId = state.izvorniId;
+    int& cancelsId = state.cancelsId;
+    int& m_terjatevobveznost = state.claimKind;
     bool refreshTitle = false;
     PregledBazePostavka* postavke = nullptr; // the item list; null until a window builds one
 
@@ -246,11 +245,6 @@ public:
     std::unique_ptr<FiscalMessage> fiscalInvoice; // the fiscal message not yet confirmed
     juce::String fuId, zoi, eor;
     DateTime issueTime;
-    bool editable = true;
-    int windowKind = 0;
-    RacunRecord racun;
-    int izvorniId = 0;
-    int cancelsId = 0;   // while a counter document is issued: the document it cancels
     StrankaRecord kupec, prejemnik;
     /** A VAT kind the rate table lacks was warned about already (once per window). */
     bool missingVatKindWarned = false;
@@ -303,7 +297,39 @@ protected:
     void openDocumentPrintDialog (int flags, const juce::String& settingsPrefix);
 
 private:
+    // The tool bar's codes its files share: the two document actions and the print dialog's slot.
+    static constexpr int kCorrectInvoice = 122, kCancelInvoice = 123, kPrintDialogCode = 124;
+
     void buildFields();
+    // The steps of reloadRacun.
+    /** The stored row of `racunId` into the record; false when there is none. */
+    bool loadStoredRecord (int racunId);
+    void showMissingDocument (int racunId);
+    void showHeader();
+    void showPaymentAndNotes();
+    void loadItems();
+    /** The record with the dates the pickers show, as a save or an issue stores it. */
+    RacunRecord recordWithShownDates() const;
+    bool refuseWhileCorrecting (const juce::String& key);
+
+    // The steps of okAction, in its order.
+    /** The error text of `key`, and false: issuing stopped. */
+    bool stopIssue (const juce::String& key);
+    /** What the lines or the header lack for issuing, as a key; empty when nothing. */
+    juce::String missingForIssue();
+    /** Asks whether a document paid through a reported payment method was paid; false when the
+        user would issue it neither paid nor unpaid. */
+    bool askWhetherPaid (IssueRequest& request);
+    void completeIssueRequest (IssueRequest& request);
+    bool issueFailed (const IssueOutcome& outcome);
+    /** The issued document in the fields, read-only, with its fiscal message and QR code. */
+    void showIssued (IssueOutcome& outcome);
+    /** The exchange with the tax authority, the payment's refusal and the end of a correction;
+        false when the payment was refused. */
+    bool settleIssued (const IssueOutcome& outcome);
+    /** A claim closes the window, a document the user keeps opens its print dialog. */
+    bool closeAfterIssue (bool result, bool claim, int tip);
+
     void layOutToolbox();
     void renumber (bool withLabel);
     void moveItemsVat (int kind);

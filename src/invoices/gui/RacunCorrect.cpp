@@ -17,10 +17,9 @@ namespace
 constexpr const char* kClicked = "Racun::buttonClicked";
 constexpr const char* kActionsDone = "konec akcij";
 constexpr const char* kNoJournal = "ERROR: napaka pri correct racuna, glavna id:%d";
-constexpr int kCounterKind = 2;
 constexpr int kCancelledExit = 12;   // the opener reloads its list
 
-void tell (int icon, const char* key, juce::Component* owner)
+void tell (int icon, const juce::String& key, juce::Component* owner)
 {
     showMessageOK (icon, TRANS ("Opozorilo"), TRANS (key), owner);
 }
@@ -46,7 +45,7 @@ void Racun::correctInvoice()
 {
     vlog (kClicked, juce::String::formatted ("nacin placila %d", racun.nacinplacila));
     const bool claim = jeTerjatevObveznost (racun.id);
-    if (racun.popravek != 0 && ! correctMode)
+    if (state.resumesCorrection())
     {
         // A correction begun and never finished (the program stopped, or another window left it):
         // its stock is already taken back, so it is taken over here, not begun again.
@@ -55,16 +54,16 @@ void Racun::correctInvoice()
         const auto outcome = DocumentCorrection::resumeCorrection (racun, *postavke);
         if (! outcome.ok)
         {
-            tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+            tell (vindoro::kIconWarning, outcome.error, this);
             return reloadAfterChange (outcome.error);
         }
-        correctMode = true;
+        state.beginCorrection();
         setEditInsert (true);
         vlog (kClicked, kActionsDone);
         return;
     }
-    if (! claim && (racun.tip == 0 || racun.tip == 2) && (racun.nacinplacilafurs || racun.status < 30))
-        return tell (vindoro::kIconInformation, "FURS correct", this);
+    if (const auto refusal = state.correctionRefusal (claim); refusal.isNotEmpty())
+        return tell (vindoro::kIconInformation, refusal, this);
     if (! periodOpenForCorrection())
         return tell (vindoro::kIconInformation, "CashFinalize correct", this);
 
@@ -80,19 +79,19 @@ void Racun::correctInvoice()
     const auto outcome = DocumentCorrection::beginCorrection (racun, *postavke, claim);
     if (! outcome.ok)
     {
-        tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+        tell (vindoro::kIconWarning, outcome.error, this);
         if (outcome.error != DocumentCorrection::kStockRefused)
             reloadAfterChange (outcome.error);
         return;
     }
-    correctMode = true;
+    state.beginCorrection();
     setEditInsert (true);
     vlog (kClicked, kActionsDone);
 }
 
 void Racun::cancelInvoice()
 {
-    if (racun.status >= 30 && racun.glavna < 1)
+    if (racun.status >= DocumentState::kFinalStatus && racun.glavna < 1)
     {
         vlog (kClicked, juce::String::formatted (kNoJournal, racun.glavna));
         return;
@@ -102,8 +101,8 @@ void Racun::cancelInvoice()
     if (! periodOpenForCorrection())
         return tell (vindoro::kIconInformation, "CashFinalize correct", this);
     const bool fiscal = racun.nacinplacilafurs;
-    if (racun.glavna < 1 || racun.status < 30 || (fiscal && racun.tip != 0))
-        return tell (vindoro::kIconInformation, "FURS storno", this);
+    if (const auto refusal = state.cancellationRefusal(); refusal.isNotEmpty())
+        return tell (vindoro::kIconInformation, refusal, this);
     // Verified means an EOR is stored; an invoice still waiting for it is cancelled the same way.
     const char* question = "zelis storno racun?";
     if (fiscal)
@@ -126,13 +125,13 @@ bool Racun::stornirajRacun()
     if (racun.id < 1 || racun.glavna < 1 || postavke == nullptr)
         return false;
 
-    if (! (racun.nacinplacilafurs && racun.tip == 0))
+    if (! state.cancelsByCounterDocument())
     {
         const auto outcome = DocumentCorrection::cancel (racun, *postavke);
         if (! outcome.ok)
         {
             if (outcome.error != "storniranje glavne knjige problem")
-                tell (vindoro::kIconWarning, outcome.error.toRawUTF8(), this);
+                tell (vindoro::kIconWarning, outcome.error, this);
             if (outcome.error != DocumentCorrection::kStockRefused)
                 reloadAfterChange (outcome.error);
             return false;
@@ -146,25 +145,14 @@ bool Racun::stornirajRacun()
     // A verified invoice stays as it is; a new corrective document with the negated lines cancels it.
     const int invoiceId = racun.id;
     vlog (method, "storniram z dobropisom racun " + juce::String (invoiceId));
-    izvorniId = invoiceId;
-    racun.id = 0;
-    racun.glavna = 0;
-    racun.status = 10;
-    racun.tip = kCounterKind;
-    racun.kopija = 0;
-    racun.sklic = {};
+    state.makeCounterDocument();
     tipValue = racun.tip;
     if (auto* notes = getIzjava())
         notes->addKlavzula4();
     racun.besedilo = besediloValue.toString();
-    racun.zaporedna = getNextZaporedna (kCounterKind);
     zaporednaValue = racun.zaporedna;
-    racun.oznaka = makeRacunOznaka (racun, true);
     oznakaValue = racun.oznaka;
-    racun.dobavnica = {};
     dobavnicaValue = racun.dobavnica;
-    racun.seznamplacil = racun.datumplacila = racun.opombaplacila = {};
-    racun.placanavrednost = {};
 
     postavke->setEditable (true);
     DocumentCorrection::makeCounterRows (*postavke);
@@ -182,13 +170,13 @@ bool Racun::stornirajRacun()
     // verification is still to come (the list sends it again): telling the user it failed would
     // only invite a second counter document.
     const bool stored = racun.id > 0
-                        && postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id)) >= 30;
+                        && postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id))
+                               >= DocumentState::kFinalStatus;
     if (! stored)
     {
         // Nothing of the counter document was kept: the window shows the invoice again, unchanged.
         vlog (method, "ERROR: dobropis ni izdan");
-        // As a stored document, whatever kind the window was opened with: a new window would copy it.
-        windowKind = 14;
+        state.showAsStored();
         reloadRacun (invoiceId);
         return false;
     }

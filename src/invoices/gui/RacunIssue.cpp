@@ -194,77 +194,84 @@ bool Racun::okAction()
     const char* method = "Racun::okAction";
     vlog (method, "tukaj");
     setDoneFlag (false);
-    if (! editable)
+    if (const auto locked = state.writeRefusal(); locked.isNotEmpty())
     {
-        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce urejati"), this);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS (locked), this);
         return true;
     }
-    auto stopWith = [this] (const char* key) {
-        setErrorMessage (TRANS (key));
-        return false;
-    };
-    if (postavke == nullptr)
-    {
-        vlog (method, "ERROR: Manjka tabela postavk");
-        return stopWith ("Manjka tabela postavk");
-    }
-    if (postavke->countItems() == 0)
-        return stopWith ("Racun ni postavk");
-    if (! postavke->allItemsHaveDDV())
-        return stopWith ("DDV manjka");
-    if (racun.tip != 6 && (racun.nacinplacila < 1 || racun.nacinplacila > 7))
-        return stopWith ("Racun ni nacin placila");
-    if (racun.kupecracun < 2 || racun.kupecdostava < 2)
-        return stopWith ("Racun ni kupca");
+    if (const auto missing = missingForIssue(); missing.isNotEmpty())
+        return stopIssue (missing);
 
     IssueRequest request;
-    request.record = racun;
-    const std::pair<juce::PropertyComponent*, juce::String*> dates[] = {
-        { datumComp, &request.record.datum }, { datumopravilaComp, &request.record.datumopravila },
-        { datumvaluteComp, &request.record.datumvalute }, { datumprejetoComp, &request.record.datumprejeto }
-    };
-    for (auto& [row, field] : dates)
-        if (auto* picker = dynamic_cast<CalendarButtonPropertyComponent*> (row))
-            *field = picker->getDateTime().toString();
-
-    if (! correctMode)
+    request.record = recordWithShownDates();
+    if (const auto refusal = state.reissueRefusal(); refusal.isNotEmpty())
     {
-        if (racun.status >= 30)
-        {
-            showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce ponovno izdati"), this);
-            return true;
-        }
-        if (racun.status >= 20)
-        {
-            showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS ("Racuna ni mogoce urejati"), this);
-            return true;
-        }
+        showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS (refusal), this);
+        return true;
     }
     if (! getFiscalService().isOpen (request.record, postavke))
     {
         vlog (method, "ERROR: obdobje za popravljanje/izdajanje racuna je zakljuceno");
-        return stopWith ("CashFinalize Racun::okAction");
+        return stopIssue ("CashFinalize Racun::okAction");
     }
-
     const int tip = racun.tip;
-    if ((tip == 0 || tip == 2 || tip == 10 || tip == 12) && racun.nacinplacilafurs)
-    {
-        // The amount named is the one the payment books: the document's totals by the one
-        // computation over the lines the issue stores (a new receipt's lines are not stored yet,
-        // so its stored totals would still be nothing), net where the buyer deducts the VAT; not
-        // the header's running figure, which on a counter document keeps the original's sign.
-        postavke->recalculateVsota();
-        SQLtoXml stored;
-        const auto due = vindoro::finalAmount (postavke->totals, racun.id > 0 && RacunPlacaj::getOdbijDDV (racun.id, &stored));
-        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"),
-                                           TRANS ("Is paid?") + "\n" + TRANS ("Za placilo") + ": " + due.toText(), this);
-        if (answer == 1)
-            request.paid = true;
-        else if (answer == 0
-                 || askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"), TRANS ("Issue non-paid?"), this) != 1)
-            return stopWith ("Racun ni placan");
-    }
+    if (state.asksWhetherPaid() && ! askWhetherPaid (request))
+        return stopIssue ("Racun ni placan");
+    completeIssueRequest (request);
 
+    auto outcome = issueDocument (request, *postavke);
+    if (! outcome.ok)
+        return issueFailed (outcome);
+    showIssued (outcome);
+    const bool result = settleIssued (outcome);
+    if (result && state.makesEInvoice (tip) && ! pripraviERacun())
+        return false;
+    vlog (method, juce::String ("na koncu status ans:") + (result ? "true" : "false"));
+    return closeAfterIssue (result, request.claim, tip);
+}
+
+bool Racun::stopIssue (const juce::String& key)
+{
+    setErrorMessage (TRANS (key));
+    return false;
+}
+
+juce::String Racun::missingForIssue()
+{
+    if (postavke == nullptr)
+    {
+        vlog ("Racun::okAction", "ERROR: Manjka tabela postavk");
+        return "Manjka tabela postavk";
+    }
+    if (postavke->countItems() == 0)
+        return "Racun ni postavk";
+    if (! postavke->allItemsHaveDDV())
+        return "DDV manjka";
+    return state.headerRefusal();
+}
+
+bool Racun::askWhetherPaid (IssueRequest& request)
+{
+    // The amount named is the one the payment books: the document's totals by the one
+    // computation over the lines the issue stores (a new receipt's lines are not stored yet,
+    // so its stored totals would still be nothing), net where the buyer deducts the VAT; not
+    // the header's running figure, which on a counter document keeps the original's sign.
+    postavke->recalculateVsota();
+    SQLtoXml stored;
+    const auto due = vindoro::finalAmount (postavke->totals, racun.id > 0 && RacunPlacaj::getOdbijDDV (racun.id, &stored));
+    const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"),
+                                       TRANS ("Is paid?") + "\n" + TRANS ("Za placilo") + ": " + due.toText(), this);
+    if (answer == 1)
+    {
+        request.paid = true;
+        return true;
+    }
+    return answer != 0
+           && askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno Placilo racuna"), TRANS ("Issue non-paid?"), this) == 1;
+}
+
+void Racun::completeIssueRequest (IssueRequest& request)
+{
     registerIssueTables (*postavke);
     request.label = oznakaValue.toString();
     request.reference = sklicValue.toString();
@@ -275,25 +282,27 @@ bool Racun::okAction()
     request.cancels = cancelsId;
     request.notes = besediloValue.toString();
     request.record.besedilo = besediloValue.toString();
+}
 
-    auto outcome = issueDocument (request, *postavke);
-    if (! outcome.ok)
+bool Racun::issueFailed (const IssueOutcome& outcome)
+{
+    postavke->clearTables();
+    postavke->updateTableContent();
+    postavke->repaint();
+    if (outcome.fiscalFailure.isNotEmpty())
     {
-        postavke->clearTables();
-        postavke->updateTableContent();
-        postavke->repaint();
-        if (outcome.fiscalFailure.isNotEmpty())
-        {
-            fiscalQrImage.reset();
-            repaint();
-            showMessageOK (vindoro::kIconWarning, TRANS ("Error"), outcome.fiscalFailure, this);
-            showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Izdaja NOT successful!"), this);
-        }
-        if (changedMeanwhile::isChangeKey (outcome.error))
-            reloadAfterChange (outcome.error);
-        return stopWith (outcome.error.toRawUTF8());
+        fiscalQrImage.reset();
+        repaint();
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), outcome.fiscalFailure, this);
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("Izdaja NOT successful!"), this);
     }
+    if (changedMeanwhile::isChangeKey (outcome.error))
+        reloadAfterChange (outcome.error);
+    return stopIssue (outcome.error);
+}
 
+void Racun::showIssued (IssueOutcome& outcome)
+{
     racun = outcome.record;
     // The payment recorded with the issue shows in its fields as a stored document's would.
     if (auto stored = selectRacun ("r.id=" + juce::String (racun.id)))
@@ -323,22 +332,18 @@ bool Racun::okAction()
         repaint();
     }
     postavke->clearTables();
+}
 
+bool Racun::settleIssued (const IssueOutcome& outcome)
+{
     bool result = true;
     if (fiscalInvoice != nullptr)
     {
+        // Still printed when not confirmed: the page carries its ZOI and an empty EOR, as the receipt does.
         if (! davcno_potrdi())
-        {
-            // Still printed: the page carries its ZOI and an empty EOR, as the receipt does.
             setErrorMessage (TRANS ("Racun caka potrditev FURS"));
-            racun.status = (int) postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id));
-            statusValue = racun.status;
-        }
-        else
-        {
-            racun.status = (int) postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id));
-            statusValue = racun.status;
-        }
+        racun.status = (int) postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id));
+        statusValue = racun.status;
     }
     if (outcome.paymentRefused)
     {
@@ -348,20 +353,21 @@ bool Racun::okAction()
     }
     if (correctMode)
     {
-        correctMode = false;
+        state.leaveCorrection();
         setEditInsert (false);
     }
-    if (result && tip == 0 && racun.nacinplacila == 6 && ! pripraviERacun())
-        return false;
-    vlog (method, juce::String ("na koncu status ans:") + (result ? "true" : "false"));
+    return result;
+}
 
-    if (result && request.claim)
+bool Racun::closeAfterIssue (bool result, bool claim, int tip)
+{
+    if (result && claim)
     {
         setDoneFlag (true);
         notifyKWindowListener();
         return true;
     }
-    if (result && tip != 10 && tip != 12)
+    if (result && DocumentState::printsAfterIssue (tip))
     {
         const bool printed = printAction();
         setDoneFlag (false);

@@ -1,0 +1,26 @@
+#pragma once
+// Where the document window puts its panels, the item list and the tool bar: a pure function of
+// the window's size, its panels' content heights, the document's status and the tool box's width,
+// so that it is tested without a window.
+#include <juce_graphics/juce_graphics.h>
+
+/** The rectangles of the document window's parts. */
+struct RacunLayout
+{
+    juce::Rectangle<int> all, items, glava, kupec, narocilo, summary, opombe, vsota, toolbar, payment, placilo,
+        opombePlacila;
+};
+
+/** What the layout depends on. */
+struct RacunLayoutInput
+{
+    int width = 0, height = 0;
+    int glavaHeight = 0, kupecHeight = 0, narociloHeight = 0;
+    int vsotaHeight = 0, opombeHeight = 0;
+    int placiloHeight = 0, opombePlacilaHeight = 0;
+    int status = 0;
+    int toolboxWidth = 0; // 0: the viewport shows no tool box
+};
+
+/** Where `Racun::resized` puts everything; the payment panels get room only from status 50 on. */
+RacunLayout computeRacunLayout (const RacunLayoutInput& in);
