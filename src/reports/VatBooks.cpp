@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 
 namespace vindoro::vatbooks
@@ -386,6 +387,19 @@ struct ReadLine
     RacunTotals::Line line;
 };
 
+/** Unit prices by the bits of their stored number, as UnitPrice::fromColumn reads them. */
+struct PriceMemo
+{
+    std::mutex lock;
+    std::unordered_map<juce::uint64, UnitPrice> byBits;
+};
+
+PriceMemo& priceMemo()
+{
+    static PriceMemo memo;
+    return memo;
+}
+
 /** A VAT rate as the lines name it. */
 struct StoredRate
 {
@@ -424,8 +438,14 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
     std::unordered_map<int, Head> heads;
     std::vector<ReadLine> lines;
     // A price is read digit by digit from its text, as every output of the document reads it; a
-    // winery's lines repeat a few thousand prices, so each stored value is read once.
-    std::unordered_map<juce::uint64, UnitPrice> prices;
+    // winery's lines repeat a few thousand prices year after year, so each stored value is read
+    // once and kept for the next load. A load on another thread meanwhile reads its own.
+    auto& memo = priceMemo();
+    std::unique_lock<std::mutex> memoHeld (memo.lock, std::try_to_lock);
+    std::unordered_map<juce::uint64, UnitPrice> ownPrices;
+    auto& prices = memoHeld.owns_lock() ? memo.byBits : ownPrices;
+    if (prices.size() > 100000)
+        prices.clear();
     auto priceOf = [&prices] (const SqlRow& row)
     {
         const auto key = row.numberKey (cCena);
@@ -546,7 +566,7 @@ void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::
                 row->setAttribute (name, amount.isZero() ? zero : amount.toSql());
             }
             else
-                row->setAttribute (name, juce::String());
+                row->removeAttribute (name); // reads as empty, and costs the row nothing
         }
     }
 }
