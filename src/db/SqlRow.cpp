@@ -16,20 +16,16 @@ bool SqlRow::isNull (int column) const
     return sqlite3_column_type (st, column) == SQLITE_NULL;
 }
 
-SqlRow::Class SqlRow::classOf (int column) const
+SqlRow::Class SqlRow::numberOf (int column, double& number) const
 {
-    switch (sqlite3_column_type (st, column))
+    auto* value = sqlite3_column_value (st, column);
+    switch (sqlite3_value_type (value))
     {
         case SQLITE_NULL:    return Class::null;
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT:   return Class::number;
+        case SQLITE_FLOAT:   number = sqlite3_value_double (value); return Class::number;
         default:             return Class::text;
     }
-}
-
-double SqlRow::real (int column) const
-{
-    return sqlite3_column_double (st, column);
 }
 
 juce::int64 SqlRow::integer (int column, juce::int64 whenNull) const
@@ -42,16 +38,17 @@ juce::int64 SqlRow::integer (int column, juce::int64 whenNull) const
 std::optional<juce::uint64> SqlRow::numberKey (int column) const
 {
     double value = 0;
-    switch (sqlite3_column_type (st, column))
+    auto* cell = sqlite3_column_value (st, column);
+    switch (sqlite3_value_type (cell))
     {
         case SQLITE_FLOAT:
-            value = sqlite3_column_double (st, column);
+            value = sqlite3_value_double (cell);
             break;
         case SQLITE_INTEGER:
         {
             // An integer a double holds exactly reads as that double does (the same digits); a
             // larger one has no key rather than share one.
-            const auto whole = (juce::int64) sqlite3_column_int64 (st, column);
+            const auto whole = (juce::int64) sqlite3_value_int64 (cell);
             value = (double) whole;
             if (value >= 9223372036854775808.0 || (juce::int64) value != whole)
                 return std::nullopt;

@@ -36,13 +36,14 @@ public:
     template <typename Decimal>
     Decimal decimal (int column, Decimal missing = {}) const
     {
-        switch (classOf (column))
+        double number = 0;
+        switch (numberOf (column, number))
         {
             case Class::null: return missing;
             case Class::text: return Decimal::fromColumn (text (column)).value_or (missing);
             case Class::number: break;
         }
-        return Decimal::fromStoredDouble (real (column)).value_or (missing);
+        return Decimal::fromStoredDouble (number).value_or (missing);
     }
 
 private:
@@ -52,9 +53,9 @@ private:
         number,
         text
     };
-    // Each call into the library takes the connection's lock: a cell's class is asked once.
-    Class classOf (int column) const;
-    double real (int column) const;
+    // Each call for a cell takes the connection's lock: a cell is fetched once, and its class and
+    // number read from what was fetched.
+    Class numberOf (int column, double& number) const;
 
     sqlite3_stmt* st;
 };

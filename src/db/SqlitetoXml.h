@@ -148,6 +148,10 @@ protected:
     bool detached = false;
     bool keepsConnection = false;
     juce::uint32 treeVersion = 0;
+    /** Rows leave a NULL cell out instead of holding it as an empty text (it reads the same): for
+        a report that writes most of its cells itself after the load, where empty cells made most
+        of a row's cost. */
+    bool nullCellsLeftOut = false;
 
     /** Points columns, data and numRows at the current result. */
     void takeResultPointers();

@@ -198,7 +198,8 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
         for (int i = 0; i < count; ++i)
         {
             const auto value = valueOfColumn (st, i, kinds[(size_t) i]);
-            item->setAttribute (names[(size_t) i], value);
+            if (! (nullCellsLeftOut && value.isEmpty() && sqlite3_column_type (st, i) == SQLITE_NULL))
+                item->setAttribute (names[(size_t) i], value);
             // The same shared text the row holds: remembering it copies no characters.
             if (loadedValues != nullptr)
                 loadedValues->values.push_back (value);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 
 namespace vindoro::vatbooks
@@ -19,7 +20,6 @@ namespace
 const char* const kDocumentsFrom =
     " FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN stranka AS s ON s.id=r.kupecracun"
     " LEFT JOIN drzava AS d ON d.id=s.drzava";
-const char* const kLinesJoin = " JOIN postavka AS p ON p.racun=r.id LEFT JOIN ddv ON p.ddv=ddv.id";
 
 // The party groups of the tax records: the SQL text and its reading here.
 struct Party
@@ -374,8 +374,7 @@ namespace
 // The columns of linesQuery by position, as compute reads them.
 enum LineColumn
 {
-    cRacun, cId, cKolicina, cCena, cPopust, cKind, cDdvId, cStopnja, cDdvTip, cRacunPopust, cMetoda, cRacunTip, cKratica,
-    cEu, cTipdavka
+    cRacun, cId, cKolicina, cCena, cPopust, cKind, cDdv, cRacunPopust, cMetoda, cRacunTip, cKratica, cEu, cTipdavka
 };
 
 /** A line as read, with what orders it: its document, then its own id. */
@@ -387,18 +386,46 @@ struct ReadLine
     bool hasVatKind = false;
     RacunTotals::Line line;
 };
+
+/** Unit prices by the bits of their stored number, as UnitPrice::fromColumn reads them. */
+struct PriceMemo
+{
+    std::mutex lock;
+    std::unordered_map<juce::uint64, UnitPrice> byBits;
+};
+
+PriceMemo& priceMemo()
+{
+    static PriceMemo memo;
+    return memo;
+}
+
+/** A VAT rate as the lines name it. */
+struct StoredRate
+{
+    Percent stopnja;
+    int tip = 0;
+    bool hasTip = false;
+};
 } // namespace
 
 const juce::String& linesQuery()
 {
-    static const juce::String text = "SELECT p.racun,p.id,p.kolicina,p.cena,p.popust,p.tip,ddv.id,ddv.stopnja,ddv.tip,r.popust,"
+    // A line's rate is one of a handful, read once by compute: a join per line cost as much as
+    // reading the line.
+    static const juce::String text = "SELECT p.racun,p.id,p.kolicina,p.cena,p.popust,p.tip,p.ddv,r.popust,"
                                      "r.metoda,r.tip,IFNULL(d.kratica,''),IFNULL(d.eu,-1),IFNULL(s.tipdavka,-1)"
-                                     + juce::String (kDocumentsFrom) + kLinesJoin;
+                                     + juce::String (kDocumentsFrom) + " JOIN postavka AS p ON p.racun=r.id";
     return text;
 }
 
 std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions)
 {
+    std::unordered_map<juce::int64, StoredRate> rates;
+    if (! query.sqlEachRow ("SELECT id,stopnja,tip FROM ddv", [&rates] (const SqlRow& row)
+                            { rates[row.integer (0)] = { row.decimal<Percent> (1), (int) row.integer (2), ! row.isNull (2) }; }))
+        return {};
+
     std::map<int, Figures> out;
     // Each line's numbers are read where the statement holds them: a year's books have tens of
     // thousands of lines, and a row tree of their texts cost more than the books' own query.
@@ -406,12 +433,19 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
     {
         Percent popust;
         int metoda = 0;
+        Figures* figures = nullptr;
     };
-    std::map<int, Head> heads;
+    std::unordered_map<int, Head> heads;
     std::vector<ReadLine> lines;
     // A price is read digit by digit from its text, as every output of the document reads it; a
-    // winery's lines repeat a few thousand prices, so each stored value is read once.
-    std::unordered_map<juce::uint64, UnitPrice> prices;
+    // winery's lines repeat a few thousand prices year after year, so each stored value is read
+    // once and kept for the next load. A load on another thread meanwhile reads its own.
+    auto& memo = priceMemo();
+    std::unique_lock<std::mutex> memoHeld (memo.lock, std::try_to_lock);
+    std::unordered_map<juce::uint64, UnitPrice> ownPrices;
+    auto& prices = memoHeld.owns_lock() ? memo.byBits : ownPrices;
+    if (prices.size() > 100000)
+        prices.clear();
     auto priceOf = [&prices] (const SqlRow& row)
     {
         const auto key = row.numberKey (cCena);
@@ -422,39 +456,44 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
             found = prices.emplace (*key, UnitPrice::fromColumn (row.text (cCena)).value_or (UnitPrice())).first;
         return found->second;
     };
-    Figures* current = nullptr;
     int currentRacun = -1;
+    bool any = false;
     juce::String racunText;
     const bool read = query.sqlEachRow (linesQuery() + " WHERE " + conditions, [&] (const SqlRow& row)
     {
         ReadLine l;
         l.racun = (int) row.integer (cRacun);
-        if (current == nullptr || l.racun != currentRacun)
+        if (! any || l.racun != currentRacun)
         {
+            any = true;
             currentRacun = l.racun;
             racunText = juce::String (l.racun);
-            const bool isNew = out.find (l.racun) == out.end();
-            current = &out[l.racun];
+            auto [head, isNew] = heads.try_emplace (l.racun);
             if (isNew)
             {
-                heads[l.racun] = { row.decimal<Percent> (cRacunPopust), RacunTotals::methodOf (row.text (cMetoda)) };
-                current->tip = (int) row.integer (cRacunTip);
-                current->kratica = row.text (cKratica);
-                current->eu = (int) row.integer (cEu, -1);
-                current->tipdavka = (int) row.integer (cTipdavka, -1);
-                current->homeOrUnregistered = current->kratica == "SI" || current->tipdavka == 0;
+                auto& figures = out[l.racun];
+                head->second = { row.decimal<Percent> (cRacunPopust), RacunTotals::methodOf (row.text (cMetoda)), &figures };
+                figures.tip = (int) row.integer (cRacunTip);
+                figures.kratica = row.text (cKratica);
+                figures.eu = (int) row.integer (cEu, -1);
+                figures.tipdavka = (int) row.integer (cTipdavka, -1);
+                figures.homeOrUnregistered = figures.kratica == "SI" || figures.tipdavka == 0;
             }
         }
         l.id = row.integer (cId);
         l.kind = (int) row.integer (cKind);
-        l.hasVatKind = ! row.isNull (cDdvTip);
         auto& line = l.line;
+        if (! row.isNull (cDdv))
+            if (const auto rate = rates.find (row.integer (cDdv)); rate != rates.end())
+            {
+                line.ddvId = (int) rate->first;
+                line.stopnja = rate->second.stopnja;
+                line.ddvTip = rate->second.tip;
+                l.hasVatKind = rate->second.hasTip;
+            }
         line.kolicina = row.decimal<Quantity> (cKolicina);
         line.cena = priceOf (row);
         line.rabat = row.decimal<Percent> (cPopust);
-        line.stopnja = row.decimal<Percent> (cStopnja);
-        line.ddvId = (int) row.integer (cDdvId);
-        line.ddvTip = (int) row.integer (cDdvTip);
         line.part = partOf (l.kind);
         line.racun = racunText;
         line.id = juce::String (l.id);
@@ -463,32 +502,43 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
     if (! read)
         return {};
 
-    // The totals take a document's lines in their stored order, as its page prints them.
-    std::sort (lines.begin(), lines.end(),
-               [] (const ReadLine& a, const ReadLine& b) { return a.racun != b.racun ? a.racun < b.racun : a.id < b.id; });
-    std::vector<RacunTotals::Line> ofDocument;
-    auto close = [&] (int racun)
+    // The totals take a document's lines in their stored order, as its page prints them. The
+    // statement gives each document's lines together by its index on the document, in that order,
+    // so the sort is only a guard against another plan.
+    const auto inOrder = [] (const ReadLine& a, const ReadLine& b) { return a.racun != b.racun ? a.racun < b.racun : a.id < b.id; };
+    bool grouped = true;
     {
-        if (ofDocument.empty())
-            return;
+        std::unordered_map<int, bool> closed;
+        for (size_t i = 1; i < lines.size() && grouped; ++i)
+            if (lines[i].racun == lines[i - 1].racun)
+                grouped = lines[i - 1].id < lines[i].id;
+            else
+                grouped = closed.emplace (lines[i - 1].racun, true).second && closed.find (lines[i].racun) == closed.end();
+    }
+    if (! grouped)
+        std::sort (lines.begin(), lines.end(), inOrder);
+
+    std::vector<RacunTotals::Line> ofDocument;
+    for (size_t first = 0; first < lines.size();)
+    {
+        const int racun = lines[first].racun;
         const auto& head = heads[racun];
-        auto& figures = out[racun];
+        auto& figures = *head.figures;
+        size_t end = first;
+        ofDocument.clear();
+        for (; end < lines.size() && lines[end].racun == racun; ++end)
+        {
+            auto& l = lines[end];
+            const auto base = RacunTotals::discountedBase (l.line, head.popust);
+            figures.basePerKind[l.kind] += base;
+            if (l.hasVatKind)
+                figures.basePerVatKind[l.line.ddvTip] += base;
+            ofDocument.push_back (std::move (l.line));
+        }
         for (const auto& rate : RacunTotals::compute (ofDocument, head.popust, head.metoda).rates)
             for (const auto& part : rate.parts)
                 figures.vat.push_back ({ rate.ddvTip, part.part, part.ddv });
-        ofDocument.clear();
-    };
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        const auto& l = lines[i];
-        auto& figures = out[l.racun];
-        const auto base = RacunTotals::discountedBase (l.line, heads[l.racun].popust);
-        figures.basePerKind[l.kind] = figures.basePerKind[l.kind] + base;
-        if (l.hasVatKind)
-            figures.basePerVatKind[l.line.ddvTip] = figures.basePerVatKind[l.line.ddvTip] + base;
-        ofDocument.push_back (l.line);
-        if (i + 1 == lines.size() || lines[i + 1].racun != l.racun)
-            close (l.racun);
+        first = end;
     }
     return out;
 }
@@ -516,7 +566,7 @@ void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::
                 row->setAttribute (name, amount.isZero() ? zero : amount.toSql());
             }
             else
-                row->setAttribute (name, juce::String());
+                row->removeAttribute (name); // reads as empty, and costs the row nothing
         }
     }
 }

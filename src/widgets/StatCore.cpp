@@ -2,13 +2,61 @@
 
 #include "core/Log.h"
 
+#include <stdexcept>
+
 using vindoro::vlog;
+
+namespace
+{
+bool holdsAmounts (const TableColumnSpec& spec, const juce::String& column)
+{
+    const int index = spec.indexOfColumn (column);
+    if (index < 0)
+        return false;
+    switch (spec.cellTypeAt (index))
+    {
+        case CellType::amount:
+        case CellType::amountBlankZero:
+        case CellType::amountDashZero:
+        case CellType::amountTotal: return true;
+        default: return false;
+    }
+}
+
+const juce::Identifier& deletedFlag()
+{
+    static const juce::Identifier name ("deleted");
+    return name;
+}
+
+const juce::Identifier& ignoredFlag()
+{
+    static const juce::Identifier name ("ign_stats");
+    return name;
+}
+
+/** The sum so far plus `value`; an amount beyond the count leaves the exact total for the double. */
+void addExactly (StatMeasure& m, vindoro::Amount value)
+{
+    if (m.overflowed)
+        return;
+    try
+    {
+        m.total += value;
+    }
+    catch (const std::overflow_error&)
+    {
+        m.overflowed = true;
+    }
+}
+} // namespace
 
 void StatCore::initMeasures (const TableColumnSpec& spec, juce::String& titleKey)
 {
     if (spec.statColumns.isEmpty())
         return;
     measures.clear();
+    places.clear();
 
     for (int i = 0; i < spec.statColumns.size(); ++i)
     {
@@ -37,6 +85,7 @@ void StatCore::initMeasures (const TableColumnSpec& spec, juce::String& titleKey
                 vlog ("StatCore::initMeasures", "ERROR: column name:" + m.name + " is S_ratio or S_dif  and need two arguments");
                 continue;
             }
+            m.id = m.name;
             measures.add (m);
         }
         else if (kind == StatKind::label || kind == StatKind::sum || kind == StatKind::avg || kind == StatKind::min
@@ -44,10 +93,16 @@ void StatCore::initMeasures (const TableColumnSpec& spec, juce::String& titleKey
         {
             StatMeasure m;
             m.name = text;
+            m.id = m.name;
             m.kind = kind;
+            m.exact = kind == StatKind::sum && holdsAmounts (spec, text);
             measures.add (m);
         }
     }
+    // A difference of two exact sums is exact too (the other composites stay ratios of doubles).
+    for (auto& m : measures)
+        if (m.kind == StatKind::dif)
+            m.exact = hasStats (m.left) && hasStats (m.right) && getStats (m.left).exact && getStats (m.right).exact;
 }
 
 void StatCore::resetValues()
@@ -55,6 +110,8 @@ void StatCore::resetValues()
     for (auto& m : measures)
     {
         m.sum = 0.0;
+        m.total = {};
+        m.overflowed = false;
         m.extreme = 0.0;
         m.count = 0;
     }
@@ -62,12 +119,50 @@ void StatCore::resetValues()
 
 void StatCore::addRow (const juce::XmlElement* row)
 {
-    if (measures.isEmpty() || row == nullptr || row->getBoolAttribute ("deleted") || row->getBoolAttribute ("ign_stats"))
+    if (measures.isEmpty() || row == nullptr)
         return;
 
-    for (auto& m : measures)
+    // One walk over the row's attributes, each name matched by its pooled text's address: asking
+    // the row for every measure by name compares texts along the whole row for each of them, which
+    // cost more than the rest of a book of thousands of rows. The rows of one result share their
+    // order of attributes, so a name's place is remembered by position.
+    cells.assign ((size_t) measures.size(), nullptr);
+    const int count = row->getNumAttributes();
+    for (int i = 0; i < count; ++i)
     {
-        const double value = row->getStringAttribute (m.name).getDoubleValue();
+        const auto* name = row->getAttributeName (i).getCharPointer().getAddress();
+        if ((size_t) i >= places.size())
+            places.resize ((size_t) i + 1, { nullptr, kNoMeasure });
+        auto& place = places[(size_t) i];
+        if (place.name != name)
+            place = { name, slotOf (name) };
+        if (place.slot == kNoMeasure)
+            continue;
+        if (place.slot == kFlag)
+        {
+            if (row->getBoolAttribute (row->getAttributeName (i)))
+                return;
+            continue;
+        }
+        cells[(size_t) place.slot] = &row->getAttributeValue (i);
+    }
+
+    for (int k = 0; k < measures.size(); ++k)
+    {
+        auto& m = measures.getReference (k);
+        if (m.kind == StatKind::label || m.kind == StatKind::dif || m.kind == StatKind::ratio)
+            continue;
+        static const juce::String none;
+        const auto& text = cells[(size_t) k] != nullptr ? *cells[(size_t) k] : none;
+        if (m.exact)
+        {
+            const auto value = vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
+            addExactly (m, value);
+            m.sum += value.toDouble();
+            ++m.count;
+            continue;
+        }
+        const double value = text.getDoubleValue();
         switch (m.kind)
         {
             case StatKind::sum:
@@ -89,6 +184,16 @@ void StatCore::addRow (const juce::XmlElement* row)
     }
 }
 
+int StatCore::slotOf (const char* name) const
+{
+    if (name == deletedFlag().getCharPointer().getAddress() || name == ignoredFlag().getCharPointer().getAddress())
+        return kFlag;
+    for (int k = 0; k < measures.size(); ++k)
+        if (measures.getReference (k).id.getCharPointer().getAddress() == name)
+            return k;
+    return kNoMeasure;
+}
+
 void StatCore::writeStats (juce::XmlElement& target)
 {
     if (measures.isEmpty())
@@ -100,7 +205,12 @@ void StatCore::writeStats (juce::XmlElement& target)
         const auto& m = measures.getReference (i);
         switch (m.kind)
         {
-            case StatKind::sum: target.setAttribute (m.name, m.sum); break;
+            case StatKind::sum:
+                if (m.exact && ! m.overflowed)
+                    target.setAttribute (m.id, m.total.toSql());
+                else
+                    target.setAttribute (m.id, m.sum);
+                break;
             case StatKind::avg: target.setAttribute (m.name, m.count == 0 ? 0.0 : m.sum / m.count); break;
             case StatKind::min:
             case StatKind::max: target.setAttribute (m.name, m.extreme); break;
@@ -199,8 +309,22 @@ bool StatCore::updateComposite (int index, juce::XmlElement& target, StatKind wa
     {
         const double a = target.getStringAttribute (m.left).getDoubleValue();
         const double b = target.getStringAttribute (m.right).getDoubleValue();
+        const auto exactLeft = vindoro::Amount::fromColumn (target.getStringAttribute (m.left));
+        const auto exactRight = vindoro::Amount::fromColumn (target.getStringAttribute (m.right));
         if (wantedKind == StatKind::ratio)
             target.setAttribute (m.name, b == 0.0 ? 0.0 : a / b * m.scale);
+        else if (m.exact && exactLeft.has_value() && exactRight.has_value() && ! getStats (m.left).overflowed
+                 && ! getStats (m.right).overflowed)
+        {
+            try
+            {
+                target.setAttribute (m.name, (*exactLeft - *exactRight).toSql());
+            }
+            catch (const std::overflow_error&)
+            {
+                target.setAttribute (m.name, a - b);
+            }
+        }
         else
             target.setAttribute (m.name, a - b);
     }

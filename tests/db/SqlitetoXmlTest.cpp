@@ -826,3 +826,36 @@ TEST_F (DbFixture, InsertReportsTheIdOfItsOwnRowOrNothing)
     EXPECT_EQ (q.lastInsertedID(), 42);
     EXPECT_EQ (peek ("SELECT group_concat(besedilo) FROM test_log"), "a,b");
 }
+
+// A report that writes most of its cells after the load has the NULL cells of its rows left out;
+// every other value stays, an empty text and a NULL its column reads as 0 included, and the
+// columns are listed whole either way.
+TEST_F (DbFixture, RowsLeaveOutNullCellsOnlyWhenAsked)
+{
+    struct Query : SQLtoXml
+    {
+        explicit Query (bool leaveOut) { nullCellsLeftOut = leaveOut; }
+    };
+    const char* const sql = "SELECT 1 AS n, NULL AS gone, '' AS blank, 'x' AS t UNION ALL SELECT NULL, NULL, '', NULL";
+    for (const bool leaveOut : { false, true })
+    {
+        SCOPED_TRACE (leaveOut ? "left out" : "held");
+        Query q (leaveOut);
+        auto* root = q.sqlQuery (sql);
+        ASSERT_NE (root, nullptr);
+        auto* data = root->getChildByName ("DATA");
+        ASSERT_NE (data, nullptr);
+        ASSERT_EQ (data->getNumChildElements(), 2);
+        EXPECT_EQ (root->getChildByName ("COLUMNS")->getNumChildElements(), 4);
+        auto* first = data->getChildElement (0);
+        auto* second = data->getChildElement (1);
+        EXPECT_EQ (first->getStringAttribute ("n"), "1");
+        EXPECT_EQ (second->getStringAttribute ("n"), "0");
+        EXPECT_TRUE (first->hasAttribute ("blank"));
+        EXPECT_TRUE (second->hasAttribute ("blank"));
+        EXPECT_EQ (first->getStringAttribute ("t"), "x");
+        EXPECT_EQ (first->hasAttribute ("gone"), ! leaveOut);
+        EXPECT_EQ (second->hasAttribute ("t"), ! leaveOut);
+        EXPECT_EQ (second->getStringAttribute ("t"), "");
+    }
+}

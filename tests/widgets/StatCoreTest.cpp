@@ -112,3 +112,47 @@ TEST (StatCoreTest, CompositesFollowTheirOperandsAndLoopsAreCaught)
     EXPECT_EQ (out.getStringAttribute ("a"), "7"); // part of a loop: logged, value left
     EXPECT_TRUE (log.contains ("refers back to itself"));
 }
+
+// The totals line of a book of amounts must show what its rows add up to, to the cent: a double
+// sum of many large amounts drifts past a half cent, and amounts that cancel leave a "-0.00".
+TEST (StatCoreTest, AmountColumnsTotalToTheCent)
+{
+    const TableColumnSpec spec ("b_", { { "osnova", CellType::amountBlankZero, 10 }, { "ddv", CellType::amount, 10 },
+                                        { "litri", CellType::quantity, 10 } },
+                                {}, { { "osnova", StatKind::sum }, { "ddv", StatKind::sum }, { "litri", StatKind::sum },
+                                      { "ostane:osnova:ddv", StatKind::dif } });
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> rows; // osnova, ddv
+        const char* osnova;
+        const char* ddv;
+        const char* ostane;
+    };
+    std::vector<Case> cases {
+        { "a thousand large rows", std::vector<std::pair<const char*, const char*>> (1000, { "1234567890.12", "0.01" }),
+          "1234567890120.00", "10.00", "1234567890110.00" },
+        { "a correction cancelling two rows", { { "0.30", "0.10" }, { "-0.10", "0.20" }, { "-0.20", "-0.30" } }, "0.00", "0.00",
+          "0.00" },
+        { "empty cells count as nothing", { { "", "12.34" }, { "5.5", "" } }, "5.50", "12.34", "-6.84" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StatCore core;
+        juce::String title;
+        core.initMeasures (spec, title);
+        std::vector<juce::XmlElement> rows;
+        for (const auto& [osnova, ddv] : c.rows)
+            rows.push_back (row ({ { "osnova", osnova }, { "ddv", ddv }, { "litri", "0.1" } }));
+        for (auto& r : rows)
+            core.addRow (&r);
+        juce::XmlElement out ("ITEM");
+        core.writeStats (out);
+        EXPECT_EQ (out.getStringAttribute ("osnova"), c.osnova);
+        EXPECT_EQ (out.getStringAttribute ("ddv"), c.ddv);
+        EXPECT_EQ (out.getStringAttribute ("ostane"), c.ostane);
+        // A quantity column keeps its sum as a number, not cut to cents.
+        EXPECT_NEAR (out.getDoubleAttribute ("litri"), 0.1 * (double) c.rows.size(), 1e-9);
+    }
+}

@@ -43,6 +43,8 @@ juce::String shownDay (const juce::Time& t)
 DDVPregled::DDVPregled() : PregledBaze (vindoro::vatbooks::returnQuery() + " WHERE 0", false, columnSpecification())
 {
     setName ("DDVPregled");
+    // The amount columns are written by fill after the load: their NULL cells need not be held first.
+    nullCellsLeftOut = true;
     auto& settings = printLayout.layoutSettings;
     settings.setPrefix ("DDVPregled");
     settings.setValue ("fontsizetable", 12);

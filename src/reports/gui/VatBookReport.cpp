@@ -6,6 +6,8 @@ VatBookReport::VatBookReport (const std::vector<vindoro::vatbooks::Field>& f, co
     : TaxExportReport (query, windowSpec, exportSpec, std::move (member)), fields (f), kinds (std::move (k))
 {
     notWritten.add (vindoro::vatbooks::kDocumentColumn);
+    // The amount columns are written by completeRows: their NULL cells need not be held first.
+    nullCellsLeftOut = true;
     auto& header = getTable().getHeader();
     header.setStretchToFitActive (false);
 }
