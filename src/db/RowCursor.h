@@ -3,6 +3,8 @@
 // values are computed with rather than shown (a list's per-document totals from their lines).
 // It holds the connection's lock from the first step to its end, so keep it short-lived; it only
 // reads (a statement that would write is refused).
+#include "db/SqlRow.h"
+
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -24,6 +26,9 @@ public:
     bool failed() const { return error.isNotEmpty(); }
     /** Why it failed: empty while it has not. */
     juce::String error;
+
+    /** The current row, for the readings of SqlRow; valid until the next step. */
+    SqlRow row() const { return SqlRow (statement); }
 
     bool isNull (int column) const;
     /** The value of the current row's column as a double, an integer; 0 for a NULL. */

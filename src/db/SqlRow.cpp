@@ -1,12 +1,10 @@
 #include "db/SqlRow.h"
 
-#include "core/Log.h"
-#include "db/DbConnection.h"
+#include "db/RowCursor.h"
 #include "db/SqlValueText.h"
 #include "db/SqlitetoXml.h"
 
 #include <cstring>
-#include <mutex>
 #include <sqlite3.h>
 
 namespace vindoro
@@ -80,28 +78,13 @@ juce::String SqlRow::text (int column) const
 // connection, lock and failure conventions, but builds no tree.
 bool SqlitetoXml::sqlEachRow (const juce::String& sql, const std::function<void (const vindoro::SqlRow&)>& onRow)
 {
-    static const char* const method = "SqlitetoXml::sqlEachRow";
-    vindoro::vlog (method, sql);
-    std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
-    sqlite3_stmt* st = nullptr;
-    int rc = 0;
-    ok = false;
-    if (! prepareAndStep (method, sql, st, rc))
-        return false;
-    const vindoro::SqlRow row (st);
-    while (rc == SQLITE_ROW)
-    {
-        onRow (row);
-        rc = sqlite3_step (st);
-    }
-    if (rc != SQLITE_DONE)
-    {
-        // A read that breaks off half-way is a failure, never a shorter pass.
-        failWith (method, TRANS ("SQL error 2:") + juce::String::fromUTF8 (sqlite3_errmsg (DbConnection::handle())));
-        sqlite3_finalize (st);
-        return false;
-    }
-    sqlite3_finalize (st);
-    ok = true;
-    return true;
+    // The cursor steps the statement under the connection's lock and fails on a read broken off
+    // half-way; the rows go over as it steps them.
+    vindoro::RowCursor rows (*this, sql);
+    while (rows.next())
+        onRow (rows.row());
+    ok = ! rows.failed();
+    if (! ok)
+        failWith ("SqlitetoXml::sqlEachRow", rows.error);
+    return ok;
 }
