@@ -1,7 +1,7 @@
 #pragma once
 // The FADN money report's query: the gross amount of every line of the period's issued and
 // received invoices, as a receipt for issued ones and an expense for received ones. Built once;
-// only the WHERE tail changes with the period. The SQL's per-line figure only shapes the rows:
+// only the WHERE tail changes with the period. The SQL gives receipt and expense as 0.0 only:
 // each line's gross is then written as its share of its document's own totals (RacunTotals), so
 // the lines of an invoice add up to what the invoice charged.
 #include <juce_core/juce_core.h>
