@@ -48,22 +48,25 @@ juce::String FadnDenar::conditions (juce::StringArray list, const juce::String& 
     return list.joinIntoString (" AND ") + " ORDER BY datum" + limitText;
 }
 
-void FadnDenar::fillAmounts (SqlitetoXml& query, juce::XmlElement* data)
+bool FadnDenar::fillAmounts (SqlitetoXml& query, juce::XmlElement* data)
 {
     if (data == nullptr)
-        return;
+        return true;
     const auto documents = vindoro::taxfiles::documentAmounts (query, data, "rid");
     // Named once: a name made from text per row is looked up in JUCE's locked pool each time.
     static const juce::Identifier receipt ("prejemek"), expense ("izdatek");
     for (auto* row : data->getChildIterator())
     {
         const auto found = documents.find (row->getIntAttribute ("rid", -1));
-        if (found == documents.end())
-            continue;
-        const auto share = found->second.shareOf (row->getIntAttribute ("pid", -1));
+        const auto share = found != documents.end() ? found->second.shareOf (row->getIntAttribute ("pid", -1)) : std::nullopt;
         if (! share.has_value())
-            continue;
+        {
+            // The totals' read failed (it gives no documents then): nothing of the tree is sure.
+            data->deleteAllChildElements();
+            return false;
+        }
         const bool issued = found->second.tip == kIssued || found->second.tip == kIssuedCorrective;
         row->setAttribute (issued ? receipt : expense, (share->osnova + share->ddv).toSql());
     }
+    return true;
 }

@@ -17,6 +17,7 @@ const juce::String& queryText();
 juce::String conditions (juce::StringArray conditions, const juce::String& startDate, const juce::String& endDate,
                          const juce::String& limitText);
 /** Writes prejemek or izdatek (by the document's kind) of every row of `data` from its line's
-    share of its document's totals: net plus VAT. */
-void fillAmounts (SqlitetoXml& query, juce::XmlElement* data);
+    share of its document's totals: net plus VAT. False, with every row removed, when a row's
+    totals could not be read: no row is left with the query's placeholder. */
+bool fillAmounts (SqlitetoXml& query, juce::XmlElement* data);
 } // namespace FadnDenar
