@@ -225,9 +225,11 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
     {
         if (names[(size_t) i].toString().contains ("_rownumber_"))
         {
+            // Named once: an Identifier made from text looks the name up in JUCE's locked pool.
+            static const juce::Identifier rowNumber ("_rownumber_");
             int n = 0;
             for (auto* item : dataElement->getChildIterator())
-                item->setAttribute ("_rownumber_", ++n);
+                item->setAttribute (rowNumber, ++n);
             break;
         }
     }

@@ -23,14 +23,13 @@ const juce::String& FadnDenar::queryText()
 {
     static const juce::String text = [] {
         const auto issued = n (kIssued) + "," + n (kIssuedCorrective);
-        const juce::String net = "ROUND(p.kolicina*p.cena*(1.0-r.popust*1e-2)*(1.0-p.popust*1e-2)+1e-12,2)";
-        const auto gross = "ROUND(" + net + "*d.stopnja*1e-2+1e-12,2) +    " + net;
+        // Receipt and expense are only placeholders here: fillAmounts writes every line's from its
+        // document's totals, so the SQL computes no per-line gross that would be thrown away.
         return "SELECT 0 AS _rownumber_, r.id * 1000 + p.id AS pridx,r.id AS rid,p.id AS pid,r.tip AS rtip,r.oznaka AS oznaka,"
                "CASE WHEN r.tip IN (" + issued + ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datum,p.opis AS opis,"
                "CASE WHEN artikel.tip=" + n (kBottledWine) + " THEN sorta.tip ELSE " + n (kNotBottledWine)
-               + " END AS vrstavina,d.stopnja AS ddv,p.kolicina AS kolicina,p.enota AS em,CASE WHEN r.tip IN (" + issued + ") THEN    "
-               + gross + "  ELSE    0.0  END AS prejemek,CASE WHEN r.tip IN (" + issued + ") THEN    0.0  ELSE    " + gross
-               + "  END AS izdatek,0 AS razlika,p.tip AS dejavnost FROM postavka AS p  LEFT JOIN racun AS r ON r.id=p.racun "
+               + " END AS vrstavina,d.stopnja AS ddv,p.kolicina AS kolicina,p.enota AS em,0.0 AS prejemek,0.0 AS izdatek,"
+                 "0 AS razlika,p.tip AS dejavnost FROM postavka AS p  LEFT JOIN racun AS r ON r.id=p.racun "
                  "LEFT JOIN ddv AS d ON d.id=p.ddv LEFT JOIN artikel ON artikel.id=p.artikel LEFT JOIN serija ON serija.id=artikel.link "
                  "LEFT JOIN sorta ON sorta.id=serija.sorta";
     }();
@@ -49,20 +48,25 @@ juce::String FadnDenar::conditions (juce::StringArray list, const juce::String& 
     return list.joinIntoString (" AND ") + " ORDER BY datum" + limitText;
 }
 
-void FadnDenar::fillAmounts (SqlitetoXml& query, juce::XmlElement* data)
+bool FadnDenar::fillAmounts (SqlitetoXml& query, juce::XmlElement* data)
 {
     if (data == nullptr)
-        return;
+        return true;
     const auto documents = vindoro::taxfiles::documentAmounts (query, data, "rid");
+    // Named once: a name made from text per row is looked up in JUCE's locked pool each time.
+    static const juce::Identifier receipt ("prejemek"), expense ("izdatek");
     for (auto* row : data->getChildIterator())
     {
         const auto found = documents.find (row->getIntAttribute ("rid", -1));
-        if (found == documents.end())
-            continue;
-        const auto share = found->second.shareOf (row->getIntAttribute ("pid", -1));
+        const auto share = found != documents.end() ? found->second.shareOf (row->getIntAttribute ("pid", -1)) : std::nullopt;
         if (! share.has_value())
-            continue;
+        {
+            // The totals' read failed (it gives no documents then): nothing of the tree is sure.
+            data->deleteAllChildElements();
+            return false;
+        }
         const bool issued = found->second.tip == kIssued || found->second.tip == kIssuedCorrective;
-        row->setAttribute (issued ? "prejemek" : "izdatek", (share->osnova + share->ddv).toSql());
+        row->setAttribute (issued ? receipt : expense, (share->osnova + share->ddv).toSql());
     }
+    return true;
 }

@@ -87,3 +87,18 @@ TEST_F (FadnDenarTest, TheLinesOfAnInvoiceAddUpToWhatItCharged)
                                                            "0|2024-30|2024-05-05|1|0.15|0.00", "10|P-31|2024-05-06|1|0.00|0.42",
                                                            "10|P-31|2024-05-06|1|0.00|0.41" }));
 }
+
+// When the documents' lines cannot be read for their totals, the report keeps no row: its query
+// gives receipts and expenses as 0.0 only, so a row left behind would show a plainly wrong figure.
+TEST_F (FadnDenarTest, NoRowIsLeftWithoutItsDocumentsTotals)
+{
+    invoice (1, 0, 30, "2024-1", "2024-03-05 10:00:00", "", "3", 10, 5);
+    auto result = db.sqlFetch (FadnDenar::queryText() + " WHERE "
+                               + FadnDenar::conditions ({}, "2024-03-01 00:00:00", "2024-04-01 00:00:00", {}));
+    ASSERT_NE (result, nullptr) << db.lastError;
+    ASSERT_EQ (rowsOf (result.get()).size(), 1);
+    // The totals' reader needs the document's method, which the report's own query does not read.
+    ASSERT_TRUE (exec ("ALTER TABLE racun DROP COLUMN metoda"));
+    EXPECT_FALSE (FadnDenar::fillAmounts (db, result->getChildByName ("DATA")));
+    EXPECT_TRUE (rowsOf (result.get()).isEmpty());
+}

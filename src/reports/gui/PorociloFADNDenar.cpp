@@ -44,7 +44,8 @@ void PorociloFADNDenar::reloadData()
 {
     naslov = FadnReportOpening::title ("porocilofadndenar_naslov_porocila", startDate, endDate);
     sqlQuery (FadnDenar::queryText() + " WHERE " + getPogoj());
-    FadnDenar::fillAmounts (*this, getData());
+    if (! FadnDenar::fillAmounts (*this, getData()))
+        setErrorMessage (TRANS ("SQL error 2:") + " " + lastError);
     updateTableContent();
     selectReferencedRow();
 }
