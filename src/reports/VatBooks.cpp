@@ -407,6 +407,59 @@ struct StoredRate
     int tip = 0;
     bool hasTip = false;
 };
+/** A document's discount, method and the figures its lines add to. */
+struct Head
+{
+    Percent popust;
+    int metoda = 0;
+    Figures* figures = nullptr;
+};
+
+// The totals take a document's lines in their stored order, as its page prints them. The
+// statement gives each document's lines together by its index on the document, in that order,
+// so the sort is only a guard against another plan.
+void putInDocumentOrder (std::vector<ReadLine>& lines)
+{
+    const auto inOrder = [] (const ReadLine& a, const ReadLine& b) { return a.racun != b.racun ? a.racun < b.racun : a.id < b.id; };
+    bool grouped = true;
+    {
+        std::unordered_map<int, bool> closed;
+        for (size_t i = 1; i < lines.size() && grouped; ++i)
+            if (lines[i].racun == lines[i - 1].racun)
+                grouped = lines[i - 1].id < lines[i].id;
+            else
+                grouped = closed.emplace (lines[i - 1].racun, true).second && closed.find (lines[i].racun) == closed.end();
+    }
+    if (! grouped)
+        std::sort (lines.begin(), lines.end(), inOrder);
+}
+
+/** Each document's bases by kind and its VAT by rate and part, from its own totals. */
+void addDocumentFigures (std::vector<ReadLine>& lines, std::unordered_map<int, Head>& heads)
+{
+    std::vector<RacunTotals::Line> ofDocument;
+    for (size_t first = 0; first < lines.size();)
+    {
+        const int racun = lines[first].racun;
+        const auto& head = heads[racun];
+        auto& figures = *head.figures;
+        size_t end = first;
+        ofDocument.clear();
+        for (; end < lines.size() && lines[end].racun == racun; ++end)
+        {
+            auto& l = lines[end];
+            const auto base = RacunTotals::discountedBase (l.line, head.popust);
+            figures.basePerKind[l.kind] += base;
+            if (l.hasVatKind)
+                figures.basePerVatKind[l.line.ddvTip] += base;
+            ofDocument.push_back (std::move (l.line));
+        }
+        for (const auto& rate : RacunTotals::computeUnlogged (ofDocument, head.popust, head.metoda).rates)
+            for (const auto& part : rate.parts)
+                figures.vat.push_back ({ rate.ddvTip, part.part, part.ddv });
+        first = end;
+    }
+}
 } // namespace
 
 const juce::String& linesQuery()
@@ -429,12 +482,6 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
     std::map<int, Figures> out;
     // Each line's numbers are read where the statement holds them: a year's books have tens of
     // thousands of lines, and a row tree of their texts cost more than the books' own query.
-    struct Head
-    {
-        Percent popust;
-        int metoda = 0;
-        Figures* figures = nullptr;
-    };
     std::unordered_map<int, Head> heads;
     std::vector<ReadLine> lines;
     // A price is read digit by digit from its text, as every output of the document reads it; a
@@ -502,44 +549,8 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
     if (! read)
         return {};
 
-    // The totals take a document's lines in their stored order, as its page prints them. The
-    // statement gives each document's lines together by its index on the document, in that order,
-    // so the sort is only a guard against another plan.
-    const auto inOrder = [] (const ReadLine& a, const ReadLine& b) { return a.racun != b.racun ? a.racun < b.racun : a.id < b.id; };
-    bool grouped = true;
-    {
-        std::unordered_map<int, bool> closed;
-        for (size_t i = 1; i < lines.size() && grouped; ++i)
-            if (lines[i].racun == lines[i - 1].racun)
-                grouped = lines[i - 1].id < lines[i].id;
-            else
-                grouped = closed.emplace (lines[i - 1].racun, true).second && closed.find (lines[i].racun) == closed.end();
-    }
-    if (! grouped)
-        std::sort (lines.begin(), lines.end(), inOrder);
-
-    std::vector<RacunTotals::Line> ofDocument;
-    for (size_t first = 0; first < lines.size();)
-    {
-        const int racun = lines[first].racun;
-        const auto& head = heads[racun];
-        auto& figures = *head.figures;
-        size_t end = first;
-        ofDocument.clear();
-        for (; end < lines.size() && lines[end].racun == racun; ++end)
-        {
-            auto& l = lines[end];
-            const auto base = RacunTotals::discountedBase (l.line, head.popust);
-            figures.basePerKind[l.kind] += base;
-            if (l.hasVatKind)
-                figures.basePerVatKind[l.line.ddvTip] += base;
-            ofDocument.push_back (std::move (l.line));
-        }
-        for (const auto& rate : RacunTotals::compute (ofDocument, head.popust, head.metoda).rates)
-            for (const auto& part : rate.parts)
-                figures.vat.push_back ({ rate.ddvTip, part.part, part.ddv });
-        first = end;
-    }
+    putInDocumentOrder (lines);
+    addDocumentFigures (lines, heads);
     return out;
 }
 
