@@ -6,7 +6,7 @@
 // payments (WineryGenerator, small by default, full with VINDORO_BENCH_SCALE=full). The engine's
 // log lines are built as always; only writing them is left out.
 #include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "accounts/Banka.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
@@ -94,25 +94,20 @@ BenchFiles& files()
 }
 
 /** The generated winery with the same accounts, and the same statement file. */
-struct WineryFiles : BenchDatabase
+struct WineryFiles
 {
-    WineryFiles() : BenchDatabase ("winery.db", Start::noFile)
+    WineryFiles() : copy ("winery.db")
     {
-        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), 20072026, error);
-        if (source == juce::File() || ! source.copyFileTo (file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
+        if (copy.error.isNotEmpty())
             return;
-        }
-        counts = winerygen::countsOf (file);
-        addAccounts (file);
-        statement = folder.getChildFile ("statement.xml");
+        counts = winerygen::countsOf (copy.bench.file);
+        addAccounts (copy.bench.file);
+        statement = copy.bench.folder.getChildFile ("statement.xml");
         statement.replaceWithText (statementText());
     }
 
+    WineryCopy copy;
     juce::File statement;
-    juce::String error;
     winerygen::Counts counts;
 };
 
@@ -260,15 +255,11 @@ void BM_StatementImportAgainstBare (benchmark::State& state)
 void BM_WineryStatementImportAgainstBare (benchmark::State& state)
 {
     auto& f = wineryFiles();
-    if (f.error.isNotEmpty())
-    {
-        state.SkipWithError (f.error.toRawUTF8());
+    if (! f.copy.use (state))
         return;
-    }
-    f.use();
     state.counters["documents"] = (double) f.counts.documents;
     state.counters["statement_entries"] = (double) f.counts.statementEntries;
-    importAgainstBare (state, f, f.statement);
+    importAgainstBare (state, f.copy.bench, f.statement);
 }
 } // namespace
 

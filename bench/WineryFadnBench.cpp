@@ -4,8 +4,7 @@
 // document's totals) and the wine walk. They run with the shipped Slovenian language loaded as
 // the program loads it, so what a translated text costs is in the figures. Each benchmark fails
 // when it found no rows to measure.
-#include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "core/VindorLanguage.h"
 #include "db/SQLtoXml.h"
 #include "reports/FadnDenar.h"
@@ -15,42 +14,26 @@
 
 namespace
 {
-constexpr juce::uint32 kFadnWinerySeed = 20072026;
-
-/** A copy of the cached twenty-year database for this file's benchmarks, made once. */
+/** This file's copy of the cached twenty-year database, made once, with the settings that let
+    start-up find the language files. */
 struct FadnWinery
 {
-    FadnWinery() : bench ("winery-fadn.db", BenchDatabase::Start::noFile)
+    FadnWinery() : copy ("winery-fadn.db")
     {
-        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), kFadnWinerySeed, error);
-        if (source == juce::File() || ! source.copyFileTo (bench.file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
+        if (copy.error.isNotEmpty())
             return;
-        }
-        lastYear = winerygen::chosenSize().firstYear + winerygen::chosenSize().years - 1;
         // Where start-up finds the language files: the folder the shipped database is built into.
-        bench.settings().setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
-        bench.settings().setValue ("folder_nw", juce::String (juce::File::getSeparatorString()));
-        bench.use();
+        copy.bench.settings().setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
+        copy.bench.settings().setValue ("folder_nw", juce::String (juce::File::getSeparatorString()));
     }
 
-    BenchDatabase bench;
-    juce::String error;
-    int lastYear = 0;
+    WineryCopy copy;
 };
 
-FadnWinery* fadnWinery (benchmark::State& state)
+WineryCopy* fadnWinery (benchmark::State& state)
 {
-    static FadnWinery copy;
-    copy.bench.use();
-    if (copy.error.isNotEmpty())
-    {
-        state.SkipWithError (copy.error.toRawUTF8());
-        return nullptr;
-    }
-    return &copy;
+    static FadnWinery w;
+    return w.copy.use (state) ? &w.copy : nullptr;
 }
 
 /** The shipped Slovenian language in force while a benchmark runs, loaded as start-up loads it;

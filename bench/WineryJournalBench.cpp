@@ -5,8 +5,7 @@
 // of the program opens the database again (the data layer closes its connection when a query
 // object ends), so the pages also give their ratio to the bare page on a connection opened for
 // it. Each benchmark fails when it found no rows to measure.
-#include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "core/DateTime.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
@@ -22,45 +21,33 @@
 
 namespace
 {
-constexpr juce::uint32 kJournalWinerySeed = 20072026;
-
-/** A copy of the cached twenty-year database for this run, made once. */
+/** This file's copy of the cached twenty-year database, made once, with what it holds. */
 struct JournalWinery
 {
-    JournalWinery() : bench ("journal-winery.db", BenchDatabase::Start::noFile)
+    JournalWinery() : copy ("journal-winery.db")
     {
-        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), kJournalWinerySeed, error);
-        if (source == juce::File() || ! source.copyFileTo (bench.file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
+        if (copy.error.isNotEmpty())
             return;
-        }
-        counts = winerygen::countsOf (bench.file);
-        bench.use();
+        counts = winerygen::countsOf (copy.bench.file);
         Opravilo::deleteInstance();
     }
 
-    BenchDatabase bench;
-    juce::String error;
+    WineryCopy copy;
     winerygen::Counts counts;
 };
 
 JournalWinery& journalWinery()
 {
-    static JournalWinery copy;
-    copy.bench.use();
-    return copy;
+    static JournalWinery w;
+    w.copy.bench.use();
+    return w;
 }
 
 bool journalReady (benchmark::State& state)
 {
     auto& w = journalWinery();
-    if (w.error.isNotEmpty())
-    {
-        state.SkipWithError (w.error.toRawUTF8());
+    if (! w.copy.use (state))
         return false;
-    }
     state.counters["entries"] = (double) w.counts.entries;
     return true;
 }
@@ -70,7 +57,7 @@ double msFrom (double start) { return juce::Time::getMillisecondCounterHiRes() -
 /** A read-only connection of the benchmark's own for the bare queries. */
 struct BareConnection
 {
-    BareConnection() { sqlite3_open_v2 (journalWinery().bench.file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    BareConnection() { sqlite3_open_v2 (journalWinery().copy.bench.file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr); }
     ~BareConnection() { sqlite3_close (db); }
 
     /** Steps the query through; the number of rows, -1 when it failed. */
@@ -279,7 +266,7 @@ void BM_WineryGoodsMovements (benchmark::State& state)
         entry = posting.vknjizi (&q, DateTime(), OperationType::goodsMove, "bench");
     }
     sqlite3* bare = nullptr;
-    sqlite3_open_v2 (journalWinery().bench.file.getFullPathName().toRawUTF8(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2 (journalWinery().copy.bench.file.getFullPathName().toRawUTF8(), &bare, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout (bare, 5000);
     const auto step = [bare] (const juce::String& sql) {
         sqlite3_stmt* st = nullptr;

@@ -2,8 +2,7 @@
 // default, the full one with VINDORO_BENCH_SCALE=full) as the reports window loads it: the query,
 // then each line's share of its document's totals, beside the minimal query for the same lines
 // with their documents and journal dates, in the same run. It fails when it found no rows.
-#include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "db/SQLtoXml.h"
 #include "reports/TaxFileQueries.h"
 
@@ -11,40 +10,11 @@
 
 namespace
 {
-constexpr juce::uint32 kListWinerySeed = 20072026;
-
 /** This file's own copy of the cached database, made once: the benchmarks beside it change theirs. */
-struct ListWinery
+WineryCopy* listWinery (benchmark::State& state)
 {
-    ListWinery() : bench ("winery-list.db", BenchDatabase::Start::noFile)
-    {
-        const auto size = winerygen::chosenSize();
-        const auto source = winerygen::cachedDatabase (size, kListWinerySeed, error);
-        if (source == juce::File() || ! source.copyFileTo (bench.file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
-            return;
-        }
-        lastYear = size.firstYear + size.years - 1;
-        bench.use();
-    }
-
-    BenchDatabase bench;
-    juce::String error;
-    int lastYear = 0;
-};
-
-ListWinery* listWinery (benchmark::State& state)
-{
-    static ListWinery winery;
-    if (winery.error.isNotEmpty())
-    {
-        state.SkipWithError (winery.error.toRawUTF8());
-        return nullptr;
-    }
-    winery.bench.use();
-    return &winery;
+    static WineryCopy winery ("winery-list.db");
+    return winery.use (state) ? &winery : nullptr;
 }
 
 int rowsIn (const std::unique_ptr<juce::XmlElement>& tree)

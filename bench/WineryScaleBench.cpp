@@ -3,8 +3,7 @@
 // beside the minimal query for the same rows in the same run: the invoice list of a year and a
 // search in it, a year's output and input VAT books, and a month's invoice-headers file and general-ledger export (the FADN reports have
 // their own file). Each benchmark fails when it found no rows to measure.
-#include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "accounts/InvoiceList.h"
 #include "db/SQLtoXml.h"
 #include "invoices/VatDateCondition.h"
@@ -16,54 +15,42 @@
 
 namespace
 {
-constexpr juce::uint32 kWinerySeed = 20072026;
-
-/** A copy of the cached twenty-year database for this run, made once. */
-struct WineryCopy
+/** This file's copy of the cached twenty-year database, made once, with what it holds. */
+struct ScaleWinery
 {
-    WineryCopy() : bench ("winery.db", BenchDatabase::Start::noFile)
+    ScaleWinery() : copy ("winery.db")
     {
-        const auto started = juce::Time::getMillisecondCounterHiRes();
-        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), kWinerySeed, error);
-        buildSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-        if (source == juce::File() || ! source.copyFileTo (bench.file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
-            return;
-        }
-        counts = winerygen::countsOf (bench.file);
-        lastYear = winerygen::chosenSize().firstYear + winerygen::chosenSize().years - 1;
-        bench.use();
+        if (copy.error.isEmpty())
+            counts = winerygen::countsOf (copy.bench.file);
     }
 
-    BenchDatabase bench;
-    juce::String error;
+    WineryCopy copy;
     winerygen::Counts counts;
-    double buildSeconds = 0;
-    int lastYear = 0;
 };
+
+ScaleWinery& scaleWinery()
+{
+    static ScaleWinery w;
+    return w;
+}
 
 WineryCopy& winery()
 {
-    static WineryCopy copy;
+    auto& copy = scaleWinery().copy;
     copy.bench.use();
     return copy;
 }
 
 bool ready (benchmark::State& state)
 {
-    auto& w = winery();
-    if (w.error.isNotEmpty())
-    {
-        state.SkipWithError (w.error.toRawUTF8());
+    auto& w = scaleWinery();
+    if (! w.copy.use (state))
         return false;
-    }
     state.counters["documents"] = (double) w.counts.documents;
     state.counters["lines"] = (double) w.counts.lines;
     state.counters["entries"] = (double) w.counts.entries;
     state.counters["movements"] = (double) (w.counts.wineMovements + w.counts.goodsMovements);
-    state.counters["generate_or_find_s"] = w.buildSeconds;
+    state.counters["generate_or_find_s"] = w.copy.findSeconds;
     return true;
 }
 

@@ -4,8 +4,7 @@
 // varieties, the user, premise, register and company), each round on a connection opened anew,
 // beside the least any start-up must do: open the file and read its version
 // ("startup_to_open_ratio"). The file is in the page cache, as it is after the first start of a day.
-#include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "app/DatabaseStartupChecks.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
@@ -20,17 +19,15 @@
 
 namespace
 {
+/** This file's copy of the cached twenty-year database, made once, with a user of the program and
+    the settings start-up reads. */
 struct StartupWinery
 {
-    StartupWinery() : bench ("winery.db", BenchDatabase::Start::noFile)
+    StartupWinery() : copy ("winery.db")
     {
-        const auto source = winerygen::cachedDatabase (winerygen::chosenSize(), 20072026, error);
-        if (source == juce::File() || ! source.copyFileTo (bench.file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
+        if (copy.error.isNotEmpty())
             return;
-        }
+        auto& bench = copy.bench;
         counts = winerygen::countsOf (bench.file);
         sqlite3* db = nullptr;
         sqlite3_open (bench.file.getFullPathName().toRawUTF8(), &db);
@@ -45,15 +42,14 @@ struct StartupWinery
         bench.settings().setValue ("b_podjetje", 2);
     }
 
-    BenchDatabase bench;
-    juce::String error;
+    WineryCopy copy;
     winerygen::Counts counts;
 };
 
 StartupWinery& startupWinery()
 {
     static StartupWinery w;
-    w.bench.use();
+    w.copy.bench.use();
     return w;
 }
 
@@ -62,11 +58,8 @@ double millisecondsOf (std::chrono::steady_clock::duration d) { return std::chro
 void BM_WineryStartupBesideOpen (benchmark::State& state)
 {
     auto& w = startupWinery();
-    if (w.error.isNotEmpty())
-    {
-        state.SkipWithError (w.error.toRawUTF8());
+    if (! w.copy.use (state))
         return;
-    }
     double startupMs = 0, openMs = 0;
     for (auto _ : state)
     {

@@ -3,8 +3,7 @@
 // the end of last year, each beside the minimal SQL that sums the same movements onto the present
 // stock per vessel and wine, or per storage entry, in the same run. Aim: within 3 times. Each
 // benchmark fails when either side found no rows.
-#include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "db/SQLtoXml.h"
 #include "reports/ZalogaVina.h"
 #include "warehouse/ZalogaArtiklov.h"
@@ -16,8 +15,6 @@
 
 namespace
 {
-constexpr juce::uint32 kStockWinerySeed = 20072026;
-
 /** A copy of the cached twenty-year database for this run, made once, with two things the
     generator leaves out and a stock at a date needs: the wine in the vessels now written into the
     present stock (the generator books the wine movements only), and the stored articles made
@@ -25,18 +22,11 @@ constexpr juce::uint32 kStockWinerySeed = 20072026;
     1, which the article stock does not count). */
 struct StockWineryCopy
 {
-    StockWineryCopy() : bench ("winery-stock.db", BenchDatabase::Start::noFile)
+    StockWineryCopy() : copy ("winery-stock.db")
     {
-        const auto size = winerygen::chosenSize();
-        const auto source = winerygen::cachedDatabase (size, kStockWinerySeed, error);
-        if (source == juce::File() || ! source.copyFileTo (bench.file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
+        auto& error = copy.error;
+        if (error.isNotEmpty())
             return;
-        }
-        lastYear = size.firstYear + size.years - 1;
-        bench.use();
         SQLtoXml q;
         if (q.sqlQueryInt ("SELECT COUNT(*) FROM zaloga") == 0
             && ! q.sqlQueryNA ("INSERT INTO zaloga(posoda,vino,volumen) SELECT posoda,vino,ROUND(SUM(CASE smer WHEN 1 THEN volumen "
@@ -50,16 +40,14 @@ struct StockWineryCopy
             error = "the stored articles could not be given their kinds: " + q.lastError;
     }
 
-    BenchDatabase bench;
-    juce::String error;
-    int lastYear = 0;
+    WineryCopy copy;
 };
 
-StockWineryCopy& stockWinery()
+WineryCopy& stockWinery()
 {
-    static StockWineryCopy copy;
-    copy.bench.use();
-    return copy;
+    static StockWineryCopy w;
+    w.copy.bench.use();
+    return w.copy;
 }
 
 int dataRowsOf (const std::unique_ptr<juce::XmlElement>& tree)
@@ -77,11 +65,8 @@ juce::String yearEnd (int yearsBack)
 /** Runs the model and its bare query alternately; min and max of each, their ratio by totals. */
 void stockBesideBare (benchmark::State& state, const std::function<int()>& model, const std::function<int()>& bare)
 {
-    if (stockWinery().error.isNotEmpty())
-    {
-        state.SkipWithError (stockWinery().error.toRawUTF8());
+    if (! stockWinery().use (state))
         return;
-    }
     double modelTotal = 0, bareTotal = 0, modelMin = 1e300, modelMax = 0, bareMin = 1e300, bareMax = 0;
     int rows = 0, bareRows = 0;
     for (auto _ : state)

@@ -3,8 +3,7 @@
 // VINDORO_BENCH_SCALE=full), each as its report loads it (rows, each document's totals, table),
 // beside the minimal query for the same rows in the same run: the period's booked documents of
 // those kinds (and parties) with the sum of their lines. Each fails when it found no rows.
-#include "BenchDatabase.h"
-#include "WineryGenerator.h"
+#include "WineryCopy.h"
 #include "db/SQLtoXml.h"
 #include "invoices/VatDateCondition.h"
 #include "reports/gui/DDVPregled.h"
@@ -14,40 +13,11 @@
 
 namespace
 {
-constexpr juce::uint32 kVatWinerySeed = 20072026;
-
-/** A copy of the cached twenty-year database for this run, made once. */
-struct VatWinery
+/** This file's copy of the cached twenty-year database, made once. */
+WineryCopy* vatWinery (benchmark::State& state)
 {
-    VatWinery() : bench ("vat-winery.db", BenchDatabase::Start::noFile)
-    {
-        const auto size = winerygen::chosenSize();
-        const auto source = winerygen::cachedDatabase (size, kVatWinerySeed, error);
-        if (source == juce::File() || ! source.copyFileTo (bench.file))
-        {
-            if (error.isEmpty())
-                error = "the generated database could not be copied";
-            return;
-        }
-        lastYear = size.firstYear + size.years - 1;
-        bench.use();
-    }
-
-    BenchDatabase bench;
-    juce::String error;
-    int lastYear = 0;
-};
-
-VatWinery* vatWinery (benchmark::State& state)
-{
-    static VatWinery copy;
-    if (copy.error.isNotEmpty())
-    {
-        state.SkipWithError (copy.error.toRawUTF8());
-        return nullptr;
-    }
-    copy.bench.use();
-    return &copy;
+    static WineryCopy copy ("vat-winery.db");
+    return copy.use (state) ? &copy : nullptr;
 }
 
 double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
