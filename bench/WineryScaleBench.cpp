@@ -3,6 +3,7 @@
 // beside the minimal query for the same rows in the same run: the invoice list of a year and a
 // search in it, a year's output and input VAT books, and a month's invoice-headers file and general-ledger export (the FADN reports have
 // their own file). Each benchmark fails when it found no rows to measure.
+#include "BesideBare.h"
 #include "WineryCopy.h"
 #include "accounts/InvoiceList.h"
 #include "db/SQLtoXml.h"
@@ -60,33 +61,6 @@ int rowsOf (const std::unique_ptr<juce::XmlElement>& tree)
 {
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     return data != nullptr ? data->getNumChildElements() : -1;
-}
-
-/** Runs `measured` and `bare` alternately; both must give the same number of rows, above zero. */
-template <typename Measured, typename Bare>
-void besideBare (benchmark::State& state, Measured measured, Bare bare, const char* name)
-{
-    double measuredMs = 0, bareMs = 0;
-    int rows = 0, bareRows = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = bare();
-        bareMs += msSince (t);
-        t = juce::Time::getMillisecondCounterHiRes();
-        rows = measured();
-        measuredMs += msSince (t);
-    }
-    if (rows <= 0 || rows != bareRows)
-    {
-        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
-        state.SkipWithError (message.toRawUTF8());
-        return;
-    }
-    state.counters["rows"] = rows;
-    state.counters["bare_ms"] = bareMs / (double) state.iterations();
-    state.counters[juce::String (name + juce::String ("_ms")).toStdString()] = measuredMs / (double) state.iterations();
-    state.counters[juce::String (name + juce::String ("_to_bare_ratio")).toStdString()] = measuredMs / bareMs;
 }
 
 juce::String yearOf (int year)

@@ -3,6 +3,7 @@
 // VINDORO_BENCH_SCALE=full), each as its report loads it (rows, each document's totals, table),
 // beside the minimal query for the same rows in the same run: the period's booked documents of
 // those kinds (and parties) with the sum of their lines. Each fails when it found no rows.
+#include "BesideBare.h"
 #include "WineryCopy.h"
 #include "db/SQLtoXml.h"
 #include "invoices/VatDateCondition.h"
@@ -19,8 +20,6 @@ WineryCopy* vatWinery (benchmark::State& state)
     static WineryCopy copy ("vat-winery.db");
     return copy.use (state) ? &copy : nullptr;
 }
-
-double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
 
 int rowsOf (const std::unique_ptr<juce::XmlElement>& tree)
 {
@@ -46,38 +45,11 @@ int bareDocuments (SQLtoXml& q, const juce::String& kinds, const juce::String& s
                                + " GROUP BY +r.id"));
 }
 
-/** Runs the report's load and the bare query alternately; both must give the same rows, above zero. */
-template <typename Load, typename Bare>
-void besideBareDocuments (benchmark::State& state, Load load, Bare bare, const char* name)
-{
-    double loadMs = 0, bareMs = 0;
-    int rows = 0, bareRows = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = bare();
-        bareMs += msSince (t);
-        t = juce::Time::getMillisecondCounterHiRes();
-        rows = load();
-        loadMs += msSince (t);
-    }
-    if (rows <= 0 || rows != bareRows)
-    {
-        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
-        state.SkipWithError (message.toRawUTF8());
-        return;
-    }
-    state.counters["rows"] = rows;
-    state.counters["bare_ms"] = bareMs / (double) state.iterations();
-    state.counters[juce::String (name + juce::String ("_ms")).toStdString()] = loadMs / (double) state.iterations();
-    state.counters[juce::String (name + juce::String ("_to_bare_ratio")).toStdString()] = loadMs / bareMs;
-}
-
 void vatReturnBesideBare (benchmark::State& state, const juce::String& start, const juce::String& end)
 {
     DDVPregled report;
     SQLtoXml q;
-    besideBareDocuments (
+    besideBare (
         state,
         [&]
         {
@@ -121,7 +93,7 @@ void BM_WineryRecapitulativeOfAQuarter (benchmark::State& state)
     const auto start = dayText (w->lastYear, 4), end = dayText (w->lastYear, 7);
     Rekapit report;
     SQLtoXml q;
-    besideBareDocuments (
+    besideBare (
         state,
         [&]
         {

@@ -1,0 +1,35 @@
+#pragma once
+// A road of the program measured beside the minimal query for the same rows, in the same run, so
+// the ratio between them says what the program adds whatever the machine's speed.
+#include <juce_core/juce_core.h>
+
+#include <benchmark/benchmark.h>
+
+/** Runs `measured` and `bare` alternately; both must give the same number of rows, above zero,
+    or the benchmark is failed with both counts. Reports the rows, each side's mean time and
+    "<name>_to_bare_ratio". */
+template <typename Measured, typename Bare>
+void besideBare (benchmark::State& state, Measured measured, Bare bare, const char* name)
+{
+    double measuredMs = 0, bareMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare();
+        bareMs += juce::Time::getMillisecondCounterHiRes() - t;
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = measured();
+        measuredMs += juce::Time::getMillisecondCounterHiRes() - t;
+    }
+    if (rows <= 0 || rows != bareRows)
+    {
+        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters[juce::String (name + juce::String ("_ms")).toStdString()] = measuredMs / (double) state.iterations();
+    state.counters[juce::String (name + juce::String ("_to_bare_ratio")).toStdString()] = measuredMs / bareMs;
+}
