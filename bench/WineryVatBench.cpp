@@ -45,21 +45,26 @@ int bareDocuments (SQLtoXml& q, const juce::String& kinds, const juce::String& s
                                + " GROUP BY +r.id"));
 }
 
+/** The report's rows for [start, end) as its window loads them (rows, each document's totals,
+    table), with no row limit. */
+template <typename Report>
+int reloadedRows (Report& report, const juce::String& start, const juce::String& end)
+{
+    report.clearConditions();
+    report.setLimit (-1);
+    report.setStartDate (start);
+    report.setEndDate (end);
+    report.reloadData();
+    return report.getNumRows();
+}
+
 void vatReturnBesideBare (benchmark::State& state, const juce::String& start, const juce::String& end)
 {
     DDVPregled report;
     SQLtoXml q;
     besideBare (
         state,
-        [&]
-        {
-            report.clearConditions();
-            report.setLimit (-1);
-            report.setStartDate (start);
-            report.setEndDate (end);
-            report.reloadData();
-            return report.getNumRows();
-        },
+        [&] { return reloadedRows (report, start, end); },
         [&] { return bareDocuments (q, "0,2,10,12", start, end); }, "return");
 }
 
@@ -95,15 +100,7 @@ void BM_WineryRecapitulativeOfAQuarter (benchmark::State& state)
     SQLtoXml q;
     besideBare (
         state,
-        [&]
-        {
-            report.clearConditions();
-            report.setLimit (-1);
-            report.setStartDate (start);
-            report.setEndDate (end);
-            report.reloadData();
-            return report.getNumRows();
-        },
+        [&] { return reloadedRows (report, start, end); },
         [&] { return bareDocuments (q, "0,2", start, end, "d.eu=1 AND d.kratica!='SI' AND s.tipdavka"); }, "statement");
 }
 BENCHMARK (BM_WineryRecapitulativeOfAQuarter)->Unit (benchmark::kMillisecond)->Iterations (3);
