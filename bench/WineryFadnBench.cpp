@@ -59,17 +59,38 @@ int linesOf (juce::XmlElement* data)
     return data != nullptr ? data->getNumChildElements() : -1;
 }
 
+/** What each benchmark here runs on: this file's copy in use, then the shipped Slovenian language
+    loaded (start-up finds it through the copy's settings, so the copy comes first), and the last
+    generated year as [start, end). */
+struct LastYearInSlovenian
+{
+    explicit LastYearInSlovenian (benchmark::State& state) : winery (fadnWinery (state)) {}
+
+    /** False, with the benchmark skipped, when the copy or the language is missing. */
+    bool ready (benchmark::State& state)
+    {
+        if (winery == nullptr || ! slovenian.loaded (state))
+            return false;
+        start = juce::String (winery->lastYear) + "-01-01 00:00:00";
+        end = juce::String (winery->lastYear + 1) + "-01-01 00:00:00";
+        return true;
+    }
+
+    WineryCopy* const winery;
+    SlovenianInForce slovenian;
+    juce::String start, end;
+};
+
 // A year's FADN money report (every line of the issued and received invoices dated in it by their
 // VAT date, each written as its share of its document's totals) beside reading the same lines'
 // ids and dates in the same order.
 void BM_WineryFadnMoneyOfAYear (benchmark::State& state)
 {
-    auto* winery = fadnWinery (state);
-    SlovenianInForce slovenian;
-    if (winery == nullptr || ! slovenian.loaded (state))
+    LastYearInSlovenian year (state);
+    if (! year.ready (state))
         return;
-    const auto start = juce::String (winery->lastYear) + "-01-01 00:00:00";
-    const auto end = juce::String (winery->lastYear + 1) + "-01-01 00:00:00";
+    const auto& start = year.start;
+    const auto& end = year.end;
     const auto where = " WHERE " + FadnDenar::conditions ({}, start, end, {});
     SQLtoXml q;
     double reportMs = 0, bareMs = 0;
@@ -114,12 +135,11 @@ struct QuietProgress : PorociloPogoj::Progress
 // summing the year's movements per journal entry.
 void BM_WineryFadnWalkOfAYear (benchmark::State& state)
 {
-    auto* winery = fadnWinery (state);
-    SlovenianInForce slovenian;
-    if (winery == nullptr || ! slovenian.loaded (state))
+    LastYearInSlovenian year (state);
+    if (! year.ready (state))
         return;
-    const auto start = juce::String (winery->lastYear) + "-01-01 00:00:00";
-    const auto end = juce::String (winery->lastYear + 1) + "-01-01 00:00:00";
+    const auto& start = year.start;
+    const auto& end = year.end;
     SQLtoXml q;
     QuietProgress progress;
     double walkMs = 0, bareMs = 0;
