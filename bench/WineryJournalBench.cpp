@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace
 {
 /** This file's copy of the cached twenty-year database, made once, with what it holds. */
@@ -131,6 +133,35 @@ void reportPage (benchmark::State& state, int rows, int bareRows, double builtMs
     state.counters["built_to_reopened_bare_ratio"] = builtMs / reopenMs;
 }
 
+/** Runs the bare page (on the benchmark's connection and on one opened for it) and `load`
+    alternately, then `show` after each load where the page is also shown (without it the page
+    shown is the page built), and reports them. */
+void pageBesideBare (benchmark::State& state, BareConnection& bare, const juce::String& bareSql,
+                     const std::function<void (PageCounter&)>& load, const std::function<void()>& show = {})
+{
+    double builtMs = 0, shownMs = 0, bareMs = 0, reopenMs = 0;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = bare.rows (bareSql);
+        bareMs += msFrom (t);
+        reopenMs += reopenedMs (bareSql);
+        t = juce::Time::getMillisecondCounterHiRes();
+        PageCounter page;
+        load (page);
+        rows = page.entries;
+        builtMs += msFrom (t);
+        if (show)
+        {
+            t = juce::Time::getMillisecondCounterHiRes();
+            show();
+            shownMs += msFrom (t);
+        }
+    }
+    reportPage (state, rows, bareRows, builtMs, show ? shownMs : builtMs, bareMs, reopenMs);
+}
+
 // The newest page: its rows and details texts built (built_ms), and the same page reloaded into
 // the list on screen with its layout (shown_ms), beside the newest fifteen entries bare.
 void BM_WineryJournalNewestPage (benchmark::State& state)
@@ -142,24 +173,9 @@ void BM_WineryJournalNewestPage (benchmark::State& state)
     auto& text = box.getText();
     text.reload(); // the operation-type cache is made once per program run
     const auto bareSql = juce::String (kBarePage) + "ORDER BY g.datum DESC, g.id DESC LIMIT 15";
-    double builtMs = 0, shownMs = 0, bareMs = 0, reopenMs = 0;
-    int rows = 0, bareRows = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = bare.rows (bareSql);
-        bareMs += msFrom (t);
-        reopenMs += reopenedMs (bareSql);
-        t = juce::Time::getMillisecondCounterHiRes();
-        PageCounter page;
-        LogsBoxLoader::loadPage (&page, 0, LogsBoxLoader::kPageSize);
-        rows = page.entries;
-        builtMs += msFrom (t);
-        t = juce::Time::getMillisecondCounterHiRes();
-        text.reload();
-        shownMs += msFrom (t);
-    }
-    reportPage (state, rows, bareRows, builtMs, shownMs, bareMs, reopenMs);
+    pageBesideBare (
+        state, bare, bareSql, [] (PageCounter& page) { LogsBoxLoader::loadPage (&page, 0, LogsBoxLoader::kPageSize); },
+        [&] { text.reload(); });
 }
 BENCHMARK (BM_WineryJournalNewestPage)->Unit (benchmark::kMillisecond)->Iterations (20);
 
@@ -177,22 +193,12 @@ void BM_WineryJournalPageHalfWayBack (benchmark::State& state)
     const auto id = before.fromFirstOccurrenceOf ("|", false, false);
     const auto bareSql = juce::String (kBarePage) + "WHERE g.datum<='" + datum + "' AND (g.datum<'" + datum + "' OR g.id<" + id
                        + ") ORDER BY g.datum DESC, g.id DESC LIMIT 15";
-    double builtMs = 0, bareMs = 0, reopenMs = 0;
-    int rows = 0, bareRows = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = bare.rows (bareSql);
-        bareMs += msFrom (t);
-        reopenMs += reopenedMs (bareSql);
-        t = juce::Time::getMillisecondCounterHiRes();
-        PageCounter page;
-        LogsBoxLoader::loadPage (&page, offset, LogsBoxLoader::kPageSize, LogsBoxLoader::From::olderThan, { datum, id.getIntValue() },
-                                 nullptr, nullptr);
-        rows = page.entries;
-        builtMs += msFrom (t);
-    }
-    reportPage (state, rows, bareRows, builtMs, builtMs, bareMs, reopenMs);
+    pageBesideBare (state, bare, bareSql,
+                    [&] (PageCounter& page)
+                    {
+                        LogsBoxLoader::loadPage (&page, offset, LogsBoxLoader::kPageSize, LogsBoxLoader::From::olderThan,
+                                                 { datum, id.getIntValue() }, nullptr, nullptr);
+                    });
 }
 BENCHMARK (BM_WineryJournalPageHalfWayBack)->Unit (benchmark::kMillisecond)->Iterations (5);
 
