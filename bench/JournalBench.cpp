@@ -4,6 +4,7 @@
 // the same INSERT run bare ("posting_to_bare_ratio"). Aim: both within 3 times. The engine's log
 // lines are built as always; only writing them to a file is left out, as it is from the baseline.
 #include "BenchDatabase.h"
+#include "StepText.h"
 #include "core/Amount.h"
 #include "core/DateTime.h"
 #include "core/Globals.h"
@@ -41,18 +42,6 @@ JournalDatabase& database()
 }
 
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }
-
-/** One statement from text, as the engine runs it: prepare, step, finalize. */
-double stepText (sqlite3* db, const juce::String& sql)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &st, nullptr);
-    double first = 0;
-    if (sqlite3_step (st) == SQLITE_ROW)
-        first = sqlite3_column_double (st, 0);
-    sqlite3_finalize (st);
-    return first;
-}
 
 /** Call i: an inflow of 1.25 l, or an outflow of it, of one of four wines in one of four vessels. */
 struct Call

@@ -5,6 +5,7 @@
 // of the program opens the database again (the data layer closes its connection when a query
 // object ends), so the pages also give their ratio to the bare page on a connection opened for
 // it. Each benchmark fails when it found no rows to measure.
+#include "StepText.h"
 #include "WineryCopy.h"
 #include "core/DateTime.h"
 #include "db/DbTransaction.h"
@@ -274,15 +275,7 @@ void BM_WineryGoodsMovements (benchmark::State& state)
     sqlite3* bare = nullptr;
     sqlite3_open_v2 (journalWinery().copy.bench.file.getFullPathName().toRawUTF8(), &bare, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout (bare, 5000);
-    const auto step = [bare] (const juce::String& sql) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2 (bare, sql.toRawUTF8(), -1, &st, nullptr);
-        double first = 0;
-        if (sqlite3_step (st) == SQLITE_ROW)
-            first = sqlite3_column_double (st, 0);
-        sqlite3_finalize (st);
-        return first;
-    };
+    const auto step = [bare] (const juce::String& sql) { return stepText (bare, sql); };
     double movesMs = 0, bareMs = 0;
     int moved = 0;
     for (auto _ : state)
