@@ -203,15 +203,17 @@ void BM_WineryJournalPageHalfWayBack (benchmark::State& state)
 }
 BENCHMARK (BM_WineryJournalPageHalfWayBack)->Unit (benchmark::kMillisecond)->Iterations (5);
 
-// The wine journal of the wines lying in one vessel (those moved into it in its last month),
-// with every entry's details text, beside the entries that touched those wines.
+// The wine journal of the wines lying in one vessel (those moved into it in its last year; the
+// vessel that took wine last, so a generated winery of any size has one), with every entry's
+// details text, beside the entries that touched those wines.
 void BM_WineryJournalOfAVessel (benchmark::State& state)
 {
     if (! journalReady (state))
         return;
     BareConnection bare;
     const auto wines = "(" + bare.text ("SELECT group_concat(vino) FROM (SELECT DISTINCT p.vino FROM pretok AS p JOIN glavna AS g ON "
-                                        "g.id=p.glavna WHERE p.posoda=1 AND p.smer=1 AND g.datum>=(SELECT date(MAX(datum),'-1 month') "
+                                        "g.id=p.glavna WHERE p.posoda=(SELECT posoda FROM pretok WHERE smer=1 ORDER BY glavna DESC LIMIT 1) "
+                                        "AND p.smer=1 AND g.datum>=(SELECT date(MAX(datum),'-1 year') "
                                         "FROM glavna))")
                      + ")";
     const auto bareSql = juce::String (kBarePage) + "WHERE g.id IN (SELECT glavna FROM pretok WHERE vino IN " + wines
