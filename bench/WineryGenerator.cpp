@@ -691,8 +691,10 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
     if (target.existsAsFile())
         return target;
 
-    const auto part = target.withFileExtension (".part");
-    part.deleteFile();
+    // A name of its own for each build: another run building the same file at once must not
+    // delete or write into this one. The whole file is renamed into place; the last one wins, and
+    // with the same seed both are the same.
+    const auto part = target.getSiblingFile (target.getFileNameWithoutExtension() + "-" + juce::Uuid().toString() + ".part");
     if (! shipped.copyFileTo (part))
     {
         error = "cannot copy " + shipped.getFullPathName() + " to " + part.getFullPathName();

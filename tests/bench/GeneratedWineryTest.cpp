@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace
@@ -257,3 +259,35 @@ TEST_F (GeneratedWineryTest, EachKindOfFaultIsCaught)
     }
 }
 } // namespace
+
+// Two benchmark runs may build the same cached size at once (a run beside another developer's):
+// neither may spoil the file the other is writing, and each gets a whole database.
+TEST (GeneratedWineryCache, TwoBuildersAtOnceEachGetAWholeFile)
+{
+    vtest::TempFolder cache;
+    const vtest::LogCapture quiet;
+    setenv ("VINDORO_BENCH_CACHE", cache.get().getFullPathName().toRawUTF8(), 1);
+    juce::File built[2];
+    juce::String errors[2];
+    {
+        std::vector<std::thread> builders;
+        for (int k = 0; k < 2; ++k)
+            builders.emplace_back ([&built, &errors, k] { built[k] = winerygen::cachedDatabase (winerygen::tinySize(), kSeed, errors[k]); });
+        for (auto& b : builders)
+            b.join();
+    }
+    unsetenv ("VINDORO_BENCH_CACHE");
+    for (int k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE (k);
+        EXPECT_EQ (errors[k], juce::String());
+        ASSERT_TRUE (built[k].existsAsFile());
+        sqlite3* db = nullptr;
+        ASSERT_EQ (sqlite3_open_v2 (built[k].getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto check = rowsOf (db, "PRAGMA integrity_check");
+        sqlite3_close (db);
+        ASSERT_FALSE (check.empty());
+        EXPECT_EQ (check.front()[0], "ok");
+        EXPECT_GT (countOf (built[k], "SELECT COUNT(*) FROM racun"), 0);
+    }
+}
