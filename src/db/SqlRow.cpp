@@ -4,7 +4,6 @@
 #include "db/SqlValueText.h"
 #include "db/SqlitetoXml.h"
 
-#include <cstring>
 #include <sqlite3.h>
 
 namespace vindoro
@@ -33,7 +32,7 @@ juce::int64 SqlRow::integer (int column, juce::int64 whenNull) const
     return value == 0 && isNull (column) ? whenNull : value;
 }
 
-std::optional<juce::uint64> SqlRow::numberKey (int column) const
+std::optional<double> SqlRow::number (int column) const
 {
     double value = 0;
     auto* cell = sqlite3_column_value (st, column);
@@ -45,7 +44,7 @@ std::optional<juce::uint64> SqlRow::numberKey (int column) const
         case SQLITE_INTEGER:
         {
             // An integer a double holds exactly reads as that double does (the same digits); a
-            // larger one has no key rather than share one.
+            // larger one has none rather than a rounded one.
             const auto whole = (juce::int64) sqlite3_value_int64 (cell);
             value = (double) whole;
             if (value >= 9223372036854775808.0 || (juce::int64) value != whole)
@@ -55,9 +54,7 @@ std::optional<juce::uint64> SqlRow::numberKey (int column) const
         default:
             return std::nullopt;
     }
-    juce::uint64 bits = 0;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
+    return value;
 }
 
 juce::String SqlRow::text (int column) const

@@ -25,10 +25,9 @@ public:
         digits, a text as stored; empty for NULL. */
     juce::String text (int column) const;
 
-    /** The bits of the cell's number as a double, the same for two cells exactly when their
-        texts are the same (an INTEGER counts as the double that holds it exactly): for a pass
-        that reads each distinct value once. Nothing for a text, NULL or an integer beyond 2^53. */
-    std::optional<juce::uint64> numberKey (int column) const;
+    /** The cell's number as the double the row tree's text of it reads back to (an INTEGER as the
+        double that holds it exactly): nothing for a text, NULL or an integer beyond 2^53. */
+    std::optional<double> number (int column) const;
 
     /** The cell by the rule of FixedDecimal::fromColumn, without the detour through its text: an
         INTEGER or a REAL by fromStoredDouble (the 20-digit text reads back as the very same
@@ -36,14 +35,14 @@ public:
     template <typename Decimal>
     Decimal decimal (int column, Decimal missing = {}) const
     {
-        double number = 0;
-        switch (numberOf (column, number))
+        double stored = 0;
+        switch (numberOf (column, stored))
         {
             case Class::null: return missing;
             case Class::text: return Decimal::fromColumn (text (column)).value_or (missing);
             case Class::number: break;
         }
-        return Decimal::fromStoredDouble (number).value_or (missing);
+        return Decimal::fromStoredDouble (stored).value_or (missing);
     }
 
 private:

@@ -21,14 +21,12 @@ RacunTotals::Line storedLine (const juce::XmlElement& row, const char* vatKindCo
     return line;
 }
 
-namespace
-{
 /** A stored price as UnitPrice::fromColumn reads the text a row tree holds for it (the REAL's
     twenty digits rounded half away from zero at the tenth decimal), without making the text.
     Where the scaled double lies near a whole count of the tenth decimal (its error below 0.11 of
     one for prices under 100,000), the digits round to that count; a price near a half, or larger,
     is read from its text. */
-UnitPrice priceOf (double stored)
+UnitPrice storedPrice (double stored)
 {
     const double scaled = stored * (double) UnitPrice::scale;
     const double nearest = std::nearbyint (scaled);
@@ -36,28 +34,29 @@ UnitPrice priceOf (double stored)
         return UnitPrice::fromCount ((std::int64_t) nearest);
     return UnitPrice::fromColumn (sqlvalue::formatReal20 (stored)).value_or (UnitPrice());
 }
-} // namespace
 
 bool StoredVatRates::read (SqlitetoXml& db)
 {
     byId.clear();
     RowCursor rows (db, "SELECT id,stopnja,tip FROM ddv");
     while (rows.next())
-        byId[(int) rows.integer (0)] = { Percent::fromStoredDouble (rows.real (1)).value_or (Percent()), (int) rows.integer (2) };
+        byId[(int) rows.integer (0)] = { Percent::fromStoredDouble (rows.real (1)).value_or (Percent()), (int) rows.integer (2),
+                                         ! rows.isNull (2) };
     return ! rows.failed();
 }
 
-void StoredVatRates::apply (RacunTotals::Line& line) const
+bool StoredVatRates::apply (RacunTotals::Line& line) const
 {
     if (const auto found = byId.find (line.ddvId); found != byId.end())
     {
         line.stopnja = found->second.stopnja;
         line.ddvTip = found->second.tip;
-        return;
+        return found->second.kindStored;
     }
     line.ddvId = 0;
     line.stopnja = Percent();
     line.ddvTip = 0;
+    return false;
 }
 
 RacunTotals::Line storedLineAt (const RowCursor& row, int first, const StoredVatRates& rates)
@@ -66,7 +65,7 @@ RacunTotals::Line storedLineAt (const RowCursor& row, int first, const StoredVat
     // what it sees in a row tree; NULL reads as zero there and here.
     RacunTotals::Line line;
     line.kolicina = Quantity::fromStoredDouble (row.real (first)).value_or (Quantity());
-    line.cena = priceOf (row.real (first + 1));
+    line.cena = storedPrice (row.real (first + 1));
     line.rabat = Percent::fromStoredDouble (row.real (first + 2)).value_or (Percent());
     if (! row.isNull (first + 3))
     {

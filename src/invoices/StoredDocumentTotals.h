@@ -24,17 +24,23 @@ public:
     /** False when the rates could not be read. */
     bool read (SqlitetoXml& db);
     /** Sets the line's rate and kind from its VAT id; an id without a rate row reads as a line
-        without VAT (id, rate and kind 0), as the outer join to the rates gave it. */
-    void apply (RacunTotals::Line& line) const;
+        without VAT (id, rate and kind 0), as the outer join to the rates gave it. True when the
+        rate row names its kind (a NULL kind reads as 0 but is none). */
+    bool apply (RacunTotals::Line& line) const;
 
 private:
     struct Rate
     {
         Percent stopnja;
         int tip = 0;
+        bool kindStored = false;
     };
     std::map<int, Rate> byId;
 };
+
+/** A stored price as UnitPrice::fromColumn reads the text a row tree holds for the stored number,
+    without making the text: for reads of many lines. */
+UnitPrice storedPrice (double stored);
 
 /** The same line from a cursor's current row, whose columns from `first` on are the quantity, the
     price, the line discount and the VAT id, read to the same values (for reads of many lines that

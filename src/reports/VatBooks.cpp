@@ -4,11 +4,11 @@
 #include "db/SqlRow.h"
 #include "db/SqlitetoXml.h"
 #include "invoices/RacunTotals.h"
+#include "invoices/StoredDocumentTotals.h"
 #include "reports/RacunDDV.h"
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 #include <unordered_map>
 
 namespace vindoro::vatbooks
@@ -387,26 +387,6 @@ struct ReadLine
     RacunTotals::Line line;
 };
 
-/** Unit prices by the bits of their stored number, as UnitPrice::fromColumn reads them. */
-struct PriceMemo
-{
-    std::mutex lock;
-    std::unordered_map<juce::uint64, UnitPrice> byBits;
-};
-
-PriceMemo& priceMemo()
-{
-    static PriceMemo memo;
-    return memo;
-}
-
-/** A VAT rate as the lines name it. */
-struct StoredRate
-{
-    Percent stopnja;
-    int tip = 0;
-    bool hasTip = false;
-};
 /** A document's discount, method and the figures its lines add to. */
 struct Head
 {
@@ -474,9 +454,8 @@ const juce::String& linesQuery()
 
 std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions)
 {
-    std::unordered_map<juce::int64, StoredRate> rates;
-    if (! query.sqlEachRow ("SELECT id,stopnja,tip FROM ddv", [&rates] (const SqlRow& row)
-                            { rates[row.integer (0)] = { row.decimal<Percent> (1), (int) row.integer (2), ! row.isNull (2) }; }))
+    StoredVatRates rates;
+    if (! rates.read (query))
         return {};
 
     std::map<int, Figures> out;
@@ -484,24 +463,13 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
     // thousands of lines, and a row tree of their texts cost more than the books' own query.
     std::unordered_map<int, Head> heads;
     std::vector<ReadLine> lines;
-    // A price is read digit by digit from its text, as every output of the document reads it; a
-    // winery's lines repeat a few thousand prices year after year, so each stored value is read
-    // once and kept for the next load. A load on another thread meanwhile reads its own.
-    auto& memo = priceMemo();
-    std::unique_lock<std::mutex> memoHeld (memo.lock, std::try_to_lock);
-    std::unordered_map<juce::uint64, UnitPrice> ownPrices;
-    auto& prices = memoHeld.owns_lock() ? memo.byBits : ownPrices;
-    if (prices.size() > 100000)
-        prices.clear();
-    auto priceOf = [&prices] (const SqlRow& row)
+    // A stored number is read to the price its text would give without making the text; a price
+    // stored as text is read from it.
+    auto priceOf = [] (const SqlRow& row)
     {
-        const auto key = row.numberKey (cCena);
-        if (! key.has_value())
-            return UnitPrice::fromColumn (row.text (cCena)).value_or (UnitPrice());
-        auto found = prices.find (*key);
-        if (found == prices.end())
-            found = prices.emplace (*key, UnitPrice::fromColumn (row.text (cCena)).value_or (UnitPrice())).first;
-        return found->second;
+        if (const auto stored = row.number (cCena))
+            return storedPrice (*stored);
+        return UnitPrice::fromColumn (row.text (cCena)).value_or (UnitPrice());
     };
     int currentRacun = -1;
     bool any = false;
@@ -531,13 +499,10 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
         l.kind = (int) row.integer (cKind);
         auto& line = l.line;
         if (! row.isNull (cDdv))
-            if (const auto rate = rates.find (row.integer (cDdv)); rate != rates.end())
-            {
-                line.ddvId = (int) rate->first;
-                line.stopnja = rate->second.stopnja;
-                line.ddvTip = rate->second.tip;
-                l.hasVatKind = rate->second.hasTip;
-            }
+        {
+            line.ddvId = (int) row.integer (cDdv);
+            l.hasVatKind = rates.apply (line);
+        }
         line.kolicina = row.decimal<Quantity> (cKolicina);
         line.cena = priceOf (row);
         line.rabat = row.decimal<Percent> (cPopust);

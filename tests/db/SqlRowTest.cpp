@@ -22,7 +22,7 @@ struct Cell
     Quantity quantity;
     Percent percent;
     UnitPrice price;
-    std::optional<juce::uint64> key;
+    std::optional<double> key;
 };
 } // namespace
 
@@ -46,7 +46,7 @@ TEST_F (SqlRowReading, EveryCellReadsAsItsTextInTheRowTree)
     ASSERT_TRUE (q.sqlEachRow ("SELECT id,v FROM test_mixed ORDER BY id", [&] (const SqlRow& row)
     {
         stepped[(int) row.integer (0)] = { row.text (1), row.decimal<Quantity> (1), row.decimal<Percent> (1),
-                                           UnitPrice::fromColumn (row.text (1)).value_or (UnitPrice()), row.numberKey (1) };
+                                           UnitPrice::fromColumn (row.text (1)).value_or (UnitPrice()), row.number (1) };
     })) << q.lastError;
 
     ASSERT_EQ (stepped.size(), fromTree.size());
@@ -60,7 +60,7 @@ TEST_F (SqlRowReading, EveryCellReadsAsItsTextInTheRowTree)
         EXPECT_EQ (cell.percent.count(), expected.percent.count());
         EXPECT_EQ (cell.price.count(), expected.price.count());
     }
-    // A number's key is shared exactly by the cells whose texts are the same; text and NULL have none.
+    // A number is the same exactly for the cells whose texts are the same; text and NULL have none.
     EXPECT_EQ (stepped[4].key, stepped[11].key);
     EXPECT_NE (stepped[4].key, stepped[14].key);
     EXPECT_NE (stepped[2].key, stepped[3].key);
