@@ -1,10 +1,11 @@
 // The journal of a winery that has used the program for twenty years, on the generated database
 // (WineryGenerator: a small one by default, the full one with VINDORO_BENCH_SCALE=full), each
 // road beside the minimal query for the same rows in the same run: the journal list's newest page
-// and a page half-way back in its history, and the wine journal of one vessel. Each query object
-// of the program opens the database again (the data layer closes its connection when a query
-// object ends), so the pages also give their ratio to the bare page on a connection opened for
-// it. Each benchmark fails when it found no rows to measure.
+// and a page half-way back in its history, and the wine journal of one vessel. The list reads its
+// pages through a query object it keeps while it lives, so a page finds the connection open as the
+// last page left it; any other query object that ends closes it (the data layer's rule), and the
+// next page then opens the file again, so the pages also give their ratio to the bare page on a
+// connection opened for it. Each benchmark fails when it found no rows to measure.
 #include "StepText.h"
 #include "WineryCopy.h"
 #include "core/DateTime.h"
@@ -39,9 +40,16 @@ struct JournalWinery
     winerygen::Counts counts;
 };
 
-JournalWinery& journalWinery()
+JournalWinery& journalWineryMade()
 {
     static JournalWinery w;
+    return w;
+}
+
+/** The winery, made the program's database (which closes the program's connection). */
+JournalWinery& journalWinery()
+{
+    auto& w = journalWineryMade();
     w.copy.bench.use();
     return w;
 }
@@ -60,7 +68,8 @@ double msFrom (double start) { return juce::Time::getMillisecondCounterHiRes() -
 /** A read-only connection of the benchmark's own for the bare queries. */
 struct BareConnection
 {
-    BareConnection() { sqlite3_open_v2 (journalWinery().copy.bench.file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    // Opened beside the program's connection, leaving it as it is.
+    BareConnection() { sqlite3_open_v2 (journalWineryMade().copy.bench.file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr); }
     ~BareConnection() { sqlite3_close (db); }
 
     /** Steps the query through; the number of rows, -1 when it failed. */
@@ -174,8 +183,11 @@ void BM_WineryJournalNewestPage (benchmark::State& state)
     auto& text = box.getText();
     text.reload(); // the operation-type cache is made once per program run
     const auto bareSql = juce::String (kBarePage) + "ORDER BY g.datum DESC, g.id DESC LIMIT 15";
+    SQLtoXml kept; // as the list keeps its own
     pageBesideBare (
-        state, bare, bareSql, [] (PageCounter& page) { LogsBoxLoader::loadPage (&page, 0, LogsBoxLoader::kPageSize); },
+        state, bare, bareSql,
+        [&] (PageCounter& page)
+        { LogsBoxLoader::loadPage (&page, kept, 0, LogsBoxLoader::kPageSize, LogsBoxLoader::From::offset, {}, nullptr, nullptr); },
         [&] { text.reload(); });
 }
 BENCHMARK (BM_WineryJournalNewestPage)->Unit (benchmark::kMillisecond)->Iterations (20);
@@ -194,10 +206,11 @@ void BM_WineryJournalPageHalfWayBack (benchmark::State& state)
     const auto id = before.fromFirstOccurrenceOf ("|", false, false);
     const auto bareSql = juce::String (kBarePage) + "WHERE g.datum<='" + datum + "' AND (g.datum<'" + datum + "' OR g.id<" + id
                        + ") ORDER BY g.datum DESC, g.id DESC LIMIT 15";
+    SQLtoXml kept; // as the list keeps its own
     pageBesideBare (state, bare, bareSql,
                     [&] (PageCounter& page)
                     {
-                        LogsBoxLoader::loadPage (&page, offset, LogsBoxLoader::kPageSize, LogsBoxLoader::From::olderThan,
+                        LogsBoxLoader::loadPage (&page, kept, offset, LogsBoxLoader::kPageSize, LogsBoxLoader::From::olderThan,
                                                  { datum, id.getIntValue() }, nullptr, nullptr);
                     });
 }

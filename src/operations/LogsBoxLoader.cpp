@@ -3,7 +3,10 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
+#include "db/SqlRow.h"
 #include "ledger/OpraviloLogDetails.h"
+
+#include <algorithm>
 
 using juce::String;
 
@@ -24,7 +27,12 @@ LogsBoxLoader::LogsBoxLoader (Target* targetIn, const juce::XmlElement* data, Sq
     : target (targetIn), db (dbIn)
 {
     if (data != nullptr)
-        rows = std::make_unique<juce::XmlElement> (*data);
+    {
+        for (auto* row : data->getChildIterator())
+            rows.push_back ({ row->getIntAttribute ("id", 0), row->getStringAttribute ("datum"), row->getStringAttribute ("ime"),
+                              row->getStringAttribute ("vindor"), row->getIntAttribute ("opraviloid", 0) });
+        rowsRead = true;
+    }
     log ("LogsBoxLoader", "ready");
 }
 
@@ -75,35 +83,24 @@ String LogsBoxLoader::pageQuery (From from, const PageKey& key, int size)
 
 bool LogsBoxLoader::loadPage (Target* target, int offset, int size)
 {
-    SQLtoXml db;
-    const bool connected = db.ensureConnected();
-    auto* result = connected ? db.sqlQuery (pageQuery (offset, size)) : nullptr;
-    LogsBoxLoader loader (target, result != nullptr ? db.getData() : nullptr, connected ? &db : nullptr);
-    loader.offset = offset;
-    loader.pageSize = size;
-    return loader.load();
+    return loadPage (target, offset, size, From::offset, {}, nullptr, nullptr);
 }
 
 bool LogsBoxLoader::loadPage (Target* target, int offset, int size, From from, const PageKey& key, PageKey* first, PageKey* last)
 {
     SQLtoXml db;
+    return loadPage (target, db, offset, size, from, key, first, last);
+}
+
+bool LogsBoxLoader::loadPage (Target* target, SqlitetoXml& db, int offset, int size, From from, const PageKey& key, PageKey* first,
+                              PageKey* last)
+{
     const bool connected = db.ensureConnected();
-    const auto sql = from == From::offset ? pageQuery (offset, size) : pageQuery (from, key, size);
-    auto* result = connected ? db.sqlQuery (sql) : nullptr;
-    auto* data = result != nullptr ? db.getData() : nullptr;
-    LogsBoxLoader loader (target, data, connected ? &db : nullptr);
-    if (from == From::newerThan && loader.rows != nullptr)
-    {
+    LogsBoxLoader loader (target, nullptr, connected ? &db : nullptr);
+    if (connected && loader.readRows (from == From::offset ? pageQuery (offset, size) : pageQuery (from, key, size))
+        && from == From::newerThan)
         // Read oldest first to find the nearest newer entries; shown newest first like every page.
-        juce::Array<juce::XmlElement*> order;
-        while (auto* row = loader.rows->getFirstChildElement())
-        {
-            loader.rows->removeChildElement (row, false);
-            order.add (row);
-        }
-        for (auto* row : order)
-            loader.rows->prependChildElement (row);
-    }
+        std::reverse (loader.rows.begin(), loader.rows.end());
     loader.offset = offset;
     loader.pageSize = size;
     const bool shown = loader.load();
@@ -117,10 +114,23 @@ bool LogsBoxLoader::loadPage (Target* target, int offset, int size, From from, c
     return shown;
 }
 
+bool LogsBoxLoader::readRows (const String& sql)
+{
+    rows.clear();
+    rowsRead = db != nullptr && db->sqlEachRow (sql, [this] (const vindoro::SqlRow& row) {
+        rows.push_back ({ (int) row.integer (0), row.text (1), row.text (2), row.text (3), (int) row.integer (4) });
+    });
+    if (! rowsRead)
+        rows.clear();
+    return rowsRead;
+}
+
 LogsBoxLoader::PageKey LogsBoxLoader::keyOf (int index) const
 {
-    auto* row = rows != nullptr ? rows->getChildElement (index) : nullptr;
-    return row != nullptr ? PageKey { row->getStringAttribute ("datum"), row->getIntAttribute ("id", 0) } : PageKey();
+    if (! juce::isPositiveAndBelow (index, (int) rows.size()))
+        return {};
+    const auto& row = rows[(size_t) index];
+    return { row.datum, row.id };
 }
 
 LogsBoxLoader::PageKey LogsBoxLoader::firstKey() const
@@ -130,7 +140,7 @@ LogsBoxLoader::PageKey LogsBoxLoader::firstKey() const
 
 LogsBoxLoader::PageKey LogsBoxLoader::lastKey() const
 {
-    return keyOf (rows != nullptr ? rows->getNumChildElements() - 1 : -1);
+    return keyOf ((int) rows.size() - 1);
 }
 
 void LogsBoxLoader::addLine (const String& line, int kind)
@@ -144,7 +154,7 @@ int LogsBoxLoader::loadInit()
     lines.clear();
     kinds.clear();
     links.clear();
-    const int count = rows != nullptr ? rows->getNumChildElements() : 0;
+    const int count = (int) rows.size();
     log ("loadInit", "got number of rows:" + String (count));
     if (offset > 0)
         addLine (TRANS ("Prev Page"), LineKind::prevPage);
@@ -152,8 +162,8 @@ int LogsBoxLoader::loadInit()
     if (db != nullptr && count > 0)
     {
         std::vector<Opravilo::LogDetails::Entry> entries;
-        for (auto* row : rows->getChildIterator())
-            entries.push_back ({ row->getIntAttribute ("id", 0), row->getIntAttribute ("opraviloid", 0) });
+        for (const auto& row : rows)
+            entries.push_back ({ row.id, row.opravilo });
         texts = Opravilo::LogDetails::textsOf (entries, db);
     }
     return count;
@@ -161,26 +171,26 @@ int LogsBoxLoader::loadInit()
 
 bool LogsBoxLoader::addEntry (int index, String& lastDay)
 {
-    auto* row = rows != nullptr ? rows->getChildElement (index) : nullptr;
-    if (row == nullptr)
+    if (! juce::isPositiveAndBelow (index, (int) rows.size()))
         return false;
+    const auto& row = rows[(size_t) index];
 
     DateTime when;
-    when = row->getStringAttribute ("datum");
+    when = row.datum;
     const auto day = dayOf (when);
     if (index == 0 || day != lastDay)
         addLine ("  " + day, LineKind::dayHeader);
     lastDay = day;
 
-    const auto user = row->getStringAttribute ("vindor");
-    String line = TRANS ("logbullet") + " " + juce::translate (row->getStringAttribute ("ime")) + " (" + user + ") - ";
-    const int id = row->getIntAttribute ("id", 0);
+    const auto& user = row.vindor;
+    String line = TRANS ("logbullet") + " " + juce::translate (row.ime) + " (" + user + ") - ";
+    const int id = row.id;
     String details;
     if (auto found = texts.find (id); found != texts.end())
         details = found->second;
     else
     {
-        Opravilo::LogDetails one (id, row->getIntAttribute ("opraviloid", 0), {}, user, db);
+        Opravilo::LogDetails one (id, row.opravilo, {}, user, db);
         one.reloadText();
         details = one.getText();
     }
@@ -197,7 +207,7 @@ void LogsBoxLoader::addNextPage()
 
 bool LogsBoxLoader::load()
 {
-    if (db != nullptr && rows == nullptr)
+    if (db != nullptr && ! rowsRead)
     {
         // The page could not be read: say so rather than show an empty journal.
         lines.clear();

@@ -2,12 +2,13 @@
 // Builds one page of the main window's list of latest journal entries: a header line per day,
 // one line per entry with its operation, user and details text, and the links to the previous
 // and next page, each line with its kind. Made on the stack for one reload and handed to the
-// list's text, which lays the lines out; it holds its own copy of the page's rows.
+// list's text, which lays the lines out; it holds its own copy of the page's rows, read straight
+// from the statement (no row tree: they are only read).
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
-#include <memory>
+#include <vector>
 
 class SqlitetoXml;
 
@@ -75,6 +76,10 @@ public:
     /** The page next to the key, shown as the page at `offset`; `first` and `last` receive the
         keys of its newest and oldest entry (left as they are when it holds none). */
     static bool loadPage (Target* target, int offset, int size, From from, const PageKey& key, PageKey* first, PageKey* last);
+    /** The same on `db`, a query object the caller keeps between pages: the list keeps one for its
+        lifetime, so paging neither closes the connection nor opens the file again. */
+    static bool loadPage (Target* target, SqlitetoXml& db, int offset, int size, From from, const PageKey& key, PageKey* first,
+                          PageKey* last);
 
     bool load();
     /** The keys of the newest and oldest row of the page; invalid when it holds none. */
@@ -96,11 +101,22 @@ public:
     juce::Array<Link> links;
 
 private:
+    /** An entry of the page as the page query reads it. */
+    struct Row
+    {
+        int id = 0;
+        juce::String datum, ime, vindor;
+        int opravilo = 0;
+    };
+
     void addLine (const juce::String& line, int kind);
+    /** Reads the page's rows on `db`; false (and no rows) when the query failed. */
+    bool readRows (const juce::String& sql);
 
     Target* target = nullptr;
     SqlitetoXml* db = nullptr;
-    std::unique_ptr<juce::XmlElement> rows;
+    std::vector<Row> rows;
+    bool rowsRead = false;
     std::map<int, juce::String> texts;
     PageKey keyOf (int index) const;
 

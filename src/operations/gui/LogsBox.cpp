@@ -1,5 +1,6 @@
 #include "operations/gui/LogsBox.h"
 #include "core/Log.h"
+#include "db/SQLtoXml.h"
 
 using juce::String;
 
@@ -44,7 +45,7 @@ void LogsBox::resized()
 }
 
 //==============================================================================
-LogsBox::LogsText::LogsText (LogsBox* ownerIn) : owner (ownerIn)
+LogsBox::LogsText::LogsText (LogsBox* ownerIn) : owner (ownerIn), db (std::make_unique<SQLtoXml>())
 {
     if (owner != nullptr)
         setSize (owner->getWidth(), owner->getHeight());
@@ -57,7 +58,7 @@ void LogsBox::LogsText::reload()
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
     LogsBoxLoader::PageKey shownFirst, shownLast;
-    LogsBoxLoader::loadPage (this, offset, pageSize, from, key, &shownFirst, &shownLast);
+    LogsBoxLoader::loadPage (this, *db, offset, pageSize, from, key, &shownFirst, &shownLast);
     first = shownFirst;
     last = shownLast;
     if (offset > 0 && first.isValid())

@@ -2,10 +2,17 @@
 // The "Logs" tab of the main window: the latest journal entries in words, fifteen to a page under
 // a line per day, with links to the previous and next page. The box owns a viewport and the text
 // inside it; the text reloads its page on request (after every booking window closes), on a
-// double click and when the look changes. Everything runs on the message thread.
+// double click and when the look changes. Everything runs on the message thread. The text reads
+// its pages through one query object it keeps while it lives: a page read does not close the
+// connection, so the next page finds the file open, its schema read and its pages cached; the
+// connection closes when the list goes (or when any other query object ends before then).
 #include "operations/LogsBoxLoader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class SQLtoXml;
 
 class LogsBox : public juce::Component
 {
@@ -36,6 +43,7 @@ public:
 
     private:
         LogsBox* owner = nullptr;
+        std::unique_ptr<SQLtoXml> db;
         int offset = 0;
         int pageSize = LogsBoxLoader::kPageSize;
         // The page is found from a key of its neighbour, not by counting every newer entry; once

@@ -2,6 +2,7 @@
 // a double click and by the main window whenever a booking window reports back.
 #include "app/MainContentComponent.h"
 #include "app/VindorTabbedComponent.h"
+#include "db/SqlitetoXml.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/VindorWindow.h"
 #include "operations/JournalTextFixture.h"
@@ -84,6 +85,27 @@ TEST_F (LogsBoxTest, LinksPageThroughTheJournalAndOtherLinesDoNothing)
     postNamed (1, "2017-06-01 10:00:00");
     text.mouseDoubleClick (wtest::mouseAt (text, 5, 5, 2));
     EXPECT_EQ (text.getLines()[0], "  01.06.2017");
+}
+
+// A page read leaves the connection open for the next (reopening reads the file's schema and
+// pages again), and the list closes it when it goes, as every query object of the program does.
+TEST_F (LogsBoxTest, PagingKeepsTheConnectionOpenUntilTheListGoes)
+{
+    postNamed (20, "2017-05-02 10:00:00");
+    {
+        LogsBox box;
+        auto& text = box.getText();
+        SqlitetoXml::disconnect();
+        text.reload();
+        EXPECT_TRUE (SqlitetoXml::isConnected()) << "the page read closed the connection";
+        click (text, linkOf (text, Kind::nextPage).bounds.getCentre());
+        EXPECT_EQ (text.getOffset(), 15);
+        EXPECT_TRUE (SqlitetoXml::isConnected());
+        text.mouseDoubleClick (wtest::mouseAt (text, 5, 5, 2));
+        EXPECT_EQ (text.getLines()[0], "PREV");
+        EXPECT_TRUE (SqlitetoXml::isConnected());
+    }
+    EXPECT_FALSE (SqlitetoXml::isConnected()) << "the list left the connection open when it went";
 }
 
 namespace
