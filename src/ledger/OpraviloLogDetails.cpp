@@ -1,9 +1,11 @@
 #include "ledger/OpraviloLogDetails.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
+#include "db/SqlRow.h"
 #include "db/SqlitetoXml.h"
 
 #include <functional>
+#include <limits>
 
 using juce::String;
 
@@ -467,37 +469,70 @@ public:
                 presenceKind[type] = -1 - documentTables.indexOf (tableOf (type));
     }
 
+    /** Finds which detail tables hold a row of an entry of `among` (an SQL condition on a
+        "glavna" column, which may take in more entries than those asked for), so that the text
+        statement joins only those: compiling a branch for each of some twenty tables costs more
+        than reading a page of entries, most of whose kinds it has none of. Every table counts as
+        holding rows until this has run, and when it fails. */
+    void findTablesWithRows (SqlitetoXml& db, const String& with, const std::function<String (const String&)>& among)
+    {
+        juce::StringArray tables;
+        for (int type : kPartTypes)
+            if (usable (type))
+                tables.addIfNotAlreadyThere (tableOf (type));
+        tables.addArray (documentTables);
+        tables.removeDuplicates (false);
+        juce::StringArray probes;
+        for (int i = 0; i < tables.size(); ++i)
+            probes.add ("SELECT " + String (i) + " WHERE EXISTS(SELECT 1 FROM " + tables[i] + " WHERE " + among ("glavna") + ")");
+        if (probes.isEmpty())
+            return;
+        juce::StringArray found;
+        if (db.sqlEachRow (with + probes.joinIntoString (" UNION ALL "),
+                           [&] (const vindoro::SqlRow& row) { found.add (tables[(int) row.integer (0)]); }))
+        {
+            withRows = found;
+            tablesKnown = true;
+        }
+    }
+
     /** One branch per kind of part, each row led by its entry, its part and its place, so that a
-        part's rows are there exactly when the entry has rows in its table; empty without any. */
+        part's rows are there exactly when the entry has rows in its table; empty without any. A
+        kind whose table holds no row of the entries has no branch: it would give no rows. */
     String statement (const Scope& k, const String& serijaFilter, bool anyImport) const
     {
         juce::StringArray branches;
-        const auto add = [&] (int type, const String& sql) {
-            if (usable (type))
-                branches.add ("SELECT * FROM (" + sql + ")");
+        const auto add = [&] (int type, const std::function<String()>& sql) {
+            if (usable (type) && hasRows (tableOf (type)))
+                branches.add ("SELECT * FROM (" + sql() + ")");
         };
-        add (OperationType::harvest, harvestQuery (k));
-        add (OperationType::wineCare, wineCareQuery (k));
+        add (OperationType::harvest, [&] { return harvestQuery (k); });
+        add (OperationType::wineCare, [&] { return wineCareQuery (k); });
         for (const auto& t : kTreatments)
-            add (t.type, treatmentQuery (t.type, k));
+            add (t.type, [&] { return treatmentQuery (t.type, k); });
+        bool anyDocuments = false;
         for (int i = 0; i < documentTables.size(); ++i)
-            // Whether an entry has documents, whatever the filter leaves of their text.
-            branches.add ("SELECT glavna AS gid," + String (-1 - i) + " AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t FROM " + documentTables[i]
-                          + " WHERE " + k.where ("glavna"));
-        if (! documentTables.isEmpty())
+            if (hasRows (documentTables[i]))
+            {
+                // Whether an entry has documents, whatever the filter leaves of their text.
+                branches.add ("SELECT glavna AS gid," + String (-1 - i) + " AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t FROM "
+                              + documentTables[i] + " WHERE " + k.where ("glavna"));
+                anyDocuments = true;
+            }
+        if (anyDocuments)
             branches.add ("SELECT * FROM (" + documentQuery (k, serijaFilter) + ")");
-        add (OperationType::bottling, bottlingQuery (k));
-        add (OperationType::wineTransfer, transferPieces (k));
-        add (OperationType::openingWine, openingWineQuery (k));
-        add (OperationType::goodsMove, goodsPieces (k, serijaFilter));
-        add (OperationType::repacking, repackingQuery (k));
-        add (OperationType::loss, lossQuery (k));
-        add (OperationType::vesselChange, vesselChangeQuery (k));
-        add (OperationType::declaration, declarationQuery (k));
-        add (OperationType::paymentReminder, reminderPieces (k));
-        add (OperationType::analysis, analysisQuery (k));
-        if (anyImport)
-            add (OperationType::dataImport, importQuery (k));
+        add (OperationType::bottling, [&] { return bottlingQuery (k); });
+        add (OperationType::wineTransfer, [&] { return transferPieces (k); });
+        add (OperationType::openingWine, [&] { return openingWineQuery (k); });
+        add (OperationType::goodsMove, [&] { return goodsPieces (k, serijaFilter); });
+        add (OperationType::repacking, [&] { return repackingQuery (k); });
+        add (OperationType::loss, [&] { return lossQuery (k); });
+        add (OperationType::vesselChange, [&] { return vesselChangeQuery (k); });
+        add (OperationType::declaration, [&] { return declarationQuery (k); });
+        add (OperationType::paymentReminder, [&] { return reminderPieces (k); });
+        add (OperationType::analysis, [&] { return analysisQuery (k); });
+        if (anyImport && usable (OperationType::dataImport))
+            branches.add ("SELECT * FROM (" + importQuery (k) + ")");
         if (branches.isEmpty())
             return {};
         return "SELECT 0 AS gid,0 AS k,0 AS o1,0 AS o2,NULL AS x,NULL AS t WHERE 0 UNION ALL " + branches.joinIntoString (" UNION ALL ")
@@ -506,15 +541,16 @@ public:
 
     void read (SqlitetoXml& db, const String& sql)
     {
-        if (auto rows = db.sqlFetch (sql))
-            if (auto* data = rows->getChildByName ("DATA"))
-                for (auto* row : data->getChildIterator())
-                {
-                    // The columns by place: the parts name their text each in its own way.
-                    auto& part = parts[row->getAttributeValue (0).getIntValue()][row->getAttributeValue (1).getIntValue()];
-                    part.texts.add (row->getAttributeValue (5));
-                    part.last = row->getAttributeValue (4);
-                }
+        // Stepped straight into the parts, without a row tree: the rows are only read. A read that
+        // fails half-way leaves no parts, as a failed read always did.
+        const bool read = db.sqlEachRow (sql, [this] (const vindoro::SqlRow& row) {
+            // The columns by place: the parts name their text each in its own way.
+            auto& part = parts[(int) row.integer (0)][(int) row.integer (1)];
+            part.texts.add (row.text (5));
+            part.last = row.text (4);
+        });
+        if (! read)
+            parts.clear();
     }
 
     bool knowsImports() const { return cache.getIndex (OperationType::dataImport) >= 0; }
@@ -565,6 +601,8 @@ private:
 
     String tableOf (int type) const { return cache.getTabela (cache.getIndex (type)); }
 
+    bool hasRows (const String& table) const { return ! tablesKnown || withRows.contains (table); }
+
     const Rows* partOf (int entry, int kind) const
     {
         auto found = parts.find (entry);
@@ -576,6 +614,8 @@ private:
 
     const Opravilo& cache;
     juce::StringArray documentTables;
+    juce::StringArray withRows; // the tables holding rows of the entries, once known
+    bool tablesKnown = false;
     std::map<int, int> presenceKind;           // type -> the kind of rows that tell an entry is of it
     std::map<int, std::map<int, Rows>> parts; // entry -> part -> its rows in order
 };
@@ -666,6 +706,24 @@ std::map<int, String> Opravilo::LogDetails::textsOf (const std::vector<Entry>& e
         anyImport = anyImport || e.opravilo == OperationType::dataImport;
 
     EntryParts parts (*cache);
+    if (entrySet.isNotEmpty())
+        parts.findTablesWithRows (*db, with, [&] (const String& column) { return k.where (column); });
+    else
+    {
+        // Ids that lie close together (a page of the journal) are found through one range of the
+        // index instead of a lookup per id in every table; entries in the range that were not asked
+        // for may add a table, never leave one out.
+        int lowest = std::numeric_limits<int>::max(), highest = -1;
+        for (const auto& e : entries)
+            if (e.glavna >= 0)
+            {
+                lowest = juce::jmin (lowest, e.glavna);
+                highest = juce::jmax (highest, e.glavna);
+            }
+        parts.findTablesWithRows (*db, {}, [&] (const String& column) {
+            return column + " BETWEEN " + String (lowest) + " AND " + String (highest);
+        });
+    }
     if (const auto sql = parts.statement (k, serijaFilter, anyImport); sql.isNotEmpty())
         parts.read (*db, with + sql);
 

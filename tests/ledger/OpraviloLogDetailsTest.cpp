@@ -17,7 +17,9 @@ protected:
         return details.getText();
     }
 
-    /** Every entry of the journal read in one go gives the text it gives read alone. */
+    /** Every entry of the journal read in one go gives the text it gives read alone; so does
+        each entry read in a set of its own (only its kinds of part present), and the first and
+        last read together (the entries between them, not asked for, hold the other kinds). */
     void expectTogetherAsAlone (const juce::String& filter = {})
     {
         std::vector<Opravilo::LogDetails::Entry> entries;
@@ -27,12 +29,18 @@ protected:
             entries.push_back ({ row->getIntAttribute ("id"), row->getIntAttribute ("opravilo") });
         ASSERT_GT (entries.size(), 1u);
         const auto together = Opravilo::LogDetails::textsOf (entries, &db, filter);
+        std::map<int, juce::String> alone;
         for (const auto& e : entries)
         {
             SCOPED_TRACE ("entry " + juce::String (e.glavna).toStdString());
+            alone[e.glavna] = textOf (e.glavna, e.opravilo, filter);
             ASSERT_EQ (together.count (e.glavna), 1u);
-            EXPECT_EQ (together.at (e.glavna), textOf (e.glavna, e.opravilo, filter));
+            EXPECT_EQ (together.at (e.glavna), alone[e.glavna]);
+            EXPECT_EQ (Opravilo::LogDetails::textsOf ({ e }, &db, filter).at (e.glavna), alone[e.glavna]);
         }
+        const auto ends = Opravilo::LogDetails::textsOf ({ entries.front(), entries.back() }, &db, filter);
+        EXPECT_EQ (ends.at (entries.front().glavna), alone[entries.front().glavna]);
+        EXPECT_EQ (ends.at (entries.back().glavna), alone[entries.back().glavna]);
     }
 
     /** An entry of the type with an invoice of the kind on it. */
