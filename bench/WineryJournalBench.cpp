@@ -5,7 +5,10 @@
 // pages through a query object it keeps while it lives, so a page finds the connection open as the
 // last page left it; any other query object that ends closes it (the data layer's rule), and the
 // next page then opens the file again, so the pages also give their ratio to the bare page on a
-// connection opened for it. Each benchmark fails when it found no rows to measure.
+// connection opened for it. A page's lines carry each entry's details text, made of the entry's
+// rows in the detail tables, which the bare page does not read: the pages also give their ratio to
+// the bare page followed by those rows ("built_to_bare_with_details_ratio"). Each benchmark fails
+// when it found no rows to measure.
 #include "StepText.h"
 #include "WineryCopy.h"
 #include "core/DateTime.h"
@@ -85,6 +88,73 @@ struct BareConnection
         return rc == SQLITE_DONE ? n : -1;
     }
 
+    /** The page's rows, then the rows its entries' details texts are made of, unformatted: which
+        detail tables hold rows of the entries (one probe per table, as any reader must find out
+        before it reads them), then those tables' rows of the entries with the names their texts
+        show. The number of page rows, -1 when a query failed. */
+    int rowsWithDetails (const juce::String& pageSql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2 (db, pageSql.toRawUTF8(), -1, &st, nullptr) != SQLITE_OK)
+            return -1;
+        juce::StringArray ids;
+        juce::int64 lowest = 0, highest = 0;
+        while (sqlite3_step (st) == SQLITE_ROW)
+        {
+            const auto id = sqlite3_column_int64 (st, 0);
+            lowest = ids.isEmpty() ? id : juce::jmin (lowest, id);
+            highest = ids.isEmpty() ? id : juce::jmax (highest, id);
+            ids.add (juce::String (id));
+        }
+        sqlite3_finalize (st);
+        if (ids.isEmpty())
+            return 0;
+        if (detailTables.isEmpty())
+        {
+            // What the program learns once per run, outside the page.
+            const auto names = text ("SELECT group_concat(tabela) FROM (SELECT DISTINCT tabela FROM opravilo WHERE tabela<>'' AND "
+                                     "tabela<>'glavna' AND tabela IN (SELECT name FROM sqlite_master WHERE type='table'))");
+            detailTables.addTokens (names, ",", "");
+        }
+        juce::StringArray probes;
+        for (int i = 0; i < detailTables.size(); ++i)
+            probes.add ("SELECT " + juce::String (i) + " WHERE EXISTS(SELECT 1 FROM " + detailTables[i] + " WHERE glavna BETWEEN "
+                        + juce::String (lowest) + " AND " + juce::String (highest) + ")");
+        juce::StringArray present;
+        if (sqlite3_prepare_v2 (db, probes.joinIntoString (" UNION ALL ").toRawUTF8(), -1, &st, nullptr) != SQLITE_OK)
+            return -1;
+        while (sqlite3_step (st) == SQLITE_ROW)
+            present.add (detailTables[sqlite3_column_int (st, 0)]);
+        sqlite3_finalize (st);
+        const auto in = "(" + ids.joinIntoString (",") + ")";
+        for (const auto& table : present)
+            if (rows (detailRowsSql (table, in)) < 0)
+                return -1;
+        return ids.size();
+    }
+
+    /** The rows of `table` that a details text of the entries `in` shows, with their names. */
+    static juce::String detailRowsSql (const juce::String& table, const juce::String& in)
+    {
+        if (table == "pretok")
+            return "SELECT p.glavna,p.smer,SUM(p.volumen),COUNT(sorta.sorta),sorta.sorta,tipsorta.sorta,posoda.oznaka,klet.ime FROM "
+                   "pretok AS p LEFT JOIN posoda ON posoda.id=p.posoda LEFT JOIN klet ON klet.id=posoda.klet LEFT JOIN tipizacija ON "
+                   "tipizacija.id=posoda.tipizacija LEFT JOIN sorta AS tipsorta ON tipsorta.id=tipizacija.sorta LEFT JOIN vino ON "
+                   "vino.id=p.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE p.glavna IN " + in + " GROUP BY p.glavna,p.smer";
+        if (table == "prenos")
+            return "SELECT p.glavna,p.smer,SUM(p.kolicina),skladisce.ime FROM prenos AS p LEFT JOIN hramba ON hramba.id=p.hramba LEFT "
+                   "JOIN skladisce ON skladisce.id=hramba.skladisce WHERE p.kolicina>0 AND p.glavna IN " + in
+                 + " GROUP BY p.glavna,p.smer,hramba.skladisce";
+        if (table == "racun")
+            return "SELECT r.glavna,r.oznaka,r.tip,stranka.ime FROM racun AS r LEFT JOIN stranka ON stranka.id=r.kupecracun WHERE "
+                   "r.glavna IN " + in;
+        if (table == "kalo")
+            return "SELECT k.glavna,SUM(k.volumen),g.opomba FROM kalo AS k LEFT JOIN glavna AS g ON g.id=k.glavna WHERE k.glavna IN " + in
+                 + " GROUP BY k.glavna";
+        // The generated winery's pages hold none of the other kinds; their rows plainly.
+        return "SELECT * FROM " + table + " WHERE glavna IN " + in;
+    }
+
     juce::String text (const juce::String& sql)
     {
         sqlite3_stmt* st = nullptr;
@@ -96,6 +166,7 @@ struct BareConnection
     }
 
     sqlite3* db = nullptr;
+    juce::StringArray detailTables;
 };
 
 /** The bare page on a connection opened for it, as the program's data layer opens one again for
@@ -124,11 +195,13 @@ struct PageCounter : LogsBoxLoader::Target
 const char* const kBarePage = "SELECT g.id,g.datum,o.ime,s.ime FROM glavna AS g LEFT JOIN opravilo AS o ON o.id=g.opravilo "
                               "LEFT JOIN stranka AS s ON s.id=g.stranka ";
 
-void reportPage (benchmark::State& state, int rows, int bareRows, double builtMs, double shownMs, double bareMs, double reopenMs)
+void reportPage (benchmark::State& state, int rows, int bareRows, int detailedRows, double builtMs, double shownMs, double bareMs,
+                 double detailsMs, double reopenMs)
 {
-    if (rows <= 0 || rows != bareRows)
+    if (rows <= 0 || rows != bareRows || rows != detailedRows)
     {
-        const auto message = "page: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        const auto message = "page: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows) + " and "
+                           + juce::String (detailedRows) + " with details";
         state.SkipWithError (message.toRawUTF8());
         return;
     }
@@ -141,21 +214,26 @@ void reportPage (benchmark::State& state, int rows, int bareRows, double builtMs
     state.counters["shown_to_bare_ratio"] = shownMs / bareMs;
     state.counters["bare_reopened_ms"] = reopenMs / runs;
     state.counters["built_to_reopened_bare_ratio"] = builtMs / reopenMs;
+    state.counters["bare_with_details_ms"] = detailsMs / runs;
+    state.counters["built_to_bare_with_details_ratio"] = builtMs / detailsMs;
 }
 
-/** Runs the bare page (on the benchmark's connection and on one opened for it) and `load`
-    alternately, then `show` after each load where the page is also shown (without it the page
-    shown is the page built), and reports them. */
+/** Runs the bare page (on the benchmark's connection, with its details rows there, and on one
+    opened for it) and `load` alternately, then `show` after each load where the page is also shown
+    (without it the page shown is the page built), and reports them. */
 void pageBesideBare (benchmark::State& state, BareConnection& bare, const juce::String& bareSql,
                      const std::function<void (PageCounter&)>& load, const std::function<void()>& show = {})
 {
-    double builtMs = 0, shownMs = 0, bareMs = 0, reopenMs = 0;
-    int rows = 0, bareRows = 0;
+    double builtMs = 0, shownMs = 0, bareMs = 0, detailsMs = 0, reopenMs = 0;
+    int rows = 0, bareRows = 0, detailedRows = 0;
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
         bareRows = bare.rows (bareSql);
         bareMs += msFrom (t);
+        t = juce::Time::getMillisecondCounterHiRes();
+        detailedRows = bare.rowsWithDetails (bareSql);
+        detailsMs += msFrom (t);
         reopenMs += reopenedMs (bareSql);
         t = juce::Time::getMillisecondCounterHiRes();
         PageCounter page;
@@ -169,7 +247,7 @@ void pageBesideBare (benchmark::State& state, BareConnection& bare, const juce::
             shownMs += msFrom (t);
         }
     }
-    reportPage (state, rows, bareRows, builtMs, show ? shownMs : builtMs, bareMs, reopenMs);
+    reportPage (state, rows, bareRows, detailedRows, builtMs, show ? shownMs : builtMs, bareMs, detailsMs, reopenMs);
 }
 
 // The newest page: its rows and details texts built (built_ms), and the same page reloaded into
@@ -207,14 +285,17 @@ void BM_WineryJournalPageHalfWayBack (benchmark::State& state)
     const auto bareSql = juce::String (kBarePage) + "WHERE g.datum<='" + datum + "' AND (g.datum<'" + datum + "' OR g.id<" + id
                        + ") ORDER BY g.datum DESC, g.id DESC LIMIT 15";
     SQLtoXml kept; // as the list keeps its own
-    pageBesideBare (state, bare, bareSql,
-                    [&] (PageCounter& page)
-                    {
-                        LogsBoxLoader::loadPage (&page, kept, offset, LogsBoxLoader::kPageSize, LogsBoxLoader::From::olderThan,
-                                                 { datum, id.getIntValue() }, nullptr, nullptr);
-                    });
+    const auto load = [&] (PageCounter& page)
+    {
+        LogsBoxLoader::loadPage (&page, kept, offset, LogsBoxLoader::kPageSize, LogsBoxLoader::From::olderThan,
+                                 { datum, id.getIntValue() }, nullptr, nullptr);
+    };
+    // The list read the page before this one, so the connection is open as that page left it.
+    PageCounter previous;
+    load (previous);
+    pageBesideBare (state, bare, bareSql, load);
 }
-BENCHMARK (BM_WineryJournalPageHalfWayBack)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_WineryJournalPageHalfWayBack)->Unit (benchmark::kMillisecond)->Iterations (20);
 
 // The wine journal of the wines lying in one vessel (those moved into it in its last year; the
 // vessel that took wine last, so a generated winery of any size has one), with every entry's
