@@ -474,7 +474,7 @@ public:
         statement joins only those: compiling a branch for each of some twenty tables costs more
         than reading a page of entries, most of whose kinds it has none of. Every table counts as
         holding rows until this has run, and when it fails. */
-    void findTablesWithRows (SqlitetoXml& db, const String& with, const std::function<String (const String&)>& among)
+    void findTablesWithRows (SqlitetoXml& db, const std::function<String (const String&)>& among)
     {
         juce::StringArray tables;
         for (int type : kPartTypes)
@@ -488,7 +488,7 @@ public:
         if (probes.isEmpty())
             return;
         juce::StringArray found;
-        if (db.sqlEachRow (with + probes.joinIntoString (" UNION ALL "),
+        if (db.sqlEachRow (probes.joinIntoString (" UNION ALL "),
                            [&] (const vindoro::SqlRow& row) { found.add (tables[(int) row.integer (0)]); }))
         {
             withRows = found;
@@ -706,24 +706,18 @@ std::map<int, String> Opravilo::LogDetails::textsOf (const std::vector<Entry>& e
         anyImport = anyImport || e.opravilo == OperationType::dataImport;
 
     EntryParts parts (*cache);
-    if (entrySet.isNotEmpty())
-        parts.findTablesWithRows (*db, with, [&] (const String& column) { return k.where (column); });
-    else
-    {
-        // Ids that lie close together (a page of the journal) are found through one range of the
-        // index instead of a lookup per id in every table; entries in the range that were not asked
-        // for may add a table, never leave one out.
-        int lowest = std::numeric_limits<int>::max(), highest = -1;
-        for (const auto& e : entries)
-            if (e.glavna >= 0)
-            {
-                lowest = juce::jmin (lowest, e.glavna);
-                highest = juce::jmax (highest, e.glavna);
-            }
-        parts.findTablesWithRows (*db, {}, [&] (const String& column) {
-            return column + " BETWEEN " + String (lowest) + " AND " + String (highest);
-        });
-    }
+    // The tables are probed over the range of the entries' ids, one step into each table's index,
+    // rather than for every id in every table (a vessel's journal of hundreds of entries would take
+    // longer to probe than to read); entries in the range that were not asked for may add a
+    // table, never leave one out.
+    int lowest = std::numeric_limits<int>::max(), highest = -1;
+    for (const auto& e : entries)
+        if (e.glavna >= 0)
+        {
+            lowest = juce::jmin (lowest, e.glavna);
+            highest = juce::jmax (highest, e.glavna);
+        }
+    parts.findTablesWithRows (*db, [&] (const String& column) { return column + " BETWEEN " + String (lowest) + " AND " + String (highest); });
     if (const auto sql = parts.statement (k, serijaFilter, anyImport); sql.isNotEmpty())
         parts.read (*db, with + sql);
 
