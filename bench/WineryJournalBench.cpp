@@ -148,10 +148,13 @@ struct BareConnection
         if (table == "racun")
             return "SELECT r.glavna,r.oznaka,r.tip,stranka.ime FROM racun AS r LEFT JOIN stranka ON stranka.id=r.kupecracun WHERE "
                    "r.glavna IN " + in;
+        if (table == "trgatev")
+            return "SELECT t.glavna,sorta.sorta,parcela.ime,t.volumen FROM trgatev AS t LEFT JOIN vino ON vino.id=t.vino LEFT JOIN sorta "
+                   "ON sorta.id=vino.sorta LEFT JOIN parcela ON parcela.id=vino.parcela WHERE t.glavna IN " + in;
         if (table == "kalo")
             return "SELECT k.glavna,SUM(k.volumen),g.opomba FROM kalo AS k LEFT JOIN glavna AS g ON g.id=k.glavna WHERE k.glavna IN " + in
                  + " GROUP BY k.glavna";
-        // The generated winery's pages hold none of the other kinds; their rows plainly.
+        // The generated winery's journal holds next to none of the other kinds; their rows plainly.
         return "SELECT * FROM " + table + " WHERE glavna IN " + in;
     }
 
@@ -299,7 +302,8 @@ BENCHMARK (BM_WineryJournalPageHalfWayBack)->Unit (benchmark::kMillisecond)->Ite
 
 // The wine journal of the wines lying in one vessel (those moved into it in its last year; the
 // vessel that took wine last, so a generated winery of any size has one), with every entry's
-// details text, beside the entries that touched those wines.
+// details text, beside the entries that touched those wines, and beside those entries with the
+// detail rows their texts are made of.
 void BM_WineryJournalOfAVessel (benchmark::State& state)
 {
     if (! journalReady (state))
@@ -314,21 +318,25 @@ void BM_WineryJournalOfAVessel (benchmark::State& state)
                        + " UNION SELECT glavna FROM trgatev WHERE vino IN " + wines + " UNION SELECT glavna FROM kalo WHERE vino IN "
                        + wines + " UNION SELECT glavna FROM starovino WHERE vino IN " + wines
                        + " UNION SELECT glavna FROM vinopravilo WHERE vino IN " + wines + ") ORDER BY g.datum DESC";
-    double journalMs = 0, bareMs = 0;
-    int rows = 0, bareRows = 0;
+    double journalMs = 0, bareMs = 0, detailsMs = 0;
+    int rows = 0, bareRows = 0, detailedRows = 0;
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
         bareRows = bare.rows (bareSql);
         bareMs += msFrom (t);
         t = juce::Time::getMillisecondCounterHiRes();
+        detailedRows = bare.rowsWithDetails (bareSql);
+        detailsMs += msFrom (t);
+        t = juce::Time::getMillisecondCounterHiRes();
         auto journal = createDnevnikVino (wines);
         rows = journal != nullptr ? journal->getNumRows() : -1;
         journalMs += msFrom (t);
     }
-    if (rows <= 0 || rows != bareRows)
+    if (rows <= 0 || rows != bareRows || rows != detailedRows)
     {
-        const auto message = "vessel journal: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
+        const auto message = "vessel journal: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows) + " and "
+                           + juce::String (detailedRows) + " with details";
         state.SkipWithError (message.toRawUTF8());
         return;
     }
@@ -337,6 +345,8 @@ void BM_WineryJournalOfAVessel (benchmark::State& state)
     state.counters["bare_ms"] = bareMs / runs;
     state.counters["journal_ms"] = journalMs / runs;
     state.counters["journal_to_bare_ratio"] = journalMs / bareMs;
+    state.counters["bare_with_details_ms"] = detailsMs / runs;
+    state.counters["journal_to_bare_with_details_ratio"] = journalMs / detailsMs;
 }
 BENCHMARK (BM_WineryJournalOfAVessel)->Unit (benchmark::kMillisecond)->Iterations (3);
 
