@@ -83,7 +83,9 @@ struct LastYearInSlovenian
 
 // A year's FADN money report (every line of the issued and received invoices dated in it by their
 // VAT date, each written as its share of its document's totals) beside reading the same lines'
-// ids and dates in the same order.
+// ids and dates in the same order with the quantities, prices, discounts and VAT ids their
+// amounts come from. The ratio is judged against that query ("money_to_bare_ratio"); the lines
+// read without what their amounts come from stay beside it as "money_to_bare_without_amounts_ratio".
 void BM_WineryFadnMoneyOfAYear (benchmark::State& state)
 {
     LastYearInSlovenian year (state);
@@ -92,16 +94,23 @@ void BM_WineryFadnMoneyOfAYear (benchmark::State& state)
     const auto& start = year.start;
     const auto& end = year.end;
     const auto where = " WHERE " + FadnDenar::conditions ({}, start, end, {});
+    const juce::String idsAndDates = "SELECT p.id AS pid,r.id AS rid,CASE WHEN r.tip IN (0,2) THEN r.datumopravila ELSE r.datumprejeto END "
+                                     "AS datum";
+    const juce::String from = " FROM postavka AS p LEFT JOIN racun AS r ON r.id=p.racun";
     SQLtoXml q;
-    double reportMs = 0, bareMs = 0;
-    int lines = 0, bareLines = 0;
+    double reportMs = 0, bareMs = 0, withoutAmountsMs = 0;
+    int lines = 0, bareLines = 0, withoutAmountsLines = 0;
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        auto bare = q.sqlFetch ("SELECT p.id AS pid,r.id AS rid,CASE WHEN r.tip IN (0,2) THEN r.datumopravila ELSE r.datumprejeto END "
-                                "AS datum FROM postavka AS p LEFT JOIN racun AS r ON r.id=p.racun" + where);
+        auto bare = q.sqlFetch (idsAndDates + ",p.kolicina,p.cena,p.popust AS rabat,p.ddv,r.popust" + from + where);
         bareLines = linesOf (bare != nullptr ? bare->getChildByName ("DATA") : nullptr);
         bareMs += juce::Time::getMillisecondCounterHiRes() - t;
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        auto withoutAmounts = q.sqlFetch (idsAndDates + from + where);
+        withoutAmountsLines = linesOf (withoutAmounts != nullptr ? withoutAmounts->getChildByName ("DATA") : nullptr);
+        withoutAmountsMs += juce::Time::getMillisecondCounterHiRes() - t;
 
         t = juce::Time::getMillisecondCounterHiRes();
         auto report = q.sqlFetch (FadnDenar::queryText() + where);
@@ -110,16 +119,20 @@ void BM_WineryFadnMoneyOfAYear (benchmark::State& state)
         lines = linesOf (data);
         reportMs += juce::Time::getMillisecondCounterHiRes() - t;
     }
-    if (lines <= 0 || lines != bareLines)
+    if (lines <= 0 || lines != bareLines || lines != withoutAmountsLines)
     {
-        const auto message = "the FADN money report: lines " + juce::String (lines) + " beside bare lines " + juce::String (bareLines);
+        const auto message = "the FADN money report: lines " + juce::String (lines) + " beside bare lines " + juce::String (bareLines)
+                           + " and " + juce::String (withoutAmountsLines) + " without their amounts";
         state.SkipWithError (message.toRawUTF8());
         return;
     }
+    const auto n = (double) state.iterations();
     state.counters["lines"] = lines;
-    state.counters["bare_ms"] = bareMs / (double) state.iterations();
-    state.counters["money_ms"] = reportMs / (double) state.iterations();
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["bare_without_amounts_ms"] = withoutAmountsMs / n;
+    state.counters["money_ms"] = reportMs / n;
     state.counters["money_to_bare_ratio"] = reportMs / bareMs;
+    state.counters["money_to_bare_without_amounts_ratio"] = reportMs / withoutAmountsMs;
 }
 BENCHMARK (BM_WineryFadnMoneyOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 

@@ -134,26 +134,51 @@ void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
 BENCHMARK (BM_WineryInvoiceHeadersOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // The general-ledger export of a month with its documents' gross, beside the month's booked
-// documents and their entries.
+// documents and their entries with the sum of each document's lines: the rows carry each
+// document's gross, which only its lines give. The ratio is judged against that query
+// ("ledger_to_bare_ratio"); the same rows without their lines, which return other amounts, stay
+// beside it as "ledger_to_bare_without_lines_ratio".
 void BM_WineryLedgerOfAMonth (benchmark::State& state)
 {
     if (! ready (state))
         return;
     const auto where = " WHERE r.status>20 AND o.id IN (14,21,22,32,33)" + monthOf (winery().lastYear, "g.datum");
+    const juce::String from = " FROM glavna AS g LEFT JOIN opravilo AS o ON o.id=g.opravilo LEFT JOIN racun AS r ON r.glavna=g.id";
     SQLtoXml q;
-    besideBare (
-        state,
-        [&] {
-            auto tree = q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where);
-            auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-            vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
-            return rowsOf (tree);
-        },
-        [&] {
-            return rowsOf (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost FROM glavna AS g LEFT JOIN opravilo AS o ON "
-                                       "o.id=g.opravilo LEFT JOIN racun AS r ON r.glavna=g.id" + where));
-        },
-        "ledger");
+    double ledgerMs = 0, bareMs = 0, withoutLinesMs = 0;
+    int rows = 0, bareRows = 0, withoutLinesRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = rowsOf (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost,(SELECT SUM(p.kolicina*p.cena) FROM postavka AS p "
+                                       "WHERE p.racun=r.id) AS znesek" + from + where));
+        bareMs += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        withoutLinesRows = rowsOf (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost" + from + where));
+        withoutLinesMs += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        auto tree = q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where);
+        auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+        vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+        rows = rowsOf (tree);
+        ledgerMs += msSince (t);
+    }
+    if (rows <= 0 || rows != bareRows || rows != withoutLinesRows)
+    {
+        const auto message = "ledger: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows) + " and "
+                           + juce::String (withoutLinesRows) + " without their lines";
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    const auto n = (double) state.iterations();
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["bare_without_lines_ms"] = withoutLinesMs / n;
+    state.counters["ledger_ms"] = ledgerMs / n;
+    state.counters["ledger_to_bare_ratio"] = ledgerMs / bareMs;
+    state.counters["ledger_to_bare_without_lines_ratio"] = ledgerMs / withoutLinesMs;
 }
 BENCHMARK (BM_WineryLedgerOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 

@@ -8,7 +8,6 @@
 #include "reports/RacunDDV.h"
 
 #include <algorithm>
-#include <set>
 
 namespace vindoro::taxfiles
 {
@@ -86,8 +85,9 @@ void forEachDocumentRow (juce::XmlElement* data, const std::map<int, DocumentAmo
 {
     if (data == nullptr)
         return;
+    static const juce::Identifier documentColumn (kDocumentColumn);
     for (auto* row : data->getChildIterator())
-        if (const auto found = documents.find (row->getIntAttribute (kDocumentColumn, -1)); found != documents.end())
+        if (const auto found = documents.find (row->getIntAttribute (documentColumn, -1)); found != documents.end())
             write (*row, found->second);
 }
 } // namespace
@@ -268,11 +268,18 @@ std::optional<RacunTotals::LineShare> DocumentAmounts::shareOf (int lineId) cons
 std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data, const char* idColumn)
 {
     std::map<int, DocumentAmounts> out;
-    std::set<int> unique;
+    std::vector<int> unique;
     if (data != nullptr)
+    {
+        // Named once: a name made from text per row is looked up in JUCE's locked pool each time.
+        const juce::Identifier column (idColumn);
+        unique.reserve ((size_t) data->getNumChildElements());
         for (auto* row : data->getChildIterator())
-            if (const int id = row->getIntAttribute (idColumn, -1); id > 0)
-                unique.insert (id);
+            if (const int id = row->getIntAttribute (column, -1); id > 0)
+                unique.push_back (id);
+    }
+    std::sort (unique.begin(), unique.end());
+    unique.erase (std::unique (unique.begin(), unique.end()), unique.end());
     if (unique.empty())
         return out;
 
@@ -283,20 +290,26 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
         return {};
     enum Column { kRacun, kTip, kNacin, kPopust, kMetoda, kLineId, kFirstOfLine };
     constexpr size_t kBatch = 2000;
-    auto next = unique.begin();
-    while (next != unique.end())
+    // One vector of lines for every document: its capacity is kept from one document to the next.
+    std::vector<RacunTotals::Line> lines;
+    for (size_t next = 0; next < unique.size();)
     {
-        juce::StringArray ids;
-        for (; next != unique.end() && (size_t) ids.size() < kBatch; ++next)
-            ids.add (juce::String (*next));
+        const size_t batchEnd = std::min (unique.size(), next + kBatch);
+        juce::String ids;
+        ids.preallocateBytes ((batchEnd - next) * 8);
+        for (size_t i = next; i < batchEnd; ++i)
+        {
+            if (i > next)
+                ids << ",";
+            ids << unique[i];
+        }
+        next = batchEnd;
         // The rates come from the rates read above rather than a join per line.
         RowCursor rows (query, "SELECT r.id,r.tip,r.nacinplacila,r.popust,r.metoda,p.id,p.kolicina,p.cena,p.popust,p.ddv"
                                " FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id"
-                               " WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
-        std::vector<RacunTotals::Line> lines;
+                               " WHERE r.id IN (" + ids + ") ORDER BY r.id,p.id");
         DocumentAmounts* document = nullptr;
         juce::int64 documentId = 0;
-        juce::String documentText;
         Percent popust;
         int metoda = 0;
         auto close = [&]
@@ -311,8 +324,8 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
             {
                 close();
                 documentId = rows.integer (kRacun);
-                documentText = juce::String (documentId);
-                document = &out[(int) documentId];
+                // The ids come in ascending order: each document goes at the map's end.
+                document = &out.emplace_hint (out.end(), (int) documentId, DocumentAmounts())->second;
                 document->tip = (int) rows.integer (kTip);
                 document->nacinplacila = (int) rows.integer (kNacin);
                 popust = Percent::fromStoredDouble (rows.real (kPopust)).value_or (Percent());
@@ -321,12 +334,11 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
             }
             if (rows.isNull (kLineId))
                 continue; // a document without items
-            auto line = storedLineAt (rows, kFirstOfLine, rates);
-            line.racun = documentText;
-            line.id = juce::String (rows.integer (kLineId));
-            lines.push_back (line);
+            // Each VAT id reads as its one rate here, so the totals never log a line by its ids:
+            // the line is named by nothing, which costs no text per line.
+            lines.push_back (storedLineAt (rows, kFirstOfLine, rates));
             document->lineIds.push_back ((int) rows.integer (kLineId));
-            document->lineTips.push_back (line.ddvTip);
+            document->lineTips.push_back (lines.back().ddvTip);
         }
         close();
         if (rows.failed())
@@ -337,12 +349,13 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
 
 void fillLedgerAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents)
 {
+    static const juce::Identifier debit ("p8"), credit ("p9");
     forEachDocumentRow (data, documents, [] (juce::XmlElement& row, const DocumentAmounts& document)
     {
         if (document.tip == kIssued || document.tip == kIssuedCorrective)
-            row.setAttribute ("p8", document.gross().toSql());
+            row.setAttribute (debit, document.gross().toSql());
         else if (document.tip == kReceived || document.tip == kReceivedCorrective)
-            row.setAttribute ("p9", document.gross().toSql());
+            row.setAttribute (credit, document.gross().toSql());
     });
 }
 

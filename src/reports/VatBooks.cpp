@@ -473,7 +473,6 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
     };
     int currentRacun = -1;
     bool any = false;
-    juce::String racunText;
     const bool read = query.sqlEachRow (linesQuery() + " WHERE " + conditions, [&] (const SqlRow& row)
     {
         ReadLine l;
@@ -482,7 +481,6 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
         {
             any = true;
             currentRacun = l.racun;
-            racunText = juce::String (l.racun);
             auto [head, isNew] = heads.try_emplace (l.racun);
             if (isNew)
             {
@@ -507,8 +505,8 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
         line.cena = priceOf (row);
         line.rabat = row.decimal<Percent> (cPopust);
         line.part = partOf (l.kind);
-        line.racun = racunText;
-        line.id = juce::String (l.id);
+        // Each VAT id reads as its one rate here, so the totals never log a line by its ids: the
+        // line is named by nothing, which costs no text per line.
         lines.push_back (std::move (l));
     });
     if (! read)

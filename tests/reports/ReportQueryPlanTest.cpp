@@ -8,6 +8,7 @@
 #include "invoices/VatDateCondition.h"
 #include "operations/LogsBoxLoader.h"
 #include "operations/gui/DnevnikVino.h"
+#include "reports/FadnDenar.h"
 #include "reports/FadnVinoWalk.h"
 #include "reports/RekapitQuery.h"
 #include "reports/TaxFileQueries.h"
@@ -138,6 +139,8 @@ std::vector<Query> reportQueries()
                                       + vatbooks::tail ("datumddv ASC") },
         { "VAT books' lines", vatbooks::linesQuery() + " WHERE r.status>=30 AND r.tip IN (0,2,10,12)" + kVatMonth },
         { "recapitulative statement", rekapit::query() + " WHERE " + rekapit::whereTail (kVatQuarter, "") },
+        { "FADN money report",
+          FadnDenar::queryText() + " WHERE " + FadnDenar::conditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN goods of the entries", FadnVinoWalk::goodsMovementQuery (kFadnYear) },
@@ -163,16 +166,18 @@ TEST_F (ReportQueryPlans, NoSubqueryRunPerRowWalksALargeTable)
     }
 }
 
-// A year's list, a month's cash report, headers file, ledger, VAT books and return and a quarter's
-// recapitulative statement cost what their documents cost: the totals are read from the shown
-// documents' own lines, never from a pass over every line of every year.
+// A year's list, a month's cash report, headers file, ledger, VAT books and return, a quarter's
+// recapitulative statement and a year's FADN money report cost what their documents cost: the
+// totals are read from the shown documents' own lines, never from a pass over every line of every
+// year.
 TEST_F (ReportQueryPlans, APeriodsListAndFilesReadOnlyTheirDocumentsLines)
 {
     for (const auto& q : reportQueries())
     {
         const juce::String name (q.name);
         if (! juce::StringArray ({ "invoice list", "cash report", "general ledger", "invoice headers", "output VAT book", "input VAT book",
-                                   "VAT return", "VAT return of a year", "VAT books' lines", "recapitulative statement" })
+                                   "VAT return", "VAT return of a year", "VAT books' lines", "recapitulative statement",
+                                   "FADN money report" })
                   .contains (name))
             continue;
         SCOPED_TRACE (q.name);
