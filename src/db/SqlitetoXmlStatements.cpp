@@ -191,14 +191,19 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
 
     if (loadedValues != nullptr)
         loadedValues->names = names;
+    std::vector<ColumnTexts> texts;
+    texts.reserve ((size_t) count);
+    for (const int kind : kinds)
+        texts.emplace_back (kind);
     int rc = step;
     while (rc == SQLITE_ROW)
     {
         auto* item = new XmlElement (kRowTag);
         for (int i = 0; i < count; ++i)
         {
-            const auto value = valueOfColumn (st, i, kinds[(size_t) i]);
-            if (! (nullCellsLeftOut && value.isEmpty() && sqlite3_column_type (st, i) == SQLITE_NULL))
+            const int storageClass = sqlite3_column_type (st, i);
+            const auto& value = texts[(size_t) i].read (st, i, storageClass);
+            if (! (nullCellsLeftOut && storageClass == SQLITE_NULL && value.isEmpty()))
                 item->setAttribute (names[(size_t) i], value);
             // The same shared text the row holds: remembering it copies no characters.
             if (loadedValues != nullptr)
