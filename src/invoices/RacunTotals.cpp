@@ -95,6 +95,12 @@ std::vector<Wide> splitSigned (Wide total, const std::vector<Wide>& exact, Wide 
         out[0] += rest;
         return out;
     }
+    if (along.size() == 1)
+    {
+        // The whole rest is the one part's, as the split by largest remainder gives it.
+        out[along[0]] = rest;
+        return out;
+    }
     // The helper's weights are 64-bit: the unrounded VAT in 10^-10 of a unit is fine enough to
     // order the remainders and holds VAT up to some hundred million.
     const Wide reduce = scale > pow10 (8) ? scale / pow10 (8) : 1;
@@ -167,6 +173,8 @@ std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide
         {
             groups.push_back ({ line.ddvId, line.ddvTip, line.stopnja });
             group = groups.end() - 1;
+            // Room for every line still to come: one block instead of one per doubling.
+            group->lines.reserve (n + 1);
         }
         else if (group->stopnja != line.stopnja && metoda == 2)
         {
@@ -279,6 +287,7 @@ RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percen
     result.ddv = cents (ddv);
     result.vsotaPopust = cents (sums.vsotaPopust);
     result.ddvPopust = cents (ddvPopust);
+    result.rates.reserve (groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
     {
         const Wide stopnja = groups[i].stopnja.count();
@@ -297,8 +306,9 @@ RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percen
         for (size_t k = 0; k < rateLines.size(); ++k)
             result.lineShares[rateLines[k].index] = LineShare { cents (rateLines[k].discountedCents), cents (lineVat[k]) };
     }
-    std::stable_sort (result.rates.begin(), result.rates.end(),
-                      [] (const Rate& a, const Rate& b) { return a.stopnja > b.stopnja; });
+    if (result.rates.size() > 1)
+        std::stable_sort (result.rates.begin(), result.rates.end(),
+                          [] (const Rate& a, const Rate& b) { return a.stopnja > b.stopnja; });
     return result;
 }
 
