@@ -152,8 +152,8 @@ struct DocumentSums
 };
 
 /** The lines gathered by VAT rate (and by part within a rate), with each line's rounded base. */
-std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide p, int metoda, RacunTotals& result,
-                               DocumentSums& sums)
+std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide p, int metoda, bool withShares,
+                               RacunTotals& result, DocumentSums& sums)
 {
     std::vector<Group> groups;
     // Last line first, as the list visits them: the first rate met for a VAT id is the later row's.
@@ -174,7 +174,8 @@ std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide
             groups.push_back ({ line.ddvId, line.ddvTip, line.stopnja });
             group = groups.end() - 1;
             // Room for every line still to come: one block instead of one per doubling.
-            group->lines.reserve (n + 1);
+            if (withShares)
+                group->lines.reserve (n + 1);
         }
         else if (group->stopnja != line.stopnja && metoda == 2)
         {
@@ -188,16 +189,19 @@ std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide
         group->lineVatCents += divideRounded (base * d, vatToCents);
         group->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
         group->exactDiscountedVat += discounted * d;
-        auto part = std::find_if (group->parts.begin(), group->parts.end(), [&] (const PartSum& x) { return x.part == line.part; });
-        if (part == group->parts.end())
+        if (withShares)
         {
-            group->parts.push_back ({ line.part });
-            part = group->parts.end() - 1;
+            auto part = std::find_if (group->parts.begin(), group->parts.end(), [&] (const PartSum& x) { return x.part == line.part; });
+            if (part == group->parts.end())
+            {
+                group->parts.push_back ({ line.part });
+                part = group->parts.end() - 1;
+            }
+            group->lines.push_back ({ n, g, divideRounded (discounted * d, discountedVatToCents), discounted * d });
+            part->discountedCents += g;
+            part->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
+            part->exactDiscountedVat += discounted * d;
         }
-        group->lines.push_back ({ n, g, divideRounded (discounted * d, discountedVatToCents), discounted * d });
-        part->discountedCents += g;
-        part->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
-        part->exactDiscountedVat += discounted * d;
 
         result.vrednost[n] = cents (f);
         sums.vsota += f;
@@ -268,6 +272,11 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
 
 RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda)
 {
+    return computeUnlogged (lines, popust, metoda, Detail::everything);
+}
+
+RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda, Detail detail)
+{
     RacunTotals result;
     if (metoda < 0 || metoda > 2)
     {
@@ -276,10 +285,12 @@ RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percen
     }
     result.known = true;
     result.vrednost.assign (lines.size(), std::nullopt);
-    result.lineShares.assign (lines.size(), std::nullopt);
+    const bool withShares = detail == Detail::everything;
+    if (withShares)
+        result.lineShares.assign (lines.size(), std::nullopt);
 
     DocumentSums sums;
-    const auto groups = groupLines (lines, popust.count(), metoda, result, sums);
+    const auto groups = groupLines (lines, popust.count(), metoda, withShares, result, sums);
     Wide ddv = 0, ddvPopust = 0;
     const auto rateVat = vatByRate (metoda, groups, sums, ddv, ddvPopust);
 
@@ -293,6 +304,11 @@ RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percen
         const Wide stopnja = groups[i].stopnja.count();
         Rate rate { groups[i].ddvId, groups[i].ddvTip, groups[i].stopnja, cents (groups[i].discountedCents),
                     cents (rateVat[i]) };
+        if (! withShares)
+        {
+            result.rates.push_back (rate);
+            continue;
+        }
         const auto& parts = groups[i].parts;
         const auto partVat = vatShares (metoda, rateVat[i], stopnja, parts, &PartSum::lineDiscountedVatCents);
         for (size_t k = 0; k < parts.size(); ++k)
