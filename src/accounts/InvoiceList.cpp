@@ -11,6 +11,7 @@
 #include "invoices/VatDateCondition.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,20 @@ juce::String buildSelect()
     return text;
 }
 
+/** A row's "id" as getIntAttribute reads it. The plain digits a row tree holds for a stored integer
+    are read directly, as the general parser (the C library's, under its locale) cost as much as
+    writing the row's three totals; any other text goes to that parser. */
+int idOf (const juce::XmlElement& row)
+{
+    const auto& text = row.getStringAttribute ("id");
+    const char* digits = text.toRawUTF8();
+    const char* end = digits + text.getNumBytesAsUTF8();
+    int id = 0;
+    if (const auto [stop, error] = std::from_chars (digits, end, id); error == std::errc() && stop == end && stop != digits)
+        return id;
+    return text.getIntValue();
+}
+
 std::optional<DateTime> readDate (const juce::String& text)
 {
     if (! DateTime::isValidText (text))
@@ -147,7 +162,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
     // twice): each document's rows are then the next ones, without a search per document.
     std::vector<std::pair<int, juce::XmlElement*>> rows;
     for (auto* row : data->getChildIterator())
-        if (const int id = row->getIntAttribute ("id", 0); id > 0)
+        if (const int id = idOf (*row); id > 0)
             rows.emplace_back (id, row);
     if (rows.empty())
         return true;
@@ -207,7 +222,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
             if (lines.integer (kRacun) != document)
             {
                 if (document != 0)
-                    write (document, RacunTotals::computeUnlogged (documentLines, popust, metoda));
+                    write (document, RacunTotals::computeUnlogged (documentLines, popust, metoda, RacunTotals::Detail::totals));
                 documentLines.clear();
                 document = lines.integer (kRacun);
                 documentText = juce::String (document);
@@ -224,7 +239,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
             return false;
         }
         if (document != 0)
-            write (document, RacunTotals::computeUnlogged (documentLines, popust, metoda));
+            write (document, RacunTotals::computeUnlogged (documentLines, popust, metoda, RacunTotals::Detail::totals));
     }
     return true;
 }
