@@ -68,21 +68,60 @@ juce::String yearOf (int year)
     return " r.leto=" + juce::String (year);
 }
 
-// The list's default filter: the issued documents of the year, newest first, with their totals;
-// the bare query reads the same documents' own columns and their parties, nothing computed.
+/** The invoice list of the documents `where` finds (a WHERE clause without its ordering), beside
+    two bare queries of the same rows, alternately in one run. The list's rows carry each
+    document's totals, which come from its lines, so the bare query that returns the same values
+    reads the same documents' own columns and their buyers and sums each one's lines: the ratio to
+    it ("<name>_to_bare_ratio") is the one the list is judged by. The bare query that reads no line
+    stays beside it ("bare_without_lines_ms", "<name>_to_bare_without_lines_ratio"), as the figures
+    before the line sums were measured against it. All three must find the same rows, above zero. */
+void listBesideBareQueries (benchmark::State& state, const juce::String& where, const char* name)
+{
+    const juce::String columns ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
+                                "s1.ime AS Kupec");
+    const juce::String from (" FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun");
+    const juce::String order (" ORDER BY r.id DESC");
+    SQLtoXml q;
+    double listMs = 0, bareMs = 0, withoutLinesMs = 0;
+    int rows = 0, bareRows = 0, withoutLinesRows = 0;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        withoutLinesRows = rowsOf (q.sqlFetch (columns + from + where + order));
+        withoutLinesMs += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = rowsOf (q.sqlFetch (columns + ",SUM(p.kolicina*p.cena) AS znesek" + from
+                                       + " LEFT JOIN postavka AS p ON p.racun=r.id" + where + " GROUP BY r.id" + order));
+        bareMs += msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        rows = rowsOf (vindoro::InvoiceList::fetch (q, where + order));
+        listMs += msSince (t);
+    }
+    if (rows <= 0 || rows != bareRows || rows != withoutLinesRows)
+    {
+        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows)
+                           + " and " + juce::String (withoutLinesRows) + " without lines";
+        state.SkipWithError (message.toRawUTF8());
+        return;
+    }
+    const auto n = (double) state.iterations();
+    const std::string prefix (name);
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["bare_without_lines_ms"] = withoutLinesMs / n;
+    state.counters[prefix + "_ms"] = listMs / n;
+    state.counters[prefix + "_to_bare_ratio"] = listMs / bareMs;
+    state.counters[prefix + "_to_bare_without_lines_ratio"] = listMs / withoutLinesMs;
+}
+
+// The list's default filter: the issued documents of the year, newest first, with their totals.
 void BM_WineryInvoiceListOfAYear (benchmark::State& state)
 {
     if (! ready (state))
         return;
-    const auto where = " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " ORDER BY r.id DESC";
-    SQLtoXml q;
-    besideBare (
-        state, [&] { return rowsOf (vindoro::InvoiceList::fetch (q, where)); },
-        [&] {
-            return rowsOf (q.sqlFetch ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
-                                       "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun" + where));
-        },
-        "list");
+    listBesideBareQueries (state, " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear), "list");
 }
 BENCHMARK (BM_WineryInvoiceListOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 
@@ -91,15 +130,8 @@ void BM_WineryInvoiceListSearch (benchmark::State& state)
 {
     if (! ready (state))
         return;
-    const auto where = " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " AND s1.ime LIKE '%Stranka 1%' ORDER BY r.id DESC";
-    SQLtoXml q;
-    besideBare (
-        state, [&] { return rowsOf (vindoro::InvoiceList::fetch (q, where)); },
-        [&] {
-            return rowsOf (q.sqlFetch ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
-                                       "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun" + where));
-        },
-        "search");
+    listBesideBareQueries (state, " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " AND s1.ime LIKE '%Stranka 1%'",
+                           "search");
 }
 BENCHMARK (BM_WineryInvoiceListSearch)->Unit (benchmark::kMillisecond)->Iterations (3);
 

@@ -10,7 +10,10 @@
 #include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
 
-#include <map>
+#include <algorithm>
+#include <charconv>
+#include <utility>
+#include <vector>
 
 namespace vindoro::InvoiceList
 {
@@ -103,6 +106,20 @@ juce::String buildSelect()
     return text;
 }
 
+/** A row's "id" as getIntAttribute reads it. The plain digits a row tree holds for a stored integer
+    are read directly, as the general parser (the C library's, under its locale) cost as much as
+    writing the row's three totals; any other text goes to that parser. */
+int idOf (const juce::XmlElement& row)
+{
+    const auto& text = row.getStringAttribute ("id");
+    const char* digits = text.toRawUTF8();
+    const char* end = digits + text.getNumBytesAsUTF8();
+    int id = 0;
+    if (const auto [stop, error] = std::from_chars (digits, end, id); error == std::errc() && stop == end && stop != digits)
+        return id;
+    return text.getIntValue();
+}
+
 std::optional<DateTime> readDate (const juce::String& text)
 {
     if (! DateTime::isValidText (text))
@@ -141,42 +158,57 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
 {
     if (data == nullptr)
         return true;
-    std::map<int, std::vector<juce::XmlElement*>> rowsOf;
+    // The listed rows by document id, ascending as the lines are read (a document may be listed
+    // twice): each document's rows are then the next ones, without a search per document.
+    std::vector<std::pair<int, juce::XmlElement*>> rows;
     for (auto* row : data->getChildIterator())
-        if (const int id = row->getIntAttribute ("id", 0); id > 0)
-            rowsOf[id].push_back (row);
-
-    static const juce::Identifier znesek ("Znesek"), ddv ("DDV"), skupaj ("Skupaj");
-    auto write = [&] (int id, const RacunTotals& totals)
-    {
-        for (auto* row : rowsOf[id])
-        {
-            row->setAttribute (znesek, totals.vsotaPopust.toSql());
-            row->setAttribute (ddv, totals.ddvPopust.toSql());
-            row->setAttribute (skupaj, finalAmount (totals).toSql());
-        }
-    };
-
-    if (rowsOf.empty())
+        if (const int id = idOf (*row); id > 0)
+            rows.emplace_back (id, row);
+    if (rows.empty())
         return true;
+    std::stable_sort (rows.begin(), rows.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
     StoredVatRates rates;
     if (! rates.read (query))
     {
         vlog ("InvoiceList::fillTotals", "the VAT rates could not be read");
         return false;
     }
+    static const juce::Identifier znesek ("Znesek"), ddv ("DDV"), skupaj ("Skupaj");
     enum Column { kRacun, kRpopust, kMetoda, kFirstOfLine };
     // The lines of the listed documents only, read in batches of ids so a list of many years never
     // makes one statement of every id; no row tree, as these rows are summed, never shown. Each
     // document is found once and its lines by their index; the lines' rates come from the rates
     // read above rather than a join per line.
-    constexpr size_t kBatch = 2000;
-    auto next = rowsOf.begin();
-    while (next != rowsOf.end())
+    constexpr int kBatch = 2000;
+    size_t next = 0;
+    while (next < rows.size())
     {
+        const size_t first = next;
         juce::StringArray ids;
-        for (; next != rowsOf.end() && (size_t) ids.size() < kBatch; ++next)
-            ids.add (juce::String (next->first));
+        for (; next < rows.size(); ++next)
+            if (next == first || rows[next].first != rows[next - 1].first)
+            {
+                if (ids.size() == kBatch)
+                    break;
+                ids.add (juce::String (rows[next].first));
+            }
+        // The batch's rows are [first, next); a document without lines is never met and keeps
+        // its amounts empty.
+        size_t at = first;
+        auto write = [&] (juce::int64 id, const RacunTotals& totals)
+        {
+            while (at < next && rows[at].first < id)
+                ++at;
+            const auto net = totals.vsotaPopust.toSql(), vat = totals.ddvPopust.toSql(), total = finalAmount (totals).toSql();
+            for (; at < next && rows[at].first == id; ++at)
+            {
+                rows[at].second->setAttribute (znesek, net);
+                rows[at].second->setAttribute (ddv, vat);
+                rows[at].second->setAttribute (skupaj, total);
+            }
+        };
+
         RowCursor lines (query, "SELECT r.id,r.popust,r.metoda,p.kolicina,p.cena,p.popust,p.ddv "
                                 "FROM racun AS r JOIN postavka AS p ON p.racun=r.id "
                                 "WHERE r.id IN (" + ids.joinIntoString (",") + ") ORDER BY r.id,p.id");
@@ -190,7 +222,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
             if (lines.integer (kRacun) != document)
             {
                 if (document != 0)
-                    write ((int) document, RacunTotals::computeUnlogged (documentLines, popust, metoda));
+                    write (document, RacunTotals::computeUnlogged (documentLines, popust, metoda, RacunTotals::Detail::totals));
                 documentLines.clear();
                 document = lines.integer (kRacun);
                 documentText = juce::String (document);
@@ -207,7 +239,7 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
             return false;
         }
         if (document != 0)
-            write ((int) document, RacunTotals::computeUnlogged (documentLines, popust, metoda));
+            write (document, RacunTotals::computeUnlogged (documentLines, popust, metoda, RacunTotals::Detail::totals));
     }
     return true;
 }

@@ -30,8 +30,12 @@ bool DbConnection::open (const juce::File& file, juce::String& libraryMessage)
     std::lock_guard<std::recursive_mutex> guard (mutex());
     sqlite3* db = nullptr;
     // No CREATE flag: a missing file must never be replaced by an empty database behind the caller's back.
+    // No mutex of the library's own on the handle: every call on it and on its statements runs under
+    // mutex() (the query object, the cursor and a transaction scope each hold it for their whole use,
+    // and only the data layer reaches the handle), so a second lock taken by every step and every
+    // cell read would guard nothing.
     const int rc = sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db,
-                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         libraryMessage = db != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (db)) : juce::String (sqlite3_errstr (rc));

@@ -1,7 +1,7 @@
 #pragma once
 // The one SQLite connection of the process and the recursive lock that guards it. Owned by the
-// data layer; only SqlitetoXml and DbTransaction touch it. Hold the lock while using the handle;
-// while a transaction is open a close request waits until the outermost scope ends. A statement
+// data layer; only SqlitetoXml, RowCursor and DbTransaction touch it. Hold the lock for every call
+// on the handle and on its statements: it is opened without the library's own lock; while a transaction is open a close request waits until the outermost scope ends. A statement
 // that finds another program's write lock waits for it a few seconds before it fails.
 #include <juce_core/juce_core.h>
 

@@ -9,7 +9,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +41,109 @@ inline juce::String valueOfColumn (sqlite3_stmt* st, int i, int columnKind)
         default:             return textOfColumn (st, i);
     }
 }
+
+/** The row tree's texts of one result column, read row after row as valueOfColumn reads them. A
+    value equal to the previous row's (a kind, a status, a year, a buyer's name) is handed out as
+    the previous row's very text, shared: a list of thousands of rows then converts and allocates
+    only the values that change. Equal means the same storage class and the same stored value,
+    so the text is what the conversion of the new value would give. */
+class ColumnTexts
+{
+public:
+    explicit ColumnTexts (int columnKind) : kind (columnKind) {}
+
+    /** The text of cell `i` of the statement's current row, whose storage class is `storageClass`. */
+    const juce::String& read (sqlite3_stmt* st, int i, int storageClass)
+    {
+        switch (storageClass)
+        {
+            case SQLITE_INTEGER:
+            {
+                const auto value = sqlite3_column_int64 (st, i);
+                if (lastClass != SQLITE_INTEGER || value != lastInteger)
+                    last = juce::String (static_cast<juce::int64> (value));
+                lastInteger = value;
+                break;
+            }
+            case SQLITE_FLOAT:
+            {
+                // By the bits: 0.0 and -0.0 are equal doubles with different texts.
+                const double value = sqlite3_column_double (st, i);
+                std::uint64_t bits = 0;
+                std::memcpy (&bits, &value, sizeof bits);
+                if (lastClass != SQLITE_FLOAT || bits != lastBits)
+                    last = sqlvalue::formatReal20 (value);
+                lastBits = bits;
+                break;
+            }
+            case SQLITE_NULL:
+                if (lastClass != SQLITE_NULL)
+                    last = kind == 1 || kind == 2 ? juce::String ("0") : juce::String();
+                break;
+            default:
+            {
+                auto* text = reinterpret_cast<const char*> (sqlite3_column_text (st, i));
+                const int bytes = sqlite3_column_bytes (st, i);
+                // Bytes equal to the previous text's are valid UTF-8 without a zero byte, which the
+                // conversion keeps as they are.
+                if (lastClass != storageClass || ! holds (text, bytes))
+                    last = sqlvalue::fromUtf8Bytes (text, bytes);
+                break;
+            }
+        }
+        lastClass = storageClass;
+        return last;
+    }
+
+private:
+    bool holds (const char* text, int bytes) const
+    {
+        if (text == nullptr || bytes <= 0)
+            return last.isEmpty();
+        return last.getNumBytesAsUTF8() == (size_t) bytes && std::memcmp (last.toRawUTF8(), text, (size_t) bytes) == 0;
+    }
+
+    int kind;
+    int lastClass = -1;
+    sqlite3_int64 lastInteger = 0;
+    std::uint64_t lastBits = 0;
+    juce::String last;
+};
+
+/** Builds the rows of one result as copies of one scratch row whose cells are written in place.
+    JUCE appends an attribute by walking the element's list of them, so a row whose n cells are
+    set one by one costs n²/2 steps (over 700 for a list of 38 columns), where a copy appends each
+    in one. The scratch row holds the attributes that setting the cells one by one gives, in that
+    order (a repeated column name is one attribute, holding its last column's value). */
+class RowShape
+{
+public:
+    explicit RowShape (const std::vector<juce::Identifier>& names) : scratch (kRowTag)
+    {
+        // The cells are written through the references the element hands out to its own values.
+        static_assert (std::is_same_v<decltype (std::declval<const juce::XmlElement&>().getAttributeValue (0)), const juce::String&>);
+        for (auto& name : names)
+            scratch.setAttribute (name, juce::String());
+        for (auto& name : names)
+            for (int j = 0; j < scratch.getNumAttributes(); ++j)
+                if (scratch.getAttributeName (j) == name.toString())
+                {
+                    cells.push_back (&const_cast<juce::String&> (scratch.getAttributeValue (j)));
+                    break;
+                }
+        jassert (cells.size() == names.size());
+    }
+
+    void set (size_t column, const juce::String& value) { *cells[column] = value; }
+    /** A new row holding the cells as they are set now. */
+    juce::XmlElement* newRow() const { return new juce::XmlElement (scratch); }
+
+private:
+    juce::XmlElement scratch;
+    std::vector<juce::String*> cells;
+
+    JUCE_DECLARE_NON_COPYABLE (RowShape)
+};
 
 /** The bound values as the log shows them after the statement. */
 inline juce::String describeValues (const std::vector<BoundValue>* values)

@@ -191,19 +191,32 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
 
     if (loadedValues != nullptr)
         loadedValues->names = names;
+    std::vector<ColumnTexts> texts;
+    texts.reserve ((size_t) count);
+    for (const int kind : kinds)
+        texts.emplace_back (kind);
+    // A row that leaves out its NULL cells has a shape of its own, so it is built cell by cell.
+    std::optional<RowShape> shape;
+    if (! nullCellsLeftOut)
+        shape.emplace (names);
     int rc = step;
     while (rc == SQLITE_ROW)
     {
-        auto* item = new XmlElement (kRowTag);
+        XmlElement* item = shape.has_value() ? nullptr : new XmlElement (kRowTag);
         for (int i = 0; i < count; ++i)
         {
-            const auto value = valueOfColumn (st, i, kinds[(size_t) i]);
-            if (! (nullCellsLeftOut && value.isEmpty() && sqlite3_column_type (st, i) == SQLITE_NULL))
+            const int storageClass = sqlite3_column_type (st, i);
+            const auto& value = texts[(size_t) i].read (st, i, storageClass);
+            if (item == nullptr)
+                shape->set ((size_t) i, value);
+            else if (! (nullCellsLeftOut && storageClass == SQLITE_NULL && value.isEmpty()))
                 item->setAttribute (names[(size_t) i], value);
             // The same shared text the row holds: remembering it copies no characters.
             if (loadedValues != nullptr)
                 loadedValues->values.push_back (value);
         }
+        if (item == nullptr)
+            item = shape->newRow();
         if (loadedValues != nullptr)
             loadedValues->rows.push_back (item);
         built.push_back (item);

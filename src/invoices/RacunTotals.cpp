@@ -95,6 +95,12 @@ std::vector<Wide> splitSigned (Wide total, const std::vector<Wide>& exact, Wide 
         out[0] += rest;
         return out;
     }
+    if (along.size() == 1)
+    {
+        // The whole rest is the one part's, as the split by largest remainder gives it.
+        out[along[0]] = rest;
+        return out;
+    }
     // The helper's weights are 64-bit: the unrounded VAT in 10^-10 of a unit is fine enough to
     // order the remainders and holds VAT up to some hundred million.
     const Wide reduce = scale > pow10 (8) ? scale / pow10 (8) : 1;
@@ -146,8 +152,8 @@ struct DocumentSums
 };
 
 /** The lines gathered by VAT rate (and by part within a rate), with each line's rounded base. */
-std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide p, int metoda, RacunTotals& result,
-                               DocumentSums& sums)
+std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide p, int metoda, bool withShares,
+                               RacunTotals& result, DocumentSums& sums)
 {
     std::vector<Group> groups;
     // Last line first, as the list visits them: the first rate met for a VAT id is the later row's.
@@ -167,6 +173,9 @@ std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide
         {
             groups.push_back ({ line.ddvId, line.ddvTip, line.stopnja });
             group = groups.end() - 1;
+            // Room for every line still to come: one block instead of one per doubling.
+            if (withShares)
+                group->lines.reserve (n + 1);
         }
         else if (group->stopnja != line.stopnja && metoda == 2)
         {
@@ -180,16 +189,19 @@ std::vector<Group> groupLines (const std::vector<RacunTotals::Line>& lines, Wide
         group->lineVatCents += divideRounded (base * d, vatToCents);
         group->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
         group->exactDiscountedVat += discounted * d;
-        auto part = std::find_if (group->parts.begin(), group->parts.end(), [&] (const PartSum& x) { return x.part == line.part; });
-        if (part == group->parts.end())
+        if (withShares)
         {
-            group->parts.push_back ({ line.part });
-            part = group->parts.end() - 1;
+            auto part = std::find_if (group->parts.begin(), group->parts.end(), [&] (const PartSum& x) { return x.part == line.part; });
+            if (part == group->parts.end())
+            {
+                group->parts.push_back ({ line.part });
+                part = group->parts.end() - 1;
+            }
+            group->lines.push_back ({ n, g, divideRounded (discounted * d, discountedVatToCents), discounted * d });
+            part->discountedCents += g;
+            part->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
+            part->exactDiscountedVat += discounted * d;
         }
-        group->lines.push_back ({ n, g, divideRounded (discounted * d, discountedVatToCents), discounted * d });
-        part->discountedCents += g;
-        part->lineDiscountedVatCents += divideRounded (discounted * d, discountedVatToCents);
-        part->exactDiscountedVat += discounted * d;
 
         result.vrednost[n] = cents (f);
         sums.vsota += f;
@@ -260,6 +272,11 @@ RacunTotals RacunTotals::compute (const std::vector<Line>& lines, Percent popust
 
 RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda)
 {
+    return computeUnlogged (lines, popust, metoda, Detail::everything);
+}
+
+RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda, Detail detail)
+{
     RacunTotals result;
     if (metoda < 0 || metoda > 2)
     {
@@ -268,10 +285,12 @@ RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percen
     }
     result.known = true;
     result.vrednost.assign (lines.size(), std::nullopt);
-    result.lineShares.assign (lines.size(), std::nullopt);
+    const bool withShares = detail == Detail::everything;
+    if (withShares)
+        result.lineShares.assign (lines.size(), std::nullopt);
 
     DocumentSums sums;
-    const auto groups = groupLines (lines, popust.count(), metoda, result, sums);
+    const auto groups = groupLines (lines, popust.count(), metoda, withShares, result, sums);
     Wide ddv = 0, ddvPopust = 0;
     const auto rateVat = vatByRate (metoda, groups, sums, ddv, ddvPopust);
 
@@ -279,11 +298,17 @@ RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percen
     result.ddv = cents (ddv);
     result.vsotaPopust = cents (sums.vsotaPopust);
     result.ddvPopust = cents (ddvPopust);
+    result.rates.reserve (groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
     {
         const Wide stopnja = groups[i].stopnja.count();
         Rate rate { groups[i].ddvId, groups[i].ddvTip, groups[i].stopnja, cents (groups[i].discountedCents),
                     cents (rateVat[i]) };
+        if (! withShares)
+        {
+            result.rates.push_back (rate);
+            continue;
+        }
         const auto& parts = groups[i].parts;
         const auto partVat = vatShares (metoda, rateVat[i], stopnja, parts, &PartSum::lineDiscountedVatCents);
         for (size_t k = 0; k < parts.size(); ++k)
@@ -297,8 +322,9 @@ RacunTotals RacunTotals::computeUnlogged (const std::vector<Line>& lines, Percen
         for (size_t k = 0; k < rateLines.size(); ++k)
             result.lineShares[rateLines[k].index] = LineShare { cents (rateLines[k].discountedCents), cents (lineVat[k]) };
     }
-    std::stable_sort (result.rates.begin(), result.rates.end(),
-                      [] (const Rate& a, const Rate& b) { return a.stopnja > b.stopnja; });
+    if (result.rates.size() > 1)
+        std::stable_sort (result.rates.begin(), result.rates.end(),
+                          [] (const Rate& a, const Rate& b) { return a.stopnja > b.stopnja; });
     return result;
 }
 

@@ -88,6 +88,17 @@ struct RacunTotals
         method is still logged. */
     static RacunTotals computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda);
 
+    /** How much of a document a computation gives. */
+    enum class Detail
+    {
+        everything,
+        /** The four totals, each line's value and each rate's base and VAT, without the rates'
+            parts and the lines' shares: for a list of thousands of documents that shows only their
+            totals. The figures it gives are those of `everything`. */
+        totals
+    };
+    static RacunTotals computeUnlogged (const std::vector<Line>& lines, Percent popust, int metoda, Detail detail);
+
     /** The line's value after its own and the document's discount, rounded to the cent: what every
         base of a rate or a book is summed from. */
     static Amount discountedBase (const Line& line, Percent popust);

@@ -1,6 +1,7 @@
 #include "db/DbFixture.h"
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
+#include "db/RowCursor.h"
 
 #include <atomic>
 #include <limits>
@@ -257,6 +258,29 @@ TEST_F (DbFixture, ValuesAreReadByTheirOwnStorageClass)
     ASSERT_NE (q.sqlQuery ("SELECT v FROM test_mixed WHERE id IN (4, 1) ORDER BY id DESC"), nullptr); // first NULL: type 0
     EXPECT_EQ (rowAt (q, 0)->getStringAttribute ("v"), "");
     EXPECT_EQ (rowAt (q, 1)->getStringAttribute ("v"), "5");
+}
+
+// A value equal to the previous row's may share its text: only an equal value of the same class does.
+TEST_F (DbFixture, EachRowReadsItsOwnValueWhenItsNeighbourLooksAlike)
+{
+    run ("INSERT INTO test_mixed (id, v) VALUES (1, 'ab'), (2, 'abc'), (3, 'ab'), (4, 7), (5, 7), (6, '7 '), (7, '7'), (8, 7.5), "
+         "(9, 7.25), (10, NULL), (11, ''), (12, X'6162'), (13, 'ab'), (14, 'a' || char(0) || 'b'), (15, 'a'), (16, X'E9'), (17, char(233)), "
+         "(18, 7), (19, 7.25), (20, NULL)");
+    const char* expected[] = { "ab", "abc", "ab", "7", "7", "7 ", "7", "7.5", "7.25", "", "", "ab", "ab", "a", "a",
+                               "\xc3\xa9", "\xc3\xa9", "7", "7.25", "" };
+    SQLtoXml q;
+    for (const char* order : { "id", "id DESC" })
+    {
+        auto tree = q.sqlFetch (String ("SELECT id, v FROM test_mixed ORDER BY ") + order);
+        ASSERT_NE (tree, nullptr);
+        auto* data = tree->getChildByName ("DATA");
+        ASSERT_EQ (data->getNumChildElements(), 20);
+        for (auto* row : data->getChildIterator())
+        {
+            const int id = row->getIntAttribute ("id");
+            EXPECT_EQ (row->getStringAttribute ("v"), String::fromUTF8 (expected[id - 1])) << "id " << id << " by " << order;
+        }
+    }
 }
 
 TEST_F (DbFixture, DuplicateNamesRowNumbersAndWidths)
@@ -534,12 +558,30 @@ TEST_F (DbFixture, ThreadsShareTheConnectionWhileOthersOpenAndCloseIt)
     run ("INSERT INTO test_log (id, besedilo) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
     std::atomic<int> wrong { 0 };
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
+    // The handle has no lock of the library's own: readers by tree and by cursor, one-value
+    // queries and a booking that is undone each take the layer's lock, and none sees another's rows.
+    for (int t = 0; t < 6; ++t)
         threads.emplace_back ([&, t] {
             for (int i = 0; i < 150; ++i)
             {
                 SQLtoXml q; // each end closes the shared connection under the others
-                if (t % 2 == 0)
+                if (t == 4)
+                {
+                    vindoro::RowCursor rows (q, "SELECT id FROM test_log ORDER BY id");
+                    juce::int64 sum = 0;
+                    while (rows.next())
+                        sum += rows.integer (0);
+                    if (sum != 6 || rows.failed())
+                        ++wrong;
+                }
+                else if (t == 5)
+                {
+                    DbTransaction booking;
+                    if (! booking.isActive() || ! q.sqlQueryNA ("INSERT INTO test_log (besedilo) VALUES ('undone')"))
+                        ++wrong;
+                    booking.rollback();
+                }
+                else if (t % 2 == 0)
                 {
                     auto tree = q.sqlFetch ("SELECT id FROM test_log ORDER BY id");
                     if (tree == nullptr || tree->getChildByName ("DATA")->getNumChildElements() != 3)

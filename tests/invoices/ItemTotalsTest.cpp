@@ -168,6 +168,21 @@ TEST (ItemTotals, PerRateLinesAlwaysAddUpToTheDiscountedTotals)
             }
             EXPECT_EQ (bases, t.vsotaPopust) << "round " << round << " method " << metoda;
             EXPECT_EQ (vat, t.ddvPopust) << "round " << round << " method " << metoda;
+
+            // The totals alone, as a list computes them, are the same figures.
+            const auto alone = RacunTotals::computeUnlogged (lines, popust, metoda, RacunTotals::Detail::totals);
+            EXPECT_EQ (alone.vsota, t.vsota) << "round " << round << " method " << metoda;
+            EXPECT_EQ (alone.ddv, t.ddv) << "round " << round << " method " << metoda;
+            EXPECT_EQ (alone.vsotaPopust, t.vsotaPopust) << "round " << round << " method " << metoda;
+            EXPECT_EQ (alone.ddvPopust, t.ddvPopust) << "round " << round << " method " << metoda;
+            EXPECT_EQ (alone.vrednost, t.vrednost) << "round " << round << " method " << metoda;
+            ASSERT_EQ (alone.rates.size(), t.rates.size()) << "round " << round << " method " << metoda;
+            for (size_t i = 0; i < t.rates.size(); ++i)
+            {
+                EXPECT_EQ (alone.rates[i].ddvId, t.rates[i].ddvId) << "round " << round << " method " << metoda;
+                EXPECT_EQ (alone.rates[i].osnova, t.rates[i].osnova) << "round " << round << " method " << metoda;
+                EXPECT_EQ (alone.rates[i].ddv, t.rates[i].ddv) << "round " << round << " method " << metoda;
+            }
         }
     }
 }
