@@ -191,24 +191,24 @@ const juce::String& FadnVinoWalk::baseQuery()
     static const juce::String query =
         "SELECT 0 AS _rownumber_,g.id AS gid,g.datum as datum,opravilo.ime AS opravilo,s.ime AS vindor,g.opravilo AS oid,"
         "'nepoznano' AS oznaka,' ' AS vrstavina,'l' AS em,0 AS zacetno,0 AS pridelano ,0 AS prodano,0 AS turisticna,"
-        "0 AS poraba,0 AS pokrmljeno,0 AS predelava ,0 AS seme,0 AS kalo,0 AS koncno,MAX(pv.id) AS pvmax,MAX(pa.id) AS pamax "
-        "FROM glavna AS g LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka AS s ON s.id =  g.stranka "
-        "LEFT JOIN pretok AS pv ON pv.glavna=g.id LEFT JOIN prenos AS pa ON pa.glavna=g.id ";
+        "0 AS poraba,0 AS pokrmljeno,0 AS predelava ,0 AS seme,0 AS kalo,0 AS koncno,"
+        "(SELECT MAX(pv.id) FROM pretok AS pv WHERE pv.glavna=g.id) AS pvmax,(SELECT MAX(pa.id) FROM prenos AS pa WHERE pa.glavna=g.id) AS pamax "
+        "FROM glavna AS g LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka AS s ON s.id =  g.stranka ";
     return query;
 }
 
 juce::String FadnVinoWalk::periodConditions (juce::StringArray conditions, const juce::String& startDate,
                                             const juce::String& endDate, const juce::String& limitText)
 {
-    conditions.add ("(pv.id IS NOT NULL OR pa.id IS NOT NULL)");
+    // The movements are looked up per entry through their entry index: joined to the entries, an
+    // entry with several wine and several goods movements became their product, sorted back into
+    // one row per entry by a grouping.
+    conditions.add ("(EXISTS (SELECT 1 FROM pretok AS pv WHERE pv.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos AS pa WHERE pa.glavna=g.id))");
     if (startDate.isNotEmpty())
         conditions.add ("g.datum >='" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'");
     if (endDate.isNotEmpty())
         conditions.add ("g.datum<'" + SqlitetoXml::sqlEscapeQuotes (endDate) + "'");
-    // Grouped by +g.id, the same groups as by g.id: without the unary plus SQLite walks every entry
-    // of all the years in id order to spare the grouping a sort, instead of the period's entries
-    // through the date index.
-    return conditions.joinIntoString (" AND ") + " GROUP BY +g.id ORDER BY datum ASC " + limitText;
+    return conditions.joinIntoString (" AND ") + " ORDER BY datum ASC,g.id ASC " + limitText;
 }
 
 

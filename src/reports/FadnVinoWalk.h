@@ -72,7 +72,7 @@ public:
     /** The report's query up to its WHERE, built once. */
     static const juce::String& baseQuery();
     /** The WHERE tail for the period: `conditions` (the report's own list), entries that moved
-        wine or goods, the period bounds when given, then grouping, order and `limitText`. */
+        wine or goods, the period bounds when given, then the order (by date, then entry) and `limitText`. */
     static juce::String periodConditions (juce::StringArray conditions, const juce::String& startDate,
                                           const juce::String& endDate, const juce::String& limitText);
     /** The entries the walk reads for: dated from `first` to `last`, both included; no bound
