@@ -6,6 +6,7 @@
 #include "ledger/Opravilo.h"
 #include "warehouse/GoodsRecords.h"
 
+#include <set>
 #include <tuple>
 #include <unordered_set>
 
@@ -28,6 +29,14 @@ juce::String entriesWithin (const FadnVinoWalk::Dates& dates)
     if (dates.first.isEmpty() || dates.last.isEmpty())
         return "1";
     return "g.datum>='" + SqlitetoXml::sqlEscapeQuotes (dates.first) + "' AND g.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
+}
+
+/** The storage entries of bottled wine, the only goods the walk books: read once by the
+    movement query that names them, so the movements of other goods go no further than their
+    entry's index. */
+juce::String bottledWineStorageEntries()
+{
+    return "SELECT bh.id FROM hramba AS bh JOIN artikel AS ba ON ba.id=bh.artikel WHERE ba.tip=" + juce::String (TipRecord::bottledWine);
 }
 
 /** An article's description: a bottled wine with its bottle and vintage, other goods by name. */
@@ -109,7 +118,8 @@ juce::String FadnVinoWalk::goodsMovementQuery (const Dates& dates)
            "IFNULL(r.tip,-1) AS rtip FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id LEFT JOIN hramba AS h ON h.id=p.hramba "
            "LEFT JOIN artikel AS a ON a.id=h.artikel LEFT JOIN serija AS ser ON ser.id=a.link AND a.tip=" + wine
            + " LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
-             "LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE " + entriesWithin (dates) + " AND a.tip=" + wine
+             "LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE " + entriesWithin (dates) + " AND p.hramba IN (" + bottledWineStorageEntries()
+           + ") AND a.tip=" + wine
            + " GROUP BY p.glavna,p.hramba,p.smer ORDER BY p.glavna,p.hramba,p.smer";
 }
 
@@ -157,11 +167,14 @@ juce::String FadnVinoWalk::bottlingsQuery (const Dates& dates)
          + " AND g.opravilo=" + juce::String (Op::bottling) + " ORDER BY g.datum,g.id,s.id";
 }
 
-juce::String FadnVinoWalk::storageEntriesQuery (const Dates& dates)
+juce::String FadnVinoWalk::storageEntriesQuery (const std::vector<int>& storageEntries)
 {
+    juce::StringArray ids;
+    for (const int id : storageEntries)
+        ids.add (juce::String (id));
     return "SELECT h.id AS hramba,IFNULL(" + articleDescription() + ",'') AS oznaka FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
            "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
-           "WHERE h.id IN (SELECT p.hramba FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id WHERE " + entriesWithin (dates) + ")";
+           "WHERE h.id IN (" + ids.joinIntoString (",") + ")";
 }
 
 bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
@@ -254,7 +267,15 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
             into->try_emplace (row->getIntAttribute ("gid", 0), Facts::Described { row->getStringAttribute ("oznaka"), row->getIntAttribute ("tip", 0) });
     }
 
-    tree = fetch (storageEntriesQuery (dates), "storage entries");
+    // Only the storage entries the goods movements name are described: a third read of the
+    // period's movements would find no others.
+    std::set<int> moved;
+    for (const auto& [gid, movements] : f.goods)
+        for (const auto& m : movements)
+            moved.insert (m.hramba);
+    if (moved.empty())
+        return true;
+    tree = fetch (storageEntriesQuery ({ moved.begin(), moved.end() }), "storage entries");
     if (tree == nullptr)
         return false;
     for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))

@@ -279,6 +279,9 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
 
     thread.setStatusMessage (TRANS ("Loading") + " " + TRANS ("porocilozalogartiklov_naslov_porocila"));
     bottles = std::make_unique<ZalogaArtiklov> (&db);
+    // Only bottled wine has litres: the movements of other goods need not be read for a stock
+    // that would hold 0 l of them.
+    bottles->countOnlyBottledWine();
     bottles->setStartDate (moment);
     if (! bottles->reloadPregled() || bottles->getStock() == nullptr)
     {

@@ -89,10 +89,11 @@ public:
     static juce::String movedWinesQuery (const Dates& dates);
     /** Every vessel declaration of a real variety up to the last date, per vessel in booking order. */
     static juce::String declarationsQuery (const Dates& dates);
-    /** The harvests' wines, the bottlings' articles and the moved bottles' articles of the entries. */
+    /** The harvests' wines and the bottlings' articles of the entries. */
     static juce::String harvestsQuery (const Dates& dates);
     static juce::String bottlingsQuery (const Dates& dates);
-    static juce::String storageEntriesQuery (const Dates& dates);
+    /** The articles of the storage entries with these ids. */
+    static juce::String storageEntriesQuery (const std::vector<int>& storageEntries);
 
     /** The footer under the printed table: stock before, after and their difference. */
     static juce::String footerText (const Totals& totals);

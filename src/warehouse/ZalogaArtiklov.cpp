@@ -70,23 +70,25 @@ const juce::String& ZalogaArtiklov::baseQuery()
     return query;
 }
 
-juce::String ZalogaArtiklov::netMovementQuery (const juce::String& startDate)
+juce::String ZalogaArtiklov::netMovementQuery (const juce::String& startDate, const juce::String& kinds)
 {
     // Summed by the database, one row per storage entry: the work follows the movements, and what
     // is held in memory follows the entries that changed, however far back the day lies. An entry
     // whose movements cancel out changes nothing and is left out. Beside MAX(g.datum) the entry id
     // is that of the newest movement (SQLite takes bare columns from the row that gave the maximum).
-    // Only the kinds the stock query counts: a movement of any other kind would match no stock row.
-    // No condition on the movement's own columns: it would lead the planner to scan every
-    // movement rather than the journal's dates after the day.
+    // Only the movements of the kinds counted go into the grouping (the set of their storage
+    // entries is read once): a movement of any other kind would match no stock row, and sorting
+    // them all for nothing cost a winery of other goods most of the reload. The CROSS JOIN keeps
+    // the journal's dates after the day outermost, whatever the condition on the movement.
     const auto moved = "SELECT p.hramba AS hid,MAX(g.datum) AS datum,g.id AS gid," + StockRows::undoColumns ("p", "kolicina", 10000)
-                       + " FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
-                       + "' GROUP BY p.hramba HAVING undo<>0 OR odd>0";
+                       + " FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
+                       + "' AND p.hramba IN (SELECT kh.id FROM hramba AS kh JOIN artikel AS ka ON ka.id=kh.artikel WHERE ka.tip IN (" + kinds
+                       + ")) GROUP BY p.hramba HAVING undo<>0 OR odd>0";
     return baseQuery().replace (kFromMarker, ",mv.undo AS undo,mv.odd AS odd,mv.gid AS gid,CASE WHEN a.tip="
                                                  + juce::String (TipRecord::bottledWine)
                                                  + " THEN m.volumen * e.SI / 1e-3 ELSE 0 END AS unitlitres FROM (" + moved
                                                  + ") AS mv JOIN hramba AS h ON h.id=mv.hid")
-           + " WHERE a.tip IN (2,3) ORDER BY mv.datum DESC";
+           + " WHERE a.tip IN (" + kinds + ") ORDER BY mv.datum DESC";
 }
 
 juce::String ZalogaArtiklov::stockQuery (const juce::String& conditions)
@@ -97,8 +99,13 @@ juce::String ZalogaArtiklov::stockQuery (const juce::String& conditions)
 juce::String ZalogaArtiklov::getPogoj()
 {
     pogoji.add ("h.active > 0");
-    pogoji.add ("a.tip IN (2,3)");
+    pogoji.add ("a.tip IN (" + kinds + ")");
     return PorociloPogoj::getPogoj();
+}
+
+void ZalogaArtiklov::countOnlyBottledWine()
+{
+    kinds = juce::String (TipRecord::bottledWine);
 }
 
 bool ZalogaArtiklov::reloadPregled()
@@ -147,7 +154,7 @@ std::unique_ptr<StockRows> ZalogaArtiklov::loadPresentStock()
 bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& day)
 {
     // No row limit: an undo of part of the movements would give a wrong stock.
-    auto moved = target->sqlFetch (netMovementQuery (day));
+    auto moved = target->sqlFetch (netMovementQuery (day, kinds));
     if (moved == nullptr || moved->getChildByName ("DATA") == nullptr)
     {
         vindoro::vlog (kMethod, kMovementsFailed);

@@ -23,6 +23,8 @@ public:
     static constexpr const char* kStockFailed = "ERROR: the storage entries could not be read";
     /** Stands in the base query for the FROM part of each use. */
     static constexpr const char* kFromMarker = "{from table as h}";
+    /** The article kinds the stock counts: bottled wine and other goods. */
+    static constexpr const char* kStockKinds = "2,3";
 
     /** Works through `db` (not owned; may be null, and then every reload fails). */
     explicit ZalogaArtiklov (SqlitetoXml* db);
@@ -31,8 +33,11 @@ public:
     /** Computes the stock at the start-date text; false (no result kept) when it cannot. */
     bool reloadPregled() override;
 
-    /** Adds the conditions of the stock query (active entries of kinds 2 and 3) and joins them all. */
+    /** Adds the conditions of the stock query (active entries of the kinds counted) and joins them all. */
     juce::String getPogoj() override;
+    /** Counts only the storage entries of bottled wine from the next reload on (the stock in litres
+        the FADN walk carries): the movements of other goods are then not read at all. */
+    void countOnlyBottledWine();
     bool usesSkladisce() const override { return true; }
 
     /** Litres of all result rows; 0, logged, without a result. */
@@ -49,11 +54,12 @@ public:
 
     /** The base query with its FROM marker, built once. */
     static const juce::String& baseQuery();
-    /** Per storage entry of an article of kinds 2 and 3 whose movements after `startDate` do not
-        cancel out: its present names, `undo` (ten-thousandths of a piece to add to the present
-        count to stand on the day), `unitlitres` (litres of one piece), `odd` (movements of no
-        known direction) and the newest entry `gid`; newest first. */
-    static juce::String netMovementQuery (const juce::String& startDate);
+    /** Per storage entry of an article of `kinds` (a list of article kinds, by default 2 and 3)
+        whose movements after `startDate` do not cancel out: its present names, `undo`
+        (ten-thousandths of a piece to add to the present count to stand on the day), `unitlitres`
+        (litres of one piece), `odd` (movements of no known direction) and the newest entry `gid`;
+        newest first. */
+    static juce::String netMovementQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds);
     /** The storage entries under `conditions`, by warehouse and article name. */
     static juce::String stockQuery (const juce::String& conditions);
 
@@ -70,6 +76,8 @@ private:
     bool undoMovementsAfter (StockRows& rows, const juce::String& day);
     /** Rows of no pieces (logged by their entry) and rows of other warehouses go. */
     void dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseId);
+
+    juce::String kinds { kStockKinds };
 };
 
 /** Whether the article is withdrawn, missing, or cannot be read (through `db`, or a query object

@@ -146,7 +146,7 @@ std::vector<Query> reportQueries()
         { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
         { "FADN harvests", FadnVinoWalk::harvestsQuery (kFadnYear) },
         { "FADN bottlings", FadnVinoWalk::bottlingsQuery (kFadnYear) },
-        { "FADN storage entries", FadnVinoWalk::storageEntriesQuery (kFadnYear) },
+        { "FADN storage entries", FadnVinoWalk::storageEntriesQuery ({ 3, 17, 40 }) },
         { "journal page after an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::olderThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "journal page before an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::newerThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "wine journal", juce::String (DnevnikVino::kQuery).replace ("{vinoid}", "(7,8)") },
