@@ -183,10 +183,11 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
     auto& f = *facts;
     Dates dates;
     bool bounded = true;
+    static const juce::Identifier datumColumn ("datum"), gidColumn ("gid");
     for (auto* row : rows)
     {
-        const auto datum = row->getStringAttribute ("datum");
-        f.entryDates[row->getIntAttribute ("gid", 0)] = datum;
+        const auto datum = row->getStringAttribute (datumColumn);
+        f.entryDates[row->getIntAttribute (gidColumn, 0)] = datum;
         if (datum.isEmpty())
             bounded = false;
         else

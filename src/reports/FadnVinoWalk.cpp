@@ -24,7 +24,7 @@ constexpr int kNotBottledWine = 2;
 // made once, as a name made from text is looked up in the process's pool under its lock.
 const juce::Identifier kPridelano ("pridelano"), kProdano ("prodano"), kPredelava ("predelava"), kKalo ("kalo"), kNone;
 const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kZacetno ("zacetno"), kKoncno ("koncno"), kPosoda ("posoda"),
-    kHramba ("hramba"), kRowNumber ("_rownumber_");
+    kHramba ("hramba"), kRowNumber ("_rownumber_"), kGid ("gid"), kOid ("oid");
 
 // The two lines written per movement, under names made once.
 const juce::String kLogPretok ("PorociloFADNVino::dodajPretok"), kLogPrenos ("PorociloFADNVino::dodajPrenos");
@@ -87,16 +87,17 @@ bool isSale (int invoiceKind)
 class RowSequence
 {
 public:
-    RowSequence (juce::XmlElement& entryRow, std::vector<juce::XmlElement*>& reportRows)
-        : current (&entryRow), data (reportRows), blank (entryRow)
-    {
-    }
+    RowSequence (juce::XmlElement& entryRow, std::vector<juce::XmlElement*>& reportRows) : current (&entryRow), data (reportRows) {}
 
     juce::XmlElement* row()
     {
+        // The entry's row as it was is copied when the first movement is about to be written into
+        // it: most entries of a year move nothing the report books, and copy nothing.
+        if (blank == nullptr)
+            blank = std::make_unique<juce::XmlElement> (*current);
         if (pending)
         {
-            current = new juce::XmlElement (blank);
+            current = new juce::XmlElement (*blank);
             data.push_back (current);
             pending = false;
         }
@@ -116,7 +117,7 @@ public:
 private:
     juce::XmlElement* current;
     std::vector<juce::XmlElement*>& data;
-    juce::XmlElement blank;
+    std::unique_ptr<juce::XmlElement> blank;
     bool pending = false;
 };
 
@@ -334,8 +335,8 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
 
 void FadnVinoWalk::bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows)
 {
-    const int gid = row->getIntAttribute ("gid", 0);
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int gid = row->getIntAttribute (kGid, 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     const auto goodsList = facts->goodsOf (gid);
     const auto wineList = facts->wineOf (gid);
 
@@ -399,8 +400,8 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
         log ("dodajPretok", "ERROR: ni podane vrstice pretoka ali glavne ali zalogevina");
         return false;
     }
-    const int gid = row->getIntAttribute ("gid", 0);
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int gid = row->getIntAttribute (kGid, 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     const int posoda = movement->posoda;
     const int smer = movement->smer;
     const auto v = movement->volumen;
@@ -444,7 +445,7 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
     }
     row->setAttribute (kKoncno, volume.toSql());
 
-    if (! row->hasAttribute ("posoda") || row->getIntAttribute ("posoda") == posoda)
+    if (! row->hasAttribute (kPosoda) || row->getIntAttribute (kPosoda) == posoda)
         row->setAttribute (kPosoda, posoda);
     else
         log ("dodajPretok", "ERROR: belezimo pretok iz dveh razlicnih posod v isto vrstico");
@@ -459,8 +460,8 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
         log ("dodajPrenos", "ERROR: ni podane vrstice pretoka ali glavne ali zalogeartiklov");
         return false;
     }
-    const int gid = row->getIntAttribute ("gid", 0);
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int gid = row->getIntAttribute (kGid, 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     const int hramba = movement->hramba;
     const int smer = movement->smer;
     const auto n = movement->kolicina;
@@ -506,7 +507,7 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
     h->setAttribute ("volumen", volume.toSql());
     row->setAttribute (kKoncno, litresOf (count, u).toSql());
 
-    if (! row->hasAttribute ("hramba") || row->getIntAttribute ("hramba") == hramba)
+    if (! row->hasAttribute (kHramba) || row->getIntAttribute (kHramba) == hramba)
         row->setAttribute (kHramba, hramba);
     else
         log ("dodajPrenos", "ERROR: belezimo prenos iz dveh razlicnih hramb v isto vrstico");
@@ -571,7 +572,7 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMo
         log ("dodajPretok", "ERROR: manjka ena tabela");
         return;
     }
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     RowSequence rows (*row, data);
     for (const auto& movement : wineMovements)
     {
@@ -598,7 +599,7 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMo
             for (size_t b = a + 1; b < rows.rows.size(); ++b)
             {
                 auto* later = rows.rows[b];
-                if (SQLtoXml::isDeleted (later) || later->getStringAttribute ("oznaka") != first->getStringAttribute ("oznaka"))
+                if (SQLtoXml::isDeleted (later) || later->getStringAttribute (kOznaka) != first->getStringAttribute (kOznaka))
                     continue;
                 for (const auto& column : { kZacetno, kPridelano, kKalo, kKoncno })
                     addLitres (*first, column, litresIn (*later, column));
@@ -642,7 +643,7 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
         log ("dodajPrenos", "ERROR: manjka ena tabela");
         return;
     }
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     RowSequence rows (*row, data);
     for (const auto& movement : goodsMovements)
     {
