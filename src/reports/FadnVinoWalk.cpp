@@ -8,6 +8,7 @@
 #include "reports/ZalogaVina.h"
 #include "warehouse/ZalogaArtiklov.h"
 
+#include <algorithm>
 #include <type_traits>
 
 using vindoro::Litres;
@@ -76,6 +77,13 @@ Litres litresOf (Quantity count, Quantity perPiece)
     return Litres::fromHundredths ((std::int64_t) ((product + half) / 1000000));
 }
 
+/** Every how many rows the progress window is told where the walk stands: often enough to move
+    smoothly, seldom enough that a year's rows do not each build a status text. */
+int progressStep (int rows)
+{
+    return std::max (1, rows / 500);
+}
+
 bool isSale (int invoiceKind)
 {
     return invoiceKind == kIssuedInvoice || invoiceKind == kIssuedCorrective;
@@ -142,14 +150,15 @@ public:
     {
         for (size_t k = next; k < input.size(); ++k)
             walked.push_back (input[k]);
-        putBack (false);
+        putBack (nullptr);
     }
 
-    /** Ends the walk: the rows marked deleted are freed, the others go back in order. */
-    void finish()
+    /** Ends the walk: the rows flagged in `deleted` (by position in `walked`) are freed, the
+        others go back in order. */
+    void finish (const std::vector<bool>& deleted)
     {
         next = input.size();
-        putBack (true);
+        putBack (&deleted);
     }
 
     std::vector<juce::XmlElement*> input;
@@ -157,15 +166,15 @@ public:
     size_t next = 0;
 
 private:
-    void putBack (bool dropDeleted)
+    void putBack (const std::vector<bool>* deleted)
     {
         // Prepending in reverse keeps the rebuild linear in the row count.
-        for (auto it = walked.rbegin(); it != walked.rend(); ++it)
+        for (size_t k = walked.size(); k-- > 0;)
         {
-            if (dropDeleted && SQLtoXml::isDeleted (*it))
-                delete *it;
+            if (deleted != nullptr && k < deleted->size() && (*deleted)[k])
+                delete walked[k];
             else
-                data.prependChildElement (*it);
+                data.prependChildElement (walked[k]);
         }
         walked.clear();
     }
@@ -307,11 +316,15 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
     const int n = (int) rows.input.size();
     const auto preparing = TRANS ("Preparing") + " ";
     const auto ofRows = "/" + juce::String (n);
+    const int step = progressStep (n);
     for (; rows.next < rows.input.size(); ++rows.next)
     {
         const int i = (int) rows.next;
-        thread.setProgress ((i + 1) / (double) n);
-        thread.setStatusMessage (preparing + juce::String (i + 1) + ofRows);
+        if (i == 0 || (i + 1) % step == 0 || i + 1 == n)
+        {
+            thread.setProgress ((i + 1) / (double) n);
+            thread.setStatusMessage (preparing + juce::String (i + 1) + ofRows);
+        }
         if (thread.threadShouldExit())
             return false;
         auto* row = rows.input[rows.next];
@@ -321,13 +334,13 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
     if (thread.threadShouldExit())
         return false;
 
-    numberRows (rows.walked, thread);
+    const auto deleted = numberRows (rows.walked, thread);
     thread.setProgress (-1.0);
     thread.setStatusMessage (TRANS ("Finishing"));
     if (thread.threadShouldExit())
         return false;
 
-    rows.finish();
+    rows.finish (deleted);
     totals.wineAfter = wine->getTotalVolume();
     totals.bottledAfter = Litres::fromStoredDouble (bottles->getTotalVolume()).value_or (Litres());
     return true;
@@ -376,19 +389,33 @@ void FadnVinoWalk::bookEntry (juce::XmlElement* row, std::vector<juce::XmlElemen
     }
 }
 
-void FadnVinoWalk::numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread)
+std::vector<bool> FadnVinoWalk::numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread)
 {
+    // Each row's mark is read once: the rows carry many columns, and a year's rows are mostly
+    // entries that moved nothing the report books.
+    std::vector<bool> deleted (rows.size());
+    int toNumber = 0;
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        deleted[r] = SQLtoXml::isDeleted (rows[r]);
+        toNumber += deleted[r] ? 0 : 1;
+    }
     const int total = (int) rows.size();
     const auto finishing = TRANS ("Finishing") + " ";
     const auto ofTotal = "/" + juce::String (total);
+    const int step = progressStep (toNumber);
     int k = 0;
-    for (auto* row : rows)
-        if (! SQLtoXml::isDeleted (row))
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (! deleted[r])
         {
-            row->setAttribute (kRowNumber, ++k);
-            thread.setProgress (k / (double) total);
-            thread.setStatusMessage (finishing + juce::String (k) + ofTotal);
+            rows[r]->setAttribute (kRowNumber, ++k);
+            if (k == 1 || k % step == 0 || k == toNumber)
+            {
+                thread.setProgress (k / (double) total);
+                thread.setStatusMessage (finishing + juce::String (k) + ofTotal);
+            }
         }
+    return deleted;
 }
 
 //==============================================================================

@@ -133,8 +133,9 @@ private:
     bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
     /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
     void bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows);
-    /** Numbers the rows not deleted 1, 2, 3, in order. */
-    void numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread);
+    /** Numbers the rows not deleted 1, 2, 3, in order, telling the progress window every so many
+        rows; answers which rows are deleted, by position. */
+    std::vector<bool> numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread);
     /** Reads what the entries of `rows` need; false (logged) when a query failed. */
     bool loadFacts (const std::vector<juce::XmlElement*>& rows);
     /** The model's row of the vessel or storage entry, added when missing; null without a model. */
