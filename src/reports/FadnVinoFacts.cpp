@@ -31,14 +31,6 @@ juce::String entriesWithin (const FadnVinoWalk::Dates& dates)
     return "g.datum>='" + SqlitetoXml::sqlEscapeQuotes (dates.first) + "' AND g.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
 }
 
-/** The storage entries of bottled wine, the only goods the walk books: read once by the
-    movement query that names them, so the movements of other goods go no further than their
-    entry's index. */
-juce::String bottledWineStorageEntries()
-{
-    return "SELECT bh.id FROM hramba AS bh JOIN artikel AS ba ON ba.id=bh.artikel WHERE ba.tip=" + juce::String (TipRecord::bottledWine);
-}
-
 /** An article's description: a bottled wine with its bottle and vintage, other goods by name. */
 juce::String articleDescription()
 {
@@ -109,20 +101,6 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 // Each query reads the entries by their dates through the journal's date index, then their rows by
 // the entry's index: the CROSS JOIN keeps the journal outermost, where SQLite would otherwise walk
 // every movement of all the years in the entry index's order to spare the grouping a sort.
-juce::String FadnVinoWalk::goodsMovementQuery (const Dates& dates)
-{
-    // Litres per bottle through the bottle model's unit, as the bottled stock counts them, so that
-    // the rows and the stock totals agree whatever unit a model is kept in.
-    const juce::String wine (TipRecord::bottledWine);
-    return "SELECT p.glavna AS gid,p.hramba AS hramba,p.smer AS smer,SUM(p.kolicina) AS kolicina,m.volumen * e.SI / 1e-3 AS vol1,"
-           "IFNULL(r.tip,-1) AS rtip FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id LEFT JOIN hramba AS h ON h.id=p.hramba "
-           "LEFT JOIN artikel AS a ON a.id=h.artikel LEFT JOIN serija AS ser ON ser.id=a.link AND a.tip=" + wine
-           + " LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
-             "LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE " + entriesWithin (dates) + " AND p.hramba IN (" + bottledWineStorageEntries()
-           + ") AND a.tip=" + wine
-           + " GROUP BY p.glavna,p.hramba,p.smer ORDER BY p.glavna,p.hramba,p.smer";
-}
-
 juce::String FadnVinoWalk::wineMovementQuery (const Dates& dates)
 {
     return "SELECT p.glavna AS gid,p.posoda AS posoda, p.smer AS smer,SUM(p.volumen) AS volumen,SUM(k.volumen) AS kalo,"
@@ -169,17 +147,29 @@ juce::String FadnVinoWalk::bottlingsQuery (const Dates& dates)
 
 juce::String FadnVinoWalk::storageEntriesQuery (const std::vector<int>& storageEntries)
 {
+    // Litres per bottle through the bottle model's unit, as the bottled stock counts them, so that
+    // the rows and the stock totals agree whatever unit a model is kept in.
     juce::StringArray ids;
     for (const int id : storageEntries)
         ids.add (juce::String (id));
-    return "SELECT h.id AS hramba,IFNULL(" + articleDescription() + ",'') AS oznaka FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
+    return "SELECT h.id AS hramba,IFNULL(" + articleDescription() + ",'') AS oznaka,CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
+         + " THEN m.volumen * e.SI / 1e-3 END AS vol1 FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
            "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
            "WHERE h.id IN (" + ids.joinIntoString (",") + ")";
 }
 
+juce::String FadnVinoWalk::documentKindsQuery (const std::vector<int>& entries)
+{
+    juce::StringArray ids;
+    for (const int id : entries)
+        ids.add (juce::String (id));
+    return "SELECT r.glavna AS gid,r.tip AS tip FROM racun AS r WHERE r.glavna IN (" + ids.joinIntoString (",") + ") ORDER BY r.id";
+}
+
 bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
 {
-    facts = std::make_unique<Facts>();
+    if (facts == nullptr)
+        facts = std::make_unique<Facts>();
     auto& f = *facts;
     Dates dates;
     bool bounded = true;
@@ -233,14 +223,6 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
         if (failed (c, "wine"))
             return false;
     }
-    {
-        vindoro::RowCursor c (db, goodsMovementQuery (dates));
-        while (c.next())
-            f.goods[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (5), quantity (c, 3),
-                                                      quantity (c, 4) });
-        if (failed (c, "goods"))
-            return false;
-    }
 
     auto tree = fetch (movedWinesQuery (dates), "moved wines");
     if (tree == nullptr)
@@ -268,18 +250,44 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
             into->try_emplace (row->getIntAttribute ("gid", 0), Facts::Described { row->getStringAttribute ("oznaka"), row->getIntAttribute ("tip", 0) });
     }
 
-    // Only the storage entries the goods movements name are described: a third read of the
-    // period's movements would find no others.
-    std::set<int> moved;
-    for (const auto& [gid, movements] : f.goods)
-        for (const auto& m : movements)
-            moved.insert (m.hramba);
-    if (moved.empty())
+    // The bottles the entries moved, gathered by the opening stock's read: their storage entries'
+    // descriptions and litres per bottle, and the kind of the entries' documents, each read once.
+    if (f.goodsSums.empty())
         return true;
-    tree = fetch (storageEntriesQuery ({ moved.begin(), moved.end() }), "storage entries");
-    if (tree == nullptr)
-        return false;
-    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-        f.storageEntries.try_emplace (row->getIntAttribute ("hramba", 0), row->getStringAttribute ("oznaka"));
+    std::set<int> storage, documented;
+    for (const auto& [key, sum] : f.goodsSums)
+    {
+        documented.insert (std::get<0> (key));
+        storage.insert (std::get<1> (key));
+    }
+    std::unordered_map<int, Quantity> perBottle;
+    {
+        vindoro::RowCursor c (db, storageEntriesQuery ({ storage.begin(), storage.end() }));
+        while (c.next())
+        {
+            const int hramba = (int) c.integer (0);
+            f.storageEntries.try_emplace (hramba, c.row().text (1));
+            perBottle.try_emplace (hramba, quantity (c, 2));
+        }
+        if (failed (c, "storage entries"))
+            return false;
+    }
+    std::unordered_map<int, int> documentKinds;
+    {
+        vindoro::RowCursor c (db, documentKindsQuery ({ documented.begin(), documented.end() }));
+        while (c.next())
+            documentKinds.try_emplace ((int) c.integer (0), (int) c.integer (1));
+        if (failed (c, "documents"))
+            return false;
+    }
+    for (const auto& [key, sum] : f.goodsSums)
+    {
+        const auto [gid, hramba, smer] = key;
+        const auto bottle = perBottle.find (hramba);
+        const auto kind = documentKinds.find (gid);
+        f.goods[gid].push_back ({ hramba, smer, kind != documentKinds.end() ? kind->second : -1,
+                                  Quantity::fromStoredDouble (sum).value_or (Quantity()),
+                                  bottle != perBottle.end() ? bottle->second : Quantity() });
+    }
     return true;
 }

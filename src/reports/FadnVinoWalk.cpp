@@ -268,6 +268,10 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
 {
     totals = {};
     auto* data = result.getChildByName ("DATA");
+    facts = std::make_unique<Facts>();
+    if (data != nullptr)
+        for (auto* row : data->getChildWithTagNameIterator ("ITEM"))
+            facts->walkedEntries.insert (row->getIntAttribute (kGid, 0));
     const bool finished = loadOpeningStocks (openingMoment (startDate), thread) && ! thread.threadShouldExit() && data != nullptr
                           && walkRows (*data, thread);
     releaseModels();
@@ -292,6 +296,12 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     // Only bottled wine has litres: the movements of other goods need not be read for a stock
     // that would hold 0 l of them.
     bottles->countOnlyBottledWine();
+    // The bottles moved by the walked entries come with the opening stock's own read of the
+    // movements after the moment, which holds them all: the period's movements are read once.
+    bottles->observeMovementsAfter ([f = facts.get()] (const ZalogaArtiklov::MovementAfter& m) {
+        if (f->walkedEntries.contains (m.gid))
+            f->goodsSums[{ m.gid, m.hramba, m.smer }] += m.kolicina;
+    });
     bottles->setStartDate (moment);
     if (! bottles->reloadPregled() || bottles->getStock() == nullptr)
     {

@@ -81,8 +81,6 @@ public:
     {
         juce::String first, last;
     };
-    /** The entries' bottle movements, by entry, storage entry and direction, litres per bottle in `vol1`. */
-    static juce::String goodsMovementQuery (const Dates& dates);
     /** The entries' wine movements, by entry, vessel and direction, with the losses of the outflows. */
     static juce::String wineMovementQuery (const Dates& dates);
     /** Every wine movement of the entries, in booking order: its vessel and its wine's variety. */
@@ -92,8 +90,11 @@ public:
     /** The harvests' wines and the bottlings' articles of the entries. */
     static juce::String harvestsQuery (const Dates& dates);
     static juce::String bottlingsQuery (const Dates& dates);
-    /** The articles of the storage entries with these ids. */
+    /** The description and litres per bottle (`vol1`, NULL for other goods) of the storage
+        entries with these ids. */
     static juce::String storageEntriesQuery (const std::vector<int>& storageEntries);
+    /** The kind of the documents booked with these entries. */
+    static juce::String documentKindsQuery (const std::vector<int>& entries);
 
     /** The footer under the printed table: stock before, after and their difference. */
     static juce::String footerText (const Totals& totals);

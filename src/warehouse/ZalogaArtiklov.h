@@ -9,6 +9,9 @@
 #include "warehouse/SkladisceListener.h"
 #include "db/Pregled.h"
 
+#include <functional>
+#include <vector>
+
 class StockRows;
 
 class ZalogaArtiklov : public Pregled,
@@ -38,6 +41,20 @@ public:
     /** Counts only the storage entries of bottled wine from the next reload on (the stock in litres
         the FADN walk carries): the movements of other goods are then not read at all. */
     void countOnlyBottledWine();
+
+    /** One goods movement after the day, as a reload reads it. */
+    struct MovementAfter
+    {
+        int gid = 0;
+        juce::String datum;
+        int hramba = 0, smer = 0;
+        double kolicina = 0;
+    };
+    using MovementObserver = std::function<void (const MovementAfter&)>;
+    /** Hands every movement the next reloads read to `onEach` (on the reloading thread, while the
+        read holds the connection: it must not query), so that a caller that needs the same
+        movements reads them once; an empty function stops it. */
+    void observeMovementsAfter (MovementObserver onEach);
     bool usesSkladisce() const override { return true; }
 
     /** Litres of all result rows; 0, logged, without a result. */
@@ -54,12 +71,12 @@ public:
 
     /** The base query with its FROM marker, built once. */
     static const juce::String& baseQuery();
-    /** Per storage entry of an article of `kinds` (a list of article kinds, by default 2 and 3)
-        whose movements after `startDate` do not cancel out: its present names, `undo`
-        (ten-thousandths of a piece to add to the present count to stand on the day), `unitlitres`
-        (litres of one piece), `odd` (movements of no known direction) and the newest entry `gid`;
-        newest first. */
-    static juce::String netMovementQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds);
+    /** Every goods movement after `startDate` of a storage entry of an article of `kinds` (a list
+        of article kinds, by default 2 and 3), in the journal's order: `hid`, `smer`, `kolicina`,
+        the entry `gid` and its `datum`. */
+    static juce::String movementsAfterQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds);
+    /** The present names of these storage entries of `kinds`, and `unitlitres` (litres of one piece). */
+    static juce::String changedEntriesQuery (const std::vector<int>& storageEntries, const juce::String& kinds = kStockKinds);
     /** The storage entries under `conditions`, by warehouse and article name. */
     static juce::String stockQuery (const juce::String& conditions);
 
@@ -78,6 +95,7 @@ private:
     void dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseId);
 
     juce::String kinds { kStockKinds };
+    MovementObserver observer;
 };
 
 /** Whether the article is withdrawn, missing, or cannot be read (through `db`, or a query object

@@ -140,7 +140,7 @@ std::vector<Query> reportQueries()
         { "recapitulative statement", rekapit::query() + " WHERE " + rekapit::whereTail (kVatQuarter, "") },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
-        { "FADN goods of the entries", FadnVinoWalk::goodsMovementQuery (kFadnYear) },
+        { "FADN documents of the entries", FadnVinoWalk::documentKindsQuery ({ 12, 19, 57 }) },
         { "FADN wine of the entries", FadnVinoWalk::wineMovementQuery (kFadnYear) },
         { "FADN wines moved by the entries", FadnVinoWalk::movedWinesQuery (kFadnYear) },
         { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
