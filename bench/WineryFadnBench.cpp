@@ -197,5 +197,5 @@ void BM_WineryFadnWalkOfAYear (benchmark::State& state)
     state.counters["walk_to_bare_ratio"] = walkMs / bareMs;
     state.counters["walk_to_bare_and_opening_ratio"] = walkMs / (bareMs + openingMs);
 }
-BENCHMARK (BM_WineryFadnWalkOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_WineryFadnWalkOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace

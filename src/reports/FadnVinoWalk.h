@@ -4,8 +4,9 @@
 // carrying the wine per vessel and the bottled wine per storage entry forward from the period's
 // start, so every row shows its vessel's or storage entry's stock before and after the entry.
 // What the entries need (movements, descriptions, colours) is read before the walk in a few
-// queries over the entries' dates, so a year costs a few passes over its movements, not queries
-// per entry. Runs on the report's worker thread through the report's query object and touches no
+// queries over the entries' dates, and the bottles they moved come with the opening bottled
+// stock's own read of the movements after its moment, so a year costs a few passes over its
+// movements, not queries per entry. Runs on the report's worker thread through the report's query object and touches no
 // window; owns the two stock models only while a walk runs. Litres are exact hundredths, written
 // into the rows as SQL number text.
 #include "core/Amount.h"

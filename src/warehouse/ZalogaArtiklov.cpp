@@ -170,7 +170,8 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
     {
         std::int64_t undo = 0;
         int odd = 0;
-        juce::String datum, gid;
+        juce::String datum;
+        int gid = 0;
     };
     std::map<int, Change> changes;   // by storage entry
     {
@@ -195,10 +196,10 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
             const std::int64_t amount = kolicina < 0 ? -(std::int64_t) (-kolicina * 10000.0 + 0.5) : (std::int64_t) (kolicina * 10000.0 + 0.5);
             change.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);
             change.odd += (smer == 1 || smer == 2) ? 0 : 1;
-            if (change.gid.isEmpty() || datum.compare (change.datum) > 0)
+            if (change.gid == 0 || datum.compare (change.datum) > 0)
             {
                 change.datum = datum;
-                change.gid = juce::String (gid);
+                change.gid = gid;
             }
         }
         if (cursor.failed())
@@ -242,7 +243,7 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
             continue;   // the storage entry is gone, or of a kind not counted
         const auto& change = changes[hid];
         const auto undo = vindoro::Quantity::fromCount (change.undo);
-        const auto& gid = change.gid;
+        const juce::String gid (change.gid);
         if (change.odd > 0)
             vindoro::vlog (kMethod, "ERROR: nepoznana smer prenosa (prenosov:" + juce::String (change.odd) + ") hid:" + juce::String (hid)
                                         + " glavna:" + gid);

@@ -1,7 +1,7 @@
 #pragma once
 // The article stock of a past day: starts from the storage entries as they are now and undoes
-// every goods movement booked after the end of that day (summed per entry by the database, so the
-// work follows the movements and the memory the entries). Owned by the stock report
+// every goods movement booked after the end of that day (summed per entry as one cursor reads them,
+// so the work follows the movements and the memory the entries). Owned by the stock report
 // that combines it with its browser, or by a report thread that reads the rows right after the
 // reload. One object serves one thread at a time; each reload replaces the previous result.
 #include "print/PorociloPogoj.h"
