@@ -193,16 +193,7 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
     if (rows.empty())
         return true;
 
-    const auto fetch = [this] (const juce::String& sql, const char* what) -> std::unique_ptr<juce::XmlElement> {
-        auto tree = db.sqlFetch (sql);
-        if (tree == nullptr || tree->getChildByName ("DATA") == nullptr)
-        {
-            logFacts (juce::String (kFactsFailed) + " (" + what + ") " + db.lastError);
-            return nullptr;
-        }
-        return tree;
-    };
-    // The movements are read with a cursor into plain records: the walk reads each one once, and a
+    // Everything is read with a cursor into plain records: the walk reads each one once, and a
     // row tree of a year's movements would cost more to build and free than the reading itself.
     const auto failed = [] (const vindoro::RowCursor& cursor, const char* what) {
         if (! cursor.failed())
@@ -224,30 +215,36 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
             return false;
     }
 
-    auto tree = fetch (movedWinesQuery (dates), "moved wines");
-    if (tree == nullptr)
-        return false;
-    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-        f.movedWines[row->getIntAttribute ("gid", 0)].push_back (
-            { row->getIntAttribute ("posoda", 0), row->getIntAttribute ("smer", 0), row->getIntAttribute ("sortaid", 0),
-              row->getIntAttribute ("tip", 0), row->getIntAttribute ("vessel", 0) != 0, row->getStringAttribute ("imena") });
-
-    tree = fetch (declarationsQuery (dates), "declarations");
-    if (tree == nullptr)
-        return false;
-    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-        f.declarations[row->getIntAttribute ("posoda", 0)].push_back (
-            { row->getStringAttribute ("datum"), row->getStringAttribute ("imena"), row->getIntAttribute ("tip", 0) });
-
+    {
+        vindoro::RowCursor c (db, movedWinesQuery (dates));
+        while (c.next())
+        {
+            const auto row = c.row();
+            f.movedWines[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (4), (int) c.integer (6),
+                                                           c.integer (3) != 0, row.text (5) });
+        }
+        if (failed (c, "moved wines"))
+            return false;
+    }
+    {
+        vindoro::RowCursor c (db, declarationsQuery (dates));
+        while (c.next())
+        {
+            const auto row = c.row();
+            f.declarations[(int) c.integer (0)].push_back ({ row.text (1), row.text (2), (int) c.integer (3) });
+        }
+        if (failed (c, "declarations"))
+            return false;
+    }
     // An entry's description is its first harvest's or bottling's, as a look-up by the entry finds it.
     for (auto [sql, what, into] : { std::tuple (harvestsQuery (dates), "harvests", &f.harvests),
                                     std::tuple (bottlingsQuery (dates), "bottlings", &f.bottlings) })
     {
-        tree = fetch (sql, what);
-        if (tree == nullptr)
+        vindoro::RowCursor c (db, sql);
+        while (c.next())
+            into->try_emplace ((int) c.integer (0), Facts::Described { c.row().text (1), (int) c.integer (2) });
+        if (failed (c, what))
             return false;
-        for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-            into->try_emplace (row->getIntAttribute ("gid", 0), Facts::Described { row->getStringAttribute ("oznaka"), row->getIntAttribute ("tip", 0) });
     }
 
     // The bottles the entries moved, gathered by the opening stock's read: their storage entries'
