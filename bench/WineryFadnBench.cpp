@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace
 {
 /** This file's copy of the cached twenty-year database, made once, with the settings that let
@@ -145,7 +147,12 @@ struct QuietProgress : PorociloPogoj::Progress
 };
 
 // A year's FADN wine report (the period's entries, then the walk that books their movements) beside
-// summing the year's movements per journal entry.
+// summing the year's movements per journal entry: the baseline its aim is judged on (bare_ms,
+// walk_to_bare_ratio). The report's rows also carry each vessel's and storage entry's stock before
+// and after the entry, which needs the stock at the year's start: the present wine per vessel and
+// wine and bottles per storage entry of bottled wine, less what moved after that moment. That
+// sum, timed apart (opening_ms), gives the second ratio, against the entries and the opening stock
+// together (walk_to_bare_and_opening_ratio).
 void BM_WineryFadnWalkOfAYear (benchmark::State& state)
 {
     LastYearInSlovenian year (state);
@@ -155,10 +162,25 @@ void BM_WineryFadnWalkOfAYear (benchmark::State& state)
     const auto& end = year.end;
     SQLtoXml q;
     QuietProgress progress;
-    double walkMs = 0, bareMs = 0;
-    int rows = 0, entries = 0;
+    const auto moment = FadnVinoWalk::openingMoment (start);
+    const auto movedAfter = " JOIN glavna AS g ON g.id=m.glavna WHERE g.datum>'" + moment + "'";
+    double walkMs = 0, bareMs = 0, openingMs = 0;
+    int rows = 0, entries = 0, opening = 0;
     for (auto _ : state)
     {
+        auto o = juce::Time::getMillisecondCounterHiRes();
+        auto wineAtStart = q.sqlFetch ("SELECT posoda,vino,SUM(v) AS volumen FROM (SELECT posoda,vino,volumen AS v FROM zaloga UNION ALL "
+                                       "SELECT m.posoda,m.vino,CASE m.smer WHEN 1 THEN -m.volumen WHEN 2 THEN m.volumen ELSE 0 END "
+                                       "FROM pretok AS m" + movedAfter + ") GROUP BY posoda,vino");
+        auto bottlesAtStart = q.sqlFetch ("SELECT hid,SUM(n) AS stevilo FROM (SELECT h.id AS hid,h.stevilo AS n FROM hramba AS h JOIN artikel AS a "
+                                          "ON a.id=h.artikel WHERE a.tip=2 UNION ALL SELECT m.hramba,CASE m.smer WHEN 1 THEN -m.kolicina "
+                                          "WHEN 2 THEN m.kolicina ELSE 0 END FROM glavna AS g CROSS JOIN prenos AS m ON m.glavna=g.id WHERE g.datum>'"
+                                          + moment + "' AND m.hramba IN (SELECT h.id FROM hramba AS h JOIN artikel AS a ON a.id=h.artikel "
+                                          "WHERE a.tip=2)) GROUP BY hid");
+        opening = linesOf (wineAtStart != nullptr ? wineAtStart->getChildByName ("DATA") : nullptr)
+                + std::max (0, linesOf (bottlesAtStart != nullptr ? bottlesAtStart->getChildByName ("DATA") : nullptr));
+        openingMs += juce::Time::getMillisecondCounterHiRes() - o;
+
         auto t = juce::Time::getMillisecondCounterHiRes();
         auto sums = q.sqlFetch ("SELECT g.id,(SELECT SUM(volumen) FROM pretok WHERE pretok.glavna=g.id) AS wine,"
                                 "(SELECT SUM(kolicina) FROM prenos WHERE prenos.glavna=g.id) AS goods FROM glavna AS g "
@@ -174,16 +196,19 @@ void BM_WineryFadnWalkOfAYear (benchmark::State& state)
         rows = ok ? linesOf (result->getChildByName ("DATA")) : -1;
         walkMs += juce::Time::getMillisecondCounterHiRes() - t;
     }
-    if (rows <= 0 || entries <= 0)
+    if (rows <= 0 || entries <= 0 || opening <= 0)
     {
-        state.SkipWithError ("the FADN walk wrote no rows");
+        state.SkipWithError ("the FADN walk wrote no rows, or the opening stock had none");
         return;
     }
     state.counters["entries"] = entries;
     state.counters["rows"] = rows;
+    state.counters["opening_rows"] = opening;
     state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["opening_ms"] = openingMs / (double) state.iterations();
     state.counters["walk_ms"] = walkMs / (double) state.iterations();
     state.counters["walk_to_bare_ratio"] = walkMs / bareMs;
+    state.counters["walk_to_bare_and_opening_ratio"] = walkMs / (bareMs + openingMs);
 }
-BENCHMARK (BM_WineryFadnWalkOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_WineryFadnWalkOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace

@@ -6,6 +6,7 @@
 #include "ledger/Opravilo.h"
 #include "warehouse/GoodsRecords.h"
 
+#include <set>
 #include <tuple>
 #include <unordered_set>
 
@@ -100,19 +101,6 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 // Each query reads the entries by their dates through the journal's date index, then their rows by
 // the entry's index: the CROSS JOIN keeps the journal outermost, where SQLite would otherwise walk
 // every movement of all the years in the entry index's order to spare the grouping a sort.
-juce::String FadnVinoWalk::goodsMovementQuery (const Dates& dates)
-{
-    // Litres per bottle through the bottle model's unit, as the bottled stock counts them, so that
-    // the rows and the stock totals agree whatever unit a model is kept in.
-    const juce::String wine (TipRecord::bottledWine);
-    return "SELECT p.glavna AS gid,p.hramba AS hramba,p.smer AS smer,SUM(p.kolicina) AS kolicina,m.volumen * e.SI / 1e-3 AS vol1,"
-           "IFNULL(r.tip,-1) AS rtip FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id LEFT JOIN hramba AS h ON h.id=p.hramba "
-           "LEFT JOIN artikel AS a ON a.id=h.artikel LEFT JOIN serija AS ser ON ser.id=a.link AND a.tip=" + wine
-           + " LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
-             "LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE " + entriesWithin (dates) + " AND a.tip=" + wine
-           + " GROUP BY p.glavna,p.hramba,p.smer ORDER BY p.glavna,p.hramba,p.smer";
-}
-
 juce::String FadnVinoWalk::wineMovementQuery (const Dates& dates)
 {
     return "SELECT p.glavna AS gid,p.posoda AS posoda, p.smer AS smer,SUM(p.volumen) AS volumen,SUM(k.volumen) AS kalo,"
@@ -157,23 +145,39 @@ juce::String FadnVinoWalk::bottlingsQuery (const Dates& dates)
          + " AND g.opravilo=" + juce::String (Op::bottling) + " ORDER BY g.datum,g.id,s.id";
 }
 
-juce::String FadnVinoWalk::storageEntriesQuery (const Dates& dates)
+juce::String FadnVinoWalk::storageEntriesQuery (const std::vector<int>& storageEntries)
 {
-    return "SELECT h.id AS hramba,IFNULL(" + articleDescription() + ",'') AS oznaka FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
+    // Litres per bottle through the bottle model's unit, as the bottled stock counts them, so that
+    // the rows and the stock totals agree whatever unit a model is kept in.
+    juce::StringArray ids;
+    for (const int id : storageEntries)
+        ids.add (juce::String (id));
+    return "SELECT h.id AS hramba,IFNULL(" + articleDescription() + ",'') AS oznaka,CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
+         + " THEN m.volumen * e.SI / 1e-3 END AS vol1 FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
            "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
-           "WHERE h.id IN (SELECT p.hramba FROM glavna AS g CROSS JOIN prenos AS p ON p.glavna=g.id WHERE " + entriesWithin (dates) + ")";
+           "WHERE h.id IN (" + ids.joinIntoString (",") + ")";
+}
+
+juce::String FadnVinoWalk::documentKindsQuery (const std::vector<int>& entries)
+{
+    juce::StringArray ids;
+    for (const int id : entries)
+        ids.add (juce::String (id));
+    return "SELECT r.glavna AS gid,r.tip AS tip FROM racun AS r WHERE r.glavna IN (" + ids.joinIntoString (",") + ") ORDER BY r.id";
 }
 
 bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
 {
-    facts = std::make_unique<Facts>();
+    if (facts == nullptr)
+        facts = std::make_unique<Facts>();
     auto& f = *facts;
     Dates dates;
     bool bounded = true;
+    static const juce::Identifier datumColumn ("datum"), gidColumn ("gid");
     for (auto* row : rows)
     {
-        const auto datum = row->getStringAttribute ("datum");
-        f.entryDates[row->getIntAttribute ("gid", 0)] = datum;
+        const auto datum = row->getStringAttribute (datumColumn);
+        f.entryDates[row->getIntAttribute (gidColumn, 0)] = datum;
         if (datum.isEmpty())
             bounded = false;
         else
@@ -189,16 +193,7 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
     if (rows.empty())
         return true;
 
-    const auto fetch = [this] (const juce::String& sql, const char* what) -> std::unique_ptr<juce::XmlElement> {
-        auto tree = db.sqlFetch (sql);
-        if (tree == nullptr || tree->getChildByName ("DATA") == nullptr)
-        {
-            logFacts (juce::String (kFactsFailed) + " (" + what + ") " + db.lastError);
-            return nullptr;
-        }
-        return tree;
-    };
-    // The movements are read with a cursor into plain records: the walk reads each one once, and a
+    // Everything is read with a cursor into plain records: the walk reads each one once, and a
     // row tree of a year's movements would cost more to build and free than the reading itself.
     const auto failed = [] (const vindoro::RowCursor& cursor, const char* what) {
         if (! cursor.failed())
@@ -219,45 +214,77 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
         if (failed (c, "wine"))
             return false;
     }
+
     {
-        vindoro::RowCursor c (db, goodsMovementQuery (dates));
+        vindoro::RowCursor c (db, movedWinesQuery (dates));
         while (c.next())
-            f.goods[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (5), quantity (c, 3),
-                                                      quantity (c, 4) });
-        if (failed (c, "goods"))
+        {
+            const auto row = c.row();
+            f.movedWines[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (4), (int) c.integer (6),
+                                                           c.integer (3) != 0, row.text (5) });
+        }
+        if (failed (c, "moved wines"))
             return false;
     }
-
-    auto tree = fetch (movedWinesQuery (dates), "moved wines");
-    if (tree == nullptr)
-        return false;
-    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-        f.movedWines[row->getIntAttribute ("gid", 0)].push_back (
-            { row->getIntAttribute ("posoda", 0), row->getIntAttribute ("smer", 0), row->getIntAttribute ("sortaid", 0),
-              row->getIntAttribute ("tip", 0), row->getIntAttribute ("vessel", 0) != 0, row->getStringAttribute ("imena") });
-
-    tree = fetch (declarationsQuery (dates), "declarations");
-    if (tree == nullptr)
-        return false;
-    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-        f.declarations[row->getIntAttribute ("posoda", 0)].push_back (
-            { row->getStringAttribute ("datum"), row->getStringAttribute ("imena"), row->getIntAttribute ("tip", 0) });
-
+    {
+        vindoro::RowCursor c (db, declarationsQuery (dates));
+        while (c.next())
+        {
+            const auto row = c.row();
+            f.declarations[(int) c.integer (0)].push_back ({ row.text (1), row.text (2), (int) c.integer (3) });
+        }
+        if (failed (c, "declarations"))
+            return false;
+    }
     // An entry's description is its first harvest's or bottling's, as a look-up by the entry finds it.
     for (auto [sql, what, into] : { std::tuple (harvestsQuery (dates), "harvests", &f.harvests),
                                     std::tuple (bottlingsQuery (dates), "bottlings", &f.bottlings) })
     {
-        tree = fetch (sql, what);
-        if (tree == nullptr)
+        vindoro::RowCursor c (db, sql);
+        while (c.next())
+            into->try_emplace ((int) c.integer (0), Facts::Described { c.row().text (1), (int) c.integer (2) });
+        if (failed (c, what))
             return false;
-        for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-            into->try_emplace (row->getIntAttribute ("gid", 0), Facts::Described { row->getStringAttribute ("oznaka"), row->getIntAttribute ("tip", 0) });
     }
 
-    tree = fetch (storageEntriesQuery (dates), "storage entries");
-    if (tree == nullptr)
-        return false;
-    for (auto* row : tree->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
-        f.storageEntries.try_emplace (row->getIntAttribute ("hramba", 0), row->getStringAttribute ("oznaka"));
+    // The bottles the entries moved, gathered by the opening stock's read: their storage entries'
+    // descriptions and litres per bottle, and the kind of the entries' documents, each read once.
+    if (f.goodsSums.empty())
+        return true;
+    std::set<int> storage, documented;
+    for (const auto& [key, sum] : f.goodsSums)
+    {
+        documented.insert (std::get<0> (key));
+        storage.insert (std::get<1> (key));
+    }
+    std::unordered_map<int, Quantity> perBottle;
+    {
+        vindoro::RowCursor c (db, storageEntriesQuery ({ storage.begin(), storage.end() }));
+        while (c.next())
+        {
+            const int hramba = (int) c.integer (0);
+            f.storageEntries.try_emplace (hramba, c.row().text (1));
+            perBottle.try_emplace (hramba, quantity (c, 2));
+        }
+        if (failed (c, "storage entries"))
+            return false;
+    }
+    std::unordered_map<int, int> documentKinds;
+    {
+        vindoro::RowCursor c (db, documentKindsQuery ({ documented.begin(), documented.end() }));
+        while (c.next())
+            documentKinds.try_emplace ((int) c.integer (0), (int) c.integer (1));
+        if (failed (c, "documents"))
+            return false;
+    }
+    for (const auto& [key, sum] : f.goodsSums)
+    {
+        const auto [gid, hramba, smer] = key;
+        const auto bottle = perBottle.find (hramba);
+        const auto kind = documentKinds.find (gid);
+        f.goods[gid].push_back ({ hramba, smer, kind != documentKinds.end() ? kind->second : -1,
+                                  Quantity::fromStoredDouble (sum).value_or (Quantity()),
+                                  bottle != perBottle.end() ? bottle->second : Quantity() });
+    }
     return true;
 }

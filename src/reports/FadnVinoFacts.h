@@ -6,8 +6,11 @@
 // whatever the number of vessels and storage entries. Lives only while a walk runs.
 #include "reports/FadnVinoWalk.h"
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct FadnVinoWalk::Facts
@@ -42,6 +45,12 @@ struct FadnVinoWalk::Facts
 
     /** The entry's description by the varieties in its vessels, and its colour: worked out once per entry. */
     const Described& byVessels (int gid);
+
+    /** The entries the walk books, and the summed bottles they moved per entry, storage entry
+        and direction (in the order the movements were read), gathered while the opening stock
+        reads the movements after its moment. */
+    std::unordered_set<int> walkedEntries;
+    std::map<std::tuple<int, int, int>, double> goodsSums;
 
     std::unordered_map<int, std::vector<WineMovement>> wine;
     std::unordered_map<int, std::vector<GoodsMovement>> goods;

@@ -8,6 +8,7 @@
 #include "reports/ZalogaVina.h"
 #include "warehouse/ZalogaArtiklov.h"
 
+#include <algorithm>
 #include <type_traits>
 
 using vindoro::Litres;
@@ -24,7 +25,7 @@ constexpr int kNotBottledWine = 2;
 // made once, as a name made from text is looked up in the process's pool under its lock.
 const juce::Identifier kPridelano ("pridelano"), kProdano ("prodano"), kPredelava ("predelava"), kKalo ("kalo"), kNone;
 const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kZacetno ("zacetno"), kKoncno ("koncno"), kPosoda ("posoda"),
-    kHramba ("hramba"), kRowNumber ("_rownumber_");
+    kHramba ("hramba"), kRowNumber ("_rownumber_"), kGid ("gid"), kOid ("oid");
 
 // The two lines written per movement, under names made once.
 const juce::String kLogPretok ("PorociloFADNVino::dodajPretok"), kLogPrenos ("PorociloFADNVino::dodajPrenos");
@@ -76,6 +77,13 @@ Litres litresOf (Quantity count, Quantity perPiece)
     return Litres::fromHundredths ((std::int64_t) ((product + half) / 1000000));
 }
 
+/** Every how many rows the progress window is told where the walk stands: often enough to move
+    smoothly, seldom enough that a year's rows do not each build a status text. */
+int progressStep (int rows)
+{
+    return std::max (1, rows / 500);
+}
+
 bool isSale (int invoiceKind)
 {
     return invoiceKind == kIssuedInvoice || invoiceKind == kIssuedCorrective;
@@ -87,16 +95,17 @@ bool isSale (int invoiceKind)
 class RowSequence
 {
 public:
-    RowSequence (juce::XmlElement& entryRow, std::vector<juce::XmlElement*>& reportRows)
-        : current (&entryRow), data (reportRows), blank (entryRow)
-    {
-    }
+    RowSequence (juce::XmlElement& entryRow, std::vector<juce::XmlElement*>& reportRows) : current (&entryRow), data (reportRows) {}
 
     juce::XmlElement* row()
     {
+        // The entry's row as it was is copied when the first movement is about to be written into
+        // it: most entries of a year move nothing the report books, and copy nothing.
+        if (blank == nullptr)
+            blank = std::make_unique<juce::XmlElement> (*current);
         if (pending)
         {
-            current = new juce::XmlElement (blank);
+            current = new juce::XmlElement (*blank);
             data.push_back (current);
             pending = false;
         }
@@ -116,7 +125,7 @@ public:
 private:
     juce::XmlElement* current;
     std::vector<juce::XmlElement*>& data;
-    juce::XmlElement blank;
+    std::unique_ptr<juce::XmlElement> blank;
     bool pending = false;
 };
 
@@ -141,14 +150,15 @@ public:
     {
         for (size_t k = next; k < input.size(); ++k)
             walked.push_back (input[k]);
-        putBack (false);
+        putBack (nullptr);
     }
 
-    /** Ends the walk: the rows marked deleted are freed, the others go back in order. */
-    void finish()
+    /** Ends the walk: the rows flagged in `deleted` (by position in `walked`) are freed, the
+        others go back in order. */
+    void finish (const std::vector<bool>& deleted)
     {
         next = input.size();
-        putBack (true);
+        putBack (&deleted);
     }
 
     std::vector<juce::XmlElement*> input;
@@ -156,15 +166,15 @@ public:
     size_t next = 0;
 
 private:
-    void putBack (bool dropDeleted)
+    void putBack (const std::vector<bool>* deleted)
     {
         // Prepending in reverse keeps the rebuild linear in the row count.
-        for (auto it = walked.rbegin(); it != walked.rend(); ++it)
+        for (size_t k = walked.size(); k-- > 0;)
         {
-            if (dropDeleted && SQLtoXml::isDeleted (*it))
-                delete *it;
+            if (deleted != nullptr && k < deleted->size() && (*deleted)[k])
+                delete walked[k];
             else
-                data.prependChildElement (*it);
+                data.prependChildElement (walked[k]);
         }
         walked.clear();
     }
@@ -191,24 +201,24 @@ const juce::String& FadnVinoWalk::baseQuery()
     static const juce::String query =
         "SELECT 0 AS _rownumber_,g.id AS gid,g.datum as datum,opravilo.ime AS opravilo,s.ime AS vindor,g.opravilo AS oid,"
         "'nepoznano' AS oznaka,' ' AS vrstavina,'l' AS em,0 AS zacetno,0 AS pridelano ,0 AS prodano,0 AS turisticna,"
-        "0 AS poraba,0 AS pokrmljeno,0 AS predelava ,0 AS seme,0 AS kalo,0 AS koncno,MAX(pv.id) AS pvmax,MAX(pa.id) AS pamax "
-        "FROM glavna AS g LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka AS s ON s.id =  g.stranka "
-        "LEFT JOIN pretok AS pv ON pv.glavna=g.id LEFT JOIN prenos AS pa ON pa.glavna=g.id ";
+        "0 AS poraba,0 AS pokrmljeno,0 AS predelava ,0 AS seme,0 AS kalo,0 AS koncno,"
+        "(SELECT MAX(pv.id) FROM pretok AS pv WHERE pv.glavna=g.id) AS pvmax,(SELECT MAX(pa.id) FROM prenos AS pa WHERE pa.glavna=g.id) AS pamax "
+        "FROM glavna AS g LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka AS s ON s.id =  g.stranka ";
     return query;
 }
 
 juce::String FadnVinoWalk::periodConditions (juce::StringArray conditions, const juce::String& startDate,
                                             const juce::String& endDate, const juce::String& limitText)
 {
-    conditions.add ("(pv.id IS NOT NULL OR pa.id IS NOT NULL)");
+    // The movements are looked up per entry through their entry index: joined to the entries, an
+    // entry with several wine and several goods movements became their product, sorted back into
+    // one row per entry by a grouping.
+    conditions.add ("(EXISTS (SELECT 1 FROM pretok AS pv WHERE pv.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos AS pa WHERE pa.glavna=g.id))");
     if (startDate.isNotEmpty())
         conditions.add ("g.datum >='" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'");
     if (endDate.isNotEmpty())
         conditions.add ("g.datum<'" + SqlitetoXml::sqlEscapeQuotes (endDate) + "'");
-    // Grouped by +g.id, the same groups as by g.id: without the unary plus SQLite walks every entry
-    // of all the years in id order to spare the grouping a sort, instead of the period's entries
-    // through the date index.
-    return conditions.joinIntoString (" AND ") + " GROUP BY +g.id ORDER BY datum ASC " + limitText;
+    return conditions.joinIntoString (" AND ") + " ORDER BY datum ASC,g.id ASC " + limitText;
 }
 
 
@@ -258,6 +268,10 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
 {
     totals = {};
     auto* data = result.getChildByName ("DATA");
+    facts = std::make_unique<Facts>();
+    if (data != nullptr)
+        for (auto* row : data->getChildWithTagNameIterator ("ITEM"))
+            facts->walkedEntries.insert (row->getIntAttribute (kGid, 0));
     const bool finished = loadOpeningStocks (openingMoment (startDate), thread) && ! thread.threadShouldExit() && data != nullptr
                           && walkRows (*data, thread);
     releaseModels();
@@ -279,6 +293,15 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
 
     thread.setStatusMessage (TRANS ("Loading") + " " + TRANS ("porocilozalogartiklov_naslov_porocila"));
     bottles = std::make_unique<ZalogaArtiklov> (&db);
+    // Only bottled wine has litres: the movements of other goods need not be read for a stock
+    // that would hold 0 l of them.
+    bottles->countOnlyBottledWine();
+    // The bottles moved by the walked entries come with the opening stock's own read of the
+    // movements after the moment, which holds them all: the period's movements are read once.
+    bottles->observeMovementsAfter ([f = facts.get()] (const ZalogaArtiklov::MovementAfter& m) {
+        if (f->walkedEntries.contains (m.gid))
+            f->goodsSums[{ m.gid, m.hramba, m.smer }] += m.kolicina;
+    });
     bottles->setStartDate (moment);
     if (! bottles->reloadPregled() || bottles->getStock() == nullptr)
     {
@@ -303,11 +326,15 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
     const int n = (int) rows.input.size();
     const auto preparing = TRANS ("Preparing") + " ";
     const auto ofRows = "/" + juce::String (n);
+    const int step = progressStep (n);
     for (; rows.next < rows.input.size(); ++rows.next)
     {
         const int i = (int) rows.next;
-        thread.setProgress ((i + 1) / (double) n);
-        thread.setStatusMessage (preparing + juce::String (i + 1) + ofRows);
+        if (i == 0 || (i + 1) % step == 0 || i + 1 == n)
+        {
+            thread.setProgress ((i + 1) / (double) n);
+            thread.setStatusMessage (preparing + juce::String (i + 1) + ofRows);
+        }
         if (thread.threadShouldExit())
             return false;
         auto* row = rows.input[rows.next];
@@ -317,13 +344,13 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
     if (thread.threadShouldExit())
         return false;
 
-    numberRows (rows.walked, thread);
+    const auto deleted = numberRows (rows.walked, thread);
     thread.setProgress (-1.0);
     thread.setStatusMessage (TRANS ("Finishing"));
     if (thread.threadShouldExit())
         return false;
 
-    rows.finish();
+    rows.finish (deleted);
     totals.wineAfter = wine->getTotalVolume();
     totals.bottledAfter = Litres::fromStoredDouble (bottles->getTotalVolume()).value_or (Litres());
     return true;
@@ -331,8 +358,8 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
 
 void FadnVinoWalk::bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows)
 {
-    const int gid = row->getIntAttribute ("gid", 0);
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int gid = row->getIntAttribute (kGid, 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     const auto goodsList = facts->goodsOf (gid);
     const auto wineList = facts->wineOf (gid);
 
@@ -372,19 +399,33 @@ void FadnVinoWalk::bookEntry (juce::XmlElement* row, std::vector<juce::XmlElemen
     }
 }
 
-void FadnVinoWalk::numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread)
+std::vector<bool> FadnVinoWalk::numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread)
 {
+    // Each row's mark is read once: the rows carry many columns, and a year's rows are mostly
+    // entries that moved nothing the report books.
+    std::vector<bool> deleted (rows.size());
+    int toNumber = 0;
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        deleted[r] = SQLtoXml::isDeleted (rows[r]);
+        toNumber += deleted[r] ? 0 : 1;
+    }
     const int total = (int) rows.size();
     const auto finishing = TRANS ("Finishing") + " ";
     const auto ofTotal = "/" + juce::String (total);
+    const int step = progressStep (toNumber);
     int k = 0;
-    for (auto* row : rows)
-        if (! SQLtoXml::isDeleted (row))
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (! deleted[r])
         {
-            row->setAttribute (kRowNumber, ++k);
-            thread.setProgress (k / (double) total);
-            thread.setStatusMessage (finishing + juce::String (k) + ofTotal);
+            rows[r]->setAttribute (kRowNumber, ++k);
+            if (k == 1 || k % step == 0 || k == toNumber)
+            {
+                thread.setProgress (k / (double) total);
+                thread.setStatusMessage (finishing + juce::String (k) + ofTotal);
+            }
         }
+    return deleted;
 }
 
 //==============================================================================
@@ -396,8 +437,8 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
         log ("dodajPretok", "ERROR: ni podane vrstice pretoka ali glavne ali zalogevina");
         return false;
     }
-    const int gid = row->getIntAttribute ("gid", 0);
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int gid = row->getIntAttribute (kGid, 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     const int posoda = movement->posoda;
     const int smer = movement->smer;
     const auto v = movement->volumen;
@@ -441,7 +482,7 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
     }
     row->setAttribute (kKoncno, volume.toSql());
 
-    if (! row->hasAttribute ("posoda") || row->getIntAttribute ("posoda") == posoda)
+    if (! row->hasAttribute (kPosoda) || row->getIntAttribute (kPosoda) == posoda)
         row->setAttribute (kPosoda, posoda);
     else
         log ("dodajPretok", "ERROR: belezimo pretok iz dveh razlicnih posod v isto vrstico");
@@ -456,8 +497,8 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
         log ("dodajPrenos", "ERROR: ni podane vrstice pretoka ali glavne ali zalogeartiklov");
         return false;
     }
-    const int gid = row->getIntAttribute ("gid", 0);
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int gid = row->getIntAttribute (kGid, 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     const int hramba = movement->hramba;
     const int smer = movement->smer;
     const auto n = movement->kolicina;
@@ -503,7 +544,7 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
     h->setAttribute ("volumen", volume.toSql());
     row->setAttribute (kKoncno, litresOf (count, u).toSql());
 
-    if (! row->hasAttribute ("hramba") || row->getIntAttribute ("hramba") == hramba)
+    if (! row->hasAttribute (kHramba) || row->getIntAttribute (kHramba) == hramba)
         row->setAttribute (kHramba, hramba);
     else
         log ("dodajPrenos", "ERROR: belezimo prenos iz dveh razlicnih hramb v isto vrstico");
@@ -568,7 +609,7 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMo
         log ("dodajPretok", "ERROR: manjka ena tabela");
         return;
     }
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     RowSequence rows (*row, data);
     for (const auto& movement : wineMovements)
     {
@@ -595,7 +636,7 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMo
             for (size_t b = a + 1; b < rows.rows.size(); ++b)
             {
                 auto* later = rows.rows[b];
-                if (SQLtoXml::isDeleted (later) || later->getStringAttribute ("oznaka") != first->getStringAttribute ("oznaka"))
+                if (SQLtoXml::isDeleted (later) || later->getStringAttribute (kOznaka) != first->getStringAttribute (kOznaka))
                     continue;
                 for (const auto& column : { kZacetno, kPridelano, kKalo, kKoncno })
                     addLitres (*first, column, litresIn (*later, column));
@@ -639,7 +680,7 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
         log ("dodajPrenos", "ERROR: manjka ena tabela");
         return;
     }
-    const int oid = row->getIntAttribute ("oid", 0);
+    const int oid = row->getIntAttribute (kOid, 0);
     RowSequence rows (*row, data);
     for (const auto& movement : goodsMovements)
     {

@@ -4,8 +4,9 @@
 // carrying the wine per vessel and the bottled wine per storage entry forward from the period's
 // start, so every row shows its vessel's or storage entry's stock before and after the entry.
 // What the entries need (movements, descriptions, colours) is read before the walk in a few
-// queries over the entries' dates, so a year costs a few passes over its movements, not queries
-// per entry. Runs on the report's worker thread through the report's query object and touches no
+// queries over the entries' dates, and the bottles they moved come with the opening bottled
+// stock's own read of the movements after its moment, so a year costs a few passes over its
+// movements, not queries per entry. Runs on the report's worker thread through the report's query object and touches no
 // window; owns the two stock models only while a walk runs. Litres are exact hundredths, written
 // into the rows as SQL number text.
 #include "core/Amount.h"
@@ -72,7 +73,7 @@ public:
     /** The report's query up to its WHERE, built once. */
     static const juce::String& baseQuery();
     /** The WHERE tail for the period: `conditions` (the report's own list), entries that moved
-        wine or goods, the period bounds when given, then grouping, order and `limitText`. */
+        wine or goods, the period bounds when given, then the order (by date, then entry) and `limitText`. */
     static juce::String periodConditions (juce::StringArray conditions, const juce::String& startDate,
                                           const juce::String& endDate, const juce::String& limitText);
     /** The entries the walk reads for: dated from `first` to `last`, both included; no bound
@@ -81,18 +82,20 @@ public:
     {
         juce::String first, last;
     };
-    /** The entries' bottle movements, by entry, storage entry and direction, litres per bottle in `vol1`. */
-    static juce::String goodsMovementQuery (const Dates& dates);
     /** The entries' wine movements, by entry, vessel and direction, with the losses of the outflows. */
     static juce::String wineMovementQuery (const Dates& dates);
     /** Every wine movement of the entries, in booking order: its vessel and its wine's variety. */
     static juce::String movedWinesQuery (const Dates& dates);
     /** Every vessel declaration of a real variety up to the last date, per vessel in booking order. */
     static juce::String declarationsQuery (const Dates& dates);
-    /** The harvests' wines, the bottlings' articles and the moved bottles' articles of the entries. */
+    /** The harvests' wines and the bottlings' articles of the entries. */
     static juce::String harvestsQuery (const Dates& dates);
     static juce::String bottlingsQuery (const Dates& dates);
-    static juce::String storageEntriesQuery (const Dates& dates);
+    /** The description and litres per bottle (`vol1`, NULL for other goods) of the storage
+        entries with these ids. */
+    static juce::String storageEntriesQuery (const std::vector<int>& storageEntries);
+    /** The kind of the documents booked with these entries. */
+    static juce::String documentKindsQuery (const std::vector<int>& entries);
 
     /** The footer under the printed table: stock before, after and their difference. */
     static juce::String footerText (const Totals& totals);
@@ -132,8 +135,9 @@ private:
     bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
     /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
     void bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows);
-    /** Numbers the rows not deleted 1, 2, 3, in order. */
-    void numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread);
+    /** Numbers the rows not deleted 1, 2, 3, in order, telling the progress window every so many
+        rows; answers which rows are deleted, by position. */
+    std::vector<bool> numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread);
     /** Reads what the entries of `rows` need; false (logged) when a query failed. */
     bool loadFacts (const std::vector<juce::XmlElement*>& rows);
     /** The model's row of the vessel or storage entry, added when missing; null without a model. */

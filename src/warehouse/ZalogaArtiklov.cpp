@@ -4,10 +4,13 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "db/RowAppender.h"
+#include "db/RowCursor.h"
 #include "warehouse/GoodsRecords.h"
 #include "warehouse/StockRows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace
@@ -70,23 +73,27 @@ const juce::String& ZalogaArtiklov::baseQuery()
     return query;
 }
 
-juce::String ZalogaArtiklov::netMovementQuery (const juce::String& startDate)
+juce::String ZalogaArtiklov::movementsAfterQuery (const juce::String& startDate, const juce::String& kinds)
 {
-    // Summed by the database, one row per storage entry: the work follows the movements, and what
-    // is held in memory follows the entries that changed, however far back the day lies. An entry
-    // whose movements cancel out changes nothing and is left out. Beside MAX(g.datum) the entry id
-    // is that of the newest movement (SQLite takes bare columns from the row that gave the maximum).
-    // Only the kinds the stock query counts: a movement of any other kind would match no stock row.
-    // No condition on the movement's own columns: it would lead the planner to scan every
-    // movement rather than the journal's dates after the day.
-    const auto moved = "SELECT p.hramba AS hid,MAX(g.datum) AS datum,g.id AS gid," + StockRows::undoColumns ("p", "kolicina", 10000)
-                       + " FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
-                       + "' GROUP BY p.hramba HAVING undo<>0 OR odd>0";
-    return baseQuery().replace (kFromMarker, ",mv.undo AS undo,mv.odd AS odd,mv.gid AS gid,CASE WHEN a.tip="
-                                                 + juce::String (TipRecord::bottledWine)
-                                                 + " THEN m.volumen * e.SI / 1e-3 ELSE 0 END AS unitlitres FROM (" + moved
-                                                 + ") AS mv JOIN hramba AS h ON h.id=mv.hid")
-           + " WHERE a.tip IN (2,3) ORDER BY mv.datum DESC";
+    // One row per movement, in the journal's order (by date, then entry, then movement), read
+    // through the journal's date index: the work follows the movements after the day, however far
+    // back it lies. Only the movements of the kinds counted are read on (the set of their storage
+    // entries is made once): a movement of any other kind would match no stock row. The CROSS JOIN
+    // keeps the journal's dates outermost, whatever the condition on the movement.
+    return "SELECT p.hramba AS hid,p.smer AS smer,p.kolicina AS kolicina,g.id AS gid,g.datum AS datum FROM glavna AS g CROSS JOIN "
+           "prenos AS p ON p.glavna=g.id WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
+           + "' AND p.hramba IN (SELECT kh.id FROM hramba AS kh JOIN artikel AS ka ON ka.id=kh.artikel WHERE ka.tip IN (" + kinds
+           + ")) ORDER BY g.datum,g.id";
+}
+
+juce::String ZalogaArtiklov::changedEntriesQuery (const std::vector<int>& storageEntries, const juce::String& kinds)
+{
+    juce::StringArray ids;
+    for (const int id : storageEntries)
+        ids.add (juce::String (id));
+    return baseQuery().replace (kFromMarker, ",CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
+                                                 + " THEN m.volumen * e.SI / 1e-3 ELSE 0 END AS unitlitres FROM hramba AS h")
+           + " WHERE h.id IN (" + ids.joinIntoString (",") + ") AND a.tip IN (" + kinds + ")";
 }
 
 juce::String ZalogaArtiklov::stockQuery (const juce::String& conditions)
@@ -97,8 +104,18 @@ juce::String ZalogaArtiklov::stockQuery (const juce::String& conditions)
 juce::String ZalogaArtiklov::getPogoj()
 {
     pogoji.add ("h.active > 0");
-    pogoji.add ("a.tip IN (2,3)");
+    pogoji.add ("a.tip IN (" + kinds + ")");
     return PorociloPogoj::getPogoj();
+}
+
+void ZalogaArtiklov::observeMovementsAfter (MovementObserver onEach)
+{
+    observer = std::move (onEach);
+}
+
+void ZalogaArtiklov::countOnlyBottledWine()
+{
+    kinds = juce::String (TipRecord::bottledWine);
 }
 
 bool ZalogaArtiklov::reloadPregled()
@@ -146,28 +163,89 @@ std::unique_ptr<StockRows> ZalogaArtiklov::loadPresentStock()
 
 bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& day)
 {
-    // No row limit: an undo of part of the movements would give a wrong stock.
-    auto moved = target->sqlFetch (netMovementQuery (day));
-    if (moved == nullptr || moved->getChildByName ("DATA") == nullptr)
+    // What moved after the day, summed per storage entry as it is read, each movement rounded to
+    // ten-thousandths of a piece first; the newest entry (the first of the latest date) names the
+    // change in the log. No row limit: an undo of part of the movements would give a wrong stock.
+    struct Change
+    {
+        std::int64_t undo = 0;
+        int odd = 0;
+        juce::String datum;
+        int gid = 0;
+    };
+    std::map<int, Change> changes;   // by storage entry
+    {
+        vindoro::RowCursor cursor (*target, movementsAfterQuery (day, kinds));
+        juce::String datum;
+        int datumOf = 0;
+        while (cursor.next())
+        {
+            const int hid = (int) cursor.integer (0);
+            const int smer = (int) cursor.integer (1);
+            const double kolicina = cursor.real (2);
+            const int gid = (int) cursor.integer (3);
+            if (gid != datumOf || datum.isEmpty())
+            {
+                // The rows come entry by entry: an entry's date is read once, not per movement.
+                datum = cursor.row().text (4);
+                datumOf = gid;
+            }
+            if (observer)
+                observer ({ gid, datum, hid, smer, kolicina });
+            auto& change = changes[hid];
+            const std::int64_t amount = kolicina < 0 ? -(std::int64_t) (-kolicina * 10000.0 + 0.5) : (std::int64_t) (kolicina * 10000.0 + 0.5);
+            change.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);
+            change.odd += (smer == 1 || smer == 2) ? 0 : 1;
+            if (change.gid == 0 || datum.compare (change.datum) > 0)
+            {
+                change.datum = datum;
+                change.gid = gid;
+            }
+        }
+        if (cursor.failed())
+        {
+            vindoro::vlog (kMethod, juce::String (kMovementsFailed) + " " + cursor.error);
+            return false;
+        }
+    }
+    // An entry whose movements cancel out changes nothing.
+    std::vector<int> changed;
+    for (const auto& [hid, change] : changes)
+        if (hid >= 1 && (change.undo != 0 || change.odd > 0))
+            changed.push_back (hid);
+    if (changed.empty())
+        return true;
+
+    // The changed entries' present names and litres per piece, in one read.
+    auto named = target->sqlFetch (changedEntriesQuery (changed, kinds));
+    if (named == nullptr || named->getChildByName ("DATA") == nullptr)
     {
         vindoro::vlog (kMethod, kMovementsFailed);
         return false;
     }
+    std::unordered_map<int, juce::XmlElement*> names;
+    for (auto* row : named->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+        names.emplace (row->getIntAttribute ("hid", 0), row);
+
+    // Newest change first, ties by storage entry, as the rows a change brings back are listed.
+    std::stable_sort (changed.begin(), changed.end(), [&changes] (int a, int b) { return changes[a].datum.compare (changes[b].datum) > 0; });
+
     std::unordered_map<int, juce::XmlElement*> byHid;
     for (auto* row : rows.getData()->getChildWithTagNameIterator ("ITEM"))
         if (const int hid = row->getIntAttribute ("hid", 0); hid >= 1)
             byHid.emplace (hid, row);
 
     vindoro::RowAppender appender (*rows.getData());
-    for (auto* change : moved->getChildByName ("DATA")->getChildWithTagNameIterator ("ITEM"))
+    for (const int hid : changed)
     {
-        const int hid = change->getIntAttribute ("hid", 0);
-        if (hid < 1)
-            continue;
-        const auto undo = vindoro::Quantity::fromCount (change->getStringAttribute ("undo").getLargeIntValue());
-        const auto gid = change->getStringAttribute ("gid");
-        if (const int odd = change->getIntAttribute ("odd", 0); odd > 0)
-            vindoro::vlog (kMethod, "ERROR: nepoznana smer prenosa (prenosov:" + juce::String (odd) + ") hid:" + juce::String (hid)
+        const auto found = names.find (hid);
+        if (found == names.end())
+            continue;   // the storage entry is gone, or of a kind not counted
+        const auto& change = changes[hid];
+        const auto undo = vindoro::Quantity::fromCount (change.undo);
+        const juce::String gid (change.gid);
+        if (change.odd > 0)
+            vindoro::vlog (kMethod, "ERROR: nepoznana smer prenosa (prenosov:" + juce::String (change.odd) + ") hid:" + juce::String (hid)
                                         + " glavna:" + gid);
 
         auto* row = byHid.contains (hid) ? byHid[hid] : nullptr;
@@ -180,10 +258,10 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
         {
             // The entry has no present row (emptied and withdrawn since the day): it comes back
             // with its present names, holding what its movements took out since.
-            row = rows.appendCopy (appender, *change);
+            row = rows.appendCopy (appender, *found->second);
         }
         // Litres of the pieces held on the day, by the entry's bottle.
-        const auto litres = tenThousandthsOf (pieces.toDouble() * change->getDoubleAttribute ("unitlitres", 0.0));
+        const auto litres = tenThousandthsOf (pieces.toDouble() * found->second->getDoubleAttribute ("unitlitres", 0.0));
         if (pieces.isNegative() || litres < 0)
             vindoro::vlog (kMethod, "ERROR: smer prenosa je ven, vendar v hrambi je premalo. stevilo:" + numberText (pieces.toDouble())
                                         + " volumen:" + litresText (litres) + " glavna:" + gid);

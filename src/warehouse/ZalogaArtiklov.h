@@ -1,13 +1,16 @@
 #pragma once
 // The article stock of a past day: starts from the storage entries as they are now and undoes
-// every goods movement booked after the end of that day (summed per entry by the database, so the
-// work follows the movements and the memory the entries). Owned by the stock report
+// every goods movement booked after the end of that day (summed per entry as one cursor reads them,
+// so the work follows the movements and the memory the entries). Owned by the stock report
 // that combines it with its browser, or by a report thread that reads the rows right after the
 // reload. One object serves one thread at a time; each reload replaces the previous result.
 #include "print/PorociloPogoj.h"
 #include "print/ProgressSteps.h"
 #include "warehouse/SkladisceListener.h"
 #include "db/Pregled.h"
+
+#include <functional>
+#include <vector>
 
 class StockRows;
 
@@ -23,6 +26,8 @@ public:
     static constexpr const char* kStockFailed = "ERROR: the storage entries could not be read";
     /** Stands in the base query for the FROM part of each use. */
     static constexpr const char* kFromMarker = "{from table as h}";
+    /** The article kinds the stock counts: bottled wine and other goods. */
+    static constexpr const char* kStockKinds = "2,3";
 
     /** Works through `db` (not owned; may be null, and then every reload fails). */
     explicit ZalogaArtiklov (SqlitetoXml* db);
@@ -31,8 +36,25 @@ public:
     /** Computes the stock at the start-date text; false (no result kept) when it cannot. */
     bool reloadPregled() override;
 
-    /** Adds the conditions of the stock query (active entries of kinds 2 and 3) and joins them all. */
+    /** Adds the conditions of the stock query (active entries of the kinds counted) and joins them all. */
     juce::String getPogoj() override;
+    /** Counts only the storage entries of bottled wine from the next reload on (the stock in litres
+        the FADN walk carries): the movements of other goods are then not read at all. */
+    void countOnlyBottledWine();
+
+    /** One goods movement after the day, as a reload reads it. */
+    struct MovementAfter
+    {
+        int gid = 0;
+        juce::String datum;
+        int hramba = 0, smer = 0;
+        double kolicina = 0;
+    };
+    using MovementObserver = std::function<void (const MovementAfter&)>;
+    /** Hands every movement the next reloads read to `onEach` (on the reloading thread, while the
+        read holds the connection: it must not query), so that a caller that needs the same
+        movements reads them once; an empty function stops it. */
+    void observeMovementsAfter (MovementObserver onEach);
     bool usesSkladisce() const override { return true; }
 
     /** Litres of all result rows; 0, logged, without a result. */
@@ -49,11 +71,12 @@ public:
 
     /** The base query with its FROM marker, built once. */
     static const juce::String& baseQuery();
-    /** Per storage entry of an article of kinds 2 and 3 whose movements after `startDate` do not
-        cancel out: its present names, `undo` (ten-thousandths of a piece to add to the present
-        count to stand on the day), `unitlitres` (litres of one piece), `odd` (movements of no
-        known direction) and the newest entry `gid`; newest first. */
-    static juce::String netMovementQuery (const juce::String& startDate);
+    /** Every goods movement after `startDate` of a storage entry of an article of `kinds` (a list
+        of article kinds, by default 2 and 3), in the journal's order: `hid`, `smer`, `kolicina`,
+        the entry `gid` and its `datum`. */
+    static juce::String movementsAfterQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds);
+    /** The present names of these storage entries of `kinds`, and `unitlitres` (litres of one piece). */
+    static juce::String changedEntriesQuery (const std::vector<int>& storageEntries, const juce::String& kinds = kStockKinds);
     /** The storage entries under `conditions`, by warehouse and article name. */
     static juce::String stockQuery (const juce::String& conditions);
 
@@ -70,6 +93,9 @@ private:
     bool undoMovementsAfter (StockRows& rows, const juce::String& day);
     /** Rows of no pieces (logged by their entry) and rows of other warehouses go. */
     void dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseId);
+
+    juce::String kinds { kStockKinds };
+    MovementObserver observer;
 };
 
 /** Whether the article is withdrawn, missing, or cannot be read (through `db`, or a query object

@@ -217,6 +217,25 @@ TEST_F (FadnVinoWalkTest, EachKindOfEntryInItsColumns)
               t.carry (sale, 70, 2, 120);
           },
           { "1|Rebula, 7.5dl, 2021| |90.00|0.00|90.00|0.00|0.00|0.00" }, "0.00+90.00 -> 0.00+0.00" },
+        { "other goods on a sale of bottles, before and after it, give no row and no litres",
+          [] (FadnVinoWalkTest& t) {
+              ASSERT_TRUE (t.exec ("INSERT OR REPLACE INTO artikel(id,ime,tip,cena,ddv,enota,parent,link,active) VALUES (21,'Kozarec',3,2,7,32,1,0,1);"
+                                   "INSERT OR REPLACE INTO hramba(id,skladisce,artikel,stevilo) VALUES (72,1,21,0);"));
+              const int in = t.entry (27, kEarlier);
+              t.carry (in, 70, 1, 40);
+              t.carry (in, 72, 1, 500);
+              const int sale = t.entry (14, kInPeriod);
+              t.document (sale, 0);
+              t.carry (sale, 72, 2, 100);
+              t.carry (sale, 70, 2, 12);
+              const int later = t.entry (14, kEnd);
+              t.document (later, 0);
+              t.carry (later, 72, 2, 50);
+              t.carry (later, 70, 2, 8);
+              t.stores (70, 20);
+              t.stores (72, 350);
+          },
+          { "1|Rebula, 0.75l, 2021| |30.00|0.00|9.00|0.00|0.00|21.00" }, "0.00+30.00 -> 0.00+21.00" },
     };
     for (const auto& c : cases)
     {

@@ -143,13 +143,13 @@ std::vector<Query> reportQueries()
           FadnDenar::queryText() + " WHERE " + FadnDenar::conditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
-        { "FADN goods of the entries", FadnVinoWalk::goodsMovementQuery (kFadnYear) },
+        { "FADN documents of the entries", FadnVinoWalk::documentKindsQuery ({ 12, 19, 57 }) },
         { "FADN wine of the entries", FadnVinoWalk::wineMovementQuery (kFadnYear) },
         { "FADN wines moved by the entries", FadnVinoWalk::movedWinesQuery (kFadnYear) },
         { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
         { "FADN harvests", FadnVinoWalk::harvestsQuery (kFadnYear) },
         { "FADN bottlings", FadnVinoWalk::bottlingsQuery (kFadnYear) },
-        { "FADN storage entries", FadnVinoWalk::storageEntriesQuery (kFadnYear) },
+        { "FADN storage entries", FadnVinoWalk::storageEntriesQuery ({ 3, 17, 40 }) },
         { "journal page after an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::olderThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "journal page before an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::newerThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "wine journal", juce::String (DnevnikVino::kQuery).replace ("{vinoid}", "(7,8)") },
@@ -208,6 +208,35 @@ TEST_F (ReportQueryPlans, TheFadnPeriodFindsItsEntriesByDate)
 {
     const auto sql = FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {});
     EXPECT_EQ (fullScans (sql, false), std::vector<std::string>());
+}
+
+// A period's FADN entries are read once each: the wine and goods movements are looked up per entry
+// through their entry index, never joined to the entries side by side, where an entry with several
+// of each becomes their product, which a grouping then sorts back into one row per entry.
+TEST_F (ReportQueryPlans, TheFadnPeriodJoinsNoMovementsToItsEntries)
+{
+    const auto sql = FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {});
+    const auto aliases = aliasesOf (sql.toStdString());
+    const auto plan = planOf (sql);
+    std::vector<std::string> joinedOrGrouped;
+    for (const auto& [id, node] : plan)
+    {
+        if (node.detail.find ("TEMP B-TREE FOR GROUP BY") != std::string::npos)
+            joinedOrGrouped.push_back (node.detail);
+        static const std::regex onTable (R"(^(?:SCAN|SEARCH) (\w+).*$)");
+        std::smatch m;
+        if (! std::regex_match (node.detail, m, onTable) || aliases.count (m[1]) == 0)
+            continue;
+        const auto& table = aliases.at (m[1]);
+        if (table != "pretok" && table != "prenos")
+            continue;
+        bool perEntry = false;
+        for (int up = node.parent; up != 0 && plan.count (up) > 0; up = plan.at (up).parent)
+            perEntry = perEntry || plan.at (up).detail.find ("CORRELATED") != std::string::npos;
+        if (! perEntry)
+            joinedOrGrouped.push_back (node.detail);
+    }
+    EXPECT_EQ (joinedOrGrouped, std::vector<std::string>());
 }
 
 // The checks themselves: a correlated look-up by an unindexed column is found, an indexed one is not.
