@@ -264,5 +264,5 @@ void BM_WineryVatBooksOfAYear (benchmark::State& state)
     state.counters["books_ms"] = booksMs / (double) state.iterations();
     state.counters["books_to_bare_ratio"] = booksMs / bareMs;
 }
-BENCHMARK (BM_WineryVatBooksOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_WineryVatBooksOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace

@@ -76,7 +76,7 @@ void BM_WineryVatReturnOfAYear (benchmark::State& state)
         return;
     vatReturnBesideBare (state, dayText (w->lastYear, 1), dayText (w->lastYear + 1, 1));
 }
-BENCHMARK (BM_WineryVatReturnOfAYear)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_WineryVatReturnOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // The VAT return of June of the last year, the period people file most.
 void BM_WineryVatReturnOfAMonth (benchmark::State& state)
