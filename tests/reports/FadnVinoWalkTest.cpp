@@ -252,6 +252,46 @@ TEST_F (FadnVinoWalkTest, EachKindOfEntryInItsColumns)
     }
 }
 
+// Nothing keeps a journal entry to one document: the bottles it moved are counted once however
+// many documents share it, in its row, in the stock it leaves and in the footer's totals.
+TEST_F (FadnVinoWalkTest, BottlesOfAnEntryWithTwoDocumentsAreCountedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int operation, documentKind, smer, bottles;
+        int heldBefore, heldAfter;
+        const char* expectedRow;
+        const char* totals;
+        const char* footer;
+    };
+    const Case cases[] = {
+        { "40 bottles sold on an entry with two issued invoices", 14, 0, 2, 40, 120, 80,
+          "1|Rebula, 0.75l, 2021| |90.00|0.00|30.00|0.00|0.00|60.00", "0.00+90.00 -> 0.00+60.00",
+          "\nZaloga na začetku obdobja [l]: 90,00\nZaloga na koncu obdobja [l]: 60,00\nRazlika [l]: 30,00" },
+        { "40 bottles bought on an entry with two received invoices", 21, 10, 1, 40, 0, 40,
+          "1|Rebula, 0.75l, 2021| |0.00|30.00|0.00|0.00|0.00|30.00", "0.00+0.00 -> 0.00+30.00",
+          "\nZaloga na začetku obdobja [l]: 0,00\nZaloga na koncu obdobja [l]: 30,00\nRazlika [l]: -30,00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (exec ("DELETE FROM prenos; DELETE FROM racun; DELETE FROM glavna WHERE id>1; UPDATE hramba SET stevilo=0;"));
+        if (c.heldBefore > 0)
+            carry (entry (27, kEarlier), 70, 1, c.heldBefore);
+        const int g = entry (c.operation, kInPeriod);
+        document (g, c.documentKind);
+        document (g, c.documentKind);
+        carry (g, 70, c.smer, c.bottles);
+        stores (70, c.heldAfter);
+
+        ASSERT_TRUE (walk());
+        EXPECT_EQ (rows(), juce::StringArray ({ c.expectedRow }));
+        EXPECT_EQ (totals(), c.totals);
+        EXPECT_EQ (FadnVinoWalk::footerText (walker->getTotals()), c.footer);
+    }
+}
+
 TEST_F (FadnVinoWalkTest, RowsAreNumberedWithoutGapsAndTheUnknownIsLogged)
 {
     const int harvest = entry (1, kInPeriod);
