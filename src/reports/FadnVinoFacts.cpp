@@ -103,9 +103,11 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 // every movement of all the years in the entry index's order to spare the grouping a sort.
 juce::String FadnVinoWalk::wineMovementQuery (const Dates& dates)
 {
+    // The documents' kind is looked up per entry, not joined: two documents on one entry made
+    // each movement two rows, and the sums counted its litres twice.
     return "SELECT p.glavna AS gid,p.posoda AS posoda, p.smer AS smer,SUM(p.volumen) AS volumen,SUM(k.volumen) AS kalo,"
-           "IFNULL(MAX(r.tip),-1) AS rtip FROM glavna AS g CROSS JOIN pretok AS p ON p.glavna=g.id LEFT JOIN kalo AS k ON "
-           "k.glavna=p.glavna AND k.vino=p.vino AND p.smer=" + juce::String (2) + " LEFT JOIN racun AS r ON r.glavna=p.glavna WHERE "
+           "IFNULL((SELECT MAX(r.tip) FROM racun AS r WHERE r.glavna=p.glavna),-1) AS rtip FROM glavna AS g CROSS JOIN pretok AS p "
+           "ON p.glavna=g.id LEFT JOIN kalo AS k ON k.glavna=p.glavna AND k.vino=p.vino AND p.smer=" + juce::String (2) + " WHERE "
            + entriesWithin (dates) + " AND p.active=1 GROUP BY p.glavna,p.posoda,p.smer ORDER BY p.glavna,p.posoda,p.smer";
 }
 

@@ -292,6 +292,22 @@ TEST_F (FadnVinoWalkTest, BottlesOfAnEntryWithTwoDocumentsAreCountedOnce)
     }
 }
 
+// The same for wine sold from a vessel: 100 l sold on an entry that two issued invoices share
+// leave 900 l of the thousand, not 800.
+TEST_F (FadnVinoWalkTest, WineOfAnEntryWithTwoDocumentsIsCountedOnce)
+{
+    aHoldsAThousand();
+    const int g = entry (14, kInPeriod);
+    document (g, 0);
+    document (g, 0);
+    pour (g, 5, 41, 2, "100");
+    holds (5, 41, "900");
+
+    ASSERT_TRUE (walk());
+    EXPECT_EQ (rows(), juce::StringArray ({ "1|Rebula 2015|1|1000.00|0.00|100.00|0.00|0.00|900.00" }));
+    EXPECT_EQ (totals(), "1000.00+0.00 -> 900.00+0.00");
+}
+
 TEST_F (FadnVinoWalkTest, RowsAreNumberedWithoutGapsAndTheUnknownIsLogged)
 {
     const int harvest = entry (1, kInPeriod);
