@@ -21,7 +21,7 @@ constexpr int kVatGeneral = 7, kVatLower = 3, kVatFlat = 4, kVatNotSubject = 5, 
 constexpr int kCheque = 1, kCash = 2, kCard = 3, kTransfer = 5;
 constexpr int kWhite = 1, kRed = 2;
 constexpr int kLitre = 7;
-constexpr int kBottledWine = 2, kService = 1;
+constexpr int kBottledWine = 2, kOtherGoods = 3;   // the article kinds the stock counts
 constexpr int kOpHarvest = 1, kOpTransfer = 6, kOpBottling = 11, kOpInvoice = 14, kOpQuotation = 15, kOpTransferNote = 17, kOpReceived = 21,
               kOpGoodsMove = 29;
 constexpr int kDraft = 10, kCancelled = 26, kIssued = 30, kPartlyPaid = 50, kPaid = 60;
@@ -247,7 +247,7 @@ private:
                 bottledIndex.push_back ((size_t) k);
             }
             else
-                a.id = article.t ("Artikel " + juce::String (k + 1)).i (kService).d (price / 100.0).i (a.vat).null().run (db, error);
+                a.id = article.t ("Artikel " + juce::String (k + 1)).i (kOtherGoods).d (price / 100.0).i (a.vat).null().run (db, error);
             articles.push_back (a);
             Held held;
             for (int s = 0; s < 2; ++s)

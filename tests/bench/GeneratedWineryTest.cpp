@@ -207,6 +207,7 @@ TEST_F (GeneratedWineryTest, HoldsTogetherWithEveryKindOfRowItMeansToHave)
                                            "JOIN artikel AS a ON a.id=h.artikel WHERE g.opravilo=14 AND p.smer=2 AND a.tip=2" },
         { "bottled wine moved between stores", "SELECT count(*) FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna JOIN hramba AS h ON h.id=p.hramba "
                                                "JOIN artikel AS a ON a.id=h.artikel WHERE g.opravilo=29 AND a.tip=2" },
+        { "goods besides the bottled wine, of a kind the article stock counts", "SELECT count(*) FROM artikel WHERE tip=3" },
         { "bottles of both sizes", "SELECT count(DISTINCT s.model) - 1 FROM artikel AS a JOIN serija AS s ON s.id=a.link WHERE a.tip=2" },
     };
     for (const auto& [what, sql] : present)
