@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
@@ -19,7 +20,9 @@ constexpr int kHome = 185, kAustria = 40, kCroatia = 92, kUnitedStates = 215;
 constexpr int kVatGeneral = 7, kVatLower = 3, kVatFlat = 4, kVatNotSubject = 5, kVatEuSupply = 6;
 constexpr int kCheque = 1, kCash = 2, kCard = 3, kTransfer = 5;
 constexpr int kWhite = 1, kRed = 2;
-constexpr int kOpHarvest = 1, kOpTransfer = 6, kOpInvoice = 14, kOpQuotation = 15, kOpTransferNote = 17, kOpReceived = 21,
+constexpr int kLitre = 7;
+constexpr int kBottledWine = 2, kOtherGoods = 3;   // the article kinds the stock counts
+constexpr int kOpHarvest = 1, kOpTransfer = 6, kOpBottling = 11, kOpInvoice = 14, kOpQuotation = 15, kOpTransferNote = 17, kOpReceived = 21,
               kOpGoodsMove = 29;
 constexpr int kDraft = 10, kCancelled = 26, kIssued = 30, kPartlyPaid = 50, kPaid = 60;
 
@@ -159,6 +162,13 @@ public:
         for (const auto& v : vessels)
             if (v.volume > 0)
                 holds.i (v.wine).i (v.id).d (litres (v.volume)).run (db, error);
+        // A batch counts the bottles filled into it and keeps, per wine and vessel, what it took.
+        GenStatement filled (db, "UPDATE serija SET stevilo=? WHERE id=?");
+        for (const auto& [batch, bottles] : batchBottles)
+            filled.i (bottles).i (batch).run (db, error);
+        GenStatement composed (db, "INSERT INTO kompozicija(serija,vino,posoda,volumen) VALUES (?,?,?,?)");
+        for (const auto& [key, hundredths] : composition)
+            composed.i (key[0]).i (key[1]).i (key[2]).d (litres (hundredths)).run (db, error);
         return error.isEmpty();
     }
 
@@ -173,7 +183,7 @@ private:
         GenStatement register_ (db, "INSERT INTO blagajna(oznaka,prostor,active) VALUES (?,?,1)");
         registerId = register_.t ("B1").i (premiseId).run (db, error);
         GenStatement store (db, "INSERT INTO skladisce(ime,active,konsig) VALUES (?,1,0)");
-        const juce::int64 stores[] = { store.t (juce::String (juce::CharPointer_UTF8 ("Glavno skladi\xc5\xa1\xc4\x8d" "e"))).run (db, error), store.t ("Trgovina").run (db, error) };
+        const juce::int64 stores[] = { warehouse = store.t (juce::String (juce::CharPointer_UTF8 ("Glavno skladi\xc5\xa1\xc4\x8d" "e"))).run (db, error), store.t ("Trgovina").run (db, error) };
         GenStatement cellar (db, "INSERT INTO klet(ime,active) VALUES (?,1)");
         const juce::int64 cellars[] = { cellar.t ("Stara klet").run (db, error), cellar.t ("Nova klet").run (db, error) };
 
@@ -206,17 +216,42 @@ private:
         if (homeParties.empty())
             homeParties.push_back (0);
 
-        GenStatement article (db, "INSERT INTO artikel(ime,tip,cena,ddv,active) VALUES (?,1,?,?,1)");
+        // A seventh of the articles are bottled wine: each the bottles of a batch of its own, of one
+        // wine (a vintage and a colour, the pairs spread over the years) in 0.75 l or 1 l bottles.
+        GenStatement model (db, "INSERT INTO model(oznaka,volumen,enota,active) VALUES (?,?,?,1)");
+        const juce::int64 models[] = { model.t ("0,75 l").d (0.75).i (kLitre).run (db, error), model.t ("1 l").d (1.0).i (kLitre).run (db, error) };
+        const int bottleHundredths[] = { 75, 100 };
+        GenStatement batch (db, "INSERT INTO serija(oznaka,letnik,sorta,model,kvaliteta,stevilo,datum,active) VALUES (?,?,?,?,2,0,?,1)");
+        GenStatement article (db, "INSERT INTO artikel(ime,tip,cena,ddv,link,active) VALUES (?,?,?,?,?,1)");
         GenStatement entry (db, "INSERT INTO hramba(skladisce,artikel,stevilo,active) VALUES (?,?,0,1)");
+        const int bottledArticles = size.articles > 3 ? (size.articles - 4) / 7 + 1 : 0;
+        const int pairs = std::max (1, (bottledArticles + 1) / 2);
         for (int k = 0; k < size.articles; ++k)
         {
             const int price = pick (150, 4000);
-            const int vat = k % 5 == 0 ? kVatLower : kVatGeneral;
-            const auto id = article.t ("Artikel " + juce::String (k + 1)).d (price / 100.0).i (vat).run (db, error);
-            articles.push_back ({ id, price, vat });
+            Article a { 0, price, k % 5 == 0 ? kVatLower : kVatGeneral };
+            if (k % 7 == 3)
+            {
+                const int j = (int) bottledIndex.size();
+                a.vat = kVatGeneral;
+                a.vintage = size.firstYear + (j / 2) * size.years / pairs;
+                a.colour = j % 2 == 0 ? kWhite : kRed;
+                const int bottle = j % 3 == 1 ? 1 : 0;   // a third in litre bottles
+                a.bottle = bottleHundredths[bottle];
+                const auto label = (a.colour == kWhite ? juce::String ("Belo") : juce::String (juce::CharPointer_UTF8 ("Rde\xc4\x8d" "e"))) + " "
+                                 + juce::String (a.vintage);
+                a.batch = batch.t (label + "/" + juce::String (j + 1)).i (a.vintage).i (a.colour).i (models[bottle])
+                              .t (stamp (size.firstYear, 0, 0)).run (db, error);
+                a.id = article.t (label + " " + (bottle == 0 ? "0,75 l" : "1 l") + " " + juce::String (k + 1)).i (kBottledWine)
+                           .d (price / 100.0).i (a.vat).i (a.batch).run (db, error);
+                bottledIndex.push_back ((size_t) k);
+            }
+            else
+                a.id = article.t ("Artikel " + juce::String (k + 1)).i (kOtherGoods).d (price / 100.0).i (a.vat).null().run (db, error);
+            articles.push_back (a);
             Held held;
             for (int s = 0; s < 2; ++s)
-                held.entry[s] = entry.i (stores[s]).i (id).run (db, error);
+                held.entry[s] = entry.i (stores[s]).i (a.id).run (db, error);
             stock.push_back (held);
         }
 
@@ -231,13 +266,15 @@ private:
 
     struct Event
     {
-        int day, second, kind;   // kind: -1 harvest, -2 wine transfer, -3 restocking, otherwise a document kind
+        int day, second, kind;   // kind: -1 harvest, -2 wine transfer, -3 restocking, -4 bottling, otherwise a document kind
     };
 
     void year (int y, juce::String& error)
     {
         GenStatement wine (db, "INSERT INTO vino(letnik,active,sorta) VALUES (?,1,?)");
         const juce::int64 wines[] = { wine.i (y).i (kWhite).run (db, error), wine.i (y).i (kRed).run (db, error) };
+        winesOf[{ y, kWhite }] = wines[0];
+        winesOf[{ y, kRed }] = wines[1];
 
         std::vector<Event> events;
         const int documents = size.documentsPerYear;
@@ -254,6 +291,8 @@ private:
             events.push_back ({ pick (0, 363), pick (6 * 3600, 20 * 3600), -2 });
         for (int k = 0; k < size.storeTransfersPerYear; ++k)
             events.push_back ({ pick (0, 363), pick (6 * 3600, 8 * 3600), -3 });
+        for (int k = 0; k < size.bottlingsPerYear; ++k)
+            events.push_back ({ pick (0, 363), pick (6 * 3600, 20 * 3600), -4 });
         std::stable_sort (events.begin(), events.end(),
                           [] (const Event& a, const Event& b) { return a.day != b.day ? a.day < b.day : a.second < b.second; });
 
@@ -270,6 +309,8 @@ private:
                 transfer (when, error);
             else if (e.kind == -3)
                 restock (when, error);
+            else if (e.kind == -4)
+                bottle (when, error);
             else
                 document (y, e, when, error);
         }
@@ -365,6 +406,40 @@ private:
             }
             if (loss > 0)
                 lossRow.i (g).i (wine).d (litres (loss)).run (db, error);
+            return;
+        }
+    }
+
+    /** A batch's bottles filled from a vessel that holds its wine, into the warehouse: the wine out
+        of the vessel is the bottles' litres, to the hundredth. */
+    void bottle (const juce::String& when, juce::String& error)
+    {
+        for (int attempt = 0; attempt < 4 && ! bottledIndex.empty(); ++attempt)
+        {
+            const size_t index = bottledIndex[(size_t) pick (0, (int) bottledIndex.size() - 1)];
+            const auto& a = articles[index];
+            const auto wine = winesOf.find ({ a.vintage, a.colour });
+            if (wine == winesOf.end())
+                continue;   // its vintage is not made yet
+            Vessel* from = nullptr;
+            const int first = pick (0, (int) vessels.size() - 1);
+            for (size_t k = 0; k < vessels.size() && from == nullptr; ++k)
+            {
+                auto& v = vessels[((size_t) first + k) % vessels.size()];
+                if (v.wine == wine->second && v.volume >= a.bottle)
+                    from = &v;
+            }
+            if (from == nullptr)
+                continue;
+            const juce::int64 bottles = std::min<juce::int64> (pick (300, 3000), from->volume / a.bottle);
+            const auto g = entry (kOpBottling, when, 1, error);
+            composition[{ a.batch, wine->second, from->id }] += bottles * a.bottle;
+            move (g, *from, wine->second, false, bottles * a.bottle, error);
+            auto& s = stock[index];
+            s.count[0] += (int) bottles;
+            goodsMove.i (g).i (s.entry[0]).i (1).i (bottles).run (db, error);
+            bottlingRow.i (g).i (a.batch).i (warehouse).i (bottles).i (a.id).run (db, error);
+            batchBottles[a.batch] += bottles;
             return;
         }
     }
@@ -587,7 +662,7 @@ private:
     sqlite3* db;
     const Size size;
     std::mt19937 random;
-    juce::int64 premiseId = 0, registerId = 0, ownAccount = 0;
+    juce::int64 premiseId = 0, registerId = 0, ownAccount = 0, warehouse = 0;
     std::vector<juce::int64> parties, accounts;
     std::vector<int> countries, homeParties;
     struct Article
@@ -595,8 +670,15 @@ private:
         juce::int64 id;
         int priceCents;
         int vat;
+        // Bottled wine only: its batch, the batch's wine and the bottle in hundredths of a litre.
+        juce::int64 batch = 0;
+        int vintage = 0, colour = 0, bottle = 0;
     };
     std::vector<Article> articles;
+    std::vector<size_t> bottledIndex;
+    std::map<std::pair<int, int>, juce::int64> winesOf;   // (vintage, colour) -> wine
+    std::map<juce::int64, juce::int64> batchBottles;
+    std::map<std::array<juce::int64, 3>, juce::int64> composition;   // (batch, wine, vessel) -> hundredths
     /** An article's place in the warehouse (0) and in the shop (1), and what each holds. */
     struct Held
     {
@@ -613,6 +695,7 @@ private:
     GenStatement wineMove { db, "INSERT INTO pretok(glavna,posoda,vino,smer,volumen,active) VALUES (?,?,?,?,?,1)" };
     GenStatement lossRow { db, "INSERT INTO kalo(glavna,vino,volumen) VALUES (?,?,?)" };
     GenStatement goodsMove { db, "INSERT INTO prenos(glavna,hramba,smer,kolicina) VALUES (?,?,?,?)" };
+    GenStatement bottlingRow { db, "INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES (?,?,?,?,?)" };
     GenStatement document_ { db, "INSERT INTO racun(tip,leto,zaporedna,blagajna,glavna,status,datum,datumopravila,datumvalute,"
                                  "datumplacila,kupecracun,popust,avtor,kupecdostava,nacinplacila,placanavrednost,sklic,fubprem,"
                                  "datumprejeto,oznaka,metoda,seznamplacil) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)" };
@@ -649,6 +732,7 @@ Size smallSize()
     s.vessels = 20;
     s.wineOperationsPerYear = 900;
     s.storeTransfersPerYear = 90;
+    s.bottlingsPerYear = 8;
     return s;
 }
 
@@ -664,6 +748,7 @@ Size tinySize()
     s.vessels = 8;
     s.wineOperationsPerYear = 400;
     s.storeTransfersPerYear = 30;
+    s.bottlingsPerYear = 12;
     return s;
 }
 
@@ -677,7 +762,7 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
     const juce::File shipped (VINDORO_SHIPPED_DB);
     // The shipped database's digest in the name: a changed schema never reuses an old file, and
     // a change of this generator's rows comes with a new revision number.
-    constexpr int kRevision = 3;
+    constexpr int kRevision = 4;
     juce::MemoryBlock bytes;
     shipped.loadFileAsData (bytes);
     juce::uint64 fnv = 14695981039346656037ull;   // FNV-1a over the shipped file

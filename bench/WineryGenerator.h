@@ -3,9 +3,11 @@
 // its own tables: parties, articles in a warehouse and a shop, vessels in two cellars, every document kind and
 // status under all three VAT methods with their lines, journal entries, stock movements and, for
 // the cash sales, their fiscal records; besides the documents, harvests and transfers between
-// vessels and of goods between the warehouse and the shop. Wine and goods are conserved: a vessel
+// vessels and of goods between the warehouse and the shop, and bottlings of a vessel's wine into
+// the bottles of a batch (a seventh of the articles are bottled wine, each of its own batch of one
+// wine in 0.75 l or 1 l bottles). Wine and goods are conserved: a vessel
 // holds one wine at a time, nothing leaves a vessel or a store it is not in, and a transfer's
-// outflow is its inflows plus its recorded loss. Documents are paid as the program books a
+// outflow is its inflows plus its recorded loss, a bottling's its bottles' litres. Documents are paid as the program books a
 // payment (the paid sum, the date, the list and the status on the document's row), cash sales on
 // the spot and the others through daily bank statements whose entries are linked to the document
 // they pay, some in two parts, some paying only part, and some paying nothing the company issued.
@@ -31,6 +33,8 @@ struct Size
     int wineOperationsPerYear = 45000;
     /** Restockings of the shop from the warehouse, each of several articles. */
     int storeTransfersPerYear = 4500;
+    /** Bottlings of a vessel's wine into the warehouse as bottled wine. */
+    int bottlingsPerYear = 400;
 };
 
 /** The full size: ~200,000 documents, ~1,000,000 lines, ~1 M journal entries, ~5.8 M movements. */

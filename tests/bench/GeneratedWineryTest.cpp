@@ -1,7 +1,8 @@
 // The generated winery the benchmarks run on must hold together as the program's own bookings
 // would, or the reports measured on it measure nothing: no vessel holds less than nothing of a
 // wine, no store less than nothing of an article, a racking's outflow is its inflows and its
-// loss, a document is never paid more than its total, its status says what is paid, and the bank
+// loss, a bottling's wine out of its vessel is the litres of the bottles it filled, bottled wine
+// has a batch and a bottle its litres are counted by, a document is never paid more than its total, its status says what is paid, and the bank
 // entries linked to a document add up to what it was paid. A tiny generated file is checked, and
 // each kind of fault, put into a copy of it, is shown to be caught.
 #include "../bench/WineryGenerator.h"
@@ -103,6 +104,18 @@ juce::StringArray faultsOf (const juce::File& file)
     each ("SELECT g.id FROM glavna AS g WHERE g.opravilo=29 AND (SELECT SUM(CASE WHEN smer=1 THEN kolicina ELSE -kolicina END) "
           "FROM prenos WHERE glavna=g.id)<>0 LIMIT 3",
           [] (auto& r) { return "unbalanced goods move: entry " + r[0]; });
+    // A bottle's litres as the article stock counts them: the batch's bottle in its unit.
+    each ("SELECT a.id FROM artikel AS a LEFT JOIN serija AS s ON s.id=a.link LEFT JOIN model AS m ON m.id=s.model "
+          "LEFT JOIN enota AS e ON e.id=m.enota WHERE a.tip=2 AND NOT IFNULL(m.volumen*e.SI/1e-3>0,0) LIMIT 3",
+          [] (auto& r) { return "bottled wine without its bottle: article " + r[0]; });
+    each ("SELECT g.id,ROUND(IFNULL((SELECT SUM(volumen) FROM pretok WHERE glavna=g.id AND smer=2),0)-IFNULL((SELECT SUM(CASE WHEN a.tip=2 "
+          "THEN p.kolicina*m.volumen*e.SI/1e-3 END) FROM prenos AS p JOIN hramba AS h ON h.id=p.hramba JOIN artikel AS a ON a.id=h.artikel "
+          "LEFT JOIN serija AS s ON s.id=a.link LEFT JOIN model AS m ON m.id=s.model LEFT JOIN enota AS e ON e.id=m.enota "
+          "WHERE p.glavna=g.id AND p.smer=1),0),2) AS d FROM glavna AS g WHERE g.opravilo=11 AND d<>0 LIMIT 3",
+          [] (auto& r) { return "unbalanced bottling: entry " + r[0] + " differs by " + r[1]; });
+    each ("SELECT k.serija,k.vino,k.posoda FROM kompozicija AS k WHERE ABS(k.volumen-IFNULL((SELECT SUM(p.volumen) FROM pretok AS p "
+          "JOIN steklenicenje AS b ON b.glavna=p.glavna WHERE b.serija=k.serija AND p.vino=k.vino AND p.posoda=k.posoda AND p.smer=2),0))>0.005 LIMIT 3",
+          [] (auto& r) { return "batch not what its bottlings took: batch " + r[0] + " wine " + r[1] + " vessel " + r[2]; });
     each ("SELECT h.id,h.stevilo FROM hramba AS h WHERE h.stevilo<>IFNULL((SELECT SUM(CASE WHEN smer=1 THEN kolicina ELSE -kolicina END) "
           "FROM prenos WHERE hramba=h.id),0) LIMIT 3",
           [] (auto& r) { return "stock count not its movements: store entry " + r[0]; });
@@ -187,6 +200,15 @@ TEST_F (GeneratedWineryTest, HoldsTogetherWithEveryKindOfRowItMeansToHave)
         { "corrections paid back", "SELECT count(*) FROM transakcija AS t JOIN racun AS r ON r.id=t.racun WHERE r.tip IN (2,12)" },
         { "bank entries paying no document", "SELECT count(*) FROM transakcija WHERE racun IS NULL" },
         { "sales paid over the counter", "SELECT count(*) FROM racun WHERE tip=0 AND status=60 AND nacinplacila IN (2,3)" },
+        { "wine bottled from vessels", "SELECT count(*) FROM glavna WHERE opravilo=11" },
+        { "bottled wine bought", "SELECT count(*) FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna JOIN hramba AS h ON h.id=p.hramba "
+                                 "JOIN artikel AS a ON a.id=h.artikel WHERE g.opravilo=21 AND a.tip=2" },
+        { "bottled wine sold on invoices", "SELECT count(*) FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna JOIN hramba AS h ON h.id=p.hramba "
+                                           "JOIN artikel AS a ON a.id=h.artikel WHERE g.opravilo=14 AND p.smer=2 AND a.tip=2" },
+        { "bottled wine moved between stores", "SELECT count(*) FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna JOIN hramba AS h ON h.id=p.hramba "
+                                               "JOIN artikel AS a ON a.id=h.artikel WHERE g.opravilo=29 AND a.tip=2" },
+        { "goods besides the bottled wine, of a kind the article stock counts", "SELECT count(*) FROM artikel WHERE tip=3" },
+        { "bottles of both sizes", "SELECT count(DISTINCT s.model) - 1 FROM artikel AS a JOIN serija AS s ON s.id=a.link WHERE a.tip=2" },
     };
     for (const auto& [what, sql] : present)
         EXPECT_GT (countOf (generated, sql), 0) << what;
@@ -228,6 +250,17 @@ TEST_F (GeneratedWineryTest, EachKindOfFaultIsCaught)
           "UPDATE prenos SET kolicina=kolicina-1 WHERE id=(SELECT MAX(p.id) FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna "
           "WHERE g.opravilo=29 AND p.smer=1)",
           "unbalanced goods move" },
+        { "a bottling that fills a bottle its vessel never gave",
+          "UPDATE prenos SET kolicina=kolicina+1 WHERE id=(SELECT MAX(p.id) FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna WHERE g.opravilo=11)",
+          "unbalanced bottling" },
+        { "a bottling that fills bottles of something that is not bottled wine",
+          "UPDATE prenos SET hramba=(SELECT h.id FROM hramba AS h JOIN artikel AS a ON a.id=h.artikel WHERE a.tip<>2 LIMIT 1) "
+          "WHERE id=(SELECT MIN(p.id) FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna WHERE g.opravilo=11)",
+          "unbalanced bottling" },
+        { "bottled wine whose batch has a bottle of no volume",
+          "UPDATE serija SET model=1 WHERE id=(SELECT MIN(link) FROM artikel WHERE tip=2)", "bottled wine without its bottle" },
+        { "a batch that records more wine than its bottlings took",
+          "UPDATE kompozicija SET volumen=volumen+0.75 WHERE id=(SELECT MIN(id) FROM kompozicija)", "batch not what its bottlings took" },
         { "a store's count that is not its movements", "UPDATE hramba SET stevilo=stevilo+1 WHERE id=(SELECT MAX(id) FROM hramba)",
           "stock count not its movements" },
         { "a vessel's stock that is not its movements", "UPDATE zaloga SET volumen=volumen+0.01 WHERE id=(SELECT MIN(id) FROM zaloga)",
