@@ -7,12 +7,16 @@
 
 /** Runs `measured` and `bare` alternately; both must give the same number of rows, above zero,
     or the benchmark is failed with both counts. Reports the rows, each side's mean time and
-    "<name>_to_bare_ratio". */
+    "<name>_to_bare_ratio". One round of each runs untimed first: a report's first load also
+    sets up its window once (its fonts), and the first allocation of a run
+    pays for freeing the trees the benchmark before it left, neither of which a reload pays. */
 template <typename Measured, typename Bare>
 void besideBare (benchmark::State& state, Measured measured, Bare bare, const char* name)
 {
     double measuredMs = 0, bareMs = 0;
     int rows = 0, bareRows = 0;
+    bare();
+    measured();
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
