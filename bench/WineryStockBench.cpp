@@ -15,11 +15,9 @@
 
 namespace
 {
-/** A copy of the cached twenty-year database for this run, made once, with two things the
-    generator leaves out and a stock at a date needs: the wine in the vessels now written into the
-    present stock (the generator books the wine movements only), and the stored articles made
-    bottled wine in 0.75 l bottles and other goods, half and half (the generator's are all of kind
-    1, which the article stock does not count). */
+/** A copy of the cached twenty-year database for this run, made once, with what the generator
+    leaves out and a stock at a date needs: the wine in the vessels now written into the present
+    stock (the generator books the wine movements only). */
 struct StockWineryCopy
 {
     StockWineryCopy() : copy ("winery-stock.db")
@@ -32,12 +30,6 @@ struct StockWineryCopy
             && ! q.sqlQueryNA ("INSERT INTO zaloga(posoda,vino,volumen) SELECT posoda,vino,ROUND(SUM(CASE smer WHEN 1 THEN volumen "
                                "ELSE -volumen END),2) AS v FROM pretok GROUP BY posoda,vino HAVING ABS(v)>=0.005"))
             error = "the present wine stock could not be written: " + q.lastError;
-        if (error.isEmpty() && q.sqlQueryInt ("SELECT COUNT(*) FROM artikel WHERE tip IN (2,3)") == 0
-            && ! (q.sqlQueryNA ("INSERT INTO model(id,oznaka,volumen,enota) VALUES (9001,'Bordo',0.75,7)")
-                  && q.sqlQueryNA ("INSERT INTO serija(id,oznaka,letnik,sorta,model,kvaliteta) VALUES (9001,'A1',2020,1,9001,2)")
-                  && q.sqlQueryNA ("UPDATE artikel SET tip=CASE WHEN id%2=0 THEN 2 ELSE 3 END,link=CASE WHEN id%2=0 THEN 9001 ELSE 0 END "
-                                   "WHERE id IN (SELECT artikel FROM hramba)")))
-            error = "the stored articles could not be given their kinds: " + q.lastError;
     }
 
     WineryCopy copy;
