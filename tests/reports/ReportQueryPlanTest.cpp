@@ -143,8 +143,8 @@ std::vector<Query> reportQueries()
           FadnDenar::queryText() + " WHERE " + FadnDenar::conditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
-        { "FADN documents of the entries", FadnVinoWalk::documentKindsQuery ({ 12, 19, 57 }) },
-        { "FADN wine of the entries", FadnVinoWalk::wineMovementQuery (kFadnYear) },
+        { "FADN documents of the entries", FadnVinoWalk::entryDocumentsQuery (kFadnYear) },
+        { "FADN losses of the entries", FadnVinoWalk::lossesQuery (kFadnYear) },
         { "FADN wines moved by the entries", FadnVinoWalk::movedWinesQuery (kFadnYear) },
         { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
         { "FADN harvests", FadnVinoWalk::harvestsQuery (kFadnYear) },
