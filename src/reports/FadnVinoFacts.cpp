@@ -10,7 +10,6 @@
 #include <optional>
 #include <set>
 #include <tuple>
-#include <unordered_set>
 
 using vindoro::Litres;
 using vindoro::Quantity;
@@ -88,12 +87,15 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 
     const Candidate* first = nullptr;
     const Candidate* firstText = nullptr;
-    std::unordered_set<juce::String> seen;
-    for (const auto& c : candidates)
+    // An entry has a handful of candidates: a text's first appearance is found by looking back.
+    for (size_t k = 0; k < candidates.size(); ++k)
     {
+        const auto& c = candidates[k];
         if (first == nullptr || before (c, *first))
             first = &c;
-        if (seen.insert (*c.name).second && (firstText == nullptr || before (c, *firstText)))
+        const bool seen = std::any_of (candidates.begin(), candidates.begin() + (std::ptrdiff_t) k,
+                                       [&c] (const Candidate& earlier) { return *earlier.name == *c.name; });
+        if (! seen && (firstText == nullptr || before (c, *firstText)))
             firstText = &c;
     }
     described = { *firstText->name, first->colour };
@@ -231,11 +233,12 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
             return false;
     }
     // The losses by entry and wine, each loss with the outflows of its wine from the entry's vessels.
-    std::map<std::pair<int, int>, std::vector<double>> losses;
+    const auto entryAndWine = [] (juce::int64 gid, juce::int64 vino) { return (std::uint64_t) (std::uint32_t) gid << 32 | (std::uint32_t) vino; };
+    std::unordered_map<std::uint64_t, std::vector<double>> losses;
     {
         vindoro::RowCursor c (db, lossesQuery (dates));
         while (c.next())
-            losses[{ (int) c.integer (0), (int) c.integer (1) }].push_back (c.isNull (2) ? 0.0 : c.real (2));
+            losses[entryAndWine (c.integer (0), c.integer (1))].push_back (c.isNull (2) ? 0.0 : c.real (2));
         if (failed (c, "losses"))
             return false;
     }
@@ -272,14 +275,18 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
                 }
             sums.push_back ({ posoda, smer, volumen, kalo });
         };
+        // A wine's name is read once: a year moves the same few hundred wines a hundred thousand times.
+        std::unordered_map<juce::int64, juce::String> wineNames;
         vindoro::RowCursor c (db, movedWinesQuery (dates));
         while (c.next())
         {
             const int gid = (int) c.integer (0);
             const int posoda = (int) c.integer (1);
             const int smer = (int) c.integer (2);
-            const auto row = c.row();
-            f.movedWines[gid].push_back ({ posoda, smer, (int) c.integer (4), (int) c.integer (6), c.integer (3) != 0, row.text (5) });
+            auto name = wineNames.find (c.integer (7));
+            if (name == wineNames.end())
+                name = wineNames.emplace (c.integer (7), c.row().text (5)).first;
+            f.movedWines[gid].push_back ({ posoda, smer, (int) c.integer (4), (int) c.integer (6), c.integer (3) != 0, name->second });
             if (c.integer (9) != 1)
                 continue;
             if (gid != entry)
@@ -288,7 +295,7 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
                 entry = gid;
             }
             const double volumen = c.real (8);
-            const auto loss = smer == 2 ? losses.find ({ gid, (int) c.integer (7) }) : losses.end();
+            const auto loss = smer == 2 ? losses.find (entryAndWine (gid, c.integer (7))) : losses.end();
             if (loss == losses.end())
                 add (posoda, smer, volumen, 0.0);
             else
