@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 using vindoro::Litres;
 using vindoro::Quantity;
@@ -30,6 +31,14 @@ juce::String entriesWithin (const FadnVinoWalk::Dates& dates)
     if (dates.first.isEmpty() || dates.last.isEmpty())
         return "1";
     return "g.datum>='" + SqlitetoXml::sqlEscapeQuotes (dates.first) + "' AND g.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
+}
+
+juce::String idList (const std::vector<int>& ids)
+{
+    juce::StringArray texts;
+    for (const int id : ids)
+        texts.add (juce::String (id));
+    return texts.joinIntoString (",");
 }
 
 /** An article's description: a bottled wine with its bottle and vintage, other goods by name. */
@@ -110,11 +119,21 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 // each, which cost more than the rest of the walk's reading.
 juce::String FadnVinoWalk::movedWinesQuery (const Dates& dates)
 {
-    return "SELECT p.glavna AS gid,p.posoda AS posoda,p.smer AS smer,posoda.id IS NOT NULL AS vessel,IFNULL(sorta.id,0) AS sortaid,"
-           "IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS imena,IFNULL(sorta.tip,0) AS tip,p.vino AS vino,p.volumen AS volumen,"
-           "p.active AS active FROM glavna AS g CROSS JOIN pretok AS p ON p.glavna=g.id LEFT JOIN posoda ON posoda.id=p.posoda "
-           "LEFT JOIN vino ON vino.id=p.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE " + entriesWithin (dates)
-         + " ORDER BY g.datum,g.id,p.id";
+    // The movements alone: their wines and vessels are a few hundred, read apart once each rather
+    // than joined to every movement.
+    return "SELECT p.glavna AS gid,p.posoda AS posoda,p.smer AS smer,p.vino AS vino,p.volumen AS volumen,p.active AS active FROM glavna AS g "
+           "CROSS JOIN pretok AS p ON p.glavna=g.id WHERE " + entriesWithin (dates) + " ORDER BY g.datum,g.id,p.id";
+}
+
+juce::String FadnVinoWalk::winesQuery (const std::vector<int>& wines)
+{
+    return "SELECT vino.id AS vino,IFNULL(sorta.id,0) AS sortaid,IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS imena,IFNULL(sorta.tip,0) AS tip "
+           "FROM vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE vino.id IN (" + idList (wines) + ")";
+}
+
+juce::String FadnVinoWalk::vesselsQuery (const std::vector<int>& vessels)
+{
+    return "SELECT posoda.id AS posoda FROM posoda WHERE posoda.id IN (" + idList (vessels) + ")";
 }
 
 juce::String FadnVinoWalk::lossesQuery (const Dates& dates)
@@ -275,27 +294,23 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
                 }
             sums.push_back ({ posoda, smer, volumen, kalo });
         };
-        // A wine's name is read once: a year moves the same few hundred wines a hundred thousand times.
-        std::unordered_map<juce::int64, juce::String> wineNames;
         vindoro::RowCursor c (db, movedWinesQuery (dates));
         while (c.next())
         {
             const int gid = (int) c.integer (0);
             const int posoda = (int) c.integer (1);
             const int smer = (int) c.integer (2);
-            auto name = wineNames.find (c.integer (7));
-            if (name == wineNames.end())
-                name = wineNames.emplace (c.integer (7), c.row().text (5)).first;
-            f.movedWines[gid].push_back ({ posoda, smer, (int) c.integer (4), (int) c.integer (6), c.integer (3) != 0, name->second });
-            if (c.integer (9) != 1)
+            const int vino = (int) c.integer (3);
+            f.movedWines[gid].push_back ({ posoda, smer, vino });
+            if (c.integer (5) != 1)
                 continue;
             if (gid != entry)
             {
                 flush();
                 entry = gid;
             }
-            const double volumen = c.real (8);
-            const auto loss = smer == 2 ? losses.find (entryAndWine (gid, c.integer (7))) : losses.end();
+            const double volumen = c.real (4);
+            const auto loss = smer == 2 ? losses.find (entryAndWine (gid, vino)) : losses.end();
             if (loss == losses.end())
                 add (posoda, smer, volumen, 0.0);
             else
@@ -305,6 +320,44 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
         if (failed (c, "moved wines"))
             return false;
         flush();
+    }
+    if (! f.movedWines.empty())
+    {
+        // The moved wines' varieties and names, and which of their vessels exist, once each.
+        std::set<int> wines, vessels;
+        for (const auto& [gid, moved] : f.movedWines)
+            for (const auto& m : moved)
+            {
+                wines.insert (m.vino);
+                vessels.insert (m.posoda);
+            }
+        std::unordered_map<int, Facts::MovedWine> byWine;
+        {
+            vindoro::RowCursor c (db, winesQuery ({ wines.begin(), wines.end() }));
+            while (c.next())
+                byWine.try_emplace ((int) c.integer (0), Facts::MovedWine { 0, 0, 0, (int) c.integer (1), (int) c.integer (3), false, c.row().text (2) });
+            if (failed (c, "wines"))
+                return false;
+        }
+        std::unordered_set<int> existing;
+        {
+            vindoro::RowCursor c (db, vesselsQuery ({ vessels.begin(), vessels.end() }));
+            while (c.next())
+                existing.insert ((int) c.integer (0));
+            if (failed (c, "vessels"))
+                return false;
+        }
+        for (auto& [gid, moved] : f.movedWines)
+            for (auto& m : moved)
+            {
+                m.vessel = existing.contains (m.posoda);
+                if (const auto wine = byWine.find (m.vino); wine != byWine.end())
+                {
+                    m.sortaid = wine->second.sortaid;
+                    m.colour = wine->second.colour;
+                    m.name = wine->second.name;
+                }
+            }
     }
     {
         vindoro::RowCursor c (db, declarationsQuery (dates));

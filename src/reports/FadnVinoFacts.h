@@ -88,7 +88,7 @@ struct FadnVinoWalk::Facts
     };
     struct MovedWine
     {
-        int posoda = 0, smer = 0, sortaid = 0, colour = 0;
+        int posoda = 0, smer = 0, vino = 0, sortaid = 0, colour = 0;
         bool vessel = false;
         juce::String name;
     };

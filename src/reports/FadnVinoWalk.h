@@ -91,10 +91,14 @@ public:
     {
         juce::String first, last;
     };
-    /** Every wine movement of the entries, in booking order: its vessel, direction, wine and the
-        wine's variety, litres, and whether it is active (an inactive one still names what was in
-        the vessel, but moved nothing). */
+    /** Every wine movement of the entries, in booking order: its vessel, direction, wine, litres,
+        and whether it is active (an inactive one still names what was in the vessel, but moved
+        nothing). */
     static juce::String movedWinesQuery (const Dates& dates);
+    /** The wines with these ids: the variety (0 for none), "variety vintage" and the colour. */
+    static juce::String winesQuery (const std::vector<int>& wines);
+    /** The vessels with these ids that exist. */
+    static juce::String vesselsQuery (const std::vector<int>& vessels);
     /** The losses booked with the entries, by entry and wine, in booking order. */
     static juce::String lossesQuery (const Dates& dates);
     /** The kind of every document booked with the entries, by entry in the documents' order. */

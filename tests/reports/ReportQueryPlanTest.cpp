@@ -146,6 +146,8 @@ std::vector<Query> reportQueries()
         { "FADN documents of the entries", FadnVinoWalk::entryDocumentsQuery (kFadnYear) },
         { "FADN losses of the entries", FadnVinoWalk::lossesQuery (kFadnYear) },
         { "FADN wines moved by the entries", FadnVinoWalk::movedWinesQuery (kFadnYear) },
+        { "FADN wines", FadnVinoWalk::winesQuery ({ 7, 8, 41 }) },
+        { "FADN vessels", FadnVinoWalk::vesselsQuery ({ 5, 6 }) },
         { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
         { "FADN harvests", FadnVinoWalk::harvestsQuery (kFadnYear) },
         { "FADN bottlings", FadnVinoWalk::bottlingsQuery (kFadnYear) },
