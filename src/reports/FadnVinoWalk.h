@@ -147,7 +147,7 @@ private:
     /** Both stock models at `moment`, and the totals before; false (logged) when one could not be read. */
     bool loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread);
     /** Books the rows of `data` entry by entry, numbers them and drops the deleted ones; false when
-        stopped or when the entries' movements could not be read (the rows go back as they stand). */
+        stopped or when the entries' movements could not be read (the rows go back as the query gave them). */
     bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
     /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
     void bookEntry (Row* row, Rows& rows);
