@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace vindoro
 {
@@ -22,10 +23,31 @@ juce::String logTimeStamp (juce::Time t)
     return juce::String (text);
 }
 
+namespace
+{
+/** The stamp of the current second, made once per second and thread: a walk over a year's
+    movements writes a line per movement, thousands a second, and the stamp's local time and
+    formatting cost more than the rest of the line. */
+const juce::String& currentStamp()
+{
+    thread_local juce::int64 second = std::numeric_limits<juce::int64>::min();
+    thread_local juce::String stamp;
+    const auto now = juce::Time::getCurrentTime();
+    const auto ms = now.toMilliseconds();
+    const auto thisSecond = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    if (thisSecond != second || stamp.isEmpty())
+    {
+        stamp = logTimeStamp (now);
+        second = thisSecond;
+    }
+    return stamp;
+}
+} // namespace
+
 void vlog (const juce::String& method, const juce::String& message)
 {
     // Built in one buffer: a walk over a year's movements writes a line per movement.
-    const auto stamp = logTimeStamp();
+    const auto& stamp = currentStamp();
     const auto text = message.substring (0, kMaxLogMessageLength);
     juce::String line;
     line.preallocateBytes (stamp.getNumBytesAsUTF8() + method.getNumBytesAsUTF8() + text.getNumBytesAsUTF8() + 4);

@@ -6,6 +6,8 @@
 #include "ledger/Opravilo.h"
 #include "warehouse/GoodsRecords.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_set>
@@ -29,6 +31,14 @@ juce::String entriesWithin (const FadnVinoWalk::Dates& dates)
     if (dates.first.isEmpty() || dates.last.isEmpty())
         return "1";
     return "g.datum>='" + SqlitetoXml::sqlEscapeQuotes (dates.first) + "' AND g.datum<='" + SqlitetoXml::sqlEscapeQuotes (dates.last) + "'";
+}
+
+juce::String idList (const std::vector<int>& ids)
+{
+    juce::StringArray texts;
+    for (const int id : ids)
+        texts.add (juce::String (id));
+    return texts.joinIntoString (",");
 }
 
 /** An article's description: a bottled wine with its bottle and vintage, other goods by name. */
@@ -86,12 +96,15 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 
     const Candidate* first = nullptr;
     const Candidate* firstText = nullptr;
-    std::unordered_set<juce::String> seen;
-    for (const auto& c : candidates)
+    // An entry has a handful of candidates: a text's first appearance is found by looking back.
+    for (size_t k = 0; k < candidates.size(); ++k)
     {
+        const auto& c = candidates[k];
         if (first == nullptr || before (c, *first))
             first = &c;
-        if (seen.insert (*c.name).second && (firstText == nullptr || before (c, *firstText)))
+        const bool seen = std::any_of (candidates.begin(), candidates.begin() + (std::ptrdiff_t) k,
+                                       [&c] (const Candidate& earlier) { return *earlier.name == *c.name; });
+        if (! seen && (firstText == nullptr || before (c, *firstText)))
             firstText = &c;
     }
     described = { *firstText->name, first->colour };
@@ -100,24 +113,39 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 
 // Each query reads the entries by their dates through the journal's date index, then their rows by
 // the entry's index: the CROSS JOIN keeps the journal outermost, where SQLite would otherwise walk
-// every movement of all the years in the entry index's order to spare the grouping a sort.
-juce::String FadnVinoWalk::wineMovementQuery (const Dates& dates)
-{
-    // The documents' kind is looked up per entry, not joined: two documents on one entry made
-    // each movement two rows, and the sums counted its litres twice.
-    return "SELECT p.glavna AS gid,p.posoda AS posoda, p.smer AS smer,SUM(p.volumen) AS volumen,SUM(k.volumen) AS kalo,"
-           "IFNULL((SELECT MAX(r.tip) FROM racun AS r WHERE r.glavna=p.glavna),-1) AS rtip FROM glavna AS g CROSS JOIN pretok AS p "
-           "ON p.glavna=g.id LEFT JOIN kalo AS k ON k.glavna=p.glavna AND k.vino=p.vino AND p.smer=" + juce::String (2) + " WHERE "
-           + entriesWithin (dates) + " AND p.active=1 GROUP BY p.glavna,p.posoda,p.smer ORDER BY p.glavna,p.posoda,p.smer";
-}
-
+// every movement of all the years in the entry index's order to spare the grouping a sort. The
+// movements are read once, in booking order, and summed per entry, vessel and direction as they
+// are read: grouped by the database, a year's movements went through a sort and a loss look-up
+// each, which cost more than the rest of the walk's reading.
 juce::String FadnVinoWalk::movedWinesQuery (const Dates& dates)
 {
-    // Inactive movements too: they still name what was in the vessels.
-    return "SELECT p.glavna AS gid,p.posoda AS posoda,p.smer AS smer,posoda.id IS NOT NULL AS vessel,IFNULL(sorta.id,0) AS sortaid,"
-           "IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS imena,IFNULL(sorta.tip,0) AS tip FROM glavna AS g CROSS JOIN pretok AS p ON "
-           "p.glavna=g.id LEFT JOIN posoda ON posoda.id=p.posoda LEFT JOIN vino ON vino.id=p.vino LEFT JOIN sorta ON "
-           "sorta.id=vino.sorta WHERE " + entriesWithin (dates) + " ORDER BY g.datum,g.id,p.id";
+    // The movements alone: their wines and vessels are a few hundred, read apart once each rather
+    // than joined to every movement.
+    return "SELECT p.glavna AS gid,p.posoda AS posoda,p.smer AS smer,p.vino AS vino,p.volumen AS volumen,p.active AS active FROM glavna AS g "
+           "CROSS JOIN pretok AS p ON p.glavna=g.id WHERE " + entriesWithin (dates) + " ORDER BY g.datum,g.id,p.id";
+}
+
+juce::String FadnVinoWalk::winesQuery (const std::vector<int>& wines)
+{
+    return "SELECT vino.id AS vino,IFNULL(sorta.id,0) AS sortaid,IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS imena,IFNULL(sorta.tip,0) AS tip "
+           "FROM vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE vino.id IN (" + idList (wines) + ")";
+}
+
+juce::String FadnVinoWalk::vesselsQuery (const std::vector<int>& vessels)
+{
+    return "SELECT posoda.id AS posoda FROM posoda WHERE posoda.id IN (" + idList (vessels) + ")";
+}
+
+juce::String FadnVinoWalk::lossesQuery (const Dates& dates)
+{
+    return "SELECT k.glavna AS gid,k.vino AS vino,k.volumen AS volumen FROM glavna AS g CROSS JOIN kalo AS k ON k.glavna=g.id WHERE "
+           + entriesWithin (dates) + " ORDER BY g.datum,g.id,k.id";
+}
+
+juce::String FadnVinoWalk::entryDocumentsQuery (const Dates& dates)
+{
+    return "SELECT r.glavna AS gid,r.tip AS tip FROM glavna AS g CROSS JOIN racun AS r ON r.glavna=g.id WHERE " + entriesWithin (dates)
+           + " ORDER BY g.datum,g.id,r.id";
 }
 
 juce::String FadnVinoWalk::declarationsQuery (const Dates& dates)
@@ -158,14 +186,6 @@ juce::String FadnVinoWalk::storageEntriesQuery (const std::vector<int>& storageE
          + " THEN m.volumen * e.SI / 1e-3 END AS vol1 FROM hramba AS h LEFT JOIN artikel AS a ON a.id=h.artikel "
            "LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota "
            "WHERE h.id IN (" + ids.joinIntoString (",") + ")";
-}
-
-juce::String FadnVinoWalk::documentKindsQuery (const std::vector<int>& entries)
-{
-    juce::StringArray ids;
-    for (const int id : entries)
-        ids.add (juce::String (id));
-    return "SELECT r.glavna AS gid,r.tip AS tip FROM racun AS r WHERE r.glavna IN (" + ids.joinIntoString (",") + ") ORDER BY r.id";
 }
 
 bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
@@ -209,24 +229,135 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
     const auto quantity = [] (const vindoro::RowCursor& c, int column) {
         return c.isNull (column) ? Quantity() : Quantity::fromStoredDouble (c.real (column)).value_or (Quantity());
     };
+    // The kind of each entry's documents: the first document's for its bottles, the largest for
+    // its wine (an entry booked with two documents is one sale).
+    struct Documents
     {
-        vindoro::RowCursor c (db, wineMovementQuery (dates));
+        int first = 0;
+        std::optional<int> largest;
+    };
+    std::unordered_map<int, Documents> documentKinds;
+    {
+        vindoro::RowCursor c (db, entryDocumentsQuery (dates));
         while (c.next())
-            f.wine[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (5), litres (c, 3), litres (c, 4) });
-        if (failed (c, "wine"))
+        {
+            const int kind = (int) c.integer (1);
+            auto [found, isNew] = documentKinds.try_emplace ((int) c.integer (0));
+            if (isNew)
+                found->second.first = kind;
+            if (! c.isNull (1))
+                found->second.largest = std::max (found->second.largest.value_or (kind), kind);
+        }
+        if (failed (c, "documents"))
             return false;
     }
-
+    // The losses by entry and wine, each loss with the outflows of its wine from the entry's vessels.
+    const auto entryAndWine = [] (juce::int64 gid, juce::int64 vino) { return (std::uint64_t) (std::uint32_t) gid << 32 | (std::uint32_t) vino; };
+    std::unordered_map<std::uint64_t, std::vector<double>> losses;
     {
+        vindoro::RowCursor c (db, lossesQuery (dates));
+        while (c.next())
+            losses[entryAndWine (c.integer (0), c.integer (1))].push_back (c.isNull (2) ? 0.0 : c.real (2));
+        if (failed (c, "losses"))
+            return false;
+    }
+    {
+        // An entry's active movements summed per vessel and direction, in that order; an outflow
+        // counted once for each loss of its wine, beside the loss, as a join of the two would.
+        struct Sum
+        {
+            int posoda, smer;
+            double volumen = 0, kalo = 0;
+        };
+        int entry = 0;
+        std::vector<Sum> sums;
+        const auto flush = [&] {
+            if (sums.empty())
+                return;
+            std::stable_sort (sums.begin(), sums.end(),
+                              [] (const Sum& a, const Sum& b) { return a.posoda != b.posoda ? a.posoda < b.posoda : a.smer < b.smer; });
+            const auto kind = documentKinds.find (entry);
+            const int rtip = kind != documentKinds.end() ? kind->second.largest.value_or (-1) : -1;
+            auto& into = f.wine[entry];
+            for (const auto& sum : sums)
+                into.push_back ({ sum.posoda, sum.smer, rtip, Litres::fromStoredDouble (sum.volumen).value_or (Litres()),
+                                  Litres::fromStoredDouble (sum.kalo).value_or (Litres()) });
+            sums.clear();
+        };
+        const auto add = [&sums] (int posoda, int smer, double volumen, double kalo) {
+            for (auto& sum : sums)
+                if (sum.posoda == posoda && sum.smer == smer)
+                {
+                    sum.volumen += volumen;
+                    sum.kalo += kalo;
+                    return;
+                }
+            sums.push_back ({ posoda, smer, volumen, kalo });
+        };
         vindoro::RowCursor c (db, movedWinesQuery (dates));
         while (c.next())
         {
-            const auto row = c.row();
-            f.movedWines[(int) c.integer (0)].push_back ({ (int) c.integer (1), (int) c.integer (2), (int) c.integer (4), (int) c.integer (6),
-                                                           c.integer (3) != 0, row.text (5) });
+            const int gid = (int) c.integer (0);
+            const int posoda = (int) c.integer (1);
+            const int smer = (int) c.integer (2);
+            const int vino = (int) c.integer (3);
+            f.movedWines[gid].push_back ({ posoda, smer, vino });
+            if (c.integer (5) != 1)
+                continue;
+            if (gid != entry)
+            {
+                flush();
+                entry = gid;
+            }
+            const double volumen = c.real (4);
+            const auto loss = smer == 2 ? losses.find (entryAndWine (gid, vino)) : losses.end();
+            if (loss == losses.end())
+                add (posoda, smer, volumen, 0.0);
+            else
+                for (const double kalo : loss->second)
+                    add (posoda, smer, volumen, kalo);
         }
         if (failed (c, "moved wines"))
             return false;
+        flush();
+    }
+    if (! f.movedWines.empty())
+    {
+        // The moved wines' varieties and names, and which of their vessels exist, once each.
+        std::set<int> wines, vessels;
+        for (const auto& [gid, moved] : f.movedWines)
+            for (const auto& m : moved)
+            {
+                wines.insert (m.vino);
+                vessels.insert (m.posoda);
+            }
+        std::unordered_map<int, Facts::MovedWine> byWine;
+        {
+            vindoro::RowCursor c (db, winesQuery ({ wines.begin(), wines.end() }));
+            while (c.next())
+                byWine.try_emplace ((int) c.integer (0), Facts::MovedWine { 0, 0, 0, (int) c.integer (1), (int) c.integer (3), false, c.row().text (2) });
+            if (failed (c, "wines"))
+                return false;
+        }
+        std::unordered_set<int> existing;
+        {
+            vindoro::RowCursor c (db, vesselsQuery ({ vessels.begin(), vessels.end() }));
+            while (c.next())
+                existing.insert ((int) c.integer (0));
+            if (failed (c, "vessels"))
+                return false;
+        }
+        for (auto& [gid, moved] : f.movedWines)
+            for (auto& m : moved)
+            {
+                m.vessel = existing.contains (m.posoda);
+                if (const auto wine = byWine.find (m.vino); wine != byWine.end())
+                {
+                    m.sortaid = wine->second.sortaid;
+                    m.colour = wine->second.colour;
+                    m.name = wine->second.name;
+                }
+            }
     }
     {
         vindoro::RowCursor c (db, declarationsQuery (dates));
@@ -250,15 +381,12 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
     }
 
     // The bottles the entries moved, gathered by the opening stock's read: their storage entries'
-    // descriptions and litres per bottle, and the kind of the entries' documents, each read once.
+    // descriptions and litres per bottle, each read once.
     if (f.goodsSums.empty())
         return true;
-    std::set<int> storage, documented;
+    std::set<int> storage;
     for (const auto& [key, sum] : f.goodsSums)
-    {
-        documented.insert (std::get<0> (key));
         storage.insert (std::get<1> (key));
-    }
     std::unordered_map<int, Quantity> perBottle;
     {
         vindoro::RowCursor c (db, storageEntriesQuery ({ storage.begin(), storage.end() }));
@@ -271,20 +399,12 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
         if (failed (c, "storage entries"))
             return false;
     }
-    std::unordered_map<int, int> documentKinds;
-    {
-        vindoro::RowCursor c (db, documentKindsQuery ({ documented.begin(), documented.end() }));
-        while (c.next())
-            documentKinds.try_emplace ((int) c.integer (0), (int) c.integer (1));
-        if (failed (c, "documents"))
-            return false;
-    }
     for (const auto& [key, sum] : f.goodsSums)
     {
         const auto [gid, hramba, smer] = key;
         const auto bottle = perBottle.find (hramba);
         const auto kind = documentKinds.find (gid);
-        f.goods[gid].push_back ({ hramba, smer, kind != documentKinds.end() ? kind->second : -1,
+        f.goods[gid].push_back ({ hramba, smer, kind != documentKinds.end() ? kind->second.first : -1,
                                   Quantity::fromStoredDouble (sum).value_or (Quantity()),
                                   bottle != perBottle.end() ? bottle->second : Quantity() });
     }

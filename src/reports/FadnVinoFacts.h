@@ -6,12 +6,78 @@
 // whatever the number of vessels and storage entries. Lives only while a walk runs.
 #include "reports/FadnVinoWalk.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+struct FadnVinoWalk::VesselStock
+{
+    juce::XmlElement* row = nullptr;
+    vindoro::Litres volume;
+    bool changed = false;
+};
+
+struct FadnVinoWalk::StorageStock
+{
+    juce::XmlElement* row = nullptr;
+    vindoro::Quantity count;
+    vindoro::Litres volume;
+    bool changed = false;
+};
+
+/** A report row as booked: what the walk wrote into it, over the entry's row as the query gave it. */
+struct FadnVinoWalk::Row
+{
+    /** The litres columns, in the order of kLitresColumns. */
+    enum Column
+    {
+        zacetno,
+        pridelano,
+        prodano,
+        predelava,
+        kalo,
+        koncno,
+        columns
+    };
+    static constexpr int kNoColumn = -1;
+
+    Row (juce::XmlElement& entryRow, int entryId, int operation, bool isCopy)
+        : entry (&entryRow), gid (entryId), oid (operation), copy (isCopy)
+    {
+    }
+
+    /** The row's description as it stands: the entry's until one is written. */
+    juce::String oznakaText() const;
+    vindoro::Litres litresIn (int column) const { return litres[(size_t) column]; }
+    void set (int column, vindoro::Litres value)
+    {
+        litres[(size_t) column] = value;
+        written |= 1u << column;
+    }
+    void add (int column, vindoro::Litres amount)
+    {
+        if (column != kNoColumn)
+            set (column, litres[(size_t) column] + amount);
+    }
+
+    juce::XmlElement* entry;   // the entry's own row in the result, and what a copy starts from
+    int gid, oid;
+    bool copy;
+    bool deleted = false;
+    juce::String oznaka;
+    bool described = false;
+    int vrstavina = 0;
+    bool coloured = false;
+    std::array<vindoro::Litres, columns> litres {};
+    unsigned written = 0;   // a bit per column written; the others keep the query's text
+    int posoda = 0, hramba = 0;
+    bool hasPosoda = false, hasHramba = false, hrambaFirst = false;
+    int number = 0;
+};
 
 struct FadnVinoWalk::Facts
 {
@@ -22,7 +88,7 @@ struct FadnVinoWalk::Facts
     };
     struct MovedWine
     {
-        int posoda = 0, smer = 0, sortaid = 0, colour = 0;
+        int posoda = 0, smer = 0, vino = 0, sortaid = 0, colour = 0;
         bool vessel = false;
         juce::String name;
     };
@@ -59,7 +125,9 @@ struct FadnVinoWalk::Facts
     std::unordered_map<int, std::vector<Declaration>> declarations;   // by vessel, in booking order
     std::unordered_map<int, Described> harvests, bottlings;
     std::unordered_map<int, juce::String> storageEntries;
-    std::unordered_map<int, juce::XmlElement*> vesselRows, storageRows;
+    /** The stock carried per vessel and storage entry, each from the model's first row of it. */
+    std::unordered_map<int, VesselStock> vessels;
+    std::unordered_map<int, StorageStock> storage;
 
     int describedEntry = 0;
     Described described;

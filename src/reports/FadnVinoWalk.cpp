@@ -21,11 +21,16 @@ constexpr int kIssuedInvoice = 0;
 constexpr int kIssuedCorrective = 2;
 constexpr int kNotBottledWine = 2;
 
-// The columns a movement is written into, and the row attributes set for every movement: names
-// made once, as a name made from text is looked up in the process's pool under its lock.
-const juce::Identifier kPridelano ("pridelano"), kProdano ("prodano"), kPredelava ("predelava"), kKalo ("kalo"), kNone;
-const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kZacetno ("zacetno"), kKoncno ("koncno"), kPosoda ("posoda"),
-    kHramba ("hramba"), kRowNumber ("_rownumber_"), kGid ("gid"), kOid ("oid");
+// The row attributes the walk writes: names made once, as a name made from text is looked up in
+// the process's pool under its lock.
+const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kPosoda ("posoda"), kHramba ("hramba"), kRowNumber ("_rownumber_"),
+    kGid ("gid"), kOid ("oid");
+// The litres columns of a row, in the order of FadnVinoWalk::Row::Column.
+const juce::Identifier kLitresColumns[] { "zacetno", "pridelano", "prodano", "predelava", "kalo", "koncno" };
+
+using Row = FadnVinoWalk::Row;
+constexpr int kZacetno = Row::zacetno, kPridelano = Row::pridelano, kProdano = Row::prodano, kPredelava = Row::predelava,
+              kKalo = Row::kalo, kKoncno = Row::koncno, kNone = Row::kNoColumn;
 
 // The two lines written per movement, under names made once.
 const juce::String kLogPretok ("PorociloFADNVino::dodajPretok"), kLogPrenos ("PorociloFADNVino::dodajPrenos");
@@ -56,19 +61,6 @@ bool isDescribedByVessels (int oid)
         || isInvoiceOperation (oid);
 }
 
-
-
-Litres litresIn (const juce::XmlElement& row, const juce::Identifier& column)
-{
-    return Litres::fromColumn (row.getStringAttribute (column)).value_or (Litres());
-}
-
-void addLitres (juce::XmlElement& row, const juce::Identifier& column, Litres amount)
-{
-    if (column.isValid())
-        row.setAttribute (column, (litresIn (row, column) + amount).toSql());
-}
-
 /** Count x litres per piece, both with four decimals, to hundredths of a litre (halves away from zero). */
 Litres litresOf (Quantity count, Quantity perPiece)
 {
@@ -90,23 +82,18 @@ bool isSale (int invoiceKind)
 }
 
 /** The rows of one entry, one per written movement: the first movement goes into the entry's
-    own row, every later one into a fresh copy of the entry's row as it was, appended behind the
-    last, so the entry's rows stay together and the walk goes on behind them. */
+    own row, every later one into a fresh copy of the entry's row as the query gave it, appended
+    behind the last, so the entry's rows stay together and the walk goes on behind them. */
 class RowSequence
 {
 public:
-    RowSequence (juce::XmlElement& entryRow, std::vector<juce::XmlElement*>& reportRows) : current (&entryRow), data (reportRows) {}
+    RowSequence (Row& entryRow, FadnVinoWalk::Rows& reportRows) : current (&entryRow), data (reportRows) {}
 
-    juce::XmlElement* row()
+    Row* row()
     {
-        // The entry's row as it was is copied when the first movement is about to be written into
-        // it: most entries of a year move nothing the report books, and copy nothing.
-        if (blank == nullptr)
-            blank = std::make_unique<juce::XmlElement> (*current);
         if (pending)
         {
-            current = new juce::XmlElement (*blank);
-            data.push_back (current);
+            current = &data.emplace_back (*current->entry, current->gid, current->oid, true);
             pending = false;
         }
         return current;
@@ -120,18 +107,18 @@ public:
         pending = true;
     }
 
-    std::vector<juce::XmlElement*> rows;
+    std::vector<Row*> rows;
 
 private:
-    juce::XmlElement* current;
-    std::vector<juce::XmlElement*>& data;
-    std::unique_ptr<juce::XmlElement> blank;
+    Row* current;
+    FadnVinoWalk::Rows& data;
     bool pending = false;
 };
 
-/** The report's rows taken out of their list for the walk, which reads and inserts them by
-    position: the list is singly linked, so doing that in place costs the square of the rows.
-    Whatever happens, the rows go back into the list in their order, the walked ones first. */
+/** The report's rows taken out of their list for the walk, which appends rows behind an entry's
+    own: the list is singly linked, so inserting in place costs the square of the rows. Whatever
+    happens, rows go back into the list: the written ones when the walk finished, else the
+    entries' rows as they came. */
 class FadnDetachedRows
 {
 public:
@@ -143,45 +130,35 @@ public:
             data.removeChildElement (first, false);
             input.push_back (first);
         }
-        walked.reserve (input.size());
     }
 
-    ~FadnDetachedRows()
-    {
-        for (size_t k = next; k < input.size(); ++k)
-            walked.push_back (input[k]);
-        putBack (nullptr);
-    }
+    ~FadnDetachedRows() { putBack (input); }
 
-    /** Ends the walk: the rows flagged in `deleted` (by position in `walked`) are freed, the
-        others go back in order. */
-    void finish (const std::vector<bool>& deleted)
+    /** Ends the walk: `written` go back in order, in place of the entries' rows. */
+    void finish (const std::vector<juce::XmlElement*>& written)
     {
-        next = input.size();
-        putBack (&deleted);
+        input.clear();
+        putBack (written);
     }
 
     std::vector<juce::XmlElement*> input;
-    std::vector<juce::XmlElement*> walked;
-    size_t next = 0;
 
 private:
-    void putBack (const std::vector<bool>* deleted)
+    void putBack (const std::vector<juce::XmlElement*>& rows)
     {
         // Prepending in reverse keeps the rebuild linear in the row count.
-        for (size_t k = walked.size(); k-- > 0;)
-        {
-            if (deleted != nullptr && k < deleted->size() && (*deleted)[k])
-                delete walked[k];
-            else
-                data.prependChildElement (walked[k]);
-        }
-        walked.clear();
+        for (size_t k = rows.size(); k-- > 0;)
+            data.prependChildElement (rows[k]);
     }
 
     juce::XmlElement& data;
 };
 } // namespace
+
+juce::String FadnVinoWalk::Row::oznakaText() const
+{
+    return described ? oznaka : entry->getStringAttribute (kOznaka);
+}
 
 FadnVinoWalk::FadnVinoWalk (SqlitetoXml& database) : db (database) {}
 
@@ -236,32 +213,48 @@ void FadnVinoWalk::releaseModels()
 }
 
 
-juce::XmlElement* FadnVinoWalk::vesselRow (ZalogaVina& stock, int posoda)
+FadnVinoWalk::VesselStock* FadnVinoWalk::vesselStock (ZalogaVina& stock, int posoda)
 {
-    const bool indexed = facts != nullptr && &stock == wine.get();
-    if (indexed)
-        if (const auto found = facts->vesselRows.find (posoda); found != facts->vesselRows.end())
-            return found->second;
+    if (facts == nullptr)
+        return nullptr;
+    if (const auto found = facts->vessels.find (posoda); found != facts->vessels.end())
+        return &found->second;
     auto* s = stock.findPosoda (posoda);
     if (s == nullptr)
         s = stock.addPosoda (posoda, {});
-    if (s != nullptr && indexed)
-        facts->vesselRows.emplace (posoda, s);
-    return s;
+    if (s == nullptr)
+        return nullptr;
+    return &facts->vessels.emplace (posoda, VesselStock { s, ZalogaVina::volumeOf (*s) }).first->second;
 }
 
-juce::XmlElement* FadnVinoWalk::storageRow (ZalogaArtiklov& bottled, int hramba)
+FadnVinoWalk::StorageStock* FadnVinoWalk::storageStock (ZalogaArtiklov& bottled, int hramba)
 {
-    const bool indexed = facts != nullptr && &bottled == bottles.get();
-    if (indexed)
-        if (const auto found = facts->storageRows.find (hramba); found != facts->storageRows.end())
-            return found->second;
+    if (facts == nullptr)
+        return nullptr;
+    if (const auto found = facts->storage.find (hramba); found != facts->storage.end())
+        return &found->second;
     auto* h = bottled.findHramba (hramba);
     if (h == nullptr)
         h = bottled.addHramba (hramba, 0.0);
-    if (h != nullptr && indexed)
-        facts->storageRows.emplace (hramba, h);
-    return h;
+    if (h == nullptr)
+        return nullptr;
+    return &facts->storage.emplace (hramba, StorageStock { h, Quantity::fromColumn (*h, "stevilo"), Litres::fromColumn (*h, "volumen") })
+                .first->second;
+}
+
+void FadnVinoWalk::writeStocks()
+{
+    if (facts == nullptr)
+        return;
+    for (auto& [posoda, s] : facts->vessels)
+        if (s.changed)
+            ZalogaVina::setVolume (*s.row, s.volume);
+    for (auto& [hramba, h] : facts->storage)
+        if (h.changed)
+        {
+            h.row->setAttribute ("stevilo", h.count.toSql());
+            h.row->setAttribute ("volumen", h.volume.toSql());
+        }
 }
 
 bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate, PorociloPogoj::Progress& thread)
@@ -314,22 +307,25 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
 
 bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread)
 {
-    FadnDetachedRows rows (data);
-    if (! loadFacts (rows.input))
+    FadnDetachedRows detached (data);
+    if (! loadFacts (detached.input))
         return false;
-    // The models' first row of each vessel and storage entry, as their own look-ups find them.
+    // The stock of each vessel and storage entry starts from the models' first row of it, as
+    // their own look-ups find it.
     for (auto* row : itemsOf (wine->getStock()->getData()))
-        facts->vesselRows.emplace (row->getIntAttribute ("posodaid", 0), row);
+        if (const int posoda = row->getIntAttribute ("posodaid", 0); ! facts->vessels.contains (posoda))
+            facts->vessels.emplace (posoda, VesselStock { row, ZalogaVina::volumeOf (*row) });
     for (auto* row : itemsOf (bottles->getStock()->getData()))
-        facts->storageRows.emplace (row->getIntAttribute ("hid", 0), row);
+        if (const int hramba = row->getIntAttribute ("hid", 0); ! facts->storage.contains (hramba))
+            facts->storage.emplace (hramba, StorageStock { row, Quantity::fromColumn (*row, "stevilo"), Litres::fromColumn (*row, "volumen") });
 
-    const int n = (int) rows.input.size();
+    Rows rows;
+    const int n = (int) detached.input.size();
     const auto preparing = TRANS ("Preparing") + " ";
     const auto ofRows = "/" + juce::String (n);
     const int step = progressStep (n);
-    for (; rows.next < rows.input.size(); ++rows.next)
+    for (int i = 0; i < n; ++i)
     {
-        const int i = (int) rows.next;
         if (i == 0 || (i + 1) % step == 0 || i + 1 == n)
         {
             thread.setProgress ((i + 1) / (double) n);
@@ -337,29 +333,30 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
         }
         if (thread.threadShouldExit())
             return false;
-        auto* row = rows.input[rows.next];
-        rows.walked.push_back (row);
-        bookEntry (row, rows.walked);
+        auto* entry = detached.input[(size_t) i];
+        auto& row = rows.emplace_back (*entry, entry->getIntAttribute (kGid, 0), entry->getIntAttribute (kOid, 0), false);
+        bookEntry (&row, rows);
     }
     if (thread.threadShouldExit())
         return false;
 
-    const auto deleted = numberRows (rows.walked, thread);
+    numberRows (rows, thread);
     thread.setProgress (-1.0);
     thread.setStatusMessage (TRANS ("Finishing"));
     if (thread.threadShouldExit())
         return false;
 
-    rows.finish (deleted);
+    detached.finish (writeRows (rows));
+    writeStocks();
     totals.wineAfter = wine->getTotalVolume();
     totals.bottledAfter = Litres::fromStoredDouble (bottles->getTotalVolume()).value_or (Litres());
     return true;
 }
 
-void FadnVinoWalk::bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows)
+void FadnVinoWalk::bookEntry (Row* row, Rows& rows)
 {
-    const int gid = row->getIntAttribute (kGid, 0);
-    const int oid = row->getIntAttribute (kOid, 0);
+    const int gid = row->gid;
+    const int oid = row->oid;
     const auto goodsList = facts->goodsOf (gid);
     const auto wineList = facts->wineOf (gid);
 
@@ -393,52 +390,87 @@ void FadnVinoWalk::bookEntry (juce::XmlElement* row, std::vector<juce::XmlElemen
             break;
         default:
             log ("runThread", "ERROR: ne poznam opravila ali pa opravilo nima veze z porocilom. ID opravila:" + juce::String (oid)
-                                  + " ime opravila:" + row->getStringAttribute ("opravilo") + " glavna:" + juce::String (gid));
-            SQLtoXml::setDeleted (row, true);
+                                  + " ime opravila:" + row->entry->getStringAttribute ("opravilo") + " glavna:" + juce::String (gid));
+            row->deleted = true;
             break;
     }
 }
 
-std::vector<bool> FadnVinoWalk::numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread)
+void FadnVinoWalk::numberRows (Rows& rows, PorociloPogoj::Progress& thread)
 {
-    // Each row's mark is read once: the rows carry many columns, and a year's rows are mostly
-    // entries that moved nothing the report books.
-    std::vector<bool> deleted (rows.size());
     int toNumber = 0;
-    for (size_t r = 0; r < rows.size(); ++r)
-    {
-        deleted[r] = SQLtoXml::isDeleted (rows[r]);
-        toNumber += deleted[r] ? 0 : 1;
-    }
+    for (const auto& row : rows)
+        toNumber += row.deleted ? 0 : 1;
     const int total = (int) rows.size();
     const auto finishing = TRANS ("Finishing") + " ";
     const auto ofTotal = "/" + juce::String (total);
     const int step = progressStep (toNumber);
     int k = 0;
-    for (size_t r = 0; r < rows.size(); ++r)
-        if (! deleted[r])
+    for (auto& row : rows)
+        if (! row.deleted)
         {
-            rows[r]->setAttribute (kRowNumber, ++k);
+            row.number = ++k;
             if (k == 1 || k % step == 0 || k == toNumber)
             {
                 thread.setProgress (k / (double) total);
                 thread.setStatusMessage (finishing + juce::String (k) + ofTotal);
             }
         }
-    return deleted;
+}
+
+std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows)
+{
+    // The copies first, while every entry's row still holds what the query gave it.
+    std::vector<juce::XmlElement*> written (rows.size(), nullptr);
+    size_t k = 0;
+    for (const auto& row : rows)
+    {
+        if (row.copy && ! row.deleted)
+            written[k] = new juce::XmlElement (*row.entry);
+        ++k;
+    }
+    k = 0;
+    for (const auto& row : rows)
+    {
+        auto* out = row.copy ? written[k] : row.entry;
+        ++k;
+        if (row.deleted)
+        {
+            if (! row.copy)
+                delete row.entry;
+            continue;
+        }
+        out->setAttribute (kRowNumber, row.number);
+        if (row.described)
+            out->setAttribute (kOznaka, row.oznaka);
+        if (row.coloured)
+            out->setAttribute (kVrstaVina, row.vrstavina);
+        for (int c = 0; c < Row::columns; ++c)
+            if ((row.written & (1u << c)) != 0)
+                out->setAttribute (kLitresColumns[c], row.litres[(size_t) c].toSql());
+        // A column the query has not is added at the end, in the order it was first written.
+        if (row.hasHramba && row.hrambaFirst)
+            out->setAttribute (kHramba, row.hramba);
+        if (row.hasPosoda)
+            out->setAttribute (kPosoda, row.posoda);
+        if (row.hasHramba && ! row.hrambaFirst)
+            out->setAttribute (kHramba, row.hramba);
+        written[k - 1] = out;
+    }
+    written.erase (std::remove (written.begin(), written.end(), nullptr), written.end());
+    return written;
 }
 
 //==============================================================================
-bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                                const WineMovement* movement, ZalogaVina* stock)
+bool FadnVinoWalk::dodajPretok (int in, int out, Row* row, const WineMovement* movement, ZalogaVina* stock)
 {
     if (row == nullptr || movement == nullptr || stock == nullptr)
     {
         log ("dodajPretok", "ERROR: ni podane vrstice pretoka ali glavne ali zalogevina");
         return false;
     }
-    const int gid = row->getIntAttribute (kGid, 0);
-    const int oid = row->getIntAttribute (kOid, 0);
+    const int gid = row->gid;
+    const int oid = row->oid;
     const int posoda = movement->posoda;
     const int smer = movement->smer;
     const auto v = movement->volumen;
@@ -448,57 +480,62 @@ bool FadnVinoWalk::dodajPretok (const juce::Identifier& in, const juce::Identifi
     line << "gid:" << gid << " oid:" << oid << " posoda:" << posoda << " smer:" << smer << " kolicina:" << v.toSql() << " kalo:" << k.toSql();
     vindoro::vlog (kLogPretok, line);
 
-    row->setAttribute (kOznaka, getOznaka (gid, oid, 0));
-    row->setAttribute (kVrstaVina, getVrstaVina (gid, oid));
+    row->oznaka = getOznaka (gid, oid, 0);
+    row->described = true;
+    row->vrstavina = getVrstaVina (gid, oid);
+    row->coloured = true;
 
-    auto* s = vesselRow (*stock, posoda);
+    auto* s = vesselStock (*stock, posoda);
     if (s == nullptr)
         return false;
-    auto volume = ZalogaVina::volumeOf (*s);
-    row->setAttribute (kZacetno, volume.toSql());
+    auto& volume = s->volume;
+    row->set (kZacetno, volume);
 
     if (smer == 1)
     {
         volume += v;
-        ZalogaVina::setVolume (*s, volume);
-        if (in.isValid())
-            addLitres (*row, in, v);
+        s->changed = true;
+        if (in != kNone)
+            row->add (in, v);
         else
-            addLitres (*row, out, -v);
+            row->add (out, -v);
     }
     else if (smer == 2)
     {
         volume -= v;
-        ZalogaVina::setVolume (*s, volume);
-        if (out.isValid())
-            addLitres (*row, out, v - k);
+        s->changed = true;
+        if (out != kNone)
+            row->add (out, v - k);
         else
-            addLitres (*row, in, k - v);
-        addLitres (*row, kKalo, k);
+            row->add (in, k - v);
+        row->add (kKalo, k);
     }
     else
     {
         log ("dodajPretok", "ERROR: ne poznam smeri:" + juce::String (smer));
     }
-    row->setAttribute (kKoncno, volume.toSql());
+    row->set (kKoncno, volume);
 
-    if (! row->hasAttribute (kPosoda) || row->getIntAttribute (kPosoda) == posoda)
-        row->setAttribute (kPosoda, posoda);
+    if (! row->hasPosoda || row->posoda == posoda)
+    {
+        row->hrambaFirst = row->hrambaFirst || (row->hasHramba && ! row->hasPosoda);
+        row->posoda = posoda;
+        row->hasPosoda = true;
+    }
     else
         log ("dodajPretok", "ERROR: belezimo pretok iz dveh razlicnih posod v isto vrstico");
     return true;
 }
 
-bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                                const GoodsMovement* movement, ZalogaArtiklov* bottled)
+bool FadnVinoWalk::dodajPrenos (int in, int out, Row* row, const GoodsMovement* movement, ZalogaArtiklov* bottled)
 {
     if (row == nullptr || movement == nullptr || bottled == nullptr)
     {
         log ("dodajPrenos", "ERROR: ni podane vrstice pretoka ali glavne ali zalogeartiklov");
         return false;
     }
-    const int gid = row->getIntAttribute (kGid, 0);
-    const int oid = row->getIntAttribute (kOid, 0);
+    const int gid = row->gid;
+    const int oid = row->oid;
     const int hramba = movement->hramba;
     const int smer = movement->smer;
     const auto n = movement->kolicina;
@@ -509,50 +546,53 @@ bool FadnVinoWalk::dodajPrenos (const juce::Identifier& in, const juce::Identifi
     line << "gid:" << gid << " oid:" << oid << " hramba:" << hramba << " smer:" << smer << " kolicina:" << n.toSql() << " volumen:" << v.toSql();
     vindoro::vlog (kLogPrenos, line);
 
-    row->setAttribute (kOznaka, getOznaka (gid, oid, hramba));
+    row->oznaka = getOznaka (gid, oid, hramba);
+    row->described = true;
 
-    auto* h = storageRow (*bottled, hramba);
+    auto* h = storageStock (*bottled, hramba);
     if (h == nullptr)
         return false;
-    auto count = Quantity::fromColumn (*h, "stevilo");
-    auto volume = Litres::fromColumn (*h, "volumen");
-    row->setAttribute (kZacetno, litresOf (count, u).toSql());
+    auto& count = h->count;
+    auto& volume = h->volume;
+    row->set (kZacetno, litresOf (count, u));
 
     if (smer == 1)
     {
         count += n;
         volume += v;
-        if (in.isValid())
-            addLitres (*row, in, v);
+        if (in != kNone)
+            row->add (in, v);
         else
-            addLitres (*row, out, -v);
+            row->add (out, -v);
     }
     else if (smer == 2)
     {
         count -= n;
         volume -= v;
-        if (out.isValid())
-            addLitres (*row, out, v);
+        if (out != kNone)
+            row->add (out, v);
         else
-            addLitres (*row, in, -v);
+            row->add (in, -v);
     }
     else
     {
         log ("dodajPrenos", "ERROR: ne poznam smeri prenosa:" + juce::String (smer));
     }
-    h->setAttribute ("stevilo", count.toSql());
-    h->setAttribute ("volumen", volume.toSql());
-    row->setAttribute (kKoncno, litresOf (count, u).toSql());
+    h->changed = true;
+    row->set (kKoncno, litresOf (count, u));
 
-    if (! row->hasAttribute (kHramba) || row->getIntAttribute (kHramba) == hramba)
-        row->setAttribute (kHramba, hramba);
+    if (! row->hasHramba || row->hramba == hramba)
+    {
+        row->hramba = hramba;
+        row->hasHramba = true;
+    }
     else
         log ("dodajPrenos", "ERROR: belezimo prenos iz dveh razlicnih hramb v isto vrstico");
     return true;
 }
 
 //==============================================================================
-void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements)
+void FadnVinoWalk::dodajTrgatev (Row* row, ZalogaVina* stock, WineMovements wineMovements)
 {
     if (row == nullptr || stock == nullptr)
     {
@@ -566,20 +606,19 @@ void FadnVinoWalk::dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, WineM
     if (written != 1)
     {
         log ("dodajTrgatev", "ERROR: trgatev stevilo pretokov:" + juce::String (written) + " != 1.");
-        SQLtoXml::setDeleted (row, true);
+        row->deleted = true;
     }
 }
 
-void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled,
-                                       GoodsMovements goodsMovements, WineMovements wineMovements, std::vector<juce::XmlElement*>& data)
+void FadnVinoWalk::dodajSteklenicenje (Row* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
+                                       WineMovements wineMovements, Rows& data)
 {
     if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
         log ("dodajSteklenicenje", "ERROR: manjka ena tabela");
         return;
     }
-    auto* bottleRow = new juce::XmlElement (*row);
-    data.push_back (bottleRow);
+    auto* bottleRow = &data.emplace_back (*row->entry, row->gid, row->oid, true);
 
     int wineWritten = 0;
     for (const auto& movement : wineMovements)
@@ -598,18 +637,17 @@ void FadnVinoWalk::dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock,
         return;
     // The wine did leave its vessel: its row stays, the bottle row without bottles goes.
     log ("dodajSteklenicenje", "ERROR: steklenicenje stevilo prenosov:" + juce::String (goodsWritten) + " != 1.");
-    SQLtoXml::setDeleted (bottleRow, true);
+    bottleRow->deleted = true;
 }
 
-void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements,
-                                std::vector<juce::XmlElement*>& data)
+void FadnVinoWalk::dodajPretok (Row* row, ZalogaVina* stock, WineMovements wineMovements, Rows& data)
 {
     if (row == nullptr || stock == nullptr)
     {
         log ("dodajPretok", "ERROR: manjka ena tabela");
         return;
     }
-    const int oid = row->getIntAttribute (kOid, 0);
+    const int oid = row->oid;
     RowSequence rows (*row, data);
     for (const auto& movement : wineMovements)
     {
@@ -631,25 +669,25 @@ void FadnVinoWalk::dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMo
         for (size_t a = 0; a < rows.rows.size(); ++a)
         {
             auto* first = rows.rows[a];
-            if (SQLtoXml::isDeleted (first))
+            if (first->deleted)
                 continue;
             for (size_t b = a + 1; b < rows.rows.size(); ++b)
             {
                 auto* later = rows.rows[b];
-                if (SQLtoXml::isDeleted (later) || later->getStringAttribute (kOznaka) != first->getStringAttribute (kOznaka))
+                if (later->deleted || later->oznakaText() != first->oznakaText())
                     continue;
-                for (const auto& column : { kZacetno, kPridelano, kKalo, kKoncno })
-                    addLitres (*first, column, litresIn (*later, column));
-                SQLtoXml::setDeleted (later, true);
+                for (const int column : { kZacetno, kPridelano, kKalo, kKoncno })
+                    first->add (column, later->litresIn (column));
+                later->deleted = true;
                 break;
             }
         }
     if (w == 0)
-        SQLtoXml::setDeleted (row, true);
+        row->deleted = true;
 }
 
-void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
-                               WineMovements wineMovements, std::vector<juce::XmlElement*>& data)
+void FadnVinoWalk::dodajRacun (Row* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
+                               WineMovements wineMovements, Rows& data)
 {
     if (row == nullptr || stock == nullptr || bottled == nullptr)
     {
@@ -669,18 +707,17 @@ void FadnVinoWalk::dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaA
     }
     log ("dodajRacun", "INFO: racun stevilo prenosov:" + juce::String ((int) rows.rows.size()));
     if (rows.rows.empty())
-        SQLtoXml::setDeleted (row, true);
+        row->deleted = true;
 }
 
-void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
-                                std::vector<juce::XmlElement*>& data)
+void FadnVinoWalk::dodajPrenos (Row* row, ZalogaArtiklov* bottled, GoodsMovements goodsMovements, Rows& data)
 {
     if (row == nullptr || bottled == nullptr)
     {
         log ("dodajPrenos", "ERROR: manjka ena tabela");
         return;
     }
-    const int oid = row->getIntAttribute (kOid, 0);
+    const int oid = row->oid;
     RowSequence rows (*row, data);
     for (const auto& movement : goodsMovements)
     {
@@ -695,7 +732,7 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
             auto* moved = rows.row();
             written = dodajPrenos (kNone, kNone, moved, &movement, bottled);
             if (written)
-                SQLtoXml::setDeleted (moved, true);
+                moved->deleted = true;
         }
         else
             log ("dodajPrenos", "ERROR: ne poznam opravila:" + juce::String (oid));
@@ -703,7 +740,7 @@ void FadnVinoWalk::dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, 
     }
     log ("dodajPrenos", "INFO: prenos stevilo prenosov:" + juce::String ((int) rows.rows.size()));
     if (rows.rows.empty())
-        SQLtoXml::setDeleted (row, true);
+        row->deleted = true;
 }
 
 //==============================================================================

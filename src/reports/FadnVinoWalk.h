@@ -3,6 +3,9 @@
 // per entry, all quantities 0), books each entry's wine and bottle movements into the FADN columns,
 // carrying the wine per vessel and the bottled wine per storage entry forward from the period's
 // start, so every row shows its vessel's or storage entry's stock before and after the entry.
+// The stocks are carried as numbers and the rows booked as records, both written out once when
+// the walk ends: a year moves a hundred thousand times, and row texts rewritten per movement cost
+// far more than the accounting.
 // What the entries need (movements, descriptions, colours) is read before the walk in a few
 // queries over the entries' dates, and the bottles they moved come with the opening bottled
 // stock's own read of the movements after its moment, so a year costs a few passes over its
@@ -12,6 +15,7 @@
 #include "core/Amount.h"
 #include "print/PorociloPogoj.h"
 
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
@@ -48,6 +52,11 @@ public:
     using WineMovements = std::span<const WineMovement>;
     using GoodsMovements = std::span<const GoodsMovement>;
 
+    /** One row of the report as the walk books it, written into the result once the walk ends
+        (the walk's own record, defined with its facts). */
+    struct Row;
+    using Rows = std::deque<Row>;
+
     static constexpr const char* kModelFailed = "ERROR: the opening stock could not be read; the walk does not start";
     static constexpr const char* kFactsFailed = "ERROR: the period's movements could not be read; the walk does not start";
 
@@ -82,10 +91,18 @@ public:
     {
         juce::String first, last;
     };
-    /** The entries' wine movements, by entry, vessel and direction, with the losses of the outflows. */
-    static juce::String wineMovementQuery (const Dates& dates);
-    /** Every wine movement of the entries, in booking order: its vessel and its wine's variety. */
+    /** Every wine movement of the entries, in booking order: its vessel, direction, wine, litres,
+        and whether it is active (an inactive one still names what was in the vessel, but moved
+        nothing). */
     static juce::String movedWinesQuery (const Dates& dates);
+    /** The wines with these ids: the variety (0 for none), "variety vintage" and the colour. */
+    static juce::String winesQuery (const std::vector<int>& wines);
+    /** The vessels with these ids that exist. */
+    static juce::String vesselsQuery (const std::vector<int>& vessels);
+    /** The losses booked with the entries, by entry and wine, in booking order. */
+    static juce::String lossesQuery (const Dates& dates);
+    /** The kind of every document booked with the entries, by entry in the documents' order. */
+    static juce::String entryDocumentsQuery (const Dates& dates);
     /** Every vessel declaration of a real variety up to the last date, per vessel in booking order. */
     static juce::String declarationsQuery (const Dates& dates);
     /** The harvests' wines and the bottlings' articles of the entries. */
@@ -94,29 +111,9 @@ public:
     /** The description and litres per bottle (`vol1`, NULL for other goods) of the storage
         entries with these ids. */
     static juce::String storageEntriesQuery (const std::vector<int>& storageEntries);
-    /** The kind of the documents booked with these entries. */
-    static juce::String documentKindsQuery (const std::vector<int>& entries);
 
     /** The footer under the printed table: stock before, after and their difference. */
     static juce::String footerText (const Totals& totals);
-
-    // ---- The accounting of one entry; `rows` is the report's rows in order so far, the entry's
-    // own row last, and every further row of the entry is appended behind it.
-    void dodajTrgatev (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements);
-    void dodajSteklenicenje (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
-                             WineMovements wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajPretok (juce::XmlElement* row, ZalogaVina* stock, WineMovements wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajRacun (juce::XmlElement* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
-                     WineMovements wineMovements, std::vector<juce::XmlElement*>& rows);
-    void dodajPrenos (juce::XmlElement* row, ZalogaArtiklov* bottled, GoodsMovements goodsMovements, std::vector<juce::XmlElement*>& rows);
-
-    /** Writes one wine movement into `row` (the quantity into column `in` or `out`; a null name for
-        none) and applies it to the vessel's stock; false without a row, movement or stock. */
-    bool dodajPretok (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                      const WineMovement* movement, ZalogaVina* stock);
-    /** Writes one bottle movement into `row` and applies it to the storage entry's stock. */
-    bool dodajPrenos (const juce::Identifier& in, const juce::Identifier& out, juce::XmlElement* row,
-                      const GoodsMovement* movement, ZalogaArtiklov* bottled);
 
     /** The entry's description: its wine, its article, or the variety in its vessels; read from
         what the walk loaded for its entries (empty for an entry it did not load). */
@@ -126,23 +123,47 @@ public:
 
 private:
     struct Facts;
+    struct VesselStock;
+    struct StorageStock;
+
+    // ---- The accounting of one entry; `rows` is the report's rows in order so far, the entry's
+    // own row last, and every further row of the entry is appended behind it. A column is an
+    // index of the row's litres (kNoColumn for none).
+    void dodajTrgatev (Row* row, ZalogaVina* stock, WineMovements wineMovements);
+    void dodajSteklenicenje (Row* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
+                             WineMovements wineMovements, Rows& rows);
+    void dodajPretok (Row* row, ZalogaVina* stock, WineMovements wineMovements, Rows& rows);
+    void dodajRacun (Row* row, ZalogaVina* stock, ZalogaArtiklov* bottled, GoodsMovements goodsMovements,
+                     WineMovements wineMovements, Rows& rows);
+    void dodajPrenos (Row* row, ZalogaArtiklov* bottled, GoodsMovements goodsMovements, Rows& rows);
+
+    /** Books one wine movement into `row` (the quantity into column `in` or `out`) and applies it
+        to the vessel's stock; false without a row, movement or stock. */
+    bool dodajPretok (int in, int out, Row* row, const WineMovement* movement, ZalogaVina* stock);
+    /** Books one bottle movement into `row` and applies it to the storage entry's stock. */
+    bool dodajPrenos (int in, int out, Row* row, const GoodsMovement* movement, ZalogaArtiklov* bottled);
 
     void releaseModels();
     /** Both stock models at `moment`, and the totals before; false (logged) when one could not be read. */
     bool loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread);
     /** Books the rows of `data` entry by entry, numbers them and drops the deleted ones; false when
-        stopped or when the entries' movements could not be read (the rows go back as they stand). */
+        stopped or when the entries' movements could not be read (the rows go back as the query gave them). */
     bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
     /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
-    void bookEntry (juce::XmlElement* row, std::vector<juce::XmlElement*>& rows);
-    /** Numbers the rows not deleted 1, 2, 3, in order, telling the progress window every so many
-        rows; answers which rows are deleted, by position. */
-    std::vector<bool> numberRows (const std::vector<juce::XmlElement*>& rows, PorociloPogoj::Progress& thread);
+    void bookEntry (Row* row, Rows& rows);
+    /** Numbers the rows not deleted 1, 2, 3, in order, telling the progress window every so many rows. */
+    void numberRows (Rows& rows, PorociloPogoj::Progress& thread);
+    /** The result's rows of the booked `rows`, in order: each entry's own row written in place,
+        its further rows copied from it as the query gave it; the entry rows of deleted rows freed. */
+    static std::vector<juce::XmlElement*> writeRows (const Rows& rows);
+    /** Writes the carried stocks into the models' rows, whose totals close the period. */
+    void writeStocks();
     /** Reads what the entries of `rows` need; false (logged) when a query failed. */
     bool loadFacts (const std::vector<juce::XmlElement*>& rows);
-    /** The model's row of the vessel or storage entry, added when missing; null without a model. */
-    juce::XmlElement* vesselRow (ZalogaVina& stock, int posoda);
-    juce::XmlElement* storageRow (ZalogaArtiklov& bottled, int hramba);
+    /** The stock the walk carries for the vessel or storage entry, starting from its model row
+        (added when missing); null without a model. */
+    VesselStock* vesselStock (ZalogaVina& stock, int posoda);
+    StorageStock* storageStock (ZalogaArtiklov& bottled, int hramba);
 
     SqlitetoXml& db;
     Totals totals;

@@ -143,9 +143,11 @@ std::vector<Query> reportQueries()
           FadnDenar::queryText() + " WHERE " + FadnDenar::conditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
-        { "FADN documents of the entries", FadnVinoWalk::documentKindsQuery ({ 12, 19, 57 }) },
-        { "FADN wine of the entries", FadnVinoWalk::wineMovementQuery (kFadnYear) },
+        { "FADN documents of the entries", FadnVinoWalk::entryDocumentsQuery (kFadnYear) },
+        { "FADN losses of the entries", FadnVinoWalk::lossesQuery (kFadnYear) },
         { "FADN wines moved by the entries", FadnVinoWalk::movedWinesQuery (kFadnYear) },
+        { "FADN wines", FadnVinoWalk::winesQuery ({ 7, 8, 41 }) },
+        { "FADN vessels", FadnVinoWalk::vesselsQuery ({ 5, 6 }) },
         { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
         { "FADN harvests", FadnVinoWalk::harvestsQuery (kFadnYear) },
         { "FADN bottlings", FadnVinoWalk::bottlingsQuery (kFadnYear) },
