@@ -188,6 +188,52 @@ juce::String FadnVinoWalk::storageEntriesQuery (const std::vector<int>& storageE
            "WHERE h.id IN (" + ids.joinIntoString (",") + ")";
 }
 
+// What one loading of the facts reads along the way and drops at its end: each step reads one
+// thing, and the later steps use what the earlier ones read.
+struct FadnVinoWalk::FactsRead
+{
+    // The kind of each entry's documents: the first document's for its bottles, the largest for
+    // its wine (an entry booked with two documents is one sale).
+    struct Documents
+    {
+        int first = 0;
+        std::optional<int> largest;
+    };
+
+    FactsRead (Facts& facts, const Dates& period) : f (facts), dates (period) {}
+
+    Facts& f;
+    Dates dates;
+    std::unordered_map<int, Documents> documentKinds;
+    // The losses by entry and wine, each loss with the outflows of its wine from the entry's vessels.
+    std::unordered_map<std::uint64_t, std::vector<double>> losses;
+    std::unordered_map<int, Facts::MovedWine> byWine;
+    std::unordered_set<int> existing;
+};
+
+namespace
+{
+// Everything is read with a cursor into plain records: the walk reads each one once, and a
+// row tree of a year's movements would cost more to build and free than the reading itself.
+bool factsReadFailed (const vindoro::RowCursor& cursor, const char* what)
+{
+    if (! cursor.failed())
+        return false;
+    logFacts (juce::String (FadnVinoWalk::kFactsFailed) + " (" + what + ") " + cursor.error);
+    return true;
+}
+
+vindoro::Quantity storedQuantity (const vindoro::RowCursor& c, int column)
+{
+    return c.isNull (column) ? Quantity() : Quantity::fromStoredDouble (c.real (column)).value_or (Quantity());
+}
+
+std::uint64_t entryAndWine (juce::int64 gid, juce::int64 vino)
+{
+    return (std::uint64_t) (std::uint32_t) gid << 32 | (std::uint32_t) vino;
+}
+} // namespace
+
 bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
 {
     if (facts == nullptr)
@@ -215,171 +261,175 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
     if (rows.empty())
         return true;
 
-    // Everything is read with a cursor into plain records: the walk reads each one once, and a
-    // row tree of a year's movements would cost more to build and free than the reading itself.
-    const auto failed = [] (const vindoro::RowCursor& cursor, const char* what) {
-        if (! cursor.failed())
-            return false;
-        logFacts (juce::String (kFactsFailed) + " (" + what + ") " + cursor.error);
-        return true;
-    };
-    const auto litres = [] (const vindoro::RowCursor& c, int column) {
-        return c.isNull (column) ? Litres() : Litres::fromStoredDouble (c.real (column)).value_or (Litres());
-    };
-    const auto quantity = [] (const vindoro::RowCursor& c, int column) {
-        return c.isNull (column) ? Quantity() : Quantity::fromStoredDouble (c.real (column)).value_or (Quantity());
-    };
-    // The kind of each entry's documents: the first document's for its bottles, the largest for
-    // its wine (an entry booked with two documents is one sale).
-    struct Documents
+    FactsRead read (f, dates);
+    return readEntryDocuments (read) && readLosses (read) && readMovedWines (read) && describeMovedWines (read)
+        && readDeclarations (read) && readDescriptions (read) && readMovedBottles (read);
+}
+
+bool FadnVinoWalk::readEntryDocuments (FactsRead& read)
+{
+    vindoro::RowCursor c (db, entryDocumentsQuery (read.dates));
+    while (c.next())
     {
-        int first = 0;
-        std::optional<int> largest;
-    };
-    std::unordered_map<int, Documents> documentKinds;
-    {
-        vindoro::RowCursor c (db, entryDocumentsQuery (dates));
-        while (c.next())
-        {
-            const int kind = (int) c.integer (1);
-            auto [found, isNew] = documentKinds.try_emplace ((int) c.integer (0));
-            if (isNew)
-                found->second.first = kind;
-            if (! c.isNull (1))
-                found->second.largest = std::max (found->second.largest.value_or (kind), kind);
-        }
-        if (failed (c, "documents"))
-            return false;
+        const int kind = (int) c.integer (1);
+        auto [found, isNew] = read.documentKinds.try_emplace ((int) c.integer (0));
+        if (isNew)
+            found->second.first = kind;
+        if (! c.isNull (1))
+            found->second.largest = std::max (found->second.largest.value_or (kind), kind);
     }
-    // The losses by entry and wine, each loss with the outflows of its wine from the entry's vessels.
-    const auto entryAndWine = [] (juce::int64 gid, juce::int64 vino) { return (std::uint64_t) (std::uint32_t) gid << 32 | (std::uint32_t) vino; };
-    std::unordered_map<std::uint64_t, std::vector<double>> losses;
+    return ! factsReadFailed (c, "documents");
+}
+
+bool FadnVinoWalk::readLosses (FactsRead& read)
+{
+    vindoro::RowCursor c (db, lossesQuery (read.dates));
+    while (c.next())
+        read.losses[entryAndWine (c.integer (0), c.integer (1))].push_back (c.isNull (2) ? 0.0 : c.real (2));
+    return ! factsReadFailed (c, "losses");
+}
+
+bool FadnVinoWalk::readMovedWines (FactsRead& read)
+{
+    auto& f = read.f;
+    const auto& documentKinds = read.documentKinds;
+    const auto& losses = read.losses;
+    // An entry's active movements summed per vessel and direction, in that order; an outflow
+    // counted once for each loss of its wine, beside the loss, as a join of the two would.
+    struct Sum
     {
-        vindoro::RowCursor c (db, lossesQuery (dates));
-        while (c.next())
-            losses[entryAndWine (c.integer (0), c.integer (1))].push_back (c.isNull (2) ? 0.0 : c.real (2));
-        if (failed (c, "losses"))
-            return false;
-    }
-    {
-        // An entry's active movements summed per vessel and direction, in that order; an outflow
-        // counted once for each loss of its wine, beside the loss, as a join of the two would.
-        struct Sum
-        {
-            int posoda, smer;
-            double volumen = 0, kalo = 0;
-        };
-        int entry = 0;
-        std::vector<Sum> sums;
-        const auto flush = [&] {
-            if (sums.empty())
+        int posoda, smer;
+        double volumen = 0, kalo = 0;
+    };
+    int entry = 0;
+    std::vector<Sum> sums;
+    const auto flush = [&] {
+        if (sums.empty())
+            return;
+        std::stable_sort (sums.begin(), sums.end(),
+                          [] (const Sum& a, const Sum& b) { return a.posoda != b.posoda ? a.posoda < b.posoda : a.smer < b.smer; });
+        const auto kind = documentKinds.find (entry);
+        const int rtip = kind != documentKinds.end() ? kind->second.largest.value_or (-1) : -1;
+        auto& into = f.wine[entry];
+        for (const auto& sum : sums)
+            into.push_back ({ sum.posoda, sum.smer, rtip, Litres::fromStoredDouble (sum.volumen).value_or (Litres()),
+                              Litres::fromStoredDouble (sum.kalo).value_or (Litres()) });
+        sums.clear();
+    };
+    const auto add = [&sums] (int posoda, int smer, double volumen, double kalo) {
+        for (auto& sum : sums)
+            if (sum.posoda == posoda && sum.smer == smer)
+            {
+                sum.volumen += volumen;
+                sum.kalo += kalo;
                 return;
-            std::stable_sort (sums.begin(), sums.end(),
-                              [] (const Sum& a, const Sum& b) { return a.posoda != b.posoda ? a.posoda < b.posoda : a.smer < b.smer; });
-            const auto kind = documentKinds.find (entry);
-            const int rtip = kind != documentKinds.end() ? kind->second.largest.value_or (-1) : -1;
-            auto& into = f.wine[entry];
-            for (const auto& sum : sums)
-                into.push_back ({ sum.posoda, sum.smer, rtip, Litres::fromStoredDouble (sum.volumen).value_or (Litres()),
-                                  Litres::fromStoredDouble (sum.kalo).value_or (Litres()) });
-            sums.clear();
-        };
-        const auto add = [&sums] (int posoda, int smer, double volumen, double kalo) {
-            for (auto& sum : sums)
-                if (sum.posoda == posoda && sum.smer == smer)
-                {
-                    sum.volumen += volumen;
-                    sum.kalo += kalo;
-                    return;
-                }
-            sums.push_back ({ posoda, smer, volumen, kalo });
-        };
-        vindoro::RowCursor c (db, movedWinesQuery (dates));
-        while (c.next())
-        {
-            const int gid = (int) c.integer (0);
-            const int posoda = (int) c.integer (1);
-            const int smer = (int) c.integer (2);
-            const int vino = (int) c.integer (3);
-            f.movedWines[gid].push_back ({ posoda, smer, vino });
-            if (c.integer (5) != 1)
-                continue;
-            if (gid != entry)
-            {
-                flush();
-                entry = gid;
             }
-            const double volumen = c.real (4);
-            const auto loss = smer == 2 ? losses.find (entryAndWine (gid, vino)) : losses.end();
-            if (loss == losses.end())
-                add (posoda, smer, volumen, 0.0);
-            else
-                for (const double kalo : loss->second)
-                    add (posoda, smer, volumen, kalo);
-        }
-        if (failed (c, "moved wines"))
-            return false;
-        flush();
-    }
-    if (! f.movedWines.empty())
+        sums.push_back ({ posoda, smer, volumen, kalo });
+    };
+    vindoro::RowCursor c (db, movedWinesQuery (read.dates));
+    while (c.next())
     {
-        // The moved wines' varieties and names, and which of their vessels exist, once each.
-        std::set<int> wines, vessels;
-        for (const auto& [gid, moved] : f.movedWines)
-            for (const auto& m : moved)
-            {
-                wines.insert (m.vino);
-                vessels.insert (m.posoda);
-            }
-        std::unordered_map<int, Facts::MovedWine> byWine;
+        const int gid = (int) c.integer (0);
+        const int posoda = (int) c.integer (1);
+        const int smer = (int) c.integer (2);
+        const int vino = (int) c.integer (3);
+        f.movedWines[gid].push_back ({ posoda, smer, vino });
+        if (c.integer (5) != 1)
+            continue;
+        if (gid != entry)
         {
-            vindoro::RowCursor c (db, winesQuery ({ wines.begin(), wines.end() }));
-            while (c.next())
-                byWine.try_emplace ((int) c.integer (0), Facts::MovedWine { 0, 0, 0, (int) c.integer (1), (int) c.integer (3), false, c.row().text (2) });
-            if (failed (c, "wines"))
-                return false;
+            flush();
+            entry = gid;
         }
-        std::unordered_set<int> existing;
-        {
-            vindoro::RowCursor c (db, vesselsQuery ({ vessels.begin(), vessels.end() }));
-            while (c.next())
-                existing.insert ((int) c.integer (0));
-            if (failed (c, "vessels"))
-                return false;
-        }
-        for (auto& [gid, moved] : f.movedWines)
-            for (auto& m : moved)
-            {
-                m.vessel = existing.contains (m.posoda);
-                if (const auto wine = byWine.find (m.vino); wine != byWine.end())
-                {
-                    m.sortaid = wine->second.sortaid;
-                    m.colour = wine->second.colour;
-                    m.name = wine->second.name;
-                }
-            }
+        const double volumen = c.real (4);
+        const auto loss = smer == 2 ? losses.find (entryAndWine (gid, vino)) : losses.end();
+        if (loss == losses.end())
+            add (posoda, smer, volumen, 0.0);
+        else
+            for (const double kalo : loss->second)
+                add (posoda, smer, volumen, kalo);
     }
+    if (factsReadFailed (c, "moved wines"))
+        return false;
+    flush();
+    return true;
+}
+
+bool FadnVinoWalk::describeMovedWines (FactsRead& read)
+{
+    auto& f = read.f;
+    if (f.movedWines.empty())
+        return true;
+    // The moved wines' varieties and names, and which of their vessels exist, once each.
+    std::set<int> wines, vessels;
+    for (const auto& [gid, moved] : f.movedWines)
+        for (const auto& m : moved)
+        {
+            wines.insert (m.vino);
+            vessels.insert (m.posoda);
+        }
+    if (! readWines (read, { wines.begin(), wines.end() }) || ! readVessels (read, { vessels.begin(), vessels.end() }))
+        return false;
+    for (auto& [gid, moved] : f.movedWines)
+        for (auto& m : moved)
+        {
+            m.vessel = read.existing.contains (m.posoda);
+            if (const auto wine = read.byWine.find (m.vino); wine != read.byWine.end())
+            {
+                m.sortaid = wine->second.sortaid;
+                m.colour = wine->second.colour;
+                m.name = wine->second.name;
+            }
+        }
+    return true;
+}
+
+bool FadnVinoWalk::readWines (FactsRead& read, const std::vector<int>& wines)
+{
+    vindoro::RowCursor c (db, winesQuery (wines));
+    while (c.next())
+        read.byWine.try_emplace ((int) c.integer (0), Facts::MovedWine { 0, 0, 0, (int) c.integer (1), (int) c.integer (3), false, c.row().text (2) });
+    return ! factsReadFailed (c, "wines");
+}
+
+bool FadnVinoWalk::readVessels (FactsRead& read, const std::vector<int>& vessels)
+{
+    vindoro::RowCursor c (db, vesselsQuery (vessels));
+    while (c.next())
+        read.existing.insert ((int) c.integer (0));
+    return ! factsReadFailed (c, "vessels");
+}
+
+bool FadnVinoWalk::readDeclarations (FactsRead& read)
+{
+    vindoro::RowCursor c (db, declarationsQuery (read.dates));
+    while (c.next())
     {
-        vindoro::RowCursor c (db, declarationsQuery (dates));
-        while (c.next())
-        {
-            const auto row = c.row();
-            f.declarations[(int) c.integer (0)].push_back ({ row.text (1), row.text (2), (int) c.integer (3) });
-        }
-        if (failed (c, "declarations"))
-            return false;
+        const auto row = c.row();
+        read.f.declarations[(int) c.integer (0)].push_back ({ row.text (1), row.text (2), (int) c.integer (3) });
     }
+    return ! factsReadFailed (c, "declarations");
+}
+
+bool FadnVinoWalk::readDescriptions (FactsRead& read)
+{
     // An entry's description is its first harvest's or bottling's, as a look-up by the entry finds it.
-    for (auto [sql, what, into] : { std::tuple (harvestsQuery (dates), "harvests", &f.harvests),
-                                    std::tuple (bottlingsQuery (dates), "bottlings", &f.bottlings) })
+    for (auto [sql, what, into] : { std::tuple (harvestsQuery (read.dates), "harvests", &read.f.harvests),
+                                    std::tuple (bottlingsQuery (read.dates), "bottlings", &read.f.bottlings) })
     {
         vindoro::RowCursor c (db, sql);
         while (c.next())
             into->try_emplace ((int) c.integer (0), Facts::Described { c.row().text (1), (int) c.integer (2) });
-        if (failed (c, what))
+        if (factsReadFailed (c, what))
             return false;
     }
+    return true;
+}
 
+bool FadnVinoWalk::readMovedBottles (FactsRead& read)
+{
+    auto& f = read.f;
+    const auto& documentKinds = read.documentKinds;
     // The bottles the entries moved, gathered by the opening stock's read: their storage entries'
     // descriptions and litres per bottle, each read once.
     if (f.goodsSums.empty())
@@ -394,9 +444,9 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
         {
             const int hramba = (int) c.integer (0);
             f.storageEntries.try_emplace (hramba, c.row().text (1));
-            perBottle.try_emplace (hramba, quantity (c, 2));
+            perBottle.try_emplace (hramba, storedQuantity (c, 2));
         }
-        if (failed (c, "storage entries"))
+        if (factsReadFailed (c, "storage entries"))
             return false;
     }
     for (const auto& [key, sum] : f.goodsSums)

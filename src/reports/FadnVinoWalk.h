@@ -160,6 +160,24 @@ private:
     void writeStocks();
     /** Reads what the entries of `rows` need; false (logged) when a query failed. */
     bool loadFacts (const std::vector<juce::XmlElement*>& rows);
+    // ---- The reads of loadFacts, in their order; each false (logged) when its query failed.
+    struct FactsRead;
+    /** The kinds of the entries' documents. */
+    bool readEntryDocuments (FactsRead& read);
+    /** The losses by entry and wine. */
+    bool readLosses (FactsRead& read);
+    /** Every wine movement of the entries, and their active ones summed per entry, vessel and direction. */
+    bool readMovedWines (FactsRead& read);
+    /** The moved wines' varieties and names and whether their vessels exist, through the two reads below. */
+    bool describeMovedWines (FactsRead& read);
+    bool readWines (FactsRead& read, const std::vector<int>& wines);
+    bool readVessels (FactsRead& read, const std::vector<int>& vessels);
+    /** The vessels' declarations. */
+    bool readDeclarations (FactsRead& read);
+    /** The harvests' and bottlings' descriptions, in that order. */
+    bool readDescriptions (FactsRead& read);
+    /** The storage entries of the bottles the entries moved, and those movements by entry. */
+    bool readMovedBottles (FactsRead& read);
     /** The stock the walk carries for the vessel or storage entry, starting from its model row
         (added when missing); null without a model. */
     VesselStock* vesselStock (ZalogaVina& stock, int posoda);
