@@ -295,11 +295,12 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
     const auto& documentKinds = read.documentKinds;
     const auto& losses = read.losses;
     // An entry's active movements summed per vessel and direction, in that order; an outflow
-    // counted once for each loss of its wine, beside the loss, as a join of the two would.
+    // counted once for each loss of its wine, beside the loss, as a join of the two would. Summed
+    // in Litres, each stored value read as itself: a sum of doubles could move a hundredth.
     struct Sum
     {
         int posoda, smer;
-        double volumen = 0, kalo = 0;
+        Litres volumen, kalo;
     };
     int entry = 0;
     std::vector<Sum> sums;
@@ -312,11 +313,10 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
         const int rtip = kind != documentKinds.end() ? kind->second.largest.value_or (-1) : -1;
         auto& into = f.wine[entry];
         for (const auto& sum : sums)
-            into.push_back ({ sum.posoda, sum.smer, rtip, Litres::fromStoredDouble (sum.volumen).value_or (Litres()),
-                              Litres::fromStoredDouble (sum.kalo).value_or (Litres()) });
+            into.push_back ({ sum.posoda, sum.smer, rtip, sum.volumen, sum.kalo });
         sums.clear();
     };
-    const auto add = [&sums] (int posoda, int smer, double volumen, double kalo) {
+    const auto add = [&sums] (int posoda, int smer, Litres volumen, Litres kalo) {
         for (auto& sum : sums)
             if (sum.posoda == posoda && sum.smer == smer)
             {
@@ -333,7 +333,7 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
         const int posoda = (int) c.integer (1);
         const int smer = (int) c.integer (2);
         const int vino = (int) c.integer (3);
-        f.movedWines[gid].push_back ({ posoda, smer, vino });
+        f.movedWines[gid].push_back ({ posoda, smer, vino, 0, 0, false, {} });
         if (c.integer (5) != 1)
             continue;
         if (gid != entry)
@@ -341,13 +341,13 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
             flush();
             entry = gid;
         }
-        const double volumen = c.real (4);
+        const auto volumen = Litres::fromStoredDouble (c.real (4)).value_or (Litres());
         const auto loss = smer == 2 ? losses.find (entryAndWine (gid, vino)) : losses.end();
         if (loss == losses.end())
-            add (posoda, smer, volumen, 0.0);
+            add (posoda, smer, volumen, Litres());
         else
             for (const double kalo : loss->second)
-                add (posoda, smer, volumen, kalo);
+                add (posoda, smer, volumen, Litres::fromStoredDouble (kalo).value_or (Litres()));
     }
     if (factsReadFailed (c, "moved wines"))
         return false;
