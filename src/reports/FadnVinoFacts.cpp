@@ -455,7 +455,7 @@ bool FadnVinoWalk::readMovedBottles (FactsRead& read)
         const auto bottle = perBottle.find (hramba);
         const auto kind = documentKinds.find (gid);
         f.goods[gid].push_back ({ hramba, smer, kind != documentKinds.end() ? kind->second.first : -1,
-                                  Quantity::fromStoredDouble (sum).value_or (Quantity()),
+                                  sum,
                                   bottle != perBottle.end() ? bottle->second : Quantity() });
     }
     return true;

@@ -116,7 +116,7 @@ struct FadnVinoWalk::Facts
         and direction (in the order the movements were read), gathered while the opening stock
         reads the movements after its moment. */
     std::unordered_set<int> walkedEntries;
-    std::map<std::tuple<int, int, int>, double> goodsSums;
+    std::map<std::tuple<int, int, int>, vindoro::Quantity> goodsSums;
 
     std::unordered_map<int, std::vector<WineMovement>> wine;
     std::unordered_map<int, std::vector<GoodsMovement>> goods;

@@ -293,7 +293,8 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     // movements after the moment, which holds them all: the period's movements are read once.
     bottles->observeMovementsAfter ([f = facts.get()] (const ZalogaArtiklov::MovementAfter& m) {
         if (f->walkedEntries.contains (m.gid))
-            f->goodsSums[{ m.gid, m.hramba, m.smer }] += m.kolicina;
+            // Counted as the stored quantity each, in Quantity: a sum of doubles could move a digit.
+            f->goodsSums[{ m.gid, m.hramba, m.smer }] += Quantity::fromStoredDouble (m.kolicina).value_or (Quantity());
     });
     bottles->setStartDate (moment);
     if (! bottles->reloadPregled() || bottles->getStock() == nullptr)
