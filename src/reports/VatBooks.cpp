@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace vindoro::vatbooks
@@ -317,25 +318,34 @@ int partOf (int itemKind)
     }
 }
 
-Amount Figures::amountOf (const Value& value) const
+namespace
+{
+/** The parts (partOf) of a VAT column's item kinds, one bit each. */
+unsigned partsOf (const Value& value)
+{
+    unsigned parts = 0;
+    for (auto k : value.kinds)
+        parts |= 1u << partOf (k);
+    return parts;
+}
+
+Amount amountWithParts (const Figures& figures, const Value& value, unsigned parts)
 {
     switch (value.kind)
     {
         case Value::net:
-            return sumOf (basePerKind, value.kinds);
+            return sumOf (figures.basePerKind, value.kinds);
         case Value::netAtRate:
-            return sumOf (basePerVatKind, value.tips);
+            return sumOf (figures.basePerVatKind, value.tips);
         case Value::vat:
         {
             Amount out;
-            for (const auto& share : vat)
+            for (const auto& share : figures.vat)
             {
                 if (share.part == 0 || ! contains (value.tips, share.tip))
                     continue;
-                const bool counts = (share.part == 4 && value.selfTaxedWhenHome)
-                                        ? homeOrUnregistered
-                                        : std::any_of (value.kinds.begin(), value.kinds.end(),
-                                                       [&] (int k) { return partOf (k) == share.part; });
+                const bool counts = (share.part == 4 && value.selfTaxedWhenHome) ? figures.homeOrUnregistered
+                                                                                  : (parts >> share.part & 1u) != 0;
                 if (counts)
                     out = out + share.ddv;
             }
@@ -346,27 +356,55 @@ Amount Figures::amountOf (const Value& value) const
     }
     return {};
 }
+} // namespace
+
+Amount Figures::amountOf (const Value& value) const
+{
+    return amountWithParts (*this, value, partsOf (value));
+}
+
+namespace
+{
+/** A document's party as the columns' tests read it, worked out once for all its columns. */
+struct PartyOf
+{
+    explicit PartyOf (const Figures& f)
+        : home (f.kratica == "SI"), abroad (f.kratica.isNotEmpty() && ! home), payer (f.tipdavka > 0),
+          notPayer (f.tipdavka == 0), eu (f.eu)
+    {
+    }
+    bool home, abroad, payer, notPayer;
+    int eu;
+
+    // Each test is true only where every part it needs is known, as SQL's CASE takes a NULL.
+    bool holds (PartyTest test) const
+    {
+        switch (test)
+        {
+            case PartyTest::any: return true;
+            case PartyTest::homeOrNotPayerOrOutside: return home || notPayer || eu == 0;
+            case PartyTest::homeOrUnregisteredEu: return home || (notPayer && eu == 1);
+            case PartyTest::payerInOtherEu: return eu > 0 && abroad && payer;
+            case PartyTest::homePayer: return eu > 0 && home && payer;
+            case PartyTest::homeNotPayer: return home && notPayer;
+            case PartyTest::outsideEu: return eu == 0;
+            case PartyTest::notEu: return eu >= 0 && eu != 1;
+        }
+        return false;
+    }
+};
+
+bool appliesTo (const Figures& figures, const PartyOf& party, const Field& field)
+{
+    if (! field.documents.empty() && ! contains (field.documents, figures.tip))
+        return false;
+    return party.holds (field.party);
+}
+} // namespace
 
 bool Figures::applies (const Field& field) const
 {
-    if (! field.documents.empty() && ! contains (field.documents, tip))
-        return false;
-    // Each test is true only where every part it needs is known, as SQL's CASE takes a NULL.
-    const bool home = kratica == "SI";
-    const bool abroad = kratica.isNotEmpty() && kratica != "SI";
-    const bool payer = tipdavka > 0, notPayer = tipdavka == 0;
-    switch (field.party)
-    {
-        case PartyTest::any: return true;
-        case PartyTest::homeOrNotPayerOrOutside: return home || notPayer || eu == 0;
-        case PartyTest::homeOrUnregisteredEu: return home || (notPayer && eu == 1);
-        case PartyTest::payerInOtherEu: return eu > 0 && abroad && payer;
-        case PartyTest::homePayer: return eu > 0 && home && payer;
-        case PartyTest::homeNotPayer: return home && notPayer;
-        case PartyTest::outsideEu: return eu == 0;
-        case PartyTest::notEu: return eu >= 0 && eu != 1;
-    }
-    return false;
+    return appliesTo (*this, PartyOf (*this), field);
 }
 
 namespace
@@ -523,20 +561,27 @@ void fill (juce::XmlElement* data, const std::vector<Field>& fields, const std::
         return;
     // The names once, not looked up in the pool of names for every cell.
     static const juce::Identifier documentColumn (kDocumentColumn);
-    std::vector<std::pair<const Field*, juce::Identifier>> amounts;
+    struct Column
+    {
+        const Field* field;
+        juce::Identifier name;
+        unsigned parts;
+    };
+    std::vector<Column> amounts;
     for (const auto& field : fields)
         if (field.value.kind != Value::none)
-            amounts.emplace_back (&field, juce::Identifier (field.name));
+            amounts.push_back ({ &field, juce::Identifier (field.name), partsOf (field.value) });
     // Most of a row's columns hold nothing of its document: their one text is made once.
     static const auto zero = Amount().toSql();
     for (auto* row : data->getChildIterator())
     {
         const auto found = figures.find (row->getIntAttribute (documentColumn, -1));
-        for (const auto& [field, name] : amounts)
+        const auto party = found != figures.end() ? std::optional<PartyOf> (found->second) : std::nullopt;
+        for (const auto& [field, name, parts] : amounts)
         {
-            if (found != figures.end() && found->second.applies (*field))
+            if (party.has_value() && appliesTo (found->second, *party, *field))
             {
-                const auto amount = found->second.amountOf (field->value);
+                const auto amount = amountWithParts (found->second, field->value, parts);
                 row->setAttribute (name, amount.isZero() ? zero : amount.toSql());
             }
             else

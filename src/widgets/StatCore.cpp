@@ -35,6 +35,47 @@ const juce::Identifier& ignoredFlag()
     return name;
 }
 
+/** A cell's amount by the rule of Amount::fromColumn. The cells of an amount column hold SQLite's
+    or Amount's plain digits ("-1234.5", "0.00"): read as whole cents, those are the very amount
+    fromColumn's double gives (at most thirteen digits, far inside a double's exact cents), without
+    its checks and double; any other text goes to fromColumn. */
+vindoro::Amount amountOfCell (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    if (p.isEmpty())
+        return {};
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::int64_t cents = 0;
+    int digits = 0, whole = 0, decimals = -1;
+    for (;;)
+    {
+        const auto c = p.getAndAdvance();
+        if (c >= '0' && c <= '9')
+        {
+            if (++digits > 13)
+                return vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
+            cents = cents * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+            else
+                ++whole;
+        }
+        else if (c == '.' && decimals < 0)
+            decimals = 0;
+        else if (c == 0)
+            break;
+        else
+            return vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
+    }
+    if (whole == 0 || decimals > 2)
+        return vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
+    for (int k = juce::jmax (0, decimals); k < 2; ++k)
+        cents *= 10;
+    return vindoro::Amount::fromHundredths (negative ? -cents : cents);
+}
+
 /** The sum so far plus `value`; an amount beyond the count leaves the exact total for the double. */
 void addExactly (StatMeasure& m, vindoro::Amount value)
 {
@@ -126,11 +167,14 @@ void StatCore::addRow (const juce::XmlElement* row)
     // the row for every measure by name compares texts along the whole row for each of them, which
     // cost more than the rest of a book of thousands of rows. The rows of one result share their
     // order of attributes, so a name's place is remembered by position.
+    // The row's end is its first empty name: counting its attributes first walks it once more.
     cells.assign ((size_t) measures.size(), nullptr);
-    const int count = row->getNumAttributes();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0;; ++i)
     {
-        const auto* name = row->getAttributeName (i).getCharPointer().getAddress();
+        const auto& attribute = row->getAttributeName (i);
+        if (attribute.isEmpty())
+            break;
+        const auto* name = attribute.getCharPointer().getAddress();
         if ((size_t) i >= places.size())
             places.resize ((size_t) i + 1, { nullptr, kNoMeasure });
         auto& place = places[(size_t) i];
@@ -140,7 +184,7 @@ void StatCore::addRow (const juce::XmlElement* row)
             continue;
         if (place.slot == kFlag)
         {
-            if (row->getBoolAttribute (row->getAttributeName (i)))
+            if (row->getBoolAttribute (attribute))
                 return;
             continue;
         }
@@ -156,7 +200,7 @@ void StatCore::addRow (const juce::XmlElement* row)
         const auto& text = cells[(size_t) k] != nullptr ? *cells[(size_t) k] : none;
         if (m.exact)
         {
-            const auto value = vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
+            const auto value = amountOfCell (text);
             addExactly (m, value);
             m.sum += value.toDouble();
             ++m.count;

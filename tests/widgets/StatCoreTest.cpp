@@ -135,6 +135,12 @@ TEST (StatCoreTest, AmountColumnsTotalToTheCent)
         { "a correction cancelling two rows", { { "0.30", "0.10" }, { "-0.10", "0.20" }, { "-0.20", "-0.30" } }, "0.00", "0.00",
           "0.00" },
         { "empty cells count as nothing", { { "", "12.34" }, { "5.5", "" } }, "5.50", "12.34", "-6.84" },
+        // Beyond plain cents a cell is read as its stored double: 1.005 is 1.00499..., a third
+        // decimal rounds, an exponent and spaces are a number's, and a text no number counts nothing.
+        { "cells beyond plain cents",
+          { { "1.005", "1e2" }, { "0.125", " 2.5" }, { "abc", "-0.004" }, { "12345678901234.5", "-" },
+            { "0.10000000000000000555", "12.199999999999999289" } },
+          "12345678901235.73", "114.70", "12345678901121.03" },
     };
     for (const auto& c : cases)
     {
