@@ -5,6 +5,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
+#include <utility>
+
+/** True when the road found rows and every baseline as many; otherwise the benchmark is failed
+    with every count named ("<name>: rows 12, bare rows 11, ..."), for a ratio of different rows
+    would measure nothing. */
+inline bool sameRows (benchmark::State& state, const juce::String& name, int rows,
+                      std::initializer_list<std::pair<const char*, int>> baselines)
+{
+    bool same = rows > 0;
+    auto message = name + ": rows " + juce::String (rows);
+    for (const auto& [what, count] : baselines)
+    {
+        same = same && count == rows;
+        message << ", " << what << " " << count;
+    }
+    if (! same)
+        state.SkipWithError (message.toRawUTF8());
+    return same;
+}
+
 /** Runs `measured` and `bare` alternately; both must give the same number of rows, above zero,
     or the benchmark is failed with both counts. Reports the rows, each side's mean time and
     "<name>_to_bare_ratio". One round of each runs untimed first: a report's first load also
@@ -26,12 +47,8 @@ void besideBare (benchmark::State& state, Measured measured, Bare bare, const ch
         rows = measured();
         measuredMs += juce::Time::getMillisecondCounterHiRes() - t;
     }
-    if (rows <= 0 || rows != bareRows)
-    {
-        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, name, rows, { { "bare rows", bareRows } }))
         return;
-    }
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bareMs / (double) state.iterations();
     state.counters[juce::String (name + juce::String ("_ms")).toStdString()] = measuredMs / (double) state.iterations();

@@ -4,6 +4,7 @@
 // document's totals) and the wine walk. They run with the shipped Slovenian language loaded as
 // the program loads it, so what a translated text costs is in the figures. Each benchmark fails
 // when it found no rows to measure.
+#include "BesideBare.h"
 #include "WineryCopy.h"
 #include "core/VindorLanguage.h"
 #include "db/SQLtoXml.h"
@@ -121,13 +122,9 @@ void BM_WineryFadnMoneyOfAYear (benchmark::State& state)
         lines = linesOf (data);
         reportMs += juce::Time::getMillisecondCounterHiRes() - t;
     }
-    if (lines <= 0 || lines != bareLines || lines != withoutAmountsLines)
-    {
-        const auto message = "the FADN money report: lines " + juce::String (lines) + " beside bare lines " + juce::String (bareLines)
-                           + " and " + juce::String (withoutAmountsLines) + " without their amounts";
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, "the FADN money report", lines,
+                    { { "bare lines", bareLines }, { "lines without their amounts", withoutAmountsLines } }))
         return;
-    }
     const auto n = (double) state.iterations();
     state.counters["lines"] = lines;
     state.counters["bare_ms"] = bareMs / n;

@@ -9,6 +9,7 @@
 // rows in the detail tables, which the bare page does not read: the pages also give their ratio to
 // the bare page followed by those rows ("built_to_bare_with_details_ratio"). Each benchmark fails
 // when it found no rows to measure.
+#include "BesideBare.h"
 #include "StepText.h"
 #include "WineryCopy.h"
 #include "core/DateTime.h"
@@ -201,13 +202,8 @@ const char* const kBarePage = "SELECT g.id,g.datum,o.ime,s.ime FROM glavna AS g 
 void reportPage (benchmark::State& state, int rows, int bareRows, int detailedRows, double builtMs, double shownMs, double bareMs,
                  double detailsMs, double reopenMs)
 {
-    if (rows <= 0 || rows != bareRows || rows != detailedRows)
-    {
-        const auto message = "page: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows) + " and "
-                           + juce::String (detailedRows) + " with details";
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, "page", rows, { { "bare rows", bareRows }, { "rows with details", detailedRows } }))
         return;
-    }
     const auto runs = (double) state.iterations();
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bareMs / runs;
@@ -333,13 +329,8 @@ void BM_WineryJournalOfAVessel (benchmark::State& state)
         rows = journal != nullptr ? journal->getNumRows() : -1;
         journalMs += msFrom (t);
     }
-    if (rows <= 0 || rows != bareRows || rows != detailedRows)
-    {
-        const auto message = "vessel journal: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows) + " and "
-                           + juce::String (detailedRows) + " with details";
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, "vessel journal", rows, { { "bare rows", bareRows }, { "rows with details", detailedRows } }))
         return;
-    }
     const auto runs = (double) state.iterations();
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bareMs / runs;

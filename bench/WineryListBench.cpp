@@ -2,6 +2,7 @@
 // default, the full one with VINDORO_BENCH_SCALE=full) as the reports window loads it: the query,
 // then each line's share of its document's totals, beside the minimal query for the same lines
 // with their documents and journal dates, in the same run. It fails when it found no rows.
+#include "BesideBare.h"
 #include "WineryCopy.h"
 #include "db/SQLtoXml.h"
 #include "reports/TaxFileQueries.h"
@@ -49,12 +50,8 @@ void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
         rows = rowsIn (tree);
         linesMs += juce::Time::getMillisecondCounterHiRes() - t;
     }
-    if (rows <= 0 || rows != bareRows)
-    {
-        const auto message = "lines: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, "lines", rows, { { "bare rows", bareRows } }))
         return;
-    }
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bareMs / (double) state.iterations();
     state.counters["lines_ms"] = linesMs / (double) state.iterations();

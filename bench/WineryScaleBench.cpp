@@ -99,13 +99,8 @@ void listBesideBareQueries (benchmark::State& state, const juce::String& where, 
         rows = rowsOf (vindoro::InvoiceList::fetch (q, where + order));
         listMs += msSince (t);
     }
-    if (rows <= 0 || rows != bareRows || rows != withoutLinesRows)
-    {
-        const auto message = juce::String (name) + ": rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows)
-                           + " and " + juce::String (withoutLinesRows) + " without lines";
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, name, rows, { { "bare rows", bareRows }, { "rows without lines", withoutLinesRows } }))
         return;
-    }
     const auto n = (double) state.iterations();
     const std::string prefix (name);
     state.counters["rows"] = rows;
@@ -197,13 +192,8 @@ void BM_WineryLedgerOfAMonth (benchmark::State& state)
         rows = rowsOf (tree);
         ledgerMs += msSince (t);
     }
-    if (rows <= 0 || rows != bareRows || rows != withoutLinesRows)
-    {
-        const auto message = "ledger: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows) + " and "
-                           + juce::String (withoutLinesRows) + " without their lines";
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, "ledger", rows, { { "bare rows", bareRows }, { "rows without their lines", withoutLinesRows } }))
         return;
-    }
     const auto n = (double) state.iterations();
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bareMs / n;
@@ -253,12 +243,8 @@ void BM_WineryVatBooksOfAYear (benchmark::State& state)
         }
         booksMs += msSince (t);
     }
-    if (rows <= 0 || rows != bareRows)
-    {
-        const auto message = "books: rows " + juce::String (rows) + " beside bare rows " + juce::String (bareRows);
-        state.SkipWithError (message.toRawUTF8());
+    if (! sameRows (state, "books", rows, { { "bare rows", bareRows } }))
         return;
-    }
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bareMs / (double) state.iterations();
     state.counters["books_ms"] = booksMs / (double) state.iterations();
