@@ -32,3 +32,10 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE (WineryCopy)
 };
+
+/** The rows of a query's tree (the children of its "DATA"); -1 when there is no result. */
+inline int rowsOfTree (const std::unique_ptr<juce::XmlElement>& tree)
+{
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    return data != nullptr ? data->getNumChildElements() : -1;
+}

@@ -18,12 +18,6 @@ WineryCopy* listWinery (benchmark::State& state)
     return winery.use (state) ? &winery : nullptr;
 }
 
-int rowsIn (const std::unique_ptr<juce::XmlElement>& tree)
-{
-    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    return data != nullptr ? data->getNumChildElements() : -1;
-}
-
 void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
 {
     auto* winery = listWinery (state);
@@ -38,7 +32,7 @@ void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = rowsIn (q.sqlFetch ("SELECT p.id,r.id,p.kolicina,p.cena,g.datum FROM postavka AS p LEFT JOIN racun AS r ON "
+        bareRows = rowsOfTree (q.sqlFetch ("SELECT p.id,r.id,p.kolicina,p.cena,g.datum FROM postavka AS p LEFT JOIN racun AS r ON "
                                        "r.id=p.racun LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN nacinplacila AS np ON "
                                        "np.id=r.nacinplacila" + where));
         bareMs += juce::Time::getMillisecondCounterHiRes() - t;
@@ -47,7 +41,7 @@ void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
         auto tree = q.sqlFetch (vindoro::taxfiles::invoiceLineQuery() + where + vindoro::taxfiles::kLineOrder);
         auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
         vindoro::taxfiles::fillLineAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
-        rows = rowsIn (tree);
+        rows = rowsOfTree (tree);
         linesMs += juce::Time::getMillisecondCounterHiRes() - t;
     }
     if (! sameRows (state, "lines", rows, { { "bare rows", bareRows } }))

@@ -57,12 +57,6 @@ bool ready (benchmark::State& state)
 
 double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
 
-int rowsOf (const std::unique_ptr<juce::XmlElement>& tree)
-{
-    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    return data != nullptr ? data->getNumChildElements() : -1;
-}
-
 juce::String yearOf (int year)
 {
     return " r.leto=" + juce::String (year);
@@ -87,16 +81,16 @@ void listBesideBareQueries (benchmark::State& state, const juce::String& where, 
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        withoutLinesRows = rowsOf (q.sqlFetch (columns + from + where + order));
+        withoutLinesRows = rowsOfTree (q.sqlFetch (columns + from + where + order));
         withoutLinesMs += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = rowsOf (q.sqlFetch (columns + ",SUM(p.kolicina*p.cena) AS znesek" + from
+        bareRows = rowsOfTree (q.sqlFetch (columns + ",SUM(p.kolicina*p.cena) AS znesek" + from
                                        + " LEFT JOIN postavka AS p ON p.racun=r.id" + where + " GROUP BY r.id" + order));
         bareMs += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
-        rows = rowsOf (vindoro::InvoiceList::fetch (q, where + order));
+        rows = rowsOfTree (vindoro::InvoiceList::fetch (q, where + order));
         listMs += msSince (t);
     }
     if (! sameRows (state, name, rows, { { "bare rows", bareRows }, { "rows without lines", withoutLinesRows } }))
@@ -150,10 +144,10 @@ void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
             auto tree = q.sqlFetch (vindoro::taxfiles::invoiceHeaderQuery() + where);
             auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
             vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
-            return rowsOf (tree);
+            return rowsOfTree (tree);
         },
         [&] {
-            return rowsOf (q.sqlFetch ("SELECT r.id,r.zaporedna,g.datum FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna "
+            return rowsOfTree (q.sqlFetch ("SELECT r.id,r.zaporedna,g.datum FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna "
                                        "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila" + where));
         },
         "headers");
@@ -177,19 +171,19 @@ void BM_WineryLedgerOfAMonth (benchmark::State& state)
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = rowsOf (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost,(SELECT SUM(p.kolicina*p.cena) FROM postavka AS p "
+        bareRows = rowsOfTree (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost,(SELECT SUM(p.kolicina*p.cena) FROM postavka AS p "
                                        "WHERE p.racun=r.id) AS znesek" + from + where));
         bareMs += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
-        withoutLinesRows = rowsOf (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost" + from + where));
+        withoutLinesRows = rowsOfTree (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost" + from + where));
         withoutLinesMs += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
         auto tree = q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where);
         auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
         vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
-        rows = rowsOf (tree);
+        rows = rowsOfTree (tree);
         ledgerMs += msSince (t);
     }
     if (! sameRows (state, "ledger", rows, { { "bare rows", bareRows }, { "rows without their lines", withoutLinesRows } }))
@@ -222,7 +216,7 @@ void BM_WineryVatBooksOfAYear (benchmark::State& state)
         auto t = juce::Time::getMillisecondCounterHiRes();
         bareRows = 0;
         for (const char* kinds : { "0,2", "10,12" })
-            bareRows += rowsOf (q.sqlFetch (juce::String ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
+            bareRows += rowsOfTree (q.sqlFetch (juce::String ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
                                                           "JOIN postavka AS p ON p.racun=r.id LEFT JOIN stranka AS s ON "
                                                           "s.id=r.kupecracun WHERE r.status>=30 AND r.tip IN (") + kinds + ") AND "
                                             + getSqlDatumDDV (">=", year + "-01-01 00:00:00", "r") + " AND "

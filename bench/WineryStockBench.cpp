@@ -42,12 +42,6 @@ WineryCopy& stockWinery()
     return w.copy;
 }
 
-int dataRowsOf (const std::unique_ptr<juce::XmlElement>& tree)
-{
-    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    return data != nullptr ? data->getNumChildElements() : -1;
-}
-
 /** The moment `yearsBack` years before the last generated year's end. */
 juce::String yearEnd (int yearsBack)
 {
@@ -95,7 +89,7 @@ void stockBesideBare (benchmark::State& state, const std::function<int()>& model
     less what moved in. */
 int bareWineStock (SQLtoXml& q, const juce::String& moment)
 {
-    return dataRowsOf (q.sqlFetch ("SELECT posoda,vino,SUM(v) AS volumen FROM (SELECT posoda,vino,volumen AS v FROM zaloga UNION ALL "
+    return rowsOfTree (q.sqlFetch ("SELECT posoda,vino,SUM(v) AS volumen FROM (SELECT posoda,vino,volumen AS v FROM zaloga UNION ALL "
                                    "SELECT z.posoda,z.vino,CASE z.smer WHEN 1 THEN -z.volumen WHEN 2 THEN z.volumen ELSE 0 END "
                                    "FROM pretok AS z JOIN glavna AS g ON g.id=z.glavna WHERE g.datum>'" + moment
                                    + "') GROUP BY posoda,vino"));
@@ -104,7 +98,7 @@ int bareWineStock (SQLtoXml& q, const juce::String& moment)
 /** The pieces of each storage entry of kinds 2 and 3 on the day, the same way. */
 int bareArticleStock (SQLtoXml& q, const juce::String& moment)
 {
-    return dataRowsOf (q.sqlFetch ("SELECT s.hid,SUM(s.n) AS stevilo FROM (SELECT id AS hid,stevilo AS n FROM hramba UNION ALL "
+    return rowsOfTree (q.sqlFetch ("SELECT s.hid,SUM(s.n) AS stevilo FROM (SELECT id AS hid,stevilo AS n FROM hramba UNION ALL "
                                    "SELECT p.hramba,CASE p.smer WHEN 1 THEN -p.kolicina WHEN 2 THEN p.kolicina ELSE 0 END FROM prenos AS p "
                                    "JOIN glavna AS g ON g.id=p.glavna WHERE g.datum>'" + moment + "') AS s JOIN hramba AS h ON h.id=s.hid "
                                    "JOIN artikel AS a ON a.id=h.artikel WHERE a.tip IN (2,3) GROUP BY s.hid"));

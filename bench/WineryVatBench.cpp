@@ -21,12 +21,6 @@ WineryCopy* vatWinery (benchmark::State& state)
     return copy.use (state) ? &copy : nullptr;
 }
 
-int rowsOf (const std::unique_ptr<juce::XmlElement>& tree)
-{
-    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    return data != nullptr ? data->getNumChildElements() : -1;
-}
-
 juce::String dayText (int year, int month)
 {
     return juce::String (year) + "-" + juce::String (month).paddedLeft ('0', 2) + "-01 00:00:00";
@@ -37,7 +31,7 @@ juce::String dayText (int year, int month)
 int bareDocuments (SQLtoXml& q, const juce::String& kinds, const juce::String& start, const juce::String& end,
                    const juce::String& extra = {})
 {
-    return rowsOf (q.sqlFetch ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
+    return rowsOfTree (q.sqlFetch ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
                                "JOIN postavka AS p ON p.racun=r.id LEFT JOIN stranka AS s ON s.id=r.kupecracun"
                                + juce::String (extra.isNotEmpty() ? " LEFT JOIN drzava AS d ON d.id=s.drzava" : "")
                                + " WHERE r.status>=30 AND r.tip IN (" + kinds + ") AND " + getSqlDatumDDV (">=", start, "r")
