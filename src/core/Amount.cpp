@@ -26,6 +26,48 @@ std::optional<std::int64_t> countFromMagnitude (double magnitude, bool negative)
     return negative ? -count : count;
 }
 
+/** The count of a stored text that is plain digits ("-1234.5", "0.00", "17"): at most `places`
+    decimals, and a count below 10^13. Such a text names its count exactly, and the double it
+    parses to, scaled, lies within a thousandth of that count, so the stored-double rule rounds it
+    back there; reading the digits gives that very count without the double. Nothing for any other text (an exponent,
+    a sign other than a leading minus, a point without digits before it, more decimals or digits),
+    which is read by the double as before. */
+std::optional<std::int64_t> plainCount (const juce::String& text, int places)
+{
+    auto p = text.getCharPointer();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::int64_t count = 0;
+    int digits = 0, whole = 0, decimals = -1;
+    for (;;)
+    {
+        const auto c = p.getAndAdvance();
+        if (c >= '0' && c <= '9')
+        {
+            // Refused before it is added: a twenty-digit REAL text must not overflow the count.
+            if (++digits > 13)
+                return std::nullopt;
+            count = count * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+            else
+                ++whole;
+        }
+        else if (c == '.' && decimals < 0)
+            decimals = 0;
+        else if (c == 0)
+            break;
+        else
+            return std::nullopt;
+    }
+    if (whole == 0 || decimals > places || whole + places > 13)
+        return std::nullopt;
+    for (int k = juce::jmax (0, decimals); k < places; ++k)
+        count *= 10;
+    return negative ? -count : count;
+}
+
 [[noreturn]] void refuseOverflow()
 {
     throw std::overflow_error ("amount beyond the 64-bit count");
@@ -211,7 +253,13 @@ std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromColumn (
     const auto text = stored.trim();
     // SQLite writes a REAL as a point decimal, perhaps with an exponent ("1.0e-05"), and an
     // INTEGER as digits; anything else in a number column is not a number.
-    if (text.isEmpty() || ! text.containsOnly ("+-0123456789.eE"))
+    if (text.isEmpty())
+        return std::nullopt;
+    // Most cells are plain digits: read without the double, which a report of thousands of rows
+    // would otherwise make for each.
+    if (const auto count = plainCount (text, Places))
+        return FixedDecimal (*count);
+    if (! text.containsOnly ("+-0123456789.eE"))
         return std::nullopt;
     return fromStoredDouble (text.getDoubleValue());
 }

@@ -35,47 +35,6 @@ const juce::Identifier& ignoredFlag()
     return name;
 }
 
-/** A cell's amount by the rule of Amount::fromColumn. The cells of an amount column hold SQLite's
-    or Amount's plain digits ("-1234.5", "0.00"): read as whole cents, those are the very amount
-    fromColumn's double gives (at most thirteen digits, far inside a double's exact cents), without
-    its checks and double; any other text goes to fromColumn. */
-vindoro::Amount amountOfCell (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    if (p.isEmpty())
-        return {};
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    std::int64_t cents = 0;
-    int digits = 0, whole = 0, decimals = -1;
-    for (;;)
-    {
-        const auto c = p.getAndAdvance();
-        if (c >= '0' && c <= '9')
-        {
-            if (++digits > 13)
-                return vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
-            cents = cents * 10 + (c - '0');
-            if (decimals >= 0)
-                ++decimals;
-            else
-                ++whole;
-        }
-        else if (c == '.' && decimals < 0)
-            decimals = 0;
-        else if (c == 0)
-            break;
-        else
-            return vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
-    }
-    if (whole == 0 || decimals > 2)
-        return vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
-    for (int k = juce::jmax (0, decimals); k < 2; ++k)
-        cents *= 10;
-    return vindoro::Amount::fromHundredths (negative ? -cents : cents);
-}
-
 /** The sum so far plus `value`; an amount beyond the count leaves the exact total for the double. */
 void addExactly (StatMeasure& m, vindoro::Amount value)
 {
@@ -200,7 +159,7 @@ void StatCore::addRow (const juce::XmlElement* row)
         const auto& text = cells[(size_t) k] != nullptr ? *cells[(size_t) k] : none;
         if (m.exact)
         {
-            const auto value = amountOfCell (text);
+            const auto value = vindoro::Amount::fromColumn (text).value_or (vindoro::Amount());
             addExactly (m, value);
             m.sum += value.toDouble();
             ++m.count;

@@ -293,3 +293,26 @@ TEST (AmountSplit, RandomSplitsAlwaysAddUp)
         ASSERT_EQ ((std::int64_t) sum, total) << round;
     }
 }
+
+// A stored cell of plain digits is read straight from its digits; whatever its length, sign or
+// number of decimals, the count must be the one the stored-double rule gives the double it names.
+TEST (Amount, PlainDigitCellsReadAsTheirDoubleWould)
+{
+    std::mt19937_64 random (20261213);
+    for (int round = 0; round < 20000; ++round)
+    {
+        const int wholeDigits = 1 + (int) (random() % 15);
+        const int decimals = (int) (random() % 7);
+        juce::String text = random() % 3 == 0 ? "-" : "";
+        for (int i = 0; i < wholeDigits; ++i)
+            text << (int) (i == 0 && wholeDigits > 1 ? 1 + random() % 9 : random() % 10);
+        if (decimals > 0 || random() % 4 == 0)
+            text << ".";
+        for (int i = 0; i < decimals; ++i)
+            text << (int) (random() % 10);
+        const double stored = text.getDoubleValue();
+        EXPECT_EQ (Amount::fromColumn (text), Amount::fromStoredDouble (stored)) << text;
+        EXPECT_EQ (Quantity::fromColumn (text), Quantity::fromStoredDouble (stored)) << text;
+        EXPECT_EQ (Litres::fromColumn (text), Litres::fromStoredDouble (stored)) << text;
+    }
+}
