@@ -1,7 +1,9 @@
 #include "core/Amount.h"
+
 #include "core/TextHelpers.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -265,33 +267,52 @@ std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromColumn (
 }
 
 template <typename Tag, int Places>
+char* FixedDecimal<Tag, Places>::writeBackwards (char* end, char point, char*& fraction) const
+{
+    auto magnitude = value < 0 ? 0 - (std::uint64_t) value : (std::uint64_t) value;
+    char* n = end;
+    *--n = 0;
+    for (int k = 0; k < Places; ++k)
+    {
+        *--n = (char) ('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    fraction = n;
+    if (Places > 0)
+        *--n = point;
+    do
+    {
+        *--n = (char) ('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+        *--n = '-';
+    return n;
+}
+
+template <typename Tag, int Places>
 juce::String FixedDecimal<Tag, Places>::format (const juce::String& separator) const
 {
     // Written backwards into one buffer, the point as a one-character separator: a report's rows
     // write thousands of these, and joined texts would cost several copies each.
-    auto magnitude = value < 0 ? 0 - (std::uint64_t) value : (std::uint64_t) value;
     const bool onePoint = separator.length() == 1 && (juce::uint32) separator[0] < 0x80;
-    char buffer[48];
-    int n = (int) sizeof (buffer);
-    buffer[--n] = 0;
-    for (int k = 0; k < Places; ++k)
-    {
-        buffer[--n] = (char) ('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    const int fraction = n;
-    if (Places > 0)
-        buffer[--n] = onePoint ? (char) separator[0] : '.';
-    do
-    {
-        buffer[--n] = (char) ('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0)
-        buffer[--n] = '-';
+    char buffer[kSqlChars];
+    char* fraction = nullptr;
+    const char* start = writeBackwards (buffer + sizeof (buffer), onePoint ? (char) separator[0] : '.', fraction);
     if (Places == 0 || onePoint)
-        return juce::String (buffer + n);
-    return juce::String (buffer + n, (size_t) (fraction - 1 - n)) + separator + juce::String (buffer + fraction);
+        return juce::String (start);
+    return juce::String (start, (size_t) (fraction - 1 - start)) + separator + juce::String (fraction);
+}
+
+template <typename Tag, int Places>
+int FixedDecimal<Tag, Places>::toSqlChars (char* out) const
+{
+    char buffer[kSqlChars];
+    char* fraction = nullptr;
+    const char* start = writeBackwards (buffer + sizeof (buffer), '.', fraction);
+    const int length = (int) (buffer + sizeof (buffer) - 1 - start);
+    std::memcpy (out, start, (size_t) length + 1);
+    return length;
 }
 
 template <typename Tag, int Places>

@@ -98,6 +98,11 @@ public:
     /** All decimals with a point, unquoted, for SQL text ("1234.50"); the way out to a stored
         column (a bound value takes the type itself, see BoundValue). */
     juce::String toSql() const;
+    /** The room `toSqlChars` needs: a sign, nineteen digits, a point and the terminating zero. */
+    static constexpr int kSqlChars = 24;
+    /** The text of toSql written into `out` (at least kSqlChars long, terminated); returns its
+        length. For lines built in one buffer, as a walk that logs every movement builds them. */
+    int toSqlChars (char* out) const;
     /** The whole units, the fraction cut ("12.99" -> 12): a count of bottles a quantity holds. */
     constexpr std::int64_t wholeUnits() const { return value / scale; }
     /** The whole percent of numerator/denominator cut towards zero (29.99 % -> 29); 0 for a
@@ -148,6 +153,9 @@ private:
     static std::int64_t checkedSum (std::int64_t a, std::int64_t b);
     static std::int64_t checkedDifference (std::int64_t a, std::int64_t b);
     juce::String format (const juce::String& separator) const;
+    /** Writes the digits backwards from `end` (the terminating zero at end[-1]) with `point`
+        before the decimals; returns where the text starts and sets `fraction` to the decimals. */
+    char* writeBackwards (char* end, char point, char*& fraction) const;
 
     std::int64_t value = 0;
 };

@@ -2,7 +2,12 @@
 // The program's one way of writing a log line: "<date time> <Class::method> message".
 // Goes to the framework's current logger (a file logger once start-up made one, else the
 // debugger output), so tests can install a logger of their own and read the lines back.
+#include "core/Amount.h"
+
 #include <juce_core/juce_core.h>
+
+#include <charconv>
+#include <cstring>
 
 namespace vindoro
 {
@@ -14,4 +19,43 @@ juce::String logTimeStamp (juce::Time t = juce::Time::getCurrentTime());
 
 /** Writes one line: time stamp, " <", method, "> ", message. */
 void vlog (const juce::String& method, const juce::String& message);
+
+/** A message written into one buffer, for a line written per row of a long walk: a juce::String
+    grown piece by piece measures itself again at every piece. A piece that would not fit is left out. */
+class LogLine
+{
+public:
+    LogLine& operator<< (const char* piece)
+    {
+        const auto n = std::strlen (piece);
+        if (length + n < sizeof (buffer))
+        {
+            std::memcpy (buffer + length, piece, n + 1);
+            length += n;
+        }
+        return *this;
+    }
+
+    LogLine& operator<< (int number)
+    {
+        char digits[16];
+        const auto end = std::to_chars (digits, digits + sizeof (digits) - 1, number).ptr;
+        *end = 0;
+        return *this << digits;
+    }
+
+    template <typename Tag, int Places>
+    LogLine& operator<< (FixedDecimal<Tag, Places> number)
+    {
+        char digits[FixedDecimal<Tag, Places>::kSqlChars];
+        number.toSqlChars (digits);
+        return *this << digits;
+    }
+
+    juce::String text() const { return juce::String (buffer, length); }
+
+private:
+    char buffer[192] {};
+    size_t length = 0;
+};
 } // namespace vindoro

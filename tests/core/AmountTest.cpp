@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -137,12 +138,19 @@ TEST_F (AmountWithComma, TextsAtTheEdgesAndWithAnySeparator)
         SCOPED_TRACE (c.sql);
         const auto litres = Litres::fromHundredths (c.hundredths);
         EXPECT_EQ (litres.toSql(), c.sql);
+        char chars[Litres::kSqlChars];
+        const int length = litres.toSqlChars (chars);
+        EXPECT_STREQ (chars, c.sql);
+        EXPECT_EQ (length, (int) std::strlen (c.sql));
         useSeparator (",");
         EXPECT_EQ (litres.toText(), c.comma);
         useSeparator ("::");
         EXPECT_EQ (litres.toText(), c.twoChars);
     }
     EXPECT_EQ (Quantity::fromCount (-12345).toSql(), "-1.2345");
+    char chars[Quantity::kSqlChars];
+    Quantity::fromCount (std::numeric_limits<std::int64_t>::min()).toSqlChars (chars);
+    EXPECT_STREQ (chars, "-922337203685477.5808");
 }
 
 TEST (Amount, ArithmeticAndItsRoundings)
