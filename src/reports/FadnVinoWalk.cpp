@@ -21,19 +21,17 @@ constexpr int kIssuedInvoice = 0;
 constexpr int kIssuedCorrective = 2;
 constexpr int kNotBottledWine = 2;
 
-// The row attributes the walk writes: names made once, as a name made from text is looked up in
+// The row attributes the walk reads: names made once, as a name made from text is looked up in
 // the process's pool under its lock.
-const juce::Identifier kOznaka ("oznaka"), kVrstaVina ("vrstavina"), kPosoda ("posoda"), kHramba ("hramba"), kRowNumber ("_rownumber_"),
-    kGid ("gid"), kOid ("oid");
-// The litres columns of a row, in the order of FadnVinoWalk::Row::Column.
-const juce::Identifier kLitresColumns[] { "zacetno", "pridelano", "prodano", "predelava", "kalo", "koncno" };
+const juce::Identifier kOznaka ("oznaka"), kGid ("gid"), kOid ("oid");
 
 using Row = FadnVinoWalk::Row;
 constexpr int kZacetno = Row::zacetno, kPridelano = Row::pridelano, kProdano = Row::prodano, kPredelava = Row::predelava,
               kKalo = Row::kalo, kKoncno = Row::koncno, kNone = Row::kNoColumn;
 
-// The two lines written per movement, under names made once.
-const juce::String kLogPretok ("PorociloFADNVino::dodajPretok"), kLogPrenos ("PorociloFADNVino::dodajPrenos");
+// The methods of the lines written per movement and per entry, under names made once.
+const juce::String kLogPretok ("PorociloFADNVino::dodajPretok"), kLogPrenos ("PorociloFADNVino::dodajPrenos"),
+    kLogRacun ("PorociloFADNVino::dodajRacun");
 
 void log (const char* method, const juce::String& message)
 {
@@ -419,49 +417,6 @@ void FadnVinoWalk::numberRows (Rows& rows, PorociloPogoj::Progress& thread)
         }
 }
 
-std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows)
-{
-    // The copies first, while every entry's row still holds what the query gave it.
-    std::vector<juce::XmlElement*> written (rows.size(), nullptr);
-    size_t k = 0;
-    for (const auto& row : rows)
-    {
-        if (row.copy && ! row.deleted)
-            written[k] = new juce::XmlElement (*row.entry);
-        ++k;
-    }
-    k = 0;
-    for (const auto& row : rows)
-    {
-        auto* out = row.copy ? written[k] : row.entry;
-        ++k;
-        if (row.deleted)
-        {
-            if (! row.copy)
-                delete row.entry;
-            continue;
-        }
-        out->setAttribute (kRowNumber, row.number);
-        if (row.described)
-            out->setAttribute (kOznaka, row.oznaka);
-        if (row.coloured)
-            out->setAttribute (kVrstaVina, row.vrstavina);
-        for (int c = 0; c < Row::columns; ++c)
-            if ((row.written & (1u << c)) != 0)
-                out->setAttribute (kLitresColumns[c], row.litres[(size_t) c].toSql());
-        // A column the query has not is added at the end, in the order it was first written.
-        if (row.hasHramba && row.hrambaFirst)
-            out->setAttribute (kHramba, row.hramba);
-        if (row.hasPosoda)
-            out->setAttribute (kPosoda, row.posoda);
-        if (row.hasHramba && ! row.hrambaFirst)
-            out->setAttribute (kHramba, row.hramba);
-        written[k - 1] = out;
-    }
-    written.erase (std::remove (written.begin(), written.end(), nullptr), written.end());
-    return written;
-}
-
 //==============================================================================
 bool FadnVinoWalk::dodajPretok (int in, int out, Row* row, const WineMovement* movement, ZalogaVina* stock)
 {
@@ -476,10 +431,9 @@ bool FadnVinoWalk::dodajPretok (int in, int out, Row* row, const WineMovement* m
     const int smer = movement->smer;
     const auto v = movement->volumen;
     const auto k = movement->kalo;
-    juce::String line;
-    line.preallocateBytes (96);
-    line << "gid:" << gid << " oid:" << oid << " posoda:" << posoda << " smer:" << smer << " kolicina:" << v.toSql() << " kalo:" << k.toSql();
-    vindoro::vlog (kLogPretok, line);
+    vindoro::LogLine line;
+    line << "gid:" << gid << " oid:" << oid << " posoda:" << posoda << " smer:" << smer << " kolicina:" << v << " kalo:" << k;
+    vindoro::vlog (kLogPretok, line.text());
 
     row->oznaka = getOznaka (gid, oid, 0);
     row->described = true;
@@ -542,10 +496,9 @@ bool FadnVinoWalk::dodajPrenos (int in, int out, Row* row, const GoodsMovement* 
     const auto n = movement->kolicina;
     const auto u = movement->vol1;
     const auto v = litresOf (n, u);
-    juce::String line;
-    line.preallocateBytes (96);
-    line << "gid:" << gid << " oid:" << oid << " hramba:" << hramba << " smer:" << smer << " kolicina:" << n.toSql() << " volumen:" << v.toSql();
-    vindoro::vlog (kLogPrenos, line);
+    vindoro::LogLine line;
+    line << "gid:" << gid << " oid:" << oid << " hramba:" << hramba << " smer:" << smer << " kolicina:" << n << " volumen:" << v;
+    vindoro::vlog (kLogPrenos, line.text());
 
     row->oznaka = getOznaka (gid, oid, hramba);
     row->described = true;
@@ -662,7 +615,7 @@ void FadnVinoWalk::dodajPretok (Row* row, ZalogaVina* stock, WineMovements wineM
         rows.wrote (written);
     }
     const int w = (int) rows.rows.size();
-    log ("dodajPretok", "INFO: pretok stevilo pretokov:" + juce::String (w));
+    vindoro::vlog (kLogPretok, "INFO: pretok stevilo pretokov:" + juce::String (w));
 
     // Every transfer stays listed, with or without a loss: the vessels' rows of one wine become
     // one row, whose stocks are the sums over the vessels and whose loss is the transfer's.
@@ -706,7 +659,7 @@ void FadnVinoWalk::dodajRacun (Row* row, ZalogaVina* stock, ZalogaArtiklov* bott
         const bool sale = isSale (movement.rtip);
         rows.wrote (dodajPrenos (sale ? kNone : kPridelano, sale ? kProdano : kNone, rows.row(), &movement, bottled));
     }
-    log ("dodajRacun", "INFO: racun stevilo prenosov:" + juce::String ((int) rows.rows.size()));
+    vindoro::vlog (kLogRacun, "INFO: racun stevilo prenosov:" + juce::String ((int) rows.rows.size()));
     if (rows.rows.empty())
         row->deleted = true;
 }
@@ -739,7 +692,7 @@ void FadnVinoWalk::dodajPrenos (Row* row, ZalogaArtiklov* bottled, GoodsMovement
             log ("dodajPrenos", "ERROR: ne poznam opravila:" + juce::String (oid));
         rows.wrote (written);
     }
-    log ("dodajPrenos", "INFO: prenos stevilo prenosov:" + juce::String ((int) rows.rows.size()));
+    vindoro::vlog (kLogPrenos, "INFO: prenos stevilo prenosov:" + juce::String ((int) rows.rows.size()));
     if (rows.rows.empty())
         row->deleted = true;
 }
