@@ -5,6 +5,7 @@
 // the model (or whoever takes its result). Both movement tables read direction 1 as out and 2 as in.
 #include "db/SQLtoXml.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace vindoro
@@ -20,10 +21,9 @@ public:
     /** The fetched tree as rows when it holds rows and their columns; else null, for the caller to log. */
     static std::unique_ptr<StockRows> of (std::unique_ptr<juce::XmlElement> tree);
 
-    /** The summed columns of a movement query grouped by what it undoes: `undo`, the amount in
-        units of 1/`scale`, added for what left (direction 1) and taken off for what came in (2),
-        each movement rounded half away from zero; `odd`, the movements of no known direction. */
-    static juce::String undoColumns (const juce::String& movement, const juce::String& amount, int scale);
+    /** A movement's amount in units of 1/`scale`, rounded half away from zero from the double the
+        column holds, as each movement is rounded before the undo of a past date sums them. */
+    static std::int64_t scaledAmount (double amount, int scale);
 
     /** A row at the end at once; null without a result. */
     juce::XmlElement* appendRow();
