@@ -2,7 +2,7 @@
 // The rows of a stock computed for a past moment (the article stock, and the wine stock of the
 // reports): the present stock, to which undoing the later movements adds back what has no row
 // now, cut to the report's row limit once it is whole. Made by the stock model's reload, owned by
-// the model (or whoever takes its result). Both movement tables read direction 1 as out and 2 as in.
+// the model (or whoever takes its result). Both movement tables read direction 1 as in and 2 as out.
 #include "db/SQLtoXml.h"
 
 #include <cstdint>
