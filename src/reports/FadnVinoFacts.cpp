@@ -209,6 +209,8 @@ struct FadnVinoWalk::FactsRead
     std::unordered_map<std::uint64_t, std::vector<double>> losses;
     std::unordered_map<int, Facts::MovedWine> byWine;
     std::unordered_set<int> existing;
+    // Whether the period's wine movements are those the opening stock handed over (Facts::wineAfter).
+    bool movementsRead = false;
 };
 
 namespace
@@ -262,6 +264,8 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
         return true;
 
     FactsRead read (f, dates);
+    // Every entry dated after the opening moment: the opening stock's read held all their wine movements.
+    read.movementsRead = f.wineMoment.isNotEmpty() && bounded && dates.first.compare (f.wineMoment) > 0;
     return readEntryDocuments (read) && readLosses (read) && readMovedWines (read) && describeMovedWines (read)
         && readDeclarations (read) && readDescriptions (read) && readMovedBottles (read);
 }
@@ -326,29 +330,34 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
             }
         sums.push_back ({ posoda, smer, volumen, kalo });
     };
-    vindoro::RowCursor c (db, movedWinesQuery (read.dates));
-    while (c.next())
-    {
-        const int gid = (int) c.integer (0);
-        const int posoda = (int) c.integer (1);
-        const int smer = (int) c.integer (2);
-        const int vino = (int) c.integer (3);
+    const auto take = [&] (int gid, int posoda, int smer, int vino, double stored, bool active) {
         f.movedWines[gid].push_back ({ posoda, smer, vino, 0, 0, false, {} });
-        if (c.integer (5) != 1)
-            continue;
+        if (! active)
+            return;
         if (gid != entry)
         {
             flush();
             entry = gid;
         }
-        const auto volumen = Litres::fromStoredDouble (c.real (4)).value_or (Litres());
+        const auto volumen = Litres::fromStoredDouble (stored).value_or (Litres());
         const auto loss = smer == 2 ? losses.find (entryAndWine (gid, vino)) : losses.end();
         if (loss == losses.end())
             add (posoda, smer, volumen, Litres());
         else
             for (const double kalo : loss->second)
                 add (posoda, smer, volumen, Litres::fromStoredDouble (kalo).value_or (Litres()));
+    };
+    if (read.movementsRead)
+    {
+        for (const auto& m : f.wineAfter)
+            take (m.gid, m.posoda, m.smer, m.vino, m.volumen, m.active);
+        f.wineAfter = {};
+        flush();
+        return true;
     }
+    vindoro::RowCursor c (db, movedWinesQuery (read.dates));
+    while (c.next())
+        take ((int) c.integer (0), (int) c.integer (1), (int) c.integer (2), (int) c.integer (3), c.real (4), c.integer (5) == 1);
     if (factsReadFailed (c, "moved wines"))
         return false;
     flush();

@@ -5,6 +5,7 @@
 // stock models' rows by vessel and storage entry, so that carrying a movement costs the same
 // whatever the number of vessels and storage entries. Lives only while a walk runs.
 #include "reports/FadnVinoWalk.h"
+#include "reports/ZalogaVina.h"
 
 #include <array>
 #include <map>
@@ -117,6 +118,10 @@ struct FadnVinoWalk::Facts
         reads the movements after its moment. */
     std::unordered_set<int> walkedEntries;
     std::map<std::tuple<int, int, int>, vindoro::Quantity> goodsSums;
+    /** The wine movements of the walked entries, in booking order, gathered the same way while the
+        opening wine stock reads the movements after `wineMoment` (empty when it read none for the walk). */
+    std::vector<ZalogaVina::MovementAfter> wineAfter;
+    juce::String wineMoment;
 
     std::unordered_map<int, std::vector<WineMovement>> wine;
     std::unordered_map<int, std::vector<GoodsMovement>> goods;

@@ -273,6 +273,14 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
 {
     thread.setStatusMessage (TRANS ("Loading") + " " + TRANS ("porocilozalogvina_naslov_porocila"));
     wine = std::make_unique<ZalogaVina> (&db);
+    // The walked entries' wine movements come with the opening stock's read of the movements after
+    // the moment, as the bottles below do: the period's movements are read once. Without a moment
+    // the stock reads every movement ever booked, and the walk reads its own.
+    if (moment.isNotEmpty())
+        wine->observeMovementsAfter ([f = facts.get()] (const ZalogaVina::MovementAfter& m) {
+            if (f->walkedEntries.contains (m.gid))
+                f->wineAfter.push_back (m);
+        });
     wine->setStartDate (moment);
     wine->reloadPregled();   // a vessel below zero is logged there; the walk carries it all the same
     if (wine->getStock() == nullptr)
@@ -280,6 +288,8 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
         log ("runThread", kModelFailed);
         return false;
     }
+    if (moment.isNotEmpty())
+        facts->wineMoment = moment;
     totals.wineBefore = wine->getTotalVolume();
 
     thread.setStatusMessage (TRANS ("Loading") + " " + TRANS ("porocilozalogartiklov_naslov_porocila"));

@@ -3,8 +3,10 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "db/RowAppender.h"
+#include "db/RowCursor.h"
 #include "warehouse/StockRows.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -79,22 +81,50 @@ juce::String ZalogaVina::withColours (const juce::String& sql)
         .replace ("{rdecevino}", SqlitetoXml::sqlEscapeQuotes (TRANS ("rdecevino")));
 }
 
-juce::String ZalogaVina::netMovementQuery (const juce::String& moment)
+juce::String ZalogaVina::movementsAfterQuery (const juce::String& moment)
 {
-    // Summed by the database, one row per vessel and wine: the work follows the movements, and
-    // what is held in memory follows the wines that changed, however far back the moment lies.
-    // A pair whose movements cancel out changes nothing and is left out. Beside MAX(g.datum) the
-    // entry and movement ids are those of the newest movement (SQLite takes bare columns from the
-    // row that gave the maximum). No condition on the movement's own columns: it would lead the
+    // One row per movement, read through the journal's date index and then each entry's movements
+    // through their entry index: that order is booking order, with no sort. The CROSS JOIN keeps the
+    // journal's dates outermost; no condition on the movement's own columns, which could lead the
     // planner to scan every movement rather than the journal's dates after the moment.
-    const auto moved = "SELECT m.posoda AS posoda,m.vino AS vino,MAX(g.datum) AS datum,m.id AS id,g.id AS gid,"
-                       + StockRows::undoColumns ("m", "volumen", 100) + " FROM pretok AS m JOIN glavna AS g ON g.id=m.glavna WHERE g.datum>'"
-                       + SqlitetoXml::sqlEscapeQuotes (moment)
-                       + "' GROUP BY m.posoda,m.vino HAVING undo<>0 OR odd>0";
+    return "SELECT m.posoda AS posoda,m.vino AS vino,m.smer AS smer,m.volumen AS volumen,m.id AS id,g.id AS gid,g.datum AS datum,"
+           "m.active AS active FROM glavna AS g CROSS JOIN pretok AS m ON m.glavna=g.id WHERE g.datum>'"
+           + SqlitetoXml::sqlEscapeQuotes (moment) + "' ORDER BY g.datum,g.id,m.id";
+}
+
+std::vector<ZalogaVina::NetMovement> ZalogaVina::changedPairs (std::vector<NetMovement> sums)
+{
+    // A pair whose movements cancel out changes nothing, unless a movement of it went no known way.
+    std::erase_if (sums, [] (const NetMovement& s) { return s.undo == 0 && s.odd == 0; });
+    // Two pairs last moved at one date keep the order of their vessel and wine, so the rows they
+    // bring back come in the same order on every run.
+    std::sort (sums.begin(), sums.end(), [] (const NetMovement& a, const NetMovement& b) {
+        if (const int byDate = a.datum.compare (b.datum); byDate != 0)
+            return byDate > 0;
+        return a.posoda != b.posoda ? a.posoda < b.posoda : a.vino < b.vino;
+    });
+    return sums;
+}
+
+juce::String ZalogaVina::namedChangesQuery (const std::vector<NetMovement>& changes)
+{
+    // The changes' own figures go in as values, so that each row comes with its present names
+    // from one read of the few hundred pairs, in the order given.
+    const auto value = [] (std::int64_t v) { return v == NetMovement::kNull ? juce::String ("NULL") : juce::String (v); };
+    juce::StringArray rows;
+    rows.ensureStorageAllocated ((int) changes.size());
+    for (size_t n = 0; n < changes.size(); ++n)
+    {
+        const auto& c = changes[n];
+        rows.add ("(" + value (c.posoda) + "," + value (c.vino) + "," + value (c.id) + "," + value (c.gid) + "," + value (c.undo) + ","
+                  + juce::String (c.odd) + "," + juce::String ((juce::int64) n) + ")");
+    }
+    const auto changed = "SELECT column1 AS posoda,column2 AS vino,column3 AS id,column4 AS gid,column5 AS undo,column6 AS odd,column7 AS n "
+                         "FROM (VALUES " + rows.joinIntoString (",") + ")";
     return withColours (baseQuery()
                             .replace ("z.volumen AS volumen", "z.undo/100.0 AS volumen")
-                            .replace (kFromMarker, ",z.undo AS undo,z.odd AS odd,z.gid AS gid FROM (" + moved + ") AS z")
-                        + " ORDER BY z.datum DESC");
+                            .replace (kFromMarker, ",z.undo AS undo,z.odd AS odd,z.gid AS gid FROM (" + changed + ") AS z")
+                        + " ORDER BY z.n");
 }
 
 juce::String ZalogaVina::stockQuery (const juce::String& conditions, const juce::String& limitText)
@@ -189,17 +219,83 @@ std::unique_ptr<StockRows> ZalogaVina::loadPresentStock()
     return StockRows::of (std::move (tree));
 }
 
+void ZalogaVina::observeMovementsAfter (MovementObserver onEach)
+{
+    observer = std::move (onEach);
+}
+
+bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetMovement>& sums)
+{
+    // Summed per vessel and wine as they are read, each movement rounded to hundredths first, as
+    // the stock holds them; the first movement of the newest date names the change.
+    std::map<std::pair<std::int64_t, std::int64_t>, size_t> byPair;
+    vindoro::RowCursor cursor (*target, movementsAfterQuery (moment));
+    juce::String datum;
+    std::int64_t datumOf = 0;
+    while (cursor.next())
+    {
+        const auto key = [&cursor] (int column) { return cursor.isNull (column) ? NetMovement::kNull : cursor.integer (column); };
+        const std::int64_t posoda = key (0), vino = key (1), gid = cursor.integer (5);
+        if (gid != datumOf || datum.isEmpty())
+        {
+            // The rows come entry by entry: an entry's date is read once, not per movement.
+            datum = cursor.row().text (6);
+            datumOf = gid;
+        }
+        const double volumen = cursor.real (3);
+        if (observer)
+            observer ({ (int) gid, (int) cursor.integer (0), (int) cursor.integer (1), (int) cursor.integer (2), volumen, cursor.integer (7) == 1 });
+
+        auto [found, isNew] = byPair.try_emplace ({ posoda, vino }, sums.size());
+        if (isNew)
+        {
+            auto& fresh = sums.emplace_back();
+            fresh.posoda = posoda;
+            fresh.vino = vino;
+        }
+        auto& sum = sums[found->second];
+        if (! cursor.isNull (2))
+        {
+            const auto smer = cursor.integer (2);
+            // A NULL litres moves nothing, as SQL's sum leaves it out.
+            const std::int64_t amount = cursor.isNull (3) ? 0 : StockRows::scaledAmount (volumen, 100);
+            sum.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);
+            sum.odd += (smer == 1 || smer == 2) ? 0 : 1;
+        }
+        if (sum.datum.isEmpty() || datum.compare (sum.datum) > 0)
+        {
+            sum.datum = datum;
+            sum.id = cursor.integer (4);
+            sum.gid = gid;
+        }
+    }
+    if (cursor.failed())
+    {
+        log (juce::String (kQueryFailed) + " movements " + cursor.error);
+        return false;
+    }
+    return true;
+}
+
 bool ZalogaVina::undoMovementsAfter (StockRows& rows, const juce::String& moment)
 {
-    auto moved = fetched (*target, netMovementQuery (moment), "movements");
-    if (moved == nullptr)
+    std::vector<NetMovement> sums;
+    if (! sumMovementsAfter (moment, sums))
         return false;
+    const auto changes = changedPairs (std::move (sums));
+    std::unique_ptr<juce::XmlElement> moved;
+    if (! changes.empty())
+    {
+        moved = fetched (*target, namedChangesQuery (changes), "movements");
+        if (moved == nullptr)
+            return false;
+    }
 
     std::map<std::pair<int, int>, std::vector<juce::XmlElement*>> byVesselAndWine;
     for (auto* row : itemsOf (rows.getData()))
         byVesselAndWine[{ row->getIntAttribute ("posodaid", 0), row->getIntAttribute ("vinoid", 0) }].push_back (row);
 
-    const auto movedRows = itemsOf (moved->getChildByName ("DATA"));
+    const auto movedRows = itemsOf (moved != nullptr ? moved->getChildByName ("DATA") : nullptr);
     vindoro::RowAppender appender (*rows.getData());
     for (auto* change : movedRows)
     {

@@ -1,8 +1,8 @@
 #pragma once
 // The wine in every vessel at a past moment: starts from the wine in the vessels now and undoes
-// every wine movement booked after the moment (summed per vessel and wine by the database, so the
-// work follows the movements and the memory the wines), then keeps one row per vessel with the
-// declaration that was in force then. Owned by the wine stock report, which shows the rows,
+// every wine movement booked after the moment (summed per vessel and wine as one cursor reads
+// them, so the work follows the movements and the memory the wines), then keeps one row per vessel
+// with the declaration that was in force then. Owned by the wine stock report, which shows the rows,
 // or by the FADN wine walk, which carries the rows forward entry by entry on its worker thread.
 // One object serves one thread at a time; each reload replaces the previous result. Volumes are
 // exact hundredths of a litre, written into the rows as SQL number text.
@@ -11,6 +11,11 @@
 #include "db/Pregled.h"
 #include "print/PorociloPogoj.h"
 #include "print/ProgressSteps.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
 
 class StockRows;
 
@@ -61,10 +66,40 @@ public:
     static const juce::String& baseQuery();
     /** The colour placeholders replaced by the language's words, quotes doubled for SQL. */
     static juce::String withColours (const juce::String& sql);
-    /** Per vessel and wine whose movements after `moment` do not cancel out: the present names,
-        `undo` (hundredths of a litre to add to the present stock to stand at the moment), `odd`
-        (movements of no known direction) and the newest entry `gid`; newest first. */
-    static juce::String netMovementQuery (const juce::String& moment);
+    /** One wine movement after the moment, as a reload reads it (a NULL vessel or wine reads as 0). */
+    struct MovementAfter
+    {
+        int gid = 0, posoda = 0, vino = 0, smer = 0;
+        double volumen = 0;
+        bool active = false;
+    };
+    using MovementObserver = std::function<void (const MovementAfter&)>;
+    /** Hands every movement the next reloads read to `onEach`, in booking order (on the reloading
+        thread, while the read holds the connection: it must not query), so that a caller that
+        needs the same movements reads them once; an empty function stops it. */
+    void observeMovementsAfter (MovementObserver onEach);
+
+    /** What the movements after the moment did to one vessel and wine. */
+    struct NetMovement
+    {
+        static constexpr std::int64_t kNull = std::numeric_limits<std::int64_t>::min();   // a NULL vessel or wine
+        std::int64_t posoda = kNull, vino = kNull;
+        /** Hundredths of a litre to add to the present stock to stand at the moment: what came in
+            (direction 1) taken off, what left (2) added back, each movement rounded half away from zero. */
+        std::int64_t undo = 0;
+        int odd = 0;   // movements of no known direction
+        /** The newest date, and its first movement in booking order and that movement's entry. */
+        juce::String datum;
+        std::int64_t id = 0, gid = 0;
+    };
+    /** Every wine movement after `moment`, in booking order (by date, then entry, then movement):
+        vessel, wine, direction, litres, movement id, entry id, its date, and whether it is active. */
+    static juce::String movementsAfterQuery (const juce::String& moment);
+    /** The pairs whose movements do not cancel out (or that moved in an unknown direction), newest
+        date first, then by vessel and wine. */
+    static std::vector<NetMovement> changedPairs (std::vector<NetMovement> sums);
+    /** Per changed pair, in the given order: the present names, `undo`, `odd` and the newest entry `gid`. */
+    static juce::String namedChangesQuery (const std::vector<NetMovement>& changes);
     /** The wine in the vessels now under `conditions`, by cellar and vessel, with the limit text. */
     static juce::String stockQuery (const juce::String& conditions, const juce::String& limitText);
     /** Per vessel the declaration of the latest journal entry at or before `moment`. */
@@ -81,6 +116,11 @@ private:
     /** Adds to each row what moved out after the moment and takes off what came in; a wine with no
         row now comes back as a row of its own. False, logged, when the movements cannot be read. */
     bool undoMovementsAfter (StockRows& rows, const juce::String& moment);
+    /** The movements after the moment summed per vessel and wine, handed to the observer as read;
+        false, logged, when they cannot be read. */
+    bool sumMovementsAfter (const juce::String& moment, std::vector<NetMovement>& sums);
+
+    MovementObserver observer;
     void keepCellar (SQLtoXml& rows, int cellarId);
     void dropEmptyWines (SQLtoXml& rows);
     void foldByVessel (SQLtoXml& rows);

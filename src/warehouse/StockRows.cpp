@@ -9,15 +9,9 @@ std::unique_ptr<StockRows> StockRows::of (std::unique_ptr<juce::XmlElement> tree
     return std::make_unique<StockRows> (std::move (tree));
 }
 
-juce::String StockRows::undoColumns (const juce::String& movement, const juce::String& amount, int scale)
+std::int64_t StockRows::scaledAmount (double amount, int scale)
 {
-    const juce::String factor (scale);
-    const auto column = movement + "." + amount;
-    const auto rounded = "CASE WHEN " + column + "<0 THEN -CAST(-" + column + "*" + factor + "+0.5 AS INTEGER) ELSE CAST(" + column + "*"
-                         + factor + "+0.5 AS INTEGER) END";
-    const auto direction = movement + ".smer";
-    return "SUM(CASE " + direction + " WHEN 1 THEN -(" + rounded + ") WHEN 2 THEN " + rounded + " ELSE 0 END) AS undo,SUM(" + direction
-           + " NOT IN (1,2)) AS odd";
+    return amount < 0 ? -(std::int64_t) (-amount * scale + 0.5) : (std::int64_t) (amount * scale + 0.5);
 }
 
 juce::XmlElement* StockRows::appendRow()

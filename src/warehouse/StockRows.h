@@ -2,9 +2,10 @@
 // The rows of a stock computed for a past moment (the article stock, and the wine stock of the
 // reports): the present stock, to which undoing the later movements adds back what has no row
 // now, cut to the report's row limit once it is whole. Made by the stock model's reload, owned by
-// the model (or whoever takes its result). Both movement tables read direction 1 as out and 2 as in.
+// the model (or whoever takes its result). Both movement tables read direction 1 as in and 2 as out.
 #include "db/SQLtoXml.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace vindoro
@@ -20,10 +21,9 @@ public:
     /** The fetched tree as rows when it holds rows and their columns; else null, for the caller to log. */
     static std::unique_ptr<StockRows> of (std::unique_ptr<juce::XmlElement> tree);
 
-    /** The summed columns of a movement query grouped by what it undoes: `undo`, the amount in
-        units of 1/`scale`, added for what left (direction 1) and taken off for what came in (2),
-        each movement rounded half away from zero; `odd`, the movements of no known direction. */
-    static juce::String undoColumns (const juce::String& movement, const juce::String& amount, int scale);
+    /** A movement's amount in units of 1/`scale`, rounded half away from zero from the double the
+        column holds, as each movement is rounded before the undo of a past date sums them. */
+    static std::int64_t scaledAmount (double amount, int scale);
 
     /** A row at the end at once; null without a result. */
     juce::XmlElement* appendRow();

@@ -511,3 +511,39 @@ TEST_F (FadnVinoWalkTest, AnOpeningStockOrMovementsThatCannotBeReadStartNoWalk)
         ASSERT_TRUE (exec (juce::String ("ALTER TABLE stara RENAME TO ") + table));
     }
 }
+
+// With a start the period's wine movements come from the opening stock's read of the movements
+// after its moment, which also holds the entries after the period's end; without one the walk reads
+// them itself. Either way an entry keeps its inactive movement among those that describe it (here
+// the declared vessel D, which it names and does not fill) and books only the active ones, and an
+// entry after the end moves only the stock the period closes from.
+TEST_F (FadnVinoWalkTest, ThePeriodsMovementsFromTheOpeningReadAreThoseOfItsOwnRead)
+{
+    aHoldsAThousand();
+    declare (8, 32, 2019, kEarlier);
+    const int g = entry (6, kInPeriod);
+    pour (g, 5, 41, 2, "100");
+    pour (g, 6, 41, 1, "100");
+    ASSERT_TRUE (exec ("INSERT INTO pretok(glavna,posoda,vino,smer,volumen,active) VALUES (" + juce::String (g) + ",8,42,2,0,0)"));
+    const int outside = entry (6, kEnd);
+    pour (outside, 6, 41, 2, "30");
+    pour (outside, 7, 41, 1, "30");
+    holds (5, 41, "900");
+    holds (6, 41, "70");
+    holds (7, 41, "30");
+    const auto ownRead = FadnVinoWalk::movedWinesQuery ({}).upToFirstOccurrenceOf (" WHERE", false, false);
+
+    for (const char* start : { kStart, "" })
+    {
+        SCOPED_TRACE (start);
+        vtest::LogCapture log;
+        RecordingProgress progress;
+        ASSERT_TRUE (walk (progress, start, kEnd));
+        const auto shown = rows();
+        ASSERT_FALSE (shown.isEmpty());
+        EXPECT_EQ (shown[shown.size() - 1], juce::String (shown.size()) + "|Merlot 2019|0|1000.00|0.00|0.00|0.00|0.00|1000.00");
+        EXPECT_EQ (walker->getTotals().wineAfter.toSql(), "1000.00");
+        // The period's movements are read once: by the opening stock when it has a moment.
+        EXPECT_EQ (log.contains (ownRead), juce::String (start).isEmpty()) << log.lines().joinIntoString ("\n");
+    }
+}

@@ -13,6 +13,7 @@
 #include "reports/RekapitQuery.h"
 #include "reports/TaxFileQueries.h"
 #include "reports/VatBooks.h"
+#include "reports/ZalogaVina.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -116,6 +117,15 @@ const juce::String kVatMonth (" AND " + getSqlDatumDDV (">=", "2024-06-01", "r")
 
 const FadnVinoWalk::Dates kFadnYear { "2024-01-02 08:00:00", "2024-12-30 17:00:00" };
 
+const std::vector<ZalogaVina::NetMovement> kMovedPairs = [] {
+    std::vector<ZalogaVina::NetMovement> pairs (2);
+    pairs[0].posoda = 5;
+    pairs[0].vino = 41;
+    pairs[1].posoda = 6;
+    pairs[1].vino = 42;
+    return pairs;
+}();
+
 struct Query
 {
     const char* name;
@@ -155,6 +165,8 @@ std::vector<Query> reportQueries()
         { "journal page after an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::olderThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "journal page before an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::newerThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "wine journal", juce::String (DnevnikVino::kQuery).replace ("{vinoid}", "(7,8)") },
+        { "wine movements after a moment", ZalogaVina::movementsAfterQuery ("2024-12-31 23:59:59") },
+        { "wines moved after a moment, named", ZalogaVina::namedChangesQuery (kMovedPairs) },
     };
 }
 } // namespace
@@ -239,6 +251,19 @@ TEST_F (ReportQueryPlans, TheFadnPeriodJoinsNoMovementsToItsEntries)
             joinedOrGrouped.push_back (node.detail);
     }
     EXPECT_EQ (joinedOrGrouped, std::vector<std::string>());
+}
+
+// The wine stock at a moment reads the movements after it through the journal's date index, in
+// booking order as the indexes give it: its work follows those movements, with no sort of them.
+TEST_F (ReportQueryPlans, TheWineStockReadsTheMovementsAfterItsMomentInBookingOrder)
+{
+    const auto sql = ZalogaVina::movementsAfterQuery ("2024-12-31 23:59:59");
+    EXPECT_EQ (fullScans (sql, false), std::vector<std::string>());
+    std::vector<std::string> sorts;
+    for (const auto& [id, step] : planOf (sql))
+        if (step.detail.find ("TEMP B-TREE") != std::string::npos)
+            sorts.push_back (step.detail);
+    EXPECT_EQ (sorts, std::vector<std::string>());
 }
 
 // The checks themselves: a correlated look-up by an unindexed column is found, an indexed one is not.

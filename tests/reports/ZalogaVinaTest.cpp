@@ -261,3 +261,62 @@ TEST_F (ZalogaVinaTest, StockOfSeveralDaysAsWorkedOutByHand)
         EXPECT_EQ (rowsOf (stock.getStock()), utf8 (c.expected));
     }
 }
+
+// Wines with no row now come back in the order of their newest movement, newest first; two last
+// moved at one date come by vessel, then by wine, whatever order they were booked in, so the
+// rows and the varieties a vessel lists read the same on every run.
+TEST_F (ZalogaVinaTest, PairsLastMovedAtOneDateComeBackByVesselAndWine)
+{
+    const int first = entry (6, kAfter);
+    pour (first, 8, 41, 2, "5");
+    pour (first, 7, 42, 2, "20");
+    const int second = entry (6, kAfter);
+    pour (second, 7, 41, 2, "10");
+    pour (entry (6, kLater), 6, 42, 2, "30");
+    ZalogaVina stock (&db);
+    ASSERT_TRUE (reloadAt (stock));
+    EXPECT_EQ (rowsOf (stock.getStock()), utf8 ({ "B|Klet|Merlot|rdeče|2016|1|30.00", "C|Klet|Rebula,Merlot|belo,rdeče|2015|2|30.00",
+                                                  "D|Vinoteka|Rebula|belo|2015|1|5.00" }));
+}
+
+// A movement of no known direction keeps its wine in the undo even when the litres cancel out,
+// and is logged with the entry of the wine's newest movement: the first booked at its latest date.
+TEST_F (ZalogaVinaTest, AnUnknownDirectionIsLoggedWithTheNewestEntry)
+{
+    holds (5, 41, "100");
+    pour (entry (6, kAfter), 5, 41, 3, "10");
+    const int newest = entry (6, kLater);
+    pour (newest, 5, 41, 1, "5");
+    pour (entry (6, kLater), 5, 41, 2, "5");
+    vtest::LogCapture log;
+    ZalogaVina stock (&db);
+    ASSERT_TRUE (reloadAt (stock));
+    EXPECT_EQ (rowsOf (stock.getStock()), utf8 ({ "A|Klet|Rebula|belo|2015|1|100.00" }));
+    EXPECT_TRUE (log.contains ("ERROR: nepoznana smer prenosa (pretokov:1) posoda:5 vino:41 glavna:" + juce::String (newest)))
+        << log.lines().joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("dodali smo pretoke(vnosov:1)")) << log.lines().joinIntoString ("\n");
+}
+
+// A caller that needs the movements after the moment gets each from the reload's own read, in
+// booking order, the inactive ones included.
+TEST_F (ZalogaVinaTest, TheObserverSeesEveryMovementAfterTheMomentInBookingOrder)
+{
+    const int before = entry (6, kBefore);
+    pour (before, 5, 41, 1, "100");
+    const int later = entry (6, kLater);
+    pour (later, 6, 42, 2, "30");
+    const int after = entry (6, kAfter);
+    pour (after, 5, 41, 2, "10");
+    ASSERT_TRUE (exec ("INSERT INTO pretok(glavna,posoda,vino,smer,volumen,active) VALUES (" + juce::String (after) + ",7,41,2,0.25,0)"));
+    holds (5, 41, "90");
+    juce::StringArray seen;
+    ZalogaVina stock (&db);
+    stock.observeMovementsAfter ([&seen] (const ZalogaVina::MovementAfter& m) {
+        seen.add (juce::String (m.gid) + ":" + juce::String (m.posoda) + "/" + juce::String (m.vino) + "/" + juce::String (m.smer) + "/"
+                  + juce::String (m.volumen) + (m.active ? "" : " inactive"));
+    });
+    ASSERT_TRUE (reloadAt (stock));
+    const juce::String a (after), l (later);
+    const juce::String expected[] = { a + ":5/41/2/10", a + ":7/41/2/0.25 inactive", l + ":6/42/2/30" };
+    EXPECT_EQ (seen, juce::StringArray (expected, 3));
+}
