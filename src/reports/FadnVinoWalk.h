@@ -6,10 +6,10 @@
 // The stocks are carried as numbers and the rows booked as records, both written out once when
 // the walk ends: a year moves a hundred thousand times, and row texts rewritten per movement cost
 // far more than the accounting.
-// What the entries need (movements, descriptions, colours) is read before the walk in a few
-// queries over the entries' dates, and the bottles they moved come with the opening bottled
-// stock's own read of the movements after its moment, so a year costs a few passes over its
-// movements, not queries per entry. Runs on the report's worker thread through the report's query object and touches no
+// What the entries need (descriptions, colours, losses) is read before the walk in a few queries
+// over the entries' dates; the wine and bottles they moved come with the two opening stocks' own
+// reads of the movements after their moment, so a year's movements are read once, not again per
+// entry. Runs on the report's worker thread through the report's query object and touches no
 // window; owns the two stock models only while a walk runs. Litres are exact hundredths, written
 // into the rows as SQL number text.
 #include "core/Amount.h"
