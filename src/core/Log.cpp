@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace vindoro
 {
@@ -47,11 +49,17 @@ const juce::String& currentStamp()
 void vlog (const juce::String& method, const juce::String& message)
 {
     // Built in one buffer: a walk over a year's movements writes a line per movement.
+    // A text of no more bytes than the limit has no more characters either, and is not walked
+    // character by character to be cut.
     const auto& stamp = currentStamp();
-    const auto text = message.substring (0, kMaxLogMessageLength);
-    juce::String line;
-    line.preallocateBytes (stamp.getNumBytesAsUTF8() + method.getNumBytesAsUTF8() + text.getNumBytesAsUTF8() + 4);
-    line << stamp << " <" << method << "> " << text;
-    juce::Logger::writeToLog (line);
+    const auto text = message.getNumBytesAsUTF8() <= (size_t) kMaxLogMessageLength ? message : message.substring (0, kMaxLogMessageLength);
+    const std::string_view pieces[] { { stamp.toRawUTF8(), stamp.getNumBytesAsUTF8() }, " <",
+                                      { method.toRawUTF8(), method.getNumBytesAsUTF8() }, "> ",
+                                      { text.toRawUTF8(), text.getNumBytesAsUTF8() } };
+    std::string line;
+    line.reserve (pieces[0].size() + pieces[2].size() + pieces[4].size() + 4);
+    for (const auto piece : pieces)
+        line.append (piece);
+    juce::Logger::writeToLog (juce::String::fromUTF8 (line.data(), (int) line.size()));
 }
 } // namespace vindoro

@@ -25,37 +25,41 @@ void vlog (const juce::String& method, const juce::String& message);
 class LogLine
 {
 public:
-    LogLine& operator<< (const char* piece)
+    /** A piece of text; a literal's length is known where it is written. */
+    template <size_t N>
+    LogLine& operator<< (const char (&piece)[N])
     {
-        const auto n = std::strlen (piece);
-        if (length + n < sizeof (buffer))
-        {
-            std::memcpy (buffer + length, piece, n + 1);
-            length += n;
-        }
-        return *this;
+        return append (piece, N - 1);
     }
 
     LogLine& operator<< (int number)
     {
         char digits[16];
-        const auto end = std::to_chars (digits, digits + sizeof (digits) - 1, number).ptr;
-        *end = 0;
-        return *this << digits;
+        const auto end = std::to_chars (digits, digits + sizeof (digits), number).ptr;
+        return append (digits, (size_t) (end - digits));
     }
 
     template <typename Tag, int Places>
     LogLine& operator<< (FixedDecimal<Tag, Places> number)
     {
         char digits[FixedDecimal<Tag, Places>::kSqlChars];
-        number.toSqlChars (digits);
-        return *this << digits;
+        return append (digits, (size_t) number.toSqlChars (digits));
     }
 
-    juce::String text() const { return juce::String (buffer, length); }
+    juce::String text() const { return juce::String::fromUTF8 (buffer, (int) length); }
 
 private:
-    char buffer[192] {};
+    LogLine& append (const char* piece, size_t n)
+    {
+        if (length + n < sizeof (buffer))
+        {
+            std::memcpy (buffer + length, piece, n);
+            length += n;
+        }
+        return *this;
+    }
+
+    char buffer[192];
     size_t length = 0;
 };
 } // namespace vindoro

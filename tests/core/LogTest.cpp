@@ -70,3 +70,55 @@ TEST_F (LogInAnyLanguage, LineWrittenInSlovenianHasTheFixedForm)
                            R"(([1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9][ap]m <PorociloFADNVino::dodajPretok> gid:1$)");
     EXPECT_TRUE (std::regex_match (lines[0].toStdString(), form)) << lines[0];
 }
+
+namespace
+{
+/** The message of a captured line: what follows "> ". */
+juce::String messageOf (const juce::String& line)
+{
+    return line.fromFirstOccurrenceOf ("> ", false, false);
+}
+} // namespace
+
+TEST (Log, MessageIsCutToItsCharactersNotItsBytes)
+{
+    // "č" takes two bytes: a message of the limit in characters is twice the limit in bytes and
+    // still whole.
+    const int limit = vindoro::kMaxLogMessageLength;
+    struct Case { juce::String message; int characters; };
+    const Case cases[] = {
+        { juce::String::repeatedString ("a", limit), limit },
+        { juce::String::repeatedString ("a", limit + 5), limit },
+        { juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc4\x8d"), limit), limit },
+        { juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc4\x8d"), limit + 1), limit },
+        { juce::String (juce::CharPointer_UTF8 ("kolicina: 12,50 \xc4\x8d")), 17 },
+    };
+    for (const auto& c : cases)
+    {
+        vtest::LogCapture log;
+        vindoro::vlog ("Log::test", c.message);
+        const auto lines = log.lines();
+        ASSERT_EQ (lines.size(), 1);
+        const auto written = messageOf (lines[0]);
+        EXPECT_EQ (written.length(), c.characters);
+        EXPECT_TRUE (c.message.startsWith (written));
+    }
+}
+
+TEST (Log, LineBuiltInOneBufferReadsAsItsPieces)
+{
+    vindoro::LogLine line;
+    line << "gid:" << 1084973 << " posoda:" << -7 << " kolicina:" << vindoro::Litres::fromHundredths (-5) << " n:"
+         << vindoro::Quantity::fromCount (123456);
+    EXPECT_EQ (line.text(), "gid:1084973 posoda:-7 kolicina:-0.05 n:12.3456");
+
+    // A piece that would run past the buffer is left out; the line stays what it was.
+    vindoro::LogLine full;
+    for (int k = 0; k < 40; ++k)
+        full << "abcde";
+    EXPECT_EQ (full.text().length(), 190);
+    full << "xy";
+    EXPECT_EQ (full.text().length(), 190);
+    full << "z";
+    EXPECT_EQ (full.text().length(), 191);
+}
