@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 using vindoro::Litres;
 
@@ -228,7 +229,19 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
 {
     // Summed per vessel and wine as they are read, each movement rounded to hundredths first, as
     // the stock holds them; the first movement of the newest date names the change.
-    std::map<std::pair<std::int64_t, std::int64_t>, size_t> byPair;
+    struct PairHash
+    {
+        size_t operator() (const std::pair<std::int64_t, std::int64_t>& p) const
+        {
+            return std::hash<std::int64_t>() (p.first * 1000003 + p.second);
+        }
+    };
+    std::unordered_map<std::pair<std::int64_t, std::int64_t>, size_t, PairHash> byPair;
+    byPair.reserve (1024);
+    // The dates come in order, so each new date gets the next number, and a pair's newest date is
+    // found by comparing numbers, not texts, per movement.
+    std::vector<int> newestDate;
+    int dateNumber = 0;
     vindoro::RowCursor cursor (*target, movementsAfterQuery (moment));
     juce::String datum;
     std::int64_t datumOf = 0;
@@ -236,10 +249,15 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
     {
         const auto key = [&cursor] (int column) { return cursor.isNull (column) ? NetMovement::kNull : cursor.integer (column); };
         const std::int64_t posoda = key (0), vino = key (1), gid = cursor.integer (5);
-        if (gid != datumOf || datum.isEmpty())
+        if (gid != datumOf || dateNumber == 0)
         {
             // The rows come entry by entry: an entry's date is read once, not per movement.
-            datum = cursor.row().text (6);
+            auto entryDate = cursor.row().text (6);
+            if (dateNumber == 0 || entryDate != datum)
+            {
+                datum = std::move (entryDate);
+                ++dateNumber;
+            }
             datumOf = gid;
         }
         const double volumen = cursor.real (3);
@@ -252,6 +270,7 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
             auto& fresh = sums.emplace_back();
             fresh.posoda = posoda;
             fresh.vino = vino;
+            newestDate.push_back (0);
         }
         auto& sum = sums[found->second];
         if (! cursor.isNull (2))
@@ -262,8 +281,9 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
             sum.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);
             sum.odd += (smer == 1 || smer == 2) ? 0 : 1;
         }
-        if (sum.datum.isEmpty() || datum.compare (sum.datum) > 0)
+        if (auto& newest = newestDate[found->second]; dateNumber > newest)
         {
+            newest = dateNumber;
             sum.datum = datum;
             sum.id = cursor.integer (4);
             sum.gid = gid;
