@@ -29,37 +29,45 @@ namespace
 {
 /** The stamp of the current second, made once per second and thread: a walk over a year's
     movements writes a line per movement, thousands a second, and the stamp's local time and
-    formatting cost more than the rest of the line. */
-const juce::String& currentStamp()
+    formatting cost more than the rest of the line. Kept as the bytes a line starts with. */
+const std::string& currentStamp()
 {
     thread_local juce::int64 second = std::numeric_limits<juce::int64>::min();
-    thread_local juce::String stamp;
+    thread_local std::string stamp;
     const auto now = juce::Time::getCurrentTime();
     const auto ms = now.toMilliseconds();
     const auto thisSecond = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
-    if (thisSecond != second || stamp.isEmpty())
+    if (thisSecond != second || stamp.empty())
     {
-        stamp = logTimeStamp (now);
+        stamp = logTimeStamp (now).toStdString();
         second = thisSecond;
     }
     return stamp;
+}
+
+/** Writes the stamp, the method and `text` (already within the limit) as one line, put together
+    in one buffer of the thread's, which a walk writing a line per movement reuses. */
+void writeLine (const juce::String& method, std::string_view text)
+{
+    thread_local std::string line;
+    line.clear();
+    line.append (currentStamp()).append (" <").append (method.toRawUTF8(), method.getNumBytesAsUTF8()).append ("> ").append (text);
+    juce::Logger::writeToLog (juce::String::fromUTF8 (line.data(), (int) line.size()));
 }
 } // namespace
 
 void vlog (const juce::String& method, const juce::String& message)
 {
-    // Built in one buffer: a walk over a year's movements writes a line per movement.
     // A text of no more bytes than the limit has no more characters either, and is not walked
     // character by character to be cut.
-    const auto& stamp = currentStamp();
-    const auto text = message.getNumBytesAsUTF8() <= (size_t) kMaxLogMessageLength ? message : message.substring (0, kMaxLogMessageLength);
-    const std::string_view pieces[] { { stamp.toRawUTF8(), stamp.getNumBytesAsUTF8() }, " <",
-                                      { method.toRawUTF8(), method.getNumBytesAsUTF8() }, "> ",
-                                      { text.toRawUTF8(), text.getNumBytesAsUTF8() } };
-    std::string line;
-    line.reserve (pieces[0].size() + pieces[2].size() + pieces[4].size() + 4);
-    for (const auto piece : pieces)
-        line.append (piece);
-    juce::Logger::writeToLog (juce::String::fromUTF8 (line.data(), (int) line.size()));
+    if (const auto bytes = message.getNumBytesAsUTF8(); bytes <= (size_t) kMaxLogMessageLength)
+        return writeLine (method, { message.toRawUTF8(), bytes });
+    const auto cut = message.substring (0, kMaxLogMessageLength);
+    writeLine (method, { cut.toRawUTF8(), cut.getNumBytesAsUTF8() });
+}
+
+void vlog (const juce::String& method, const LogLine& message)
+{
+    writeLine (method, message.view());
 }
 } // namespace vindoro

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace vindoro
 {
@@ -19,6 +20,11 @@ juce::String logTimeStamp (juce::Time t = juce::Time::getCurrentTime());
 
 /** Writes one line: time stamp, " <", method, "> ", message. */
 void vlog (const juce::String& method, const juce::String& message);
+
+class LogLine;
+/** Writes one line of a message built in one buffer (always within the limit), without making a
+    text of it first. */
+void vlog (const juce::String& method, const LogLine& message);
 
 /** A message written into one buffer, for a line written per row of a long walk: a juce::String
     grown piece by piece measures itself again at every piece. A piece that would not fit is left out. */
@@ -47,6 +53,7 @@ public:
     }
 
     juce::String text() const { return juce::String::fromUTF8 (buffer, (int) length); }
+    std::string_view view() const { return { buffer, length }; }
 
 private:
     LogLine& append (const char* piece, size_t n)

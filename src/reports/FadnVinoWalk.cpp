@@ -443,7 +443,7 @@ bool FadnVinoWalk::dodajPretok (int in, int out, Row* row, const WineMovement* m
     const auto k = movement->kalo;
     vindoro::LogLine line;
     line << "gid:" << gid << " oid:" << oid << " posoda:" << posoda << " smer:" << smer << " kolicina:" << v << " kalo:" << k;
-    vindoro::vlog (kLogPretok, line.text());
+    vindoro::vlog (kLogPretok, line);
 
     row->oznaka = getOznaka (gid, oid, 0);
     row->described = true;
@@ -508,7 +508,7 @@ bool FadnVinoWalk::dodajPrenos (int in, int out, Row* row, const GoodsMovement* 
     const auto v = litresOf (n, u);
     vindoro::LogLine line;
     line << "gid:" << gid << " oid:" << oid << " hramba:" << hramba << " smer:" << smer << " kolicina:" << n << " volumen:" << v;
-    vindoro::vlog (kLogPrenos, line.text());
+    vindoro::vlog (kLogPrenos, line);
 
     row->oznaka = getOznaka (gid, oid, hramba);
     row->described = true;

@@ -111,6 +111,15 @@ TEST (Log, LineBuiltInOneBufferReadsAsItsPieces)
     line << "gid:" << 1084973 << " posoda:" << -7 << " kolicina:" << vindoro::Litres::fromHundredths (-5) << " n:"
          << vindoro::Quantity::fromCount (123456);
     EXPECT_EQ (line.text(), "gid:1084973 posoda:-7 kolicina:-0.05 n:12.3456");
+    {
+        vtest::LogCapture log;
+        vindoro::vlog ("Log::test", line);
+        vindoro::vlog ("Log::test", line.text());
+        const auto lines = log.lines();
+        ASSERT_EQ (lines.size(), 2);
+        EXPECT_TRUE (lines[0].endsWith (" <Log::test> gid:1084973 posoda:-7 kolicina:-0.05 n:12.3456")) << lines[0];
+        EXPECT_EQ (messageOf (lines[0]), messageOf (lines[1]));
+    }
 
     // A piece that would run past the buffer is left out; the line stays what it was.
     vindoro::LogLine full;
