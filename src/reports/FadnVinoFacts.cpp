@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
+#include <span>
 #include <tuple>
 #include <unordered_set>
 
@@ -76,21 +76,21 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
         return a.datum->compare (*b.datum) > 0;
     };
 
-    const auto moved = movedWines.find (gid);
-    if (moved == movedWines.end())
+    const auto entry = entries.find (gid);
+    if (entry == entries.end() || entry->second.moved.count == 0)
         return described;
+    const auto moved = std::span (movedWines).subspan (entry->second.moved.from, entry->second.moved.count);
     std::vector<Candidate> candidates;
-    const auto date = entryDates.find (gid);
-    if (date != entryDates.end() && date->second.isNotEmpty())
-        for (const auto& m : moved->second)
-            if (m.vessel)
+    if (const auto* date = entry->second.datum; date != nullptr && date->isNotEmpty())
+        for (const auto& m : moved)
+            if (existingVessels.contains (m.posoda))
                 if (const auto found = declarations.find (m.posoda); found != declarations.end())
                     for (const auto& d : found->second)
-                        if (d.datum.compare (date->second) <= 0)
+                        if (d.datum.compare (*date) <= 0)
                             candidates.push_back ({ &d.name, &d.datum, -m.smer, d.colour });
-    for (const auto& m : moved->second)
-        if (m.sortaid > 1)
-            candidates.push_back ({ &m.name, nullptr, -m.smer, m.colour });
+    for (const auto& m : moved)
+        if (const auto wine = wines.find (m.vino); wine != wines.end() && wine->second.sortaid > 1)
+            candidates.push_back ({ &wine->second.name, nullptr, -m.smer, wine->second.colour });
     if (candidates.empty())
         return described;
 
@@ -192,23 +192,28 @@ juce::String FadnVinoWalk::storageEntriesQuery (const std::vector<int>& storageE
 // thing, and the later steps use what the earlier ones read.
 struct FadnVinoWalk::FactsRead
 {
-    // The kind of each entry's documents: the first document's for its bottles, the largest for
-    // its wine (an entry booked with two documents is one sale).
-    struct Documents
+    FactsRead (Facts& facts, const Dates& period) : f (facts), dates (period)
     {
-        int first = 0;
-        std::optional<int> largest;
-    };
+        wineIds.reserve (kDistinctIds);
+        vesselIds.reserve (kDistinctIds);
+    }
 
-    FactsRead (Facts& facts, const Dates& period) : f (facts), dates (period) {}
+    /** The entry `gid` of the walk; null for an entry the walk does not book. */
+    Facts::Entry* entry (int gid)
+    {
+        const auto found = f.entries.find (gid);
+        return found != f.entries.end() ? &found->second : nullptr;
+    }
+
+    // A year moves a few hundred wines between a few hundred vessels: room for them from the start.
+    static constexpr size_t kDistinctIds = 1024;
 
     Facts& f;
     Dates dates;
-    std::unordered_map<int, Documents> documentKinds;
     // The losses by entry and wine, each loss with the outflows of its wine from the entry's vessels.
     std::unordered_map<std::uint64_t, std::vector<double>> losses;
-    std::unordered_map<int, Facts::MovedWine> byWine;
-    std::unordered_set<int> existing;
+    // The wines and vessels the entries moved, gathered as the movements are read.
+    std::unordered_set<int> wineIds, vesselIds;
     // Whether the period's wine movements are those the opening stock handed over (Facts::wineAfter).
     bool movementsRead = false;
 };
@@ -244,10 +249,11 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
     Dates dates;
     bool bounded = true;
     static const juce::Identifier datumColumn ("datum"), gidColumn ("gid");
+    f.entries.reserve (rows.size());
     for (auto* row : rows)
     {
-        const auto datum = row->getStringAttribute (datumColumn);
-        f.entryDates[row->getIntAttribute (gidColumn, 0)] = datum;
+        const auto& datum = row->getStringAttribute (datumColumn);
+        f.entries[row->getIntAttribute (gidColumn, 0)].datum = &datum;
         if (datum.isEmpty())
             bounded = false;
         else
@@ -272,15 +278,22 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
 
 bool FadnVinoWalk::readEntryDocuments (FactsRead& read)
 {
+    // The kind of each entry's documents: the first document's for its bottles, the largest for
+    // its wine (an entry booked with two documents is one sale).
     vindoro::RowCursor c (db, entryDocumentsQuery (read.dates));
     while (c.next())
     {
+        auto* entry = read.entry ((int) c.integer (0));
+        if (entry == nullptr)
+            continue;
         const int kind = (int) c.integer (1);
-        auto [found, isNew] = read.documentKinds.try_emplace ((int) c.integer (0));
-        if (isNew)
-            found->second.first = kind;
+        if (! entry->hasDocuments)
+        {
+            entry->hasDocuments = true;
+            entry->firstDocument = kind;
+        }
         if (! c.isNull (1))
-            found->second.largest = std::max (found->second.largest.value_or (kind), kind);
+            entry->largestDocument = std::max (entry->largestDocument.value_or (kind), kind);
     }
     return ! factsReadFailed (c, "documents");
 }
@@ -296,7 +309,6 @@ bool FadnVinoWalk::readLosses (FactsRead& read)
 bool FadnVinoWalk::readMovedWines (FactsRead& read)
 {
     auto& f = read.f;
-    const auto& documentKinds = read.documentKinds;
     const auto& losses = read.losses;
     // An entry's active movements summed per vessel and direction, in that order; an outflow
     // counted once for each loss of its wine, beside the loss, as a join of the two would. Summed
@@ -306,18 +318,24 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
         int posoda, smer;
         Litres volumen, kalo;
     };
-    int entry = 0;
+    // Both reads give the movements grouped by entry (in the entries' order of date and id), so
+    // each entry's movements, and its sums, are appended to the flat lists as one slice.
+    int movedGid = 0, summedGid = 0;
+    Facts::Entry* movedEntry = read.entry (0);
+    Facts::Entry* summedEntry = nullptr;
     std::vector<Sum> sums;
     const auto flush = [&] {
         if (sums.empty())
             return;
-        std::stable_sort (sums.begin(), sums.end(),
-                          [] (const Sum& a, const Sum& b) { return a.posoda != b.posoda ? a.posoda < b.posoda : a.smer < b.smer; });
-        const auto kind = documentKinds.find (entry);
-        const int rtip = kind != documentKinds.end() ? kind->second.largest.value_or (-1) : -1;
-        auto& into = f.wine[entry];
+        // A handful per entry: sorted stably in place, where std::stable_sort would take a buffer each time.
+        const auto before = [] (const Sum& a, const Sum& b) { return a.posoda != b.posoda ? a.posoda < b.posoda : a.smer < b.smer; };
+        for (size_t i = 1; i < sums.size(); ++i)
+            for (size_t k = i; k > 0 && before (sums[k], sums[k - 1]); --k)
+                std::swap (sums[k], sums[k - 1]);
+        const int rtip = summedEntry->largestDocument.value_or (-1);
+        summedEntry->wine = { (std::uint32_t) f.wineMovements.size(), (std::uint32_t) sums.size() };
         for (const auto& sum : sums)
-            into.push_back ({ sum.posoda, sum.smer, rtip, sum.volumen, sum.kalo });
+            f.wineMovements.push_back ({ sum.posoda, sum.smer, rtip, sum.volumen, sum.kalo });
         sums.clear();
     };
     const auto add = [&sums] (int posoda, int smer, Litres volumen, Litres kalo) {
@@ -331,13 +349,29 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
         sums.push_back ({ posoda, smer, volumen, kalo });
     };
     const auto take = [&] (int gid, int posoda, int smer, int vino, double stored, bool active) {
-        f.movedWines[gid].push_back ({ posoda, smer, vino, 0, 0, false, {} });
+        if (gid != movedGid)
+        {
+            movedGid = gid;
+            movedEntry = read.entry (gid);
+            if (movedEntry != nullptr)
+            {
+                jassert (movedEntry->moved.count == 0);   // an entry's movements come together
+                movedEntry->moved.from = (std::uint32_t) f.movedWines.size();
+            }
+        }
+        if (movedEntry == nullptr)
+            return;   // an entry the walk does not book
+        f.movedWines.push_back ({ posoda, smer, vino });
+        ++movedEntry->moved.count;
+        read.wineIds.insert (vino);
+        read.vesselIds.insert (posoda);
         if (! active)
             return;
-        if (gid != entry)
+        if (summedEntry == nullptr || gid != summedGid)
         {
             flush();
-            entry = gid;
+            summedGid = gid;
+            summedEntry = movedEntry;
         }
         const auto volumen = Litres::fromStoredDouble (stored).value_or (Litres());
         const auto loss = smer == 2 ? losses.find (entryAndWine (gid, vino)) : losses.end();
@@ -349,6 +383,7 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
     };
     if (read.movementsRead)
     {
+        f.movedWines.reserve (f.wineAfter.size());
         for (const auto& m : f.wineAfter)
             take (m.gid, m.posoda, m.smer, m.vino, m.volumen, m.active);
         f.wineAfter = {};
@@ -366,38 +401,22 @@ bool FadnVinoWalk::readMovedWines (FactsRead& read)
 
 bool FadnVinoWalk::describeMovedWines (FactsRead& read)
 {
-    auto& f = read.f;
-    if (f.movedWines.empty())
+    if (read.f.movedWines.empty())
         return true;
     // The moved wines' varieties and names, and which of their vessels exist, once each.
-    std::set<int> wines, vessels;
-    for (const auto& [gid, moved] : f.movedWines)
-        for (const auto& m : moved)
-        {
-            wines.insert (m.vino);
-            vessels.insert (m.posoda);
-        }
-    if (! readWines (read, { wines.begin(), wines.end() }) || ! readVessels (read, { vessels.begin(), vessels.end() }))
-        return false;
-    for (auto& [gid, moved] : f.movedWines)
-        for (auto& m : moved)
-        {
-            m.vessel = read.existing.contains (m.posoda);
-            if (const auto wine = read.byWine.find (m.vino); wine != read.byWine.end())
-            {
-                m.sortaid = wine->second.sortaid;
-                m.colour = wine->second.colour;
-                m.name = wine->second.name;
-            }
-        }
-    return true;
+    const auto sorted = [] (const std::unordered_set<int>& ids) {
+        std::vector<int> list (ids.begin(), ids.end());
+        std::sort (list.begin(), list.end());
+        return list;
+    };
+    return readWines (read, sorted (read.wineIds)) && readVessels (read, sorted (read.vesselIds));
 }
 
 bool FadnVinoWalk::readWines (FactsRead& read, const std::vector<int>& wines)
 {
     vindoro::RowCursor c (db, winesQuery (wines));
     while (c.next())
-        read.byWine.try_emplace ((int) c.integer (0), Facts::MovedWine { 0, 0, 0, (int) c.integer (1), (int) c.integer (3), false, c.row().text (2) });
+        read.f.wines.try_emplace ((int) c.integer (0), Facts::Wine { (int) c.integer (1), (int) c.integer (3), c.row().text (2) });
     return ! factsReadFailed (c, "wines");
 }
 
@@ -405,7 +424,7 @@ bool FadnVinoWalk::readVessels (FactsRead& read, const std::vector<int>& vessels
 {
     vindoro::RowCursor c (db, vesselsQuery (vessels));
     while (c.next())
-        read.existing.insert ((int) c.integer (0));
+        read.f.existingVessels.insert ((int) c.integer (0));
     return ! factsReadFailed (c, "vessels");
 }
 
@@ -438,17 +457,19 @@ bool FadnVinoWalk::readDescriptions (FactsRead& read)
 bool FadnVinoWalk::readMovedBottles (FactsRead& read)
 {
     auto& f = read.f;
-    const auto& documentKinds = read.documentKinds;
     // The bottles the entries moved, gathered by the opening stock's read: their storage entries'
     // descriptions and litres per bottle, each read once.
     if (f.goodsSums.empty())
         return true;
-    std::set<int> storage;
+    std::vector<int> storage;
     for (const auto& [key, sum] : f.goodsSums)
-        storage.insert (std::get<1> (key));
+        storage.push_back (std::get<1> (key));
+    std::sort (storage.begin(), storage.end());
+    storage.erase (std::unique (storage.begin(), storage.end()), storage.end());
     std::unordered_map<int, Quantity> perBottle;
+    perBottle.reserve (storage.size());
     {
-        vindoro::RowCursor c (db, storageEntriesQuery ({ storage.begin(), storage.end() }));
+        vindoro::RowCursor c (db, storageEntriesQuery (storage));
         while (c.next())
         {
             const int hramba = (int) c.integer (0);
@@ -458,14 +479,25 @@ bool FadnVinoWalk::readMovedBottles (FactsRead& read)
         if (factsReadFailed (c, "storage entries"))
             return false;
     }
+    // The sums are ordered by entry first: each entry's bottles are one slice of the list.
+    f.goodsMovements.reserve (f.goodsSums.size());
+    int entryGid = 0;
+    Facts::Entry* entry = nullptr;
     for (const auto& [key, sum] : f.goodsSums)
     {
         const auto [gid, hramba, smer] = key;
+        if (entry == nullptr || gid != entryGid)
+        {
+            entryGid = gid;
+            entry = read.entry (gid);
+            if (entry == nullptr)
+                continue;   // an entry the walk does not book
+            entry->goods.from = (std::uint32_t) f.goodsMovements.size();
+        }
         const auto bottle = perBottle.find (hramba);
-        const auto kind = documentKinds.find (gid);
-        f.goods[gid].push_back ({ hramba, smer, kind != documentKinds.end() ? kind->second.first : -1,
-                                  sum,
-                                  bottle != perBottle.end() ? bottle->second : Quantity() });
+        f.goodsMovements.push_back ({ hramba, smer, entry->hasDocuments ? entry->firstDocument : -1, sum,
+                                      bottle != perBottle.end() ? bottle->second : Quantity() });
+        ++entry->goods.count;
     }
     return true;
 }

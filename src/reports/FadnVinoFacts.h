@@ -8,8 +8,10 @@
 #include "reports/ZalogaVina.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,27 +89,55 @@ struct FadnVinoWalk::Facts
         juce::String text;
         int colour = 0;
     };
+    /** A moved wine's variety (0 for none), "variety vintage" and colour: kept once per wine, as
+        a year moves the same few hundred wines a hundred thousand times. */
+    struct Wine
+    {
+        int sortaid = 0, colour = 0;
+        juce::String name;
+    };
+    /** One wine movement of an entry, active or not; its wine and vessel are looked up when the
+        entry is described. */
     struct MovedWine
     {
-        int posoda = 0, smer = 0, vino = 0, sortaid = 0, colour = 0;
-        bool vessel = false;
-        juce::String name;
+        int posoda = 0, smer = 0, vino = 0;
     };
     struct Declaration
     {
         juce::String datum, name;
         int colour = 0;
     };
+    /** A slice of one of the flat lists below: an entry's movements lie side by side, as they
+        are read grouped by entry. */
+    struct Slice
+    {
+        std::uint32_t from = 0, count = 0;
+    };
+    /** What the walk knows of one of its entries. */
+    struct Entry
+    {
+        // The date in the entry's own row, which outlives every description the walk makes (an
+        // entry is described while it is booked, before the rows are written back) and whose date
+        // the walk never rewrites.
+        const juce::String* datum = nullptr;
+        Slice moved, wine, goods;
+        // The kind of the entry's first document (for its bottles) and its largest (for its wine).
+        bool hasDocuments = false;
+        int firstDocument = 0;
+        std::optional<int> largestDocument;
+    };
 
     WineMovements wineOf (int gid) const
     {
-        const auto found = wine.find (gid);
-        return found != wine.end() ? WineMovements (found->second) : WineMovements();
+        const auto found = entries.find (gid);
+        return found != entries.end() ? WineMovements (wineMovements).subspan (found->second.wine.from, found->second.wine.count)
+                                      : WineMovements();
     }
     GoodsMovements goodsOf (int gid) const
     {
-        const auto found = goods.find (gid);
-        return found != goods.end() ? GoodsMovements (found->second) : GoodsMovements();
+        const auto found = entries.find (gid);
+        return found != entries.end() ? GoodsMovements (goodsMovements).subspan (found->second.goods.from, found->second.goods.count)
+                                      : GoodsMovements();
     }
 
     /** The entry's description by the varieties in its vessels, and its colour: worked out once per entry. */
@@ -123,10 +153,13 @@ struct FadnVinoWalk::Facts
     std::vector<ZalogaVina::MovementAfter> wineAfter;
     juce::String wineMoment;
 
-    std::unordered_map<int, std::vector<WineMovement>> wine;
-    std::unordered_map<int, std::vector<GoodsMovement>> goods;
-    std::unordered_map<int, juce::String> entryDates;
-    std::unordered_map<int, std::vector<MovedWine>> movedWines;
+    /** The walked entries by id; each one's movements are a slice of the lists below. */
+    std::unordered_map<int, Entry> entries;
+    std::vector<WineMovement> wineMovements;
+    std::vector<GoodsMovement> goodsMovements;
+    std::vector<MovedWine> movedWines;
+    std::unordered_map<int, Wine> wines;
+    std::unordered_set<int> existingVessels;
     std::unordered_map<int, std::vector<Declaration>> declarations;   // by vessel, in booking order
     std::unordered_map<int, Described> harvests, bottlings;
     std::unordered_map<int, juce::String> storageEntries;
