@@ -241,19 +241,19 @@ std::uint64_t entryAndWine (juce::int64 gid, juce::int64 vino)
 }
 } // namespace
 
-bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows)
+bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows, const std::vector<int>& gids)
 {
     if (facts == nullptr)
         facts = std::make_unique<Facts>();
     auto& f = *facts;
     Dates dates;
     bool bounded = true;
-    static const juce::Identifier datumColumn ("datum"), gidColumn ("gid");
+    static const juce::Identifier datumColumn ("datum");
     f.entries.reserve (rows.size());
-    for (auto* row : rows)
+    for (size_t k = 0; k < rows.size(); ++k)
     {
-        const auto& datum = row->getStringAttribute (datumColumn);
-        f.entries[row->getIntAttribute (gidColumn, 0)].datum = &datum;
+        const auto& datum = rows[k]->getStringAttribute (datumColumn);
+        f.entries[gids[k]].datum = &datum;
         if (datum.isEmpty())
             bounded = false;
         else

@@ -260,11 +260,20 @@ bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate,
     totals = {};
     auto* data = result.getChildByName ("DATA");
     facts = std::make_unique<Facts>();
+    // Each row's entry is read once, here, for the opening stocks' reads and for the walk: the
+    // rows as the walk takes them out of their list, every child in order (0 for one that is no row).
+    std::vector<int> gids;
     if (data != nullptr)
-        for (auto* row : data->getChildWithTagNameIterator ("ITEM"))
-            facts->walkedEntries.insert (row->getIntAttribute (kGid, 0));
+    {
+        for (auto* row = data->getFirstChildElement(); row != nullptr; row = row->getNextElement())
+            gids.push_back (row->hasTagName ("ITEM") ? row->getIntAttribute (kGid, 0) : 0);
+        facts->walkedEntries.reserve (gids.size());
+        for (const int gid : gids)
+            if (gid != 0)
+                facts->walkedEntries.insert (gid);
+    }
     const bool finished = loadOpeningStocks (openingMoment (startDate), thread) && ! thread.threadShouldExit() && data != nullptr
-                          && walkRows (*data, thread);
+                          && walkRows (*data, gids, thread);
     releaseModels();
     return finished;
 }
@@ -314,10 +323,11 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     return true;
 }
 
-bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread)
+bool FadnVinoWalk::walkRows (juce::XmlElement& data, const std::vector<int>& gids, PorociloPogoj::Progress& thread)
 {
     FadnDetachedRows detached (data);
-    if (! loadFacts (detached.input))
+    jassert (detached.input.size() == gids.size());
+    if (detached.input.size() != gids.size() || ! loadFacts (detached.input, gids))
         return false;
     // The stock of each vessel and storage entry starts from the models' first row of it, as
     // their own look-ups find it.
@@ -343,7 +353,7 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& th
         if (thread.threadShouldExit())
             return false;
         auto* entry = detached.input[(size_t) i];
-        auto& row = rows.emplace_back (*entry, entry->getIntAttribute (kGid, 0), entry->getIntAttribute (kOid, 0), false);
+        auto& row = rows.emplace_back (*entry, gids[(size_t) i], entry->getIntAttribute (kOid, 0), false);
         bookEntry (&row, rows);
     }
     if (thread.threadShouldExit())

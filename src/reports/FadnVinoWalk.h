@@ -146,9 +146,10 @@ private:
     void releaseModels();
     /** Both stock models at `moment`, and the totals before; false (logged) when one could not be read. */
     bool loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread);
-    /** Books the rows of `data` entry by entry, numbers them and drops the deleted ones; false when
-        stopped or when the entries' movements could not be read (the rows go back as the query gave them). */
-    bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
+    /** Books the rows of `data` entry by entry (`gids`: each child's entry, in order), numbers them
+        and drops the deleted ones; false when stopped or when the entries' movements could not be
+        read (the rows go back as the query gave them). */
+    bool walkRows (juce::XmlElement& data, const std::vector<int>& gids, PorociloPogoj::Progress& thread);
     /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
     void bookEntry (Row* row, Rows& rows);
     /** Numbers the rows not deleted 1, 2, 3, in order, telling the progress window every so many rows. */
@@ -158,8 +159,9 @@ private:
     static std::vector<juce::XmlElement*> writeRows (const Rows& rows);
     /** Writes the carried stocks into the models' rows, whose totals close the period. */
     void writeStocks();
-    /** Reads what the entries of `rows` need; false (logged) when a query failed. */
-    bool loadFacts (const std::vector<juce::XmlElement*>& rows);
+    /** Reads what the entries of `rows` need (`gids`: each row's entry, in the same order); false
+        (logged) when a query failed. */
+    bool loadFacts (const std::vector<juce::XmlElement*>& rows, const std::vector<int>& gids);
     // ---- The reads of loadFacts, in their order; each false (logged) when its query failed.
     struct FactsRead;
     /** The kinds of the entries' documents. */
