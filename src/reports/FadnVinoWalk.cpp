@@ -173,11 +173,15 @@ juce::String FadnVinoWalk::openingMoment (const juce::String& startDate)
 
 const juce::String& FadnVinoWalk::baseQuery()
 {
+    // An entry's newest movement is the last of its index range, reached by one step back; a
+    // MAX over the range ran the aggregate over all of it for every entry. The unary plus keeps
+    // the column an expression, as the MAX was, so the result names no table column for it.
     static const juce::String query =
         "SELECT 0 AS _rownumber_,g.id AS gid,g.datum as datum,opravilo.ime AS opravilo,s.ime AS vindor,g.opravilo AS oid,"
         "'nepoznano' AS oznaka,' ' AS vrstavina,'l' AS em,0 AS zacetno,0 AS pridelano ,0 AS prodano,0 AS turisticna,"
         "0 AS poraba,0 AS pokrmljeno,0 AS predelava ,0 AS seme,0 AS kalo,0 AS koncno,"
-        "(SELECT MAX(pv.id) FROM pretok AS pv WHERE pv.glavna=g.id) AS pvmax,(SELECT MAX(pa.id) FROM prenos AS pa WHERE pa.glavna=g.id) AS pamax "
+        "(SELECT +pv.id FROM pretok AS pv WHERE pv.glavna=g.id ORDER BY pv.id DESC LIMIT 1) AS pvmax,"
+        "(SELECT +pa.id FROM prenos AS pa WHERE pa.glavna=g.id ORDER BY pa.id DESC LIMIT 1) AS pamax "
         "FROM glavna AS g LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka AS s ON s.id =  g.stranka ";
     return query;
 }
