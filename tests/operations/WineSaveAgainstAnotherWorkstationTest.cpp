@@ -163,6 +163,19 @@ TEST_F (WineSaveAgainstAnotherWorkstation, TheSaveChecksTheLitresTheOtherBooking
               return [this, f] (PosodaListener& w, juce::String& error) { return VnosZalogSave::save (db, f, &w, error); };
           },
           1, 5, { "5|20|900.00" } },
+        { "more of a wine that fitted beside the old stock", "(5,20,300)",
+          "UPDATE zaloga SET volumen=volumen+600 WHERE posoda=5 AND vino=20",
+          [this]() -> Save {
+              UrediZalogForm f;
+              f.loadedVessel = vessel (5);
+              f.vessel = f.loadedVessel;
+              f.loaded = listed (5, 20);
+              f.wine = f.loaded;
+              f.kolicina = "900";
+              f.datum = "2017-11-02 09:00:00";
+              return [this, f] (PosodaListener& w, juce::String& error) { return UrediZalogSave::save (db, f, &w, error); };
+          },
+          1, 5, { "5|20|900.00" } },
     };
     for (const auto& c : cases)
     {
