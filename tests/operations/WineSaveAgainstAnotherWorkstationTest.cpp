@@ -176,6 +176,22 @@ TEST_F (WineSaveAgainstAnotherWorkstation, TheSaveChecksTheLitresTheOtherBooking
               return [this, f] (PosodaListener& w, juce::String& error) { return UrediZalogSave::save (db, f, &w, error); };
           },
           1, 5, { "5|20|900.00" } },
+        { "a transfer into a vessel filled meanwhile", "(5,20,800)",
+          "INSERT INTO zaloga(posoda,vino,volumen) VALUES (6,20,600)",
+          [this]() -> Save {
+              PretokForm f;
+              f.source = vessel (5);
+              f.target = vessel (6);
+              f.volumen = 700;
+              f.ddv = 7;
+              f.cena = "1";
+              f.declarationOpen = true;
+              f.tipSorta.id = 3;
+              f.tipLetnik = "2016";
+              f.datum = "2017-10-20 10:00:00";
+              return [this, f] (PosodaListener& w, juce::String& error) { return PretokSave::save (db, f, extras, &w, error); };
+          },
+          2, 6, { "5|20|800.00", "6|20|600.00" } },
     };
     for (const auto& c : cases)
     {
