@@ -192,6 +192,22 @@ TEST_F (WineSaveAgainstAnotherWorkstation, TheSaveChecksTheLitresTheOtherBooking
               return [this, f] (PosodaListener& w, juce::String& error) { return PretokSave::save (db, f, extras, &w, error); };
           },
           2, 6, { "5|20|800.00", "6|20|600.00" } },
+        { "a harvest that fitted beside the old stock", "(5,20,300)",
+          "UPDATE zaloga SET volumen=volumen+600 WHERE posoda=5 AND vino=20",
+          [this]() -> Save {
+              TrgatevForm f;
+              f.vessel = vessel (5);
+              f.sorta.id = 3;
+              f.parcela = 2;
+              f.letnik = 2016;
+              f.mosta = "600";
+              f.grozdja = "800";
+              f.cena = "1";
+              f.ddv = 7;
+              f.datum = "2017-09-20 10:00:00";
+              return [this, f] (PosodaListener& w, juce::String& error) { return TrgatevSave::save (db, f, extras, &w, error); };
+          },
+          1, 5, { "5|20|900.00" } },
     };
     for (const auto& c : cases)
     {
