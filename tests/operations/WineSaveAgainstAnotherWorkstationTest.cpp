@@ -208,6 +208,24 @@ TEST_F (WineSaveAgainstAnotherWorkstation, TheSaveChecksTheLitresTheOtherBooking
               return [this, f] (PosodaListener& w, juce::String& error) { return TrgatevSave::save (db, f, extras, &w, error); };
           },
           1, 5, { "5|20|900.00" } },
+        { "wine care on litres taken out meanwhile", "(5,20,300)",
+          "UPDATE zaloga SET volumen=100 WHERE posoda=5 AND vino=20",
+          [this]() -> Save {
+              VinskoOpraviloInput in;
+              in.vessel = vessel (5);
+              in.kalo = "10";
+              in.cena = "1";
+              in.ddv = 7;
+              in.datum = "2017-03-05 10:00:00";
+              return [this, in] (PosodaListener& w, juce::String& error) mutable
+              {
+                  in.window = &w;
+                  const auto result = VinskoOpraviloSave::save (db, in);
+                  error = result.error;
+                  return result.ok;
+              };
+          },
+          1, 5, { "5|20|100.00" } },
     };
     for (const auto& c : cases)
     {
