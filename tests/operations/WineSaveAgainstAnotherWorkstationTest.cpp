@@ -3,8 +3,9 @@
 // as the save waits for the lock. The save must judge the litres the other booking left, not the
 // ones it read before it held the lock, or it overfills the vessel or books litres it no longer
 // holds.
-#include "db/DbConnection.h"
+#include "cellar/PosodaListener.h"
 #include "cellar/VinoRecord.h"
+#include "db/DbConnection.h"
 #include "operations/PretokSave.h"
 #include "operations/TrgatevSave.h"
 #include "operations/UrediZalogSave.h"
