@@ -42,11 +42,13 @@ struct VarietyCount
 };
 
 /** The declaration the target gets: the section's when it is open, else the source's (when the
-    user takes it over) or none, refused when the mixed wine has more than one variety. */
-bool declareTarget (SQLtoXml& db, const PretokForm& form, posoda& changed, VarietyCount& count, juce::String& error)
+    user takes it over) or none. Asked before the booking takes the write lock; `varietiesDecide`
+    tells that the stored varieties of both vessels decide it (transferVarieties). */
+bool declareTarget (const PretokForm& form, posoda& changed, bool& varietiesDecide, juce::String& error)
 {
     const auto& source = form.source;
     const auto& target = form.target;
+    varietiesDecide = false;
     if (form.declarationOpen)
     {
         const char* refusal = nullptr;
@@ -68,9 +70,16 @@ bool declareTarget (SQLtoXml& db, const PretokForm& form, posoda& changed, Varie
         changed.tipizacija = source.tipizacija;
         return true;
     }
+    varietiesDecide = true;
+    return true;
+}
+
+/** An undeclared target takes the mixed wine only while both vessels hold one variety. */
+bool transferVarieties (SQLtoXml& db, const PretokForm& form, VarietyCount& count, juce::String& error)
+{
     const auto varieties = db.sqlQueryInt (
         "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-        "WHERE zaloga.volumen>0 AND ( zaloga.posoda = " + juce::String (target.id) + " OR zaloga.posoda = " + juce::String (source.id) + ")");
+        "WHERE zaloga.volumen>0 AND ( zaloga.posoda = " + juce::String (form.target.id) + " OR zaloga.posoda = " + juce::String (form.source.id) + ")");
     if (db.ok)
     {
         count.counted = true;
@@ -102,6 +111,31 @@ bool readSourceWines (SQLtoXml& db, const PretokForm& form, Litres volume, Litre
     if (volume > form.target.volumen - form.target.zaloga)
         return refuse (error, "Volumen pretoka je vecji od placa",
                        "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
+    return true;
+}
+
+/** What a transfer books, settled against the stored rows. */
+struct SettledTransfer
+{
+    VarietyCount count;
+    std::vector<WineShare> shares;
+    Litres stock;
+};
+
+/** Every check against the stored rows and the shares they settle. Run under the booking's write
+    lock, so no other workstation's booking on either vessel can come between these checks and
+    the writes. */
+bool settleTransfer (SQLtoXml& db, const PretokForm& form, Litres volume, Litres loss, bool varietiesDecide,
+                     PosodaListener* window, SettledTransfer& settled, juce::String& error)
+{
+    if (PosodaOps::reloadCompareSet (form.source, &db, window, 1) || PosodaOps::reloadCompareSet (form.target, &db, window, 2))
+        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+    if (varietiesDecide && ! transferVarieties (db, form, settled.count, error))
+        return false;
+    std::vector<std::pair<int, Litres>> wines;
+    if (! readSourceWines (db, form, volume, loss, wines, settled.stock, error))
+        return false;
+    settled.shares = shareTransfer (wines, volume, loss);
     return true;
 }
 
@@ -146,19 +180,8 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
         return refuse (error, "Kalo je vecji od zaloge");
 
     posoda changed = target;
-    VarietyCount count;
-    if (! declareTarget (db, form, changed, count, error))
-        return false;
-
-    WineTransfer::addTables (&db);
-    Glavna::addTables (&db);
-    db.addTable ("kalo");
-
-    if (PosodaOps::reloadCompareSet (source, &db, window, 1) || PosodaOps::reloadCompareSet (target, &db, window, 2))
-        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
-    std::vector<std::pair<int, Litres>> wines;
-    Litres stock;
-    if (! readSourceWines (db, form, volume, loss, wines, stock, error))
+    bool varietiesDecide = false;
+    if (! declareTarget (form, changed, varietiesDecide, error))
         return false;
 
     const auto price = Amount::fromTypedText (form.cena).value_or (Amount());
@@ -176,10 +199,9 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
         return false;
     }
 
-    const auto shares = shareTransfer (wines, volume, loss);
-    vindoro::vlog (kMethod, "saving this pretok labelklet:" + source.klet.ime);
-    vindoro::vlog (kMethod, "Iz posode id:" + juce::String (source.id) + " bomo pretocili vina v razmerju "
-                                + juce::String (volume.toDouble() / stock.toDouble(), 2));
+    WineTransfer::addTables (&db);
+    Glavna::addTables (&db);
+    db.addTable ("kalo");
 
     DbTransaction transaction;
     auto fail = [&] (const juce::String& text)
@@ -191,6 +213,18 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
     const auto notBooked = TRANS ("belezenje pretok ni uspela");
     if (! transaction.isActive())
         return fail (notBooked);
+
+    SettledTransfer settled;
+    if (! settleTransfer (db, form, volume, loss, varietiesDecide, window, settled, error))
+    {
+        transaction.rollback();
+        return false;
+    }
+    const auto& count = settled.count;
+    const auto& shares = settled.shares;
+    vindoro::vlog (kMethod, "saving this pretok labelklet:" + source.klet.ime);
+    vindoro::vlog (kMethod, "Iz posode id:" + juce::String (source.id) + " bomo pretocili vina v razmerju "
+                                + juce::String (volume.toDouble() / settled.stock.toDouble(), 2));
 
     Glavna glavna;
     const int id = glavna.vknjizi (&db, form.datum, OperationType::wineTransfer, form.opombe);

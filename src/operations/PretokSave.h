@@ -1,9 +1,10 @@
 #pragma once
 // Booking a transfer: a volume racked from one vessel into another, every wine of the source
-// giving the same share, with a loss that leaves the source without reaching the target. Every
-// check and every share is settled first; the journal entry, the movements, the loss rows, the
-// target's declaration, price and VAT, the treatments and the analysis are then written in one
-// transaction, so a failure leaves nothing behind. No window.
+// giving the same share, with a loss that leaves the source without reaching the target. The typed
+// form is checked first; then one transaction checks both stored vessels and settles every share
+// under the write lock, and writes the journal entry, the movements, the loss rows, the target's
+// declaration, price and VAT, the treatments and the analysis, so a failure leaves nothing behind
+// and no other workstation's booking comes between the checks and the writes. No window.
 #include "cellar/posoda.h"
 #include "core/DateTime.h"
 #include "operations/WineOperationExtras.h"

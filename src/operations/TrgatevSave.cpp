@@ -61,6 +61,35 @@ bool checkHarvestForm (const TrgatevForm& form, Harvest& harvest, juce::String& 
     return true;
 }
 
+/** The vessel is still as it was picked, the must fits in its free space and its declaration
+    allows the harvest's variety beside the `otherVarieties` it holds. Run under the booking's
+    write lock, so no other workstation's booking on the vessel can come between these checks and
+    the writes. */
+bool mustFitsTheStoredVessel (SQLtoXml& db, const TrgatevForm& form, Litres must, PosodaListener* window, posoda& changed,
+                              int& otherVarieties, juce::String& error)
+{
+    const auto& vessel = form.vessel;
+    if (PosodaOps::reloadCompareSet (vessel, &db, window, 1))
+        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+
+    const auto capacity = vessel.volumen;
+    const auto stock = vessel.zaloga;
+    if (must > capacity - stock)
+        return refuse (error, "Volumen pretoka je vecji od placa");
+
+    otherVarieties = (int) db.sqlQueryInt (
+        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
+        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (form.sorta.id));
+
+    const char* refusal = nullptr;
+    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
+                                                   otherVarieties, refusal);
+    if (! declaration)
+        return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
+    changed.tipizacija = *declaration;
+    return true;
+}
+
 /** The wine of the harvest's parcel, variety and vintage, made when there is none yet; -1 when
     making it failed. */
 int harvestWine (SQLtoXml& db, const TrgatevForm& form)
@@ -103,30 +132,6 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     Glavna::addTables (&db);
     db.addTable ("trgatev");
 
-    if (PosodaOps::reloadCompareSet (vessel, &db, window, 1))
-        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
-
-    const auto capacity = vessel.volumen;
-    const auto stock = vessel.zaloga;
-    if (must > capacity - stock)
-        return refuse (error, "Volumen pretoka je vecji od placa");
-
-    const auto otherVarieties = (int) db.sqlQueryInt (
-        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (form.sorta.id));
-
-    posoda changed = vessel;
-    const char* refusal = nullptr;
-    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
-                                                   otherVarieties, refusal);
-    if (! declaration)
-        return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-    changed.tipizacija = *declaration;
-
-    vindoro::vlog (kMethod, "saving this trgatev labelklet:" + vessel.klet.ime + " idparcela:" + juce::String (form.parcela)
-                                + ", idsorta:" + juce::String (form.sorta.id) + " tipizacija:" + juce::String (form.tipSorta.id)
-                                + " nsort:" + juce::String (otherVarieties));
-
     DbTransaction transaction;
     auto fail = [&] (const juce::String& text)
     {
@@ -136,6 +141,18 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     };
     if (! transaction.isActive())
         return fail (TRANS ("belezenje pretok ni uspela"));
+
+    posoda changed = vessel;
+    int otherVarieties = 0;
+    if (! mustFitsTheStoredVessel (db, form, must, window, changed, otherVarieties, error))
+    {
+        transaction.rollback();
+        return false;
+    }
+
+    vindoro::vlog (kMethod, "saving this trgatev labelklet:" + vessel.klet.ime + " idparcela:" + juce::String (form.parcela)
+                                + ", idsorta:" + juce::String (form.sorta.id) + " tipizacija:" + juce::String (form.tipSorta.id)
+                                + " nsort:" + juce::String (otherVarieties));
 
     Glavna glavna;
     const int id = glavna.vknjizi (&db, form.datum, OperationType::harvest, form.opombe);

@@ -1,8 +1,10 @@
 #pragma once
 // Booking a harvest: grapes of one variety from one parcel and vintage, pressed into must that
-// flows into one vessel. Every check runs first; the journal entry, the wine identity, the must,
-// the vessel's declaration, price and VAT, the harvest row, the treatments and the analysis are
-// then written in one transaction, so a failure leaves nothing behind. No window.
+// flows into one vessel. The typed form is checked first; then one transaction checks the stored
+// vessel (its free space, the varieties it holds) under the write lock and writes the journal
+// entry, the wine identity, the must, the vessel's declaration, price and VAT, the harvest row, the
+// treatments and the analysis, so a failure leaves nothing behind and no other workstation's
+// booking comes between the checks and the writes. No window.
 #include "cellar/posoda.h"
 #include "core/DateTime.h"
 #include "operations/WineOperationExtras.h"

@@ -157,25 +157,26 @@ bool bookLitres (SQLtoXml& db, int id, int type, const UrediZalogForm& form, Lit
     }
     return booked && engine.deactivatePosodaArtikel (vessel.id);
 }
-} // namespace
+/** What a correction books, settled against the stored rows. */
+struct Correction
+{
+    posoda changed;     // the vessel with the declaration it keeps or gets
+    int target = 0;     // the wine the litres are booked under (0: made inside the booking)
+    bool rewrite = true;
+    int type = 0;       // the journal entry's type; 0 when nothing needs one
+};
 
-bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListener* window, juce::String& error,
-                           int* entry)
+/** Every check against the stored rows and what they settle. Run under the booking's write lock,
+    so no other workstation's booking on either vessel can come between these checks and the
+    writes. */
+bool settleCorrection (SQLtoXml& db, const UrediZalogForm& form, const VinoRecord& wine, Litres volume, PosodaListener* window,
+                       Correction& correction, juce::String& error)
 {
     const auto& vessel = form.vessel;
-    auto wine = form.wine;
-    Litres volume;
-    if (! checkCorrectionForm (form, wine, volume, error))
-        return false;
     const auto loadedVolume = form.loaded.volumen;
     const bool moved = vessel.id != form.loadedVessel.id;
     const bool renamed = wine.sorta.id != form.loaded.sorta.id || wine.parcela.id != form.loaded.parcela.id
                          || wine.letnik != form.loaded.letnik;
-
-    WineTransfer::addTables (&db);
-    Glavna::addTables (&db);
-    db.addTable ("razknjizenjevino");
-    db.addTable ("starovino");
 
     if (! checkStoredLitres (db, form, window, moved, error))
         return false;
@@ -187,21 +188,37 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
     if (volume > free)
         return refuse (error, "Volumen pretoka je vecji od placa",
                        "WARNING: volumen " + volume.toSql() + " je večje od prostora " + free.toSql());
-    posoda changed = vessel;
-    if (! declareWithEditedWine (db, form, wine, changed, error))
+    correction.changed = vessel;
+    if (! declareWithEditedWine (db, form, wine, correction.changed, error))
         return false;
-    int target = form.loaded.id;
-    bool rewrite = ! renamed;
-    if (renamed && ! pickTarget (db, form, wine, target, rewrite, error))
+    correction.target = form.loaded.id;
+    correction.rewrite = ! renamed;
+    if (renamed && ! pickTarget (db, form, wine, correction.target, correction.rewrite, error))
         return false;
 
-    int type = 0;
-    if (moved || (renamed && ! rewrite))
-        type = OperationType::wineTransfer;
+    if (moved || (renamed && ! correction.rewrite))
+        correction.type = OperationType::wineTransfer;
     else if (volume > loadedVolume)
-        type = OperationType::openingWine;
+        correction.type = OperationType::openingWine;
     else if (volume < loadedVolume)
-        type = OperationType::wineWriteOff;
+        correction.type = OperationType::wineWriteOff;
+    return true;
+}
+} // namespace
+
+bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListener* window, juce::String& error,
+                           int* entry)
+{
+    const auto& vessel = form.vessel;
+    auto wine = form.wine;
+    Litres volume;
+    if (! checkCorrectionForm (form, wine, volume, error))
+        return false;
+
+    WineTransfer::addTables (&db);
+    Glavna::addTables (&db);
+    db.addTable ("razknjizenjevino");
+    db.addTable ("starovino");
 
     DbTransaction transaction;
     auto fail = [&] (const juce::String& log)
@@ -214,6 +231,16 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
     if (! transaction.isActive())
         return fail ("ERROR: " + transaction.getLastError());
 
+    Correction correction;
+    if (! settleCorrection (db, form, wine, volume, window, correction, error))
+    {
+        transaction.rollback();
+        return false;
+    }
+    auto& changed = correction.changed;
+    const auto type = correction.type;
+    auto target = correction.target;
+
     int id = -1;
     if (type != 0)
     {
@@ -222,7 +249,7 @@ bool UrediZalogSave::save (SQLtoXml& db, const UrediZalogForm& form, PosodaListe
         if (id < 1)
             return fail ("ERROR: belezenje ni uspelo");
     }
-    if (const auto failed = writeWine (db, form, wine, rewrite, target); failed.isNotEmpty())
+    if (const auto failed = writeWine (db, form, wine, correction.rewrite, target); failed.isNotEmpty())
         return fail (failed);
     if (type != 0 && ! bookLitres (db, id, type, form, volume, target))
         return fail ("ERROR: premik vina ni uspel");

@@ -1,8 +1,9 @@
 #pragma once
 // Booking a correction of one wine in a vessel: more (opening stock), less (write-off), moved to
 // another vessel, or another variety, parcel or vintage, with the vessel's declaration, price and
-// VAT. Every check first (both vessels re-read, the free space, a move keeping its litres), then
-// one transaction, so a failure leaves nothing behind. No window.
+// VAT, in one transaction, so a failure leaves nothing behind. Its first step is every check of the
+// stored rows (both vessels re-read, the free space, a move keeping its litres) under the write
+// lock, so another workstation's booking cannot come between them and the writes. No window.
 #include "cellar/posoda.h"
 #include "core/DateTime.h"
 #include "cellar/VinoRecord.h"

@@ -69,8 +69,8 @@ Stop declareFromSection (const VinskoOpraviloInput& in, const posoda& unchanged,
 }
 
 /** The vessel's wines, largest first, each with its share of the loss. The wines are read once,
-    before anything is written, so that the loss shares are settled in hundredths and the leftover
-    hundredths go to the wines that hold most. */
+    under the write lock before anything is written, so that the loss shares are settled in
+    hundredths and the leftover hundredths go to the wines that hold most. */
 Stop shareLoss (SQLtoXml& db, int vessel, const juce::String& typedLoss, std::vector<WineShare>& wines, Litres& stock)
 {
     const auto rows = db.sqlFetch ("SELECT vino,volumen FROM zaloga WHERE posoda=" + juce::String (vessel) + " ORDER BY volumen DESC, id");
@@ -147,17 +147,6 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
     if (const auto stop = declareFromSection (in, unchanged, changed); stop.happened())
         return fail (stop.key, stop.log);
 
-    WineTransfer::addTables (&db);
-    Glavna::addTables (&db);
-    db.addTable ("vinopravilo");
-
-    if (PosodaOps::reloadCompareSet (unchanged, &db, in.window, 1))
-        return fail ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine.", "WARNING: posoda se je spremenila");
-    std::vector<WineShare> wines;
-    Litres stock;
-    if (const auto stop = shareLoss (db, unchanged.id, in.kalo, wines, stock); stop.happened())
-        return fail (stop.key, stop.log);
-
     const auto price = typed<Amount> (in.cena);
     if (price.isNegative())
         return fail ("Cena artikla ni podana!", "WARNING: cena je negativna");
@@ -177,6 +166,10 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
             return result;
         }
 
+    WineTransfer::addTables (&db);
+    Glavna::addTables (&db);
+    db.addTable ("vinopravilo");
+
     DbTransaction transaction;
     auto abort = [&transaction, &fail] (const char* key, const juce::String& log)
     {
@@ -185,6 +178,15 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
     };
     if (! transaction.isActive())
         return fail ("belezenje vinopravilo ni uspela", "ERROR: " + transaction.getLastError());
+
+    // The vessel and its wines are read under the write lock: another workstation's booking on the
+    // vessel cannot come between the loss shares and the writes.
+    if (PosodaOps::reloadCompareSet (unchanged, &db, in.window, 1))
+        return abort ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine.", "WARNING: posoda se je spremenila");
+    std::vector<WineShare> wines;
+    Litres stock;
+    if (const auto stop = shareLoss (db, unchanged.id, in.kalo, wines, stock); stop.happened())
+        return abort (stop.key, stop.log);
 
     Glavna entry;
     const int glavna = entry.vknjizi (&db, in.datum, OperationType::wineCare, in.opombe);

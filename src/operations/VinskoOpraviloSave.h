@@ -2,8 +2,9 @@
 // Books one wine-care operation on the wine of one vessel: a journal entry of type 30, the loss
 // taken out of the vessel wine by wine, one loss row per wine that loses something, one operation
 // row per wine, the declaration, price and VAT of the vessel, the treatments and the analysis.
-// All of it or nothing: every check runs before the entry is posted, and one transaction holds
-// the whole booking. The window fills the input from its rows and slots; tests fill it directly.
+// All of it or nothing: one transaction holds the whole booking, and every check runs before the
+// entry is posted, those of the stored vessel and its wines inside the transaction, under its
+// write lock. The window fills the input from its rows and slots; tests fill it directly.
 #include "cellar/PosodaListener.h"
 #include "cellar/SortaRecord.h"
 #include "core/DateTime.h"

@@ -25,6 +25,36 @@ bool refuse (juce::String& error, const char* key, const juce::String& log = {})
     error = TRANS (key);
     return false;
 }
+
+/** The vessel is still as it was picked, the litres fit in its free space and its declaration
+    allows the wine. Run under the booking's write lock, so no other workstation's booking on the
+    vessel can come between these checks and the writes. */
+bool fitsTheStoredVessel (SQLtoXml& db, const VnosZalogForm& form, Litres volume, PosodaListener* window, posoda& changed,
+                          juce::String& error)
+{
+    const auto& vessel = form.vessel;
+    if (PosodaOps::reloadCompareSet (vessel, &db, window, 1))
+        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
+
+    // The slider's range is only what was free when the vessel was picked.
+    const auto capacity = vessel.volumen;
+    const auto stock = vessel.zaloga;
+    if (volume > capacity - stock)
+        return refuse (error, "Volumen pretoka je vecji od placa",
+                       "WARNING: volumen " + volume.toSql() + " je večje od prostora " + (capacity - stock).toSql());
+
+    const auto others = db.sqlQueryInt (
+        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
+        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (form.sorta.id));
+
+    const char* refusal = nullptr;
+    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
+                                                   others, refusal);
+    if (! declaration)
+        return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
+    changed.tipizacija = *declaration;
+    return true;
+}
 } // namespace
 
 bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListener* window, juce::String& error,
@@ -51,31 +81,6 @@ bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListene
     Glavna::addTables (&db);
     db.addTable ("starovino");
 
-    if (PosodaOps::reloadCompareSet (vessel, &db, window, 1))
-        return refuse (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
-
-    // The slider's range is only what was free when the vessel was picked.
-    const auto capacity = vessel.volumen;
-    const auto stock = vessel.zaloga;
-    if (volume > capacity - stock)
-        return refuse (error, "Volumen pretoka je vecji od placa",
-                       "WARNING: volumen " + volume.toSql() + " je večje od prostora " + (capacity - stock).toSql());
-
-    const auto others = db.sqlQueryInt (
-        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (form.sorta.id));
-
-    posoda changed = vessel;
-    const char* refusal = nullptr;
-    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
-                                                   others, refusal);
-    if (! declaration)
-        return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-    changed.tipizacija = *declaration;
-
-    vindoro::vlog (kMethod, "saving VnosZalog labelklet:" + vessel.klet.ime + " idparcela:" + juce::String (parcela)
-                                + ", idsorta:" + juce::String (form.sorta.id) + " tipizacija:" + juce::String (form.tipSorta.id));
-
     DbTransaction transaction;
     auto fail = [&] (const juce::String& text, const juce::String& log)
     {
@@ -86,6 +91,17 @@ bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListene
     };
     if (! transaction.isActive())
         return fail (TRANS ("belezenje vnoszalog ni uspela"), "ERROR: " + transaction.getLastError());
+
+    posoda changed = vessel;
+    if (! fitsTheStoredVessel (db, form, volume, window, changed, error))
+    {
+        transaction.rollback();
+        return false;
+    }
+    const auto stock = vessel.zaloga;
+
+    vindoro::vlog (kMethod, "saving VnosZalog labelklet:" + vessel.klet.ime + " idparcela:" + juce::String (parcela)
+                                + ", idsorta:" + juce::String (form.sorta.id) + " tipizacija:" + juce::String (form.tipSorta.id));
 
     Glavna glavna;
     const int id = glavna.vknjizi (&db, form.datum, OperationType::openingWine, form.opombe);

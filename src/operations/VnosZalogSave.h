@@ -1,7 +1,8 @@
 #pragma once
 // Booking opening stock of a wine into a vessel: the wine found or made by parcel, variety and
-// vintage, its inflow, the vessel's declaration and the opening-stock row, all in one transaction
-// after every check (the free space of the vessel included). No window.
+// vintage, its inflow, the vessel's declaration and the opening-stock row, all in one transaction.
+// The typed form is checked before it; the stored vessel (its free space included) inside it,
+// before the first write. No window.
 #include "cellar/posoda.h"
 #include "core/DateTime.h"
 
