@@ -1,5 +1,7 @@
 #include "operations/DeclarationChoice.h"
 
+#include "db/SQLtoXml.h"
+
 std::optional<TipizacijaRecord> declarationFromSection (const SortaRecord& variety, const juce::String& vintage, int grade,
                                                         const TipizacijaRecord& current, const char*& refusal)
 {
@@ -40,4 +42,13 @@ std::optional<TipizacijaRecord> declarationForVessel (bool sectionOpen, const So
     TipizacijaRecord none;
     none.id = 1;
     return none;
+}
+
+int otherVarietiesIn (SQLtoXml& db, int vessel, int variety, int exceptWine)
+{
+    juce::String sql ("SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
+                      "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel) + " AND sorta.id!=" + juce::String (variety));
+    if (exceptWine != 0)
+        sql << " AND zaloga.vino!=" << exceptWine;
+    return (int) db.sqlQueryInt (sql);
 }

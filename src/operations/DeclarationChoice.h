@@ -2,6 +2,8 @@
 // The declaration a wine window's open "Tipizacija" section gives its vessel.
 #include "cellar/TipizacijaRecord.h"
 
+class SQLtoXml;
+
 #include <optional>
 
 /** The vessel's own declaration when variety, vintage and grade agree with it, else a new one
@@ -16,3 +18,8 @@ std::optional<TipizacijaRecord> declarationFromSection (const SortaRecord& varie
 std::optional<TipizacijaRecord> declarationForVessel (bool sectionOpen, const SortaRecord& variety, const juce::String& vintage,
                                                       int grade, const TipizacijaRecord& current, int otherVarieties,
                                                       const char*& refusal);
+
+/** How many varieties other than `variety` the stock of `vessel` holds now, the wine `exceptWine`
+    left out (0 for none): what decides above whether a closed section may leave it undeclared.
+    Read by the save under its write lock, from the stored stock. */
+int otherVarietiesIn (SQLtoXml& db, int vessel, int variety, int exceptWine = 0);

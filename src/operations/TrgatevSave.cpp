@@ -77,9 +77,7 @@ bool mustFitsTheStoredVessel (SQLtoXml& db, const TrgatevForm& form, Litres must
     if (must > capacity - stock)
         return refuse (error, "Volumen pretoka je vecji od placa");
 
-    otherVarieties = (int) db.sqlQueryInt (
-        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (form.sorta.id));
+    otherVarieties = otherVarietiesIn (db, vessel.id, form.sorta.id);
 
     const char* refusal = nullptr;
     const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,

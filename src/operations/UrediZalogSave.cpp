@@ -71,10 +71,7 @@ bool declareWithEditedWine (SQLtoXml& db, const UrediZalogForm& form, const Vino
 {
     const auto& vessel = form.vessel;
     // The edited wine itself does not count: its litres keep the variety chosen now.
-    const auto others = db.sqlQueryInt (
-        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (wine.sorta.id)
-        + " AND zaloga.vino!=" + juce::String (form.loaded.id));
+    const auto others = otherVarietiesIn (db, vessel.id, wine.sorta.id, form.loaded.id);
     const char* refusal = nullptr;
     const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
                                                    others, refusal);

@@ -43,9 +43,7 @@ bool fitsTheStoredVessel (SQLtoXml& db, const VnosZalogForm& form, Litres volume
         return refuse (error, "Volumen pretoka je vecji od placa",
                        "WARNING: volumen " + volume.toSql() + " je večje od prostora " + (capacity - stock).toSql());
 
-    const auto others = db.sqlQueryInt (
-        "SELECT COUNT(DISTINCT sorta.id) FROM zaloga INNER JOIN vino ON zaloga.vino = vino.id INNER JOIN sorta ON vino.sorta = sorta.id "
-        "WHERE zaloga.volumen>0 AND zaloga.posoda = " + juce::String (vessel.id) + " AND sorta.id!=" + juce::String (form.sorta.id));
+    const auto others = otherVarietiesIn (db, vessel.id, form.sorta.id);
 
     const char* refusal = nullptr;
     const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
