@@ -11,12 +11,12 @@ namespace
 {
 // The row attributes written: names made once, as a name made from text is looked up in the
 // process's pool under its lock.
-namespace written
+namespace attribute
 {
 const juce::Identifier oznaka ("oznaka"), vrstavina ("vrstavina"), posoda ("posoda"), hramba ("hramba"), rowNumber ("_rownumber_");
 // The litres columns of a row, in the order of FadnVinoWalk::Row::Column.
 const juce::Identifier litresColumns[] { "zacetno", "pridelano", "prodano", "predelava", "kalo", "koncno" };
-} // namespace written
+} // namespace attribute
 } // namespace
 
 std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows)
@@ -56,26 +56,26 @@ std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows)
                 delete row.entry;
             continue;
         }
-        out->setAttribute (written::rowNumber, row.number);
+        out->setAttribute (attribute::rowNumber, row.number);
         if (row.described)
-            out->setAttribute (written::oznaka, row.oznaka);
+            out->setAttribute (attribute::oznaka, row.oznaka);
         if (row.coloured)
         {
             if (row.vrstavina >= 0 && row.vrstavina < (int) std::size (colours))
-                out->setAttribute (written::vrstavina, colours[row.vrstavina]);
+                out->setAttribute (attribute::vrstavina, colours[row.vrstavina]);
             else
-                out->setAttribute (written::vrstavina, row.vrstavina);
+                out->setAttribute (attribute::vrstavina, row.vrstavina);
         }
         for (int c = 0; c < Row::columns; ++c)
             if ((row.written & (1u << c)) != 0)
-                out->setAttribute (written::litresColumns[c], litresText (c, row.litres[(size_t) c]));
+                out->setAttribute (attribute::litresColumns[c], litresText (c, row.litres[(size_t) c]));
         // A column the query has not is added at the end, in the order it was first written.
         if (row.hasHramba && row.hrambaFirst)
-            out->setAttribute (written::hramba, row.hramba);
+            out->setAttribute (attribute::hramba, row.hramba);
         if (row.hasPosoda)
-            out->setAttribute (written::posoda, row.posoda);
+            out->setAttribute (attribute::posoda, row.posoda);
         if (row.hasHramba && ! row.hrambaFirst)
-            out->setAttribute (written::hramba, row.hramba);
+            out->setAttribute (attribute::hramba, row.hramba);
         written[k - 1] = out;
     }
     written.erase (std::remove (written.begin(), written.end(), nullptr), written.end());
