@@ -238,28 +238,14 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
     };
     std::unordered_map<std::pair<std::int64_t, std::int64_t>, size_t, PairHash> byPair;
     byPair.reserve (1024);
-    // The dates come in order, so each new date gets the next number, and a pair's newest date is
-    // found by comparing numbers, not texts, per movement.
-    std::vector<int> newestDate;
-    int dateNumber = 0;
+    std::vector<int> newestDate;   // per pair, the number of its newest date
+    StockRows::MovementDates dates;
     vindoro::RowCursor cursor (*target, movementsAfterQuery (moment));
-    juce::String datum;
-    std::int64_t datumOf = 0;
     while (cursor.next())
     {
         const auto key = [&cursor] (int column) { return cursor.isNull (column) ? NetMovement::kNull : cursor.integer (column); };
         const std::int64_t posoda = key (0), vino = key (1), gid = cursor.integer (5);
-        if (gid != datumOf || dateNumber == 0)
-        {
-            // The rows come entry by entry: an entry's date is read once, not per movement.
-            auto entryDate = cursor.row().text (6);
-            if (dateNumber == 0 || entryDate != datum)
-            {
-                datum = std::move (entryDate);
-                ++dateNumber;
-            }
-            datumOf = gid;
-        }
+        dates.at (cursor, gid, 6);
         const double volumen = cursor.real (3);
         if (observer)
             observer ({ (int) gid, (int) cursor.integer (0), (int) cursor.integer (1), (int) cursor.integer (2), volumen, cursor.integer (7) == 1 });
@@ -281,10 +267,10 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
             sum.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);
             sum.odd += (smer == 1 || smer == 2) ? 0 : 1;
         }
-        if (auto& newest = newestDate[found->second]; dateNumber > newest)
+        if (auto& newest = newestDate[found->second]; dates.number() > newest)
         {
-            newest = dateNumber;
-            sum.datum = datum;
+            newest = dates.number();
+            sum.datum = dates.datum();
             sum.id = cursor.integer (4);
             sum.gid = gid;
         }

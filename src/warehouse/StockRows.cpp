@@ -1,6 +1,7 @@
 #include "warehouse/StockRows.h"
 
 #include "db/RowAppender.h"
+#include "db/RowCursor.h"
 
 std::unique_ptr<StockRows> StockRows::of (std::unique_ptr<juce::XmlElement> tree)
 {
@@ -12,6 +13,19 @@ std::unique_ptr<StockRows> StockRows::of (std::unique_ptr<juce::XmlElement> tree
 std::int64_t StockRows::scaledAmount (double amount, int scale)
 {
     return amount < 0 ? -(std::int64_t) (-amount * scale + 0.5) : (std::int64_t) (amount * scale + 0.5);
+}
+
+void StockRows::MovementDates::at (const vindoro::RowCursor& cursor, std::int64_t gid, int column)
+{
+    if (dateNumber > 0 && gid == entry)
+        return;
+    entry = gid;
+    auto entryDate = cursor.row().text (column);
+    if (dateNumber == 0 || entryDate != current)
+    {
+        current = std::move (entryDate);
+        ++dateNumber;
+    }
 }
 
 juce::XmlElement* StockRows::appendRow()

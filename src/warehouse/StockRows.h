@@ -11,6 +11,7 @@
 namespace vindoro
 {
 class RowAppender;
+class RowCursor;
 }
 
 class StockRows : public SQLtoXml
@@ -24,6 +25,24 @@ public:
     /** A movement's amount in units of 1/`scale`, rounded half away from zero from the double the
         column holds, as each movement is rounded before the undo of a past date sums them. */
     static std::int64_t scaledAmount (double amount, int scale);
+
+    /** The dates of movements a cursor reads in booking order (by date, then entry): an entry's
+        date is read once, at its first movement, and each new date gets the next number, so the
+        undo finds the newest date of what it sums by comparing numbers, not texts, per movement. */
+    class MovementDates
+    {
+    public:
+        /** Moves on to the current row of `cursor`, a movement of entry `gid` whose date is in `column`. */
+        void at (const vindoro::RowCursor& cursor, std::int64_t gid, int column);
+        const juce::String& datum() const { return current; }
+        /** 1 for the first date read, larger for each later one; 0 before any row. */
+        int number() const { return dateNumber; }
+
+    private:
+        juce::String current;
+        std::int64_t entry = 0;
+        int dateNumber = 0;
+    };
 
     /** A row at the end at once; null without a result. */
     juce::XmlElement* appendRow();

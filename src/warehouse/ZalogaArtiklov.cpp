@@ -172,33 +172,29 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
         int odd = 0;
         juce::String datum;
         int gid = 0;
+        int newest = 0;   // the number of its newest date
     };
     std::map<int, Change> changes;   // by storage entry
     {
         vindoro::RowCursor cursor (*target, movementsAfterQuery (day, kinds));
-        juce::String datum;
-        int datumOf = 0;
+        StockRows::MovementDates dates;
         while (cursor.next())
         {
             const int hid = (int) cursor.integer (0);
             const int smer = (int) cursor.integer (1);
             const double kolicina = cursor.real (2);
             const int gid = (int) cursor.integer (3);
-            if (gid != datumOf || datum.isEmpty())
-            {
-                // The rows come entry by entry: an entry's date is read once, not per movement.
-                datum = cursor.row().text (4);
-                datumOf = gid;
-            }
+            dates.at (cursor, gid, 4);
             if (observer)
-                observer ({ gid, datum, hid, smer, kolicina });
+                observer ({ gid, dates.datum(), hid, smer, kolicina });
             auto& change = changes[hid];
-            const std::int64_t amount = kolicina < 0 ? -(std::int64_t) (-kolicina * 10000.0 + 0.5) : (std::int64_t) (kolicina * 10000.0 + 0.5);
+            const std::int64_t amount = StockRows::scaledAmount (kolicina, 10000);
             change.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);
             change.odd += (smer == 1 || smer == 2) ? 0 : 1;
-            if (change.gid == 0 || datum.compare (change.datum) > 0)
+            if (dates.number() > change.newest)
             {
-                change.datum = datum;
+                change.newest = dates.number();
+                change.datum = dates.datum();
                 change.gid = gid;
             }
         }
