@@ -19,6 +19,21 @@ std::optional<TipizacijaRecord> declarationForVessel (bool sectionOpen, const So
                                                       int grade, const TipizacijaRecord& current, int otherVarieties,
                                                       const char*& refusal);
 
+/** `declaration` (the vessel's, as the save writes it) set by the rule above from a wine window's
+    form, whose open section is `declarationOpen`, `tipSorta`, `tipLetnik` and `kvaliteta`; the
+    refusal's language key, or null when it was set. */
+template <typename Form>
+const char* declareFromForm (const Form& form, int otherVarieties, TipizacijaRecord& declaration)
+{
+    const char* refusal = nullptr;
+    const auto chosen = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, declaration,
+                                              otherVarieties, refusal);
+    if (! chosen)
+        return refusal;
+    declaration = *chosen;
+    return nullptr;
+}
+
 /** How many varieties other than `variety` the stock of `vessel` holds now, the wine `exceptWine`
     left out (0 for none): what decides above whether a closed section may leave it undeclared.
     Read by the save under its write lock, from the stored stock. */

@@ -78,13 +78,8 @@ bool mustFitsTheStoredVessel (SQLtoXml& db, const TrgatevForm& form, Litres must
         return refuse (error, "Volumen pretoka je vecji od placa");
 
     otherVarieties = otherVarietiesIn (db, vessel.id, form.sorta.id);
-
-    const char* refusal = nullptr;
-    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
-                                                   otherVarieties, refusal);
-    if (! declaration)
+    if (const auto* refusal = declareFromForm (form, otherVarieties, changed.tipizacija))
         return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-    changed.tipizacija = *declaration;
     return true;
 }
 

@@ -71,13 +71,8 @@ bool declareWithEditedWine (SQLtoXml& db, const UrediZalogForm& form, const Vino
 {
     const auto& vessel = form.vessel;
     // The edited wine itself does not count: its litres keep the variety chosen now.
-    const auto others = otherVarietiesIn (db, vessel.id, wine.sorta.id, form.loaded.id);
-    const char* refusal = nullptr;
-    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
-                                                   others, refusal);
-    if (! declaration)
+    if (const auto* refusal = declareFromForm (form, otherVarietiesIn (db, vessel.id, wine.sorta.id, form.loaded.id), changed.tipizacija))
         return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-    changed.tipizacija = *declaration;
     return true;
 }
 

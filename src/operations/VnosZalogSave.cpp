@@ -43,14 +43,8 @@ bool fitsTheStoredVessel (SQLtoXml& db, const VnosZalogForm& form, Litres volume
         return refuse (error, "Volumen pretoka je vecji od placa",
                        "WARNING: volumen " + volume.toSql() + " je večje od prostora " + (capacity - stock).toSql());
 
-    const auto others = otherVarietiesIn (db, vessel.id, form.sorta.id);
-
-    const char* refusal = nullptr;
-    const auto declaration = declarationForVessel (form.declarationOpen, form.tipSorta, form.tipLetnik, form.kvaliteta, vessel.tipizacija,
-                                                   others, refusal);
-    if (! declaration)
+    if (const auto* refusal = declareFromForm (form, otherVarietiesIn (db, vessel.id, form.sorta.id), changed.tipizacija))
         return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));
-    changed.tipizacija = *declaration;
     return true;
 }
 } // namespace
