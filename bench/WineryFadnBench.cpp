@@ -174,24 +174,24 @@ void BM_WineryFadnWalkOfAYear (benchmark::State& state)
                                           "WHEN 2 THEN m.kolicina ELSE 0 END FROM glavna AS g CROSS JOIN prenos AS m ON m.glavna=g.id WHERE g.datum>'"
                                           + moment + "' AND m.hramba IN (SELECT h.id FROM hramba AS h JOIN artikel AS a ON a.id=h.artikel "
                                           "WHERE a.tip=2)) GROUP BY hid");
+        openingMs += juce::Time::getMillisecondCounterHiRes() - o;
+        // Counted outside the times: walking a list of rows is no part of the work measured.
         opening = linesOf (wineAtStart != nullptr ? wineAtStart->getChildByName ("DATA") : nullptr)
                 + std::max (0, linesOf (bottlesAtStart != nullptr ? bottlesAtStart->getChildByName ("DATA") : nullptr));
-        openingMs += juce::Time::getMillisecondCounterHiRes() - o;
 
         auto t = juce::Time::getMillisecondCounterHiRes();
         auto sums = q.sqlFetch ("SELECT g.id,(SELECT SUM(volumen) FROM pretok WHERE pretok.glavna=g.id) AS wine,"
                                 "(SELECT SUM(kolicina) FROM prenos WHERE prenos.glavna=g.id) AS goods FROM glavna AS g "
                                 "WHERE g.datum>='" + start + "' AND g.datum<'" + end + "' AND (EXISTS (SELECT 1 FROM pretok WHERE "
                                 "pretok.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos WHERE prenos.glavna=g.id)) ORDER BY g.datum");
-        entries = linesOf (sums != nullptr ? sums->getChildByName ("DATA") : nullptr);
         bareMs += juce::Time::getMillisecondCounterHiRes() - t;
+        entries = linesOf (sums != nullptr ? sums->getChildByName ("DATA") : nullptr);
 
         t = juce::Time::getMillisecondCounterHiRes();
-        auto result = q.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, end, {}));
         FadnVinoWalk walk (q);
-        const bool ok = result != nullptr && walk.run (*result, start, progress);
-        rows = ok ? linesOf (result->getChildByName ("DATA")) : -1;
+        auto result = walk.run ({ {}, start, end, -1 }, progress);
         walkMs += juce::Time::getMillisecondCounterHiRes() - t;
+        rows = result != nullptr ? linesOf (result->getChildByName ("DATA")) : -1;
     }
     if (rows <= 0 || entries <= 0 || opening <= 0)
     {

@@ -63,6 +63,18 @@ public:
     juce::XmlElement* sqlQuery (const juce::String& sql);
     /** Runs the query and returns a new tree the caller owns; result, ok and numRows untouched. */
     std::unique_ptr<juce::XmlElement> sqlFetch (const juce::String& sql);
+    /** A result's cells without its rows: the column names in order, then each row's cells
+        (names.size() per row) as the texts a row of sqlFetch holds, equal values of a column
+        sharing one text, every cell kept (a NULL one as its empty or 0 text). */
+    struct Cells
+    {
+        std::vector<juce::Identifier> names;
+        std::vector<juce::String> texts;
+    };
+    /** Runs the query as sqlFetch does and returns its tree with no rows under DATA: the cells go
+        into `cells` instead, for a caller that builds its own rows from them. Null when the read
+        failed (logged). */
+    std::unique_ptr<juce::XmlElement> sqlFetchCells (const juce::String& sql, Cells& cells);
     /** Runs a statement that returns no rows; true on success. */
     bool sqlQueryNA (const juce::String& sql);
     /** Runs the query and hands every row to `onRow` as it is stepped, building no tree (defined
@@ -169,9 +181,10 @@ private:
     std::unique_ptr<LoadedValues> loaded;
 
     bool queryOneValue (const juce::String& sql, bool logSql, OneValue& value);
-    /** The rows of a query; with `loadedValues` their values are remembered on the way. */
+    /** The rows of a query; with `loadedValues` their values are remembered on the way; with
+        `cellsOnly` no row is built, their cells go there. */
     std::unique_ptr<juce::XmlElement> fetchRows (const juce::String& sql, const std::vector<BoundValue>* values,
-                                                 LoadedValues* loadedValues);
+                                                 LoadedValues* loadedValues, Cells* cellsOnly = nullptr);
     juce::XmlElement* queryRows (const juce::String& sql, const std::vector<BoundValue>* values);
     /** Remembers the values of a tree that arrived from elsewhere (unmarked rows only). */
     void rememberLoadedValues();

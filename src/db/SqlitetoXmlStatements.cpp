@@ -138,7 +138,17 @@ std::unique_ptr<XmlElement> SqlitetoXml::sqlFetch (const String& sql, const std:
     return fetchRows (sql, &values, nullptr);
 }
 
-std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std::vector<BoundValue>* values, LoadedValues* loadedValues)
+std::unique_ptr<XmlElement> SqlitetoXml::sqlFetchCells (const String& sql, Cells& cells)
+{
+    cells = {};
+    auto root = fetchRows (sql, nullptr, nullptr, &cells);
+    if (root == nullptr)
+        cells = {};
+    return root;
+}
+
+std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std::vector<BoundValue>* values, LoadedValues* loadedValues,
+                                                    Cells* cellsOnly)
 {
     if (sql.isEmpty())
         return {};
@@ -191,6 +201,8 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
 
     if (loadedValues != nullptr)
         loadedValues->names = names;
+    if (cellsOnly != nullptr)
+        cellsOnly->names = names;
     std::vector<ColumnTexts> texts;
     texts.reserve ((size_t) count);
     for (const int kind : kinds)
@@ -198,8 +210,14 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
     // A row that leaves out its NULL cells has a shape of its own, so it is built cell by cell.
     std::optional<RowShape> shape;
     if (! nullCellsLeftOut)
-        shape.emplace (names);
+        shape.emplace (kRowTag, names);
     int rc = step;
+    while (cellsOnly != nullptr && rc == SQLITE_ROW)
+    {
+        for (int i = 0; i < count; ++i)
+            cellsOnly->texts.push_back (texts[(size_t) i].read (st, i, sqlite3_column_type (st, i)));
+        rc = sqlite3_step (st);
+    }
     while (rc == SQLITE_ROW)
     {
         XmlElement* item = shape.has_value() ? nullptr : new XmlElement (kRowTag);

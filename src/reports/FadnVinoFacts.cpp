@@ -49,6 +49,11 @@ juce::String articleDescription()
 }
 } // namespace
 
+bool FadnVinoWalk::isInvoiceOperation (int oid)
+{
+    return oid == Op::invoice || oid == Op::receivedInvoice || oid == Op::otherDocument || oid == Op::receivedOtherDocument;
+}
+
 // The candidates are the declarations of the entry's vessels dated at or before the entry, then the
 // moved wines' varieties; outflows before inflows, within them the latest declaration first and a
 // wine last, ties in that order. The colour is the first candidate's. The description is the first
@@ -142,10 +147,9 @@ juce::String FadnVinoWalk::lossesQuery (const Dates& dates)
            + entriesWithin (dates) + " ORDER BY g.datum,g.id,k.id";
 }
 
-juce::String FadnVinoWalk::entryDocumentsQuery (const Dates& dates)
+juce::String FadnVinoWalk::entryDocumentsQuery (const std::vector<int>& entries)
 {
-    return "SELECT r.glavna AS gid,r.tip AS tip FROM glavna AS g CROSS JOIN racun AS r ON r.glavna=g.id WHERE " + entriesWithin (dates)
-           + " ORDER BY g.datum,g.id,r.id";
+    return "SELECT r.glavna AS gid,r.tip AS tip FROM racun AS r WHERE r.glavna IN (" + idList (entries) + ") ORDER BY r.glavna,r.id";
 }
 
 juce::String FadnVinoWalk::declarationsQuery (const Dates& dates)
@@ -159,20 +163,20 @@ juce::String FadnVinoWalk::declarationsQuery (const Dates& dates)
            + " ORDER BY t.posoda,t.id";
 }
 
-juce::String FadnVinoWalk::harvestsQuery (const Dates& dates)
+juce::String FadnVinoWalk::harvestsQuery (const std::vector<int>& entries)
 {
-    return "SELECT t.glavna AS gid,IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS oznaka,IFNULL(sorta.tip,0) AS tip FROM glavna AS g "
-           "CROSS JOIN trgatev AS t ON t.glavna=g.id LEFT JOIN vino ON vino.id=t.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE "
-           + entriesWithin (dates) + " AND g.opravilo=" + juce::String (Op::harvest) + " ORDER BY g.datum,g.id,t.id";
+    return "SELECT t.glavna AS gid,IFNULL(sorta.sorta || ' ' || vino.letnik,'') AS oznaka,IFNULL(sorta.tip,0) AS tip FROM trgatev AS t "
+           "LEFT JOIN vino ON vino.id=t.vino LEFT JOIN sorta ON sorta.id=vino.sorta WHERE t.glavna IN (" + idList (entries)
+           + ") ORDER BY t.glavna,t.id";
 }
 
-juce::String FadnVinoWalk::bottlingsQuery (const Dates& dates)
+juce::String FadnVinoWalk::bottlingsQuery (const std::vector<int>& entries)
 {
     return "SELECT s.glavna AS gid,IFNULL(" + articleDescription() + ",'') AS oznaka,IFNULL(CASE WHEN a.tip=" + juce::String (TipRecord::bottledWine)
-         + " THEN sorta.tip ELSE " + juce::String (kGoodsNotBottledWine) + " END,0) AS tip FROM glavna AS g CROSS JOIN steklenicenje AS s ON "
-           "s.glavna=g.id LEFT JOIN artikel AS a ON a.id=s.artikel LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON "
-           "m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota LEFT JOIN sorta ON sorta.id=ser.sorta WHERE " + entriesWithin (dates)
-         + " AND g.opravilo=" + juce::String (Op::bottling) + " ORDER BY g.datum,g.id,s.id";
+         + " THEN sorta.tip ELSE " + juce::String (kGoodsNotBottledWine) + " END,0) AS tip FROM steklenicenje AS s "
+           "LEFT JOIN artikel AS a ON a.id=s.artikel LEFT JOIN serija AS ser ON ser.id=a.link LEFT JOIN model AS m ON "
+           "m.id=ser.model LEFT JOIN enota AS e ON e.id=m.enota LEFT JOIN sorta ON sorta.id=ser.sorta WHERE s.glavna IN (" + idList (entries)
+         + ") ORDER BY s.glavna,s.id";
 }
 
 juce::String FadnVinoWalk::storageEntriesQuery (const std::vector<int>& storageEntries)
@@ -196,6 +200,20 @@ struct FadnVinoWalk::FactsRead
     {
         wineIds.reserve (kDistinctIds);
         vesselIds.reserve (kDistinctIds);
+    }
+
+    /** The walk's entries whose operation passes `wanted`, in the order read, each once. */
+    template <typename Wanted>
+    std::vector<int> entriesOf (Wanted wanted) const
+    {
+        std::vector<int> ids;
+        const auto& q = f.queried;
+        for (size_t k = 0; k < q.count(); ++k)
+            if (q.gids[k] != 0 && wanted (q.oids[k]))
+                ids.push_back (q.gids[k]);
+        std::sort (ids.begin(), ids.end());
+        ids.erase (std::unique (ids.begin(), ids.end()), ids.end());
+        return ids;
     }
 
     /** The entry `gid` of the walk; null for an entry the walk does not book. */
@@ -241,19 +259,19 @@ std::uint64_t entryAndWine (juce::int64 gid, juce::int64 vino)
 }
 } // namespace
 
-bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows, const std::vector<int>& gids)
+bool FadnVinoWalk::loadFacts()
 {
     if (facts == nullptr)
         facts = std::make_unique<Facts>();
     auto& f = *facts;
+    const auto& queried = f.queried;
     Dates dates;
     bool bounded = true;
-    static const juce::Identifier datumColumn ("datum");
-    f.entries.reserve (rows.size());
-    for (size_t k = 0; k < rows.size(); ++k)
+    f.entries.reserve (queried.count());
+    for (size_t k = 0; k < queried.count(); ++k)
     {
-        const auto& datum = rows[k]->getStringAttribute (datumColumn);
-        f.entries[gids[k]].datum = &datum;
+        const auto& datum = queried.cell (k, queried.datum);
+        f.entries[queried.gids[k]].datum = &datum;
         if (datum.isEmpty())
             bounded = false;
         else
@@ -266,7 +284,7 @@ bool FadnVinoWalk::loadFacts (const std::vector<juce::XmlElement*>& rows, const 
     }
     if (! bounded)
         dates = {};   // an entry without a date is found only by reading them all
-    if (rows.empty())
+    if (queried.count() == 0)
         return true;
 
     FactsRead read (f, dates);
@@ -280,7 +298,11 @@ bool FadnVinoWalk::readEntryDocuments (FactsRead& read)
 {
     // The kind of each entry's documents: the first document's for its bottles, the largest for
     // its wine (an entry booked with two documents is one sale).
-    vindoro::RowCursor c (db, entryDocumentsQuery (read.dates));
+    // Only an invoice books by its document's kind: the other entries' documents are not read.
+    const auto invoices = read.entriesOf ([] (int oid) { return FadnVinoWalk::isInvoiceOperation (oid); });
+    if (invoices.empty())
+        return true;
+    vindoro::RowCursor c (db, entryDocumentsQuery (invoices));
     while (c.next())
     {
         auto* entry = read.entry ((int) c.integer (0));
@@ -442,9 +464,13 @@ bool FadnVinoWalk::readDeclarations (FactsRead& read)
 bool FadnVinoWalk::readDescriptions (FactsRead& read)
 {
     // An entry's description is its first harvest's or bottling's, as a look-up by the entry finds it.
-    for (auto [sql, what, into] : { std::tuple (harvestsQuery (read.dates), "harvests", &read.f.harvests),
-                                    std::tuple (bottlingsQuery (read.dates), "bottlings", &read.f.bottlings) })
+    const auto harvests = read.entriesOf ([] (int oid) { return oid == Op::harvest; });
+    const auto bottlings = read.entriesOf ([] (int oid) { return oid == Op::bottling; });
+    for (auto [sql, what, into] : { std::tuple (harvests.empty() ? juce::String() : harvestsQuery (harvests), "harvests", &read.f.harvests),
+                                    std::tuple (bottlings.empty() ? juce::String() : bottlingsQuery (bottlings), "bottlings", &read.f.bottlings) })
     {
+        if (sql.isEmpty())
+            continue;
         vindoro::RowCursor c (db, sql);
         while (c.next())
             into->try_emplace ((int) c.integer (0), Facts::Described { c.row().text (1), (int) c.integer (2) });

@@ -4,6 +4,7 @@
 // the wines it moved, the vessels' declarations, the harvests' and bottlings' descriptions; and the
 // stock models' rows by vessel and storage entry, so that carrying a movement costs the same
 // whatever the number of vessels and storage entries. Lives only while a walk runs.
+#include "db/SqlitetoXml.h"
 #include "reports/FadnVinoWalk.h"
 #include "reports/ZalogaVina.h"
 
@@ -32,7 +33,7 @@ struct FadnVinoWalk::StorageStock
     bool changed = false;
 };
 
-/** A report row as booked: what the walk wrote into it, over the entry's row as the query gave it. */
+/** A report row as booked: what the walk wrote into it, over its entry's cells as the query gave them. */
 struct FadnVinoWalk::Row
 {
     /** The litres columns, in the order of kLitresColumns. */
@@ -48,13 +49,13 @@ struct FadnVinoWalk::Row
     };
     static constexpr int kNoColumn = -1;
 
-    Row (juce::XmlElement& entryRow, int entryId, int operation, bool isCopy)
-        : entry (&entryRow), gid (entryId), oid (operation), copy (isCopy)
+    Row (std::uint32_t entryNumber, const juce::String& queryOznaka, int entryId, int operation)
+        : entry (entryNumber), entryOznaka (&queryOznaka), gid (entryId), oid (operation)
     {
     }
 
     /** The row's description as it stands: the entry's until one is written. */
-    juce::String oznakaText() const;
+    const juce::String& oznakaText() const { return described ? oznaka : *entryOznaka; }
     vindoro::Litres litresIn (int column) const { return litres[(size_t) column]; }
     void set (int column, vindoro::Litres value)
     {
@@ -67,9 +68,9 @@ struct FadnVinoWalk::Row
             set (column, litres[(size_t) column] + amount);
     }
 
-    juce::XmlElement* entry;   // the entry's own row in the result, and what a copy starts from
+    std::uint32_t entry;   // the entry's number in the order read; its cells start every row of it
+    const juce::String* entryOznaka;   // the entry's description as the query gave it
     int gid, oid;
-    bool copy;
     bool deleted = false;
     juce::String oznaka;
     bool described = false;
@@ -84,6 +85,24 @@ struct FadnVinoWalk::Row
 
 struct FadnVinoWalk::Facts
 {
+    /** The period's entries as the report's query gives them, in its order: the result's columns,
+        each entry's own cells (those read for it; every other column holds the text it has in
+        every row), the entry and operation of each, and the columns the walk reads and writes
+        (-1 for one the query has not). */
+    struct Entries
+    {
+        std::vector<juce::Identifier> names;
+        std::vector<juce::String> shared;   // per column: its text in every row, unless read per entry
+        std::vector<int> own;               // per column: its place among the entry's own cells, -1 for none
+        SqlitetoXml::Cells cells;           // cells.names.size() per entry
+        std::vector<int> gids, oids;
+        int gid = -1, oid = -1, datum = -1, oznaka = -1, opravilo = -1, pvmax = -1, pamax = -1;
+
+        size_t count() const { return gids.size(); }
+        /** The text of `column` (of the result) in the row of `entry`. */
+        const juce::String& cell (size_t entry, int column) const;
+    };
+
     struct Described
     {
         juce::String text;
@@ -116,9 +135,7 @@ struct FadnVinoWalk::Facts
     /** What the walk knows of one of its entries. */
     struct Entry
     {
-        // The date in the entry's own row, which outlives every description the walk makes (an
-        // entry is described while it is booked, before the rows are written back) and whose date
-        // the walk never rewrites.
+        // The entry's date among the cells read, which outlive every description the walk makes.
         const juce::String* datum = nullptr;
         Slice moved, wine, goods;
         // The kind of the entry's first document (for its bottles) and its largest (for its wine).
@@ -143,6 +160,7 @@ struct FadnVinoWalk::Facts
     /** The entry's description by the varieties in its vessels, and its colour: worked out once per entry. */
     const Described& byVessels (int gid);
 
+    Entries queried;
     /** The entries the walk books, and the summed bottles they moved per entry, storage entry
         and direction (in the order the movements were read), gathered while the opening stock
         reads the movements after its moment. */

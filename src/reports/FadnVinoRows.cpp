@@ -1,5 +1,6 @@
 #include "reports/FadnVinoWalk.h"
 
+#include "db/RowShape.h"
 #include "reports/FadnVinoFacts.h"
 
 #include <algorithm>
@@ -13,23 +14,47 @@ namespace
 // process's pool under its lock.
 namespace attribute
 {
-const juce::Identifier oznaka ("oznaka"), vrstavina ("vrstavina"), posoda ("posoda"), hramba ("hramba"), rowNumber ("_rownumber_");
+const juce::Identifier row ("ITEM"), oznaka ("oznaka"), vrstavina ("vrstavina"), posoda ("posoda"), hramba ("hramba"),
+    rowNumber ("_rownumber_");
 // The litres columns of a row, in the order of FadnVinoWalk::Row::Column.
 const juce::Identifier litresColumns[] { "zacetno", "pridelano", "prodano", "predelava", "kalo", "koncno" };
 } // namespace attribute
+
+int columnNamed (const std::vector<juce::Identifier>& names, const juce::Identifier& name)
+{
+    const auto found = std::find (names.begin(), names.end(), name);
+    return found != names.end() ? (int) (found - names.begin()) : -1;
+}
+
+/** A row's cells written through the shape, or, for a column the query has not, appended to the
+    built row in the order written. */
+struct WrittenCell
+{
+    int column;
+    const juce::Identifier* name;
+};
 } // namespace
 
-std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows)
+std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows) const
 {
-    // The copies first, while every entry's row still holds what the query gave it.
-    std::vector<juce::XmlElement*> written (rows.size(), nullptr);
-    size_t k = 0;
-    for (const auto& row : rows)
-    {
-        if (row.copy && ! row.deleted)
-            written[k] = new juce::XmlElement (*row.entry);
-        ++k;
-    }
+    const auto& entries = facts->queried;
+    const auto& names = entries.names;
+    const size_t width = names.size();
+    vindoro::RowShape shape (attribute::row, names);
+    // The cells every row shares are set once; an entry's own ones when its rows begin.
+    std::vector<size_t> own;
+    for (size_t c = 0; c < width; ++c)
+        if (entries.own[c] >= 0)
+            own.push_back (c);
+        else
+            shape.set (c, entries.cell (0, (int) c));
+    const WrittenCell number { columnNamed (names, attribute::rowNumber), &attribute::rowNumber },
+        oznaka { columnNamed (names, attribute::oznaka), &attribute::oznaka },
+        vrstavina { columnNamed (names, attribute::vrstavina), &attribute::vrstavina };
+    std::array<WrittenCell, Row::columns> litresCells;
+    for (int c = 0; c < Row::columns; ++c)
+        litresCells[(size_t) c] = { columnNamed (names, attribute::litresColumns[c]), &attribute::litresColumns[c] };
+
     // A column often shows the litres of the row before (a vessel's stock after one entry is its
     // stock before the next), and the colours are three: such texts are shared, not made again.
     struct LastText
@@ -45,30 +70,46 @@ std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows)
         return last.text;
     };
     const juce::String colours[] { "0", "1", "2" };
-    k = 0;
+
+    std::vector<juce::XmlElement*> written;
+    written.reserve (rows.size());
+    std::vector<std::pair<const juce::Identifier*, juce::String>> appended;
+    std::uint32_t shaped = 0;
+    bool anyShaped = false;
     for (const auto& row : rows)
     {
-        auto* out = row.copy ? written[k] : row.entry;
-        ++k;
         if (row.deleted)
-        {
-            if (! row.copy)
-                delete row.entry;
             continue;
-        }
-        out->setAttribute (attribute::rowNumber, row.number);
-        if (row.described)
-            out->setAttribute (attribute::oznaka, row.oznaka);
-        if (row.coloured)
+        // The rows of one entry come together: its cells are set once, and each row sets the
+        // cells the walk writes, from what it wrote or from the entry's.
+        if (! anyShaped || row.entry != shaped)
         {
-            if (row.vrstavina >= 0 && row.vrstavina < (int) std::size (colours))
-                out->setAttribute (attribute::vrstavina, colours[row.vrstavina]);
-            else
-                out->setAttribute (attribute::vrstavina, row.vrstavina);
+            for (const size_t c : own)
+                shape.set (c, entries.cell (row.entry, (int) c));
+            shaped = row.entry;
+            anyShaped = true;
         }
+        appended.clear();
+        const auto write = [&] (const WrittenCell& cell, bool wrote, const juce::String& value) {
+            if (cell.column >= 0)
+                shape.set ((size_t) cell.column, wrote ? value : entries.cell (row.entry, cell.column));
+            else if (wrote)
+                appended.emplace_back (cell.name, value);
+        };
+        write (number, true, juce::String (row.number));
+        write (oznaka, row.described, row.described ? row.oznaka : juce::String());
+        if (row.coloured && row.vrstavina >= 0 && row.vrstavina < (int) std::size (colours))
+            write (vrstavina, true, colours[row.vrstavina]);
+        else
+            write (vrstavina, row.coloured, row.coloured ? juce::String (row.vrstavina) : juce::String());
         for (int c = 0; c < Row::columns; ++c)
-            if ((row.written & (1u << c)) != 0)
-                out->setAttribute (attribute::litresColumns[c], litresText (c, row.litres[(size_t) c]));
+        {
+            const bool wrote = (row.written & (1u << c)) != 0;
+            write (litresCells[(size_t) c], wrote, wrote ? litresText (c, row.litres[(size_t) c]) : juce::String());
+        }
+        auto* out = shape.newRow();
+        for (const auto& [name, value] : appended)
+            out->setAttribute (*name, value);
         // A column the query has not is added at the end, in the order it was first written.
         if (row.hasHramba && row.hrambaFirst)
             out->setAttribute (attribute::hramba, row.hramba);
@@ -76,8 +117,7 @@ std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows)
             out->setAttribute (attribute::posoda, row.posoda);
         if (row.hasHramba && ! row.hrambaFirst)
             out->setAttribute (attribute::hramba, row.hramba);
-        written[k - 1] = out;
+        written.push_back (out);
     }
-    written.erase (std::remove (written.begin(), written.end(), nullptr), written.end());
     return written;
 }

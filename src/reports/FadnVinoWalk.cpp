@@ -21,10 +21,6 @@ constexpr int kIssuedInvoice = 0;
 constexpr int kIssuedCorrective = 2;
 constexpr int kNotBottledWine = 2;
 
-// The row attributes the walk reads: names made once, as a name made from text is looked up in
-// the process's pool under its lock.
-const juce::Identifier kOznaka ("oznaka"), kGid ("gid"), kOid ("oid");
-
 using Row = FadnVinoWalk::Row;
 constexpr int kZacetno = Row::zacetno, kPridelano = Row::pridelano, kProdano = Row::prodano, kPredelava = Row::predelava,
               kKalo = Row::kalo, kKoncno = Row::koncno, kNone = Row::kNoColumn;
@@ -47,16 +43,11 @@ std::vector<juce::XmlElement*> itemsOf (const juce::XmlElement* list)
     return rows;
 }
 
-bool isInvoiceOperation (int oid)
-{
-    return oid == Op::invoice || oid == Op::receivedInvoice || oid == Op::otherDocument || oid == Op::receivedOtherDocument;
-}
-
 /** Operations described by the varieties in their vessels (an invoice only for its wine). */
 bool isDescribedByVessels (int oid)
 {
     return oid == Op::wineTransfer || oid == Op::loss || oid == Op::openingWine || oid == Op::wineCare || oid == Op::wineWriteOff
-        || isInvoiceOperation (oid);
+        || FadnVinoWalk::isInvoiceOperation (oid);
 }
 
 /** Count x litres per piece, both with four decimals, to hundredths of a litre (halves away from zero). */
@@ -80,8 +71,8 @@ bool isSale (int invoiceKind)
 }
 
 /** The rows of one entry, one per written movement: the first movement goes into the entry's
-    own row, every later one into a fresh copy of the entry's row as the query gave it, appended
-    behind the last, so the entry's rows stay together and the walk goes on behind them. */
+    own row, every later one into a fresh row of the entry, appended behind the last, so the
+    entry's rows stay together and the walk goes on behind them. */
 class RowSequence
 {
 public:
@@ -91,7 +82,7 @@ public:
     {
         if (pending)
         {
-            current = &data.emplace_back (*current->entry, current->gid, current->oid, true);
+            current = &data.emplace_back (current->entry, *current->entryOznaka, current->gid, current->oid);
             pending = false;
         }
         return current;
@@ -113,50 +104,7 @@ private:
     bool pending = false;
 };
 
-/** The report's rows taken out of their list for the walk, which appends rows behind an entry's
-    own: the list is singly linked, so inserting in place costs the square of the rows. Whatever
-    happens, rows go back into the list: the written ones when the walk finished, else the
-    entries' rows as they came. */
-class FadnDetachedRows
-{
-public:
-    explicit FadnDetachedRows (juce::XmlElement& list) : data (list)
-    {
-        // Taking the first child each time is constant: the list is never searched.
-        while (auto* first = data.getFirstChildElement())
-        {
-            data.removeChildElement (first, false);
-            input.push_back (first);
-        }
-    }
-
-    ~FadnDetachedRows() { putBack (input); }
-
-    /** Ends the walk: `written` go back in order, in place of the entries' rows. */
-    void finish (const std::vector<juce::XmlElement*>& written)
-    {
-        input.clear();
-        putBack (written);
-    }
-
-    std::vector<juce::XmlElement*> input;
-
-private:
-    void putBack (const std::vector<juce::XmlElement*>& rows)
-    {
-        // Prepending in reverse keeps the rebuild linear in the row count.
-        for (size_t k = rows.size(); k-- > 0;)
-            data.prependChildElement (rows[k]);
-    }
-
-    juce::XmlElement& data;
-};
 } // namespace
-
-juce::String FadnVinoWalk::Row::oznakaText() const
-{
-    return described ? oznaka : entry->getStringAttribute (kOznaka);
-}
 
 FadnVinoWalk::FadnVinoWalk (SqlitetoXml& database) : db (database) {}
 
@@ -170,36 +118,6 @@ juce::String FadnVinoWalk::openingMoment (const juce::String& startDate)
     start = startDate;
     return (start.time - juce::RelativeTime::seconds (1)).formatted ("%Y-%m-%d %H:%M:%S");
 }
-
-const juce::String& FadnVinoWalk::baseQuery()
-{
-    // An entry's newest movement is the last of its index range, reached by one step back; a
-    // MAX over the range ran the aggregate over all of it for every entry. The unary plus keeps
-    // the column an expression, as the MAX was, so the result names no table column for it.
-    static const juce::String query =
-        "SELECT 0 AS _rownumber_,g.id AS gid,g.datum as datum,opravilo.ime AS opravilo,s.ime AS vindor,g.opravilo AS oid,"
-        "'nepoznano' AS oznaka,' ' AS vrstavina,'l' AS em,0 AS zacetno,0 AS pridelano ,0 AS prodano,0 AS turisticna,"
-        "0 AS poraba,0 AS pokrmljeno,0 AS predelava ,0 AS seme,0 AS kalo,0 AS koncno,"
-        "(SELECT +pv.id FROM pretok AS pv WHERE pv.glavna=g.id ORDER BY pv.id DESC LIMIT 1) AS pvmax,"
-        "(SELECT +pa.id FROM prenos AS pa WHERE pa.glavna=g.id ORDER BY pa.id DESC LIMIT 1) AS pamax "
-        "FROM glavna AS g LEFT JOIN opravilo ON g.opravilo = opravilo.id LEFT JOIN stranka AS s ON s.id =  g.stranka ";
-    return query;
-}
-
-juce::String FadnVinoWalk::periodConditions (juce::StringArray conditions, const juce::String& startDate,
-                                            const juce::String& endDate, const juce::String& limitText)
-{
-    // The movements are looked up per entry through their entry index: joined to the entries, an
-    // entry with several wine and several goods movements became their product, sorted back into
-    // one row per entry by a grouping.
-    conditions.add ("(EXISTS (SELECT 1 FROM pretok AS pv WHERE pv.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos AS pa WHERE pa.glavna=g.id))");
-    if (startDate.isNotEmpty())
-        conditions.add ("g.datum >='" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'");
-    if (endDate.isNotEmpty())
-        conditions.add ("g.datum<'" + SqlitetoXml::sqlEscapeQuotes (endDate) + "'");
-    return conditions.joinIntoString (" AND ") + " ORDER BY datum ASC,g.id ASC " + limitText;
-}
-
 
 juce::String FadnVinoWalk::footerText (const Totals& t)
 {
@@ -259,27 +177,24 @@ void FadnVinoWalk::writeStocks()
         }
 }
 
-bool FadnVinoWalk::run (juce::XmlElement& result, const juce::String& startDate, PorociloPogoj::Progress& thread)
+std::unique_ptr<juce::XmlElement> FadnVinoWalk::run (const Request& request, PorociloPogoj::Progress& thread)
 {
     totals = {};
-    auto* data = result.getChildByName ("DATA");
     facts = std::make_unique<Facts>();
-    // Each row's entry is read once, here, for the opening stocks' reads and for the walk: the
-    // rows as the walk takes them out of their list, every child in order (0 for one that is no row).
-    std::vector<int> gids;
-    if (data != nullptr)
-    {
-        for (auto* row = data->getFirstChildElement(); row != nullptr; row = row->getNextElement())
-            gids.push_back (row->hasTagName ("ITEM") ? row->getIntAttribute (kGid, 0) : 0);
-        facts->walkedEntries.reserve (gids.size());
-        for (const int gid : gids)
-            if (gid != 0)
-                facts->walkedEntries.insert (gid);
-    }
-    const bool finished = loadOpeningStocks (openingMoment (startDate), thread) && ! thread.threadShouldExit() && data != nullptr
-                          && walkRows (*data, gids, thread);
+    if (thread.threadShouldExit())
+        return {};
+    thread.setStatusMessage (TRANS ("Loading") + " " + TRANS ("porocilofadnvino_naslov_porocila"));
+    auto result = readEntries (request);
+    auto* data = result != nullptr ? result->getChildByName ("DATA") : nullptr;
+    const auto moment = openingMoment (request.startDate);
+    bool finished = data != nullptr && ! thread.threadShouldExit() && loadOpeningStocks (moment, thread) && ! thread.threadShouldExit();
+    if (finished && moment.isNotEmpty())
+        keepMovedEntries (*result, request.limit);
+    finished = finished && walkRows (*data, thread);
     releaseModels();
-    return finished;
+    if (! finished)
+        return {};
+    return result;
 }
 
 bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread)
@@ -327,11 +242,9 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     return true;
 }
 
-bool FadnVinoWalk::walkRows (juce::XmlElement& data, const std::vector<int>& gids, PorociloPogoj::Progress& thread)
+bool FadnVinoWalk::walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread)
 {
-    FadnDetachedRows detached (data);
-    jassert (detached.input.size() == gids.size());
-    if (detached.input.size() != gids.size() || ! loadFacts (detached.input, gids))
+    if (! loadFacts())
         return false;
     // The stock of each vessel and storage entry starts from the models' first row of it, as
     // their own look-ups find it.
@@ -343,7 +256,8 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, const std::vector<int>& gid
             facts->storage.emplace (hramba, StorageStock { row, Quantity::fromColumn (*row, "stevilo"), Litres::fromColumn (*row, "volumen") });
 
     Rows rows;
-    const int n = (int) detached.input.size();
+    const auto& entries = facts->queried;
+    const int n = (int) entries.count();
     const auto preparing = TRANS ("Preparing") + " ";
     const auto ofRows = "/" + juce::String (n);
     const int step = progressStep (n);
@@ -356,8 +270,8 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, const std::vector<int>& gid
         }
         if (thread.threadShouldExit())
             return false;
-        auto* entry = detached.input[(size_t) i];
-        auto& row = rows.emplace_back (*entry, gids[(size_t) i], entry->getIntAttribute (kOid, 0), false);
+        const auto k = (size_t) i;
+        auto& row = rows.emplace_back ((std::uint32_t) k, entries.cell (k, entries.oznaka), entries.gids[k], entries.oids[k]);
         bookEntry (&row, rows);
     }
     if (thread.threadShouldExit())
@@ -369,7 +283,10 @@ bool FadnVinoWalk::walkRows (juce::XmlElement& data, const std::vector<int>& gid
     if (thread.threadShouldExit())
         return false;
 
-    detached.finish (writeRows (rows));
+    // Children are a singly linked list: prepending in reverse keeps building linear in the row count.
+    const auto written = writeRows (rows);
+    for (auto it = written.rbegin(); it != written.rend(); ++it)
+        data.prependChildElement (*it);
     writeStocks();
     totals.wineAfter = wine->getTotalVolume();
     totals.bottledAfter = Litres::fromStoredDouble (bottles->getTotalVolume()).value_or (Litres());
@@ -413,7 +330,7 @@ void FadnVinoWalk::bookEntry (Row* row, Rows& rows)
             break;
         default:
             log ("runThread", "ERROR: ne poznam opravila ali pa opravilo nima veze z porocilom. ID opravila:" + juce::String (oid)
-                                  + " ime opravila:" + row->entry->getStringAttribute ("opravilo") + " glavna:" + juce::String (gid));
+                                  + " ime opravila:" + facts->queried.cell (row->entry, facts->queried.opravilo) + " glavna:" + juce::String (gid));
             row->deleted = true;
             break;
     }
@@ -596,7 +513,7 @@ void FadnVinoWalk::dodajSteklenicenje (Row* row, ZalogaVina* stock, ZalogaArtikl
         log ("dodajSteklenicenje", "ERROR: manjka ena tabela");
         return;
     }
-    auto* bottleRow = &data.emplace_back (*row->entry, row->gid, row->oid, true);
+    auto* bottleRow = &data.emplace_back (row->entry, *row->entryOznaka, row->gid, row->oid);
 
     int wineWritten = 0;
     for (const auto& movement : wineMovements)
@@ -740,7 +657,7 @@ juce::String FadnVinoWalk::getOznaka (int gid, int oid, int hramba)
     if (oid == Op::bottling)
         return textOf (facts->bottlings, gid);
     if (oid == Op::transferNote || oid == Op::repacking || oid == Op::goodsWriteOff || oid == Op::goodsIncrease || oid == Op::goodsMove
-        || (isInvoiceOperation (oid) && hramba > 0))
+        || (FadnVinoWalk::isInvoiceOperation (oid) && hramba > 0))
         return textOf (facts->storageEntries, hramba);
     if (isDescribedByVessels (oid))
         return facts->byVessels (gid).text;

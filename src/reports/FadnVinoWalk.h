@@ -1,11 +1,12 @@
 #pragma once
-// The FADN wine report's second pass: walks the period's journal entries (the report's rows, one
-// per entry, all quantities 0), books each entry's wine and bottle movements into the FADN columns,
+// The FADN wine report: reads the period's journal entries (the report's query, one row per entry,
+// all quantities 0), books each entry's wine and bottle movements into the FADN columns,
 // carrying the wine per vessel and the bottled wine per storage entry forward from the period's
 // start, so every row shows its vessel's or storage entry's stock before and after the entry.
-// The stocks are carried as numbers and the rows booked as records, both written out once when
-// the walk ends: a year moves a hundred thousand times, and row texts rewritten per movement cost
-// far more than the accounting.
+// The entries are read as cells, not rows; the stocks are carried as numbers and the rows booked
+// as records, and the result's rows are built once, when the walk ends: a year moves a hundred
+// thousand times, and a row tree built, copied and rewritten per movement cost far more than the
+// accounting.
 // What the entries need (descriptions, colours, losses) is read before the walk in a few queries
 // over the entries' dates; the wine and bottles they moved come with the two opening stocks' own
 // reads of the movements after their moment, so a year's movements are read once, not again per
@@ -57,6 +58,7 @@ public:
     struct Row;
     using Rows = std::deque<Row>;
 
+    static constexpr const char* kEntriesFailed = "ERROR: the period's entries could not be read; the walk does not start";
     static constexpr const char* kModelFailed = "ERROR: the opening stock could not be read; the walk does not start";
     static constexpr const char* kFactsFailed = "ERROR: the period's movements could not be read; the walk does not start";
 
@@ -64,12 +66,20 @@ public:
     explicit FadnVinoWalk (SqlitetoXml& db);
     ~FadnVinoWalk();
 
-    /** Walks the rows of `result` (the report's result tree) for the period starting at
-        `startDate`. True when the walk ran to its end: the rows are booked, numbered and the
-        deleted ones removed, and the totals set. False when stopped, or when an opening stock or
-        the period's movements could not be read: the closing totals stay 0. The stock models are
-        released either way. */
-    bool run (juce::XmlElement& result, const juce::String& startDate, PorociloPogoj::Progress& thread);
+    /** What the report asks for: its own conditions, the period (either bound may be empty) and
+        its row limit (-1 for none). */
+    struct Request
+    {
+        juce::StringArray conditions;
+        juce::String startDate, endDate;
+        int limit = -1;
+    };
+    /** Reads the period's entries and walks them. The result tree of the report's query (its
+        entries, in its order, up to its limit) when the walk ran to its end, its rows booked,
+        numbered and the deleted ones left out, and the totals set. Null when stopped, or when the
+        entries, an opening stock or the period's movements could not be read (logged): the
+        closing totals stay 0. The stock models are released either way. */
+    std::unique_ptr<juce::XmlElement> run (const Request& request, PorociloPogoj::Progress& thread);
 
     const Totals& getTotals() const { return totals; }
     /** Whether a stock model is still held (only while a walk runs). */
@@ -85,6 +95,10 @@ public:
         wine or goods, the period bounds when given, then the order (by date, then entry) and `limitText`. */
     static juce::String periodConditions (juce::StringArray conditions, const juce::String& startDate,
                                           const juce::String& endDate, const juce::String& limitText);
+    /** How a walk with a start reads its entries' own columns: every entry of the period, in the
+        report's order, without the look-ups that find whether an entry moved anything and its
+        newest wine movement (NULL here), as the opening stock's read of the movements holds both. */
+    static juce::String entriesQuery (const juce::StringArray& conditions, const juce::String& startDate, const juce::String& endDate);
     /** The entries the walk reads for: dated from `first` to `last`, both included; no bound
         when either is empty. */
     struct Dates
@@ -101,16 +115,19 @@ public:
     static juce::String vesselsQuery (const std::vector<int>& vessels);
     /** The losses booked with the entries, by entry and wine, in booking order. */
     static juce::String lossesQuery (const Dates& dates);
-    /** The kind of every document booked with the entries, by entry in the documents' order. */
-    static juce::String entryDocumentsQuery (const Dates& dates);
+    /** The kind of every document booked with these entries, by entry in the documents' order. */
+    static juce::String entryDocumentsQuery (const std::vector<int>& entries);
     /** Every vessel declaration of a real variety up to the last date, per vessel in booking order. */
     static juce::String declarationsQuery (const Dates& dates);
-    /** The harvests' wines and the bottlings' articles of the entries. */
-    static juce::String harvestsQuery (const Dates& dates);
-    static juce::String bottlingsQuery (const Dates& dates);
+    /** The harvests' wines and the bottlings' articles of these entries, by entry in booking order. */
+    static juce::String harvestsQuery (const std::vector<int>& entries);
+    static juce::String bottlingsQuery (const std::vector<int>& entries);
     /** The description and litres per bottle (`vol1`, NULL for other goods) of the storage
         entries with these ids. */
     static juce::String storageEntriesQuery (const std::vector<int>& storageEntries);
+
+    /** Whether the operation books an invoice or another document, whose kind tells a sale. */
+    static bool isInvoiceOperation (int oid);
 
     /** The footer under the printed table: stock before, after and their difference. */
     static juce::String footerText (const Totals& totals);
@@ -146,22 +163,29 @@ private:
     void releaseModels();
     /** Both stock models at `moment`, and the totals before; false (logged) when one could not be read. */
     bool loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread);
-    /** Books the rows of `data` entry by entry (`gids`: each child's entry, in order), numbers them
-        and drops the deleted ones; false when stopped or when the entries' movements could not be
-        read (the rows go back as the query gave them). */
-    bool walkRows (juce::XmlElement& data, const std::vector<int>& gids, PorociloPogoj::Progress& thread);
+    /** The result's tree without rows, the entries' cells kept in the facts: with a start, the
+        report's first row (its columns and the cells every row shares) and every entry of the
+        period by entriesQuery (keepMovedEntries then keeps the report's); else the report's query.
+        Null (logged) when a read failed. */
+    std::unique_ptr<juce::XmlElement> readEntries (const Request& request);
+    /** Of the entries read by entriesQuery, keeps those the report's query gives (`result` its
+        tree), as it gives them: the entries that moved wine or goods, up to `limit`, each with
+        its newest wine movement. Needs the opening wine stock's read of the movements. */
+    void keepMovedEntries (const juce::XmlElement& result, int limit);
+    /** Books the entries read one by one, numbers the rows and writes them into `data`, the
+        deleted ones left out; false when stopped or when the entries' movements could not be read. */
+    bool walkRows (juce::XmlElement& data, PorociloPogoj::Progress& thread);
     /** Hands one entry's row to the accounting of its operation; `rows` is the report's rows so far. */
     void bookEntry (Row* row, Rows& rows);
     /** Numbers the rows not deleted 1, 2, 3, in order, telling the progress window every so many rows. */
     void numberRows (Rows& rows, PorociloPogoj::Progress& thread);
-    /** The result's rows of the booked `rows`, in order: each entry's own row written in place,
-        its further rows copied from it as the query gave it; the entry rows of deleted rows freed. */
-    static std::vector<juce::XmlElement*> writeRows (const Rows& rows);
+    /** The result's rows of the booked `rows`, in order, the deleted ones left out: each is its
+        entry's cells as the query gave them, with what the walk wrote over them. */
+    std::vector<juce::XmlElement*> writeRows (const Rows& rows) const;
     /** Writes the carried stocks into the models' rows, whose totals close the period. */
     void writeStocks();
-    /** Reads what the entries of `rows` need (`gids`: each row's entry, in the same order); false
-        (logged) when a query failed. */
-    bool loadFacts (const std::vector<juce::XmlElement*>& rows, const std::vector<int>& gids);
+    /** Reads what the entries read need; false (logged) when a query failed. */
+    bool loadFacts();
     // ---- The reads of loadFacts, in their order; each false (logged) when its query failed.
     struct FactsRead;
     /** The kinds of the entries' documents. */

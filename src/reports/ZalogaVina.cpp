@@ -248,7 +248,8 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
         dates.at (cursor, gid, 6);
         const double volumen = cursor.real (3);
         if (observer)
-            observer ({ (int) gid, (int) cursor.integer (0), (int) cursor.integer (1), (int) cursor.integer (2), volumen, cursor.integer (7) == 1 });
+            observer ({ (int) gid, (int) cursor.integer (0), (int) cursor.integer (1), (int) cursor.integer (2), volumen,
+                        cursor.integer (7) == 1, cursor.integer (4) });
 
         auto [found, isNew] = byPair.try_emplace ({ posoda, vino }, sums.size());
         if (isNew)

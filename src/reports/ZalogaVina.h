@@ -72,6 +72,7 @@ public:
         int gid = 0, posoda = 0, vino = 0, smer = 0;
         double volumen = 0;
         bool active = false;
+        std::int64_t id = 0;   // the movement's own
     };
     using MovementObserver = std::function<void (const MovementAfter&)>;
     /** Hands every movement the next reloads read to `onEach`, in booking order (on the reloading

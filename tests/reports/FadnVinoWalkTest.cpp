@@ -51,15 +51,12 @@ juce::StringArray rowsOf (const juce::XmlElement& result)
 class FadnVinoWalkTest : public winetest::WineJournalFixture
 {
 public:
-    /** The period's rows as the report reads them, then the walk over them. */
-    bool walk (RecordingProgress& progress, const juce::String& start = kStart, const juce::String& end = kEnd)
+    /** The walk over the period's entries, as the report asks for them. */
+    bool walk (RecordingProgress& progress, const juce::String& start = kStart, const juce::String& end = kEnd, int limit = -1)
     {
-        result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, end, {}));
-        EXPECT_NE (result, nullptr);
-        if (result == nullptr)
-            return false;
         walker.emplace (db);
-        return walker->run (*result, start, progress);
+        result = walker->run ({ {}, start, end, limit }, progress);
+        return result != nullptr;
     }
     bool walk()
     {
@@ -474,17 +471,20 @@ TEST_F (FadnVinoWalkTest, AStopRequestEndsTheWalkWithNothingClosed)
     }
     holds (5, 41, "970");
     holds (6, 41, "30");
-    // Check 1 comes before the rows, checks 2 to 4 one before each row, 5 after them.
-    for (int stopAt : { 1, 3, 5, 6 })
+    // Check 1 comes before the entries are read, 2 before the opening stocks, 3 before the rows,
+    // 4 to 6 one before each row, 7 after them.
+    for (auto [stopAt, before] : { std::pair (1, "0.00"), std::pair (2, "0.00"), std::pair (3, "1000.00"), std::pair (5, "1000.00"),
+                                   std::pair (7, "1000.00"), std::pair (8, "1000.00") })
     {
         SCOPED_TRACE (stopAt);
         RecordingProgress progress (stopAt);
         EXPECT_FALSE (walk (progress));
+        EXPECT_EQ (result, nullptr);
         EXPECT_EQ (walker->getTotals().after(), vindoro::Litres());
-        EXPECT_EQ (walker->getTotals().wineBefore.toSql(), "1000.00");
+        EXPECT_EQ (walker->getTotals().wineBefore.toSql(), before);
         EXPECT_FALSE (walker->holdsStockModels());
     }
-    RecordingProgress runs (7);
+    RecordingProgress runs (9);
     EXPECT_TRUE (walk (runs));
     EXPECT_EQ (rows().size(), 3);
 }
@@ -494,20 +494,18 @@ TEST_F (FadnVinoWalkTest, AnOpeningStockOrMovementsThatCannotBeReadStartNoWalk)
     aHoldsAThousand();
     const int g = entry (6, kInPeriod);
     pour (g, 5, 41, 2, "10");
-    for (auto [table, message] : { std::pair ("zaloga", FadnVinoWalk::kModelFailed), std::pair ("hramba", FadnVinoWalk::kModelFailed),
-                                   std::pair ("kalo", FadnVinoWalk::kFactsFailed) })
+    for (auto [table, message] : { std::pair ("stranka", FadnVinoWalk::kEntriesFailed), std::pair ("zaloga", FadnVinoWalk::kModelFailed),
+                                   std::pair ("hramba", FadnVinoWalk::kModelFailed), std::pair ("kalo", FadnVinoWalk::kFactsFailed) })
     {
         SCOPED_TRACE (table);
-        result = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, kStart, kEnd, {}));
-        ASSERT_NE (result, nullptr);
         ASSERT_TRUE (exec (juce::String ("ALTER TABLE ") + table + " RENAME TO stara"));
         vtest::LogCapture log;
         RecordingProgress progress;
         FadnVinoWalk w (db);
-        EXPECT_FALSE (w.run (*result, kStart, progress));
+        EXPECT_EQ (w.run ({ {}, kStart, kEnd, -1 }, progress), nullptr);
         EXPECT_TRUE (log.contains (message));
         EXPECT_FALSE (w.holdsStockModels());
-        EXPECT_EQ (rows(), juce::StringArray ({ "1|nepoznano| |0.00|0.00|0.00|0.00|0.00|0.00" }));   // untouched
+        EXPECT_EQ (w.getTotals().after(), vindoro::Litres());
         ASSERT_TRUE (exec (juce::String ("ALTER TABLE stara RENAME TO ") + table));
     }
 }

@@ -153,14 +153,15 @@ std::vector<Query> reportQueries()
           FadnDenar::queryText() + " WHERE " + FadnDenar::conditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
         { "FADN entries", FadnVinoWalk::baseQuery() + " WHERE "
                               + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}) },
-        { "FADN documents of the entries", FadnVinoWalk::entryDocumentsQuery (kFadnYear) },
+        { "FADN entries' own columns", FadnVinoWalk::entriesQuery ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00") },
+        { "FADN documents of the entries", FadnVinoWalk::entryDocumentsQuery ({ 12, 40, 41 }) },
         { "FADN losses of the entries", FadnVinoWalk::lossesQuery (kFadnYear) },
         { "FADN wines moved by the entries", FadnVinoWalk::movedWinesQuery (kFadnYear) },
         { "FADN wines", FadnVinoWalk::winesQuery ({ 7, 8, 41 }) },
         { "FADN vessels", FadnVinoWalk::vesselsQuery ({ 5, 6 }) },
         { "FADN declarations", FadnVinoWalk::declarationsQuery (kFadnYear) },
-        { "FADN harvests", FadnVinoWalk::harvestsQuery (kFadnYear) },
-        { "FADN bottlings", FadnVinoWalk::bottlingsQuery (kFadnYear) },
+        { "FADN harvests", FadnVinoWalk::harvestsQuery ({ 12, 40 }) },
+        { "FADN bottlings", FadnVinoWalk::bottlingsQuery ({ 12, 40 }) },
         { "FADN storage entries", FadnVinoWalk::storageEntriesQuery ({ 3, 17, 40 }) },
         { "journal page after an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::olderThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "journal page before an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::newerThan, { "2024-06-01 10:00:00", 500 }, 15) },
@@ -220,8 +221,12 @@ TEST_F (ReportQueryPlans, TheJournalsFindTheirEntriesThroughIndexes)
 // that year's entries, never every entry of all the years.
 TEST_F (ReportQueryPlans, TheFadnPeriodFindsItsEntriesByDate)
 {
-    const auto sql = FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {});
-    EXPECT_EQ (fullScans (sql, false), std::vector<std::string>());
+    for (const auto& sql : { FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00", {}),
+                             FadnVinoWalk::entriesQuery ({}, "2024-01-01 00:00:00", "2025-01-01 00:00:00") })
+    {
+        SCOPED_TRACE (sql);
+        EXPECT_EQ (fullScans (sql, false), std::vector<std::string>());
+    }
 }
 
 // A period's FADN entries are read once each: the wine and goods movements are looked up per entry

@@ -1,6 +1,5 @@
 #include "reports/gui/PorociloFADNVino.h"
 
-#include "core/Log.h"
 #include "print/myPrint.h"
 #include "reports/gui/FadnReportOpening.h"
 
@@ -52,14 +51,10 @@ void PorociloFADNVino::reloadData()
 {
     naslov = FadnReportOpening::title ("porocilofadnvino_naslov_porocila", startDate, endDate);
 
-    // The walk books a copy of the period's rows; the table keeps what it shows until a walk ends.
-    walked = sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + getPogoj());
-    if (walked == nullptr || walked->getChildByName ("DATA") == nullptr)
-    {
-        vindoro::vlog ("PorociloFADNVino::reloadData", "ERROR: the period's entries could not be read");
-        walked.reset();
-        return;
-    }
+    // The walk reads the period's entries itself, on the worker thread; the table keeps what it
+    // shows until a walk ends.
+    request = { pogoji, startDate, endDate, limit };
+    walked.reset();
     if (launchProgressThread (this) && walked != nullptr)
     {
         attach (std::move (walked));
@@ -76,12 +71,11 @@ void PorociloFADNVino::runThread (Progress& thread)
 {
     setThreadResult (0);
     totals = {};
-    if (walked == nullptr)
-        return;
+    walked.reset();
     FadnVinoWalk walk (*this);
-    const bool finished = walk.run (*walked, startDate, thread);
+    walked = walk.run (request, thread);
     totals = walk.getTotals();
-    setThreadResult (finished ? 1 : 0);
+    setThreadResult (walked != nullptr ? 1 : 0);
 }
 
 int PorociloFADNVino::printTableStats (myPrint* output, juce::Rectangle<int> area, int, int& usedBottom)

@@ -3,8 +3,8 @@
 // or bottled wine, one row per entry and vessel or storage entry, with the stock before and after
 // and the quantity produced, sold, processed or lost; printed with the total stock at the start
 // and the end under the table. Owned by the reports window. The rows are booked by a walk on a
-// worker thread behind a cancellable progress window, on a copy of the period's rows: only a walk
-// that ran to its end replaces what the table shows.
+// worker thread behind a cancellable progress window, which also reads the period's entries: only
+// a walk that ran to its end replaces what the table shows.
 #include "print/PorociloPogoj.h"
 #include "reports/FadnVinoWalk.h"
 #include "widgets/PregledBaze.h"
@@ -33,5 +33,6 @@ public:
 
 private:
     FadnVinoWalk::Totals totals;
+    FadnVinoWalk::Request request;   // taken when the data is reloaded, for the walk's read of the entries
     std::unique_ptr<juce::XmlElement> walked;
 };
