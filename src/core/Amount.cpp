@@ -324,7 +324,11 @@ juce::String FixedDecimal<Tag, Places>::toText() const
 template <typename Tag, int Places>
 juce::String FixedDecimal<Tag, Places>::toSql() const
 {
-    return format (".");
+    // Straight from the digits: a report writes a text per cell, and a separator text made for
+    // each would cost an allocation more.
+    char buffer[kSqlChars];
+    char* fraction = nullptr;
+    return juce::String (writeBackwards (buffer + sizeof (buffer), '.', fraction));
 }
 
 template <typename Tag, int Places>

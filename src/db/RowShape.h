@@ -33,7 +33,12 @@ public:
         jassert (cells.size() == names.size());
     }
 
-    void set (size_t column, const juce::String& value) { *cells[column] = value; }
+    void set (size_t column, const juce::String& value)
+    {
+        // The same shared text again (a column whose value did not change) costs no count on it.
+        if (cells[column]->getCharPointer() != value.getCharPointer())
+            *cells[column] = value;
+    }
     /** A new row holding the cells as they are set now. */
     juce::XmlElement* newRow() const { return new juce::XmlElement (scratch); }
 

@@ -62,7 +62,7 @@ juce::String FadnVinoWalk::periodConditions (juce::StringArray conditions, const
 juce::String FadnVinoWalk::entriesQuery (const juce::StringArray& conditions, const juce::String& startDate, const juce::String& endDate)
 {
     const auto where = withinPeriod (conditions, startDate, endDate);
-    return juce::String ("SELECT ") + kOwnColumns + "NULL AS pvmax," + kNewestGoods + kEntriesFrom + "WHERE "
+    return juce::String ("SELECT ") + kOwnColumns + "NULL AS pvmax,NULL AS pamax " + kEntriesFrom + "WHERE "
          + (where.isEmpty() ? juce::String ("1") : where.joinIntoString (" AND ")) + kOrder;
 }
 
@@ -137,13 +137,10 @@ std::unique_ptr<juce::XmlElement> FadnVinoWalk::readEntries (const Request& requ
 void FadnVinoWalk::keepMovedEntries (const juce::XmlElement& result, int limit)
 {
     auto& q = facts->queried;
-    // The newest wine movement of each entry that moved wine: the opening stock's read gave the
-    // period's movements in booking order.
-    std::unordered_map<int, std::int64_t> newestWine;
-    newestWine.reserve (q.count());
-    for (const auto& m : facts->wineAfter)
-        if (auto [found, added] = newestWine.try_emplace (m.gid, m.id); ! added)
-            found->second = std::max (found->second, m.id);
+    // The newest wine and goods movements of the entries that moved any came with the opening
+    // stocks' reads of the period's movements.
+    const auto& newestWine = facts->newestWine;
+    const auto& newestGoods = facts->newestGoods;
 
     // A look-up that found nothing reads as the text of a NULL of its column's type, the type of
     // the report's first row.
@@ -165,18 +162,16 @@ void FadnVinoWalk::keepMovedEntries (const juce::XmlElement& result, int limit)
     for (size_t k = 0; k < q.count() && (limit < 0 || kept < (size_t) limit); ++k)
     {
         const auto wine = newestWine.find (q.gids[k]);
-        const auto& goods = q.cell (k, q.pamax);
-        // An id is never 0: the text of a NULL look-up, of either type, is empty or "0".
-        const bool movedGoods = goods.isNotEmpty() && goods != "0";
-        if (wine == newestWine.end() && ! movedGoods)
+        const auto goods = newestGoods.find (q.gids[k]);
+        if (wine == newestWine.end() && goods == newestGoods.end())
             continue;
         if (k != kept)
             for (size_t c = 0; c < width; ++c)
                 texts[kept * width + c] = std::move (texts[k * width + c]);
         if (wineCell >= 0)
             texts[kept * width + (size_t) wineCell] = wine != newestWine.end() ? juce::String (wine->second) : noWine;
-        if (goodsCell >= 0 && ! movedGoods)
-            texts[kept * width + (size_t) goodsCell] = noGoods;
+        if (goodsCell >= 0)
+            texts[kept * width + (size_t) goodsCell] = goods != newestGoods.end() ? juce::String (goods->second) : noGoods;
         q.gids[kept] = q.gids[k];
         q.oids[kept] = q.oids[k];
         ++kept;

@@ -166,6 +166,8 @@ struct FadnVinoWalk::Facts
         reads the movements after its moment. */
     std::unordered_set<int> walkedEntries;
     std::map<std::tuple<int, int, int>, vindoro::Quantity> goodsSums;
+    /** The newest wine and goods movement (of any kind) of each walked entry that moved any. */
+    std::unordered_map<int, std::int64_t> newestWine, newestGoods;
     /** The wine movements of the walked entries, in booking order, gathered the same way while the
         opening wine stock reads the movements after `wineMoment` (empty when it read none for the walk). */
     std::vector<ZalogaVina::MovementAfter> wineAfter;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 using vindoro::Litres;
 
@@ -70,6 +71,14 @@ std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows) const
         return last.text;
     };
     const juce::String colours[] { "0", "1", "2" };
+    // A year's rows name a few hundred vessels and storage entries: each id's text is made once.
+    std::unordered_map<int, juce::String> posodaTexts, hrambaTexts;
+    const auto idText = [] (std::unordered_map<int, juce::String>& texts, int id) -> const juce::String& {
+        auto [found, added] = texts.try_emplace (id);
+        if (added)
+            found->second = juce::String (id);
+        return found->second;
+    };
 
     std::vector<juce::XmlElement*> written;
     written.reserve (rows.size());
@@ -112,11 +121,11 @@ std::vector<juce::XmlElement*> FadnVinoWalk::writeRows (const Rows& rows) const
             out->setAttribute (*name, value);
         // A column the query has not is added at the end, in the order it was first written.
         if (row.hasHramba && row.hrambaFirst)
-            out->setAttribute (attribute::hramba, row.hramba);
+            out->setAttribute (attribute::hramba, idText (hrambaTexts, row.hramba));
         if (row.hasPosoda)
-            out->setAttribute (attribute::posoda, row.posoda);
+            out->setAttribute (attribute::posoda, idText (posodaTexts, row.posoda));
         if (row.hasHramba && ! row.hrambaFirst)
-            out->setAttribute (attribute::hramba, row.hramba);
+            out->setAttribute (attribute::hramba, idText (hrambaTexts, row.hramba));
         written.push_back (out);
     }
     return written;

@@ -205,9 +205,19 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     // the moment, as the bottles below do: the period's movements are read once. Without a moment
     // the stock reads every movement ever booked, and the walk reads its own.
     if (moment.isNotEmpty())
-        wine->observeMovementsAfter ([f = facts.get()] (const ZalogaVina::MovementAfter& m) {
-            if (f->walkedEntries.contains (m.gid))
-                f->wineAfter.push_back (m);
+        wine->observeMovementsAfter ([f = facts.get(), gid = 0, first = true, newest = (std::int64_t*) nullptr] (
+                                         const ZalogaVina::MovementAfter& m) mutable {
+            // An entry's movements come together: it is looked up once, at its first.
+            if (first || m.gid != gid)
+            {
+                first = false;
+                gid = m.gid;
+                newest = f->walkedEntries.contains (gid) ? &f->newestWine[gid] : nullptr;
+            }
+            if (newest == nullptr)
+                return;
+            *newest = std::max (*newest, m.id);
+            f->wineAfter.push_back (m);
         });
     wine->setStartDate (moment);
     wine->reloadPregled();   // a vessel below zero is logged there; the walk carries it all the same
@@ -222,13 +232,24 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
 
     thread.setStatusMessage (TRANS ("Loading") + " " + TRANS ("porocilozalogartiklov_naslov_porocila"));
     bottles = std::make_unique<ZalogaArtiklov> (&db);
-    // Only bottled wine has litres: the movements of other goods need not be read for a stock
-    // that would hold 0 l of them.
+    // Only bottled wine has litres: the stock counts its storage entries alone.
     bottles->countOnlyBottledWine();
-    // The bottles moved by the walked entries come with the opening stock's own read of the
-    // movements after the moment, which holds them all: the period's movements are read once.
-    bottles->observeMovementsAfter ([f = facts.get()] (const ZalogaArtiklov::MovementAfter& m) {
-        if (f->walkedEntries.contains (m.gid))
+    // The walked entries' goods movements come with the opening stock's own read of the movements
+    // after the moment, which holds them all: the bottled ones are booked, and all of them tell
+    // which entries moved goods. The period's movements are read once.
+    bottles->observeMovementsAfter ([f = facts.get(), gid = 0, first = true, newest = (std::int64_t*) nullptr] (
+                                        const ZalogaArtiklov::MovementAfter& m) mutable {
+        // An entry's movements come together: it is looked up once, at its first.
+        if (first || m.gid != gid)
+        {
+            first = false;
+            gid = m.gid;
+            newest = f->walkedEntries.contains (gid) ? &f->newestGoods[gid] : nullptr;
+        }
+        if (newest == nullptr)
+            return;
+        *newest = std::max (*newest, m.id);
+        if (m.counted)
             // Counted as the stored quantity each, in Quantity: a sum of doubles could move a digit.
             f->goodsSums[{ m.gid, m.hramba, m.smer }] += Quantity::fromStoredDouble (m.kolicina).value_or (Quantity());
     });

@@ -243,13 +243,15 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
     vindoro::RowCursor cursor (*target, movementsAfterQuery (moment));
     while (cursor.next())
     {
-        const auto key = [&cursor] (int column) { return cursor.isNull (column) ? NetMovement::kNull : cursor.integer (column); };
-        const std::int64_t posoda = key (0), vino = key (1), gid = cursor.integer (5);
+        // Each cell read once: a year's movements are a few hundred thousand rows.
+        const bool noVessel = cursor.isNull (0), noWine = cursor.isNull (1), noDirection = cursor.isNull (2), noLitres = cursor.isNull (3);
+        const std::int64_t vessel = cursor.integer (0), wineId = cursor.integer (1), smer = cursor.integer (2), id = cursor.integer (4),
+                           gid = cursor.integer (5);
+        const std::int64_t posoda = noVessel ? NetMovement::kNull : vessel, vino = noWine ? NetMovement::kNull : wineId;
         dates.at (cursor, gid, 6);
         const double volumen = cursor.real (3);
         if (observer)
-            observer ({ (int) gid, (int) cursor.integer (0), (int) cursor.integer (1), (int) cursor.integer (2), volumen,
-                        cursor.integer (7) == 1, cursor.integer (4) });
+            observer ({ (int) gid, (int) vessel, (int) wineId, (int) smer, volumen, cursor.integer (7) == 1, id });
 
         auto [found, isNew] = byPair.try_emplace ({ posoda, vino }, sums.size());
         if (isNew)
@@ -260,11 +262,10 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
             newestDate.push_back (0);
         }
         auto& sum = sums[found->second];
-        if (! cursor.isNull (2))
+        if (! noDirection)
         {
-            const auto smer = cursor.integer (2);
             // A NULL litres moves nothing, as SQL's sum leaves it out.
-            const std::int64_t amount = cursor.isNull (3) ? 0 : StockRows::scaledAmount (volumen, 100);
+            const std::int64_t amount = noLitres ? 0 : StockRows::scaledAmount (volumen, 100);
             sum.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);
             sum.odd += (smer == 1 || smer == 2) ? 0 : 1;
         }
@@ -272,7 +273,7 @@ bool ZalogaVina::sumMovementsAfter (const juce::String& moment, std::vector<NetM
         {
             newest = dates.number();
             sum.datum = dates.datum();
-            sum.id = cursor.integer (4);
+            sum.id = id;
             sum.gid = gid;
         }
     }

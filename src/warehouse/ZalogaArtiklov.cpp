@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -80,10 +81,14 @@ juce::String ZalogaArtiklov::movementsAfterQuery (const juce::String& startDate,
     // back it lies. Only the movements of the kinds counted are read on (the set of their storage
     // entries is made once): a movement of any other kind would match no stock row. The CROSS JOIN
     // keeps the journal's dates outermost, whatever the condition on the movement.
-    return "SELECT p.hramba AS hid,p.smer AS smer,p.kolicina AS kolicina,g.id AS gid,g.datum AS datum FROM glavna AS g CROSS JOIN "
-           "prenos AS p ON p.glavna=g.id WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate)
-           + "' AND p.hramba IN (SELECT kh.id FROM hramba AS kh JOIN artikel AS ka ON ka.id=kh.artikel WHERE ka.tip IN (" + kinds
-           + ")) ORDER BY g.datum,g.id";
+    const auto ofKinds = kinds.isEmpty() ? juce::String() : " AND p.hramba IN (" + storageEntriesQuery (kinds) + ")";
+    return "SELECT p.hramba AS hid,p.smer AS smer,p.kolicina AS kolicina,g.id AS gid,g.datum AS datum,p.id AS id FROM glavna AS g CROSS JOIN "
+           "prenos AS p ON p.glavna=g.id WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'" + ofKinds + " ORDER BY g.datum,g.id";
+}
+
+juce::String ZalogaArtiklov::storageEntriesQuery (const juce::String& kinds)
+{
+    return "SELECT kh.id FROM hramba AS kh JOIN artikel AS ka ON ka.id=kh.artikel WHERE ka.tip IN (" + kinds + ")";
 }
 
 juce::String ZalogaArtiklov::changedEntriesQuery (const std::vector<int>& storageEntries, const juce::String& kinds)
@@ -153,6 +158,19 @@ void ZalogaArtiklov::writeTitle (const SkladisceRecord& warehouse)
     naslov += TRANS ("Porocilo_dne") + day.time.formatted (TRANS ("%Y-%m-%d"));
 }
 
+bool ZalogaArtiklov::readStorageEntriesCounted (std::unordered_set<int>& counted)
+{
+    vindoro::RowCursor cursor (*target, storageEntriesQuery (kinds));
+    while (cursor.next())
+        counted.insert ((int) cursor.integer (0));
+    if (cursor.failed())
+    {
+        vindoro::vlog (kMethod, juce::String (kMovementsFailed) + " " + cursor.error);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<StockRows> ZalogaArtiklov::loadPresentStock()
 {
     auto rows = StockRows::of (target->sqlFetch (stockQuery (getPogoj())));
@@ -175,8 +193,13 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
         int newest = 0;   // the number of its newest date
     };
     std::map<int, Change> changes;   // by storage entry
+    // An observer hears the movements of every kind, read in one pass with those counted here.
+    std::unordered_set<int> counted;
+    const bool everyKind = (bool) observer;
+    if (everyKind && ! readStorageEntriesCounted (counted))
+        return false;
     {
-        vindoro::RowCursor cursor (*target, movementsAfterQuery (day, kinds));
+        vindoro::RowCursor cursor (*target, movementsAfterQuery (day, everyKind ? juce::String() : kinds));
         StockRows::MovementDates dates;
         while (cursor.next())
         {
@@ -185,8 +208,11 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
             const double kolicina = cursor.real (2);
             const int gid = (int) cursor.integer (3);
             dates.at (cursor, gid, 4);
+            const bool counts = ! everyKind || counted.contains (hid);
             if (observer)
-                observer ({ gid, dates.datum(), hid, smer, kolicina });
+                observer ({ gid, dates.datum(), hid, smer, kolicina, counts, cursor.integer (5) });
+            if (! counts)
+                continue;
             auto& change = changes[hid];
             const std::int64_t amount = StockRows::scaledAmount (kolicina, 10000);
             change.undo += smer == 1 ? -amount : (smer == 2 ? amount : 0);

@@ -9,7 +9,9 @@
 #include "warehouse/SkladisceListener.h"
 #include "db/Pregled.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class StockRows;
@@ -39,21 +41,24 @@ public:
     /** Adds the conditions of the stock query (active entries of the kinds counted) and joins them all. */
     juce::String getPogoj() override;
     /** Counts only the storage entries of bottled wine from the next reload on (the stock in litres
-        the FADN walk carries): the movements of other goods are then not read at all. */
+        the FADN walk carries): the movements of other goods are then read only for an observer. */
     void countOnlyBottledWine();
 
-    /** One goods movement after the day, as a reload reads it. */
+    /** One goods movement after the day, as a reload reads it; `counted` when the stock counts
+        its storage entry's kind. */
     struct MovementAfter
     {
         int gid = 0;
         juce::String datum;
         int hramba = 0, smer = 0;
         double kolicina = 0;
+        bool counted = true;
+        std::int64_t id = 0;   // the movement's own
     };
     using MovementObserver = std::function<void (const MovementAfter&)>;
-    /** Hands every movement the next reloads read to `onEach` (on the reloading thread, while the
-        read holds the connection: it must not query), so that a caller that needs the same
-        movements reads them once; an empty function stops it. */
+    /** Hands every goods movement after the day, of every kind, that the next reloads read to
+        `onEach` (on the reloading thread, while the read holds the connection: it must not query),
+        so that a caller that needs the same movements reads them once; an empty function stops it. */
     void observeMovementsAfter (MovementObserver onEach);
     bool usesSkladisce() const override { return true; }
 
@@ -72,9 +77,11 @@ public:
     /** The base query with its FROM marker, built once. */
     static const juce::String& baseQuery();
     /** Every goods movement after `startDate` of a storage entry of an article of `kinds` (a list
-        of article kinds, by default 2 and 3), in the journal's order: `hid`, `smer`, `kolicina`,
-        the entry `gid` and its `datum`. */
+        of article kinds, by default 2 and 3; every movement when empty), in the journal's order:
+        `hid`, `smer`, `kolicina`, the entry `gid` and its `datum`, and the movement's `id`. */
     static juce::String movementsAfterQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds);
+    /** The ids of the storage entries of articles of `kinds`. */
+    static juce::String storageEntriesQuery (const juce::String& kinds);
     /** The present names of these storage entries of `kinds`, and `unitlitres` (litres of one piece). */
     static juce::String changedEntriesQuery (const std::vector<int>& storageEntries, const juce::String& kinds = kStockKinds);
     /** The storage entries under `conditions`, by warehouse and article name. */
@@ -91,6 +98,8 @@ private:
     /** Adds to each row what left after the day and takes off what came in; an entry with no row
         now comes back as a row of its own. False, logged, when the movements cannot be read. */
     bool undoMovementsAfter (StockRows& rows, const juce::String& day);
+    /** The ids of the storage entries of the kinds counted; false, logged, when unread. */
+    bool readStorageEntriesCounted (std::unordered_set<int>& counted);
     /** Rows of no pieces (logged by their entry) and rows of other warehouses go. */
     void dropEmptyAndOtherWarehouses (SQLtoXml& rows, int warehouseId);
 

@@ -283,6 +283,35 @@ TEST_F (DbFixture, EachRowReadsItsOwnValueWhenItsNeighbourLooksAlike)
     }
 }
 
+// A caller that builds its own rows gets the very texts the rows of the same read hold, under the
+// same columns; a read that fails gives nothing.
+TEST_F (DbFixture, CellsOfAReadAreTheTextsItsRowsHold)
+{
+    run ("INSERT INTO test_mixed (id, v) VALUES (1, 5), (2, NULL), (3, 'x'), (4, 7.25), (5, 5)");
+    SQLtoXml q;
+    const String sql ("SELECT id, v, NULL AS missing FROM test_mixed ORDER BY id");
+    auto rows = q.sqlFetch (sql);
+    SqlitetoXml::Cells cells;
+    auto tree = q.sqlFetchCells (sql, cells);
+    ASSERT_NE (rows, nullptr);
+    ASSERT_NE (tree, nullptr);
+    EXPECT_EQ (tree->getChildByName ("DATA")->getNumChildElements(), 0);
+    EXPECT_TRUE (tree->getChildByName ("COLUMNS")->isEquivalentTo (rows->getChildByName ("COLUMNS"), false));
+    ASSERT_EQ (cells.names.size(), 3u);
+    ASSERT_EQ (cells.texts.size(), 15u);
+    size_t k = 0;
+    for (auto* row : rows->getChildByName ("DATA")->getChildIterator())
+        for (const auto& name : cells.names)
+        {
+            EXPECT_EQ (cells.texts[k], row->getStringAttribute (name)) << name.toString() << " of row " << row->getStringAttribute ("id");
+            ++k;
+        }
+    EXPECT_EQ (cells.texts[4], "0");   // a NULL in a column whose first value is a number
+
+    EXPECT_EQ (q.sqlFetchCells ("SELECT v FROM no_such_table", cells), nullptr);
+    EXPECT_TRUE (cells.names.empty() && cells.texts.empty());
+}
+
 TEST_F (DbFixture, DuplicateNamesRowNumbersAndWidths)
 {
     run ("INSERT INTO test_log (id, besedilo) VALUES (10, 'a'), (20, 'b'), (30, 'c')");

@@ -5,6 +5,7 @@
 #include "reports/FadnVinoWalk.h"
 #include "reports/WineJournalFixture.h"
 
+#include <map>
 #include <optional>
 
 namespace
@@ -435,6 +436,71 @@ TEST_F (FadnVinoWalkTest, AYearOfSeveralVesselsBlendsLossesAndSales)
                            "12|Rebula, 0.75l, 2021| |219.00|0.00|0.00|0.00|6.00|213.00",
                            "13|Merlot 2016|0|250.00|0.00|0.00|0.00|50.00|200.00" }));   // D
     EXPECT_EQ (totals(), "1600.00+0.00 -> 1890.00+213.00");
+}
+
+// The result is the report's query's: its columns, and in every row the cells the walk writes
+// none of, whichever way the entries were read. The first entry here moved bottles only and the
+// next one wine only, so the look-up that found nothing reads by its column's type in the first
+// row; an entry that moved nothing is not listed. The row limit counts the report's entries.
+TEST_F (FadnVinoWalkTest, TheRowsHoldTheReportQuerysCellsWhereTheWalkWritesNone)
+{
+    aHoldsAThousand();
+    const int bottles = entry (27, kInPeriod);
+    carry (bottles, 70, 1, 8);
+    stores (70, 8);
+    const int wine = entry (6, kLaterInPeriod);
+    pour (wine, 5, 41, 2, "100");
+    pour (wine, 6, 41, 1, "100");
+    holds (5, 41, "900");
+    holds (6, 41, "100");
+    entry (6, kLaterInPeriod);
+
+    for (const char* start : { kStart, "" })
+    {
+        SCOPED_TRACE (start);
+        const auto report = db.sqlFetch (FadnVinoWalk::baseQuery() + " WHERE " + FadnVinoWalk::periodConditions ({}, start, kEnd, {}));
+        ASSERT_NE (report, nullptr);
+        std::map<juce::String, const juce::XmlElement*> byEntry;
+        for (auto* row : report->getChildByName ("DATA")->getChildIterator())
+            byEntry[row->getStringAttribute ("gid")] = row;
+        RecordingProgress progress;
+        ASSERT_TRUE (walk (progress, start, kEnd));
+        EXPECT_TRUE (result->getChildByName ("COLUMNS")->isEquivalentTo (report->getChildByName ("COLUMNS"), false));
+        auto* data = result->getChildByName ("DATA");
+        ASSERT_EQ (data->getNumChildElements(), (int) byEntry.size());
+        for (auto* row : data->getChildIterator())
+        {
+            const auto* own = byEntry[row->getStringAttribute ("gid")];
+            ASSERT_NE (own, nullptr);
+            for (int a = 0; a < own->getNumAttributes(); ++a)
+                EXPECT_EQ (row->getAttributeName (a), own->getAttributeName (a));
+            for (const char* column : { "gid", "datum", "opravilo", "vindor", "oid", "em", "turisticna", "poraba", "pokrmljeno", "seme",
+                                        "pvmax", "pamax" })
+                EXPECT_EQ (row->getStringAttribute (column), own->getStringAttribute (column)) << column << " of " << row->getStringAttribute ("gid");
+        }
+        if (juce::String (start).isNotEmpty())
+        {
+            // The first row's goods look-up found a number, its wine look-up nothing.
+            EXPECT_EQ (data->getChildElement (0)->getStringAttribute ("pvmax"), "");
+            EXPECT_EQ (data->getChildElement (1)->getStringAttribute ("pamax"), "0");
+        }
+    }
+
+    struct Limited
+    {
+        int limit;
+        juce::StringArray shown;
+        const char* totals;
+    };
+    for (const auto& [limit, shown, closing] : { Limited { 1, { "1|Rebula, 0.75l, 2021| |0.00|6.00|0.00|0.00|0.00|6.00" }, "1000.00+0.00 -> 1000.00+6.00" },
+                                                 Limited { 0, {}, "1000.00+0.00 -> 1000.00+0.00" } })
+    {
+        SCOPED_TRACE (limit);
+        RecordingProgress progress;
+        ASSERT_TRUE (walk (progress, kStart, kEnd, limit));
+        EXPECT_EQ (rows(), shown);
+        EXPECT_EQ (totals(), closing);
+    }
 }
 
 TEST_F (FadnVinoWalkTest, AnEntryAtThePeriodsFirstSecondIsBookedOnce)

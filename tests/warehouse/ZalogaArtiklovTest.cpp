@@ -337,3 +337,38 @@ TEST_F (ZalogaArtiklovTest, StockOfSeveralDaysAsWorkedOutByHand)
         EXPECT_EQ (rowsOf (stock.getStock()), c.expected);
     }
 }
+
+// A caller that needs every goods movement after the day hears them all, of every kind, each with
+// its own id and whether the stock counts it; the stock is the one counted without a listener.
+TEST_F (ZalogaArtiklovTest, AListenerHearsEveryKindAndTheStockCountsItsOwn)
+{
+    clearBookings();
+    ASSERT_TRUE (book ("2024-05-01 10:00:00", 1, 1, 60, kWine));
+    ASSERT_TRUE (book ("2024-05-02 10:00:00", 1, 1, 10, kBox));
+    ASSERT_TRUE (book ("2024-05-03 10:00:00", 2, 1, 18, kWine));
+    ASSERT_TRUE (book ("2024-05-03 11:00:00", 2, 1, 4, kBox));
+    ZalogaArtiklov plain (&db);
+    plain.countOnlyBottledWine();
+    ASSERT_TRUE (reloadAt (plain, "2024-05-01", -1));
+
+    ZalogaArtiklov heard (&db);
+    heard.countOnlyBottledWine();
+    juce::StringArray movements;
+    heard.observeMovementsAfter ([&movements] (const ZalogaArtiklov::MovementAfter& m) {
+        movements.add (juce::String (m.id) + "|" + juce::String (m.hramba) + "|" + juce::String (m.smer) + "|" + juce::String (m.kolicina, 0)
+                       + "|" + (m.counted ? "counted" : "other"));
+    });
+    ASSERT_TRUE (reloadAt (heard, "2024-05-01", -1));
+    EXPECT_EQ (rowsOf (heard.getStock()), rowsOf (plain.getStock()));
+    EXPECT_EQ (rowsOf (heard.getStock()), juce::StringArray ({ "Frankinja|Glavno||2021-A1|Bordo|Kakovostno|45.00|60" }));
+
+    const auto box = juce::String (entryOf (1, kBox)), wine = juce::String (entryOf (1, kWine));
+    const auto idOf = [this] (const char* when) {
+        return value (juce::String ("SELECT p.id FROM prenos AS p JOIN glavna AS g ON g.id=p.glavna WHERE g.datum='") + when + "'");
+    };
+    juce::StringArray expected;
+    expected.add (idOf ("2024-05-02 10:00:00") + "|" + box + "|1|10|other");
+    expected.add (idOf ("2024-05-03 10:00:00") + "|" + wine + "|2|18|counted");
+    expected.add (idOf ("2024-05-03 11:00:00") + "|" + box + "|2|4|other");
+    EXPECT_EQ (movements, expected);
+}
