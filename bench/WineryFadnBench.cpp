@@ -161,11 +161,8 @@ void BM_WineryFadnWalkOfAYear (benchmark::State& state)
     QuietProgress progress;
     const auto moment = FadnVinoWalk::openingMoment (start);
     const auto movedAfter = " JOIN glavna AS g ON g.id=m.glavna WHERE g.datum>'" + moment + "'";
-    double walkMs = 0, bareMs = 0, openingMs = 0;
-    int rows = 0, entries = 0, opening = 0;
-    for (auto _ : state)
-    {
-        auto o = juce::Time::getMillisecondCounterHiRes();
+    // Each read gives its count of rows (its trees freed before the count is taken for the next).
+    const auto openingRead = [&] {
         auto wineAtStart = q.sqlFetch ("SELECT posoda,vino,SUM(v) AS volumen FROM (SELECT posoda,vino,volumen AS v FROM zaloga UNION ALL "
                                        "SELECT m.posoda,m.vino,CASE m.smer WHEN 1 THEN -m.volumen WHEN 2 THEN m.volumen ELSE 0 END "
                                        "FROM pretok AS m" + movedAfter + ") GROUP BY posoda,vino");
@@ -174,22 +171,42 @@ void BM_WineryFadnWalkOfAYear (benchmark::State& state)
                                           "WHEN 2 THEN m.kolicina ELSE 0 END FROM glavna AS g CROSS JOIN prenos AS m ON m.glavna=g.id WHERE g.datum>'"
                                           + moment + "' AND m.hramba IN (SELECT h.id FROM hramba AS h JOIN artikel AS a ON a.id=h.artikel "
                                           "WHERE a.tip=2)) GROUP BY hid");
-        openingMs += juce::Time::getMillisecondCounterHiRes() - o;
-        // Counted outside the times: walking a list of rows is no part of the work measured.
-        opening = linesOf (wineAtStart != nullptr ? wineAtStart->getChildByName ("DATA") : nullptr)
-                + std::max (0, linesOf (bottlesAtStart != nullptr ? bottlesAtStart->getChildByName ("DATA") : nullptr));
+        return std::pair (std::move (wineAtStart), std::move (bottlesAtStart));
+    };
+    const auto bareRead = [&] {
+        return q.sqlFetch ("SELECT g.id,(SELECT SUM(volumen) FROM pretok WHERE pretok.glavna=g.id) AS wine,"
+                           "(SELECT SUM(kolicina) FROM prenos WHERE prenos.glavna=g.id) AS goods FROM glavna AS g "
+                           "WHERE g.datum>='" + start + "' AND g.datum<'" + end + "' AND (EXISTS (SELECT 1 FROM pretok WHERE "
+                           "pretok.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos WHERE prenos.glavna=g.id)) ORDER BY g.datum");
+    };
+    const auto walkRead = [&] {
+        FadnVinoWalk walk (q);
+        return walk.run ({ {}, start, end, -1 }, progress);
+    };
+    // One untimed round of each first, as beside every other bare query here: the first
+    // allocation of a run pays for freeing the trees the benchmark before it left.
+    openingRead();
+    bareRead();
+    walkRead();
 
+    double walkMs = 0, bareMs = 0, openingMs = 0;
+    int rows = 0, entries = 0, opening = 0;
+    for (auto _ : state)
+    {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        auto sums = q.sqlFetch ("SELECT g.id,(SELECT SUM(volumen) FROM pretok WHERE pretok.glavna=g.id) AS wine,"
-                                "(SELECT SUM(kolicina) FROM prenos WHERE prenos.glavna=g.id) AS goods FROM glavna AS g "
-                                "WHERE g.datum>='" + start + "' AND g.datum<'" + end + "' AND (EXISTS (SELECT 1 FROM pretok WHERE "
-                                "pretok.glavna=g.id) OR EXISTS (SELECT 1 FROM prenos WHERE prenos.glavna=g.id)) ORDER BY g.datum");
+        const auto atStart = openingRead();
+        openingMs += juce::Time::getMillisecondCounterHiRes() - t;
+        // Counted outside the times: walking a list of rows is no part of the work measured.
+        opening = linesOf (atStart.first != nullptr ? atStart.first->getChildByName ("DATA") : nullptr)
+                + std::max (0, linesOf (atStart.second != nullptr ? atStart.second->getChildByName ("DATA") : nullptr));
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        const auto sums = bareRead();
         bareMs += juce::Time::getMillisecondCounterHiRes() - t;
         entries = linesOf (sums != nullptr ? sums->getChildByName ("DATA") : nullptr);
 
         t = juce::Time::getMillisecondCounterHiRes();
-        FadnVinoWalk walk (q);
-        auto result = walk.run ({ {}, start, end, -1 }, progress);
+        const auto result = walkRead();
         walkMs += juce::Time::getMillisecondCounterHiRes() - t;
         rows = result != nullptr ? linesOf (result->getChildByName ("DATA")) : -1;
     }

@@ -124,12 +124,14 @@ std::unique_ptr<juce::XmlElement> FadnVinoWalk::readEntries (const Request& requ
     q.gids.resize (n);
     q.oids.resize (n);
     facts->walkedEntries.reserve (n);
+    facts->newestWine.assign (n, 0);
+    facts->newestGoods.assign (n, 0);
     for (size_t k = 0; k < n; ++k)
     {
         q.gids[k] = q.cell (k, q.gid).getIntValue();
         q.oids[k] = q.cell (k, q.oid).getIntValue();
         if (q.gids[k] != 0)
-            facts->walkedEntries.insert (q.gids[k]);
+            facts->walkedEntries.emplace (q.gids[k], (std::uint32_t) k);
     }
     return result;
 }
@@ -161,17 +163,16 @@ void FadnVinoWalk::keepMovedEntries (const juce::XmlElement& result, int limit)
     size_t kept = 0;
     for (size_t k = 0; k < q.count() && (limit < 0 || kept < (size_t) limit); ++k)
     {
-        const auto wine = newestWine.find (q.gids[k]);
-        const auto goods = newestGoods.find (q.gids[k]);
-        if (wine == newestWine.end() && goods == newestGoods.end())
+        const auto wine = newestWine[k], goods = newestGoods[k];
+        if (wine == 0 && goods == 0)
             continue;
         if (k != kept)
             for (size_t c = 0; c < width; ++c)
                 texts[kept * width + c] = std::move (texts[k * width + c]);
         if (wineCell >= 0)
-            texts[kept * width + (size_t) wineCell] = wine != newestWine.end() ? juce::String (wine->second) : noWine;
+            texts[kept * width + (size_t) wineCell] = wine != 0 ? juce::String (wine) : noWine;
         if (goodsCell >= 0)
-            texts[kept * width + (size_t) goodsCell] = goods != newestGoods.end() ? juce::String (goods->second) : noGoods;
+            texts[kept * width + (size_t) goodsCell] = goods != 0 ? juce::String (goods) : noGoods;
         q.gids[kept] = q.gids[k];
         q.oids[kept] = q.oids[k];
         ++kept;

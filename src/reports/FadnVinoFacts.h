@@ -161,13 +161,13 @@ struct FadnVinoWalk::Facts
     const Described& byVessels (int gid);
 
     Entries queried;
-    /** The entries the walk books, and the summed bottles they moved per entry, storage entry
-        and direction (in the order the movements were read), gathered while the opening stock
-        reads the movements after its moment. */
-    std::unordered_set<int> walkedEntries;
+    /** The entries read, by id: each one's number in the order read. */
+    std::unordered_map<int, std::uint32_t> walkedEntries;
+    /** The summed bottles the walked entries moved per entry, storage entry and direction (in the
+        order the movements were read), and per entry read its newest wine and goods movement (of
+        any kind; 0 for none), gathered while the opening stocks read the movements after their moment. */
     std::map<std::tuple<int, int, int>, vindoro::Quantity> goodsSums;
-    /** The newest wine and goods movement (of any kind) of each walked entry that moved any. */
-    std::unordered_map<int, std::int64_t> newestWine, newestGoods;
+    std::vector<std::int64_t> newestWine, newestGoods;
     /** The wine movements of the walked entries, in booking order, gathered the same way while the
         opening wine stock reads the movements after `wineMoment` (empty when it read none for the walk). */
     std::vector<ZalogaVina::MovementAfter> wineAfter;

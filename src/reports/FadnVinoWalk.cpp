@@ -212,7 +212,8 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
             {
                 first = false;
                 gid = m.gid;
-                newest = f->walkedEntries.contains (gid) ? &f->newestWine[gid] : nullptr;
+                const auto walked = f->walkedEntries.find (gid);
+                newest = walked != f->walkedEntries.end() ? &f->newestWine[walked->second] : nullptr;
             }
             if (newest == nullptr)
                 return;
@@ -244,7 +245,8 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
         {
             first = false;
             gid = m.gid;
-            newest = f->walkedEntries.contains (gid) ? &f->newestGoods[gid] : nullptr;
+            const auto walked = f->walkedEntries.find (gid);
+            newest = walked != f->walkedEntries.end() ? &f->newestGoods[walked->second] : nullptr;
         }
         if (newest == nullptr)
             return;
