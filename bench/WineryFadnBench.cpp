@@ -183,8 +183,8 @@ void BM_WineryFadnWalkOfAYear (benchmark::State& state)
         FadnVinoWalk walk (q);
         return walk.run ({ {}, start, end, -1 }, progress);
     };
-    // One untimed round of each first, as beside every other bare query here: the first
-    // allocation of a run pays for freeing the trees the benchmark before it left.
+    // One untimed round of each first, as besideBare runs: the first allocation of a run pays for
+    // freeing the trees the benchmark before it left, which a reload does not.
     openingRead();
     bareRead();
     walkRead();
