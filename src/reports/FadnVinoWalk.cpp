@@ -9,7 +9,10 @@
 #include "warehouse/ZalogaArtiklov.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 using vindoro::Litres;
 using vindoro::Quantity;
@@ -69,6 +72,40 @@ bool isSale (int invoiceKind)
 {
     return invoiceKind == kIssuedInvoice || invoiceKind == kIssuedCorrective;
 }
+
+/** Keeps the newest movement of each walked entry as an opening stock hands the movements over.
+    An entry's movements come together: it is looked up once, at its first. */
+class NewestOfEntry
+{
+public:
+    NewestOfEntry (const std::unordered_map<int, std::uint32_t>& walkedEntries, std::vector<std::int64_t>& newestByEntry)
+        : walked (&walkedEntries), newest (&newestByEntry)
+    {
+    }
+
+    /** Whether movement `id` of entry `gid` belongs to a walked entry (its newest is kept then). */
+    bool heard (int gid, std::int64_t id)
+    {
+        if (first || gid != entry)
+        {
+            first = false;
+            entry = gid;
+            const auto found = walked->find (gid);
+            current = found != walked->end() ? &(*newest)[found->second] : nullptr;
+        }
+        if (current == nullptr)
+            return false;
+        *current = std::max (*current, id);
+        return true;
+    }
+
+private:
+    const std::unordered_map<int, std::uint32_t>* walked;
+    std::vector<std::int64_t>* newest;
+    int entry = 0;
+    bool first = true;
+    std::int64_t* current = nullptr;
+};
 
 /** The rows of one entry, one per written movement: the first movement goes into the entry's
     own row, every later one into a fresh row of the entry, appended behind the last, so the
@@ -205,20 +242,10 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     // the moment, as the bottles below do: the period's movements are read once. Without a moment
     // the stock reads every movement ever booked, and the walk reads its own.
     if (moment.isNotEmpty())
-        wine->observeMovementsAfter ([f = facts.get(), gid = 0, first = true, newest = (std::int64_t*) nullptr] (
+        wine->observeMovementsAfter ([f = facts.get(), entry = NewestOfEntry (facts->walkedEntries, facts->newestWine)] (
                                          const ZalogaVina::MovementAfter& m) mutable {
-            // An entry's movements come together: it is looked up once, at its first.
-            if (first || m.gid != gid)
-            {
-                first = false;
-                gid = m.gid;
-                const auto walked = f->walkedEntries.find (gid);
-                newest = walked != f->walkedEntries.end() ? &f->newestWine[walked->second] : nullptr;
-            }
-            if (newest == nullptr)
-                return;
-            *newest = std::max (*newest, m.id);
-            f->wineAfter.push_back (m);
+            if (entry.heard (m.gid, m.id))
+                f->wineAfter.push_back (m);
         });
     wine->setStartDate (moment);
     wine->reloadPregled();   // a vessel below zero is logged there; the walk carries it all the same
@@ -238,20 +265,9 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     // The walked entries' goods movements come with the opening stock's own read of the movements
     // after the moment, which holds them all: the bottled ones are booked, and all of them tell
     // which entries moved goods. The period's movements are read once.
-    bottles->observeMovementsAfter ([f = facts.get(), gid = 0, first = true, newest = (std::int64_t*) nullptr] (
+    bottles->observeMovementsAfter ([f = facts.get(), entry = NewestOfEntry (facts->walkedEntries, facts->newestGoods)] (
                                         const ZalogaArtiklov::MovementAfter& m) mutable {
-        // An entry's movements come together: it is looked up once, at its first.
-        if (first || m.gid != gid)
-        {
-            first = false;
-            gid = m.gid;
-            const auto walked = f->walkedEntries.find (gid);
-            newest = walked != f->walkedEntries.end() ? &f->newestGoods[walked->second] : nullptr;
-        }
-        if (newest == nullptr)
-            return;
-        *newest = std::max (*newest, m.id);
-        if (m.counted)
+        if (entry.heard (m.gid, m.id) && m.counted)
             // Counted as the stored quantity each, in Quantity: a sum of doubles could move a digit.
             f->goodsSums[{ m.gid, m.hramba, m.smer }] += Quantity::fromStoredDouble (m.kolicina).value_or (Quantity());
     });
