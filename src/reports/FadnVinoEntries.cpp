@@ -5,8 +5,6 @@
 #include "reports/FadnVinoFacts.h"
 
 #include <algorithm>
-#include <optional>
-#include <unordered_map>
 #include <utility>
 
 // The period's entries: the report's query, and the cheaper read of a walk with a start, whose
@@ -83,7 +81,7 @@ std::unique_ptr<juce::XmlElement> FadnVinoWalk::readEntries (const Request& requ
 {
     auto& q = facts->queried;
     const auto reportQuery = [&request] (bool firstRowOnly) {
-        const int rows = firstRowOnly ? std::min (request.limit < 0 ? 1 : request.limit, 1) : request.limit;
+        const int rows = firstRowOnly ? (request.limit == 0 ? 0 : 1) : request.limit;
         return baseQuery() + " WHERE "
              + periodConditions (request.conditions, request.startDate, request.endDate, rows >= 0 ? " LIMIT " + juce::String (rows) : juce::String());
     };
