@@ -224,7 +224,7 @@ std::unique_ptr<juce::XmlElement> FadnVinoWalk::run (const Request& request, Por
     auto result = readEntries (request);
     auto* data = result != nullptr ? result->getChildByName ("DATA") : nullptr;
     const auto moment = openingMoment (request.startDate);
-    bool finished = data != nullptr && ! thread.threadShouldExit() && loadOpeningStocks (moment, thread) && ! thread.threadShouldExit();
+    bool finished = data != nullptr && ! thread.threadShouldExit() && loadOpeningStocks (moment, request.endDate, thread) && ! thread.threadShouldExit();
     if (finished && moment.isNotEmpty())
         keepMovedEntries (*result, request.limit);
     finished = finished && walkRows (*data, thread);
@@ -234,7 +234,7 @@ std::unique_ptr<juce::XmlElement> FadnVinoWalk::run (const Request& request, Por
     return result;
 }
 
-bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread)
+bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, const juce::String& endDate, PorociloPogoj::Progress& thread)
 {
     thread.setStatusMessage (TRANS ("Loading") + " " + TRANS ("porocilozalogvina_naslov_porocila"));
     wine = std::make_unique<ZalogaVina> (&db);
@@ -264,13 +264,14 @@ bool FadnVinoWalk::loadOpeningStocks (const juce::String& moment, PorociloPogoj:
     bottles->countOnlyBottledWine();
     // The walked entries' goods movements come with the opening stock's own read of the movements
     // after the moment, which holds them all: the bottled ones are booked, and all of them tell
-    // which entries moved goods. The period's movements are read once.
+    // which entries moved goods. The period's movements are read once; after its end only the
+    // bottles the stock counts.
     bottles->observeMovementsAfter ([f = facts.get(), entry = NewestOfEntry (facts->walkedEntries, facts->newestGoods)] (
                                         const ZalogaArtiklov::MovementAfter& m) mutable {
         if (entry.heard (m.gid, m.id) && m.counted)
             // Counted as the stored quantity each, in Quantity: a sum of doubles could move a digit.
             f->goodsSums[{ m.gid, m.hramba, m.smer }] += Quantity::fromStoredDouble (m.kolicina).value_or (Quantity());
-    });
+    }, endDate);
     bottles->setStartDate (moment);
     if (! bottles->reloadPregled() || bottles->getStock() == nullptr)
     {

@@ -161,8 +161,9 @@ private:
     bool dodajPrenos (int in, int out, Row* row, const GoodsMovement* movement, ZalogaArtiklov* bottled);
 
     void releaseModels();
-    /** Both stock models at `moment`, and the totals before; false (logged) when one could not be read. */
-    bool loadOpeningStocks (const juce::String& moment, PorociloPogoj::Progress& thread);
+    /** Both stock models at `moment`, and the totals before; the period's movements up to
+        `endDate` are handed to the walk on the way. False (logged) when one could not be read. */
+    bool loadOpeningStocks (const juce::String& moment, const juce::String& endDate, PorociloPogoj::Progress& thread);
     /** The result's tree without rows, the entries' cells kept in the facts: with a start, the
         report's first row (its columns and the cells every row shares) and every entry of the
         period by entriesQuery (keepMovedEntries then keeps the report's); else the report's query.

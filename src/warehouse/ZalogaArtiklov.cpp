@@ -74,14 +74,17 @@ const juce::String& ZalogaArtiklov::baseQuery()
     return query;
 }
 
-juce::String ZalogaArtiklov::movementsAfterQuery (const juce::String& startDate, const juce::String& kinds)
+juce::String ZalogaArtiklov::movementsAfterQuery (const juce::String& startDate, const juce::String& kinds, const juce::String& everyKindBefore)
 {
     // One row per movement, in the journal's order (by date, then entry, then movement), read
     // through the journal's date index: the work follows the movements after the day, however far
     // back it lies. Only the movements of the kinds counted are read on (the set of their storage
     // entries is made once): a movement of any other kind would match no stock row. The CROSS JOIN
     // keeps the journal's dates outermost, whatever the condition on the movement.
-    const auto ofKinds = kinds.isEmpty() ? juce::String() : " AND p.hramba IN (" + storageEntriesQuery (kinds) + ")";
+    juce::String ofKinds;
+    if (kinds.isNotEmpty())
+        ofKinds = " AND (p.hramba IN (" + storageEntriesQuery (kinds) + ")"
+                + (everyKindBefore.isEmpty() ? juce::String() : " OR g.datum<'" + SqlitetoXml::sqlEscapeQuotes (everyKindBefore) + "'") + ")";
     return "SELECT p.hramba AS hid,p.smer AS smer,p.kolicina AS kolicina,g.id AS gid,g.datum AS datum,p.id AS id FROM glavna AS g CROSS JOIN "
            "prenos AS p ON p.glavna=g.id WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'" + ofKinds + " ORDER BY g.datum,g.id";
 }
@@ -113,9 +116,10 @@ juce::String ZalogaArtiklov::getPogoj()
     return PorociloPogoj::getPogoj();
 }
 
-void ZalogaArtiklov::observeMovementsAfter (MovementObserver onEach)
+void ZalogaArtiklov::observeMovementsAfter (MovementObserver onEach, const juce::String& before)
 {
     observer = std::move (onEach);
+    everyKindBefore = before;
 }
 
 void ZalogaArtiklov::countOnlyBottledWine()
@@ -193,13 +197,14 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
         int newest = 0;   // the number of its newest date
     };
     std::map<int, Change> changes;   // by storage entry
-    // An observer hears the movements of every kind, read in one pass with those counted here.
+    // An observer hears the movements of other kinds too, read in one pass with those counted here.
     std::unordered_set<int> counted;
     const bool everyKind = (bool) observer;
     if (everyKind && ! readStorageEntriesCounted (counted))
         return false;
     {
-        vindoro::RowCursor cursor (*target, movementsAfterQuery (day, everyKind ? juce::String() : kinds));
+        vindoro::RowCursor cursor (*target, everyKind ? movementsAfterQuery (day, everyKindBefore.isEmpty() ? juce::String() : kinds, everyKindBefore)
+                                                      : movementsAfterQuery (day, kinds));
         StockRows::MovementDates dates;
         while (cursor.next())
         {

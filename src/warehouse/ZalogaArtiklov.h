@@ -56,10 +56,12 @@ public:
         std::int64_t id = 0;   // the movement's own
     };
     using MovementObserver = std::function<void (const MovementAfter&)>;
-    /** Hands every goods movement after the day, of every kind, that the next reloads read to
-        `onEach` (on the reloading thread, while the read holds the connection: it must not query),
-        so that a caller that needs the same movements reads them once; an empty function stops it. */
-    void observeMovementsAfter (MovementObserver onEach);
+    /** Hands the goods movements after the day that the next reloads read to `onEach` (on the
+        reloading thread, while the read holds the connection: it must not query), so that a
+        caller that needs the same movements reads them once: those the stock counts, and those of
+        every other kind dated before `everyKindBefore` (all of them when it is empty). An empty
+        function stops it. */
+    void observeMovementsAfter (MovementObserver onEach, const juce::String& everyKindBefore = {});
     bool usesSkladisce() const override { return true; }
 
     /** Litres of all result rows; 0, logged, without a result. */
@@ -77,9 +79,11 @@ public:
     /** The base query with its FROM marker, built once. */
     static const juce::String& baseQuery();
     /** Every goods movement after `startDate` of a storage entry of an article of `kinds` (a list
-        of article kinds, by default 2 and 3; every movement when empty), in the journal's order:
+        of article kinds, by default 2 and 3; every movement when empty), and of any kind dated
+        before `everyKindBefore` when given, in the journal's order:
         `hid`, `smer`, `kolicina`, the entry `gid` and its `datum`, and the movement's `id`. */
-    static juce::String movementsAfterQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds);
+    static juce::String movementsAfterQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds,
+                                             const juce::String& everyKindBefore = {});
     /** The ids of the storage entries of articles of `kinds`. */
     static juce::String storageEntriesQuery (const juce::String& kinds);
     /** The present names of these storage entries of `kinds`, and `unitlitres` (litres of one piece). */
@@ -105,6 +109,7 @@ private:
 
     juce::String kinds { kStockKinds };
     MovementObserver observer;
+    juce::String everyKindBefore;
 };
 
 /** Whether the article is withdrawn, missing, or cannot be read (through `db`, or a query object

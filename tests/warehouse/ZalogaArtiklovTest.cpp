@@ -338,8 +338,9 @@ TEST_F (ZalogaArtiklovTest, StockOfSeveralDaysAsWorkedOutByHand)
     }
 }
 
-// A caller that needs every goods movement after the day hears them all, of every kind, each with
-// its own id and whether the stock counts it; the stock is the one counted without a listener.
+// A caller that needs every goods movement after the day hears them all, of every kind (or of the
+// kinds not counted only up to a bound), each with its own id and whether the stock counts it; the
+// stock is the one counted without a listener.
 TEST_F (ZalogaArtiklovTest, AListenerHearsEveryKindAndTheStockCountsItsOwn)
 {
     clearBookings();
@@ -370,5 +371,17 @@ TEST_F (ZalogaArtiklovTest, AListenerHearsEveryKindAndTheStockCountsItsOwn)
     expected.add (idOf ("2024-05-02 10:00:00") + "|" + box + "|1|10|other");
     expected.add (idOf ("2024-05-03 10:00:00") + "|" + wine + "|2|18|counted");
     expected.add (idOf ("2024-05-03 11:00:00") + "|" + box + "|2|4|other");
+    EXPECT_EQ (movements, expected);
+
+    // Bounded: the other kinds only before the bound, the counted ones all the same.
+    movements.clear();
+    heard.observeMovementsAfter (
+        [&movements] (const ZalogaArtiklov::MovementAfter& m) { movements.add (juce::String (m.id) + "|" + (m.counted ? "counted" : "other")); },
+        "2024-05-03 00:00:00");
+    ASSERT_TRUE (reloadAt (heard, "2024-05-01", -1));
+    EXPECT_EQ (rowsOf (heard.getStock()), rowsOf (plain.getStock()));
+    expected.clear();
+    expected.add (idOf ("2024-05-02 10:00:00") + "|other");
+    expected.add (idOf ("2024-05-03 10:00:00") + "|counted");
     EXPECT_EQ (movements, expected);
 }
