@@ -74,19 +74,21 @@ const juce::String& ZalogaArtiklov::baseQuery()
     return query;
 }
 
-juce::String ZalogaArtiklov::movementsAfterQuery (const juce::String& startDate, const juce::String& kinds, const juce::String& everyKindBefore)
+juce::String ZalogaArtiklov::movementsAfterQuery (const juce::String& startDate, const juce::String& kinds, const juce::String& from,
+                                                  const juce::String& before)
 {
     // One row per movement, in the journal's order (by date, then entry, then movement), read
     // through the journal's date index: the work follows the movements after the day, however far
     // back it lies. Only the movements of the kinds counted are read on (the set of their storage
     // entries is made once): a movement of any other kind would match no stock row. The CROSS JOIN
     // keeps the journal's dates outermost, whatever the condition on the movement.
-    juce::String ofKinds;
-    if (kinds.isNotEmpty())
-        ofKinds = " AND (p.hramba IN (" + storageEntriesQuery (kinds) + ")"
-                + (everyKindBefore.isEmpty() ? juce::String() : " OR g.datum<'" + SqlitetoXml::sqlEscapeQuotes (everyKindBefore) + "'") + ")";
+    const auto bound = [] (const char* op, const juce::String& date) {
+        return date.isEmpty() ? juce::String() : " AND g.datum" + juce::String (op) + "'" + SqlitetoXml::sqlEscapeQuotes (date) + "'";
+    };
+    const auto ofKinds = kinds.isEmpty() ? juce::String() : " AND p.hramba IN (" + storageEntriesQuery (kinds) + ")";
     return "SELECT p.hramba AS hid,p.smer AS smer,p.kolicina AS kolicina,g.id AS gid,g.datum AS datum,p.id AS id FROM glavna AS g CROSS JOIN "
-           "prenos AS p ON p.glavna=g.id WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'" + ofKinds + " ORDER BY g.datum,g.id";
+           "prenos AS p ON p.glavna=g.id WHERE g.datum>'" + SqlitetoXml::sqlEscapeQuotes (startDate) + "'" + bound (">=", from) + bound ("<", before)
+         + ofKinds + " ORDER BY g.datum,g.id";
 }
 
 juce::String ZalogaArtiklov::storageEntriesQuery (const juce::String& kinds)
@@ -197,15 +199,24 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
         int newest = 0;   // the number of its newest date
     };
     std::map<int, Change> changes;   // by storage entry
-    // An observer hears the movements of other kinds too, read in one pass with those counted here.
+    // An observer hears the movements of other kinds too, read in one pass with those counted here:
+    // all of them, or those before its bound, after which a second read, in the same order, takes
+    // only the kinds counted.
     std::unordered_set<int> counted;
     const bool everyKind = (bool) observer;
     if (everyKind && ! readStorageEntriesCounted (counted))
         return false;
+    juce::StringArray reads;
+    if (! everyKind)
+        reads.add (movementsAfterQuery (day, kinds));
+    else if (everyKindBefore.isEmpty())
+        reads.add (movementsAfterQuery (day, {}));
+    else
+        reads.addArray ({ movementsAfterQuery (day, {}, {}, everyKindBefore), movementsAfterQuery (day, kinds, everyKindBefore) });
+    StockRows::MovementDates dates;
+    for (const auto& read : reads)
     {
-        vindoro::RowCursor cursor (*target, everyKind ? movementsAfterQuery (day, everyKindBefore.isEmpty() ? juce::String() : kinds, everyKindBefore)
-                                                      : movementsAfterQuery (day, kinds));
-        StockRows::MovementDates dates;
+        vindoro::RowCursor cursor (*target, read);
         while (cursor.next())
         {
             const int hid = (int) cursor.integer (0);

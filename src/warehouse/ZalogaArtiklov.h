@@ -78,12 +78,12 @@ public:
 
     /** The base query with its FROM marker, built once. */
     static const juce::String& baseQuery();
-    /** Every goods movement after `startDate` of a storage entry of an article of `kinds` (a list
-        of article kinds, by default 2 and 3; every movement when empty), and of any kind dated
-        before `everyKindBefore` when given, in the journal's order:
-        `hid`, `smer`, `kolicina`, the entry `gid` and its `datum`, and the movement's `id`. */
+    /** Every goods movement after `startDate` (and dated from `from` and before `before`, when
+        given) of a storage entry of an article of `kinds` (a list of article kinds, by default 2
+        and 3; every movement when empty), in the journal's order: `hid`, `smer`, `kolicina`, the
+        entry `gid` and its `datum`, and the movement's `id`. */
     static juce::String movementsAfterQuery (const juce::String& startDate, const juce::String& kinds = kStockKinds,
-                                             const juce::String& everyKindBefore = {});
+                                             const juce::String& from = {}, const juce::String& before = {});
     /** The ids of the storage entries of articles of `kinds`. */
     static juce::String storageEntriesQuery (const juce::String& kinds);
     /** The present names of these storage entries of `kinds`, and `unitlitres` (litres of one piece). */
