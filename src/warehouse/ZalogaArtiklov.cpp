@@ -164,6 +164,17 @@ void ZalogaArtiklov::writeTitle (const SkladisceRecord& warehouse)
     naslov += TRANS ("Porocilo_dne") + day.time.formatted (TRANS ("%Y-%m-%d"));
 }
 
+juce::StringArray ZalogaArtiklov::movementReads (const juce::String& day) const
+{
+    // For an observer, all of them, or those before its bound, after which a second read in the
+    // same order takes only the kinds counted.
+    if (! observer)
+        return { movementsAfterQuery (day, kinds) };
+    if (everyKindBefore.isEmpty())
+        return { movementsAfterQuery (day, {}) };
+    return { movementsAfterQuery (day, {}, {}, everyKindBefore), movementsAfterQuery (day, kinds, everyKindBefore) };
+}
+
 bool ZalogaArtiklov::readStorageEntriesCounted (std::unordered_set<int>& counted)
 {
     vindoro::RowCursor cursor (*target, storageEntriesQuery (kinds));
@@ -199,22 +210,13 @@ bool ZalogaArtiklov::undoMovementsAfter (StockRows& rows, const juce::String& da
         int newest = 0;   // the number of its newest date
     };
     std::map<int, Change> changes;   // by storage entry
-    // An observer hears the movements of other kinds too, read in one pass with those counted here:
-    // all of them, or those before its bound, after which a second read, in the same order, takes
-    // only the kinds counted.
+    // An observer hears the movements of other kinds too, read in one pass with those counted here.
     std::unordered_set<int> counted;
     const bool everyKind = (bool) observer;
     if (everyKind && ! readStorageEntriesCounted (counted))
         return false;
-    juce::StringArray reads;
-    if (! everyKind)
-        reads.add (movementsAfterQuery (day, kinds));
-    else if (everyKindBefore.isEmpty())
-        reads.add (movementsAfterQuery (day, {}));
-    else
-        reads.addArray ({ movementsAfterQuery (day, {}, {}, everyKindBefore), movementsAfterQuery (day, kinds, everyKindBefore) });
     StockRows::MovementDates dates;
-    for (const auto& read : reads)
+    for (const auto& read : movementReads (day))
     {
         vindoro::RowCursor cursor (*target, read);
         while (cursor.next())

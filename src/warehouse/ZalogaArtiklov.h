@@ -102,6 +102,9 @@ private:
     /** Adds to each row what left after the day and takes off what came in; an entry with no row
         now comes back as a row of its own. False, logged, when the movements cannot be read. */
     bool undoMovementsAfter (StockRows& rows, const juce::String& day);
+    /** The reads of the movements after the day, in booking order one after the other: those of
+        the kinds counted, and for an observer those of every kind up to its bound. */
+    juce::StringArray movementReads (const juce::String& day) const;
     /** The ids of the storage entries of the kinds counted; false, logged, when unread. */
     bool readStorageEntriesCounted (std::unordered_set<int>& counted);
     /** Rows of no pieces (logged by their entry) and rows of other warehouses go. */
