@@ -1,7 +1,9 @@
 #pragma once
 // The operations fixture with what the harvest and transfer bookings read: a parcel, an agent, a
-// vessel read back as a window holds it, and the tables a wine booking may write.
+// vessel read back as a window holds it, a wine as its vessel's list shows it, and the tables a
+// wine booking may write.
 #include "cellar/PosodaOps.h"
+#include "cellar/VinoRecord.h"
 #include "operations/OperationsFixture.h"
 
 namespace optest
@@ -32,6 +34,18 @@ protected:
         p.id = id;
         EXPECT_TRUE (PosodaOps::reloadPosoda (p, &db));
         return p;
+    }
+
+    /** The wine as the vessel's wine list shows it (empty when not listed). */
+    VinoRecord listed (int vesselId, int vino)
+    {
+        auto list = db.sqlFetch (vinoListSql (vesselId));
+        if (list != nullptr)
+            if (auto* data = list->getChildByName ("DATA"))
+                for (auto* row : data->getChildIterator())
+                    if (row->getIntAttribute ("vinoid") == vino)
+                        return interpretVinoXml (row);
+        return {};
     }
 
     juce::StringArray dumpAll() const { return vtest::dumpTables (file(), wineBookingTables()); }

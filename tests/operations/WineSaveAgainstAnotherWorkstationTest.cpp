@@ -121,18 +121,6 @@ protected:
         return vtest::dumpTables (file(), tables);
     }
 
-    /** The wine as the vessel's wine list shows it. */
-    VinoRecord listed (int vesselId, int vino)
-    {
-        auto list = db.sqlFetch (vinoListSql (vesselId));
-        if (list != nullptr)
-            if (auto* data = list->getChildByName ("DATA"))
-                for (auto* row : data->getChildIterator())
-                    if (row->getIntAttribute ("vinoid") == vino)
-                        return interpretVinoXml (row);
-        return {};
-    }
-
     WineOperationExtras extras;
 };
 

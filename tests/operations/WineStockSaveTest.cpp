@@ -56,18 +56,6 @@ protected:
         return value ("SELECT vino FROM starovino WHERE glavna=" + juce::String (entry)).getIntValue();
     }
 
-    /** The wine as the vessel's wine list shows it. */
-    VinoRecord listed (int vessel, int vino)
-    {
-        auto list = db.sqlFetch (vinoListSql (vessel));
-        if (list != nullptr)
-            if (auto* data = list->getChildByName ("DATA"))
-                for (auto* row : data->getChildIterator())
-                    if (row->getIntAttribute ("vinoid") == vino)
-                        return interpretVinoXml (row);
-        return {};
-    }
-
     /** The editor opened on the wine, its quantity shown as the window shows it. */
     UrediZalogForm editForm (int vessel, int vino)
     {
