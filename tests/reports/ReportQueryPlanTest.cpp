@@ -14,6 +14,7 @@
 #include "reports/TaxFileQueries.h"
 #include "reports/VatBooks.h"
 #include "reports/ZalogaVina.h"
+#include "warehouse/ZalogaArtiklov.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -167,6 +168,9 @@ std::vector<Query> reportQueries()
         { "journal page before an entry", LogsBoxLoader::pageQuery (LogsBoxLoader::From::newerThan, { "2024-06-01 10:00:00", 500 }, 15) },
         { "wine journal", juce::String (DnevnikVino::kQuery).replace ("{vinoid}", "(7,8)") },
         { "wine movements after a moment", ZalogaVina::movementsAfterQuery ("2024-12-31 23:59:59") },
+        { "goods movements after a moment", ZalogaArtiklov::movementsAfterQuery ("2023-12-31 23:59:59") },
+        { "goods of every kind in a period", ZalogaArtiklov::movementsAfterQuery ("2023-12-31 23:59:59", {}, {}, "2025-01-01 00:00:00") },
+        { "counted goods after a period", ZalogaArtiklov::movementsAfterQuery ("2023-12-31 23:59:59", "2", "2025-01-01 00:00:00") },
         { "wines moved after a moment, named", ZalogaVina::namedChangesQuery (kMovedPairs) },
     };
 }
