@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "app/PropertiesVindor.h"
+#include "app/PrivateSettings.h"
 #include "app/MainWindowCallback.h"
 #include "frame/MessageBoxes.h"
 #include "core/ProductInfo.h"
@@ -46,19 +47,6 @@ File programFolder()
         return self.getParentDirectory();
     return File::getSpecialLocation (File::currentExecutableFile).getParentDirectory();
 }
-/** The settings file, kept its owner's alone: it holds the fiscal, e-invoice and register passwords. */
-PropertiesFile& openSettings (ApplicationStartup::Targets& targets)
-{
-    targets.appProperties = std::make_unique<ApplicationProperties>();
-    targets.appProperties->setStorageParameters (vindoro::startup::settingsOptions());
-    setAppProperties (targets.appProperties.get());
-    auto& settings = *targets.appProperties->getUserSettings();
-    if (! vindoro::startup::keepSettingsPrivate (settings.getFile()))
-        vindoro::vlog ("ApplicationStartup::initialise", "ERROR: the settings file cannot be made private: "
-                                                             + settings.getFile().getFullPathName());
-    return settings;
-}
-
 void startLibraries()
 {
     OPENSSL_init_crypto (0, nullptr);
@@ -175,6 +163,16 @@ bool ApplicationStartup::initialise (Targets targets)
     return true;
 }
 
+/** The settings file, kept its owner's alone: it holds the fiscal, e-invoice and register passwords. */
+PropertiesFile& ApplicationStartup::openSettings (Targets& targets)
+{
+    targets.appProperties = std::make_unique<ApplicationProperties>();
+    privateSettings = std::make_unique<vindoro::startup::PrivateSettings> (*targets.appProperties,
+                                                                             vindoro::startup::settingsOptions());
+    setAppProperties (targets.appProperties.get());
+    return privateSettings->user();
+}
+
 void ApplicationStartup::startLogger (PropertiesFile& settings, const File& common, const String& banner)
 {
     logger = vindoro::startup::createLogger (settings.getIntValue ("logger_mode", 1), common, banner);
@@ -262,11 +260,13 @@ void ApplicationStartup::shutdown (Targets targets)
 {
     SqlitetoXml::disconnect();
 
+    if (privateSettings != nullptr)
+    {
+        privateSettings->saveNow();
+        privateSettings.reset();
+    }
     if (targets.appProperties != nullptr)
     {
-        targets.appProperties->saveIfNeeded();
-        if (auto* settings = targets.appProperties->getUserSettings())
-            vindoro::startup::keepSettingsPrivate (settings->getFile());
         setAppProperties (nullptr);
         targets.appProperties.reset();
     }

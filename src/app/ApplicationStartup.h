@@ -9,6 +9,10 @@
 class LookAndFeel_Vindor;
 class MainWindowCallback;
 class VindorLanguage;
+namespace vindoro::startup
+{
+class PrivateSettings;
+}
 
 class ApplicationStartup
 {
@@ -44,12 +48,14 @@ public:
 
 private:
     // The steps of initialise that set up what this object owns or asks the user.
+    juce::PropertiesFile& openSettings (Targets& targets);
     void startLogger (juce::PropertiesFile& settings, const juce::File& common, const juce::String& banner);
     juce::File findResources (juce::PropertiesFile& settings, const juce::File& common);
     juce::File chooseResourcesFolder (juce::File current);
     void applyLookAndFeel (juce::PropertiesFile& settings);
     void openMainWindow (juce::PropertiesFile& settings);
 
+    std::unique_ptr<vindoro::startup::PrivateSettings> privateSettings;
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<LookAndFeel_Vindor> lookAndFeel;
     MainWindowCallback* mainWindowCallback = nullptr;

@@ -34,11 +34,47 @@ struct ReplyBuffer
 
 bool isRedirect (long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
-// Scheme, host and port of an address, as the register's own address names them.
+// An address as libcurl's own parser reads it, the parser the transfers use.
+struct ParsedUrl
+{
+    CURLU* handle = curl_url();
+    ~ParsedUrl() { curl_url_cleanup (handle); }
+
+    bool has (CURLUPart part) const
+    {
+        char* text = nullptr;
+        const bool found = curl_url_get (handle, part, &text, 0) == CURLUE_OK && text != nullptr;
+        curl_free (text);
+        return found;
+    }
+
+    juce::String get (CURLUPart part, unsigned int flags = 0) const
+    {
+        char* text = nullptr;
+        if (curl_url_get (handle, part, &text, flags) != CURLUE_OK || text == nullptr)
+            return {};
+        const auto value = juce::String::fromUTF8 (text);
+        curl_free (text);
+        return value;
+    }
+};
+
+// Scheme, host and port of an address as libcurl itself reads it when it connects (the scheme's
+// own port when none is written). Empty for an address it cannot read, and for one that names a
+// user, a password or log-in options: libcurl takes what stands before an "@" for those and
+// connects to the host after it, so "https://<register>:@<other host>/" leads elsewhere.
 juce::String originOf (const juce::String& url)
 {
-    const juce::URL parsed (url.trim());
-    return parsed.getScheme().toLowerCase() + "://" + parsed.getDomain().toLowerCase() + ":" + juce::String (parsed.getPort());
+    ParsedUrl parsed;
+    if (parsed.handle == nullptr || curl_url_set (parsed.handle, CURLUPART_URL, url.trim().toRawUTF8(), 0) != CURLUE_OK)
+        return {};
+    if (parsed.has (CURLUPART_USER) || parsed.has (CURLUPART_PASSWORD) || parsed.has (CURLUPART_OPTIONS))
+        return {};
+    const auto host = parsed.get (CURLUPART_HOST);
+    if (host.isEmpty())
+        return {};
+    return parsed.get (CURLUPART_SCHEME).toLowerCase() + "://" + host.toLowerCase() + ":"
+           + parsed.get (CURLUPART_PORT, CURLU_DEFAULT_PORT);
 }
 
 juce::String setting (const char* key)
@@ -200,7 +236,7 @@ void WebAjpes::login()
                 vlog ("WebAjpes::sendMessage", juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (CURLE_TOO_MANY_REDIRECTS));
                 throw myexceptions::curlException (kTransferFailed);
             }
-            if (originOf (redirectTarget) != originOf (url))
+            if (! isSameOrigin (url, redirectTarget))
             {
                 vlog ("WebAjpes::sendMessage", kOtherHost + redirectTarget);
                 throw myexceptions::curlException (kTransferFailed);
@@ -393,6 +429,12 @@ juce::String WebAjpes::escapeQueryText (const juce::String& text)
             out << (char) byte;
     }
     return out;
+}
+
+bool WebAjpes::isSameOrigin (const juce::String& address, const juce::String& target)
+{
+    const auto origin = originOf (address);
+    return origin.isNotEmpty() && origin == originOf (target);
 }
 
 juce::String WebAjpes::nodeText (xmlNodePtr node)

@@ -20,8 +20,8 @@ public:
     static int connectTimeOutMs();
     static int transferTimeOutMs();
 
-    /** Redirects followed for one transfer, each to https only; the log-in's only on the host of
-        ajpes_url. */
+    /** Redirects followed for one transfer, each to https only; the log-in's only to the origin of
+        ajpes_url (isSameOrigin). */
     static constexpr int kMaxRedirects = 5;
     /** A reply longer than this ends the transfer with its failure text. */
     static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
@@ -59,6 +59,9 @@ public:
     static juce::String escapeQueryValue (const juce::String& text);
     /** A query text taken as it is, trimmed, with blanks, control and non-ASCII bytes as %XX. */
     static juce::String escapeQueryText (const juce::String& text);
+    /** Whether `target` leads to the scheme, host and port of `address` as the transfer reads
+        them; never for an address that carries a user name or password. */
+    static bool isSameOrigin (const juce::String& address, const juce::String& target);
     /** The node's text content as UTF-8, untrimmed; empty for a null node. */
     static juce::String nodeText (xmlNodePtr node);
 

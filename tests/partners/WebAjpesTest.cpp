@@ -246,6 +246,74 @@ TEST_F (RegisterClient, TheLogInIsPostedToNoOtherHost)
     EXPECT_TRUE (other.requests().empty()) << other.requests()[0].body;
 }
 
+// libcurl reads everything before an "@" as user and password and connects to the host after it:
+// a target that starts with the register's own address must not pass for it.
+TEST_F (RegisterClient, ALogInRedirectHidingAnotherHostBehindUserinfoIsRefused)
+{
+    using Reply = vtest::HttpsStandIn::Reply;
+    const auto& pki = vtest::FiscalTestPki::get();
+    vtest::HttpsStandIn other (vtest::HttpsStandIn::Identity { pki.serverCertificate, pki.serverKey, {} });
+    other.handle ("POST", AjpesStandIn::kLogin, [] (const auto&) { return Reply { 200, "<p>OK</p>" }; });
+    other.handle ("GET", AjpesStandIn::kLogin, [] (const auto&) { return Reply { 200, "<p>OK</p>" }; });
+    const auto bundle = replyFolder.file ("both.pem");
+    bundle.replaceWithText (reg.web.certificateFile().loadFileAsString() + pki.caCertificate.loadFileAsString());
+    settings.user().setValue ("trusted_certificates_file", bundle.getFullPathName());
+
+    const auto otherPlace = "127.0.0.1:" + juce::String (other.port()) + AjpesStandIn::kLogin + "?method=checkuser";
+    const juce::String targets[] = {
+        reg.web.url() + "@" + otherPlace,   // the register's origin, port and all, as userinfo
+        "https://127.0.0.1:@" + otherPlace, // its host alone, with an empty password
+    };
+    for (const auto& target : targets)
+        for (const int status : { 307, 308 })
+        {
+            SCOPED_TRACE (target + " " + juce::String (status));
+            reg.web.handle ("POST", AjpesStandIn::kLogin, [status, t = target.toStdString()] (const auto&) {
+                return Reply { status, "", "text/html", { { "Location", t } } };
+            });
+            vtest::LogCapture log;
+            PageProbe client;
+            try
+            {
+                client.login();
+                ADD_FAILURE() << "a log-in redirected behind userinfo passed";
+            }
+            catch (const myexceptions::curlException& e)
+            {
+                EXPECT_STREQ (e.what(), kTransferText);
+            }
+            EXPECT_TRUE (log.contains ("redirected to another host")) << log.lines().joinIntoString ("\n");
+        }
+    EXPECT_TRUE (other.requests().empty()) << other.requests()[0].header ("Authorization") << " " << other.requests()[0].body;
+}
+
+// The same origin as libcurl reads an address: scheme, host and port (the scheme's own when none
+// is written); an address that names a user or password is never the register's.
+TEST (RegisterClientTexts, OriginsAreComparedAsTheTransferReadsThem)
+{
+    struct Case
+    {
+        const char* base;
+        const char* target;
+        bool same;
+    };
+    const Case cases[] = {
+        { "https://www.ajpes.si", "https://www.ajpes.si/prs/start.asp", true },
+        { "https://www.ajpes.si", "https://WWW.AJPES.SI:443/start.asp", true },
+        { "https://127.0.0.1:4430", "https://127.0.0.1:4430/start.asp?x=1:2", true },
+        { "https://www.ajpes.si", "https://www.ajpes.si:@drugje.example/prs/", false },
+        { "https://www.ajpes.si", "https://www.ajpes.si@drugje.example/prs/", false },
+        { "https://127.0.0.1:4430", "https://127.0.0.1:4430@127.0.0.1:4431/prs/", false },
+        { "https://www.ajpes.si", "https://uporabnik:geslo@www.ajpes.si/prs/", false },
+        { "https://www.ajpes.si", "https://www.ajpes.si:8443/prs/", false },
+        { "https://www.ajpes.si", "http://www.ajpes.si/prs/", false },
+        { "https://www.ajpes.si", "https://drugje.example/www.ajpes.si", false },
+        { "https://www.ajpes.si", "ni naslov", false },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (WebAjpes::isSameOrigin (c.base, c.target), c.same) << c.base << " -> " << c.target;
+}
+
 TEST_F (RegisterClient, AReplyThatDoesNotEndStopsAtTheCapWithTheTransferText)
 {
     using Reply = vtest::HttpsStandIn::Reply;
