@@ -41,12 +41,36 @@ juce::String withLabel (const char* key, const Change& c)
 {
     return TRANS (key) + ": " + c.oznaka;
 }
+
+bool wrongSign (const Change& c)
+{
+    const bool positiveKind = c.tip == kInvoice || c.tip == kReceived;
+    return c.novo.isNegative() == positiveKind;
+}
+
+/** What the stored invoice owes, as the payment dialog and the bank statements pay it. */
+Amount amountDue (SqlitetoXml& db, int id, int tip)
+{
+    RacunRecord record;
+    record.id = id;
+    record.tip = tip;
+    return RacunPlacaj::getZaPlacat (record, &db);
+}
 } // namespace
 
 const juce::String& queryText()
 {
     static const juce::String text = buildQuery();
     return text;
+}
+
+void showAmountsDue (SqlitetoXml& db, juce::XmlElement* data)
+{
+    if (data == nullptr)
+        return;
+    for (auto* row : data->getChildIterator())
+        if (row->getIntAttribute ("id", 0) >= 1)
+            row->setAttribute ("Skupaj", amountDue (db, row->getIntAttribute ("id"), row->getIntAttribute ("tip")).toSql());
 }
 
 juce::String whereSuffix (const juce::Array<int>& ids)
@@ -101,7 +125,8 @@ std::vector<Change> changesOf (const juce::XmlElement* data)
         c.seznamplacil = row.getStringAttribute ("seznamplacil");
         c.datumPlacilaBackup = row.getStringAttribute ("DatumPlacilaBackup");
         c.staro = Amount::fromColumn (row, "PlacanoBackup");
-        c.novo = row.getIntAttribute ("placaj", 0) == 1 ? c.skupaj : Amount::fromColumn (row, "Placano");
+        c.wholeDue = row.getIntAttribute ("placaj", 0) == 1;
+        c.novo = c.wholeDue ? c.skupaj : Amount::fromColumn (row, "Placano");
         c.datumPlacila = row.getStringAttribute ("DatumPlacila");
         changes.push_back (c);
     }
@@ -126,7 +151,7 @@ std::optional<juce::String> paymentDate (const juce::String& typed)
     return d.toString();
 }
 
-Outcome save (SQLtoXml& db, const std::vector<Change>& changes)
+Outcome save (SQLtoXml& db, const std::vector<Change>& typed)
 {
     Outcome out;
     auto refuse = [&out] (const juce::String& why)
@@ -137,42 +162,46 @@ Outcome save (SQLtoXml& db, const std::vector<Change>& changes)
         return out;
     };
 
-    // Every row is checked before the first write, so a refusal changes no invoice.
-    for (const auto& c : changes)
+    // What was typed is checked before the write lock is taken.
+    for (const auto& c : typed)
     {
-        if (! nonZero (c.novo))
+        if (! c.wholeDue && ! nonZero (c.novo))
             continue;
         if (! paymentDate (c.datumPlacila).has_value())
             return refuse (withLabel (kBadDate, c));
-        const bool positiveKind = c.tip == kInvoice || c.tip == kReceived;
-        if (c.novo.isNegative() == positiveKind)
+        if (! c.wholeDue && wrongSign (c))
             return refuse (withLabel (kWrongSign, c));
-    }
-    for (const auto& c : changes)
-    {
-        if (! nonZero (c.novo) && ! nonZero (c.staro))
-            continue;
-        SQLtoXml q;
-        const auto status = q.sqlQuery ("SELECT status FROM racun WHERE id=" + juce::String (c.id)) != nullptr
-                                    && q.getData() != nullptr && q.getData()->getFirstChildElement() != nullptr
-                                ? q.getData()->getFirstChildElement()->getIntAttribute ("status", 0)
-                                : 0;
-        if (status < kFirstIssuedStatus)
-            return refuse (withLabel (kNotIssued, c));
     }
 
     db.addTable ("racun");
     DbTransaction booking;
     if (! booking.isActive())
         return refuse (TRANS (kPaymentFailed) + " " + booking.getLastError());
+    auto stop = [&] (const juce::String& why)
+    {
+        booking.rollback();
+        return refuse (why);
+    };
+    // Every stored invoice is checked under the write lock before the first write, so a refusal
+    // changes no invoice; a whole invoice paid pays what it owes as stored now.
+    auto changes = typed;
+    for (auto& c : changes)
+    {
+        if (c.wholeDue)
+            c.novo = amountDue (db, c.id, c.tip);
+        if (! nonZero (c.novo) && ! nonZero (c.staro))
+            continue;
+        const auto status = db.sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (c.id));
+        if (! db.ok || status < kFirstIssuedStatus)
+            return stop (withLabel (kNotIssued, c));
+        if (nonZero (c.novo) && wrongSign (c))
+            return stop (withLabel (kWrongSign, c));
+    }
     for (const auto& c : changes)
     {
         juce::String error;
         if (! applyPaymentChange (db, c, error))
-        {
-            booking.rollback();
-            return refuse (error);
-        }
+            return stop (error);
         ++out.changed;
     }
     if (! booking.commit())

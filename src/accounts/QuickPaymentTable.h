@@ -1,9 +1,10 @@
 #pragma once
-// The quick payment table without its window: the one query over the chosen invoices (their
-// totals by VAT method, exactly as the invoice list and the invoice itself compute them), the
-// WHERE tail of the chosen ids, and the Save of the changed rows. The Save checks every changed
-// row before it writes anything, then takes back the old payments and books the new ones of all
-// rows in one transaction, so a refused or failed row leaves every invoice as it was.
+// The quick payment table without its window: the one query over the chosen invoices, the amount
+// each owes as every payment road works it out (the gross, the net of a purchase whose VAT is
+// settled by reverse charge), the WHERE tail of the chosen ids, and the Save of the changed rows.
+// The Save checks what was typed before it takes the write lock and every stored invoice under
+// it before it writes anything, then takes back the old payments and books the new ones of all
+// rows in the same transaction, so a refused or failed row leaves every invoice as it was.
 #include "core/Amount.h"
 
 #include <juce_core/juce_core.h>
@@ -12,11 +13,15 @@
 #include <vector>
 
 class SQLtoXml;
+class SqlitetoXml;
 
 namespace vindoro::QuickPaymentTable
 {
 /** The SELECT of the 23 columns up to its WHERE, built once. */
 const juce::String& queryText();
+
+/** Every row's "Skupaj" becomes its invoice's amount due, as every payment road pays it. */
+void showAmountsDue (SqlitetoXml& db, juce::XmlElement* data);
 
 /** " WHERE r.id=…" for one id, " WHERE r.id IN (…)" for more, in the order given, " WHERE 0" for none. */
 juce::String whereSuffix (const juce::Array<int>& ids);
@@ -41,8 +46,10 @@ struct Change
     juce::String datumPlacilaBackup;
     /** What was paid when the table was loaded, taken back first. */
     Amount staro;
-    /** What is paid after the Save: the whole total when "placaj" is 1, else "Placano". */
+    /** What is paid after the Save: "Placano", or what the row showed due when "placaj" is 1. */
     Amount novo;
+    /** "placaj" is 1: the whole invoice is paid, the amount it owes as stored when the Save runs. */
+    bool wholeDue = false;
     /** The payment date as typed ("DatumPlacila"). */
     juce::String datumPlacila;
 };
@@ -62,7 +69,8 @@ struct Outcome
     int changed = 0;
 };
 
-/** Checks every change, then books all of them in one transaction on `db`. */
+/** Checks every change, then books all of them in one transaction on `db`; a whole invoice paid
+    pays the amount it owes, read inside that transaction. */
 Outcome save (SQLtoXml& db, const std::vector<Change>& changes);
 
 /** Takes back `change.staro` and books `change.novo` of one invoice on `db`, inside the caller's

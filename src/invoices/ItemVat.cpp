@@ -95,6 +95,35 @@ int articleVatId (SqlitetoXml& db, int artikel)
     return db.ok && id > 0 ? (int) id : 0;
 }
 
+void markRatesChosenByHand (juce::XmlElement* data, ItemVatTarget target, const DDV* table,
+                            const std::function<int (int)>& articleRate)
+{
+    if (data == nullptr || table == nullptr)
+        return;
+    int kind = 0;
+    if (target == ItemVatTarget::eu)
+        kind = kVatKindEu;
+    else if (target == ItemVatTarget::outsideEu)
+        kind = kVatKindOutsideEu;
+    else if (target == ItemVatTarget::notLiable)
+        kind = kVatKindNotLiable;
+    const int kindRate = kind > 0 ? table->findID (kind) : 0;
+    for (auto* row : data->getChildIterator())
+    {
+        const int stored = row->getIntAttribute ("ddvid");
+        if (SQLtoXml::isDeleted (row) || stored < 1)
+            continue;
+        int given = kindRate;
+        if (kind == 0)
+        {
+            const int artikel = row->getIntAttribute ("artikel");
+            given = artikel > 0 && articleRate ? articleRate (artikel) : 0;
+        }
+        if (stored != given)
+            row->setAttribute (kRateChosenByHand, 1);
+    }
+}
+
 BuyerVat vatForBuyer (int documentKind, bool sellerTaxable, const StrankaRecord& buyer, bool hasRows)
 {
     if (documentKind != 0 && documentKind != 1 && documentKind != 2)

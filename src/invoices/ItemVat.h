@@ -63,6 +63,15 @@ struct BuyerVat
     int clause = -1;
 };
 
+/** Marks as chosen by hand every live line of a loaded document whose stored rate is not the one
+    its buyer gives the line's article: the rate of the buyer's kind (`target` eu, outsideEu,
+    notLiable), or the article's own rate (`articleRate`) for a buyer at home and before a buyer
+    is known. The mark is not stored, so it is found again from the rates each time the lines are
+    read: a rate the user chose stays when the lines' rates follow the buyer, as it does in the
+    window that chose it. */
+void markRatesChosenByHand (juce::XmlElement* data, ItemVatTarget target, const DDV* table,
+                            const std::function<int (int)>& articleRate);
+
 /** The decision for a document of `documentKind` with `hasRows` live or deleted rows, sold by a
     company that is (`sellerTaxable`) or is not a VAT payer, to `buyer` (id below 1: none picked).
     Only kinds 0, 1 and 2 are sales whose VAT follows the buyer. */

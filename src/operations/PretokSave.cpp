@@ -187,11 +187,8 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
     const auto price = Amount::fromTypedText (form.cena).value_or (Amount());
     if (price.isNegative())
         return refuse (error, "Cena artikla ni podana!");
-    rememberPrice ("Pretok:cenavina", price);
     if (form.ddv < 1)
         return refuse (error, "DDV artikla ni podan!");
-    if (auto* settings = getUserSettings())
-        settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
 
     if (auto refusal = extras.checkNumbers (form.agents); refusal.isNotEmpty())
     {
@@ -263,6 +260,10 @@ bool PretokSave::save (SQLtoXml& db, const PretokForm& form, const WineOperation
         error = notBooked;
         return false;
     }
+    // Only a booked transfer's price and VAT are offered to the next one.
+    rememberPrice ("Pretok:cenavina", price);
+    if (auto* settings = getUserSettings())
+        settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
     if (entry != nullptr)
         *entry = id;
     return true;

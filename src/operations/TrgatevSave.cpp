@@ -109,9 +109,6 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
     const auto& must = harvest.must;
     const auto& price = harvest.price;
 
-    rememberPrice ("Trgatev:cenamosta", price);
-    if (auto* settings = getUserSettings(); settings != nullptr && form.ddv > 0)
-        settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
     if (form.ddv <= 0)
         vindoro::vlog (kMethod, "DDV je " + juce::String (form.ddv));
 
@@ -189,6 +186,10 @@ bool TrgatevSave::save (SQLtoXml& db, const TrgatevForm& form, const WineOperati
         error = TRANS ("belezenje pretok ni uspela");
         return false;
     }
+    // Only a booked harvest's price and VAT are offered to the next one.
+    rememberPrice ("Trgatev:cenamosta", price);
+    if (auto* settings = getUserSettings(); settings != nullptr && form.ddv > 0)
+        settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
     if (entry != nullptr)
         *entry = id;
     return true;

@@ -150,10 +150,8 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
     const auto price = typed<Amount> (in.cena);
     if (price.isNegative())
         return fail ("Cena artikla ni podana!", "WARNING: cena je negativna");
-    rememberPrice ("OdprtoAddArtikel:cenaizdelka", price);
     if (in.ddv < 1)
         return fail ("DDV artikla ni podan!", "WARNING: ddv ni izbran");
-    setSetting ("OdprtoAddArtikel:ddvizdelka", in.ddv);
 
     std::array<int, 9> agentIds {};
     for (size_t i = 0; i < agentIds.size(); ++i)
@@ -218,6 +216,9 @@ VinskoOpraviloResult VinskoOpraviloSave::save (SQLtoXml& db, const VinskoOpravil
     if (! transaction.isStillOpen() || ! transaction.commit())
         return fail ("belezenje vinopravilo ni uspela", "ERROR: " + transaction.getLastError());
 
+    // Only a booked operation's price and VAT are offered to the next one.
+    rememberPrice ("OdprtoAddArtikel:cenaizdelka", price);
+    setSetting ("OdprtoAddArtikel:ddvizdelka", in.ddv);
     result.ok = true;
     result.glavna = glavna;
     return result;

@@ -67,8 +67,6 @@ bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListene
     if (volume <= Litres())
         return refuse (error, "Volumen pretoka ni dolocen", "ERROR: volumen pretoka is  " + volume.toSql());
 
-    rememberVintage (form.letnik);
-
     WineTransfer::addTables (&db);
     Glavna::addTables (&db);
     db.addTable ("starovino");
@@ -130,6 +128,8 @@ bool VnosZalogSave::save (SQLtoXml& db, const VnosZalogForm& form, PosodaListene
         error = TRANS ("belezenje vnoszalog ni uspela");
         return false;
     }
+    // Only a booked entry's vintage is offered to the next one.
+    rememberVintage (form.letnik);
     if (entry != nullptr)
         *entry = id;
     if (raised != nullptr)

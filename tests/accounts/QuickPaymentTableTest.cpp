@@ -3,6 +3,7 @@
 // every row before it writes anything.
 #include "accounts/QuickPaymentTable.h"
 #include "invoices/RacunTotals.h"
+#include "partners/OwnCompany.h"
 #include "../invoices/InvoiceFixture.h"
 
 #include <gtest/gtest.h>
@@ -289,4 +290,39 @@ TEST_F (QuickPaymentSave, ReversalAndPaymentOfEveryChangedRowInOneTransaction)
         EXPECT_TRUE (stored (41).startsWith ("30 0.00")) << stored (41);
         EXPECT_EQ (stored (43), "50 50.00 2024-04-01");
     }
+}
+
+// A received invoice of a VAT payer in another EU state, booked by a company that is a VAT payer
+// itself: its VAT is settled by reverse charge, so the net is what is owed. The table shows and
+// pays the amount every other payment road pays, worked out from the stored lines, not the gross
+// the row was loaded with.
+TEST_F (QuickPaymentSave, AWholeInvoicePaidIsTheAmountDueTheNetOfAnEuPurchase)
+{
+    struct VatPayer
+    {
+        VatPayer() { company.id = 1; company.tipdavka = true; setPodjetjeRecord (&company); }
+        ~VatPayer() { setPodjetjeRecord (nullptr); }
+        StrankaRecord company;
+    } ownCompany;
+    exec ("INSERT INTO stranka(id,ime,drzava,tipdavka) VALUES (60,'Weingut GmbH',40,1),(61,'Vinoteka',185,1)");
+    exec ("INSERT INTO racun(id,tip,status,metoda,leto,oznaka,kupecracun,placanavrednost) VALUES "
+          "(51,10,30,1,2024,'P-51',60,0),(52,10,30,1,2024,'P-52',61,0)");
+    exec ("INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (51,1,1,100,0,7),(52,1,1,100,0,7)");
+
+    auto data = loaded ({ 51, 52 });
+    ASSERT_NE (data, nullptr);
+    SQLtoXml shown;
+    qp::showAmountsDue (shown, data.get());
+    EXPECT_EQ (byId (*data, 51)->getStringAttribute ("Skupaj"), "100.00");
+    EXPECT_EQ (byId (*data, 52)->getStringAttribute ("Skupaj"), "122.00");
+
+    // Whatever the row holds, the Save pays what the stored invoice owes.
+    byId (*data, 51)->setAttribute ("Skupaj", "122.00");
+    edit (*data, 51, { "placaj=1", "DatumPlacila=2024-03-05" });
+    edit (*data, 52, { "placaj=1", "DatumPlacila=2024-03-05" });
+    SQLtoXml q;
+    const auto out = qp::save (q, qp::changesOf (data.get()));
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT id,printf('%.2f',placanavrednost),status FROM racun WHERE id IN (51,52) ORDER BY id"),
+               juce::StringArray ({ "51|100.00|60", "52|122.00|60" }));
 }

@@ -162,8 +162,9 @@ TEST_F (PretokSaveTest, ChecksRefuseBeforeAnythingIsWritten)
         EXPECT_EQ (dumpAll(), before) << c.name;
         extras.sladkanje.kolicina = "";
     }
-    // The price is remembered even when the VAT then stops the save.
-    EXPECT_EQ (settings().getValue ("Pretok:cenavina").getDoubleValue(), 1.5);
+    // No refused transfer leaves its price or VAT for the next one.
+    EXPECT_FALSE (settings().containsKey ("Pretok:cenavina"));
+    EXPECT_FALSE (settings().containsKey ("OdprtoAddArtikel:ddvizdelka"));
 }
 
 TEST_F (PretokSaveTest, TheTargetsDeclaration)

@@ -9,6 +9,7 @@
 #include "accounts/InvoiceList.h"
 #include "accounts/QuickPaymentTable.h"
 #include "fiscal/CashReportQuery.h"
+#include "invoices/RacunPayment.h"
 #include "invoices/RacunTotals.h"
 #include "invoices/StoredDocumentTotals.h"
 #include "invoices/VatDateCondition.h"
@@ -514,11 +515,20 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
     auto cash = fetch (cashreport::queryText() + " WHERE r.id>=100 AND r.tip IN (0,2)");
     cashreport::fillExactTotals (data (cash), q);
     const auto cashRows = byDocument (data (cash), "id");
+    // What a payment owes is the gross, but the net of a purchase from a VAT payer elsewhere in the
+    // EU when the own company pays VAT itself (reverse charge): every payment road pays that.
+    struct VatPayer
+    {
+        VatPayer() { company.id = 1; company.tipdavka = true; setPodjetjeRecord (&company); }
+        ~VatPayer() { setPodjetjeRecord (nullptr); }
+        StrankaRecord company;
+    } ownCompany;
     SQLtoXml quick;
     juce::Array<int> ids;
     for (const auto& d : documents)
         ids.add (d.id);
     quick.sqlQuery (vindoro::QuickPaymentTable::queryText() + vindoro::QuickPaymentTable::whereSuffix (ids));
+    vindoro::QuickPaymentTable::showAmountsDue (q, quick.getData());
     const auto quickRows = byDocument (quick.getData(), "id");
 
     auto lineSums = [&] (const juce::XmlElement* rows, const char* idColumn, std::initializer_list<const char*> names)
@@ -569,7 +579,12 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
         expectFigure (d, "the sales report's gross", value (at (sales, d.id), { "skupaj" }), d.gross());
         expectFigure (d, "FADN money", fadnGross.count (d.id) ? std::optional (fadnGross.at (d.id)) : std::nullopt, d.gross());
 
-        expectFigure (d, "the quick payment table", value (at (quickRows, d.id), { "Skupaj" }), d.gross());
+        const auto due = ! d.issued() && d.party == kEuPayer ? d.net() : d.gross();
+        RacunRecord record;
+        record.id = d.id;
+        record.tip = d.tip;
+        expectFigure (d, "the payment dialog's amount due", RacunPlacaj::getZaPlacat (record, &q), due);
+        expectFigure (d, "the quick payment table's amount due", value (at (quickRows, d.id), { "Skupaj" }), due);
 
         if (d.issued())
         {

@@ -61,12 +61,27 @@ QERTable::QERTable (const juce::String& sql)
         header.setColumnVisible (id, false);
     header.setStretchToFitActive (false);
     searchColumn = "oznaka";
+    showAmountsDue();
     header.reSortTable();
     // Its columns are not stretched, so the window opens wide enough to show all of them.
     setSize (juce::jmax (600, header.getTotalWidth() + 20), 400);
 }
 
 QERTable::~QERTable() = default;
+
+void QERTable::showAmountsDue()
+{
+    // A query object of its own: the look-ups must not replace the table's rows.
+    SqlitetoXml amounts;
+    qp::showAmountsDue (amounts, getData());
+}
+
+void QERTable::reloadData()
+{
+    PregledBaze::reloadData();
+    showAmountsDue();
+    updateTableContent();
+}
 
 void QERTable::cellClicked (int row, int columnId, const juce::MouseEvent& event)
 {

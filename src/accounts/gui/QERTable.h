@@ -17,6 +17,8 @@ public:
     explicit QERTable (const juce::String& query);
     ~QERTable() override;
 
+    /** The rows again, each showing what its invoice owes. */
+    void reloadData() override;
     bool okAction() override;
     bool cancelActionAsk() override;
     juce::Component* refreshComponentForCell (int row, int columnId, bool selected, juce::Component* existing) override;
@@ -26,5 +28,8 @@ public:
     void togglePlacajAll();
 
 private:
+    /** Every row's "Skupaj" becomes what its invoice owes. */
+    void showAmountsDue();
+
     JUCE_DECLARE_NON_COPYABLE (QERTable)
 };

@@ -9,6 +9,7 @@
 #include "invoices/ItemVat.h"
 #include "invoices/RacunTotals.h"
 #include "invoices/gui/Racun.h"
+#include "partners/OwnCompany.h"
 #include "vat/DDV.h"
 #include "vat/gui/DDVCombo.h"
 #include "warehouse/gui/RefreshDDVCombo.h"
@@ -97,6 +98,7 @@ void PregledBazePostavka::reloadItems()
 {
     const int id = getRacunId();
     sqlQuery (itemQuery() + juce::String (id));
+    markRatesChosenByHand();
     if (id > 0 && editable)
     {
         correctKolicinaSigns();
@@ -546,6 +548,7 @@ bool PregledBazePostavka::insertAction (int atip, const juce::String& ident, con
 void PregledBazePostavka::copyFromRacun (int racunId)
 {
     sqlQuery (itemQuery() + juce::String (racunId));
+    markRatesChosenByHand();
     const auto record = getRacun();
     for (int i = 0; auto* row = rowAt (i); ++i)
     {
@@ -673,6 +676,18 @@ bool PregledBazePostavka::urediDDVLokalno()
                                                     [this] (int artikel) { return vindoro::articleVatId (*this, artikel); });
     rebindVatCells (move.changed);
     return true;
+}
+
+void PregledBazePostavka::markRatesChosenByHand()
+{
+    if (racun == nullptr)
+        return;
+    const int tip = racun->getRacun().tip;
+    if (! DocumentState::isSale (tip))
+        return;
+    const auto decision = vindoro::vatForBuyer (tip, getPodjetje().tipdavka, racun->kupec, true);
+    vindoro::markRatesChosenByHand (getData(), decision.target, DDV::getInstance(),
+                                    [this] (int artikel) { return vindoro::articleVatId (*this, artikel); });
 }
 
 void PregledBazePostavka::rebindVatCells (const juce::Array<juce::XmlElement*>& rows)

@@ -106,6 +106,9 @@ public:
     bool urediDDVizvenEU();
     bool urediDDVEU();
     bool urediDDVLokalno();
+    /** Marks the just loaded lines whose rate the user chose by hand (vindoro::markRatesChosenByHand)
+        for the document's kind, the own company and the window's buyer. */
+    void markRatesChosenByHand();
 
     static juce::String identVina (const ArtikelRecord& artikel, const ::posoda& vessel);
     static juce::String nazivVina (const ArtikelRecord& artikel);

@@ -7,6 +7,7 @@
 #include "accounts/gui/PregledBazeRacun.h"
 #include "accounts/gui/QERTable.h"
 #include "frame/VindorWindow.h"
+#include "partners/OwnCompany.h"
 #include "support/FaultInjection.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
@@ -197,4 +198,34 @@ TEST_F (QuickPaymentWindow, ClosingAsksOnlyWhenRowsChanged)
     answers.then (1);   // Yes
     EXPECT_TRUE (t->cancelActionAsk());
     EXPECT_TRUE (t->doneFlag);
+}
+
+// A received invoice of a VAT payer in another EU state, 1 x 100.00 at 22 %, booked by a company
+// that is a VAT payer: the reverse charge leaves the net to be paid. The table shows it where the
+// total stands, and a whole invoice marked paid pays it.
+TEST_F (QuickPaymentWindow, AnEuPurchaseShowsAndIsPaidTheNetItOwes)
+{
+    struct VatPayer
+    {
+        VatPayer() { company.id = 1; company.tipdavka = true; setPodjetjeRecord (&company); }
+        ~VatPayer() { setPodjetjeRecord (nullptr); }
+        StrankaRecord company;
+    } ownCompany;
+    ASSERT_TRUE (exec ("INSERT INTO stranka(id,ime,drzava,tipdavka,tipstranke) VALUES (11,'Weingut GmbH',40,1,8);"
+                       "INSERT INTO racun(id,tip,status,leto,zaporedna,kupecracun,oznaka,datum,datumprejeto,metoda,placanavrednost)"
+                       " VALUES (4,10,30,2016,4,11,'P-4','2016-03-07 10:00:00','2016-03-07 10:00:00',1,0);"
+                       "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (4,1,1,100,0,7);"));
+    auto* t = new QERTable (qp::queryText() + qp::whereSuffix ({ 4 }));
+    clearButtons();
+    addButton (TRANS ("Close"), 2);
+    addButton (TRANS ("Save"), 1);
+    currentChild = VindorWindow::launchNormal (TRANS ("PayRacun"), t, this, this);
+    wtest::pump (60);
+    ASSERT_EQ (t->getNumRows(), 1);
+    EXPECT_EQ (vindoro::Amount::fromColumn (*t->rowAt (0), "Skupaj").toSql(), "100.00");
+
+    doubleClickPlacaj (*t, 0);
+    ASSERT_TRUE (t->okAction()) << t->errorMessage;
+    EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT printf('%.2f',placanavrednost),status FROM racun WHERE id=4"),
+               juce::StringArray ({ "100.00|60" }));
 }

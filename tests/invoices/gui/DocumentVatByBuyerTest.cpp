@@ -162,6 +162,48 @@ TEST_F (DocumentVatByBuyer, ARateTheUserChoseForALineStaysWhenTheLinesFollowTheB
     EXPECT_TRUE (lineRates (list).startsWith (rates (kEuRate, kExemptRate))) << lineRates (list);
 }
 
+TEST_F (DocumentVatByBuyer, ARateTheUserChoseStaysWhenTheSavedDraftIsOpenedAgain)
+{
+    constexpr int kExemptRate = 12;   // "Oprostitve", kind 7
+    int id = 0;
+    {
+        auto w = withLines (0);
+        w->setStrankaIDN (party (kHomeBuyer), 1);
+        wtest::pump();
+        auto& list = *w->postavke;
+        std::unique_ptr<juce::Component> cell (list.refreshComponentForCell (1, list.getColumnIdForAttributeName ("DDV"), false, nullptr));
+        auto* combo = dynamic_cast<DDVCombo*> (cell.get());
+        ASSERT_NE (combo, nullptr);
+        combo->setSelectedId (kExemptRate + 1, juce::sendNotificationSync);
+        cell.reset();
+        ASSERT_TRUE (w->saveAction()) << w->errorMessage;
+        id = w->racun.id;
+    }
+    ASSERT_GT (id, 0);
+    EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT ident,ddv FROM postavka WHERE racun=" + juce::String (id) + " ORDER BY ident"),
+               juce::StringArray ({ "S1|7", "S2|12" }));
+
+    // Opened again as the invoice list opens it: a service added by its button, then the buyer
+    // picked again, move the line at its article's own rate as the buyer says, never the chosen one.
+    Racun reopened (id, 14);
+    wtest::pump();
+    auto& list = *reopened.postavke;
+    ASSERT_EQ (lineRates (list), rates (kGeneralRate, kExemptRate));
+    reopened.itemButtons[reopened.buttonCodes.indexOf (5)]->triggerClick();
+    wtest::pump();
+    ASSERT_EQ (list.getNumRows(), 3);
+    EXPECT_TRUE (lineRates (list).startsWith (rates (kGeneralRate, kExemptRate) + ",")) << lineRates (list);
+    struct Step { int buyer; int followed; };
+    for (const auto& s : { Step { kHomeBuyer, kGeneralRate }, Step { kEuPayer, kEuRate }, Step { kForeign, kOutsideEuRate },
+                           Step { kHomeBuyer, kGeneralRate } })
+    {
+        SCOPED_TRACE (s.buyer);
+        reopened.setStrankaIDN (party (s.buyer), 1);
+        wtest::pump();
+        EXPECT_TRUE (lineRates (list).startsWith (rates (s.followed, kExemptRate) + ",")) << lineRates (list);
+    }
+}
+
 // The VAT row's hint names how this document rounds its VAT: an issued document keeps the method it
 // was made with, a new one takes the setting's.
 TEST_F (DocumentVatByBuyer, TheVatRowSaysHowTheDocumentRoundsItsVat)
