@@ -85,6 +85,8 @@ void writeMissingDefaults (juce::PropertiesFile& settings, const juce::File& com
     // of the same name would overwrite them.
     setIfMissing (settings, "tempfolder", ownPreviewFolder().getFullPathName() + juce::File::getSeparatorString());
     setIfMissing (settings, "invoicesdir", common.getChildFile ("izdaniracuni").getFullPathName());
+    setIfMissing (settings, "xml_eracun_eslog_dir", common.getChildFile ("eracuni/nepodpisani").getFullPathName());
+    setIfMissing (settings, "xml_eracun_signed_eslog_dir", common.getChildFile ("eracuni/podpisani").getFullPathName());
     setIfMissing (settings, "backgroundfile", resources.getChildFile ("les3.png").getFullPathName());
     setIfMissing (settings, "printbordertop", 15);
     setIfMissing (settings, "printborderbottom", 25);

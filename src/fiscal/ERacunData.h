@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 struct ERacunData
 {
     int racun = 0;        // racun.id
@@ -23,4 +25,19 @@ struct ERacunData
         other page of the invoice shows them: the taxable amount and the VAT. */
     vindoro::Amount osnova;
     vindoro::Amount ddv;
+};
+
+/** What the e-invoice of a document about to be issued is made from besides the settings: its three
+    parties by id (stranka.id) and each line's unit and description. */
+struct EInvoiceNeeds
+{
+    int izdajatelj = 0;
+    int prejemnik = 0;
+    int narocnik = 0;
+    struct Line
+    {
+        juce::String enota;
+        juce::String naziv;
+    };
+    std::vector<Line> lines;
 };

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/MyExceptions.h"
+#include "db/SqlitetoXml.h"
 #include "fiscal/ESlogAmounts.h"
 #include "fiscal/ESlogParts.h"
 #include "fiscal/FiscalExceptions.h"
@@ -18,6 +19,8 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 namespace
 {
@@ -32,6 +35,41 @@ juce::String setting (const juce::String& key)
     return settings != nullptr ? settings->getValue (key, {}) : juce::String();
 }
 
+/** The two folders' settings and the labels the settings page shows them under. */
+const std::pair<const char*, const char*> kFolders[] = { { "xml_eracun_eslog_dir", "eracun eslog dir" },
+                                                         { "xml_eracun_signed_eslog_dir", "eracun eslog signed dir" } };
+
+enum class Pkcs12Failure
+{
+    none,
+    unreadable,   // missing, a folder, or not read whole
+    notPkcs12,
+    notParsed     // a wrong password or a damaged file
+};
+
+/** The key and the certificate of the PKCS#12 file at `path` (the caller frees them; a CA chain in
+    the file is ignored). */
+Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password, EVP_PKEY** key, X509** certificate)
+{
+    const juce::File p12 (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
+    juce::MemoryBlock bytes;
+    if (! p12.existsAsFile() || ! p12.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != p12.getSize() || bytes.getSize() == 0)
+        return Pkcs12Failure::unreadable;
+    const auto* der = static_cast<const unsigned char*> (bytes.getData());
+    PKCS12* pkcs12 = d2i_PKCS12 (nullptr, &der, (long) bytes.getSize());
+    if (pkcs12 == nullptr)
+        return Pkcs12Failure::notPkcs12;
+    const bool parsed = PKCS12_parse (pkcs12, password.c_str(), key, certificate, nullptr) == 1;
+    PKCS12_free (pkcs12);
+    return parsed ? Pkcs12Failure::none : Pkcs12Failure::notParsed;
+}
+
+juce::String refusal (const juce::String& why) { return juce::String (kCannotCreate) + "*" + why; }
+
+juce::String unitRefusal (const juce::String& unit, const juce::String& naziv)
+{
+    return "eslog_enota_brez_kode*: \"" + unit + "\" (" + naziv.substring (0, 35) + ")";
+}
 } // namespace
 
 juce::String makeSigningTime()
@@ -63,11 +101,12 @@ std::unique_ptr<juce::XmlElement> ESlog::buildDocument (const ERacunData& data)
     Izdajatelj izdajatelj (data.izdajatelj, "II");
     Izdajatelj prejemnik (data.prejemnik, "IV");
     Izdajatelj narocnik (data.narocnik, "BY");
-    Postavke postavke (data.racun, data);
-    // The summary from the invoice's own totals, exempt and non-taxable categories included, so
-    // it adds up to the amounts below it.
-    const auto& categories = eslog::taxCategorySource();
-    Povzetek povzetek = categories ? Povzetek (categories (data.racun)) : Povzetek (data.final_vat, postavke.zneski);
+    // The lines and the summary from the invoice's own totals, exempt and non-taxable categories
+    // included, so they add up to the amounts below them.
+    const auto& source = eslog::invoiceFiguresSource();
+    const auto figures = source ? std::optional<eslog::InvoiceFigures> (source (data.racun)) : std::nullopt;
+    Postavke postavke (data.racun, data, figures ? &*figures : nullptr);
+    Povzetek povzetek = figures ? Povzetek (figures->categories) : Povzetek (data.final_vat, postavke.zneski);
     Zneski zneski (postavke.zneski);
 
     eslog::appendAll (racun, glava.elements);
@@ -108,9 +147,9 @@ ESlog::ESlog (ERacunData data)
         }
     }
 
-    // Made when first needed: the e-invoices as the user's documents, the key copies' folder for the user alone.
+    // Made when first needed, for the user alone: the company's invoices and the key copies' folder.
     const auto temp = setting ("tempfolder") + "pkey_er.pem";
-    auto why = FolderMaker::makeEach ({ eslogDir, signedDir }, FolderMaker::Access::shared);
+    auto why = FolderMaker::makeEach ({ eslogDir, signedDir }, FolderMaker::Access::ownerOnly);
     if (why.isEmpty() && juce::File::isAbsolutePath (temp))
         why = FolderMaker::makeEach ({ juce::File (temp).getParentDirectory().getFullPathName() }, FolderMaker::Access::ownerOnly);
     if (why.isNotEmpty())
@@ -131,19 +170,13 @@ ESlog::ESlog (ERacunData data)
     {
         document = buildDocument (data);
     }
-    catch (const myexceptions::UnitException& e)
+    catch (const myexceptions::ESlogException& e)
     {
         release();
         const auto why = juce::String::fromUTF8 (e.what());
         log ("ERROR:" + myexceptions::myException::translateMessage (why));
-        // The reason goes with it: the person must learn which line to mend.
-        throw myexceptions::ERacunException (juce::String (kCannotCreate) + "*" + why);
-    }
-    catch (const myexceptions::ESlogException& e)
-    {
-        release();
-        log ("ERROR:" + myexceptions::myException::translateMessage (juce::String::fromUTF8 (e.what())));
-        throw myexceptions::ERacunException (kCannotCreate);
+        // The reason goes with it: the person must learn what to mend.
+        throw myexceptions::ERacunException (refusal (why));
     }
 
     const auto stem = fileStem (data.oznaka);
@@ -163,6 +196,57 @@ ESlog::ESlog (ERacunData data)
 }
 
 ESlog::~ESlog() { release(); }
+
+juce::String ESlog::whyNotBuildable (const EInvoiceNeeds& needs)
+{
+    for (const auto& [key, label] : kFolders)
+    {
+        const auto folder = setting (key);
+        if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
+            return refusal (juce::String ("eslog_mapa_ni_nastavljena*") + label);
+        if (const auto why = FolderMaker::makeEach ({ folder }, FolderMaker::Access::ownerOnly); why.isNotEmpty())
+            return refusal (why);
+    }
+
+    const auto p12 = setting ("eracun_cert");
+    if (p12.isEmpty())
+        return refusal ("eslog_potrdilo_ni_nastavljeno");
+    if (! vindoro::fiscal::FiscalLibraries::initialise())
+        return refusal ("Error in loading the electronic signature library!");
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
+    const auto read = readPkcs12 (p12, setting ("eracun_password").toStdString(), &key, &certificate);
+    const bool complete = key != nullptr && certificate != nullptr;
+    EVP_PKEY_free (key);
+    X509_free (certificate);
+    if (read == Pkcs12Failure::unreadable)
+        return refusal ("eslog_potrdila_ni_mogoce_odpreti*" + p12);
+    if (read != Pkcs12Failure::none || ! complete)
+        return refusal ("eslog_potrdila_ni_mogoce_prebrati*" + p12);
+
+    const std::tuple<int, const char*, const char*> parties[] = { { needs.izdajatelj, "II", "eslog_izdajatelj" },
+                                                                  { needs.prejemnik, "IV", "eslog_prejemnik" },
+                                                                  { needs.narocnik, "BY", "eslog_narocnik" } };
+    for (const auto& [id, role, name] : parties)
+    {
+        try
+        {
+            Izdajatelj party (id, role);
+        }
+        catch (const myexceptions::IzdajateljException& e)
+        {
+            SqlitetoXml query;
+            const auto partyName = query.sqlQueryStringNoLog ("SELECT ime FROM stranka WHERE id=" + juce::String (id)).trim();
+            return refusal (juce::String (name) + "*" + (partyName.isNotEmpty() ? partyName + ":*" : juce::String())
+                            + juce::String::fromUTF8 (e.what()));
+        }
+    }
+
+    for (const auto& line : needs.lines)
+        if (enotaMere (line.enota).isEmpty())
+            return refusal (unitRefusal (line.enota, line.naziv));
+    return {};
+}
 
 void ESlog::release()
 {
@@ -188,29 +272,21 @@ void ESlog::loadKeyMaterial()
     log ("eracun p12_file:" + p12File);
     password = setting ("eracun_password"); // never logged
 
-    const juce::File p12 (juce::File::isAbsolutePath (p12File) ? juce::File (p12File) : juce::File());
-    juce::MemoryBlock bytes;
-    if (! p12.existsAsFile() || ! p12.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != p12.getSize() || bytes.getSize() == 0)
-    {
-        log ("ERROR: unable to open p12_file: " + p12File);
-        throw myexceptions::openSSLException ("unable to open: " + p12File);
-    }
-
-    const auto* der = static_cast<const unsigned char*> (bytes.getData());
-    PKCS12* pkcs12 = d2i_PKCS12 (nullptr, &der, (long) bytes.getSize());
-    if (pkcs12 == nullptr)
-    {
-        log ("ERROR: unable to read certificate in p12_file");
-        throw myexceptions::openSSLException ("unable to read certificate in: " + p12File);
-    }
     const auto secret = password.toStdString();
-    const bool parsed = PKCS12_parse (pkcs12, secret.c_str(), &privateKey, &certificate, nullptr) == 1;
-    PKCS12_free (pkcs12);
-    if (! parsed)
+    switch (readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
-        log ("ERROR parsing p12_file");
-        release();
-        throw myexceptions::openSSLException ("Error parsing PKCS#12 file: " + p12File);
+        case Pkcs12Failure::unreadable:
+            log ("ERROR: unable to open p12_file: " + p12File);
+            throw myexceptions::openSSLException ("unable to open: " + p12File);
+        case Pkcs12Failure::notPkcs12:
+            log ("ERROR: unable to read certificate in p12_file");
+            throw myexceptions::openSSLException ("unable to read certificate in: " + p12File);
+        case Pkcs12Failure::notParsed:
+            log ("ERROR parsing p12_file");
+            release();
+            throw myexceptions::openSSLException ("Error parsing PKCS#12 file: " + p12File);
+        case Pkcs12Failure::none:
+            break;
     }
 
     const auto temp = setting ("tempfolder");

@@ -38,6 +38,13 @@ public:
         myexceptions::ESlogException (or a subclass) naming what is missing. */
     static std::unique_ptr<juce::XmlElement> buildDocument (const ERacunData& data);
 
+    /** Why the e-invoice of a document with these parties and lines could not be made now, in the
+        parts myexceptions::myException::translateMessage shows ("Cannot create ESlog!", then the
+        reason); empty when it can. Asked before the document is issued: the two folders are set
+        (and made, for the user alone, when missing), the certificate opens with its password, the
+        three parties have what the e-invoice names of them, and every line's unit has a code. */
+    static juce::String whyNotBuildable (const EInvoiceNeeds& needs);
+
     /** The label with "/" and "\" made "_", fit to stand in a file name. */
     static juce::String fileStem (const juce::String& oznaka);
 

@@ -74,44 +74,54 @@ vindoro::Amount ExactDecimal::toAmount() const
 }
 } // namespace eslog
 
-juce::String enotaMere (const juce::String& enota)
+namespace eslog
 {
-    // The units of the program's own table and their codes in the schema's list; the packages
-    // are counted in pieces, for the schema knows no package codes.
+LineUnit lineUnit (const juce::String& enota)
+{
+    // The units of the program's own table and those people type, with their codes in the schema's
+    // list; the packages, a service and any other counted unit are counted in pieces, for the
+    // schema knows no package codes.
     static const std::pair<const char*, const char*> codes[] = {
-        { "", "PCE" },         { "kos", "PCE" },     { "g", "GRM" },     { "kg", "KGM" },        { "mg", "MGM" },
-        { "t", "TNE" },        { "ml", "MLT" },      { "l", "LTR" },     { "L", "LTR" },         { "hl", "HLT" },
-        { "m3", "MTQ" },       { "zaboj", "PCE" },   { "karton", "PCE" }, { "paleta", "PCE" },   { "paket", "PCE" },
-        { "sod", "PCE" },      { "cisterna", "PCE" }, { "steklenica", "PCE" },
+        { "", "PCE" },          { "kos", "PCE" },      { "g", "GRM" },        { "kg", "KGM" },        { "mg", "MGM" },
+        { "t", "TNE" },         { "ml", "MLT" },       { "l", "LTR" },        { "L", "LTR" },         { "hl", "HLT" },
+        { "m3", "MTQ" },        { "m", "MTR" },        { "ura dela", "HUR" }, { "ura", "HUR" },       { "h", "HUR" },
+        { "zaboj", "PCE" },     { "karton", "PCE" },   { "paleta", "PCE" },   { "paket", "PCE" },     { "vre\xc4\x8d" "a", "PCE" },
+        { "sod", "PCE" },       { "cisterna", "PCE" }, { "steklenica", "PCE" }, { "storitev", "PCE" }, { "drugo", "PCE" },
     };
     const auto unit = enota.trim();
+    if (unit == "dl")
+        return { "LTR", 10 };
     for (const auto& [name, code] : codes)
-        if (unit == name)
-            return code;
-    if (unit == juce::String::fromUTF8 ("vre\xc4\x8da"))
-        return "PCE";
+        if (unit == juce::String::fromUTF8 (name))
+            return { code, 1 };
     return {};
+}
+} // namespace eslog
+
+juce::String enotaMere (const juce::String& enota)
+{
+    return eslog::lineUnit (enota).code;
 }
 
 namespace eslog
 {
 namespace
 {
-TaxCategorySource& categorySource()
+InvoiceFiguresSource& figuresSource()
 {
-    static TaxCategorySource source;
+    static InvoiceFiguresSource source;
     return source;
 }
 } // namespace
 
-void setTaxCategorySource (TaxCategorySource source)
+void setInvoiceFiguresSource (InvoiceFiguresSource source)
 {
-    categorySource() = std::move (source);
+    figuresSource() = std::move (source);
 }
 
-const TaxCategorySource& taxCategorySource()
+const InvoiceFiguresSource& invoiceFiguresSource()
 {
-    return categorySource();
+    return figuresSource();
 }
 } // namespace eslog
 
@@ -130,10 +140,48 @@ void ZneskiRecord::set (const juce::String& kind, vindoro::Amount amount)
             amounts[i] = amount;
 }
 
-Postavke::Postavke (int racunId, const ERacunData& data)
+namespace
+{
+/** The line's base and VAT in cents when no figures are given: the base after both discounts rounded
+    once, as the totals round it, and its VAT at the line's rate. */
+eslog::LineShare ownShare (Wide gross, Wide combined, Wide rate)
+{
+    const Wide net = divideRounded (gross * (pow10 (8) - combined), pow10 (20));
+    return { vindoro::Amount::fromHundredths ((std::int64_t) net),
+             vindoro::Amount::fromHundredths ((std::int64_t) divideRounded (net * rate, pow10 (4))) };
+}
+
+/** An exact decimal as a plain number without trailing zeros ("0.4", "12"). */
+juce::String plainText (ExactDecimal value)
+{
+    const bool negative = value.count < 0;
+    const Wide magnitude = negative ? -value.count : value.count;
+    const Wide unit = pow10 (value.places);
+    auto text = juce::String ((juce::int64) (magnitude / unit));
+    if (value.places > 0)
+    {
+        auto fraction = juce::String ((juce::int64) (magnitude % unit)).paddedLeft ('0', value.places);
+        while (fraction.endsWithChar ('0'))
+            fraction = fraction.dropLastCharacters (1);
+        if (fraction.isNotEmpty())
+            text << "." << fraction;
+    }
+    return (negative && magnitude != 0 ? "-" : "") + text;
+}
+
+void addAmount (juce::XmlElement& line, const char* parent, const char* kindName, const char* kind, const char* valueName,
+                vindoro::Amount value)
+{
+    auto* element = line.createNewChildElement (parent);
+    addLeaf (*element, kindName, kind);
+    addLeaf (*element, valueName, value.toSql());
+}
+} // namespace
+
+Postavke::Postavke (int racunId, const ERacunData& data, const eslog::InvoiceFigures* figures)
 {
     SqlitetoXml query;
-    auto tree = query.sqlFetch ("SELECT p.ident AS Ident,p.opis AS Naziv,p.enota AS EM, p.kolicina AS Kolicina,p.cena AS Cena,"
+    auto tree = query.sqlFetch ("SELECT p.id AS id,p.ident AS Ident,p.opis AS Naziv,p.enota AS EM, p.kolicina AS Kolicina,p.cena AS Cena,"
                                 "rac.sklic AS Sklic,p.popust AS PP,rac.popust AS RP,d.stopnja as DDV "
                                 "FROM postavka AS p LEFT JOIN ddv AS d ON p.ddv=d.id LEFT JOIN racun AS rac ON p.racun = rac.id "
                                 "WHERE p.racun ="
@@ -142,7 +190,7 @@ Postavke::Postavke (int racunId, const ERacunData& data)
     if (rows == nullptr || rows->getNumChildElements() == 0)
         throw myexceptions::GlavaException ("cannot get postavke for eracun");
 
-    Wide grossCents = 0, discountCents = 0;
+    vindoro::Amount grossTotal, discountTotal;
     int number = 0;
     for (auto* row : rows->getChildIterator())
     {
@@ -158,13 +206,16 @@ Postavke::Postavke (int racunId, const ERacunData& data)
         // The line's and the invoice's discount combined: p + r - p*r/100, in 10^-6 percent.
         const Wide combined = linePercent * 10000 + invoicePercent * 10000 - linePercent * invoicePercent;
         const Wide gross = kolicina * cena;                                   // 10^-14
-        const Wide discount = gross * combined;                               // 10^-22
-        const Wide discountRounded = divideRounded (discount, pow10 (20));    // cents
-        const Wide net = gross - discountRounded * pow10 (12);                // 10^-14
-        const Wide vat = net * rate;                                          // 10^-18
-
-        grossCents += divideRounded (gross, pow10 (12));
-        discountCents += discountRounded;
+        // The base and the VAT are the line's share of the invoice's own totals, so the lines add
+        // up to them; the discount is what the rounded gross amount loses to that base.
+        auto share = ownShare (gross, combined, rate);
+        if (figures != nullptr)
+            if (const auto found = figures->lines.find (row->getIntAttribute ("id")); found != figures->lines.end())
+                share = found->second;
+        const auto grossCents = vindoro::Amount::fromHundredths ((std::int64_t) divideRounded (gross, pow10 (12)));
+        const auto discount = grossCents - share.osnova;
+        grossTotal += grossCents;
+        discountTotal += discount;
 
         auto line = std::make_unique<juce::XmlElement> ("PostavkeRacuna");
         addLeaf (*line->createNewChildElement ("Postavka"), "StevilkaVrstice", juce::String (++number));
@@ -181,45 +232,41 @@ Postavke::Postavke (int racunId, const ERacunData& data)
         if (naziv.length() > 35)
             addLeaf (*opis, "OpisArtikla2", naziv.substring (35, 70));
 
-        auto* kolicinaElement = line->createNewChildElement ("KolicinaArtikla");
-        addLeaf (*kolicinaElement, "VrstaKolicine", "47");
-        addLeaf (*kolicinaElement, "Kolicina", row->getStringAttribute ("Kolicina"));
-        const auto unit = enotaMere (row->getStringAttribute ("EM"));
-        if (unit.isEmpty())
+        const auto unit = eslog::lineUnit (row->getStringAttribute ("EM"));
+        if (unit.code.isEmpty())
             throw myexceptions::UnitException ("eslog_enota_brez_kode*: \"" + row->getStringAttribute ("EM") + "\" ("
                                                 + naziv.substring (0, 35) + ")");
-        addLeaf (*kolicinaElement, "EnotaMere", unit);
+        auto* kolicinaElement = line->createNewChildElement ("KolicinaArtikla");
+        addLeaf (*kolicinaElement, "VrstaKolicine", "47");
+        // Decilitres written in litres: the quantity divided and the price multiplied by ten, so
+        // their product stays the line's amount.
+        jassert (unit.perCodeUnit == 1 || unit.perCodeUnit == 10);
+        addLeaf (*kolicinaElement, "Kolicina",
+                 unit.perCodeUnit == 1 ? row->getStringAttribute ("Kolicina") : plainText ({ kolicina, vindoro::Quantity::places + 1 }));
+        addLeaf (*kolicinaElement, "EnotaMere", unit.code);
 
-        for (auto [kind, value] : { std::pair { "203", ExactDecimal { net, 14 } },
-                                    std::pair { "38", ExactDecimal { net * pow10 (4) + vat, 18 } } })
-        {
-            auto* zneski = line->createNewChildElement ("ZneskiPostavke");
-            addLeaf (*zneski, "VrstaZneskaPostavke", kind);
-            addLeaf (*zneski, "ZnesekPostavke", amountText (value));
-        }
+        addAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "203", "ZnesekPostavke", share.osnova);
+        addAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "38", "ZnesekPostavke", share.osnova + share.ddv);
 
-        addLeaf (*line->createNewChildElement ("CenaPostavke"), "Cena", amountText ({ cena, vindoro::UnitPrice::places }));
+        addLeaf (*line->createNewChildElement ("CenaPostavke"), "Cena",
+                 amountText ({ cena * unit.perCodeUnit, vindoro::UnitPrice::places }));
 
         auto* davki = line->createNewChildElement ("DavkiPostavke");
         auto* naPostavki = davki->createNewChildElement ("DavkiNaPostavki");
         addLeaf (*naPostavki, "VrstaDavkaPostavke", "VAT");
         addLeaf (*naPostavki, "OdstotekDavkaPostavke", row->getStringAttribute ("DDV"));
-        for (auto [kind, value] : { std::pair { "125", ExactDecimal { net, 14 } }, std::pair { "124", ExactDecimal { vat, 18 } } })
-        {
-            auto* zneski = davki->createNewChildElement ("ZneskiDavkovPostavke");
-            addLeaf (*zneski, "VrstaZneskaDavkaPostavke", kind);
-            addLeaf (*zneski, "Znesek", amountText (value));
-        }
+        addAmount (*davki, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "125", "Znesek", share.osnova);
+        addAmount (*davki, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "124", "Znesek", share.ddv);
 
         // A credit line's discount is below zero and, like no discount, writes no discount element.
-        if (discount > 0)
+        if (gross * combined > 0)
         {
             auto* odstotki = line->createNewChildElement ("OdstotkiPostavk");
             addLeaf (*odstotki, "Identifikator", "A");
             addLeaf (*odstotki, "VrstaOdstotkaPostavke", "1");
             addLeaf (*odstotki, "OdstotekPostavke", percentText (combined));
             addLeaf (*odstotki, "VrstaZneskaOdstotka", "204");
-            addLeaf (*odstotki, "ZnesekOdstotka", amountText ({ discount, 22 }));
+            addLeaf (*odstotki, "ZnesekOdstotka", discount.toSql());
         }
         elements.push_back (std::move (line));
         zneski.sklic = row->getStringAttribute ("Sklic");
@@ -227,8 +274,8 @@ Postavke::Postavke (int racunId, const ERacunData& data)
 
     const auto total = data.osnova + data.ddv;
     zneski.set ("9", total - data.predplacilo);
-    zneski.set ("53", vindoro::Amount::fromHundredths ((std::int64_t) discountCents));
-    zneski.set ("79", vindoro::Amount::fromHundredths ((std::int64_t) grossCents));
+    zneski.set ("53", discountTotal);
+    zneski.set ("79", grossTotal);
     zneski.set ("86", total);
     zneski.set ("113", data.predplacilo);
     zneski.set ("125", data.osnova);

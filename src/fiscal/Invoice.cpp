@@ -230,12 +230,29 @@ void addOperator (juce::XmlElement& invoice, const FursInvoiceData& data)
         addText (invoice, "fu:ForeignOperator", "1");
 }
 
-void addReferenceInvoice (SQLtoXml& db, juce::XmlElement& invoice, int referenceInvoiceId)
+/** The issue time the invoice's own message carried, from its stored message file: what the service
+    received, whatever moment the document was made. Empty when the message or its time cannot be read. */
+juce::String sentIssueTime (const juce::String& filledDir, const juce::String& messageId)
+{
+    if (messageId.isEmpty() || messageId.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (filledDir))
+        return {};
+    const auto file = juce::File (filledDir).getChildFile (messageId + ".xml");
+    // Our own file, read as text: no path is given that entities could follow.
+    juce::XmlDocument parser (file.existsAsFile() ? file.loadFileAsString() : juce::String());
+    const auto envelope = parser.getDocumentElement();
+    auto* body = envelope != nullptr ? envelope->getChildByName ("soapenv:Body") : nullptr;
+    auto* request = body != nullptr ? body->getFirstChildElement() : nullptr;
+    auto* invoice = request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
+    auto* issued = invoice != nullptr ? invoice->getChildByName ("fu:IssueDateTime") : nullptr;
+    return issued != nullptr ? issued->getAllSubText().trim() : juce::String();
+}
+
+void addReferenceInvoice (SQLtoXml& db, juce::XmlElement& invoice, int referenceInvoiceId, const juce::String& filledDir)
 {
     const auto tree = db.sqlFetch (
-        "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn, racun.glavna AS glavna "
+        "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn, fumessage.uuid AS uuid "
         "FROM fuinvoice INNER JOIN fubprem ON fuinvoice.bpremid = fubprem.id INNER JOIN racun ON fuinvoice.racunid = racun.id "
-        "WHERE fuinvoice.id = " + juce::String (referenceInvoiceId));
+        "LEFT JOIN fumessage ON fumessage.id = fuinvoice.mesid WHERE fuinvoice.id = " + juce::String (referenceInvoiceId));
     const auto* row = firstRow (tree);
     if (row == nullptr)
         refuse ("Cannot retrieve reference invoice data from database!");
@@ -248,10 +265,15 @@ void addReferenceInvoice (SQLtoXml& db, juce::XmlElement& invoice, int reference
         refuse ("Missing ElectronicDeviceID in reference invoice!");
     if (! isDigits (invn))
         refuse ("Wrong InvoiceNumber in reference invoice!");
-    const auto issued = Furs::toFursDateTime (
-        db.sqlQueryString ("SELECT datum FROM glavna WHERE id=" + juce::String (row->getIntAttribute ("glavna"))));
-    if (! given (issued) || issued.isEmpty())
+    // The original is named by the time its message gave, as the service received it; the
+    // document's own dates may be earlier (made, then issued later).
+    const auto uuid = row->getStringAttribute ("uuid");
+    const auto issued = sentIssueTime (filledDir, uuid);
+    if (issued.isEmpty())
+    {
+        log (kConstruct, "ERROR: no issue time in the message " + uuid + " of reference invoice " + juce::String (referenceInvoiceId));
         refuse ("Missing Issue Date and Time in reference invoice.");
+    }
     auto& reference = *invoice.createNewChildElement ("fu:ReferenceInvoice");
     auto& referenced = *reference.createNewChildElement ("fu:ReferenceInvoiceIdentifier");
     addText (referenced, "fu:BusinessPremiseID", bpid);
@@ -566,7 +588,7 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
     if (data.referenceInvoiceId != 0 && data.referenceSalesBookId != 0)
         refuse ("Choose: electronic device reference invoice or salesbook reference invoice!");
     if (data.referenceInvoiceId != 0)
-        addReferenceInvoice (*db, invoice, data.referenceInvoiceId);
+        addReferenceInvoice (*db, invoice, data.referenceInvoiceId, filledDir);
     if (data.referenceSalesBookId != 0)
         addReferenceSalesBook (*db, invoice, data.referenceSalesBookId);
     if (given (data.specialNotes))

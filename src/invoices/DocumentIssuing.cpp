@@ -9,6 +9,7 @@
 #include "fiscal/Invoice.h"
 #include "invoices/DocumentCorrection.h"
 #include "invoices/DocumentSaving.h"
+#include "invoices/DocumentState.h"
 #include "invoices/DocumentStock.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
@@ -160,6 +161,7 @@ juce::String confirmIssued (FiscalMessage& message, int racunId)
 namespace
 {
 constexpr const char* kIssueLog = "Racun::okAction";
+constexpr const char* kEInvoiceRefused = "Cannot create ESlog!";
 
 std::unique_ptr<juce::XmlElement> copyOfRows (SQLtoXml& list)
 {
@@ -189,6 +191,7 @@ private:
     juce::String whyUnknownKind();
     juce::String whyNotBookable();
     juce::String whyStockShort();
+    juce::String whyNoEInvoice();
 
     // Writes, in this order.
     juce::String saveAndTakeTotals();
@@ -225,7 +228,7 @@ IssueOutcome IssuingSteps::run()
     }
     for (Step check : { &IssuingSteps::whyPeriodClosed, &IssuingSteps::whyIssuedMeanwhile, &IssuingSteps::whyNotTheStoredCorrection,
                         &IssuingSteps::whyNotCancellable, &IssuingSteps::whyNoReference, &IssuingSteps::whyUnknownKind,
-                        &IssuingSteps::whyNotBookable, &IssuingSteps::whyStockShort })
+                        &IssuingSteps::whyNotBookable, &IssuingSteps::whyStockShort, &IssuingSteps::whyNoEInvoice })
         if (const auto why = (this->*check)(); why.isNotEmpty())
             return stop (why);
     for (Step write : { &IssuingSteps::saveAndTakeTotals, &IssuingSteps::buildMessage, &IssuingSteps::lock,
@@ -312,6 +315,20 @@ juce::String IssuingSteps::whyStockShort()
     // The marks stay on the rows: the window shows which lines are short.
     keepShortMarks = true;
     return "artiklov ni na zalogi";
+}
+
+// The e-invoice is made after the commit: what it needs is checked before the number is used, so a
+// document that cannot have one is not issued without it.
+juce::String IssuingSteps::whyNoEInvoice()
+{
+    if (record.tip != 0 || record.nacinplacila != DocumentState::kEInvoicePayment)
+        return {};
+    const auto why = getFiscalService().whyNoEInvoice (eInvoiceNeedsOf (record, getPodjetje().id, list));
+    if (why.isEmpty())
+        return {};
+    out.eInvoiceFailure = myexceptions::myException::translateMessage (why).trim();
+    vlog (kIssueLog, "ERROR: " + out.eInvoiceFailure);
+    return kEInvoiceRefused;
 }
 
 // A stored draft confirms its number under the write lock as a new one does.

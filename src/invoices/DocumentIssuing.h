@@ -37,6 +37,7 @@ struct IssueOutcome
     bool ok = false;                          // issued and committed
     juce::String error;                       // translation key of the stop
     juce::String fiscalFailure;               // the message builder's own text, when it threw
+    juce::String eInvoiceFailure;             // why the e-invoice could not be made, translated
     bool paymentRefused = false;              // issued, but the payment was not recorded
     juce::String paymentRefusal;              // why, translated (never empty when refused)
     RacunRecord record;                       // as stored (valid when ok)

@@ -55,6 +55,8 @@ FiscalService* registered = nullptr;
 
 bool FiscalService::isOpen (const RacunRecord& racun, SqlitetoXml* db) { return cashPeriodOpen (racun, db); }
 
+juce::String FiscalService::whyNoEInvoice (const EInvoiceNeeds& needs) { return ESlog::whyNotBuildable (needs); }
+
 FiscalService& getFiscalService()
 {
     static ProgramService program;

@@ -41,6 +41,9 @@ public:
     /** Builds, stores and signs the fiscal message (a savepoint inside a caller's transaction).
         Throws an exception of the myException family with nothing of it kept. */
     virtual std::unique_ptr<FiscalMessage> build (const FursInvoiceData& data, SQLtoXml* db) = 0;
+    /** Why the e-invoice of a document with these parties and lines could not be made now (parts
+        for myexceptions::myException::translateMessage); empty when it can. */
+    virtual juce::String whyNoEInvoice (const EInvoiceNeeds& needs);
     /** Builds, writes and signs the e-invoice; throws an exception of the myException family. */
     virtual void buildEInvoice (const ERacunData& data) = 0;
 };

@@ -1,7 +1,9 @@
 #include "invoices/FiscalSteps.h"
 
 #include "core/Log.h"
+#include "db/SQLtoXml.h"
 #include "db/SqlitetoXml.h"
+#include "invoices/RacunRecord.h"
 #include "partners/StripTaxPrefix.h"
 
 juce::String fiscalAmountText (const juce::String& fieldText)
@@ -73,4 +75,17 @@ ERacunData makeERacunData (int racunId, int company, int buyer, int recipient, c
                                                 + " prejemnik=" + juce::String (buyer) + " narocnik=" + juce::String (recipient) + " noga="
                                                 + notes);
     return e;
+}
+
+EInvoiceNeeds eInvoiceNeedsOf (const RacunRecord& record, int company, SQLtoXml& list)
+{
+    EInvoiceNeeds needs;
+    needs.izdajatelj = company;
+    needs.prejemnik = record.kupecracun;
+    needs.narocnik = record.kupecdostava;
+    if (auto* rows = list.getData())
+        for (auto* row : rows->getChildIterator())
+            if (! SQLtoXml::isDeleted (row))
+                needs.lines.push_back ({ row->getStringAttribute ("EM"), row->getStringAttribute ("Naziv") });
+    return needs;
 }

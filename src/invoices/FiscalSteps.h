@@ -7,6 +7,8 @@
 #include "invoices/RacunTotals.h"
 
 class SqlitetoXml;
+class SQLtoXml;
+struct RacunRecord;
 
 struct FiscalDataInput
 {
@@ -34,6 +36,11 @@ FursInvoiceData makeFursInvoiceData (const FiscalDataInput& in);
 
 /** The newest fuinvoice row of a document, 0 for none. */
 int latestFiscalRow (SqlitetoXml& db, int racunId);
+
+/** What the e-invoice of a document about to be issued is made from: the own company (`company`),
+    the document's buyer and recipient, and the unit and description of each line of the item list
+    that is not marked deleted. */
+EInvoiceNeeds eInvoiceNeedsOf (const RacunRecord& record, int company, SQLtoXml& list);
 
 /** The e-invoice record of an issued invoice. */
 ERacunData makeERacunData (int racunId, int company, int buyer, int recipient, const DDVVrstica (&vat)[3],

@@ -86,7 +86,7 @@ int storedMethodAt (const RowCursor& row, int column)
     return RacunTotals::methodOf (juce::String (stored));
 }
 
-RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found)
+RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found, std::vector<int>* lineIds)
 {
     const auto id = juce::String (racunId);
     auto head = db.sqlFetch ("SELECT popust,metoda FROM racun WHERE id=" + id);
@@ -113,6 +113,8 @@ RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found)
             auto line = storedLine (*item);
             line.racun = id;
             lines.push_back (line);
+            if (lineIds != nullptr)
+                lineIds->push_back (item->getIntAttribute ("id"));
         }
     return RacunTotals::compute (lines, popust, metoda);
 }

@@ -51,8 +51,9 @@ RacunTotals::Line storedLineAt (const RowCursor& row, int first, const StoredVat
 int storedMethodAt (const RowCursor& row, int column);
 
 /** The totals of the stored lines of document `racunId` under its stored method (read by
-    RacunTotals::methodOf) and discount. `found` (when given) tells whether the document row exists. */
-RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found = nullptr);
+    RacunTotals::methodOf) and discount. `found` (when given) tells whether the document row exists;
+    `lineIds` (when given) gets the lines' ids in the order of the totals' lines. */
+RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found = nullptr, std::vector<int>* lineIds = nullptr);
 
 /** The amount to pay: the total after the document discount with its VAT, or without it (`net`). */
 Amount finalAmount (const RacunTotals& totals, bool net = false);

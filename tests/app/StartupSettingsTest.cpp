@@ -27,6 +27,8 @@ TEST (StartupSettingsTest, FirstStartWritesEveryDefault)
         { "xml_ajpes_filled_dir", common.getChildFile ("ajpes").getFullPathName() },
         { "xml_ajpes_reply_dir", common.getChildFile ("ajpes").getFullPathName() },
         { "invoicesdir", common.getChildFile ("izdaniracuni").getFullPathName() },
+        { "xml_eracun_eslog_dir", common.getChildFile ("eracuni/nepodpisani").getFullPathName() },
+        { "xml_eracun_signed_eslog_dir", common.getChildFile ("eracuni/podpisani").getFullPathName() },
         { "backgroundfile", resources.getChildFile ("les3.png").getFullPathName() },
         { "printbordertop", "15" }, { "printborderbottom", "25" }, { "printborderleft", "15" },
         { "printborderright", "15" }, { "fontsize_mm", "6" }, { "metoda_obracuna", "1" },

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace
 {
 juce::String amountOf (const juce::XmlElement& root, const juce::String& kind)
@@ -77,32 +80,71 @@ TEST (EInvoiceAmounts, LinesNameTheirUnitsCutLongDescriptionsAndShowOnlyRealDisc
     EXPECT_EQ (enotaMere (""), "PCE");
 }
 
-// Every unit of the program's own table has its code, or none: a unit the schema has no code for
-// refuses the e-invoice with a message naming the unit and the line, and nothing is written.
-TEST (EInvoiceAmounts, EachUnitHasItsCodeAndAUnitWithoutOneIsRefused)
+// Every unit of the shipped table, read from the shipped database: the code the schema has for it
+// (an hour of work HUR, a metre MTR, the counted units PCE), a decilitre counted in litres, and the
+// units that measure no quantity sold (concentrations, densities, sugar grades) refused, with a
+// message naming the unit and the line. A unit added to the table fails here until it is decided.
+TEST (EInvoiceAmounts, EveryUnitOfTheShippedTableHasItsCodeOrIsRefused)
 {
-    struct Case
-    {
-        const char* unit;
-        const char* code;
+    VTEST_ESLOG_SCHEMA (xsd);
+    const std::map<juce::String, juce::String> decided = {
+        { "g", "GRM" }, { "kg", "KGM" }, { "mg", "MGM" }, { "t", "TNE" }, { "ml", "MLT" }, { "dl", "LTR" }, { "l", "LTR" },
+        { "hl", "HLT" }, { "m3", "MTQ" }, { "kos", "PCE" }, { "zaboj", "PCE" }, { "karton", "PCE" }, { "paleta", "PCE" },
+        { "paket", "PCE" }, { juce::String::fromUTF8 ("vre\xc4\x8d" "a"), "PCE" }, { "sod", "PCE" }, { "cisterna", "PCE" },
+        { "steklenica", "PCE" }, { "storitev", "PCE" }, { "ura dela", "HUR" }, { "m", "MTR" }, { "drugo", "PCE" },
+        { "g/l", "" }, { "mg/l", "" }, { "g/hl", "" }, { "ml/l", "" }, { "ml/hl", "" }, { "%", "" }, { "vol %", "" },
+        { juce::String::fromUTF8 ("\xc2\xb0Oe"), "" }, { juce::String::fromUTF8 ("\xc2\xb0" "Brix"), "" }, { "KMW", "" },
+        { "g/cm3", "" }, { "kg/m3", "" }, { "mmol/l", "" }, { "mg/kg", "" },
     };
-    const Case cases[] = { { "kos", "PCE" }, { "g", "GRM" }, { "kg", "KGM" }, { "mg", "MGM" }, { "t", "TNE" }, { "ml", "MLT" },
-                           { "l", "LTR" },   { "L", "LTR" }, { "hl", "HLT" }, { "m3", "MTQ" }, { "zaboj", "PCE" },
-                           { "karton", "PCE" }, { "paleta", "PCE" }, { "paket", "PCE" }, { "sod", "PCE" },
-                           { "cisterna", "PCE" }, { "steklenica", "PCE" }, { "dl", "" }, { "g/l", "" }, { "vol %", "" },
-                           { "m", "" } };
-    for (const auto& c : cases)
-        EXPECT_EQ (enotaMere (c.unit), c.code) << c.unit;
-    EXPECT_EQ (enotaMere (juce::String::fromUTF8 ("vre\xc4\x8da")), "PCE");
-
     vtest::EInvoiceFixture fixture;
-    fixture.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
-                 "(2,1,900,'B','Rose v dl',4,'dl',0.5,0,7)");
-    const auto refused = vtest::build (fixture.data());
+    auto shipped = fixture.query.sqlFetch ("SELECT id,oznaka FROM enota ORDER BY id");
+    ASSERT_NE (shipped, nullptr);
+    juce::StringArray coded;
+    int lines = 0;
+    fixture.run ("DELETE FROM postavka");
+    for (auto* row : shipped->getChildByName ("DATA")->getChildIterator())
+    {
+        const auto unit = row->getStringAttribute ("oznaka");
+        const auto it = decided.find (unit);
+        ASSERT_NE (it, decided.end()) << "the shipped unit \"" << unit << "\" is neither given a code nor refused";
+        EXPECT_EQ (enotaMere (unit), it->second) << unit;
+        if (it->second.isEmpty())
+            continue;
+        coded.add (it->second);
+        fixture.run ("INSERT INTO postavka(racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) SELECT 1,900,'A','a',4,oznaka,0.5,0,7 "
+                     "FROM enota WHERE id=" + row->getStringAttribute ("id"));
+        ++lines;
+    }
+    EXPECT_EQ (lines, (int) std::count_if (decided.begin(), decided.end(), [] (auto& d) { return d.second.isNotEmpty(); }));
+    // Typed by hand: the hour and the litre as people write them.
+    for (auto [typed, code] : { std::pair { "h", "HUR" }, std::pair { "ura", "HUR" }, std::pair { "L", "LTR" }, std::pair { "", "PCE" } })
+        EXPECT_EQ (enotaMere (typed), code) << typed;
+
+    // One line of each coded unit: every one written with its code, the decilitres as litres at ten
+    // times the price, and the file valid against the schema.
+    ASSERT_EQ (vtest::build (fixture.data()), "");
+    auto root = juce::parseXML (fixture.unsignedFile());
+    ASSERT_NE (root, nullptr);
+    juce::StringArray written;
+    for (auto* unit : vtest::allNamed (*root, "EnotaMere"))
+        written.add (unit->getAllSubText());
+    EXPECT_EQ (written, coded);
+    const auto decilitres = vtest::allNamed (*root, "PostavkeRacuna")[5];
+    EXPECT_EQ (vtest::firstText (*decilitres, "Kolicina"), "0.4");
+    EXPECT_EQ (vtest::firstText (*decilitres, "EnotaMere"), "LTR");
+    EXPECT_EQ (vtest::firstText (*decilitres, "Cena"), "5.00");
+    EXPECT_EQ (vtest::firstText (*decilitres, "ZnesekPostavke"), "2.00");
+    EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
+
+    // A refused unit never reaches a file: the message names the unit and the line.
+    vtest::EInvoiceFixture refusing;
+    refusing.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
+                  "(2,1,900,'B','Zveplo',4,'g/hl',0.5,0,7)");
+    const auto refused = vtest::build (refusing.data());
     EXPECT_TRUE (refused.startsWith ("!Cannot create ESlog!*eslog_enota_brez_kode*")) << refused;
-    EXPECT_TRUE (refused.contains ("\"dl\" (Rose v dl)")) << refused;
-    EXPECT_FALSE (fixture.unsignedFile().exists());
-    EXPECT_FALSE (fixture.signedFile().exists());
+    EXPECT_TRUE (refused.contains ("\"g/hl\" (Zveplo)")) << refused;
+    EXPECT_FALSE (refusing.unsignedFile().exists());
+    EXPECT_FALSE (refusing.signedFile().exists());
 }
 
 // The tax summary is the invoice's own: a category per VAT kind and rate, the exempt supply to the
@@ -148,46 +190,101 @@ TEST (EInvoiceAmounts, TheTaxSummaryAddsUpToTheTotalsWithExemptAndNonTaxableCate
     }
 }
 
-TEST (EInvoiceAmounts, TheTotalsAreTheInvoicesOwnUnderEachVatMethod)
+// The e-invoice's amounts cross-checked with the invoice's own totals, the ones its page prints:
+// every line's base (203, 125) is its share of the totals, its VAT (124) its share of its rate's VAT,
+// so the lines add up to the taxable total (125) and the VAT (176), and the discounts (53) are what
+// the rounded gross amounts (79) lose to the bases: 79 - 53 = 125 inside one file.
+TEST (EInvoiceAmounts, TheAmountsAreTheInvoicesOwnTotalsLineByLine)
 {
     VTEST_ESLOG_SCHEMA (xsd);
-    // Invoice discount 10 %, three lines of 3.45 at 22 %, 22 % and 9.5 %: the VAT is 1.661175
-    // before rounding, and the three methods round it to three different cents.
-    struct Case { int metoda; const char* vat; const char* total; };
-    const Case cases[] = { { 1, "1.66", "10.99" }, { 2, "1.67", "11.00" }, { 0, "1.65", "10.98" } };
+    struct Line { const char* kolicina; const char* cena; int popust; int ddv; };
+    struct Case
+    {
+        const char* name;
+        int metoda, popust;
+        std::vector<Line> lines;
+        const char *vat, *total, *gross, *discounts, *base;
+    };
+    // Three lines of 3.45 less 10 % at 22 %, 22 % and 9.5 %: the VAT is 1.661175 before rounding,
+    // and the three methods round it to three different cents. One line of 3 x 0.335 less 50 %:
+    // 1.005 gross, 0.5025 after the discount.
+    const std::vector<Line> three { { "1", "3.45", 0, 7 }, { "1", "3.45", 0, 7 }, { "1", "3.45", 0, 3 } };
+    const Case cases[] = {
+        { "per document", 1, 10, three, "1.66", "10.99", "10.35", "1.02", "9.33" },
+        { "per rate", 2, 10, three, "1.67", "11.00", "10.35", "1.02", "9.33" },
+        { "per line", 0, 10, three, "1.65", "10.98", "10.35", "1.02", "9.33" },
+        { "a half-cent line at 50 %", 1, 0, { { "3", "0.335", 50, 7 } }, "0.11", "0.61", "1.01", "0.51", "0.50" },
+    };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.name);
         vtest::EInvoiceFixture fixture;
         fixture.run ("DELETE FROM postavka");
-        fixture.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
-                     "(1,1,900,'A','a',1,'kos',3.45,0,7),(2,1,900,'B','b',1,'kos',3.45,0,7),(3,1,900,'C','c',1,'kos',3.45,0,3)");
-        fixture.run ("UPDATE racun SET popust=10,metoda=" + juce::String (c.metoda) + " WHERE id=1");
-        ASSERT_EQ (vtest::build (fixture.data()), "") << c.metoda;
+        std::vector<vindoro::RacunTotals::Line> lines;
+        for (const auto& l : c.lines)
+        {
+            fixture.run (juce::String ("INSERT INTO postavka(racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES(1,900,'A','a',")
+                         + l.kolicina + ",'kos'," + l.cena + "," + juce::String (l.popust) + "," + juce::String (l.ddv) + ")");
+            vindoro::RacunTotals::Line line;
+            line.kolicina = *vindoro::Quantity::fromTypedText (l.kolicina);
+            line.cena = *vindoro::Quantity::fromTypedText (l.cena);
+            line.rabat = vindoro::Percent::fromUnits (l.popust);
+            line.stopnja = *vindoro::Percent::fromTypedText (l.ddv == 7 ? "22" : "9.5");
+            line.ddvId = l.ddv;
+            lines.push_back (line);
+        }
+        fixture.run ("UPDATE racun SET popust=" + juce::String (c.popust) + ",metoda=" + juce::String (c.metoda) + " WHERE id=1");
+        ASSERT_EQ (vtest::build (fixture.data()), "");
         auto root = juce::parseXML (fixture.unsignedFile());
         ASSERT_NE (root, nullptr);
+        const auto totals = vindoro::RacunTotals::compute (lines, vindoro::Percent::fromUnits (c.popust), c.metoda);
 
-        std::vector<vindoro::RacunTotals::Line> lines (3);
-        for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ (amountOf (*root, "176"), c.vat);
+        EXPECT_EQ (amountOf (*root, "86"), c.total);
+        EXPECT_EQ (amountOf (*root, "176"), totals.ddvPopust.toSql());
+        EXPECT_EQ (amountOf (*root, "86"), (totals.vsotaPopust + totals.ddvPopust).toSql());
+        EXPECT_EQ (amountOf (*root, "125"), c.base);
+        EXPECT_EQ (amountOf (*root, "125"), totals.vsotaPopust.toSql());
+        EXPECT_EQ (amountOf (*root, "9"), c.total);
+        EXPECT_EQ (amountOf (*root, "113"), "0.00");
+        EXPECT_EQ (amountOf (*root, "79"), c.gross);
+        EXPECT_EQ (amountOf (*root, "53"), c.discounts);
+        EXPECT_EQ ((*vindoro::Amount::fromTypedText (amountOf (*root, "79")) - *vindoro::Amount::fromTypedText (amountOf (*root, "53"))).toSql(),
+                   amountOf (*root, "125"));
+        EXPECT_EQ (sumOfTaxSummary (*root).toSql(), c.vat);
+
+        // Line by line: the base and the VAT are the line's share of the totals, the discount what
+        // its rounded gross amount loses to that base.
+        const auto written = vtest::allNamed (*root, "PostavkeRacuna");
+        ASSERT_EQ (written.size(), lines.size());
+        vindoro::Amount bases, vats, withVat, discounts;
+        for (size_t i = 0; i < written.size(); ++i)
         {
-            lines[i].kolicina = vindoro::Quantity::fromUnits (1);
-            lines[i].cena = *vindoro::Quantity::fromTypedText ("3.45");
-            lines[i].stopnja = *vindoro::Percent::fromTypedText (i < 2 ? "22" : "9.5");
-            lines[i].ddvId = i < 2 ? 7 : 3;
+            const auto& share = *totals.lineShares[i];
+            const auto& line = *written[i];
+            auto amount = [&line] (const char* parent, const char* kindName, const char* kind, const char* valueName) {
+                for (auto* e : vtest::allNamed (line, parent))
+                    if (e->getChildByName (kindName)->getAllSubText() == kind)
+                        return *vindoro::Amount::fromTypedText (e->getChildByName (valueName)->getAllSubText());
+                return vindoro::Amount::fromHundredths (-999999);
+            };
+            const auto base = amount ("ZneskiPostavke", "VrstaZneskaPostavke", "203", "ZnesekPostavke");
+            EXPECT_EQ (base.toSql(), share.osnova.toSql()) << i;
+            EXPECT_EQ (amount ("ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "125", "Znesek").toSql(), share.osnova.toSql()) << i;
+            EXPECT_EQ (amount ("ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "124", "Znesek").toSql(), share.ddv.toSql()) << i;
+            EXPECT_EQ (amount ("ZneskiPostavke", "VrstaZneskaPostavke", "38", "ZnesekPostavke").toSql(), (share.osnova + share.ddv).toSql()) << i;
+            bases += base;
+            vats += share.ddv;
+            withVat += amount ("ZneskiPostavke", "VrstaZneskaPostavke", "38", "ZnesekPostavke");
+            if (line.getChildByName ("OdstotkiPostavk") != nullptr)
+                discounts += *vindoro::Amount::fromTypedText (vtest::firstText (line, "ZnesekOdstotka"));
         }
-        const auto totals = vindoro::RacunTotals::compute (lines, vindoro::Percent::fromUnits (10), c.metoda);
-
-        EXPECT_EQ (amountOf (*root, "176"), c.vat) << c.metoda;
-        EXPECT_EQ (amountOf (*root, "86"), c.total) << c.metoda;
-        EXPECT_EQ (amountOf (*root, "176"), totals.ddvPopust.toSql()) << c.metoda;
-        EXPECT_EQ (amountOf (*root, "86"), (totals.vsotaPopust + totals.ddvPopust).toSql()) << c.metoda;
-        EXPECT_EQ (amountOf (*root, "125"), "9.33") << c.metoda;
-        EXPECT_EQ (amountOf (*root, "9"), c.total) << c.metoda;
-        EXPECT_EQ (amountOf (*root, "113"), "0.00") << c.metoda;
-        // The line sums keep their own per-line rounding: 3 x 3.45, and 3 x 0.345 -> 0.35.
-        EXPECT_EQ (amountOf (*root, "79"), "10.35") << c.metoda;
-        EXPECT_EQ (amountOf (*root, "53"), "1.05") << c.metoda;
-        EXPECT_EQ (sumOfTaxSummary (*root).toSql(), c.vat) << c.metoda;
-        EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "") << c.metoda;
+        EXPECT_EQ (bases.toSql(), amountOf (*root, "125"));
+        EXPECT_EQ (vats.toSql(), amountOf (*root, "176"));
+        EXPECT_EQ (withVat.toSql(), amountOf (*root, "86"));
+        if (c.popust == 0)
+            EXPECT_EQ (discounts.toSql(), amountOf (*root, "53"));
+        EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 const char* const kGolden = R"(Racun Id=data
@@ -392,7 +394,8 @@ TEST (EInvoiceDocument, RefusesAPartyWithoutWhatTheInvoiceNeeds)
         auto d = fixture.data();
         d.narocnik = c.buyer;
         vtest::LogCapture log;
-        EXPECT_EQ (vtest::build (d), "!Cannot create ESlog!") << c.name;
+        // The reason goes with the refusal, as it goes to the log.
+        EXPECT_EQ (vtest::build (d), "!Cannot create ESlog!*" + juce::String (c.reason)) << c.name;
         EXPECT_TRUE (log.contains (c.reason)) << c.name;
         EXPECT_FALSE (fixture.unsignedFile().exists()) << c.name;
     }
@@ -410,7 +413,7 @@ TEST (EInvoiceDocument, AMissingOrInvalidDateRefusesTheInvoiceInsteadOfWritingTo
         fixture.run ("UPDATE racun SET " + juce::String (c.column) + "=" + c.value + " WHERE id=1");
         vtest::LogCapture log;
         EXPECT_EQ (documentFailure (fixture.data()), "missing date*" + juce::String (c.column)) << c.column;
-        EXPECT_EQ (vtest::build (fixture.data()), "!Cannot create ESlog!") << c.column;
+        EXPECT_EQ (vtest::build (fixture.data()), "!Cannot create ESlog!*missing date*" + juce::String (c.column)) << c.column;
         EXPECT_TRUE (log.contains ("missing date " + juce::String (c.column))) << c.column;
         EXPECT_FALSE (fixture.unsignedFile().exists()) << c.column;
     }
@@ -427,6 +430,67 @@ TEST (EInvoiceDocument, AnEmptyFolderSettingRefusesBeforeAnythingIsWritten)
         EXPECT_TRUE (log.contains (key)) << key;
         EXPECT_FALSE (fixture.work.file ("pkey_er.pem").exists()) << key;
         EXPECT_EQ (fixture.work.file ("eslog").getNumberOfChildFiles (juce::File::findFiles), 0) << key;
+    }
+}
+
+// What an e-invoice needs is checked before the document it belongs to is issued: each lack named in
+// the parts the message shows, nothing written, and the two folders made for the user alone.
+TEST (EInvoiceDocument, WhatTheEInvoiceNeedsIsCheckedBeforeTheDocumentIsIssued)
+{
+    using Fixture = vtest::EInvoiceFixture;
+    const auto& pki = vtest::FiscalTestPki::get();
+    struct Case
+    {
+        const char* name;
+        std::function<void (Fixture&, EInvoiceNeeds&)> arrange;
+        std::function<juce::String (Fixture&)> refusal;
+    };
+    const auto none = [] (Fixture&, EInvoiceNeeds&) {};
+    const auto is = [] (const juce::String& text) { return [text] (Fixture&) { return text; }; };
+    const Case cases[] = {
+        { "everything there", none, is ({}) },
+        { "no folder for the signed copies", [] (Fixture& f, EInvoiceNeeds&) { f.settings().setValue ("xml_eracun_signed_eslog_dir", ""); },
+          is ("Cannot create ESlog!*eslog_mapa_ni_nastavljena*eracun eslog signed dir") },
+        { "a file in the way of the folder",
+          [] (Fixture& f, EInvoiceNeeds&) {
+              f.work.file ("new").replaceWithText ("x");
+          },
+          [] (Fixture& f) { return "Cannot create ESlog!*Cannot create the folder:*" + f.work.file ("new/eslog").getFullPathName() + " (not a folder)"; } },
+        { "no certificate chosen", [] (Fixture& f, EInvoiceNeeds&) { f.settings().setValue ("eracun_cert", ""); },
+          is ("Cannot create ESlog!*eslog_potrdilo_ni_nastavljeno") },
+        { "no certificate file", [] (Fixture& f, EInvoiceNeeds&) { f.settings().setValue ("eracun_cert", f.work.file ("none.p12").getFullPathName()); },
+          [] (Fixture& f) { return "Cannot create ESlog!*eslog_potrdila_ni_mogoce_odpreti*" + f.work.file ("none.p12").getFullPathName(); } },
+        { "a wrong password", [] (Fixture& f, EInvoiceNeeds&) { f.settings().setValue ("eracun_password", "napacno"); },
+          is ("Cannot create ESlog!*eslog_potrdila_ni_mogoce_prebrati*" + pki.companyP12.getFullPathName()) },
+        { "the own company without a post code", [] (Fixture& f, EInvoiceNeeds&) { f.run ("UPDATE stranka SET postnast='' WHERE id=10"); },
+          is ("Cannot create ESlog!*eslog_izdajatelj*Vinska klet Test d.o.o.:*missing eracun postna") },
+        { "an invoicee without a bank account", [] (Fixture& f, EInvoiceNeeds&) { f.run ("UPDATE stranka SET iban=1 WHERE id=11"); },
+          is ("Cannot create ESlog!*eslog_prejemnik*Gostilna Pri Lipi:*missing IBAN") },
+        { "a buyer whose bank has no SWIFT code", [] (Fixture& f, EInvoiceNeeds&) { f.run ("UPDATE stranka SET iban=5 WHERE id=12"); },
+          is ("Cannot create ESlog!*eslog_narocnik*Trgovina Vino d.o.o.:*missing swift") },
+        { "no buyer", [] (Fixture&, EInvoiceNeeds& n) { n.narocnik = 0; }, is ("Cannot create ESlog!*eslog_narocnik*cannot get narocnik/prejemnik") },
+        { "a line in percent by volume", [] (Fixture&, EInvoiceNeeds& n) { n.lines.push_back ({ "vol %", "Alkohol" }); },
+          is ("Cannot create ESlog!*eslog_enota_brez_kode*: \"vol %\" (Alkohol)") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Fixture fixture;
+        fixture.settings().setValue ("xml_eracun_eslog_dir", fixture.work.file ("new/eslog").getFullPathName());
+        fixture.settings().setValue ("xml_eracun_signed_eslog_dir", fixture.work.file ("new/signed").getFullPathName());
+        EInvoiceNeeds needs { Fixture::kOwn, Fixture::kInvoicee, Fixture::kBuyer, { { "kos", "Cvicek" }, { "dl", "Rose" }, { "ura dela", "Degustacija" } } };
+        c.arrange (fixture, needs);
+        EXPECT_EQ (ESlog::whyNotBuildable (needs), c.refusal (fixture));
+        EXPECT_FALSE (fixture.work.file ("pkey_er.pem").exists());
+        for (auto* folder : { "new/eslog", "new/signed" })
+            EXPECT_EQ (fixture.work.file (folder).getNumberOfChildFiles (juce::File::findFiles), 0) << folder;
+        if (c.refusal (fixture).isEmpty())
+            for (auto* folder : { "new", "new/eslog", "new/signed" })
+            {
+                struct stat info {};
+                ASSERT_EQ (stat (fixture.work.file (folder).getFullPathName().toRawUTF8(), &info), 0) << folder;
+                EXPECT_EQ (info.st_mode & 0777, 0700u) << folder;
+            }
     }
 }
 

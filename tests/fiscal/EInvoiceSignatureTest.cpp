@@ -146,13 +146,20 @@ TEST (EInvoiceSignature, KeyMaterialAndSigningFailuresSayWhy)
         EXPECT_EQ (vtest::build (fixture.data()), "!p12_file not set");
     }
     {
-        // A fresh installation has no folder for the copies yet: they are made when first needed.
+        // A fresh installation has no folder for the copies yet: they are made when first needed,
+        // for the user alone.
         vtest::EInvoiceFixture fixture;
         ASSERT_TRUE (fixture.work.file ("eslog_signed").deleteRecursively());
         ASSERT_TRUE (fixture.work.file ("eslog").deleteRecursively());
         EXPECT_EQ (vtest::build (fixture.data()), "");
         EXPECT_TRUE (fixture.unsignedFile().existsAsFile());
         EXPECT_TRUE (fixture.signedFile().existsAsFile());
+        for (auto* folder : { "eslog", "eslog_signed" })
+        {
+            struct stat info {};
+            ASSERT_EQ (stat (fixture.work.file (folder).getFullPathName().toRawUTF8(), &info), 0) << folder;
+            EXPECT_EQ (info.st_mode & 0777, 0700u) << folder;
+        }
     }
     {
         // A folder that cannot be made is named, before anything is written.

@@ -101,6 +101,7 @@ TEST_F (InvoiceRequest, ElementsFollowTheSchemasOrderAndTheRowRecordsWhatWasSent
           true, "svoj" },
         { "premise row 4", [] (auto& d) { d.premiseId = 4; }, plain, true, "svoj", "B", "0", "87654321", false, "4" },
     };
+    fiscal.storeMessageOfInvoice15();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -137,14 +138,19 @@ TEST_F (InvoiceRequest, ElementsFollowTheSchemasOrderAndTheRowRecordsWhatWasSent
 
 TEST_F (InvoiceRequest, ReferencesCarryTheirDatesInTheSchemasForms)
 {
+    fiscal.storeMessageOfInvoice15();
     auto d = vtest::InvoiceFixture::data();
     d.referenceInvoiceId = 50;
     Invoice referring (d, &fiscal.query);
     const auto file = fiscal.filled (referring.getMessageId());
-    // Stored in the old form with colons in the date.
+    // The original's issue time as its own message carried it, not the moment it was made.
     EXPECT_EQ (vtest::elementText (file, "fu:ReferenceInvoiceIssueDateTime"), "2017-03-01T10:15:00");
     EXPECT_EQ (vtest::elementText (file, "fu:ReferenceInvoiceIdentifier"), "P1B115");
     EXPECT_EQ (fiscal.invoiceRow (referring.getInvoiceRowId(), "ReferenceInvoiceIdentifier"), "50");
+
+    // An original whose message cannot be read is named by no time at all.
+    fiscal.filled ("invoice-15").deleteFile();
+    EXPECT_EQ (vtest::buildFailure (d, &fiscal.query), "Missing Issue Date and Time in reference invoice.");
 
     d.referenceInvoiceId = 0;
     d.referenceSalesBookId = 7;

@@ -29,25 +29,41 @@ inline juce::int64 localTime (int year, int month, int day, int hour, int minute
 struct InvoiceFixture : FiscalWork
 {
     // Premises: 1 "P1" registered, 2 "P2" not registered, 3 without a mark.
-    // Invoices (racun): 1 number 15 issued 2017-03-01 10:15:00; 2 without a number; 3 number 999999;
-    // 4 number "A5". fuinvoice 50 refers to invoice 1 at premise 1, device B1; 51 has no premise
-    // mark, 52 the device "NULL", 53 refers to invoice 4, 54 to an invoice without a journal entry.
+    // Invoices (racun): 1 number 15, made at 10:14:36 (its journal entry) and issued 2017-03-01
+    // 10:15:00 (its message, journal row 800, stored by storeMessageOfInvoice15); 2 without a
+    // number; 3 number 999999; 4 number "A5". fuinvoice 50 refers to invoice 1 at premise 1, device
+    // B1, with its message; 51 has no premise mark, 52 the device "NULL", 53 refers to invoice 4,
+    // 54 to an invoice without a message.
     // Sales-book rows: 7 good, 8 without an invoice number, 9 a one-character set, 10 a short serial.
     InvoiceFixture()
     {
         const char* rows[] = {
             "INSERT INTO fubprem(id,oznakapp,status) VALUES(1,'P1',1),(2,'P2',0),(3,'',1)",
-            "INSERT INTO glavna(id,opravilo,datum,dt) VALUES(900,1,'2017:03:01 10:15:00','2017-03-01 10:15:00')",
+            "INSERT INTO glavna(id,opravilo,datum,dt) VALUES(900,1,'2017:03:01 10:14:36','2017-03-01 10:14:36')",
             "INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum,glavna) VALUES"
             "(1,0,2017,15,1,20,'2017-03-01 10:15:00',900),(2,0,2017,NULL,1,20,NULL,NULL),(3,0,2017,999999,1,20,NULL,NULL),"
             "(4,0,2017,'A5',1,20,NULL,900),(5,0,2017,16,1,20,NULL,NULL)",
-            "INSERT INTO fuinvoice(id,bpremid,edid,racunid) VALUES(50,1,'B1',1),(51,3,'B1',1),(52,1,'NULL',1),(53,1,'B1',4),(54,1,'B1',5)",
+            "INSERT INTO fuinvoice(id,bpremid,edid,racunid,mesid) VALUES(50,1,'B1',1,800),(51,3,'B1',1,800),(52,1,'NULL',1,800),"
+            "(53,1,'B1',4,800),(54,1,'B1',5,NULL)",
             "INSERT INTO fuSBinvoice(id,racunid,SetNumber,SerialNumber) VALUES(7,1,'01','500000000001'),"
             "(8,2,'01','500000000001'),(9,1,'1','500000000001'),(10,1,'01','5000')",
         };
         for (auto* sql : rows)
             if (! query.sqlQueryNA (sql))
                 throw std::runtime_error (("fixture: " + query.lastError).toStdString());
+    }
+
+    /** Invoice 15's own message as it was sent, issued at 10:15:00: its journal row and its file. */
+    void storeMessageOfInvoice15()
+    {
+        if (! query.sqlQueryNA ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba) VALUES(800,'invoice-15','2017-03-01 10:15:00',2,'OK')"))
+            throw std::runtime_error (("fixture: " + query.lastError).toStdString());
+        filled ("invoice-15").replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:fu=\"http://www.fu.gov.si/\"><soapenv:Body><fu:InvoiceRequest Id=\"data\"><fu:Header>"
+            "<fu:MessageID>invoice-15</fu:MessageID><fu:DateTime>2017-03-01T10:15:00</fu:DateTime></fu:Header><fu:Invoice>"
+            "<fu:TaxNumber>12345678</fu:TaxNumber><fu:IssueDateTime>2017-03-01T10:15:00</fu:IssueDateTime>"
+            "</fu:Invoice></fu:InvoiceRequest></soapenv:Body></soapenv:Envelope>\n");
     }
 
     /** Invoice 15 at premise P1, device B1, 12.20 with VAT 22 %, the operator's tax number given. */

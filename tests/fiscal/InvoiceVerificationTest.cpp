@@ -220,6 +220,10 @@ TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAnd
     d.sellers[1].sellerTaxNumber = "11111111";
     d.sellers[1].vat[0] = { "9.50", "10.00", "0.95" };
     d.specialNotes = "O'Brien & Co";
+    // It refers to invoice 15 as the service verified it.
+    fiscal.storeMessageOfInvoice15();
+    Invoice original (vtest::InvoiceFixture::data(), &fiscal.query);
+    ASSERT_EQ (send (original).thrown, "");
     d.referenceInvoiceId = 50;
     Invoice first (d, &fiscal.query);
     service.inject (Fault::noUniqueInvoiceId);
@@ -258,11 +262,13 @@ TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAnd
     const auto verified = send (third);
     EXPECT_EQ (verified.thrown, "");
     EXPECT_EQ (fiscal.invoiceRow (verified.row, "EOR"), verified.eor);
-    EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE racunid=1 AND EOR<>''"), "1");
+    EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE racunid=1 AND EOR<>'' AND id>=" + juce::String (first.getInvoiceRowId())),
+               "1");
     const auto seen = service.exchanges();
-    ASSERT_EQ (seen.size(), 2u);
-    EXPECT_TRUE (seen[1].verdict.schemaValid) << seen[1].verdict.schemaErrors;
-    EXPECT_TRUE (seen[1].verdict.zoiMatches);
+    ASSERT_EQ (seen.size(), 3u);
+    EXPECT_TRUE (seen[2].verdict.schemaValid) << seen[2].verdict.schemaErrors;
+    EXPECT_TRUE (seen[2].verdict.zoiMatches);
+    EXPECT_TRUE (seen[2].verdict.referenceMatches);
     EXPECT_EQ (vtest::elementText (fiscal.filled (third.getMessageId()), "fu:ProtectedID"), first.getZOI());
 }
 

@@ -1,6 +1,7 @@
 // The stand-in of the fiscal service checks invoices as the service does: their protective code
-// recomputed with the company's key, the tax number against the TLS client certificate, and a
-// reply carrying a new unique invoice identifier unless a fault takes it out.
+// recomputed with the company's key, the tax number against the TLS client certificate, a
+// referenced invoice against those it verified, and a reply carrying a new unique invoice
+// identifier unless a fault takes it out.
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/Furs.h"
 #include "support/Conformance.h"
@@ -38,7 +39,10 @@ juce::String protectiveCode (const juce::String& keyText)
 class InvoiceMessage : public Furs
 {
 public:
-    InvoiceMessage (SQLtoXml* db, const juce::String& zoi) : Furs (db)
+    /** Invoice `number` of premise PP1, device B1, issued at kIssued; `reference` (when given) is
+        the fu:ReferenceInvoice element's content. */
+    InvoiceMessage (SQLtoXml* db, const juce::String& zoi, const juce::String& number = "1234", const juce::String& reference = {})
+        : Furs (db)
     {
         messageId = newMessageId();
         const auto time = stampMessageTime();
@@ -52,11 +56,13 @@ public:
             "<fu:DateTime>" + time + "</fu:DateTime></fu:Header><fu:Invoice><fu:TaxNumber>12345678</fu:TaxNumber>"
             "<fu:IssueDateTime>" + kIssued + "</fu:IssueDateTime><fu:NumberingStructure>B</fu:NumberingStructure>"
             "<fu:InvoiceIdentifier><fu:BusinessPremiseID>PP1</fu:BusinessPremiseID>"
-            "<fu:ElectronicDeviceID>B1</fu:ElectronicDeviceID><fu:InvoiceNumber>1234</fu:InvoiceNumber></fu:InvoiceIdentifier>"
+            "<fu:ElectronicDeviceID>B1</fu:ElectronicDeviceID><fu:InvoiceNumber>" + number + "</fu:InvoiceNumber></fu:InvoiceIdentifier>"
             "<fu:InvoiceAmount>122.00</fu:InvoiceAmount><fu:PaymentAmount>122.00</fu:PaymentAmount>"
             "<fu:TaxesPerSeller><fu:VAT><fu:TaxRate>22.00</fu:TaxRate><fu:TaxableAmount>100.00</fu:TaxableAmount>"
             "<fu:TaxAmount>22.00</fu:TaxAmount></fu:VAT></fu:TaxesPerSeller>"
-            "<fu:ProtectedID>" + zoi + "</fu:ProtectedID></fu:Invoice></fu:InvoiceRequest></soapenv:Body></soapenv:Envelope>\n");
+            "<fu:ProtectedID>" + zoi + "</fu:ProtectedID>"
+            + (reference.isEmpty() ? juce::String() : "<fu:ReferenceInvoice>" + reference + "</fu:ReferenceInvoice>")
+            + "</fu:Invoice></fu:InvoiceRequest></soapenv:Body></soapenv:Envelope>\n");
         signMessage();
     }
     void checkReply() override { checkErrors(); }
@@ -128,5 +134,55 @@ TEST (FiscalServiceStandIn, ChecksInvoicesAsTheServiceDoes)
         EXPECT_TRUE (exchange.verdict.signatureValid);
         const auto reply = juce::File (message.getReplyFile()).loadFileAsString();
         EXPECT_EQ (reply.contains ("UniqueInvoiceID"), c.uniqueId);
+    }
+}
+
+// A counter document names its original by premise, device, number and the issue time the
+// original's own message carried: the service finds it among the invoices it verified, or refuses.
+TEST (FiscalServiceStandIn, RefusesAReferenceToAnInvoiceItDidNotVerifyAtThatTime)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::FiscalWork fiscal;
+    vtest::FiscalStandIn service;
+    service.configure (fiscal.settings(), fiscal.work.get());
+    fiscal.settings().setValue ("p12_file", vtest::FiscalTestPki::get().companyP12.getFullPathName());
+    InvoiceMessage original (&fiscal.query, protectiveCode ("1234567804.02.2018 10:15:001234PP1B1122.00"));
+    original.sendMessage();
+
+    const auto reference = [] (const char* number, const char* issued) {
+        return juce::String ("<fu:ReferenceInvoiceIdentifier><fu:BusinessPremiseID>PP1</fu:BusinessPremiseID>"
+                             "<fu:ElectronicDeviceID>B1</fu:ElectronicDeviceID><fu:InvoiceNumber>") + number
+               + "</fu:InvoiceNumber></fu:ReferenceInvoiceIdentifier><fu:ReferenceInvoiceIssueDateTime>" + issued
+               + "</fu:ReferenceInvoiceIssueDateTime>";
+    };
+    struct Case
+    {
+        const char* name;
+        const char* number;
+        juce::String reference;
+        const char* journal;
+    };
+    const Case cases[] = {
+        { "the original as it was sent", "1235", reference ("1234", kIssued), "OK" },
+        { "the original at the moment it was made", "1236", reference ("1234", "2018-02-04T10:14:36"),
+          "Error in xml reply: S006: Reference invoice not found" },
+        { "an invoice never sent", "1237", reference ("1233", kIssued), "Error in xml reply: S006: Reference invoice not found" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        InvoiceMessage counter (&fiscal.query, protectiveCode (juce::String ("1234567804.02.2018 10:15:00") + c.number + "PP1B1122.00"),
+                                c.number, c.reference);
+        try
+        {
+            counter.sendMessage();
+        }
+        catch (const myexceptions::myException&)
+        {
+        }
+        EXPECT_EQ (fiscal.journal (counter.getMesid(), "opomba"), c.journal);
+        const auto verdict = service.exchanges().back().verdict;
+        EXPECT_TRUE (verdict.schemaValid) << verdict.schemaErrors;
+        EXPECT_EQ (verdict.referenceMatches, juce::String (c.journal) == "OK");
     }
 }

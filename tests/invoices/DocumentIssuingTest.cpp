@@ -147,6 +147,42 @@ TEST_F (DocumentIssuing, StopsLeaveEveryTableAsItWas)
     }
 }
 
+// The e-invoice is made after the commit: an invoice paid by e-invoice is checked for what its
+// e-invoice needs (its three parties and every line's unit) before anything is written, and a
+// refusal leaves every table as it was and says why, translated.
+TEST_F (DocumentIssuing, AnEInvoiceThatCannotBeMadeStopsTheIssueBeforeItsNumberIsUsed)
+{
+    storeDraft (1, 0, 6, 1);
+    storeLine (1, "2", "10");
+    storeLine (1, "1", "4");
+    exec ("UPDATE postavka SET enota='g/hl' WHERE id=(SELECT MAX(id) FROM postavka)");
+    fiscal.eInvoiceRefusal = "Cannot create ESlog!*eslog_enota_brez_kode*: \"g/hl\" (Storitev)";
+    const auto before = tables();
+    const auto refused = issue (1);
+    EXPECT_FALSE (refused.ok);
+    EXPECT_EQ (refused.error, "Cannot create ESlog!");
+    EXPECT_EQ (refused.eInvoiceFailure, TRANS ("Cannot create ESlog!") + " " + TRANS ("eslog_enota_brez_kode") + " : \"g/hl\" (Storitev)");
+    EXPECT_EQ (tables(), before);
+    ASSERT_EQ (fiscal.eInvoiceChecks.size(), 1u);
+    const auto& asked = fiscal.eInvoiceChecks[0];
+    EXPECT_EQ (asked.izdajatelj, company.id);
+    EXPECT_EQ (asked.prejemnik, kBuyer);
+    EXPECT_EQ (asked.narocnik, kBuyer);
+    juce::StringArray units;
+    for (const auto& line : asked.lines)
+        units.add (line.enota + " " + line.naziv);
+    units.sort (false);
+    EXPECT_EQ (units.joinIntoString (","), "g/hl Storitev,kos Storitev");
+
+    // Answered, the same document is issued; one paid otherwise is not asked.
+    fiscal.eInvoiceRefusal = {};
+    EXPECT_TRUE (issue (1).ok);
+    storeDraft (2, 0, 5, 2);
+    storeLine (2, "1", "10");
+    EXPECT_TRUE (issue (2).ok);
+    EXPECT_EQ (fiscal.eInvoiceChecks.size(), 2u);
+}
+
 TEST_F (DocumentIssuing, ACorrectiveDocumentRefersToTheSourcesNewestFiscalRow)
 {
     exec ("INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status) VALUES (9,0,2024,9,1,1,40)");

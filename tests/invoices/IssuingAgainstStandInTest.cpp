@@ -39,15 +39,23 @@ protected:
     }
     void TearDown() override { setPodjetjeRecord (nullptr); }
 
-    /** A new cash invoice at premise P1 (or the premise and register given) with one line of 10.00 at 22 %. */
+    /** A new cash invoice at premise P1 (or the premise and register given) with one line of 10.00 at 22 %,
+        made on 1 March 2024 at 10:00 and issued now. */
     IssueOutcome issueCashInvoice (int id, bool paid, int premise = 1, const char* cashRegister = "NULL")
+    {
+        return issueCash (id, 0, 0, paid, premise, cashRegister);
+    }
+    /** The counter document of `original`: kind 2, one line of -1 x 10.00 at 22 %. */
+    IssueOutcome issueCounterDocument (int id, int original) { return issueCash (id, 2, original, false, 1, "NULL"); }
+
+    IssueOutcome issueCash (int id, int tip, int original, bool paid, int premise, const char* cashRegister)
     {
         SQLtoXml q;
         q.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,blagajna,status,oznaka,datum,datumopravila,kupecracun,kupecdostava,"
-                      "nacinplacila,metoda,popust) VALUES (" + juce::String (id) + ",0,2024,1," + juce::String (premise) + ","
+                      "nacinplacila,metoda,popust) VALUES (" + juce::String (id) + "," + juce::String (tip) + ",2024,1," + juce::String (premise) + ","
                       + cashRegister + ",10,'P1-B1-1','2024-03-01 10:00:00','2024-03-01 10:00:00',1,1,2,1,0)");
         q.sqlQueryNA ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES ("
-                      + juce::String (id) + ",5,1,0,'S','Storitev',1,'kos',10,0,7)");
+                      + juce::String (id) + ",5,1,0,'S','Storitev'," + (tip == 2 ? "-1" : "1") + ",'kos',10,0,7)");
         SQLtoXml list;
         IssueRequest r;
         if (auto tree = list.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
@@ -55,6 +63,7 @@ protected:
         r.label = r.record.oznaka;
         r.fiscal = true;
         r.paid = paid;
+        r.izvorniId = original;
         list.sqlQuery (documentItemQuery() + juce::String (id));
         return issueDocument (r, list);
     }
@@ -78,6 +87,34 @@ TEST_F (IssuingAgainstStandIn, ACashInvoiceIsVerifiedAndItsEorStoredWithTheStatu
     EXPECT_EQ (eor.length(), 36);
     EXPECT_EQ (row (20, "SELECT status FROM racun WHERE id="), "40");
     EXPECT_EQ (row (20, "SELECT EOR FROM fuinvoice WHERE racunid="), eor);
+}
+
+// The counter document names its original by premise, device, number and the issue time the
+// original's own message carried, as the service received it: not by the moment the original was
+// made, which is what its journal entry is dated.
+TEST_F (IssuingAgainstStandIn, ACounterDocumentNamesItsOriginalByTheIssueTimeItWasSentWith)
+{
+    auto original = issueCashInvoice (20, false);
+    ASSERT_TRUE (original.ok) << original.error << " " << original.fiscalFailure;
+    ASSERT_EQ (confirmIssued (*original.message, 20).length(), 36);
+
+    auto counter = issueCounterDocument (21, 20);
+    ASSERT_TRUE (counter.ok) << counter.error << " " << counter.fiscalFailure;
+    juce::String thrown;
+    try
+    {
+        confirmIssued (*counter.message, 21);
+    }
+    catch (const std::exception& e)
+    {
+        thrown = e.what();
+    }
+    EXPECT_EQ (thrown, "") << fiscal.value ("SELECT opomba FROM fumessage ORDER BY id DESC LIMIT 1");
+    const auto seen = service.exchanges();
+    ASSERT_EQ (seen.size(), 2u);
+    EXPECT_TRUE (seen[1].verdict.referenceMatches);
+    EXPECT_EQ (seen[1].verdict.errorCode, "");
+    EXPECT_EQ (row (21, "SELECT status FROM racun WHERE id="), "40");
 }
 
 TEST_F (IssuingAgainstStandIn, EachFailedExchangeLeavesTheInvoiceWaitingWithoutAnEor)

@@ -66,6 +66,11 @@ public:
             throw myexceptions::myException ("fuinvoice");
         return std::make_unique<ScriptedMessage> ((int) db->lastInsertedID(), failConfirm, statusesAtConfirm);
     }
+    juce::String whyNoEInvoice (const EInvoiceNeeds& needs) override
+    {
+        eInvoiceChecks.push_back (needs);
+        return eInvoiceRefusal;
+    }
     void buildEInvoice (const ERacunData& data) override
     {
         eInvoices.push_back (data);
@@ -77,6 +82,8 @@ public:
     juce::StringArray openAsked, statusAtBuild, statusesAtConfirm;
     std::vector<FursInvoiceData> built;
     std::vector<ERacunData> eInvoices;
+    std::vector<EInvoiceNeeds> eInvoiceChecks;
+    juce::String eInvoiceRefusal;   // what the e-invoice check answers, in the fiscal layer's parts
 };
 
 // Parties: a home buyer, an EU VAT payer.

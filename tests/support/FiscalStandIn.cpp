@@ -282,11 +282,15 @@ void signElement (xmlDoc* doc, xmlNode* element, xmlAttr* idAttribute, Key key, 
     xmlSecDSigCtxDestroy (context);
 }
 
-std::string invoiceNumberKey (xmlNode* request)
+std::string identifierKey (xmlNode* identifier)
 {
-    xmlNode* identifier = child (child (request, "Invoice"), "InvoiceIdentifier");
     return text (child (identifier, "BusinessPremiseID")) + "-" + text (child (identifier, "ElectronicDeviceID")) + "-"
            + text (child (identifier, "InvoiceNumber"));
+}
+
+std::string invoiceNumberKey (xmlNode* request)
+{
+    return identifierKey (child (child (request, "Invoice"), "InvoiceIdentifier"));
 }
 
 std::string newUuid()
@@ -420,10 +424,24 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
             const auto number = invoiceNumberKey (element);
             const auto zoi = text (child (child (element, "Invoice"), "ProtectedID"));
             const auto known = protectiveCodes.find (number);
-            if (known == protectiveCodes.end())
-                protectiveCodes[number] = zoi;
-            else if (known->second != zoi)
+            // A reference names its invoice by premise, device, number and the issue time that
+            // invoice's own message carried.
+            xmlNode* invoice = child (element, "Invoice");
+            if (xmlNode* reference = child (invoice, "ReferenceInvoice"))
+            {
+                const auto referenced = issueTimes.find (identifierKey (child (reference, "ReferenceInvoiceIdentifier")));
+                verdict.referenceMatches = referenced != issueTimes.end()
+                                           && referenced->second == text (child (reference, "ReferenceInvoiceIssueDateTime"));
+            }
+            if (known != protectiveCodes.end() && known->second != zoi)
                 verdict.errorCode = kNumberTakenCode, errorMessage = "Invoice number already used";
+            else if (! verdict.referenceMatches)
+                verdict.errorCode = kUnknownReferenceCode, errorMessage = "Reference invoice not found";
+            else if (known == protectiveCodes.end())
+            {
+                protectiveCodes[number] = zoi;
+                issueTimes[number] = text (child (invoice, "IssueDateTime"));
+            }
         }
         done.push_back ({ request, verdict });
     }

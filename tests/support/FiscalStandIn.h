@@ -4,7 +4,8 @@
 // (headers, schema, enveloped signature with the TLS client certificate, tax number, protective
 // code) and answers a reply signed by its own xmlsec calls, or a signed fu:Error. A fault set with
 // `inject` spoils the next answer. It remembers the invoice numbers it verified and refuses one that
-// comes again with another protective code. Every request is kept with its verdicts.
+// comes again with another protective code, and refuses a reference to an invoice it did not verify
+// with the issue time the reference names. Every request is kept with its verdicts.
 #include "support/HttpsStandIn.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -56,6 +57,9 @@ public:
         bool signatureValid = false;
         bool taxNumberMatches = false;
         bool zoiMatches = false;    // invoices only
+        /** An invoice's fu:ReferenceInvoice names an invoice verified here, with the issue time its
+            own message carried; true when there is no such reference. */
+        bool referenceMatches = true;
         std::string errorCode;      // the fu:Error code answered, empty for a reply
     };
 
@@ -95,6 +99,8 @@ public:
     static constexpr size_t kHugeBytes = 50u * 1024 * 1024;
     /** The error code of an invoice number the stand-in saw before with another protective code. */
     static constexpr const char* kNumberTakenCode = "S005";
+    /** The error code of a reference to an invoice not verified here with that issue time. */
+    static constexpr const char* kUnknownReferenceCode = "S006";
 
 private:
     HttpsStandIn web;
@@ -106,6 +112,7 @@ private:
     std::vector<Exchange> done;
     std::string lastReply, lastEor;
     std::map<std::string, std::string> protectiveCodes; // premise/device/number -> ZOI, as registered
+    std::map<std::string, std::string> issueTimes;      // premise/device/number -> fu:IssueDateTime, as registered
 
     HttpsStandIn::Reply answer (const HttpsStandIn::Request& request);
 };

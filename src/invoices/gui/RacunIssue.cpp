@@ -182,6 +182,7 @@ bool Racun::pripraviERacun()
         vlog (method, text);
         showMessageOK (vindoro::kIconWarning, TRANS ("Error"), text, this);
         showMessageOK (vindoro::kIconWarning, TRANS ("Error"), TRANS ("ERacun NOT ready!"), this);
+        setErrorMessage (text);
         return false;
     }
     vlog (method, "exit");
@@ -298,6 +299,11 @@ bool Racun::issueFailed (const IssueOutcome& outcome)
     }
     if (changedMeanwhile::isChangeKey (outcome.error))
         reloadAfterChange (outcome.error);
+    if (outcome.eInvoiceFailure.isNotEmpty())
+    {
+        setErrorMessage (outcome.eInvoiceFailure);
+        return false;
+    }
     return stopIssue (outcome.error);
 }
 
