@@ -22,24 +22,16 @@ std::unique_ptr<juce::XmlElement> storedRow (int id, SqlitetoXml& q)
     return std::make_unique<juce::XmlElement> (*data->getFirstChildElement());
 }
 
-/** Whether the stored row still is the document the window shows: the same kind and journal entry
-    (a payment recorded meanwhile changes nothing the undo relies on). */
-bool sameDocument (const RacunRecord& shown, const juce::XmlElement& row)
-{
-    return row.getIntAttribute ("tip") == shown.tip && row.getIntAttribute ("glavna") == shown.glavna;
-}
-
 DocumentCorrection::Outcome refuse (DbTransaction& booking, const juce::String& key)
 {
     booking.rollback();
     return { false, key };
 }
 
-/** Whether the stored row is the document shown and holds the correction this window began. */
+/** Whether the stored row holds the correction this window began. */
 bool holdsCorrection (const RacunRecord& shown, const juce::XmlElement* row)
 {
-    return row != nullptr && sameDocument (shown, *row) && shown.popravek != 0
-           && row->getStringAttribute ("popravek").getLargeIntValue() == shown.popravek;
+    return row != nullptr && shown.popravek != 0 && row->getStringAttribute ("popravek").getLargeIntValue() == shown.popravek;
 }
 
 /** Stores `token` as the document's correction (0 ends it) and commits; the window then holds the
@@ -50,11 +42,12 @@ DocumentCorrection::Outcome markCorrection (DbTransaction& booking, RacunRecord&
     if (! list.sqlQueryNA ("UPDATE racun SET popravek=" + juce::String (token) + " WHERE id=" + juce::String (shown.id))
         || list.sqlQueryInt ("SELECT changes()") != 1)
         return refuse (booking, refusal);
-    const auto stamp = storedStamp (shown.id, list);
-    if (booking.hasFailed() || ! booking.commit())
+    RacunRecord stored = shown;
+    if (! takeStoredStamps (stored, list) || booking.hasFailed() || ! booking.commit())
         return refuse (booking, refusal);
     shown.popravek = token;
-    shown.stamp = stamp;
+    shown.stamp = stored.stamp;
+    shown.paymentStamp = stored.paymentStamp;
     return { true, {} };
 }
 
@@ -98,9 +91,9 @@ DocumentCorrection::Outcome DocumentCorrection::beginCorrection (RacunRecord& sh
     DbTransaction booking;
     if (! booking.isActive())
         return { false, "Napaka pri vnosu racuna" };
-    auto row = storedRow (shown.id, list);
-    if (row == nullptr || ! sameDocument (shown, *row))
-        return refuse (booking, kChanged);
+    // The stock is taken back by the lines the window shows: they must be the stored ones.
+    if (const auto why = whyChangedSinceLoaded (shown, list, StampScope::besidesPayments); why.isNotEmpty())
+        return refuse (booking, why);
     if (const auto why = whyNotCancellable (shown.id, list); why.isNotEmpty())
         return refuse (booking, why);
     if (! getFiscalService().isOpen (shown, &list))
@@ -120,6 +113,8 @@ DocumentCorrection::Outcome DocumentCorrection::resumeCorrection (RacunRecord& s
         return { false, "Napaka pri vnosu racuna" };
     if (! holdsCorrection (shown, storedRow (shown.id, list).get()))
         return refuse (booking, kNotInCorrection);
+    if (const auto why = whyChangedSinceLoaded (shown, list, StampScope::besidesPayments); why.isNotEmpty())
+        return refuse (booking, why);
     return markCorrection (booking, shown, list, newToken(), "Napaka pri vnosu racuna");
 }
 
@@ -130,6 +125,8 @@ DocumentCorrection::Outcome DocumentCorrection::abandonCorrection (RacunRecord& 
         return { false, "Napaka pri vnosu racuna" };
     if (! holdsCorrection (shown, storedRow (shown.id, list).get()))
         return refuse (booking, kNotInCorrection);
+    if (const auto why = whyChangedSinceLoaded (shown, list, StampScope::besidesPayments); why.isNotEmpty())
+        return refuse (booking, why);
     if (! claim && ! bookAgain (list, shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::cancelAction", "ERROR: ne morem ponovno knjiziti zalog racuna " + juce::String (shown.id));
@@ -143,9 +140,8 @@ DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLt
     DbTransaction booking;
     if (! booking.isActive())
         return { false, "Napaka pri vnosu racuna" };
-    auto row = storedRow (shown.id, list);
-    if (row == nullptr || ! sameDocument (shown, *row))
-        return refuse (booking, kChanged);
+    if (const auto why = whyChangedSinceLoaded (shown, list, StampScope::besidesPayments); why.isNotEmpty())
+        return refuse (booking, why);
     if (const auto why = whyNotCancellable (shown.id, list); why.isNotEmpty())
         return refuse (booking, why);
     if (! getFiscalService().isOpen (shown, &list))
@@ -158,11 +154,12 @@ DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLt
     if (! list.sqlQueryNA ("UPDATE racun SET status=" + juce::String (kCancelled) + " WHERE id=" + juce::String (shown.id))
         || list.sqlQueryInt ("SELECT changes()") != 1)
         return refuse (booking, "storniranje glavne knjige problem");
-    const auto stamp = storedStamp (shown.id, list);
-    if (booking.hasFailed() || ! booking.commit())
+    RacunRecord stored = shown;
+    if (! takeStoredStamps (stored, list) || booking.hasFailed() || ! booking.commit())
         return refuse (booking, "storniranje glavne knjige problem");
     shown.status = kCancelled;
-    shown.stamp = stamp;
+    shown.stamp = stored.stamp;
+    shown.paymentStamp = stored.paymentStamp;
     return { true, {} };
 }
 

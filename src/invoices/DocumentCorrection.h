@@ -3,8 +3,9 @@
 // correction abandoned (its stock booked again), the cancellation of a document that was not
 // verified with the tax authority (stock undone and status 26 together), and the rows of the
 // counter document that cancels a verified one. Each booking is one transaction that first checks
-// the stored row: still the document the window shows, not cancelled or answered by a counter
-// document, its cash-register period open. A correction begun is stored with the document (the
+// the stored document: still the one the window shows, header and lines (its stamp; payments
+// recorded meanwhile change nothing these bookings rely on), not cancelled or answered by a
+// counter document, its cash-register period open. A correction begun is stored with the document (the
 // token of the window that began it), so a program stopped in the middle leaves a document whose
 // correction can be taken over, finished or abandoned. A refusal leaves stock and status as they
 // were. Errors are translation keys.
@@ -32,7 +33,8 @@ public:
         the window that began it unable to finish or abandon it. Moves no stock. */
     static Outcome resumeCorrection (RacunRecord& shown, SQLtoXml& list);
     /** Abandons the correction `shown` holds: the stock booked again from the stored lines on the
-        list (the caller loads them), the token cleared. */
+        list (the caller loads them), the token cleared. Refused when the header or lines were
+        written since the correction began. */
     static Outcome abandonCorrection (RacunRecord& shown, SQLtoXml& list, bool claim);
     /** Cancels `shown`: stock taken back as for a correction and the status set to 26; the journal
         entry and the number stay. `shown` takes the new status when it was stored. */
@@ -50,7 +52,6 @@ public:
 
     static constexpr int kCancelled = 26;
     static constexpr const char* kStockRefused = "ne morem vrniti zalog";
-    static constexpr const char* kChanged = "changed by another window meanwhile; reload";
     static constexpr const char* kAlreadyCancelled = "the document is already cancelled";
     static constexpr const char* kCountered = "the document is already cancelled by a counter document";
     static constexpr const char* kInCorrection = "a correction of the document was begun and not finished";

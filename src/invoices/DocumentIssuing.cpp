@@ -51,13 +51,13 @@ void refreshLoadedStock (SQLtoXml& list)
     }
 }
 
-/** The payments as stored: a correction re-issues what the window shows, but the window never
-    edits payments, and one recorded while the document was being corrected (the invoice list's
-    payment dialog) must not be written over by the amounts the window loaded. */
+/** The status and payments as stored: a correction re-issues what the window shows, but the window
+    never edits payments, and one recorded while the document was being corrected (the invoice
+    list's payment dialog) must not be written over by the amounts the window loaded. */
 bool takeStoredPayments (RacunRecord& record, SQLtoXml& list)
 {
-    auto tree = list.sqlFetch ("SELECT status,placanavrednost,datumplacila,seznamplacil,opombaplacila,"
-                               + juce::String (racunStampColumn) + " AS stamp FROM racun AS r WHERE id=" + juce::String (record.id));
+    auto tree = list.sqlFetch ("SELECT status,placanavrednost,datumplacila,seznamplacil,opombaplacila," + racunPaymentStampSql()
+                               + " AS paymentStamp FROM racun AS r WHERE id=" + juce::String (record.id));
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     if (data == nullptr || data->getNumChildElements() != 1)
         return false;
@@ -67,8 +67,17 @@ bool takeStoredPayments (RacunRecord& record, SQLtoXml& list)
     record.datumplacila = row.getStringAttribute ("datumplacila");
     record.seznamplacil = row.getStringAttribute ("seznamplacil");
     record.opombaplacila = row.getStringAttribute ("opombaplacila");
-    record.stamp = row.getStringAttribute ("stamp");
+    record.paymentStamp = row.getStringAttribute ("paymentStamp");
     return true;
+}
+
+/** The document as stored, its header only; an empty record (id 0) when there is no such row. */
+RacunRecord storedHeader (int id, SQLtoXml& list)
+{
+    auto tree = list.sqlFetch (juce::String (racunRecordSelect) + " WHERE r.id=" + juce::String (id));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
+    return row != nullptr ? RacunRecord::fromRow (*row) : RacunRecord();
 }
 
 /** Whether the kind's finish builds its reference by the reference mode. */
@@ -242,7 +251,13 @@ IssueOutcome IssuingSteps::run()
 
 juce::String IssuingSteps::whyPeriodClosed()
 {
-    if (getFiscalService().isOpen (record, &list))
+    // A correction may move the date: the period it leaves must be open as well as the one it
+    // enters, or a closing that counted the document would no longer hold.
+    const bool leavesOpenPeriod = ! request.correctMode || record.id < 1 || [this] {
+        const auto stored = storedHeader (record.id, list);
+        return stored.id < 1 || getFiscalService().isOpen (stored, &list);
+    }();
+    if (leavesOpenPeriod && getFiscalService().isOpen (record, &list))
         return {};
     vlog (kIssueLog, "ERROR: obdobje za popravljanje/izdajanje racuna je zakljuceno");
     return "CashFinalize Racun::okAction";
@@ -265,10 +280,13 @@ juce::String IssuingSteps::whyNotTheStoredCorrection()
 {
     if (! request.correctMode)
         return {};
-    // Only the window that holds the stored correction finishes it, and only once.
+    // Only the window that holds the stored correction finishes it, and only once, from the
+    // header and lines it began it on.
     const auto stored = list.sqlQueryString ("SELECT popravek FROM racun WHERE id=" + juce::String (record.id)).getLargeIntValue();
     if (record.id < 1 || record.popravek == 0 || stored != record.popravek)
         return DocumentCorrection::kNotInCorrection;
+    if (const auto why = whyChangedSinceLoaded (record, list, StampScope::besidesPayments); why.isNotEmpty())
+        return why;
     if (! takeStoredPayments (record, list))
         return "Napaka pri vnosu racuna";
     return {};
@@ -488,8 +506,7 @@ IssueOutcome IssuingSteps::stop (const juce::String& key)
 
 IssueOutcome IssuingSteps::commit()
 {
-    record.stamp = storedStamp (record.id, list);
-    if (issuing.hasFailed() || ! issuing.commit())
+    if (! takeStoredStamps (record, list) || issuing.hasFailed() || ! issuing.commit())
         return stop ("Napaka pri vnosu racuna");
     out.ok = true;
     out.record = record;

@@ -45,28 +45,39 @@ bool changedMeanwhile::isChangeKey (const juce::String& key)
     return false;
 }
 
-juce::String storedStamp (int id, SqlitetoXml& q)
+bool takeStoredStamps (RacunRecord& record, SqlitetoXml& q)
 {
-    return q.sqlQueryString ("SELECT " + juce::String (racunStampColumn) + " FROM racun AS r WHERE r.id=" + juce::String (id));
+    auto tree = q.sqlFetch ("SELECT " + racunStampSql() + " AS stamp," + racunPaymentStampSql()
+                            + " AS paymentStamp FROM racun AS r WHERE r.id=" + juce::String (record.id));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr || data->getNumChildElements() != 1)
+        return false;
+    const auto& row = *data->getFirstChildElement();
+    record.stamp = row.getStringAttribute ("stamp");
+    record.paymentStamp = row.getStringAttribute ("paymentStamp");
+    return true;
 }
 
-juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q)
+juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, StampScope scope)
 {
-    auto tree = q.sqlFetch ("SELECT status,placanavrednost,seznamplacil," + juce::String (racunStampColumn)
-                            + " AS stamp FROM racun AS r WHERE r.id=" + juce::String (shown.id));
+    auto tree = q.sqlFetch ("SELECT status,placanavrednost,seznamplacil," + racunStampSql() + " AS stamp," + racunPaymentStampSql()
+                            + " AS paymentStamp FROM racun AS r WHERE r.id=" + juce::String (shown.id));
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     if (data == nullptr || data->getNumChildElements() != 1)
         return changedMeanwhile::kGone;
     const auto& row = *data->getFirstChildElement();
-    if (shown.stamp.isNotEmpty() && row.getStringAttribute ("stamp") == shown.stamp)
+    const bool sameDocument = shown.stamp.isNotEmpty() && row.getStringAttribute ("stamp") == shown.stamp;
+    const bool samePayments = shown.paymentStamp.isNotEmpty() && row.getStringAttribute ("paymentStamp") == shown.paymentStamp;
+    if (sameDocument && (samePayments || scope == StampScope::besidesPayments))
         return {};
     const int status = row.getIntAttribute ("status");
     if (status == 26 && shown.status != 26)
         return changedMeanwhile::kCancelled;
     if (status >= 20 && shown.status < 20)
         return changedMeanwhile::kIssued;
-    if (vindoro::Amount::fromColumn (row, "placanavrednost") != shown.placanavrednost
-        || row.getStringAttribute ("seznamplacil") != shown.seznamplacil)
+    if (sameDocument
+        && (vindoro::Amount::fromColumn (row, "placanavrednost") != shown.placanavrednost
+            || row.getStringAttribute ("seznamplacil") != shown.seznamplacil))
         return changedMeanwhile::kPaid;
     return changedMeanwhile::kChanged;
 }
@@ -183,8 +194,7 @@ bool saveDocument (RacunRecord& in, SQLtoXml& list, bool claim, bool renumberSto
         saving.rollback();
         return false;
     }
-    record.stamp = storedStamp (record.id, list);
-    if (saving.hasFailed() || ! saving.commit())
+    if (! takeStoredStamps (record, list) || saving.hasFailed() || ! saving.commit())
         return false;
     in = record;
     return true;

@@ -29,13 +29,26 @@ bool isChangeKey (const juce::String& key);
 
 class SqlitetoXml;
 
-/** The stamp of document `id` as stored now (racunStampColumn), empty when there is no such row. */
-juce::String storedStamp (int id, SqlitetoXml& q);
+/** Gives the record the stamps of document `record.id` as stored now (racunStampSql,
+    racunPaymentStampSql); false, the record as it was, when there is no such row. */
+bool takeStoredStamps (RacunRecord& record, SqlitetoXml& q);
 
-/** Empty when document `shown.id` is stored as the window loaded it (its stamp), else the key of
-    changedMeanwhile that names the change. Run inside the booking's transaction, before its first
-    write. A record loaded without a stamp counts as changed: nothing tells what it was. */
-juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q);
+/** What a booking compares with what its window loaded: everything, or all but the status and
+    the payments, which the payment operations and the fiscal confirmation move on an issued
+    document without touching what correcting or cancelling it books from (a correction's end
+    takes them as stored; a cancellation keeps them; whether it is cancelled or in a correction
+    the bookings check on their own). */
+enum class StampScope
+{
+    whole,
+    besidesPayments
+};
+
+/** Empty when document `shown.id` is stored as the window loaded it (its stamps, header and lines),
+    else the key of changedMeanwhile that names the change. Run inside the booking's transaction,
+    before its first write. A record loaded without a stamp counts as changed: nothing tells what
+    it was. */
+juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, StampScope scope = StampScope::whole);
 
 /** Stores the header and the marked lines in one transaction (a savepoint inside a caller's). A
     new document (id 0), or a stored one when `renumberStored`, takes the next free number of its

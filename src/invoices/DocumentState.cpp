@@ -124,7 +124,7 @@ void DocumentState::makeNewDocument (bool blank, int metoda, SqlitetoXml* db)
     record.sklic = {};
     record.kopija = 0;
     // A copy is a new row: nothing of the source's stored state guards or corrects it.
-    record.stamp = {};
+    record.stamp = record.paymentStamp = {};
     record.popravek = 0;
     record.datum = record.datumopravila = record.datumvalute = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S");
     record.oznaka = makeRacunOznaka (record, true);

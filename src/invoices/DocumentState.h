@@ -1,6 +1,6 @@
 #pragma once
-// What a document window holds and may do, without the window: the document (its stamp is the
-// stored row's version the window loaded, which a save or an issue must still find), how the window
+// What a document window holds and may do, without the window: the document (its stamps are the
+// stored header and lines as the window loaded them, which every booking must still find), how the window
 // was opened, whether it edits or corrects, and what each button may do in that state. The window
 // owns one, asks it before every action and shows its refusals, which are language keys.
 #include "invoices/RacunRecord.h"
@@ -39,7 +39,7 @@ public:
 
     bool showsStored() const { return windowKind == kStoredDocument; }
     bool isIssued() const { return record.status >= kIssuedStatus; }
-    /** The stored row as the window loaded it; empty for a document not stored yet. */
+    /** The stored header and lines as the window loaded them; empty for a document not stored yet. */
     const juce::String& loadedStamp() const { return record.stamp; }
 
     //==============================================================================

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/RacunPayment.h"
 
 using vindoro::Amount;
@@ -78,6 +79,19 @@ PaymentEntry::Outcome PaymentEntry::save (const Request& request)
         return out;
     };
 
+    {
+        // A payment recorded or a correction finished meanwhile would make the shown amounts wrong.
+        RacunRecord asLoaded = request.record;
+        asLoaded.placanavrednost = request.paidBefore;
+        SQLtoXml db;
+        if (const auto why = whyChangedSinceLoaded (asLoaded, db); why.isNotEmpty())
+        {
+            vlog (method, "racun " + juce::String (racun.id) + ": " + why);
+            fail (TRANS (why));
+            out.changedMeanwhile = true;
+            return out;
+        }
+    }
     if (paidChanged)
     {
         // Less paid than before (measured in the document's direction) is a reversal of the

@@ -20,7 +20,7 @@ public:
 
     struct Request
     {
-        RacunRecord record;            // as loaded, with the dialog's date, notes and paid amount
+        RacunRecord record;            // as loaded with its stamps, with the dialog's date, notes and paid amount
         bool loaded = false;           // the stored row was read when the dialog opened
         vindoro::Amount paidBefore;    // the paid amount as loaded
         vindoro::Amount paidNow;       // the new payment (the typed amount plus the change)
@@ -34,9 +34,12 @@ public:
         juce::String error;              // translated; empty when ok
         juce::StringArray confirmations; // translated, to show after the commit
         bool wrote = false;              // anything was stored
+        bool changedMeanwhile = false;   // refused: the document was written since the dialog loaded it
     };
 
-    /** Books the dialog's Save; on any refusal or failure nothing of it stays. */
+    /** Books the dialog's Save; on any refusal or failure nothing of it stays. The amounts were
+        measured against the document as the dialog loaded it, so a document whose header, lines
+        or payments were written since (its stamps) is refused. */
     static Outcome save (const Request& request);
 
     static constexpr const char* kPaidChangeFailed = "ERROR pri spremembi placane vrednosti";

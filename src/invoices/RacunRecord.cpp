@@ -17,21 +17,73 @@ const char* const racunRecordSelect =
     "FROM racun AS r LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN fubprem AS pp ON pp.id=r.fubprem "
     "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila ";
 
-const char* const racunStampColumn =
-    "(SELECT quote(s.tip)||'|'||quote(s.leto)||'|'||quote(s.zaporedna)||'|'||quote(s.blagajna)||'|'||quote(s.glavna)||'|'||"
-    "quote(s.status)||'|'||quote(s.datum)||'|'||quote(s.datumopravila)||'|'||quote(s.datumvalute)||'|'||quote(s.datumplacila)||'|'||"
-    "quote(s.kupecracun)||'|'||quote(s.popust)||'|'||quote(s.dobavnica)||'|'||quote(s.avtor)||'|'||quote(s.kupecdostava)||'|'||"
-    "quote(s.nacinplacila)||'|'||quote(s.nacindostave)||'|'||quote(s.besedilo)||'|'||quote(s.seznamplacil)||'|'||"
-    "quote(s.opombaplacila)||'|'||quote(s.placanavrednost)||'|'||quote(s.sklic)||'|'||quote(s.fubprem)||'|'||"
-    "quote(s.AcctSvcrRef)||'|'||quote(s.datumprejeto)||'|'||quote(s.narocilnica)||'|'||quote(s.oznaka)||'|'||quote(s.metoda)||'|'||"
-    "quote(s.popravek)||'|'||quote(s.izvorni) "
-    "FROM racun AS s WHERE s.id=r.id)";
+namespace
+{
+/** How a stamp writes a column: by the value the program reads from it. */
+enum class Held
+{
+    number,   // an id, a code or a count: NULL and '' as 0
+    decimal,  // an amount, quantity or percentage: 2, 2.0 and '2.00' alike
+    moment,   // a date: '2024-03-01' and '2024-03-01 00:00:00' alike; a text that is no date as it is
+    text      // NULL as empty
+};
+
+juce::String valueText (const juce::String& column, Held held)
+{
+    switch (held)
+    {
+        case Held::number: return "quote(CAST(IFNULL(" + column + ",0) AS INTEGER))";
+        case Held::decimal: return "quote(CAST(IFNULL(" + column + ",0) AS REAL))";
+        case Held::moment: return "quote(IFNULL(datetime(" + column + "),CAST(IFNULL(" + column + ",'') AS TEXT)))";
+        case Held::text: break;
+    }
+    return "quote(CAST(IFNULL(" + column + ",'') AS TEXT))";
+}
+
+/** The columns of `alias`, each quoted by its value, joined with '|'. */
+juce::String valuesText (const char* alias, std::initializer_list<std::pair<const char*, Held>> columns)
+{
+    juce::StringArray parts;
+    for (auto& [name, held] : columns)
+        parts.add (valueText (juce::String (alias) + "." + name, held));
+    return parts.joinIntoString ("||'|'||");
+}
+} // namespace
+
+juce::String racunStampSql (const juce::String& idColumn)
+{
+    using enum Held;
+    const auto header = valuesText ("s", { { "tip", number },          { "leto", number },          { "zaporedna", number },
+                                           { "blagajna", number },     { "glavna", number },        { "datum", moment },
+                                           { "datumopravila", moment }, { "datumvalute", moment },   { "datumprejeto", moment },
+                                           { "kupecracun", number },   { "kupecdostava", number },  { "avtor", number },
+                                           { "nacinplacila", number }, { "nacindostave", number },  { "popust", decimal },
+                                           { "dobavnica", text },      { "narocilnica", text },     { "oznaka", text },
+                                           { "besedilo", text },       { "sklic", text },           { "fubprem", number },
+                                           { "metoda", number },       { "AcctSvcrRef", text },     { "popravek", number },
+                                           { "izvorni", number } });
+    const auto line = valuesText ("p", { { "id", number },      { "tip", number },  { "artikel", number }, { "link", number },
+                                         { "ident", text },     { "opis", text },   { "kolicina", decimal }, { "enota", text },
+                                         { "cena", decimal },   { "popust", decimal }, { "ddv", number } });
+    // The lines are read in id order by a subquery of their own: the concatenation keeps its order.
+    return "(SELECT " + header + "||'#'||IFNULL((SELECT group_concat(l.line,';') FROM (SELECT " + line
+           + " AS line FROM postavka AS p WHERE p.racun=s.id ORDER BY p.id) AS l),'') FROM racun AS s WHERE s.id=" + idColumn + ")";
+}
+
+juce::String racunPaymentStampSql (const juce::String& idColumn)
+{
+    using enum Held;
+    return "(SELECT "
+           + valuesText ("s", { { "status", number }, { "placanavrednost", decimal }, { "datumplacila", moment },
+                                { "seznamplacil", text }, { "opombaplacila", text } })
+           + " FROM racun AS s WHERE s.id=" + idColumn + ")";
+}
 
 juce::String racunRecordSelectWithStamp (const juce::String& condition)
 {
-    return "SELECT x.*," + juce::String (racunStampColumn).replace ("r.id", "x.id")
-           + " AS stamp,(SELECT s.popravek FROM racun AS s WHERE s.id=x.id) AS popravek FROM ("
-           + juce::String (racunRecordSelect) + " WHERE " + condition + ") AS x";
+    return "SELECT x.*," + racunStampSql ("x.id") + " AS stamp," + racunPaymentStampSql ("x.id")
+           + " AS paymentStamp,(SELECT s.popravek FROM racun AS s WHERE s.id=x.id) AS popravek FROM (" + juce::String (racunRecordSelect)
+           + " WHERE " + condition + ") AS x";
 }
 
 RacunRecord RacunRecord::fromRow (const juce::XmlElement& row)
@@ -74,6 +126,7 @@ RacunRecord RacunRecord::fromRow (const juce::XmlElement& row)
     r.metoda = number ("metoda");
     r.kopija = number ("kopija");
     r.stamp = text ("stamp");
+    r.paymentStamp = text ("paymentStamp");
     r.popravek = text ("popravek").getLargeIntValue();
     return r;
 }

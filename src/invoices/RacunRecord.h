@@ -43,7 +43,8 @@ struct RacunRecord
     juce::String sklic;               // payment reference
     int metoda = 0;                   // how item totals are computed
     int kopija = 0;                   // copies printed since issuing
-    juce::String stamp;               // the stored row as loaded (racunStampColumn); empty when not loaded
+    juce::String stamp;               // the stored header and lines as loaded (racunStampSql); empty when not loaded
+    juce::String paymentStamp;        // the stored status and payments as loaded (racunPaymentStampSql)
     juce::int64 popravek = 0;         // the token of a correction begun on it and not finished, 0 none
 
     /** The record of a row of racunRecordSelect: a missing number reads 0, a missing text empty,
@@ -51,14 +52,23 @@ struct RacunRecord
     static RacunRecord fromRow (const juce::XmlElement& row);
 };
 
-/** The stored row of document `id` as one text, every column that a write by another window or
-    workstation changes (all but the copy count, which printing raises): equal texts mean the row
-    was not written since. The row's id is the alias r's. */
-extern const char* const racunStampColumn;
+/** The stored document whose id is `idColumn` (a column of the enclosing query) as one text, as an
+    SQL expression: every header column a save writes, the correction token and the document it
+    cancels, then each of its lines in id order (id, kind, article, link, code, name, quantity,
+    unit, price, discount, VAT rate). Each column is written by its value, as the program reads
+    it: a number as a number (NULL as 0, 2 as 2.0), a date as its moment, a text as text (NULL as
+    empty), so that a save that changes nothing leaves it as it was; equal texts mean that nothing
+    a window writes from or shows of the document was written since. The status, the payments and
+    the copy count (which printing raises) are not in it. */
+juce::String racunStampSql (const juce::String& idColumn = "r.id");
 
-/** The header query with the row's stamp beside it as "stamp" and its correction token as
-    "popravek", in one statement so that the two
-    are read at one moment; `condition` is on the alias r as for racunRecordSelect. */
+/** The same for the stored status and payments (paid amount, date, list and notes): what the
+    payment operations and issuing move and a window only shows. */
+juce::String racunPaymentStampSql (const juce::String& idColumn = "r.id");
+
+/** The header query with the row's stamps beside it as "stamp" and "paymentStamp" and its
+    correction token as "popravek", in one statement so that they are read at one moment;
+    `condition` is on the alias r as for racunRecordSelect. */
 juce::String racunRecordSelectWithStamp (const juce::String& condition);
 
 /** The one query a document header is loaded with; the caller appends " WHERE " and a condition

@@ -359,3 +359,151 @@ TEST_F (DocumentCorrectionTest, ACorrectionLeftByAStoppedProgramIsTakenOverAndFi
         EXPECT_EQ (value ("SELECT COUNT(*) FROM prenos WHERE glavna=(SELECT glavna FROM racun WHERE id=1)"), "1");
     }
 }
+
+namespace
+{
+/** An invoice of two crates on storage entry 1 issued by transfer, and a second entry of the same
+    crates: a correction may move the line there. */
+class StaleCorrectionTest : public DocumentCorrectionTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentCorrectionTest::SetUp();
+        exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (2,1,12,0,20,1)");
+        storeDraft (1, 0, 5, 1);
+        storeGoods (1, "2");
+        ASSERT_TRUE (issue (1).ok);
+    }
+    juce::String stocks() { return value ("SELECT group_concat(stevilo,' ') FROM (SELECT stevilo FROM hramba ORDER BY id)"); }
+
+    /** Another window writes the first line's `attribute` as `to` through the engine's save, as a
+        window holding the document in no correction of its own could. */
+    void writeLineElsewhere (const char* attribute, const juce::String& to)
+    {
+        SQLtoXml list;
+        auto record = shown (1, list);
+        auto* line = list.getData()->getFirstChildElement();
+        line->setAttribute (attribute, to);
+        SQLtoXml::setModified (line);
+        ASSERT_TRUE (saveDocument (record, list, false));
+    }
+};
+} // namespace
+
+// Window A shows the invoice; window B corrects it, moving its line to entry 2, and finishes. A's
+// cancellation or correction would take back the stock of the line A shows (entry 1, where nothing
+// is booked any more) and leave two crates out of stock for a cancelled invoice: both are refused
+// with nothing moved, and A, loaded again, cancels what is stored.
+TEST_F (StaleCorrectionTest, AWindowThatLoadedTheInvoiceBeforeAnotherCorrectedItIsRefused)
+{
+    for (bool cancelling : { true, false })
+    {
+        SCOPED_TRACE (cancelling ? "cancel" : "correct");
+        SQLtoXml staleList;
+        auto stale = shown (1, staleList);
+
+        SQLtoXml list;
+        auto other = shown (1, list);
+        ASSERT_TRUE (DocumentCorrection::beginCorrection (other, list, false).ok);
+        auto* line = list.getData()->getFirstChildElement();
+        line->setAttribute ("link", cancelling ? 2 : 1);
+        SQLtoXml::setModified (line);
+        IssueRequest finish;
+        finish.record = other;
+        finish.label = other.oznaka;
+        finish.correctMode = true;
+        ASSERT_TRUE (issueDocument (finish, list).ok);
+        const auto before = bookedTables();
+
+        const auto out = cancelling ? DocumentCorrection::cancel (stale, staleList)
+                                    : DocumentCorrection::beginCorrection (stale, staleList, false);
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, changedMeanwhile::kChanged);
+        EXPECT_EQ (bookedTables(), before);
+        EXPECT_EQ (status (1), "30");
+    }
+    EXPECT_EQ (stocks(), "18.0 20.0");
+
+    SQLtoXml list;
+    auto record = shown (1, list);
+    ASSERT_TRUE (DocumentCorrection::cancel (record, list).ok);
+    EXPECT_EQ (stocks(), "20.0 20.0");
+}
+
+// While A holds a correction, its header and lines are written elsewhere (nothing of the program's
+// windows does it; a fault of another writer stands in for it). A's re-issue would book the lines
+// A shows against lines stored otherwise; its abandon would book again a document that was never
+// issued so. Both are refused with nothing moved; a payment recorded meanwhile refuses neither.
+TEST_F (StaleCorrectionTest, ACorrectionWhoseDocumentWasWrittenElsewhereIsNeitherFinishedNorAbandoned)
+{
+    struct Case
+    {
+        const char* name;
+        const char* attribute;
+        const char* to;
+    };
+    const Case writes[] = { { "quantity", "Kolicina", "5" }, { "storage entry", "link", "2" } };
+    for (bool finishing : { true, false })
+        for (const auto& c : writes)
+        {
+            SCOPED_TRACE (juce::String (finishing ? "finish, " : "abandon, ") + c.name);
+            SQLtoXml list;
+            auto record = shown (1, list);
+            ASSERT_TRUE (DocumentCorrection::beginCorrection (record, list, false).ok);
+            writeLineElsewhere (c.attribute, c.to);
+            const auto written = vtest::rowsOf (db.file(), "SELECT kolicina,link FROM postavka WHERE racun=1");
+            const auto before = bookedTables();
+
+            IssueRequest finish;
+            finish.record = record;
+            finish.label = record.oznaka;
+            finish.correctMode = true;
+            SQLtoXml lines;
+            lines.sqlQuery (documentItemQuery() + "1");
+            const auto error = finishing ? issueDocument (finish, list).error : DocumentCorrection::abandonCorrection (record, lines, false).error;
+            EXPECT_EQ (error, changedMeanwhile::kChanged);
+            EXPECT_EQ (bookedTables(), before);
+            EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT kolicina,link FROM postavka WHERE racun=1"), written);
+
+            // Put back as it was, the correction ends as it began; a payment meanwhile is no change.
+            exec ("UPDATE postavka SET kolicina=2,link=1 WHERE racun=1");
+            ASSERT_TRUE (RacunPlacaj::placajRacun (1).ok);
+            if (finishing)
+                ASSERT_TRUE (issueDocument (finish, list).ok);
+            else
+            {
+                // The window loads the stored lines again before it abandons, as it always does.
+                lines.sqlQuery (documentItemQuery() + "1");
+                ASSERT_TRUE (DocumentCorrection::abandonCorrection (record, lines, false).ok);
+            }
+            EXPECT_EQ (stocks(), "18.0 20.0");
+            EXPECT_EQ (status (1), "60");
+            EXPECT_EQ (value ("SELECT popravek FROM racun WHERE id=1"), "0");
+            // Unpaid again for the next round.
+            exec ("UPDATE racun SET status=30,placanavrednost=0,seznamplacil=NULL,datumplacila=NULL WHERE id=1");
+        }
+}
+
+// A correction begun in an open period; another workstation closes the period; the correction
+// moves the document's date into the next one. The closing counted the document as it was, so the
+// re-issue is refused whichever date it carries, and nothing moves.
+TEST_F (StaleCorrectionTest, ACorrectionIsNotFinishedOnceTheClosingCountedItWhateverDateItMovesTo)
+{
+    SQLtoXml list;
+    auto record = shown (1, list);
+    ASSERT_TRUE (DocumentCorrection::beginCorrection (record, list, false).ok);
+    exec ("INSERT INTO zakljucek(tip,poslovni,blagajna,datum) VALUES (2,1,1,'2024-04-01 00:00:00')");
+    const auto before = bookedTables();
+    for (auto* date : { "2024-03-01 10:00:00", "2024-04-05 10:00:00" })
+    {
+        SCOPED_TRACE (date);
+        IssueRequest finish;
+        finish.record = record;
+        finish.record.datum = finish.record.datumopravila = date;
+        finish.label = record.oznaka;
+        finish.correctMode = true;
+        EXPECT_EQ (issueDocument (finish, list).error, "CashFinalize Racun::okAction");
+        EXPECT_EQ (bookedTables(), before);
+    }
+}

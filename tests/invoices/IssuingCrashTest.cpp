@@ -5,12 +5,17 @@
 // (save, issue, pay, correct, cancel, abandon), killed at random points: after each restart no
 // number is taken twice, nothing is both cancelled and booked, payments are whole and each paid
 // amount is the sum of its listed payments, stock adds up. A correction killed half way is left to
-// be finished or abandoned after the restart.
+// be finished or abandoned after the restart. The lives edit lines (drafts saved, corrections
+// re-issued with other quantities or storage entries) and keep windows that load a document, wait
+// while others act and then act on what they loaded: after each restart the stock of every storage
+// entry is the start less the stored lines of the issued documents, each issued document's
+// movements are its stored lines, and each status follows what is paid of what is due.
 #include "IssuingFixture.h"
 
 #include "invoices/DocumentCorrection.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
+#include "ledger/Transfer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -157,9 +162,86 @@ void correctDocuments (const juce::StringArray& ids)
     }
 }
 
+/** A line edit as the item list makes it: the quantity of a line (its sign kept, 1 to 4 pieces),
+    its storage entry (1 or 2), or a copy of it added. */
+void editLines (SQLtoXml& list, std::mt19937& random)
+{
+    auto* data = list.getData();
+    if (data == nullptr || data->getNumChildElements() == 0)
+        return;
+    auto* line = data->getChildElement ((int) (random() % (unsigned) data->getNumChildElements()));
+    switch (random() % 5)
+    {
+        case 0:
+        case 1:
+        {
+            const int pieces = 1 + (int) (random() % 4);
+            line->setAttribute ("Kolicina", line->getStringAttribute ("Kolicina").getDoubleValue() < 0 ? -pieces : pieces);
+            SQLtoXml::setModified (line);
+            break;
+        }
+        case 2:
+        case 3:
+            line->setAttribute ("link", line->getIntAttribute ("link") == 1 ? 2 : 1);
+            SQLtoXml::setModified (line);
+            break;
+        default:
+        {
+            auto* added = new juce::XmlElement (*line);
+            added->setAttribute ("id", 0);
+            added->removeAttribute ("modified");
+            SQLtoXml::setInserted (added);
+            data->addChildElement (added);
+            break;
+        }
+    }
+}
+
+void liveOnce (int id, std::mt19937& random, bool mayWait = true);
+
+/** A window that loads the document, waits while others act on it (another life here, the other
+    process meanwhile), then acts on what it loaded: saves or issues its draft, cancels or corrects
+    the issued document, or ends the correction it began before waiting. */
+void liveStale (int id, std::mt19937& random)
+{
+    SQLtoXml list;
+    auto record = loadDocument (id, list);
+    if (record.id != id)
+        return;
+    const bool issued = record.glavna > 0 && record.status >= 30;
+    const bool verified = record.nacinplacilafurs && record.tip == 0;
+    const bool correcting = issued && ! verified && random() % 2 == 0 && DocumentCorrection::beginCorrection (record, list, false).ok;
+    liveOnce (id, random, false);
+    if (correcting)
+    {
+        if (random() % 2 == 0)
+        {
+            editLines (list, random);
+            issueShown (record, true, 0, &list);
+        }
+        else
+            DocumentCorrection::abandonCorrection (record, list, false);
+    }
+    else if (record.status == 10)
+    {
+        editLines (list, random);
+        if (random() % 2 == 0)
+            saveDocument (record, list, false);
+        else
+            issueShown (record, false, 0, &list);
+    }
+    else if (issued && ! verified)
+    {
+        if (random() % 2 == 0)
+            DocumentCorrection::cancel (record, list);
+        else if (DocumentCorrection::beginCorrection (record, list, false).ok)
+            issueShown (record, true, 0, &list);
+    }
+}
+
 /** One thing a window or the invoice list does to document `id`, as a user would in any order;
     refusals are part of the life. */
-void liveOnce (int id, std::mt19937& random)
+void liveOnce (int id, std::mt19937& random, bool mayWait)
 {
     SQLtoXml list;
     auto record = loadDocument (id, list);
@@ -168,12 +250,26 @@ void liveOnce (int id, std::mt19937& random)
     const bool issued = record.glavna > 0 && record.status >= 30;
     // A verified invoice is never corrected, only cancelled by a counter document (as the window does).
     const bool verified = record.nacinplacilafurs && record.tip == 0;
-    switch (random() % 7)
+    switch (random() % (mayWait ? 9 : 8))
     {
         case 0:
             record.besedilo = "opomba " + juce::String ((int) (random() % 1000));
             saveDocument (record, list, false);
             break;
+        case 7:
+            // The lines of a draft edited and saved, or of an issued document corrected and issued again.
+            if (record.status == 10)
+            {
+                editLines (list, random);
+                saveDocument (record, list, false);
+            }
+            else if (issued && ! verified && DocumentCorrection::beginCorrection (record, list, false).ok)
+            {
+                editLines (list, random);
+                issueShown (record, true, 0, &list);
+            }
+            break;
+        case 8: liveStale (id, random); break;
         case 1:
             if (record.status == 10)
                 issueShown (record, false);
@@ -358,11 +454,26 @@ protected:
         return issued;
     }
 
+    /** What journal entry `glavna` took out of stock, storage entry by entry ("1:2.0 2:-1.0"). */
+    juce::String movedOut (int glavna)
+    {
+        return value ("SELECT IFNULL(group_concat(h||':'||q,' '),'') FROM (SELECT hramba AS h,SUM(CASE smer WHEN "
+                      + juce::String (Transfer::kOutOf) + " THEN kolicina ELSE -kolicina END) AS q FROM prenos WHERE glavna="
+                      + juce::String (glavna) + " GROUP BY hramba ORDER BY hramba)");
+    }
+    /** What the stored lines of document `id` take out of stock, in the same form. */
+    juce::String linesOut (const juce::String& id)
+    {
+        return value ("SELECT IFNULL(group_concat(h||':'||q,' '),'') FROM (SELECT link AS h,SUM(kolicina) AS q FROM postavka "
+                      "WHERE racun=" + id + " GROUP BY link ORDER BY link)");
+    }
+
     /** After a restart of the random lives: every correction left is taken over and abandoned as
         the user would, then each document is whole. New (10): nothing booked. Cancelled (26):
-        booked and taken back, nothing left out of stock. Issued (30, 60): its two crates out of
-        stock once, its number its own. Paid: nothing or the whole amount due, and the status says
-        which. */
+        booked and taken back, nothing left out of stock. Issued (30 to 61): its stored lines out
+        of stock once, storage entry by entry, its number its own. Paid: the sum of its listed
+        payments, and the status says whether that is nothing, part or all of what is due. The
+        stock of each entry is the start less the stored lines of the documents issued. */
     void checkLives()
     {
         const auto all = vtest::rowsOf (db.file(), "SELECT id FROM racun ORDER BY id");
@@ -376,7 +487,6 @@ protected:
                 ASSERT_TRUE (abandonShown (record)) << text;
             }
         }
-        int outOfStock = 0;
         juce::StringArray numbers;
         for (auto& where : all)
         {
@@ -404,16 +514,22 @@ protected:
             EXPECT_GT (glavna, 0);
             EXPECT_EQ (value ("SELECT COUNT(*) FROM glavna WHERE id=" + juce::String (glavna)), "1");
             numbers.add (fields[4]);
-            EXPECT_TRUE (paid.isZero() || paid.toSql() == "12.20") << paid.toSql();
             if (status == 26)
             {
                 EXPECT_EQ (moves, 0);
                 continue;
             }
-            EXPECT_TRUE (status == 30 || status == 40 || status == 41 || status == 60 || status == 61) << status;
-            EXPECT_EQ (status >= 60, ! paid.isZero());
-            EXPECT_EQ (moves, 1);
-            outOfStock += tip == 2 ? -2 : 2;
+            EXPECT_TRUE (status == 30 || status == 40 || status == 41 || status == 50 || status == 51 || status == 60 || status == 61)
+                << status;
+            SQLtoXml q;
+            RacunRecord shown;
+            shown.id = where.getIntValue();
+            const auto due = RacunPlacaj::getZaPlacat (shown, &q);
+            const bool whole = ! paid.isZero() && (RacunPlacaj::direction (tip) > 0 ? paid >= due : paid <= due);
+            // 30, 40, 41 nothing paid; 50, 51 a part; 60, 61 all.
+            EXPECT_EQ (status >= 60, whole) << paid.toSql() << " of " << due.toSql();
+            EXPECT_EQ (status / 10 == 5, ! paid.isZero() && ! whole) << paid.toSql() << " of " << due.toSql();
+            EXPECT_EQ (movedOut (glavna), linesOut (where));
             // An invoice is answered by one counter document at most.
             if (tip == 0)
                 EXPECT_LE (value ("SELECT COUNT(*) FROM racun WHERE status>=20 AND izvorni=" + where).getIntValue(), 1);
@@ -421,7 +537,11 @@ protected:
         juce::StringArray distinct (numbers);
         distinct.removeDuplicates (false);
         EXPECT_EQ (distinct.size(), numbers.size()) << numbers.joinIntoString (",");
-        EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=1").getDoubleValue(), 1000.0 - outOfStock);
+        for (const juce::String entry : { "1", "2" })
+            EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=" + entry).getDoubleValue(),
+                       1000.0 - value ("SELECT IFNULL(SUM(p.kolicina),0) FROM postavka AS p JOIN racun AS r ON r.id=p.racun "
+                                       "WHERE r.status NOT IN (10,26) AND p.link=" + entry).getDoubleValue())
+                << "entry " << entry;
         EXPECT_EQ (value ("PRAGMA integrity_check"), "ok");
     }
 };
@@ -609,6 +729,8 @@ TEST_F (IssuingCrash, AProcessKilledMidCorrectionLeavesADocumentToFinishOrAbando
 TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocumentWhole)
 {
     exec ("UPDATE hramba SET stevilo=1000 WHERE id=1");
+    // A second storage entry of the crates, which edited lines move to and from.
+    exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (2,1,12,0,1000,1)");
     // Ten rounds of two children of fifteen sequences each, some three hundred sequences, about
     // half of the children killed on the way; more rounds with VINDORO_LIFE_ROUNDS by hand.
     const int rounds = juce::jmax (1, juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue() > 0
@@ -647,6 +769,12 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
     // The lives went everywhere a document goes.
     for (auto* state : { "status=26", "status>=60", "tip=2 AND status>=30", "besedilo LIKE 'opomba%'" })
         EXPECT_GT (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue(), 0) << state;
+    // Documents issued (and maybe cancelled since) whose lines were edited: other quantities, the
+    // other entry, more lines.
+    for (auto* edited : { "ABS(p.kolicina)<>2", "p.link=2", "(SELECT COUNT(*) FROM postavka AS o WHERE o.racun=r.id)>1" })
+        EXPECT_GT (value ("SELECT COUNT(*) FROM postavka AS p JOIN racun AS r ON r.id=p.racun WHERE r.glavna>0 AND " + juce::String (edited))
+                       .getIntValue(), 0)
+            << edited;
 }
 
 TEST_F (IssuingCrash, TwoProcessesIssuingIntoOneGroupTakeEveryNumberOnce)

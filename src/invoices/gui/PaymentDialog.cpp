@@ -78,8 +78,9 @@ void Racun::Placaj::load (const juce::XmlElement& row)
     racun.oznaka = row.getStringAttribute ("oznaka");
 
     SQLtoXml db;
-    auto tree = db.sqlFetch ("SELECT status,placanavrednost,datumplacila,seznamplacil,opombaplacila FROM racun WHERE id="
-                             + juce::String (racun.id));
+    // With the stamps: Save books only on the document as it was read here.
+    auto tree = db.sqlFetch ("SELECT status,placanavrednost,datumplacila,seznamplacil,opombaplacila," + racunStampSql() + " AS stamp,"
+                             + racunPaymentStampSql() + " AS paymentStamp FROM racun AS r WHERE r.id=" + juce::String (racun.id));
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     if (data == nullptr || data->getNumChildElements() != 1)
     {
@@ -95,6 +96,8 @@ void Racun::Placaj::load (const juce::XmlElement& row)
     racun.datumplacila = stored.getStringAttribute ("datumplacila");
     racun.seznamplacil = stored.getStringAttribute ("seznamplacil");
     racun.opombaplacila = stored.getStringAttribute ("opombaplacila");
+    racun.stamp = stored.getStringAttribute ("stamp");
+    racun.paymentStamp = stored.getStringAttribute ("paymentStamp");
     opombePlacila = racun.opombaplacila;
     nastaviNaslov = true;
     loaded = true;
@@ -184,6 +187,15 @@ bool Racun::Placaj::okAction()
     const auto outcome = PaymentEntry::save (request);
     if (! outcome.ok)
     {
+        if (outcome.changedMeanwhile)
+        {
+            // Not on what the window shows: it says so and closes, the opener shows the document
+            // as it is stored now, to be paid from there.
+            showMessageOK (vindoro::kIconWarning, TRANS ("okno Placilo racuna"), outcome.error, this);
+            setDoneFlag (true);
+            notifyKWindowListener();
+            return true;
+        }
         if (racun.id < 1 || ! loaded)
         {
             // Nothing to pay here: the window may close, the opener has nothing new to show.

@@ -517,9 +517,10 @@ bool Racun::cancelAction()
     const auto outcome = DocumentCorrection::abandonCorrection (racun, *postavke, jeTerjatevObveznost (racun.id));
     if (! outcome.ok)
     {
-        if (outcome.error == DocumentCorrection::kNotInCorrection)
+        if (outcome.error == DocumentCorrection::kNotInCorrection || changedMeanwhile::isChangeKey (outcome.error))
         {
-            // Finished or taken over elsewhere: nothing of this window's correction is left to undo.
+            // Finished, taken over or written elsewhere: what this window shows is no longer the
+            // correction it began.
             reloadAfterChange (outcome.error);
             setErrorMessage (TRANS (outcome.error));
             return false;

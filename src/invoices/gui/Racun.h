@@ -324,6 +324,8 @@ private:
     bool issueFailed (const IssueOutcome& outcome);
     /** The issued document in the fields, read-only, with its fiscal message and QR code. */
     void showIssued (IssueOutcome& outcome);
+    /** The record as stored now, with its stamps, and the status and payments it shows. */
+    void showStoredRow();
     /** The exchange with the tax authority, the payment's refusal and the end of a correction;
         false when the payment was refused. */
     bool settleIssued (const IssueOutcome& outcome);

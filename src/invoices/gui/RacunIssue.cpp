@@ -307,16 +307,22 @@ bool Racun::issueFailed (const IssueOutcome& outcome)
     return stopIssue (outcome.error);
 }
 
-void Racun::showIssued (IssueOutcome& outcome)
+void Racun::showStoredRow()
 {
-    racun = outcome.record;
-    // The payment recorded with the issue shows in its fields as a stored document's would.
     if (auto stored = selectRacun ("r.id=" + juce::String (racun.id)))
         if (auto* row = stored->getChildByName ("DATA") != nullptr ? stored->getChildByName ("DATA")->getFirstChildElement() : nullptr)
             racun = RacunRecord::fromRow (*row);
     placanavrednostValue = formatDecimal2 (racun.placanavrednost.toDouble());
     datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
+    statusValue = racun.status;
+}
+
+void Racun::showIssued (IssueOutcome& outcome)
+{
+    racun = outcome.record;
+    // The payment recorded with the issue shows in its fields as a stored document's would.
+    showStoredRow();
     issueTime.time = juce::Time (outcome.issueTimeMs);
     for (int i = 0; i < 3; ++i)
         ddvVrstice[i] = outcome.vat[i];
@@ -348,8 +354,9 @@ bool Racun::settleIssued (const IssueOutcome& outcome)
         // Still printed when not confirmed: the page carries its ZOI and an empty EOR, as the receipt does.
         if (! davcno_potrdi())
             setErrorMessage (TRANS ("Racun caka potrditev FURS"));
-        racun.status = (int) postavke->sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (racun.id));
-        statusValue = racun.status;
+        // The confirmation moved the status on in its own transaction: the window takes the row
+        // as stored, so that its next booking does not find it changed by another.
+        showStoredRow();
     }
     if (outcome.paymentRefused)
     {

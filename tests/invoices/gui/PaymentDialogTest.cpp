@@ -3,6 +3,8 @@
 // what Save books (all of it or nothing), and what it does with a row it could not load.
 #include "accounts/InvoiceList.h"
 #include "frame/VindorWindow.h"
+#include "invoices/DocumentSaving.h"
+#include "invoices/RacunPayment.h"
 #include "invoices/gui/DocumentFixture.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 
@@ -215,6 +217,51 @@ TEST_F (PaymentDialog, NotesOrADateChangedAloneAreStored)
     save();
     EXPECT_EQ (racunTable(), before);
     EXPECT_FALSE (windowOpen());
+}
+
+// The dialog's amounts are measured against the document as it opened. A payment recorded
+// elsewhere meanwhile (the same money booked twice once the dialog's went through too) or a line
+// changed since refuses its Save: nothing is stored, the dialog says why and closes, and the list
+// it came from shows the document as it is now.
+TEST_F (PaymentDialog, ASaveOnADocumentWrittenSinceItOpenedStoresNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "paid elsewhere",
+          [] {
+              RacunRecord paying;
+              paying.id = 1;
+              paying.datumplacila = "2023-03-05 08:00:00";
+              ASSERT_TRUE (RacunPlacaj::placajRacun (paying, 30.0).ok);
+          },
+          changedMeanwhile::kPaid },
+        { "line changed", [this] { exec ("UPDATE postavka SET cena=150 WHERE racun=1"); }, changedMeanwhile::kChanged },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        exec ("DELETE FROM postavka");
+        exec ("DELETE FROM racun");
+        store (1, 0, "100", "20");
+        auto* d = open (1);
+        ASSERT_EQ (shown (*d, "Za placilo"), "80,00");
+        c.meanwhile();
+        const auto before = racunTable();
+        const auto answered = opener.answers.size();
+
+        type (*d, "Placana vrednost", "80");
+        save();
+        EXPECT_EQ (racunTable(), before);
+        EXPECT_TRUE (boxes().contains (TRANS (c.refusal))) << boxes().joinIntoString ("\n");
+        EXPECT_FALSE (windowOpen());
+        EXPECT_EQ (opener.answers.size(), answered + 1);
+        wtest::closeOpenWindows();
+    }
 }
 
 TEST_F (PaymentDialog, ARowItCouldNotLoadRecordsNothing)
