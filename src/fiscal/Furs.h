@@ -18,7 +18,6 @@
 #include <openssl/x509.h>
 
 class SQLtoXml;
-struct _xmlSecKey;
 
 class Furs
 {
@@ -54,7 +53,8 @@ public:
     /** Signs filledFile into signedFile (called by the subclass once the message file is written). */
     virtual void signMessage();
     /** Verifies the signature of replyFile: a key from an X.509 certificate in the reply that
-        chains to the configured CA, of the expected signer (furs_reply_signer), over the very
+        chains to the configured CA alone (never to a CA the workstation trusts otherwise), whose
+        key usage allows signing, of the expected signer (furs_reply_signer), over the very
         element the reply checks read; no document type, no outside reference. */
     virtual void checkReturnSignature();
 
@@ -135,8 +135,8 @@ protected:
     juce::String url;
     juce::int64 messageTime = 0;
     juce::String certificateOU;
-    /** The common name a reply's signing certificate must carry: furs_reply_signer, else the host
-        of furs_url. */
+    /** Who must have signed a reply: furs_reply_signer, a whole subject ("C=SI, O=..., CN=...",
+        in any order) or a common name, else the host of furs_url as the common name. */
     juce::String replySigner;
     /** SHA-256 of the company's certificate, kept after the certificate itself is released. */
     juce::String companyCertificateDigest;
@@ -149,7 +149,10 @@ private:
     std::vector<juce::String> journalReplay;
 
     void loadKeyAndCertificate();
-    bool isServiceSigner (_xmlSecKey* key) const;
+    /** Whether the certificate that signed a reply is the service's: not the company's own, and
+        of the expected signer (furs_reply_signer: a whole subject when it holds "=", else a
+        common name). */
+    bool isServiceSigner (X509* signer) const;
     /** The local name of the reply element that answers this message's kind. */
     juce::String expectedResponse() const;
     void prepareConnection();

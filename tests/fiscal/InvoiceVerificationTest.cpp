@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 
+#include <cstdlib>
+#include <map>
 #include <regex>
 #include <signal.h>
 #include <sys/wait.h>
@@ -63,6 +65,36 @@ Sent send (Message& message, std::function<bool()> onVerified = {})
     sent.eor = message.getEOR();
     return sent;
 }
+
+/** Points OpenSSL's default trust, the file and the folder a program takes when it names none,
+    at another CA while it lives, as an administrator's or a proxy's CA is; puts back what was set. */
+class DefaultTrust
+{
+public:
+    DefaultTrust (const juce::File& ca, const juce::File& folder)
+    {
+        for (auto* name : { "SSL_CERT_FILE", "SSL_CERT_DIR" })
+            if (const char* value = std::getenv (name))
+                saved[name] = value;
+        // The folder form finds a CA by its subject's hash.
+        const auto hash = vtest::FiscalTestPki::openssl ("x509 -hash -noout -in '" + ca.getFullPathName() + "'").trim();
+        folder.createDirectory();
+        ca.copyFileTo (folder.getChildFile (hash + ".0"));
+        setenv ("SSL_CERT_FILE", ca.getFullPathName().toRawUTF8(), 1);
+        setenv ("SSL_CERT_DIR", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~DefaultTrust()
+    {
+        for (auto* name : { "SSL_CERT_FILE", "SSL_CERT_DIR" })
+            if (saved.count (name) > 0)
+                setenv (name, saved[name].c_str(), 1);
+            else
+                unsetenv (name);
+    }
+
+private:
+    std::map<std::string, std::string> saved;
+};
 
 // The file with the parts a subsequent submission changes blanked out.
 juce::String withoutNewParts (juce::String text)
@@ -211,6 +243,61 @@ TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)
         EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE EOR='" + otherEor + "'"), "1");
     }
     EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
+}
+
+// A reply is the service's when the configured CA alone vouches for its signer, through a
+// certificate for signing, under the subject the settings expect: the whole subject where one is
+// set, the common name otherwise.
+TEST_F (InvoiceVerification, TheSignerIsVouchedForByTheConfiguredCaAloneForSigningUnderTheExpectedSubject)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    const juce::String cannotCheck = "Error: Cannot check signature!";
+    const juce::String wholeSubject = "C=XX, O=Example, CN=Reply Signer";
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        bool otherCaTrustedByTheWorkstation;
+        juce::String expectedSigner;   // furs_reply_signer
+        juce::String journal;          // "OK" for a verified invoice
+    };
+    const Case cases[] = {
+        { "the second CA where OpenSSL looks by default", Fault::untrustedSigner, true, vtest::FiscalTestPki::kReplySigner,
+          "Error: signature verify" },
+        { "a certificate for key encipherment only", Fault::encipheringSigner, false, vtest::FiscalTestPki::kReplySigner,
+          "Error: the reply's certificate is not for signing" },
+        { "the expected name under another organisation", Fault::otherOrganisationSigner, false, wholeSubject,
+          "Error: the reply is not signed by the service" },
+        { "the service under its whole subject", Fault::none, true, wholeSubject, "OK" },
+        { "the service's whole subject in the one-line form", Fault::none, false, "/C=XX/O=Example/CN=Reply Signer", "OK" },
+    };
+    int racunId = 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Each case an invoice of its own, waiting for its verification.
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = ++racunId;
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES("
+                                              + juce::String (racunId) + ",0,2017," + juce::String (racunId)
+                                              + ",1,41,'2017-03-01 10:15:00')"));
+        fiscal.settings().setValue ("furs_reply_signer", c.expectedSigner);
+        std::unique_ptr<DefaultTrust> otherCa;
+        if (c.otherCaTrustedByTheWorkstation)
+            otherCa = std::make_unique<DefaultTrust> (pki.untrustedCaCertificate, fiscal.work.file ("system-certs"));
+        Invoice invoice (d, &fiscal.query);
+        service.inject (c.fault);
+        const auto sent = send (invoice, [this, &d] {
+            return fiscal.query.sqlQueryNA ("UPDATE racun SET status=40 WHERE status=41 AND id=" + juce::String (d.racunId));
+        });
+        otherCa.reset();
+
+        const bool verified = c.journal == "OK";
+        EXPECT_EQ (sent.thrown.upToFirstOccurrenceOf ("*", false, false), verified ? juce::String() : cannotCheck);
+        EXPECT_EQ (fiscal.journal (sent.mesid, "opomba"), c.journal);
+        EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=" + juce::String (d.racunId)), juce::String (verified ? "40" : "41"));
+        EXPECT_EQ (fiscal.invoiceRow (sent.row, "IFNULL(EOR,'')").length(), verified ? 36 : 0);
+    }
 }
 
 TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAndIsVerified)
