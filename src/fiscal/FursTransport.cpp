@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <regex>
 
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
@@ -34,6 +35,8 @@ const char* const kStoringFailedShown = "Error: Storing the verified reply from 
 const char* const kNotHttps = "Error: the address of the Furs server must begin with https://";
 const char* const kOtherMessage = "Error: the reply answers another message";
 const char* const kOtherKind = "Error: the reply answers another kind of message";
+const char* const kNotUuid = "Error: the reply's UniqueInvoiceID is not a UUID";
+const char* const kNotDateTime = "Error: the reply's DateTime is not a date and time";
 
 struct ReplyBuffer
 {
@@ -77,6 +80,38 @@ xmlNode* firstChild (xmlNode* parent, const char* localName, const char* nsUri)
     return nullptr;
 }
 
+// The forms the service's schema gives the values a reply carries. A signed reply is still data
+// for the database, the log and the windows: a value of another form is refused, not stored.
+
+// 8-4-4-4-12 hexadecimal digits.
+bool isUuid (const juce::String& text)
+{
+    if (text.length() != 36)
+        return false;
+    for (int i = 0; i < 36; ++i)
+    {
+        const auto c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23 ? c != '-' : juce::CharacterFunctions::getHexDigitValue (c) < 0)
+            return false;
+    }
+    return true;
+}
+
+// YYYY-MM-DDThh:mm:ss, then at most a fraction of up to nine digits and a zone (Z or +hh:mm).
+bool isDateTime (const juce::String& text)
+{
+    static const std::regex form (R"(([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(\.[0-9]{1,9})?(Z|[+-]([0-9]{2}):([0-9]{2}))?)");
+    const auto bytes = text.toStdString();
+    std::smatch m;
+    if (bytes.size() > 40 || ! std::regex_match (bytes, m, form))
+        return false;
+    const auto number = [&m] (int i) { return m[(size_t) i].matched ? std::stoi (m[(size_t) i].str()) : 0; };
+    const int year = number (1), month = number (2), day = number (3);
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1] + (month == 2 && leap ? 1 : 0) && number (4) < 24
+           && number (5) < 60 && number (6) < 60 && number (9) <= 14 && number (10) < 60;
+}
 } // namespace
 
 juce::StringArray Furs::requestHeaders() const
@@ -243,6 +278,11 @@ void Furs::checkErrors()
             throw myexceptions::FursException (kOtherKind);
 
         xmlNode* dateTime = firstChild (header, "DateTime", kFursNamespace);
+        if (dateTime != nullptr && ! isDateTime (textOf (dateTime).trim()))
+            throw myexceptions::FursException (kNotDateTime);
+        for (auto* child = response->children; child != nullptr; child = child->next)
+            if (isElement (child, "UniqueInvoiceID", kFursNamespace) && ! isUuid (textOf (child).trim()))
+                throw myexceptions::FursException (kNotUuid);
         if (dateTime != nullptr)
             journal ("UPDATE fumessage SET datetime_r='" + sqlEscape (fromFursDateTime (textOf (dateTime).trim()))
                      + "' WHERE id=" + juce::String (mesid) + ";");

@@ -300,6 +300,57 @@ TEST_F (InvoiceVerification, TheSignerIsVouchedForByTheConfiguredCaAloneForSigni
     }
 }
 
+// A correctly signed reply's values are still data for the database and the log: an EOR that is
+// not a UUID or a time that is not a date and time leaves the invoice waiting, nothing of the reply
+// stored, the reason in the journal.
+TEST_F (InvoiceVerification, AReplyWhoseValuesAreNotOfTheirFormIsRefused)
+{
+    const juce::String notUuid = "Error: the reply's UniqueInvoiceID is not a UUID";
+    const juce::String notDateTime = "Error: the reply's DateTime is not a date and time";
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        std::string dateTime;
+        juce::String journal, storedTime;   // "OK" for a verified invoice
+    };
+    const Case cases[] = {
+        { "an EOR of 64 kB with line breaks and a right-to-left override", Fault::oddEor, "2018-02-04T10:15:00", notUuid, "" },
+        { "a DateTime of 100 kB", Fault::none, "2018-02-04T10:15:00" + std::string (100 * 1024, '7'), notDateTime, "" },
+        { "a DateTime with a forged line", Fault::none, "2018-02-04T10:15:00\n4 Feb 2018 10:15:01am &lt;Furs::sendMessage&gt; OK",
+          notDateTime, "" },
+        { "a DateTime without its time", Fault::none, "2018-02-04", notDateTime, "" },
+        { "a DateTime in the thirteenth month", Fault::none, "2018-13-04T10:15:00", notDateTime, "" },
+        { "a DateTime with fractions and a zone", Fault::none, "2018-02-04T10:15:00.250+01:00", "OK",
+          "2018-02-04 10:15:00.250+01:00" },
+    };
+    int racunId = 200;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = ++racunId;
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES("
+                                              + juce::String (racunId) + ",0,2017," + juce::String (racunId)
+                                              + ",1,41,'2017-03-01 10:15:00')"));
+        Invoice invoice (d, &fiscal.query);
+        service.setReplyDateTime (c.dateTime);
+        service.inject (c.fault);
+        const auto sent = send (invoice, [this, &d] {
+            return fiscal.query.sqlQueryNA ("UPDATE racun SET status=40 WHERE status=41 AND id=" + juce::String (d.racunId));
+        });
+
+        const bool verified = c.journal == "OK";
+        EXPECT_EQ (sent.thrown.upToFirstOccurrenceOf ("*", false, false),
+                   verified ? juce::String() : juce::String ("Error in reply from Furs server!"));
+        EXPECT_EQ (fiscal.journal (sent.mesid, "opomba"), c.journal);
+        EXPECT_EQ (fiscal.journal (sent.mesid, "IFNULL(datetime_r,'')"), c.storedTime);
+        EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=" + juce::String (d.racunId)), juce::String (verified ? "40" : "41"));
+        EXPECT_EQ (fiscal.invoiceRow (sent.row, "IFNULL(EOR,'')").length(), verified ? 36 : 0);
+        EXPECT_EQ (sent.eor.length(), verified ? 36 : 4);
+    }
+}
+
 TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAndIsVerified)
 {
     auto d = vtest::InvoiceFixture::data();
