@@ -161,6 +161,12 @@ private:
     void removeKeyCopies();
 };
 
+/** The text an exception of the exchange carries: `shown`, the text every caller shows, then why,
+    each part after a "*", as the caller translates part by part (a translation key, or a value
+    such as a name or the service's own message, which comes back untranslated). A value's "*" and
+    control characters become blanks, and a value is cut to 500 characters. */
+juce::String withReason (const juce::String& shown, const juce::StringArray& reason);
+
 /** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a
     new file beside it, for its owner alone from its first byte, renamed over it, so no other user
     can read a key while it is written and a planted link is replaced, not followed. */

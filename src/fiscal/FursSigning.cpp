@@ -45,10 +45,28 @@ const char* const kWrongSigner = "Error: the reply is not signed by the service"
 const char* const kSignatureVerify = "Error: signature verify";
 const char* const kNotForSigning = "Error: the reply's certificate is not for signing";
 
+// Why a reply was refused, as the user reads it (translation keys).
+const char* const kReasonUnproven = "furs_reason_unproven";
+const char* const kReasonNoCa = "furs_reason_no_ca";
+const char* const kReasonUntrusted = "furs_reason_signer_untrusted";
+const char* const kReasonNotForSigning = "furs_reason_signer_not_for_signing";
+const char* const kReasonSignerOther = "furs_reason_signer_other";
+const char* const kReasonSignerExpected = "furs_reason_signer_expected";
+const char* const kReasonSignerSetting = "furs_reason_signer_setting";
+
 // Outside XML, and our own files alike: no entity substitution, no DTD loading, no network.
 constexpr int kParseOptions = XML_PARSE_NONET;
 
-void fail (const juce::String& text) { throw myexceptions::xmlSecException (text); }
+// A failed step with its journal text and why, as the user is told (see withReason).
+class Refusal : public myexceptions::xmlSecException
+{
+public:
+    Refusal (const juce::String& text, juce::StringArray why) : myexceptions::xmlSecException (text), reason (std::move (why)) {}
+    juce::StringArray reason;
+};
+
+[[noreturn]] void refuse (const juce::String& text, juce::StringArray reason) { throw Refusal (text, std::move (reason)); }
+[[noreturn]] void fail (const juce::String& text) { refuse (text, { kReasonUnproven }); }
 
 // The signed element of a reply: the first element of the SOAP Body, or, for an envelope without
 // a Body, the envelope's first element.
@@ -160,12 +178,12 @@ X509* signerVouchedFor (xmlSecKeyPtr key, const juce::String& caFile)
     if (signer == nullptr || ! vouchedForByConfiguredCa (signer, x509Data, caFile))
     {
         vindoro::vlog (kCheck, "Error: the reply's signer does not chain to " + caFile);
-        fail (kSignatureVerify);
+        refuse (kSignatureVerify, { kReasonUntrusted });
     }
     if (! certifiedForSigning (signer))
     {
         vindoro::vlog (kCheck, kNotForSigning);
-        fail (kNotForSigning);
+        refuse (kNotForSigning, { kReasonNotForSigning });
     }
     return signer;
 }
@@ -248,6 +266,15 @@ NameEntries parseSubject (const juce::String& text)
     for (auto& entry : entries)
         entry.second = entry.second.trim();
     return entries;
+}
+
+// The subject as the program shows it, in the certificate's order: "C=SI, O=Company, CN=name".
+juce::String subjectText (X509* certificate)
+{
+    juce::StringArray parts;
+    for (const auto& [attribute, value] : subjectEntries (certificate))
+        parts.add (attribute + "=" + value);
+    return parts.joinIntoString (", ");
 }
 
 // The same attributes with the same values, in whatever order they are written.
@@ -463,7 +490,7 @@ void Furs::checkReturnSignature()
             fail ("Error: failed to initialize keys manager.");
         if (xmlSecCryptoAppKeysMngrCertLoad (manager.get(), caSignatureCheckCert.toRawUTF8(), xmlSecKeyDataFormatPem,
                                              xmlSecKeyDataTypeTrusted) < 0)
-            fail ("Error: failed to load pem certificate from " + caSignatureCheckCert);
+            refuse ("Error: failed to load pem certificate from " + caSignatureCheckCert, { kReasonNoCa });
 
         const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
         juce::MemoryBlock bytes;
@@ -504,7 +531,7 @@ void Furs::checkReturnSignature()
         context->enabledReferenceUris = xmlSecTransformUriTypeSameDocument;
         xmlSecErrorsSetCallback (xmlSecLogger);
         if (xmlSecDSigCtxVerify (context.get(), signature) < 0)
-            fail ("Error: signature verify");
+            refuse (kSignatureVerify, { kReasonUntrusted });
 
         if (context->status == xmlSecDSigStatusSucceeded)
         {
@@ -519,8 +546,10 @@ void Furs::checkReturnSignature()
             // Anyone the CA certified can sign; only the service may answer.
             if (! isServiceSigner (signer))
             {
-                vindoro::vlog (kCheck, kWrongSigner);
-                fail (kWrongSigner);
+                // Who signed, who was expected, and the setting that names the expected one.
+                const auto received = subjectText (signer);
+                vindoro::vlog (kCheck, juce::String (kWrongSigner) + ": " + received + ", expected " + replySigner);
+                refuse (kWrongSigner, { kReasonSignerOther, received, kReasonSignerExpected, replySigner, kReasonSignerSetting });
             }
             vindoro::vlog (kCheck, "Return signature is OK!");
             return;
@@ -532,7 +561,9 @@ void Furs::checkReturnSignature()
         document.reset();
         manager.reset();
         journal (opombaUpdate (juce::String::fromUTF8 (e.what())));
-        throw myexceptions::xmlSecException (kCannotCheck);
+        const auto* refusal = dynamic_cast<const Refusal*> (&e);
+        throw myexceptions::xmlSecException (withReason (kCannotCheck, refusal != nullptr ? refusal->reason
+                                                                                          : juce::StringArray { kReasonUnproven }));
     }
 
     vindoro::vlog (kCheck, "Signature is INVALID");

@@ -163,7 +163,8 @@ TEST_F (InvoiceVerification, AFailedVerificationLeavesTheInvoiceWaitingWithTheRe
     const juce::String noEor = "Cannot find EOR code in reply from server!";
     const juce::String notWritten = "Cannot write EOR to database!";
     const Case cases[] = {
-        { "altered protective code", Fault::none, true, markVerified(), "Error in reply from Furs server!", "Error in xml reply: S004: ZOI" },
+        { "altered protective code", Fault::none, true, markVerified(), "Error in reply from Furs server!*furs_reason_refused*S004: ZOI",
+          "Error in xml reply: S004: ZOI" },
         { "reply without UniqueInvoiceID", Fault::noUniqueInvoiceId, false, markVerified(), noEor, noEor },
         { "hook answers false", Fault::none, false, markVerified (false), notWritten, notWritten },
         { "hook throws", Fault::none, false, [this]() -> bool {
@@ -197,8 +198,8 @@ TEST_F (InvoiceVerification, AFailedVerificationLeavesTheInvoiceWaitingWithTheRe
 
 TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)
 {
-    const juce::String cannotCheck = "Error: Cannot check signature!";
-    const juce::String replyFailed = "Error in reply from Furs server!";
+    const juce::String cannotCheck = "Error: Cannot check signature!*";
+    const juce::String notAnAnswer = "Error in reply from Furs server!*furs_reason_not_an_answer";
     const juce::String otherMessage = "Error: the reply answers another message";
     const juce::String eorTaken = "Error: the EOR of the reply belongs to another invoice";
     struct Case
@@ -208,16 +209,20 @@ TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)
         juce::String thrown, journal;
     };
     const Case cases[] = {
-        { "a key that travels as KeyValue", Fault::keyValueOnly, cannotCheck, "Error: signature verify" },
-        { "signed with the company's own certificate", Fault::companySigned, cannotCheck,
+        { "a key that travels as KeyValue", Fault::keyValueOnly, cannotCheck + "furs_reason_signer_untrusted", "Error: signature verify" },
+        { "signed with the company's own certificate", Fault::companySigned,
+          cannotCheck + "furs_reason_signer_other*C=XX, O=Example, OU=AAA, OU=12345678, CN=Vinska klet Test"
+              "*furs_reason_signer_expected*Reply Signer*furs_reason_signer_setting",
           "Error: the reply is not signed by the service" },
-        { "a DTD re-points the signed Id", Fault::dtdRepointsId, cannotCheck, "Error: the reply carries a document type" },
-        { "a reference to an outside address", Fault::outsideReference, cannotCheck, "Error: signature verify" },
-        { "a reply to another MessageID", Fault::otherMessageId, replyFailed, otherMessage },
-        { "the previous invoice's reply again", Fault::replay, replyFailed, otherMessage },
-        { "a premise reply", Fault::otherKind, replyFailed, "Error: the reply answers another kind of message" },
+        { "a DTD re-points the signed Id", Fault::dtdRepointsId, cannotCheck + "furs_reason_unproven",
+          "Error: the reply carries a document type" },
+        { "a reference to an outside address", Fault::outsideReference, cannotCheck + "furs_reason_signer_untrusted",
+          "Error: signature verify" },
+        { "a reply to another MessageID", Fault::otherMessageId, notAnAnswer, otherMessage },
+        { "the previous invoice's reply again", Fault::replay, notAnAnswer, otherMessage },
+        { "a premise reply", Fault::otherKind, notAnAnswer, "Error: the reply answers another kind of message" },
         { "the EOR of another invoice", Fault::repeatedEor, eorTaken, eorTaken },
-        { "50 MB of reply", Fault::huge, "Error: Sending the message to Furs server failed!",
+        { "50 MB of reply", Fault::huge, "Error: Sending the message to Furs server failed!*furs_reason_too_large",
           "curl_easy_perform() failed: the reply is larger than 4194304 bytes" },
     };
 
