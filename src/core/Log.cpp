@@ -45,14 +45,73 @@ const std::string& currentStamp()
     return stamp;
 }
 
-/** Writes the stamp, the method and `text` (already within the limit) as one line, put together
-    in one buffer of the thread's, which a walk writing a line per movement reuses. */
-void writeLine (const juce::String& method, std::string_view text)
+/** Whether UTF-8 bytes hold a character a line must not carry as it is: a C0 control, DEL, a C1
+    control (C2 80..9F), the line or paragraph separator, or a bidirectional embedding, override or
+    isolate (E2 80 A8..AE, E2 81 A6..A9). One pass over the bytes, as every line takes it. */
+bool holdsControls (std::string_view text)
+{
+    const auto* b = reinterpret_cast<const unsigned char*> (text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (b[i] < 0x20 || b[i] == 0x7f)
+            return true;
+        if (b[i] == 0xc2 && i + 1 < n && b[i + 1] >= 0x80 && b[i + 1] < 0xa0)
+            return true;
+        if (b[i] == 0xe2 && i + 2 < n
+            && ((b[i + 1] == 0x80 && b[i + 2] >= 0xa8 && b[i + 2] <= 0xae) || (b[i + 1] == 0x81 && b[i + 2] >= 0xa6 && b[i + 2] <= 0xa9)))
+            return true;
+    }
+    return false;
+}
+
+/** The text with each such character written as an escape (a line break as \n, ESC as \x1B, a
+    right-to-left override as \u202E): text from outside (a reply's error message, a file name)
+    then cannot write a line that reads as the program's own, nor turn a line around, and what it
+    held can still be read. */
+juce::String escapeControls (const juce::String& text)
+{
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '\n')
+            out << "\\n";
+        else if (c == '\r')
+            out << "\\r";
+        else if (c == '\t')
+            out << "\\t";
+        else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            out << "\\x" << juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 2);
+        else if ((c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
+            out << "\\u" << juce::String::toHexString ((int) c).toUpperCase();
+        else
+            out << juce::String::charToString (c);
+    }
+    return out;
+}
+
+/** Writes the stamp, the method and the text as one line, put together in one buffer of the
+    thread's, which a walk writing a line per movement reuses. */
+void emitLine (std::string_view method, std::string_view text)
 {
     thread_local std::string line;
     line.clear();
-    line.append (currentStamp()).append (" <").append (method.toRawUTF8(), method.getNumBytesAsUTF8()).append ("> ").append (text);
+    line.append (currentStamp()).append (" <").append (method).append ("> ").append (text);
     juce::Logger::writeToLog (juce::String::fromUTF8 (line.data(), (int) line.size()));
+}
+
+/** Writes one line of `text` (already within the limit); a control character of the method or the
+    text is written as its escape, and the text cut to the limit again. */
+void writeLine (const juce::String& method, std::string_view text)
+{
+    const std::string_view methodBytes { method.toRawUTF8(), method.getNumBytesAsUTF8() };
+    if (! holdsControls (text) && ! holdsControls (methodBytes))
+        return emitLine (methodBytes, text);
+    const auto shownMethod = escapeControls (method);
+    const auto shown = escapeControls (juce::String::fromUTF8 (text.data(), (int) text.size())).substring (0, kMaxLogMessageLength);
+    emitLine ({ shownMethod.toRawUTF8(), shownMethod.getNumBytesAsUTF8() }, { shown.toRawUTF8(), shown.getNumBytesAsUTF8() });
 }
 } // namespace
 

@@ -18,7 +18,6 @@
 #include <openssl/x509.h>
 
 class SQLtoXml;
-struct _xmlSecKey;
 
 class Furs
 {
@@ -54,7 +53,8 @@ public:
     /** Signs filledFile into signedFile (called by the subclass once the message file is written). */
     virtual void signMessage();
     /** Verifies the signature of replyFile: a key from an X.509 certificate in the reply that
-        chains to the configured CA, of the expected signer (furs_reply_signer), over the very
+        chains to the configured CA alone (never to a CA the workstation trusts otherwise), whose
+        key usage allows signing, of the expected signer (furs_reply_signer), over the very
         element the reply checks read; no document type, no outside reference. */
     virtual void checkReturnSignature();
 
@@ -135,8 +135,8 @@ protected:
     juce::String url;
     juce::int64 messageTime = 0;
     juce::String certificateOU;
-    /** The common name a reply's signing certificate must carry: furs_reply_signer, else the host
-        of furs_url. */
+    /** Who must have signed a reply: furs_reply_signer, a whole subject ("C=SI, O=..., CN=...",
+        in any order) or a common name, else the host of furs_url as the common name. */
     juce::String replySigner;
     /** SHA-256 of the company's certificate, kept after the certificate itself is released. */
     juce::String companyCertificateDigest;
@@ -149,7 +149,10 @@ private:
     std::vector<juce::String> journalReplay;
 
     void loadKeyAndCertificate();
-    bool isServiceSigner (_xmlSecKey* key) const;
+    /** Whether the certificate that signed a reply is the service's: not the company's own, and
+        of the expected signer (furs_reply_signer: a whole subject when it holds "=", else a
+        common name). */
+    bool isServiceSigner (X509* signer) const;
     /** The local name of the reply element that answers this message's kind. */
     juce::String expectedResponse() const;
     void prepareConnection();
@@ -157,6 +160,12 @@ private:
     /** Deletes the PEM copies of the key and the certificate. */
     void removeKeyCopies();
 };
+
+/** The text an exception of the exchange carries: `shown`, the text every caller shows, then why,
+    each part after a "*", as the caller translates part by part (a translation key, or a value
+    such as a name or the service's own message, which comes back untranslated). A value's "*" and
+    control characters become blanks, and a value is cut to 500 characters. */
+juce::String withReason (const juce::String& shown, const juce::StringArray& reason);
 
 /** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a
     new file beside it, for its owner alone from its first byte, renamed over it, so no other user

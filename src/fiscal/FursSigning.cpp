@@ -13,6 +13,8 @@
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/openssl/x509.h>
@@ -20,8 +22,11 @@
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmltree.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
@@ -37,11 +42,31 @@ const char* const kInvalid = "Error: Signature of reply from Furs server is INVA
 const char* const kNotCovered = "Error: signature does not cover the reply";
 const char* const kDocumentType = "Error: the reply carries a document type";
 const char* const kWrongSigner = "Error: the reply is not signed by the service";
+const char* const kSignatureVerify = "Error: signature verify";
+const char* const kNotForSigning = "Error: the reply's certificate is not for signing";
+
+// Why a reply was refused, as the user reads it (translation keys).
+const char* const kReasonUnproven = "furs_reason_unproven";
+const char* const kReasonNoCa = "furs_reason_no_ca";
+const char* const kReasonUntrusted = "furs_reason_signer_untrusted";
+const char* const kReasonNotForSigning = "furs_reason_signer_not_for_signing";
+const char* const kReasonSignerOther = "furs_reason_signer_other";
+const char* const kReasonSignerExpected = "furs_reason_signer_expected";
+const char* const kReasonSignerSetting = "furs_reason_signer_setting";
 
 // Outside XML, and our own files alike: no entity substitution, no DTD loading, no network.
 constexpr int kParseOptions = XML_PARSE_NONET;
 
-void fail (const juce::String& text) { throw myexceptions::xmlSecException (text); }
+// A failed step with its journal text and why, as the user is told (see withReason).
+class Refusal : public myexceptions::xmlSecException
+{
+public:
+    Refusal (const juce::String& text, juce::StringArray why) : myexceptions::xmlSecException (text), reason (std::move (why)) {}
+    juce::StringArray reason;
+};
+
+[[noreturn]] void refuse (const juce::String& text, juce::StringArray reason) { throw Refusal (text, std::move (reason)); }
+[[noreturn]] void fail (const juce::String& text) { refuse (text, { kReasonUnproven }); }
 
 // The signed element of a reply: the first element of the SOAP Body, or, for an envelope without
 // a Body, the envelope's first element.
@@ -94,6 +119,172 @@ juce::String commonName (X509* certificate)
     char buffer[256] = {};
     const int length = X509_NAME_get_text_by_NID (X509_get_subject_name (certificate), NID_commonName, buffer, sizeof (buffer));
     return length > 0 ? juce::String::fromUTF8 (buffer, length) : juce::String();
+}
+
+// The certificate the reply's key was taken from (the key data keeps it), or none.
+X509* keyCertificate (xmlSecKeyPtr key, xmlSecKeyDataPtr& x509Data)
+{
+    x509Data = key != nullptr ? xmlSecKeyGetData (key, xmlSecOpenSSLKeyDataX509Id) : nullptr;
+    return x509Data != nullptr ? xmlSecOpenSSLKeyDataX509GetKeyCert (x509Data) : nullptr;
+}
+
+struct X509Deleter { void operator() (X509* c) const { X509_free (c); } };
+struct StoreDeleter { void operator() (X509_STORE* s) const { X509_STORE_free (s); } };
+struct StoreContextDeleter { void operator() (X509_STORE_CTX* c) const { X509_STORE_CTX_free (c); } };
+struct StackDeleter { void operator() (STACK_OF (X509)* s) const { sk_X509_free (s); } };
+
+// Whether the configured CA, and nothing else, vouches for the signer. xmlsec's own store also
+// trusts OpenSSL's default locations (the system's bundle, SSL_CERT_FILE, SSL_CERT_DIR), so any CA
+// the workstation trusts would do there: here the one certificate is the store's only anchor, with
+// the reply's other certificates as possible intermediates.
+bool vouchedForByConfiguredCa (X509* signer, xmlSecKeyDataPtr x509Data, const juce::String& caFile)
+{
+    std::unique_ptr<X509, X509Deleter> ca;
+    if (BIO* bio = BIO_new_file (caFile.toRawUTF8(), "r"))
+    {
+        ca.reset (PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr));
+        BIO_free (bio);
+    }
+    std::unique_ptr<X509_STORE, StoreDeleter> store (X509_STORE_new());
+    std::unique_ptr<STACK_OF (X509), StackDeleter> carried (sk_X509_new_null());
+    std::unique_ptr<X509_STORE_CTX, StoreContextDeleter> context (X509_STORE_CTX_new());
+    if (ca == nullptr || store == nullptr || carried == nullptr || context == nullptr || X509_STORE_add_cert (store.get(), ca.get()) != 1)
+        return false;
+    for (xmlSecSize i = 0; i < xmlSecOpenSSLKeyDataX509GetCertsSize (x509Data); ++i)
+        if (X509* other = xmlSecOpenSSLKeyDataX509GetCert (x509Data, i); other != nullptr && other != signer)
+            sk_X509_push (carried.get(), other);
+    if (X509_STORE_CTX_init (context.get(), store.get(), signer, carried.get()) != 1)
+        return false;
+    // The configured certificate is the anchor, whether it is a root or an intermediate CA.
+    X509_STORE_CTX_set_flags (context.get(), X509_V_FLAG_PARTIAL_CHAIN);
+    return X509_verify_cert (context.get()) == 1;
+}
+
+// A certificate whose key usage is stated must allow signing. Its extended key usage is left
+// alone: the service may sign with its server certificate.
+bool certifiedForSigning (X509* certificate)
+{
+    if ((X509_get_extension_flags (certificate) & EXFLAG_KUSAGE) == 0)
+        return true;
+    return (X509_get_key_usage (certificate) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0;
+}
+
+// The certificate that signed a verified reply, when the configured CA alone vouches for it and it
+// is for signing; otherwise fails.
+X509* signerVouchedFor (xmlSecKeyPtr key, const juce::String& caFile)
+{
+    xmlSecKeyDataPtr x509Data = nullptr;
+    X509* signer = keyCertificate (key, x509Data);
+    if (signer == nullptr || ! vouchedForByConfiguredCa (signer, x509Data, caFile))
+    {
+        vindoro::vlog (kCheck, "Error: the reply's signer does not chain to " + caFile);
+        refuse (kSignatureVerify, { kReasonUntrusted });
+    }
+    if (! certifiedForSigning (signer))
+    {
+        vindoro::vlog (kCheck, kNotForSigning);
+        refuse (kNotForSigning, { kReasonNotForSigning });
+    }
+    return signer;
+}
+
+// Whether every reference of the verified signature is "#" + the reply's id.
+bool coversOnly (xmlSecDSigCtx* context, const juce::String& id)
+{
+    auto* references = &context->signedInfoReferences;
+    bool covered = xmlSecPtrListGetSize (references) > 0;
+    for (xmlSecSize i = 0; i < xmlSecPtrListGetSize (references); ++i)
+    {
+        auto* ref = static_cast<xmlSecDSigReferenceCtxPtr> (xmlSecPtrListGetItem (references, i));
+        covered = covered && ref != nullptr && ref->uri != nullptr
+                  && juce::String::fromUTF8 (reinterpret_cast<const char*> (ref->uri)) == "#" + id;
+    }
+    return covered;
+}
+
+// A subject as attribute and value pairs: the attribute by its short name ("CN", "O").
+using NameEntries = std::vector<std::pair<juce::String, juce::String>>;
+
+juce::String shortName (const juce::String& attribute)
+{
+    int nid = OBJ_txt2nid (attribute.toRawUTF8());
+    if (nid == NID_undef)
+        nid = OBJ_txt2nid (attribute.toUpperCase().toRawUTF8());
+    return nid != NID_undef ? juce::String (OBJ_nid2sn (nid)) : attribute.toUpperCase();
+}
+
+NameEntries subjectEntries (X509* certificate)
+{
+    NameEntries entries;
+    const X509_NAME* name = X509_get_subject_name (certificate);
+    for (int i = 0; i < X509_NAME_entry_count (name); ++i)
+    {
+        const X509_NAME_ENTRY* entry = X509_NAME_get_entry (name, i);
+        char type[80] = {};
+        OBJ_obj2txt (type, sizeof (type), X509_NAME_ENTRY_get_object (entry), 0);
+        unsigned char* value = nullptr;
+        const int length = ASN1_STRING_to_UTF8 (&value, X509_NAME_ENTRY_get_data (entry));
+        entries.emplace_back (shortName (type), length >= 0 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (value), length)
+                                                           : juce::String());
+        OPENSSL_free (value);
+    }
+    return entries;
+}
+
+// A subject as a person writes it: "C=SI, O=Company, d.o.o., CN=name" (as the program shows one),
+// "/C=SI/O=Company/CN=name" (OpenSSL's one-line form) or "CN=name,O=Company,C=SI" (RFC 2253). A
+// piece without "=" goes on the value before it, so a comma or a slash inside a value needs no
+// escape; "\" takes the next character as it is.
+NameEntries parseSubject (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const juce::juce_wchar separator = trimmed.startsWithChar ('/') ? '/' : ',';
+    NameEntries entries;
+    juce::String piece;
+    auto endPiece = [&] {
+        const int equals = piece.indexOfChar ('=');
+        const auto attribute = piece.substring (0, juce::jmax (0, equals)).trim();
+        if (equals > 0 && attribute.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789."))
+            entries.emplace_back (shortName (attribute), piece.substring (equals + 1));
+        else if (! entries.empty())
+            entries.back().second << juce::String::charToString (separator) << piece;
+        else if (piece.trim().isNotEmpty())
+            entries.emplace_back (juce::String(), piece);
+        piece.clear();
+    };
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '\\' && ! p.isEmpty())
+            piece << juce::String::charToString (p.getAndAdvance());
+        else if (c == separator)
+            endPiece();
+        else
+            piece << juce::String::charToString (c);
+    }
+    endPiece();
+    for (auto& entry : entries)
+        entry.second = entry.second.trim();
+    return entries;
+}
+
+// The subject as the program shows it, in the certificate's order: "C=SI, O=Company, CN=name".
+juce::String subjectText (X509* certificate)
+{
+    juce::StringArray parts;
+    for (const auto& [attribute, value] : subjectEntries (certificate))
+        parts.add (attribute + "=" + value);
+    return parts.joinIntoString (", ");
+}
+
+// The same attributes with the same values, in whatever order they are written.
+bool sameSubject (X509* certificate, const juce::String& expected)
+{
+    auto have = subjectEntries (certificate);
+    auto want = parseSubject (expected);
+    std::sort (have.begin(), have.end());
+    std::sort (want.begin(), want.end());
+    return ! want.empty() && have == want;
 }
 
 Document parse (const juce::MemoryBlock& bytes, const juce::String& path)
@@ -299,7 +490,7 @@ void Furs::checkReturnSignature()
             fail ("Error: failed to initialize keys manager.");
         if (xmlSecCryptoAppKeysMngrCertLoad (manager.get(), caSignatureCheckCert.toRawUTF8(), xmlSecKeyDataFormatPem,
                                              xmlSecKeyDataTypeTrusted) < 0)
-            fail ("Error: failed to load pem certificate from " + caSignatureCheckCert);
+            refuse ("Error: failed to load pem certificate from " + caSignatureCheckCert, { kReasonNoCa });
 
         const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
         juce::MemoryBlock bytes;
@@ -340,30 +531,25 @@ void Furs::checkReturnSignature()
         context->enabledReferenceUris = xmlSecTransformUriTypeSameDocument;
         xmlSecErrorsSetCallback (xmlSecLogger);
         if (xmlSecDSigCtxVerify (context.get(), signature) < 0)
-            fail ("Error: signature verify");
+            refuse (kSignatureVerify, { kReasonUntrusted });
 
         if (context->status == xmlSecDSigStatusSucceeded)
         {
+            X509* signer = signerVouchedFor (context->signKey, caSignatureCheckCert);
             vindoro::vlog (kCheck, "Signature is OK");
             // A valid signature proves only what its references cover: it must be the reply itself.
-            auto* references = &context->signedInfoReferences;
-            bool covered = xmlSecPtrListGetSize (references) > 0;
-            for (xmlSecSize i = 0; i < xmlSecPtrListGetSize (references); ++i)
-            {
-                auto* ref = static_cast<xmlSecDSigReferenceCtxPtr> (xmlSecPtrListGetItem (references, i));
-                covered = covered && ref != nullptr && ref->uri != nullptr
-                          && juce::String::fromUTF8 (reinterpret_cast<const char*> (ref->uri)) == "#" + id;
-            }
-            if (! covered)
+            if (! coversOnly (context.get(), id))
             {
                 vindoro::vlog (kCheck, kNotCovered);
                 fail (kNotCovered);
             }
             // Anyone the CA certified can sign; only the service may answer.
-            if (! isServiceSigner (context->signKey))
+            if (! isServiceSigner (signer))
             {
-                vindoro::vlog (kCheck, kWrongSigner);
-                fail (kWrongSigner);
+                // Who signed, who was expected, and the setting that names the expected one.
+                const auto received = subjectText (signer);
+                vindoro::vlog (kCheck, juce::String (kWrongSigner) + ": " + received + ", expected " + replySigner);
+                refuse (kWrongSigner, { kReasonSignerOther, received, kReasonSignerExpected, replySigner, kReasonSignerSetting });
             }
             vindoro::vlog (kCheck, "Return signature is OK!");
             return;
@@ -375,7 +561,9 @@ void Furs::checkReturnSignature()
         document.reset();
         manager.reset();
         journal (opombaUpdate (juce::String::fromUTF8 (e.what())));
-        throw myexceptions::xmlSecException (kCannotCheck);
+        const auto* refusal = dynamic_cast<const Refusal*> (&e);
+        throw myexceptions::xmlSecException (withReason (kCannotCheck, refusal != nullptr ? refusal->reason
+                                                                                          : juce::StringArray { kReasonUnproven }));
     }
 
     vindoro::vlog (kCheck, "Signature is INVALID");
@@ -386,16 +574,18 @@ void Furs::checkReturnSignature()
     throw myexceptions::xmlSecException (kInvalid);
 }
 
-bool Furs::isServiceSigner (_xmlSecKey* key) const
+bool Furs::isServiceSigner (X509* signer) const
 {
-    auto* data = key != nullptr ? xmlSecKeyGetData (key, xmlSecOpenSSLKeyDataX509Id) : nullptr;
-    X509* signer = data != nullptr ? xmlSecOpenSSLKeyDataX509GetKeyCert (data) : nullptr;
-    if (signer == nullptr)
+    if (signer == nullptr || replySigner.isEmpty())
         return false;
     // The company's own certificate may chain to the same CA, but a client never signs its answer.
     if (certificateDigest (signer) == companyCertificateDigest)
         return false;
-    return replySigner.isNotEmpty() && commonName (signer) == replySigner;
+    // The service's CA certifies every taxpayer too: where a whole subject is configured, a common
+    // name alone, which anyone may have put in a request, is not enough.
+    if (replySigner.containsChar ('='))
+        return sameSubject (signer, replySigner);
+    return commonName (signer) == replySigner;
 }
 
 juce::String certificateDigest (X509* certificate)

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <regex>
 
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
@@ -34,6 +35,54 @@ const char* const kStoringFailedShown = "Error: Storing the verified reply from 
 const char* const kNotHttps = "Error: the address of the Furs server must begin with https://";
 const char* const kOtherMessage = "Error: the reply answers another message";
 const char* const kOtherKind = "Error: the reply answers another kind of message";
+const char* const kNotUuid = "Error: the reply's UniqueInvoiceID is not a UUID";
+const char* const kNotDateTime = "Error: the reply's DateTime is not a date and time";
+
+// Why an exchange failed, as the user reads it (translation keys).
+const char* const kReasonNotHttps = "furs_reason_not_https";
+const char* const kReasonTimeout = "furs_reason_timeout";
+const char* const kReasonNoHost = "furs_reason_no_host";
+const char* const kReasonNoConnection = "furs_reason_no_connection";
+const char* const kReasonTls = "furs_reason_tls";
+const char* const kReasonBroken = "furs_reason_broken";
+const char* const kReasonTooLarge = "furs_reason_too_large";
+const char* const kReasonHttp = "furs_reason_http";
+const char* const kReasonTransfer = "furs_reason_transfer";
+const char* const kReasonRefused = "furs_reason_refused";
+const char* const kReasonUnreadable = "furs_reason_unreadable";
+const char* const kReasonNotAnAnswer = "furs_reason_not_an_answer";
+const char* const kReasonBadValues = "furs_reason_bad_values";
+
+/** Why a transfer failed, by libcurl's result: its own text is English and technical. */
+juce::StringArray transferReason (CURLcode result)
+{
+    switch (result)
+    {
+        case CURLE_OPERATION_TIMEDOUT: return { kReasonTimeout };
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return { kReasonNoHost };
+        case CURLE_COULDNT_CONNECT: return { kReasonNoConnection };
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_USE_SSL_FAILED: return { kReasonTls };
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE: return { kReasonBroken };
+        case CURLE_FILESIZE_EXCEEDED: return { kReasonTooLarge };
+        default: return { kReasonTransfer, juce::String ((int) result) };
+    }
+}
 
 struct ReplyBuffer
 {
@@ -77,7 +126,55 @@ xmlNode* firstChild (xmlNode* parent, const char* localName, const char* nsUri)
     return nullptr;
 }
 
+// The forms the service's schema gives the values a reply carries. A signed reply is still data
+// for the database, the log and the windows: a value of another form is refused, not stored.
+
+// 8-4-4-4-12 hexadecimal digits.
+bool isUuid (const juce::String& text)
+{
+    if (text.length() != 36)
+        return false;
+    for (int i = 0; i < 36; ++i)
+    {
+        const auto c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23 ? c != '-' : juce::CharacterFunctions::getHexDigitValue (c) < 0)
+            return false;
+    }
+    return true;
+}
+
+// YYYY-MM-DDThh:mm:ss, then at most a fraction of up to nine digits and a zone (Z or +hh:mm).
+bool isDateTime (const juce::String& text)
+{
+    static const std::regex form (R"(([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(\.[0-9]{1,9})?(Z|[+-]([0-9]{2}):([0-9]{2}))?)");
+    const auto bytes = text.toStdString();
+    std::smatch m;
+    if (bytes.size() > 40 || ! std::regex_match (bytes, m, form))
+        return false;
+    const auto number = [&m] (int i) { return m[(size_t) i].matched ? std::stoi (m[(size_t) i].str()) : 0; };
+    const int year = number (1), month = number (2), day = number (3);
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1] + (month == 2 && leap ? 1 : 0) && number (4) < 24
+           && number (5) < 60 && number (6) < 60 && number (9) <= 14 && number (10) < 60;
+}
 } // namespace
+
+juce::String withReason (const juce::String& shown, const juce::StringArray& reason)
+{
+    auto text = shown;
+    for (const auto& part : reason)
+    {
+        juce::String clean;
+        for (auto p = part.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            clean << juce::String::charToString (c == '*' || c < 0x20 || c == 0x7f ? (juce::juce_wchar) ' ' : c);
+        }
+        text << "*" << clean.substring (0, 500);
+    }
+    return text;
+}
 
 juce::StringArray Furs::requestHeaders() const
 {
@@ -97,10 +194,14 @@ void Furs::sendMessage (std::function<bool()> onVerified)
                                                                : std::string();
     ReplyBuffer reply;
     HeaderList headers;
+    juce::StringArray reason;
     try
     {
         if (! url.trim().startsWithIgnoreCase ("https://"))
+        {
+            reason = { kReasonNotHttps };
             throw myexceptions::curlException (kNotHttps);
+        }
         curl_easy_setopt (curl, CURLOPT_POST, 1L);
         curl_easy_setopt (curl, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE, (long) body.size());
@@ -111,6 +212,7 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         curl_easy_setopt (curl, CURLOPT_WRITEDATA, &reply);
 
         const auto result = curl_easy_perform (curl);
+        reason = transferReason (reply.tooLarge ? CURLE_FILESIZE_EXCEEDED : result);
         if (reply.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
             throw myexceptions::curlException ("curl_easy_perform() failed: the reply is larger than "
                                                + juce::String (kMaxReplyBytes) + " bytes");
@@ -122,6 +224,7 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         curl_easy_getinfo (curl, CURLINFO_RESPONSE_CODE, &status);
         if (status != 200)
         {
+            reason = { kReasonHttp, juce::String ((juce::int64) status) };
             std::fprintf (stderr, "http error: %li\n", status);
             throw myexceptions::curlException ("curl_easy_perform() failed: http error code = " + juce::String ((juce::int64) status));
         }
@@ -131,7 +234,7 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         const auto text = juce::String::fromUTF8 (e.what());
         vindoro::vlog (kSend, text);
         journal (opombaUpdate (text));
-        throw myexceptions::curlException (kSendFailed);
+        throw myexceptions::curlException (withReason (kSendFailed, reason));
     }
 
     replyFile = replyDir + "/" + messageId + "_reply.xml";
@@ -210,6 +313,7 @@ void Furs::storingFailed()
 void Furs::checkErrors()
 {
     struct DocumentDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
+    juce::StringArray reason { kReasonNotAnAnswer };
     try
     {
         juce::MemoryBlock bytes;
@@ -224,9 +328,10 @@ void Furs::checkErrors()
         if (root == nullptr)
         {
             const auto* error = xmlGetLastError();
-            const auto reason = error != nullptr && error->message != nullptr ? juce::String::fromUTF8 (error->message).trim()
-                                                                              : juce::String ("empty reply");
-            throw myexceptions::FursException ("error getting xml from file: " + reason);
+            const auto why = error != nullptr && error->message != nullptr ? juce::String::fromUTF8 (error->message).trim()
+                                                                           : juce::String ("empty reply");
+            reason = { kReasonUnreadable };
+            throw myexceptions::FursException ("error getting xml from file: " + why);
         }
 
         // Found by namespace, whatever prefixes the service writes.
@@ -243,6 +348,12 @@ void Furs::checkErrors()
             throw myexceptions::FursException (kOtherKind);
 
         xmlNode* dateTime = firstChild (header, "DateTime", kFursNamespace);
+        reason = { kReasonBadValues };
+        if (dateTime != nullptr && ! isDateTime (textOf (dateTime).trim()))
+            throw myexceptions::FursException (kNotDateTime);
+        for (auto* child = response->children; child != nullptr; child = child->next)
+            if (isElement (child, "UniqueInvoiceID", kFursNamespace) && ! isUuid (textOf (child).trim()))
+                throw myexceptions::FursException (kNotUuid);
         if (dateTime != nullptr)
             journal ("UPDATE fumessage SET datetime_r='" + sqlEscape (fromFursDateTime (textOf (dateTime).trim()))
                      + "' WHERE id=" + juce::String (mesid) + ";");
@@ -253,6 +364,7 @@ void Furs::checkErrors()
             const auto message = textOf (firstChild (error, "ErrorMessage", kFursNamespace));
             vindoro::vlog (kErrors, "Error in xml reply:" + code);
             vindoro::vlog (kErrors, "Error in xml reply:" + message);
+            reason = { kReasonRefused, code + ": " + message };
             throw myexceptions::FursException ("Error in xml reply: " + code + ": " + message);
         }
         vindoro::vlog (kErrors, "reply is ok!");
@@ -261,6 +373,6 @@ void Furs::checkErrors()
     {
         if (! journal (opombaUpdate (juce::String::fromUTF8 (e.what()))))
             vindoro::vlog (kErrors, "ERROR Cannot update fumessage with Error message!");
-        throw myexceptions::FursException (kReplyFailed);
+        throw myexceptions::FursException (withReason (kReplyFailed, reason));
     }
 }

@@ -90,12 +90,12 @@ bool DocumentState::isClaimOrLiability (int racunId, SqlitetoXml* db)
         return true;
     if (claimKind != kClaimUndecided)
     {
-        vindoro::vlog (method, "ERROR: m_terjatevobveznost ni določena:" + juce::String (claimKind));
+        vindoro::vlog (method, juce::String::fromUTF8 ("ERROR: m_terjatevobveznost ni določena:") + juce::String (claimKind));
         return false;
     }
     if (racunId <= 0)
     {
-        vindoro::vlog (method, "ERROR: m_terjatevobveznost ni določena in id racuna je " + juce::String (racunId));
+        vindoro::vlog (method, juce::String::fromUTF8 ("ERROR: m_terjatevobveznost ni določena in id racuna je ") + juce::String (racunId));
         return false;
     }
     if (db == nullptr)

@@ -456,7 +456,7 @@ TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
     EXPECT_EQ (value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=2"), "");
     EXPECT_TRUE (value ("SELECT ZOI FROM fuinvoice WHERE racunid=2").isNotEmpty());
     EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS"))) << messages().joinIntoString ("|");
-    EXPECT_TRUE (messages().joinIntoString ("|").contains ("http error code = 500")) << messages().joinIntoString ("|");
+    EXPECT_TRUE (messages().joinIntoString ("|").contains (TRANS ("furs_reason_http") + " 500")) << messages().joinIntoString ("|");
     auto* dialog = getPrintDialog (*second);
     ASSERT_NE (dialog, nullptr) << "the waiting invoice is printed";
     auto* dialogWindow = dynamic_cast<VindorWindow*> (dialog->getTopLevelComponent());

@@ -131,3 +131,47 @@ TEST (Log, LineBuiltInOneBufferReadsAsItsPieces)
     full << "z";
     EXPECT_EQ (full.text().length(), 191);
 }
+
+// Text from outside (a reply's error message, a file's name) may hold line breaks and other control
+// characters: a line shows them as escapes and stays one line, so no such text writes a line that
+// reads as the program's own, or turns the rest of a line around.
+TEST (Log, ControlCharactersInAMessageAreShownNotObeyed)
+{
+    auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    struct Case
+    {
+        const char* name;
+        juce::String message, written;
+    };
+    const Case cases[] = {
+        { "a forged line", "S001: Invalid\n13 Dec 2026 9:00:00am <Furs::sendMessage> Message sent/received successfully!",
+          "S001: Invalid\\n13 Dec 2026 9:00:00am <Furs::sendMessage> Message sent/received successfully!" },
+        { "carriage return and tab", "a\r\nb\tc", "a\\r\\nb\\tc" },
+        { "a terminal's escape", "red\x1b[31m", "red\\x1B[31m" },
+        { "delete and a C1 line break", utf8 ("x\x7f" "y\xc2\x85" "z"), "x\\x7Fy\\x85z" },
+        { "a right-to-left override", utf8 ("invoice \xe2\x80\xae" "fdp.exe"), "invoice \\u202Efdp.exe" },
+        { "a line separator", utf8 ("a\xe2\x80\xa8" "b"), "a\\u2028b" },
+        { "letters of any language stay", utf8 ("\xc4\x8d\xc5\xa1\xc5\xbe \xe2\x82\xac 1,50"), utf8 ("\xc4\x8d\xc5\xa1\xc5\xbe \xe2\x82\xac 1,50") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::LogCapture log;
+        vindoro::vlog ("Log::test", c.message);
+        const auto lines = log.lines();
+        ASSERT_EQ (lines.size(), 1);
+        EXPECT_EQ (messageOf (lines[0]), c.written);
+        for (auto p = lines[0].getCharPointer(); ! p.isEmpty();)
+        {
+            const auto ch = p.getAndAdvance();
+            EXPECT_FALSE (ch < 0x20 || (ch >= 0x7f && ch < 0xa0) || (ch >= 0x2028 && ch <= 0x202e) || (ch >= 0x2066 && ch <= 0x2069))
+                << "U+" << juce::String::toHexString ((int) ch);
+        }
+    }
+
+    // A message of nothing but line breaks is still cut to the limit.
+    vtest::LogCapture log;
+    vindoro::vlog ("Log::test", juce::String::repeatedString ("\n", vindoro::kMaxLogMessageLength));
+    ASSERT_EQ (log.lines().size(), 1);
+    EXPECT_EQ (messageOf (log.lines()[0]).length(), vindoro::kMaxLogMessageLength);
+}

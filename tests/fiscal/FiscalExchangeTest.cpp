@@ -81,9 +81,11 @@ protected:
 TEST_F (FiscalExchange, EveryOutcomeEndsWithItsJournalTextAndException)
 {
     const auto replyFolder = fiscal.work.file ("reply").getFullPathName();
-    const juce::String sendFailed = "Error: Sending the message to Furs server failed!";
-    const juce::String cannotCheck = "Error: Cannot check signature!";
-    const juce::String replyFailed = "Error in reply from Furs server!";
+    // What is thrown: the text every caller shows, then after "*" why, as the parts the caller
+    // translates one by one.
+    const juce::String sendFailed = "Error: Sending the message to Furs server failed!*";
+    const juce::String cannotCheck = "Error: Cannot check signature!*";
+    const juce::String replyFailed = "Error in reply from Furs server!*";
     struct Case
     {
         const char* name;
@@ -99,18 +101,22 @@ TEST_F (FiscalExchange, EveryOutcomeEndsWithItsJournalTextAndException)
     const Case cases[] = {
         { "success", Fault::none, "OK", "", true },
         { "other prefixes", Fault::otherPrefixes, "OK", "", true },
-        { "refused", Fault::none, "curl_easy_perform() failed: Couldn't connect to server", sendFailed, false, "PP1", true },
-        { "no answer", Fault::hold, "curl_easy_perform() failed: Timeout was reached", sendFailed, false, "PP1", false, false, true },
-        { "HTTP 500", Fault::http500, "curl_easy_perform() failed: http error code = 500", sendFailed, false },
-        { "untrusted server", Fault::none, "curl_easy_perform() failed: ", sendFailed, false, "PP1", false, true },
-        { "schema error", Fault::none, "Error in xml reply: S001: Invalid", replyFailed, true, "P-1" },
-        { "unsigned", Fault::unsignedReply, "Error: start node not found in <reply>", cannotCheck, true },
-        { "untrusted signer", Fault::untrustedSigner, "Error: signature verify", cannotCheck, true },
+        { "refused", Fault::none, "curl_easy_perform() failed: Couldn't connect to server", sendFailed + "furs_reason_no_connection",
+          false, "PP1", true },
+        { "no answer", Fault::hold, "curl_easy_perform() failed: Timeout was reached", sendFailed + "furs_reason_timeout", false,
+          "PP1", false, false, true },
+        { "HTTP 500", Fault::http500, "curl_easy_perform() failed: http error code = 500", sendFailed + "furs_reason_http*500", false },
+        { "untrusted server", Fault::none, "curl_easy_perform() failed: ", sendFailed + "furs_reason_tls", false, "PP1", false, true },
+        { "schema error", Fault::none, "Error in xml reply: S001: Invalid", replyFailed + "furs_reason_refused*S001: Invalid", true,
+          "P-1" },
+        { "unsigned", Fault::unsignedReply, "Error: start node not found in <reply>", cannotCheck + "furs_reason_unproven", true },
+        { "untrusted signer", Fault::untrustedSigner, "Error: signature verify", cannotCheck + "furs_reason_signer_untrusted", true },
         { "altered", Fault::altered, "Error: Signature of reply from Furs server is INVALID!",
           "Error: Signature of reply from Furs server is INVALID!", true },
-        { "decoy signature", Fault::decoy, "Error: signature does not cover the reply", cannotCheck, true },
-        { "malformed", Fault::malformed, "Error: unable to parse file <reply>", cannotCheck, true },
-        { "no Body", Fault::noBody, "error getting xml from file: no response element", replyFailed, true },
+        { "decoy signature", Fault::decoy, "Error: signature does not cover the reply", cannotCheck + "furs_reason_unproven", true },
+        { "malformed", Fault::malformed, "Error: unable to parse file <reply>", cannotCheck + "furs_reason_unproven", true },
+        { "no Body", Fault::noBody, "error getting xml from file: no response element", replyFailed + "furs_reason_not_an_answer",
+          true },
     };
 
     vtest::FiscalStandIn untrusted (true);
@@ -159,10 +165,16 @@ TEST_F (FiscalExchange, EveryOutcomeEndsWithItsJournalTextAndException)
 
 TEST_F (FiscalExchange, AReplyThatDoesNotProveItselfIsRefusedAndNothingElseIsAsked)
 {
-    const juce::String sendFailed = "Error: Sending the message to Furs server failed!";
-    const juce::String cannotCheck = "Error: Cannot check signature!";
-    const juce::String replyFailed = "Error in reply from Furs server!";
+    const juce::String sendFailed = "Error: Sending the message to Furs server failed!*";
+    const juce::String cannotCheck = "Error: Cannot check signature!*";
+    const juce::String replyFailed = "Error in reply from Furs server!*";
+    const juce::String notAnAnswer = replyFailed + "furs_reason_not_an_answer";
     const juce::String otherMessage = "Error: the reply answers another message";
+    // A signer of another name: who signed, who was expected and where to set it.
+    auto otherSigner = [&] (const juce::String& received, const juce::String& expected) {
+        return cannotCheck + "furs_reason_signer_other*" + received + "*furs_reason_signer_expected*" + expected
+               + "*furs_reason_signer_setting";
+    };
     struct Case
     {
         const char* name;
@@ -173,19 +185,22 @@ TEST_F (FiscalExchange, AReplyThatDoesNotProveItselfIsRefusedAndNothingElseIsAsk
         juce::String signer;   // empty: the test PKI's reply signer
     };
     const Case cases[] = {
-        { "a key that travels as KeyValue", Fault::keyValueOnly, "Error: signature verify", cannotCheck },
+        { "a key that travels as KeyValue", Fault::keyValueOnly, "Error: signature verify", cannotCheck + "furs_reason_signer_untrusted" },
         { "signed with the company's own certificate", Fault::companySigned, "Error: the reply is not signed by the service",
-          cannotCheck },
-        { "a DTD re-points the signed Id", Fault::dtdRepointsId, "Error: the reply carries a document type", cannotCheck },
-        { "a reference to an outside address", Fault::outsideReference, "Error: signature verify", cannotCheck },
-        { "a reply to another MessageID", Fault::otherMessageId, otherMessage, replyFailed },
-        { "the previous reply again", Fault::replay, otherMessage, replyFailed },
-        { "an invoice's reply", Fault::otherKind, "Error: the reply answers another kind of message", replyFailed },
-        { "50 MB of reply", Fault::huge, "curl_easy_perform() failed: the reply is larger than 4194304 bytes", sendFailed },
-        { "a signer the settings do not expect", Fault::none, "Error: the reply is not signed by the service", cannotCheck, {},
-          "blagajne.fu.gov.si" },
-        { "an address without TLS", Fault::none, "Error: the address of the Furs server must begin with https://", sendFailed,
-          "http://127.0.0.1:9/v1/cash_registers" },
+          otherSigner ("C=XX, O=Example, OU=AAA, OU=12345678, CN=Vinska klet Test", vtest::FiscalTestPki::kReplySigner) },
+        { "a DTD re-points the signed Id", Fault::dtdRepointsId, "Error: the reply carries a document type",
+          cannotCheck + "furs_reason_unproven" },
+        { "a reference to an outside address", Fault::outsideReference, "Error: signature verify",
+          cannotCheck + "furs_reason_signer_untrusted" },
+        { "a reply to another MessageID", Fault::otherMessageId, otherMessage, notAnAnswer },
+        { "the previous reply again", Fault::replay, otherMessage, notAnAnswer },
+        { "an invoice's reply", Fault::otherKind, "Error: the reply answers another kind of message", notAnAnswer },
+        { "50 MB of reply", Fault::huge, "curl_easy_perform() failed: the reply is larger than 4194304 bytes",
+          sendFailed + "furs_reason_too_large" },
+        { "a signer the settings do not expect", Fault::none, "Error: the reply is not signed by the service",
+          otherSigner ("C=XX, O=Example, CN=Reply Signer", "blagajne.fu.gov.si"), {}, "blagajne.fu.gov.si" },
+        { "an address without TLS", Fault::none, "Error: the address of the Furs server must begin with https://",
+          sendFailed + "furs_reason_not_https", "http://127.0.0.1:9/v1/cash_registers" },
     };
 
     fiscal.settings().setValue ("furs_url", service.url());
@@ -252,7 +267,7 @@ TEST_F (FiscalExchange, AReplyNamingOutsideFilesAndDtdsReadsNeither)
     EXPECT_FALSE (log.contains ("SECRET-MARKER"));
     EXPECT_FALSE (fiscal.journal (outcome.mesid, "opomba").contains ("SECRET-MARKER"));
     // A reply with a document type is refused before its signature is looked at.
-    EXPECT_EQ (outcome.thrown, "Error: Cannot check signature!");
+    EXPECT_EQ (outcome.thrown, "Error: Cannot check signature!*furs_reason_unproven");
     EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), "Error: the reply carries a document type");
 }
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 
+#include <cstdlib>
+#include <map>
 #include <regex>
 #include <signal.h>
 #include <sys/wait.h>
@@ -63,6 +65,36 @@ Sent send (Message& message, std::function<bool()> onVerified = {})
     sent.eor = message.getEOR();
     return sent;
 }
+
+/** Points OpenSSL's default trust, the file and the folder a program takes when it names none,
+    at another CA while it lives, as an administrator's or a proxy's CA is; puts back what was set. */
+class DefaultTrust
+{
+public:
+    DefaultTrust (const juce::File& ca, const juce::File& folder)
+    {
+        for (auto* name : { "SSL_CERT_FILE", "SSL_CERT_DIR" })
+            if (const char* value = std::getenv (name))
+                saved[name] = value;
+        // The folder form finds a CA by its subject's hash.
+        const auto hash = vtest::FiscalTestPki::openssl ("x509 -hash -noout -in '" + ca.getFullPathName() + "'").trim();
+        folder.createDirectory();
+        ca.copyFileTo (folder.getChildFile (hash + ".0"));
+        setenv ("SSL_CERT_FILE", ca.getFullPathName().toRawUTF8(), 1);
+        setenv ("SSL_CERT_DIR", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~DefaultTrust()
+    {
+        for (auto* name : { "SSL_CERT_FILE", "SSL_CERT_DIR" })
+            if (saved.count (name) > 0)
+                setenv (name, saved[name].c_str(), 1);
+            else
+                unsetenv (name);
+    }
+
+private:
+    std::map<std::string, std::string> saved;
+};
 
 // The file with the parts a subsequent submission changes blanked out.
 juce::String withoutNewParts (juce::String text)
@@ -131,7 +163,8 @@ TEST_F (InvoiceVerification, AFailedVerificationLeavesTheInvoiceWaitingWithTheRe
     const juce::String noEor = "Cannot find EOR code in reply from server!";
     const juce::String notWritten = "Cannot write EOR to database!";
     const Case cases[] = {
-        { "altered protective code", Fault::none, true, markVerified(), "Error in reply from Furs server!", "Error in xml reply: S004: ZOI" },
+        { "altered protective code", Fault::none, true, markVerified(), "Error in reply from Furs server!*furs_reason_refused*S004: ZOI",
+          "Error in xml reply: S004: ZOI" },
         { "reply without UniqueInvoiceID", Fault::noUniqueInvoiceId, false, markVerified(), noEor, noEor },
         { "hook answers false", Fault::none, false, markVerified (false), notWritten, notWritten },
         { "hook throws", Fault::none, false, [this]() -> bool {
@@ -165,8 +198,8 @@ TEST_F (InvoiceVerification, AFailedVerificationLeavesTheInvoiceWaitingWithTheRe
 
 TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)
 {
-    const juce::String cannotCheck = "Error: Cannot check signature!";
-    const juce::String replyFailed = "Error in reply from Furs server!";
+    const juce::String cannotCheck = "Error: Cannot check signature!*";
+    const juce::String notAnAnswer = "Error in reply from Furs server!*furs_reason_not_an_answer";
     const juce::String otherMessage = "Error: the reply answers another message";
     const juce::String eorTaken = "Error: the EOR of the reply belongs to another invoice";
     struct Case
@@ -176,16 +209,20 @@ TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)
         juce::String thrown, journal;
     };
     const Case cases[] = {
-        { "a key that travels as KeyValue", Fault::keyValueOnly, cannotCheck, "Error: signature verify" },
-        { "signed with the company's own certificate", Fault::companySigned, cannotCheck,
+        { "a key that travels as KeyValue", Fault::keyValueOnly, cannotCheck + "furs_reason_signer_untrusted", "Error: signature verify" },
+        { "signed with the company's own certificate", Fault::companySigned,
+          cannotCheck + "furs_reason_signer_other*C=XX, O=Example, OU=AAA, OU=12345678, CN=Vinska klet Test"
+              "*furs_reason_signer_expected*Reply Signer*furs_reason_signer_setting",
           "Error: the reply is not signed by the service" },
-        { "a DTD re-points the signed Id", Fault::dtdRepointsId, cannotCheck, "Error: the reply carries a document type" },
-        { "a reference to an outside address", Fault::outsideReference, cannotCheck, "Error: signature verify" },
-        { "a reply to another MessageID", Fault::otherMessageId, replyFailed, otherMessage },
-        { "the previous invoice's reply again", Fault::replay, replyFailed, otherMessage },
-        { "a premise reply", Fault::otherKind, replyFailed, "Error: the reply answers another kind of message" },
+        { "a DTD re-points the signed Id", Fault::dtdRepointsId, cannotCheck + "furs_reason_unproven",
+          "Error: the reply carries a document type" },
+        { "a reference to an outside address", Fault::outsideReference, cannotCheck + "furs_reason_signer_untrusted",
+          "Error: signature verify" },
+        { "a reply to another MessageID", Fault::otherMessageId, notAnAnswer, otherMessage },
+        { "the previous invoice's reply again", Fault::replay, notAnAnswer, otherMessage },
+        { "a premise reply", Fault::otherKind, notAnAnswer, "Error: the reply answers another kind of message" },
         { "the EOR of another invoice", Fault::repeatedEor, eorTaken, eorTaken },
-        { "50 MB of reply", Fault::huge, "Error: Sending the message to Furs server failed!",
+        { "50 MB of reply", Fault::huge, "Error: Sending the message to Furs server failed!*furs_reason_too_large",
           "curl_easy_perform() failed: the reply is larger than 4194304 bytes" },
     };
 
@@ -211,6 +248,112 @@ TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)
         EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE EOR='" + otherEor + "'"), "1");
     }
     EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
+}
+
+// A reply is the service's when the configured CA alone vouches for its signer, through a
+// certificate for signing, under the subject the settings expect: the whole subject where one is
+// set, the common name otherwise.
+TEST_F (InvoiceVerification, TheSignerIsVouchedForByTheConfiguredCaAloneForSigningUnderTheExpectedSubject)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    const juce::String cannotCheck = "Error: Cannot check signature!";
+    const juce::String wholeSubject = "C=XX, O=Example, CN=Reply Signer";
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        bool otherCaTrustedByTheWorkstation;
+        juce::String expectedSigner;   // furs_reply_signer
+        juce::String journal;          // "OK" for a verified invoice
+    };
+    const Case cases[] = {
+        { "the second CA where OpenSSL looks by default", Fault::untrustedSigner, true, vtest::FiscalTestPki::kReplySigner,
+          "Error: signature verify" },
+        { "a certificate for key encipherment only", Fault::encipheringSigner, false, vtest::FiscalTestPki::kReplySigner,
+          "Error: the reply's certificate is not for signing" },
+        { "the expected name under another organisation", Fault::otherOrganisationSigner, false, wholeSubject,
+          "Error: the reply is not signed by the service" },
+        { "the service under its whole subject", Fault::none, true, wholeSubject, "OK" },
+        { "the service's whole subject in the one-line form", Fault::none, false, "/C=XX/O=Example/CN=Reply Signer", "OK" },
+    };
+    int racunId = 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Each case an invoice of its own, waiting for its verification.
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = ++racunId;
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES("
+                                              + juce::String (racunId) + ",0,2017," + juce::String (racunId)
+                                              + ",1,41,'2017-03-01 10:15:00')"));
+        fiscal.settings().setValue ("furs_reply_signer", c.expectedSigner);
+        std::unique_ptr<DefaultTrust> otherCa;
+        if (c.otherCaTrustedByTheWorkstation)
+            otherCa = std::make_unique<DefaultTrust> (pki.untrustedCaCertificate, fiscal.work.file ("system-certs"));
+        Invoice invoice (d, &fiscal.query);
+        service.inject (c.fault);
+        const auto sent = send (invoice, [this, &d] {
+            return fiscal.query.sqlQueryNA ("UPDATE racun SET status=40 WHERE status=41 AND id=" + juce::String (d.racunId));
+        });
+        otherCa.reset();
+
+        const bool verified = c.journal == "OK";
+        EXPECT_EQ (sent.thrown.upToFirstOccurrenceOf ("*", false, false), verified ? juce::String() : cannotCheck);
+        EXPECT_EQ (fiscal.journal (sent.mesid, "opomba"), c.journal);
+        EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=" + juce::String (d.racunId)), juce::String (verified ? "40" : "41"));
+        EXPECT_EQ (fiscal.invoiceRow (sent.row, "IFNULL(EOR,'')").length(), verified ? 36 : 0);
+    }
+}
+
+// A correctly signed reply's values are still data for the database and the log: an EOR that is
+// not a UUID or a time that is not a date and time leaves the invoice waiting, nothing of the reply
+// stored, the reason in the journal.
+TEST_F (InvoiceVerification, AReplyWhoseValuesAreNotOfTheirFormIsRefused)
+{
+    const juce::String notUuid = "Error: the reply's UniqueInvoiceID is not a UUID";
+    const juce::String notDateTime = "Error: the reply's DateTime is not a date and time";
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        std::string dateTime;
+        juce::String journal, storedTime;   // "OK" for a verified invoice
+    };
+    const Case cases[] = {
+        { "an EOR of 64 kB with line breaks and a right-to-left override", Fault::oddEor, "2018-02-04T10:15:00", notUuid, "" },
+        { "a DateTime of 100 kB", Fault::none, "2018-02-04T10:15:00" + std::string (100 * 1024, '7'), notDateTime, "" },
+        { "a DateTime with a forged line", Fault::none, "2018-02-04T10:15:00\n4 Feb 2018 10:15:01am &lt;Furs::sendMessage&gt; OK",
+          notDateTime, "" },
+        { "a DateTime without its time", Fault::none, "2018-02-04", notDateTime, "" },
+        { "a DateTime in the thirteenth month", Fault::none, "2018-13-04T10:15:00", notDateTime, "" },
+        { "a DateTime with fractions and a zone", Fault::none, "2018-02-04T10:15:00.250+01:00", "OK",
+          "2018-02-04 10:15:00.250+01:00" },
+    };
+    int racunId = 200;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = ++racunId;
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES("
+                                              + juce::String (racunId) + ",0,2017," + juce::String (racunId)
+                                              + ",1,41,'2017-03-01 10:15:00')"));
+        Invoice invoice (d, &fiscal.query);
+        service.setReplyDateTime (c.dateTime);
+        service.inject (c.fault);
+        const auto sent = send (invoice, [this, &d] {
+            return fiscal.query.sqlQueryNA ("UPDATE racun SET status=40 WHERE status=41 AND id=" + juce::String (d.racunId));
+        });
+
+        const bool verified = c.journal == "OK";
+        EXPECT_EQ (sent.thrown.upToFirstOccurrenceOf ("*", false, false),
+                   verified ? juce::String() : juce::String ("Error in reply from Furs server!"));
+        EXPECT_EQ (fiscal.journal (sent.mesid, "opomba"), c.journal);
+        EXPECT_EQ (fiscal.journal (sent.mesid, "IFNULL(datetime_r,'')"), c.storedTime);
+        EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=" + juce::String (d.racunId)), juce::String (verified ? "40" : "41"));
+        EXPECT_EQ (fiscal.invoiceRow (sent.row, "IFNULL(EOR,'')").length(), verified ? 36 : 0);
+        EXPECT_EQ (sent.eor.length(), verified ? 36 : 4);
+    }
 }
 
 TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAndIsVerified)

@@ -175,7 +175,7 @@ TEST (PremiseSave, RegistrationStoresTheMessageAndRefusesWhatCannotBeRegistered)
     foreign.taxnumber = "87654321";
     foreign.prijava = true;
     EXPECT_FALSE (premises::save (foreign, error));
-    EXPECT_EQ (error, "Error in reply from Furs server!");
+    EXPECT_EQ (error, "Error in reply from Furs server!*furs_reason_refused*S003: Tax number");
     EXPECT_EQ (f.value ("SELECT group_concat(id||oznakapp||active) FROM fubprem"), before);
     EXPECT_TRUE (f.value ("SELECT opomba FROM fumessage ORDER BY id DESC LIMIT 1").contains ("S003"));
 

@@ -36,7 +36,8 @@ TEST (QRTextGrid, SixtyDigitsGiveTwentyFiveLinesThatAreTheSymbolsRows)
     EXPECT_TRUE (log.contains ("<Invoice::createQRString> here " + kInvoiceQR + " length:60"));
     EXPECT_TRUE (log.contains ("<Invoice::createQRString> QR Code width: 25"));
     EXPECT_TRUE (log.contains ("<Invoice::createQRString> Size:79"));
-    EXPECT_TRUE (log.contains ("<Invoice::createQRString> ans:" + grid));
+    // The grid's line breaks are written as escapes: a log line stays one line.
+    EXPECT_TRUE (log.contains ("<Invoice::createQRString> ans:" + grid.replace ("\n", "\\n")));
 }
 
 TEST (QRTextGrid, TheGridDrawnAsAPictureDecodesToTheDigits)

@@ -477,7 +477,9 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     const bool invoice = verdict.kind == "InvoiceRequest";
     const std::string response = invoice != (fault == Fault::otherKind) ? "InvoiceResponse" : "BusinessPremiseResponse";
     const std::string answered = fault == Fault::otherMessageId ? newUuid() : verdict.messageId;
-    const std::string eor = fault == Fault::repeatedEor && ! previousEor.empty() ? previousEor : newUuid();
+    std::string eor = fault == Fault::repeatedEor && ! previousEor.empty() ? previousEor : newUuid();
+    if (fault == Fault::oddEor)
+        eor += "\n\xE2\x80\xAE" + std::string (64 * 1024, 'e') + "\r\nforged line";
     std::string inner = "<" + fu + ":Header><" + fu + ":MessageID>" + answered + "</" + fu + ":MessageID><" + fu
                         + ":DateTime>" + dateTime + "</" + fu + ":DateTime></" + fu + ":Header>";
     if (! verdict.errorCode.empty())
@@ -521,7 +523,9 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     {
         auto key = fault == Fault::untrustedSigner ? loadKey (pki.untrustedSignerKey, pki.untrustedSignerCertificate)
                    : fault == Fault::companySigned ? loadKey (pki.companyKey, pki.companyCertificate)
-                                                   : loadKey (pki.signerKey, pki.signerCertificate);
+                   : fault == Fault::encipheringSigner ? loadKey (pki.signerKey, pki.encipheringSignerCertificate)
+                   : fault == Fault::otherOrganisationSigner ? loadKey (pki.signerKey, pki.otherOrganisationSignerCertificate)
+                                                             : loadKey (pki.signerKey, pki.signerCertificate);
         signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"), std::move (key));
     }
     reply.body = dump (replyDoc.get());

@@ -26,7 +26,9 @@ public:
         http500,          // 500 with a SOAP fault
         hold,             // no answer for 5 s (cut short when the stand-in stops)
         unsignedReply,    // a well-formed reply without a signature
-        untrustedSigner,  // signed by the second CA's signer
+        untrustedSigner,  // signed by the second CA's signer, whose name is the expected one
+        encipheringSigner, // signed under the expected name by a certificate for key encipherment only
+        otherOrganisationSigner, // signed under the expected common name by another organisation's certificate
         altered,          // signed, then its content changed
         decoy,            // a valid signature over another element; the reply itself unsigned
         malformed,        // not XML
@@ -43,6 +45,7 @@ public:
         otherKind,        // an invoice answered by a premise reply and the other way round
         replay,           // the previous reply again, byte for byte
         repeatedEor,      // a reply to this message carrying the previous reply's EOR
+        oddEor,           // an EOR of 64 kB with line breaks and a right-to-left override
         huge              // 50 MB of reply
     };
 

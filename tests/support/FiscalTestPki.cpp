@@ -10,7 +10,7 @@ namespace vtest
 namespace
 {
 // Change when the set changes, so no process reuses an older one.
-constexpr const char* kLayout = "v2";
+constexpr const char* kLayout = "v3";
 
 const char* const kExtensions = R"(
 [client]
@@ -25,6 +25,9 @@ subjectAltName=IP:127.0.0.1,DNS:localhost
 [signer]
 basicConstraints=CA:FALSE
 keyUsage=critical,digitalSignature,nonRepudiation
+[encipherer]
+basicConstraints=CA:FALSE
+keyUsage=critical,keyEncipherment
 )";
 
 juce::String quoted (const juce::File& f) { return "'" + f.getFullPathName() + "'"; }
@@ -90,6 +93,9 @@ void makeSet (const juce::File& dir)
     issue (dir, "server", "server", "ca", "/C=XX/O=Example/CN=127.0.0.1", "80000", "server");
     makeKey (dir, "signer", 2048);
     issue (dir, "signer", "signer", "ca", "/C=XX/O=Example/CN=" + juce::String (FiscalTestPki::kReplySigner), "80001", "signer");
+    issue (dir, "signer-encipher", "signer", "ca", "/C=XX/O=Example/CN=" + juce::String (FiscalTestPki::kReplySigner), "80002",
+           "encipherer");
+    issue (dir, "signer-otherorg", "signer", "ca", "/C=XX/O=Other/CN=" + juce::String (FiscalTestPki::kReplySigner), "80003", "signer");
 
     makeCa (dir, "ca2", "/C=XX/O=Elsewhere/CN=Untrusted CA");
     makeKey (dir, "signer2", 2048);
@@ -166,6 +172,8 @@ const FiscalTestPki& FiscalTestPki::get()
         p.serverKey = f ("server.key");
         p.signerCertificate = f ("signer.pem");
         p.signerKey = f ("signer.key");
+        p.encipheringSignerCertificate = f ("signer-encipher.pem");
+        p.otherOrganisationSignerCertificate = f ("signer-otherorg.pem");
         p.untrustedCaCertificate = f ("ca2.pem");
         p.untrustedSignerCertificate = f ("signer2.pem");
         p.untrustedSignerKey = f ("signer2.key");

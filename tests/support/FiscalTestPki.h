@@ -3,7 +3,8 @@
 // process of the build (kept under the temporary folder, named after the build and the layout, and
 // made under a new name that is renamed into place, so concurrent suites never see half a set):
 // a test CA, the company's client certificate as PKCS#12 in several variants, the stand-in's server
-// certificate, a reply signer, and a second, untrusted CA with its own signer and server.
+// certificate, a reply signer (and two look-alikes of it), and a second, untrusted CA with its own
+// signer and server.
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace vtest
@@ -34,6 +35,9 @@ public:
     juce::File companyEmptyPasswordP12;   // the company certificate, empty password
     juce::File serverCertificate, serverKey;     // 127.0.0.1 and localhost, from the test CA
     juce::File signerCertificate, signerKey;     // the replies' signer, from the test CA
+    /** The signer's key certified again by the test CA with kReplySigner as common name: for
+        key encipherment only, and for another organisation ("/C=XX/O=Other/CN=..."). */
+    juce::File encipheringSignerCertificate, otherOrganisationSignerCertificate;
     juce::File untrustedCaCertificate;
     juce::File untrustedSignerCertificate, untrustedSignerKey;
     juce::File untrustedServerCertificate, untrustedServerKey;

@@ -43,16 +43,6 @@ void registerIssueTables (SQLtoXml& list)
     Invoice::addTables (list);
     Glavna::addTables (&list);
 }
-
-/** Why the invoice's latest exchange failed, as its message journal keeps it ("Couldn't resolve
-    host name"); empty when the journal holds no reason of its own. */
-juce::String exchangeReason (int racunId)
-{
-    SQLtoXml q;
-    const auto reason = q.sqlQueryStringNoLog ("SELECT m.opomba FROM fumessage AS m INNER JOIN fuinvoice AS f ON f.mesid=m.id "
-                                               "WHERE f.racunid=" + juce::String (racunId) + " ORDER BY f.id DESC LIMIT 1").trim();
-    return reason == "NI ok" || reason == "OK" ? juce::String() : reason;
-}
 } // namespace
 
 //==============================================================================
@@ -144,10 +134,9 @@ bool Racun::davcno_potrdi()
     catch (const myexceptions::myException& e)
     {
         std::cout << "Caught exception" << std::endl;
-        auto text = myexceptions::myException::translateMessage (e.what()).trim();
+        // The exception says why in the user's language; the journal keeps the technical reason.
+        const auto text = myexceptions::myException::translateMessage (e.what()).trim();
         vlog (method, text);
-        if (const auto reason = exchangeReason (racun.id); reason.isNotEmpty() && ! text.contains (reason))
-            text << "\n" << reason;
         // The issued invoice is valid with its protective code: its QR code stays, and it waits for
         // the EOR, to be sent again from the invoice list.
         fiscalInvoice.reset();

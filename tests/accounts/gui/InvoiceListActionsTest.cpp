@@ -546,3 +546,64 @@ TEST_F (InvoiceListFromTheBoard, OpenWriteDeleteAndSendAgainByClicks)
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/invoice-list-actions.png"));
     wtest::closeWiredBoard (board);
 }
+
+// Sending again an invoice whose exchange fails: the box says why, in Slovenian, and where a setting
+// is the cause, names it; the invoice keeps waiting.
+TEST_F (InvoiceListFromTheBoard, ASendAgainThatFailsSaysWhyInTheUsersLanguage)
+{
+    {
+        Invoice first (vtest::InvoiceFixture::data(), &fiscal.query);
+        service.inject (vtest::FiscalStandIn::Fault::noUniqueInvoiceId);
+        EXPECT_THROW (first.sendMessage(), std::exception);
+    }
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='2017-15' WHERE id=1"));
+    auto& settings = fiscal.settings();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        juce::StringArray shown;   // in this order
+    };
+    const Case cases[] = {
+        { "no answer in time", [&] {
+              settings.setValue ("furs_timeout_ms", 800);
+              service.inject (vtest::FiscalStandIn::Fault::hold);
+          }, { TRANS ("Error: Sending the message to Furs server failed!"), TRANS ("furs_reason_timeout") } },
+        { "a signer of another name than the default", [&] { settings.removeValue ("furs_reply_signer"); },
+          { TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_other"), "C=XX, O=Example, CN=Reply Signer",
+            TRANS ("furs_reason_signer_expected"), "127.0.0.1", TRANS ("furs_reason_signer_setting") } },
+    };
+
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("PregledIzdRacunov"));
+    ASSERT_NE (window, nullptr);
+    auto* list = dynamic_cast<PregledBazeRacun*> (window->getAction());
+    ASSERT_NE (list, nullptr);
+    window->setSize (1100, 800);
+    wtest::pump (60);
+    auto* sign = list->getCommandButtons()[list->getCommandCodes().indexOf (PregledBazeRacun::signRacun)];
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (settings, fiscal.work.get());
+        settings.removeValue ("furs_timeout_ms");
+        c.spoil();
+        answers.asked.clear();
+        sign->triggerClick();
+        wtest::pump (60);
+        ASSERT_EQ (answers.asked.size(), 2u);
+        EXPECT_EQ (answers.asked[0].message, TRANS ("trying to resend ") + "2017-15.");
+        const auto box = answers.asked[1].message;
+        int from = 0;
+        for (auto& part : c.shown)
+        {
+            const int at = box.indexOf (from, part);
+            EXPECT_GE (at, 0) << "\"" << part << "\" in: " << box;
+            from = juce::jmax (from, at);
+        }
+        EXPECT_FALSE (box.contains ("furs_reason")) << box;
+        EXPECT_FALSE (box.contains ("curl") || box.contains ("Timeout") || box.contains ("Error")) << box;
+        EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=1"), "41");
+    }
+    wtest::closeWiredBoard (board);
+}

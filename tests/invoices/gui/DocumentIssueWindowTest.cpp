@@ -5,6 +5,7 @@
 #include "frame/VindorWindow.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/DocumentFixture.h"
+#include "support/FiscalStandIn.h"
 #include "support/QRReadBack.h"
 #include "widgets/PrintDialog.h"
 
@@ -152,7 +153,8 @@ TEST_F (DocumentIssueWindow, AFailedExchangeLeavesTheInvoiceWaitingPrintedWithIt
 {
     fiscal.failConfirm = true;
     store (1, 0, 2);
-    // The message journal keeps why the exchange failed, as the real message writes it.
+    // The message journal keeps why the exchange failed as a record, in English: the box shows the
+    // exception's own text, whose reason is in the user's language.
     exec ("CREATE TRIGGER journal_reason AFTER INSERT ON fuinvoice BEGIN "
           "INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (900,'u',1,'curl_easy_perform() failed: Couldn''t resolve host name'); "
           "UPDATE fuinvoice SET mesid=900 WHERE id=NEW.id; END");
@@ -161,14 +163,72 @@ TEST_F (DocumentIssueWindow, AFailedExchangeLeavesTheInvoiceWaitingPrintedWithIt
     w->buttonAction (ButtonCode::ok);
     EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "41");
     EXPECT_EQ (stored ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=1"), "");
-    EXPECT_TRUE (messages().contains ("Napaka pri povezavi\ncurl_easy_perform() failed: Couldn't resolve host name"))
-        << messages().joinIntoString ("|");
+    EXPECT_TRUE (messages().contains ("Napaka pri povezavi")) << messages().joinIntoString ("|");
+    EXPECT_FALSE (messages().joinIntoString ("|").contains ("curl_easy_perform")) << messages().joinIntoString ("|");
     EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS"))) << messages().joinIntoString ("|");
     EXPECT_FALSE (messages().contains (TRANS ("Fiscalisation NOT successful!")));
     EXPECT_EQ (w->errorMessage, TRANS ("Racun caka potrditev FURS"));
     EXPECT_EQ (w->zoi, "0123456789abcdef0123456789abcdef");
     EXPECT_NE (w->fiscalQrImage, nullptr);
     EXPECT_NE (getPrintDialog (*w), nullptr);
+}
+
+// The program's own fiscal object against the service's stand-in: an exchange that fails says why
+// in the user's language, and where a setting is the cause, names it.
+TEST_F (DocumentIssueWindow, AFailedExchangeSaysWhyInTheUsersLanguage)
+{
+    setFiscalService (nullptr);   // the program's fiscal layer, not the script
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    auto& settings = db.settings().user();
+    service.configure (settings, work.get());
+    settings.setValue ("uporabnik:tax", "87654321");
+    exec ("UPDATE fubprem SET status=1 WHERE id=1");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        juce::StringArray shown;   // in this order
+    };
+    const Case cases[] = {
+        { "no answer in time", [&] {
+              settings.setValue ("furs_timeout_ms", 800);
+              service.inject (vtest::FiscalStandIn::Fault::hold);
+          }, { TRANS ("Error: Sending the message to Furs server failed!"), TRANS ("furs_reason_timeout") } },
+        { "a signer of another name than the default", [&] { settings.removeValue ("furs_reply_signer"); },
+          { TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_other"), "C=XX, O=Example, CN=Reply Signer",
+            TRANS ("furs_reason_signer_expected"), "127.0.0.1", TRANS ("furs_reason_signer_setting") } },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (settings, work.get());
+        settings.removeValue ("furs_timeout_ms");
+        c.spoil();
+        store (++id, 0, 2);
+        auto* w = open (id);
+        answers.asked.clear();
+        answers.then (2).then (1);   // not paid, issue unpaid
+        w->buttonAction (ButtonCode::ok);
+        EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=" + juce::String (id)), "41");
+        juce::String box;
+        for (auto& m : messages())
+            if (m.contains (c.shown[0]))
+                box = m;
+        int from = 0;
+        for (auto& part : c.shown)
+        {
+            const int at = box.indexOf (from, part);
+            EXPECT_GE (at, 0) << "\"" << part << "\" in: " << box;
+            from = juce::jmax (from, at);
+        }
+        // Every part in Slovenian: no key left untranslated, nothing of the journal's English.
+        EXPECT_FALSE (box.contains ("furs_reason")) << box;
+        EXPECT_FALSE (box.contains ("curl") || box.contains ("Timeout") || box.contains ("Error")) << box;
+        EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS")));
+        wtest::closeOpenWindows();
+    }
 }
 
 TEST_F (DocumentIssueWindow, AnEInvoicePaymentBuildsTheEInvoiceAndAFailingBuilderLeavesTheInvoiceIssued)

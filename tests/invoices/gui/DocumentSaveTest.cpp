@@ -259,7 +259,7 @@ TEST_F (DocumentSave, AClaimIsKnownByTheOperationOfItsJournalEntry)
     vtest::LogCapture log;
     EXPECT_FALSE (content->jeTerjatevObveznost (0));
     EXPECT_EQ (content->m_terjatevobveznost, 0);
-    EXPECT_TRUE (log.contains ("ERROR: m_terjatevobveznost ni določena in id racuna je 0"));
+    EXPECT_TRUE (log.contains (juce::String::fromUTF8 ("ERROR: m_terjatevobveznost ni določena in id racuna je 0")));
 
     Racun withoutList (14);
     EXPECT_EQ (withoutList.m_terjatevobveznost, 0);
