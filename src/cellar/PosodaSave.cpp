@@ -19,7 +19,7 @@ Exact typedHundredths (const juce::String& text)
     return Exact::fromTypedText (text).value_or (Exact());
 }
 
-/** The price check shared by both editors; remembers the price and VAT for the next editor. */
+/** The price check shared by both editors. */
 bool checkPrice (const PosodaForm& form, Amount& price, juce::String& error)
 {
     price = typedHundredths<Amount> (form.cena);
@@ -28,10 +28,15 @@ bool checkPrice (const PosodaForm& form, Amount& price, juce::String& error)
         error = TRANS ("Cena artikla ni podana!");
         return false;
     }
+    return true;
+}
+
+/** The price and VAT the next editor starts from: only those of a vessel that was stored. */
+void rememberPriceAndVat (const PosodaForm& form, Amount price)
+{
     rememberPrice ("Pretok:cenavina", price);
     if (auto* settings = getUserSettings(); settings != nullptr && form.ddv > 0)
         settings->setValue ("OdprtoAddArtikel:ddvizdelka", form.ddv);
-    return true;
 }
 
 /** A VAT id as the vessel row stores it: "Not selected" and an unread rate are no reference. */
@@ -159,6 +164,7 @@ bool PosodaSave::addPosoda (SQLtoXml& db, const PosodaForm& form, posoda& stored
         error = TRANS ("nova posoda problem shranjevanje");
         return false;
     }
+    rememberPriceAndVat (form, price);
     stored = neu;
     return true;
 }
@@ -273,6 +279,7 @@ bool PosodaSave::editPosoda (SQLtoXml& db, const posoda& old, const PosodaForm& 
         error = TRANS ("nova posoda problem shranjevanje");
         return false;
     }
+    rememberPriceAndVat (form, price);
     stored = neu;
     return true;
 }

@@ -104,13 +104,13 @@ bool readSourceWines (SQLtoXml& db, const PretokForm& form, Litres volume, Litre
         stock += w.second;
 
     if (loss > stock)
-        return refuse (error, "Kalo je vecji od zaloge", "WARNING: kalo " + loss.toSql() + " je večje od volumna " + volume.toSql());
+        return refuse (error, "Kalo je vecji od zaloge", "WARNING: kalo " + loss.toSql() + " je vecje od volumna " + volume.toSql());
     if (stock - volume - loss < Litres())
         return refuse (error, "Volumen pretoka je vecji od zaloge",
-                       "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
+                       "WARNING: volumen " + volume.toSql() + " je vecje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
     if (volume > form.target.volumen - form.target.zaloga)
         return refuse (error, "Volumen pretoka je vecji od placa",
-                       "WARNING: volumen " + volume.toSql() + " je večje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
+                       "WARNING: volumen " + volume.toSql() + " je vecje od zaloge " + stock.toSql() + " in kala " + loss.toSql());
     return true;
 }
 

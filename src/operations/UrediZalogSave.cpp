@@ -179,7 +179,7 @@ bool settleCorrection (SQLtoXml& db, const UrediZalogForm& form, const VinoRecor
     const auto free = vessel.volumen - vessel.zaloga + (moved ? Litres() : loadedVolume);
     if (volume > free)
         return refuse (error, "Volumen pretoka je vecji od placa",
-                       "WARNING: volumen " + volume.toSql() + " je večje od prostora " + free.toSql());
+                       "WARNING: volumen " + volume.toSql() + " je vecje od prostora " + free.toSql());
     correction.changed = vessel;
     if (! declareWithEditedWine (db, form, wine, correction.changed, error))
         return false;

@@ -97,7 +97,7 @@ Stop shareLoss (SQLtoXml& db, int vessel, const juce::String& typedLoss, std::ve
 
     const auto loss = typed<Litres> (typedLoss);
     if (loss > stock || loss.isNegative())
-        return { "Kalo je vecji od zaloge", "WARNING: kalo " + loss.toSql() + " je večje od volumna " + stock.toSql() };
+        return { "Kalo je vecji od zaloge", "WARNING: kalo " + loss.toSql() + " je vecje od volumna " + stock.toSql() };
     const auto shares = vindoro::splitLargestRemainder (loss, weights);
     for (size_t i = 0; i < wines.size(); ++i)
         wines[i].loss = shares[i];

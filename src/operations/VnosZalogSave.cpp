@@ -41,7 +41,7 @@ bool fitsTheStoredVessel (SQLtoXml& db, const VnosZalogForm& form, Litres volume
     const auto stock = vessel.zaloga;
     if (volume > capacity - stock)
         return refuse (error, "Volumen pretoka je vecji od placa",
-                       "WARNING: volumen " + volume.toSql() + " je večje od prostora " + (capacity - stock).toSql());
+                       "WARNING: volumen " + volume.toSql() + " je vecje od prostora " + (capacity - stock).toSql());
 
     if (const auto* refusal = declareFromForm (form, otherVarietiesIn (db, vessel.id, form.sorta.id), changed.tipizacija))
         return refuse (error, refusal, "WARNING: tipizacija id is " + juce::String (form.tipSorta.id));

@@ -44,20 +44,28 @@ TEST_F (CellarFixture, AnEditOfAVesselChangedSinceItWasReadIsRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        settings().setValue ("Pretok:cenavina", "1.00");
+        settings().setValue ("OdprtoAddArtikel:ddvizdelka", 3);
         const auto old = read (5);
         ASSERT_TRUE (exec (c.meanwhile));
         const auto before = vtest::dumpTables (file(), vesselTables());
         posoda stored;
         juce::String error;
-        EXPECT_FALSE (PosodaSave::editPosoda (db, old, formFor (old, "3"), stored, error));
+        auto typed = formFor (old, "3");
+        typed.ddv = 7;
+        EXPECT_FALSE (PosodaSave::editPosoda (db, old, typed, stored, error));
         EXPECT_EQ (error, "Vsebina posode se je med urejanjem spremenila. Preverite kolicine.");
         EXPECT_EQ (vtest::dumpTables (file(), vesselTables()), before);
         EXPECT_EQ (stored.id, 5);
         c.check (stored);
+        // The price and VAT typed into a refused edit are not offered to the next form.
+        EXPECT_EQ (settings().getValue ("Pretok:cenavina"), "1.00");
+        EXPECT_EQ (settings().getIntValue ("OdprtoAddArtikel:ddvizdelka"), 3);
 
         // Saved again from what is stored now, the edit goes through.
         EXPECT_TRUE (PosodaSave::editPosoda (db, stored, formFor (stored, "3"), stored, error)) << error;
         EXPECT_EQ (value ("SELECT printf('%.2f',cena) FROM posoda WHERE id=5"), "3.00");
+        EXPECT_EQ (settings().getValue ("Pretok:cenavina"), "3.00");
         ASSERT_TRUE (exec ("DELETE FROM zaloga WHERE posoda=5; UPDATE posoda SET cena=0, ddv=NULL WHERE id=5"));
     }
 }
