@@ -5,17 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
-/** True when the road found rows and every baseline as many; otherwise the benchmark is failed
-    with every count named ("<name>: rows 12, bare rows 11, ..."), for a ratio of different rows
-    would measure nothing. */
+/** True when the road found at least `fewest` rows and every baseline as many; otherwise the
+    benchmark is failed with every count named ("<name>: rows 12, bare rows 11, ..."), for a ratio
+    of different rows, or of a near-empty fixture, would measure nothing. */
 inline bool sameRows (benchmark::State& state, const juce::String& name, int rows,
-                      std::initializer_list<std::pair<const char*, int>> baselines)
+                      std::initializer_list<std::pair<const char*, int>> baselines, int fewest = 1)
 {
-    bool same = rows > 0;
-    auto message = name + ": rows " + juce::String (rows);
+    bool same = rows >= std::max (1, fewest);
+    auto message = name + ": rows " + juce::String (rows) + (rows < fewest ? " (fewer than " + juce::String (fewest) + ")" : juce::String());
     for (const auto& [what, count] : baselines)
     {
         same = same && count == rows;
@@ -32,7 +33,7 @@ inline bool sameRows (benchmark::State& state, const juce::String& name, int row
     sets up its window once (its fonts), and the first allocation of a run
     pays for freeing the trees the benchmark before it left, neither of which a reload pays. */
 template <typename Measured, typename Bare>
-void besideBare (benchmark::State& state, Measured measured, Bare bare, const char* name)
+void besideBare (benchmark::State& state, Measured measured, Bare bare, const char* name, int fewest = 1)
 {
     double measuredMs = 0, bareMs = 0;
     int rows = 0, bareRows = 0;
@@ -47,7 +48,7 @@ void besideBare (benchmark::State& state, Measured measured, Bare bare, const ch
         rows = measured();
         measuredMs += juce::Time::getMillisecondCounterHiRes() - t;
     }
-    if (! sameRows (state, name, rows, { { "bare rows", bareRows } }))
+    if (! sameRows (state, name, rows, { { "bare rows", bareRows } }, fewest))
         return;
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bareMs / (double) state.iterations();

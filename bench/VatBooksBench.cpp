@@ -14,7 +14,9 @@
 
 namespace
 {
-constexpr int kInvoices = 500;
+// As many as the twenty-year winery books in a year (its VAT books hold 8,787 rows): a year as a
+// person opens it, not a handful.
+constexpr int kInvoices = 9000;
 
 struct BookDatabase : BenchDatabase
 {
@@ -80,18 +82,20 @@ void BM_VatBooksOfAYearBesideBareQueries (benchmark::State& state)
     RacuniPrejeti input;
     const auto file = database().folder.getChildFile ("book.txt");
     double bare = 0, books = 0;
-    int rows = 0;
+    int rows = 0, bareRows = 0;
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
+        bareRows = 0;
         for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
         {
             year (*book);
             SqlitetoXml q;
             const auto& query = book == &output ? vindoro::vatbooks::outputBookQuery() : vindoro::vatbooks::inputBookQuery();
             auto tree = q.sqlFetch (query + " WHERE " + book->getPogoj());
-            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, bareTable (tree != nullptr ? tree->getChildByName ("DATA") : nullptr), ";",
-                                                                             ";\r\n", book->envelopeInfo()));
+            const auto table = bareTable (tree != nullptr ? tree->getChildByName ("DATA") : nullptr);
+            bareRows += (int) table.rows.size();
+            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, table, ";", ";\r\n", book->envelopeInfo()));
         }
         bare += msSince (t);
 
@@ -106,6 +110,12 @@ void BM_VatBooksOfAYearBesideBareQueries (benchmark::State& state)
                                                                              book->envelopeInfo()));
         }
         books += msSince (t);
+    }
+    // Both sides hold the same rows, a year's worth of them.
+    if (rows != bareRows || rows < kInvoices / 2)
+    {
+        state.SkipWithError (("the books hold " + juce::String (rows) + " rows, their bare queries " + juce::String (bareRows)).toRawUTF8());
+        return;
     }
     state.counters["rows"] = rows;
     state.counters["bare_ms"] = bare / (double) state.iterations();

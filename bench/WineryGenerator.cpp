@@ -19,11 +19,19 @@ namespace
 constexpr int kHome = 185, kAustria = 40, kCroatia = 92, kUnitedStates = 215;
 constexpr int kVatGeneral = 7, kVatLower = 3, kVatFlat = 4, kVatNotSubject = 5, kVatEuSupply = 6;
 constexpr int kCheque = 1, kCash = 2, kCard = 3, kTransfer = 5;
-constexpr int kWhite = 1, kRed = 2;
-constexpr int kLitre = 7;
+constexpr int kLitre = 7, kGramsPerHectolitre = 12;
+/** The varieties the vineyards grow; `sorta.tip` 1 is white, 0 red. */
+constexpr struct
+{
+    const char* name;
+    const char* shortName;
+    int tip;
+} kVarieties[] = { { "Rebula", "REB", 1 },      { "Sauvignon", "SAU", 1 }, { "Chardonnay", "CHA", 1 }, { "Malvazija", "MAL", 1 },
+                   { "La\xc5\xa1ki rizling", "LR", 1 }, { "Merlot", "MER", 0 },    { "Refo\xc5\xa1k", "REF", 0 },   { "Modri pinot", "MP", 0 } };
 constexpr int kBottledWine = 2, kOtherGoods = 3;   // the article kinds the stock counts
-constexpr int kOpHarvest = 1, kOpTransfer = 6, kOpBottling = 11, kOpInvoice = 14, kOpQuotation = 15, kOpTransferNote = 17, kOpReceived = 21,
-              kOpGoodsMove = 29;
+constexpr int kOpHarvest = 1, kOpTransfer = 6, kOpBottling = 11, kOpLoss = 12, kOpInvoice = 14, kOpQuotation = 15, kOpTransferNote = 17,
+              kOpReceived = 21, kOpGoodsWriteOff = 23, kOpOpeningWine = 26, kOpOpeningGoods = 27, kOpGoodsMove = 29, kOpWineCare = 30,
+              kOpWineWriteOff = 31;
 constexpr int kDraft = 10, kCancelled = 26, kIssued = 30, kPartlyPaid = 50, kPaid = 60;
 
 /** One prepared statement, bound by position and stepped once per row. */
@@ -148,6 +156,7 @@ public:
     {
         if (! base (error))
             return false;
+        openingStocks (error);
         for (int y = 0; y < size.years && error.isEmpty(); ++y)
             year (size.firstYear + y, error);
         if (error.isNotEmpty())
@@ -159,9 +168,14 @@ public:
             for (int s = 0; s < 2; ++s)
                 count.i (held.count[s]).i (held.entry[s]).run (db, error);
         GenStatement holds (db, "INSERT INTO zaloga(vino,posoda,volumen) VALUES (?,?,?)");
+        GenStatement declared (db, "UPDATE posoda SET tipizacija=? WHERE id=?");
         for (const auto& v : vessels)
+        {
             if (v.volume > 0)
                 holds.i (v.wine).i (v.id).d (litres (v.volume)).run (db, error);
+            if (v.declaration > 0)
+                declared.i (v.declaration).i (v.id).run (db, error);
+        }
         // A batch counts the bottles filled into it and keeps, per wine and vessel, what it took.
         GenStatement filled (db, "UPDATE serija SET stevilo=? WHERE id=?");
         for (const auto& [batch, bottles] : batchBottles)
@@ -216,8 +230,17 @@ private:
         if (homeParties.empty())
             homeParties.push_back (0);
 
+        // The varieties, before the batches of bottled wine that name them, and the sulphur that
+        // the treatments add.
+        GenStatement variety (db, "INSERT INTO sorta(sorta,okrajsano,tip,active) VALUES (?,?,?,1)");
+        for (const auto& v : kVarieties)
+            varieties.push_back (variety.t (juce::String (juce::CharPointer_UTF8 (v.name))).t (v.shortName).i (v.tip).run (db, error));
+        GenStatement agent (db, "INSERT INTO sredstvo(oznaka,opis,tip,active) VALUES (?,?,16,1)");
+        sulphur = agent.t ("SO2").t (juce::String (juce::CharPointer_UTF8 ("\xc5\xbdveplov dioksid"))).run (db, error);
+
         // A seventh of the articles are bottled wine: each the bottles of a batch of its own, of one
-        // wine (a vintage and a colour, the pairs spread over the years) in 0.75 l or 1 l bottles.
+        // wine (a variety and a vintage, spread over the years from the one before the first) in
+        // 0.75 l or 1 l bottles.
         GenStatement model (db, "INSERT INTO model(oznaka,volumen,enota,active) VALUES (?,?,?,1)");
         const juce::int64 models[] = { model.t ("0,75 l").d (0.75).i (kLitre).run (db, error), model.t ("1 l").d (1.0).i (kLitre).run (db, error) };
         const int bottleHundredths[] = { 75, 100 };
@@ -225,7 +248,8 @@ private:
         GenStatement article (db, "INSERT INTO artikel(ime,tip,cena,ddv,link,active) VALUES (?,?,?,?,?,1)");
         GenStatement entry (db, "INSERT INTO hramba(skladisce,artikel,stevilo,active) VALUES (?,?,0,1)");
         const int bottledArticles = size.articles > 3 ? (size.articles - 4) / 7 + 1 : 0;
-        const int pairs = std::max (1, (bottledArticles + 1) / 2);
+        const int kinds = (int) std::size (kVarieties);
+        const int groups = std::max (1, (bottledArticles + kinds - 1) / kinds);
         for (int k = 0; k < size.articles; ++k)
         {
             const int price = pick (150, 4000);
@@ -234,13 +258,12 @@ private:
             {
                 const int j = (int) bottledIndex.size();
                 a.vat = kVatGeneral;
-                a.vintage = size.firstYear + (j / 2) * size.years / pairs;
-                a.colour = j % 2 == 0 ? kWhite : kRed;
+                a.vintage = size.firstYear - 1 + (j / kinds) * size.years / groups;
+                a.variety = j % kinds;
                 const int bottle = j % 3 == 1 ? 1 : 0;   // a third in litre bottles
                 a.bottle = bottleHundredths[bottle];
-                const auto label = (a.colour == kWhite ? juce::String ("Belo") : juce::String (juce::CharPointer_UTF8 ("Rde\xc4\x8d" "e"))) + " "
-                                 + juce::String (a.vintage);
-                a.batch = batch.t (label + "/" + juce::String (j + 1)).i (a.vintage).i (a.colour).i (models[bottle])
+                const auto label = juce::String (juce::CharPointer_UTF8 (kVarieties[a.variety].name)) + " " + juce::String (a.vintage);
+                a.batch = batch.t (label + "/" + juce::String (j + 1)).i (a.vintage).i (varieties[(size_t) a.variety]).i (models[bottle])
                               .t (stamp (size.firstYear, 0, 0)).run (db, error);
                 a.id = article.t (label + " " + (bottle == 0 ? "0,75 l" : "1 l") + " " + juce::String (k + 1)).i (kBottledWine)
                            .d (price / 100.0).i (a.vat).i (a.batch).run (db, error);
@@ -266,15 +289,14 @@ private:
 
     struct Event
     {
-        int day, second, kind;   // kind: -1 harvest, -2 wine transfer, -3 restocking, -4 bottling, otherwise a document kind
+        // kind: -1 harvest, -2 wine transfer, -3 restocking, -4 bottling, -5 wine care, -6 a loss, -7 goods
+        // written off, -8 wine written off, otherwise a document kind
+        int day, second, kind;
     };
 
     void year (int y, juce::String& error)
     {
-        GenStatement wine (db, "INSERT INTO vino(letnik,active,sorta) VALUES (?,1,?)");
-        const juce::int64 wines[] = { wine.i (y).i (kWhite).run (db, error), wine.i (y).i (kRed).run (db, error) };
-        winesOf[{ y, kWhite }] = wines[0];
-        winesOf[{ y, kRed }] = wines[1];
+        const auto wines = winesOfVintage (y, error);
 
         std::vector<Event> events;
         const int documents = size.documentsPerYear;
@@ -293,6 +315,11 @@ private:
             events.push_back ({ pick (0, 363), pick (6 * 3600, 8 * 3600), -3 });
         for (int k = 0; k < size.bottlingsPerYear; ++k)
             events.push_back ({ pick (0, 363), pick (6 * 3600, 20 * 3600), -4 });
+        const std::pair<int, int> cellarWork[] = { { size.wineCaresPerYear, -5 }, { size.lossesPerYear, -6 },
+                                                    { size.goodsWriteOffsPerYear, -7 }, { size.wineWriteOffsPerYear, -8 } };
+        for (const auto& [count, kind] : cellarWork)
+            for (int k = 0; k < count; ++k)
+                events.push_back ({ pick (0, 363), pick (6 * 3600, 20 * 3600), kind });
         std::stable_sort (events.begin(), events.end(),
                           [] (const Event& a, const Event& b) { return a.day != b.day ? a.day < b.day : a.second < b.second; });
 
@@ -304,13 +331,21 @@ private:
                 return;
             const auto when = stamp (y, e.day, e.second);
             if (e.kind == -1)
-                harvest (when, wines[pick (0, 1)], error);
+                harvest (when, wines[(size_t) pick (0, (int) wines.size() - 1)], error);
             else if (e.kind == -2)
                 transfer (when, error);
             else if (e.kind == -3)
                 restock (when, error);
             else if (e.kind == -4)
                 bottle (when, error);
+            else if (e.kind == -5)
+                wineCare (when, error);
+            else if (e.kind == -6)
+                loss (when, error);
+            else if (e.kind == -7)
+                writeOffGoods (when, error);
+            else if (e.kind == -8)
+                writeOffWine (when, error);
             else
                 document (y, e, when, error);
         }
@@ -327,13 +362,45 @@ private:
         juce::int64 id;
         juce::int64 capacity, volume;   // hundredths of a litre
         juce::int64 wine;               // 0 while empty
+        juce::int64 declaredWine = 0, declaration = 0;   // the wine its last declaration names, and that declaration
     };
 
     Vessel& anyVessel() { return vessels[(size_t) pick (0, (int) vessels.size() - 1)]; }
 
+    /** A vessel for `wine` with `room` to spare, none of `besides`: one declared for that wine (holding
+        it or empty), as a cellar keeps a wine in its own vessels; only when they are full an empty
+        vessel declared for another wine, which then takes this one. Null when none was found. */
+    Vessel* vesselFor (juce::int64 wine, juce::int64 room, const std::vector<Vessel*>& besides)
+    {
+        const auto usable = [&] (Vessel& v) {
+            return (v.wine == 0 || v.wine == wine) && v.capacity - v.volume >= room
+                && std::find (besides.begin(), besides.end(), &v) == besides.end();
+        };
+        auto& own = declaredFor[wine];
+        // A vessel declared since for another wine stays on this list; it is passed over, and
+        // dropped when the list is walked.
+        std::erase_if (own, [&] (size_t k) { return vessels[k].declaredWine != wine; });
+        const size_t start = own.empty() ? 0 : (size_t) pick (0, (int) own.size() - 1);
+        for (size_t k = 0; k < own.size(); ++k)
+            if (auto& v = vessels[own[(start + k) % own.size()]]; usable (v))
+                return &v;
+        for (int attempt = 0; attempt < 8; ++attempt)
+            if (auto& v = anyVessel(); v.wine == 0 && usable (v))
+                return &v;
+        return nullptr;
+    }
+
     void move (juce::int64 g, Vessel& v, juce::int64 wine, bool in, juce::int64 hundredths, juce::String& error)
     {
         wineMove.i (g).i (v.id).i (wine).i (in ? 1 : 2).d (litres (hundredths)).run (db, error);
+        // A vessel that takes another wine is declared for it in the same entry, as the cellar books it.
+        if (in && wine != v.declaredWine)
+        {
+            const auto& w = wineInfo.at (wine);
+            v.declaration = declaration.i (g).i (w.first).i (w.second).i (v.id).run (db, error);
+            v.declaredWine = wine;
+            declaredFor[wine].push_back ((size_t) (&v - vessels.data()));
+        }
         v.volume += in ? hundredths : -hundredths;
         v.wine = v.volume > 0 ? wine : 0;
     }
@@ -341,21 +408,16 @@ private:
     void harvest (const juce::String& when, juce::int64 wine, juce::String& error)
     {
         // Into an empty vessel or one of the same wine: a vessel holds one wine at a time.
-        for (int attempt = 0; attempt < 8; ++attempt)
-        {
-            auto& v = anyVessel();
-            const auto room = v.capacity - v.volume;
-            if ((v.wine != 0 && v.wine != wine) || room < 10000)
-                continue;
-            const auto amount = std::min (room, (juce::int64) pick (5, 60) * 10000);
-            const auto g = entry (kOpHarvest, when, 1, error);
-            harvestRow.i (g).i (wine).d (litres (amount)).run (db, error);
-            move (g, v, wine, true, amount, error);
+        auto* v = vesselFor (wine, 10000, {});
+        if (v == nullptr)
             return;
-        }
+        const auto amount = std::min (v->capacity - v->volume, (juce::int64) pick (5, 60) * 10000);
+        const auto g = entry (kOpHarvest, when, 1, error);
+        harvestRow.i (g).i (wine).d (litres (amount)).run (db, error);
+        move (g, *v, wine, true, amount, error);
     }
 
-    /** Racking a vessel into one to four others that are empty or hold the same wine; a fifth of
+    /** Racking a vessel into one to six others that are empty or hold the same wine; a fifth of
         the rackings lose half a percent, booked as the entry's loss. */
     void transfer (const juce::String& when, juce::String& error)
     {
@@ -366,14 +428,11 @@ private:
                 continue;
             std::vector<Vessel*> targets;
             const int wanted = pick (1, 6);
-            for (int k = 0; k < wanted * 4 && (int) targets.size() < wanted; ++k)
-            {
-                auto& to = anyVessel();
-                if (&to == &from || (to.wine != 0 && to.wine != from.wine) || to.capacity - to.volume < 5000
-                    || std::find (targets.begin(), targets.end(), &to) != targets.end())
-                    continue;
-                targets.push_back (&to);
-            }
+            targets.push_back (&from);   // never its own target
+            for (int k = 0; k < wanted; ++k)
+                if (auto* to = vesselFor (from.wine, 5000, targets))
+                    targets.push_back (to);
+            targets.erase (targets.begin());
             if (targets.empty())
                 continue;
             // Whole litres, shared out over the targets as far as each has room; what would stay
@@ -418,7 +477,7 @@ private:
         {
             const size_t index = bottledIndex[(size_t) pick (0, (int) bottledIndex.size() - 1)];
             const auto& a = articles[index];
-            const auto wine = winesOf.find ({ a.vintage, a.colour });
+            const auto wine = winesOf.find ({ a.vintage, a.variety });
             if (wine == winesOf.end())
                 continue;   // its vintage is not made yet
             Vessel* from = nullptr;
@@ -440,8 +499,139 @@ private:
             goodsMove.i (g).i (s.entry[0]).i (1).i (bottles).run (db, error);
             bottlingRow.i (g).i (a.batch).i (warehouse).i (bottles).i (a.id).run (db, error);
             batchBottles[a.batch] += bottles;
+            // Less than a bottle, or the lees under a hectolitre, is not kept: it is booked as a loss,
+            // and the vessel is free for another wine.
+            if (from->volume > 0 && from->volume < 10000)
+            {
+                const auto rest = from->volume;
+                const auto lees = entry (kOpLoss, when, 1, error);
+                move (lees, *from, wine->second, false, rest, error);
+                lossRow.i (lees).i (wine->second).d (litres (rest)).run (db, error);
+            }
             return;
         }
+    }
+
+    /** The wine of each variety of a vintage, made once. */
+    std::vector<juce::int64> winesOfVintage (int vintage, juce::String& error)
+    {
+        GenStatement wine (db, "INSERT INTO vino(letnik,active,sorta) VALUES (?,1,?)");
+        std::vector<juce::int64> made;
+        for (size_t k = 0; k < varieties.size(); ++k)
+        {
+            const auto id = wine.i (vintage).i (varieties[k]).run (db, error);
+            winesOf[{ vintage, (int) k }] = id;
+            wineInfo[id] = { varieties[k], vintage };
+            made.push_back (id);
+        }
+        return made;
+    }
+
+    /** What the cellar and the stores held when the winery started with the program, booked as
+        its opening stock on the first day, before any other entry: wine of the two vintages before
+        the first year in a third of the vessels, each declared, and the goods of the warehouse
+        (bottled wine of a vintage already made). */
+    void openingStocks (juce::String& error)
+    {
+        std::vector<juce::int64> old;
+        for (int back = 2; back >= 1; --back)
+            for (const auto id : winesOfVintage (size.firstYear - back, error))
+                old.push_back (id);
+        int second = 5 * 3600;
+        for (auto& v : vessels)
+        {
+            if (! chance (1.0 / 3.0))
+                continue;
+            const auto wine = old[(size_t) pick (0, (int) old.size() - 1)];
+            const auto amount = v.capacity * pick (30, 90) / 100 / 100 * 100;
+            const auto g = entry (kOpOpeningWine, stamp (size.firstYear, 0, second++), 1, error);
+            move (g, v, wine, true, amount, error);
+            oldWineRow.i (g).i (wine).d (litres (amount)).run (db, error);
+        }
+        const auto g = entry (kOpOpeningGoods, stamp (size.firstYear, 0, second), 1, error);
+        oldGoodsRow.i (g).run (db, error);
+        for (size_t k = 0; k < articles.size(); ++k)
+        {
+            const auto& a = articles[k];
+            if (a.batch != 0 && a.vintage >= size.firstYear)
+                continue;   // its wine is not made yet
+            const int count = a.batch != 0 ? pick (60, 600) : pick (12, 240);
+            stock[k].count[0] += count;
+            goodsMove.i (g).i (stock[k].entry[0]).i (1).i (count).run (db, error);
+        }
+    }
+
+    /** A vessel that holds wine, or null when a few tries found none. */
+    Vessel* vesselWithWine (juce::int64 atLeast)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt)
+            if (auto& v = anyVessel(); v.wine != 0 && v.volume >= atLeast)
+                return &v;
+        return nullptr;
+    }
+
+    /** A wine's care: its vessel's wine sulphured (the operation's and the treatment's rows), a
+        tenth of them with a loss booked out of the vessel. */
+    void wineCare (const juce::String& when, juce::String& error)
+    {
+        auto* v = vesselWithWine (10000);
+        if (v == nullptr)
+            return;
+        const auto g = entry (kOpWineCare, when, 1, error);
+        careRow.i (g).i (v->id).d (litres (v->volume)).i (v->wine).run (db, error);
+        treatmentRow.i (g).i (sulphur).d (pick (2, 8)).i (kGramsPerHectolitre).d (litres (v->volume)).run (db, error);
+        if (chance (0.1))
+        {
+            const auto wine = v->wine;
+            const auto lost = std::max<juce::int64> (100, v->volume / 500 / 100 * 100);
+            move (g, *v, wine, false, lost, error);
+            lossRow.i (g).i (wine).d (litres (lost)).run (db, error);
+        }
+    }
+
+    /** Wine lost from a vessel (evaporation, a spill), booked as a loss of its own. */
+    void loss (const juce::String& when, juce::String& error)
+    {
+        auto* v = vesselWithWine (10000);
+        if (v == nullptr)
+            return;
+        const auto wine = v->wine;
+        const auto lost = std::max<juce::int64> (100, v->volume / 200 / 100 * 100);
+        const auto g = entry (kOpLoss, when, 1, error);
+        move (g, *v, wine, false, lost, error);
+        lossRow.i (g).i (wine).d (litres (lost)).run (db, error);
+    }
+
+    /** A few pieces broken or spoilt in one of the stores, written off. */
+    void writeOffGoods (const juce::String& when, juce::String& error)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            const auto k = (size_t) pick (0, (int) stock.size() - 1);
+            const int store = pick (0, 1);
+            auto& s = stock[k];
+            if (s.count[store] < 1)
+                continue;
+            const int broken = std::min (s.count[store], pick (1, 6));
+            const auto g = entry (kOpGoodsWriteOff, when, 1, error);
+            goodsWriteOffRow.i (g).i (articles[k].id).i (broken).run (db, error);
+            goodsMove.i (g).i (s.entry[store]).i (2).i (broken).run (db, error);
+            s.count[store] -= broken;
+            return;
+        }
+    }
+
+    /** Wine that cannot be sold, written off out of its vessel. */
+    void writeOffWine (const juce::String& when, juce::String& error)
+    {
+        auto* v = vesselWithWine (2000);
+        if (v == nullptr)
+            return;
+        const auto wine = v->wine;
+        const auto amount = std::min (v->volume, (juce::int64) pick (20, 200) * 100);
+        const auto g = entry (kOpWineWriteOff, when, 1, error);
+        wineWriteOffRow.i (g).i (wine).d (litres (amount)).run (db, error);
+        move (g, *v, wine, false, amount, error);
     }
 
     /** The shop takes goods from the warehouse: several articles the warehouse holds. */
@@ -672,11 +862,15 @@ private:
         int vat;
         // Bottled wine only: its batch, the batch's wine and the bottle in hundredths of a litre.
         juce::int64 batch = 0;
-        int vintage = 0, colour = 0, bottle = 0;
+        int vintage = 0, variety = 0, bottle = 0;   // the variety by its place in kVarieties
     };
     std::vector<Article> articles;
     std::vector<size_t> bottledIndex;
-    std::map<std::pair<int, int>, juce::int64> winesOf;   // (vintage, colour) -> wine
+    std::map<std::pair<int, int>, juce::int64> winesOf;   // (vintage, variety's place) -> wine
+    std::map<juce::int64, std::pair<juce::int64, int>> wineInfo;   // wine -> (variety id, vintage)
+    std::vector<juce::int64> varieties;
+    juce::int64 sulphur = 0;
+    std::map<juce::int64, std::vector<size_t>> declaredFor;   // wine -> the vessels declared for it (by place)
     std::map<juce::int64, juce::int64> batchBottles;
     std::map<std::array<juce::int64, 3>, juce::int64> composition;   // (batch, wine, vessel) -> hundredths
     /** An article's place in the warehouse (0) and in the shop (1), and what each holds. */
@@ -694,6 +888,13 @@ private:
     GenStatement harvestRow { db, "INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (?,?,?,1)" };
     GenStatement wineMove { db, "INSERT INTO pretok(glavna,posoda,vino,smer,volumen,active) VALUES (?,?,?,?,?,1)" };
     GenStatement lossRow { db, "INSERT INTO kalo(glavna,vino,volumen) VALUES (?,?,?)" };
+    GenStatement declaration { db, "INSERT INTO tipizacija(glavna,sorta,letnik,posoda,kvaliteta) VALUES (?,?,?,?,2)" };
+    GenStatement oldWineRow { db, "INSERT INTO starovino(glavna,vino,volumen,active) VALUES (?,?,?,1)" };
+    GenStatement oldGoodsRow { db, "INSERT INTO starezaloge(glavna) VALUES (?)" };
+    GenStatement careRow { db, "INSERT INTO vinopravilo(glavna,posoda,volumen,vino) VALUES (?,?,?,?)" };
+    GenStatement treatmentRow { db, "INSERT INTO zascita(glavna,sredstvo,kolicina,e_kolicina,volumen,active) VALUES (?,?,?,?,?,1)" };
+    GenStatement goodsWriteOffRow { db, "INSERT INTO razknjizenje(glavna,artikel,kolicina) VALUES (?,?,?)" };
+    GenStatement wineWriteOffRow { db, "INSERT INTO razknjizenjevino(glavna,vino,volumen) VALUES (?,?,?)" };
     GenStatement goodsMove { db, "INSERT INTO prenos(glavna,hramba,smer,kolicina) VALUES (?,?,?,?)" };
     GenStatement bottlingRow { db, "INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES (?,?,?,?,?)" };
     GenStatement document_ { db, "INSERT INTO racun(tip,leto,zaporedna,blagajna,glavna,status,datum,datumopravila,datumvalute,"
@@ -733,6 +934,10 @@ Size smallSize()
     s.wineOperationsPerYear = 900;
     s.storeTransfersPerYear = 90;
     s.bottlingsPerYear = 8;
+    s.wineCaresPerYear = 48;
+    s.lossesPerYear = 6;
+    s.goodsWriteOffsPerYear = 6;
+    s.wineWriteOffsPerYear = 1;
     return s;
 }
 
@@ -744,11 +949,17 @@ Size tinySize()
     s.years = 3;
     s.documentsPerYear = 150;
     s.parties = 40;
-    s.articles = 12;
+    // Enough bottled wine (17 articles) that some of it is of the vintages harvested in these
+    // years, not only of the opening stock's, so that wine is bottled.
+    s.articles = 120;
     s.vessels = 8;
     s.wineOperationsPerYear = 400;
     s.storeTransfersPerYear = 30;
     s.bottlingsPerYear = 12;
+    s.wineCaresPerYear = 40;
+    s.lossesPerYear = 6;
+    s.goodsWriteOffsPerYear = 6;
+    s.wineWriteOffsPerYear = 2;
     return s;
 }
 
@@ -762,7 +973,7 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
     const juce::File shipped (VINDORO_SHIPPED_DB);
     // The shipped database's digest in the name: a changed schema never reuses an old file, and
     // a change of this generator's rows comes with a new revision number.
-    constexpr int kRevision = 4;
+    constexpr int kRevision = 5;
     juce::MemoryBlock bytes;
     shipped.loadFileAsData (bytes);
     juce::uint64 fnv = 14695981039346656037ull;   // FNV-1a over the shipped file
@@ -824,6 +1035,7 @@ Counts countsOf (const juce::File& database)
         c.entries = scalar (db, "SELECT count(*) FROM glavna");
         c.wineMovements = scalar (db, "SELECT count(*) FROM pretok");
         c.goodsMovements = scalar (db, "SELECT count(*) FROM prenos");
+        c.declarations = scalar (db, "SELECT count(*) FROM tipizacija");
         c.fiscalRecords = scalar (db, "SELECT count(*) FROM fuinvoice");
         c.statements = scalar (db, "SELECT count(*) FROM bizpisek");
         c.statementEntries = scalar (db, "SELECT count(*) FROM transakcija");

@@ -2,10 +2,12 @@
 // Twenty years (2007-2026) of a large winery, written into a copy of the shipped database through
 // its own tables: parties, articles in a warehouse and a shop, vessels in two cellars, every document kind and
 // status under all three VAT methods with their lines, journal entries, stock movements and, for
-// the cash sales, their fiscal records; besides the documents, harvests and transfers between
-// vessels and of goods between the warehouse and the shop, and bottlings of a vessel's wine into
-// the bottles of a batch (a seventh of the articles are bottled wine, each of its own batch of one
-// wine in 0.75 l or 1 l bottles). Wine and goods are conserved: a vessel
+// the cash sales, their fiscal records; besides the documents, the opening stock of wine and goods
+// on the first day, harvests of eight varieties and transfers between vessels, each vessel declared
+// for every wine it takes after another, wine care with its treatment (some with a loss), losses,
+// goods and wine written off, goods moved between the warehouse and the shop, and bottlings of a
+// vessel's wine into the bottles of a batch (a seventh of the articles are bottled wine, each of
+// its own batch of one wine in 0.75 l or 1 l bottles). Wine and goods are conserved: a vessel
 // holds one wine at a time, nothing leaves a vessel or a store it is not in, and a transfer's
 // outflow is its inflows plus its recorded loss, a bottling's its bottles' litres. Documents are paid as the program books a
 // payment (the paid sum, the date, the list and the status on the document's row), cash sales on
@@ -35,6 +37,12 @@ struct Size
     int storeTransfersPerYear = 4500;
     /** Bottlings of a vessel's wine into the warehouse as bottled wine. */
     int bottlingsPerYear = 400;
+    /** Wine care (a treatment of a vessel's wine, a tenth with a loss), losses of their own, goods and
+        wine written off. */
+    int wineCaresPerYear = 2400;
+    int lossesPerYear = 300;
+    int goodsWriteOffsPerYear = 300;
+    int wineWriteOffsPerYear = 24;
 };
 
 /** The full size: ~200,000 documents, ~1,000,000 lines, ~1 M journal entries, ~5.8 M movements. */
@@ -49,7 +57,7 @@ Size tinySize();
 /** What a generated file holds, counted from the file itself. */
 struct Counts
 {
-    juce::int64 documents = 0, lines = 0, entries = 0, wineMovements = 0, goodsMovements = 0, fiscalRecords = 0;
+    juce::int64 documents = 0, lines = 0, entries = 0, wineMovements = 0, goodsMovements = 0, declarations = 0, fiscalRecords = 0;
     juce::int64 statements = 0, statementEntries = 0, linkedEntries = 0, paidDocuments = 0, partlyPaidDocuments = 0;
 };
 

@@ -124,10 +124,17 @@ void BM_WineryInvoiceListSearch (benchmark::State& state)
 }
 BENCHMARK (BM_WineryInvoiceListSearch)->Unit (benchmark::kMillisecond)->Iterations (3);
 
+/** The fewest rows a month's file may measure: fewer is a near-empty fixture, not a month. */
+constexpr int kFewestMonthRows = 20;
+
+/** June of `year` at the full size; the whole year in the small pass, whose month holds a handful
+    of documents, too few to measure the files by. */
 juce::String monthOf (int year, const char* column)
 {
-    return juce::String (" AND ") + column + ">='" + juce::String (year) + "-06-01 00:00:00' AND " + column + "<'" + juce::String (year)
-         + "-07-01 00:00:00'";
+    const bool full = winerygen::chosenSize().documentsPerYear >= winerygen::fullSize().documentsPerYear;
+    const auto from = juce::String (year) + (full ? "-06-01 00:00:00" : "-01-01 00:00:00");
+    const auto to = full ? juce::String (year) + "-07-01 00:00:00" : juce::String (year + 1) + "-01-01 00:00:00";
+    return juce::String (" AND ") + column + ">='" + from + "' AND " + column + "<'" + to + "'";
 }
 
 // The cash sales' headers file of a month with its documents' amounts, beside its documents with
@@ -150,7 +157,7 @@ void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
             return rowsOfTree (q.sqlFetch ("SELECT r.id,r.zaporedna,g.datum FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna "
                                        "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila" + where));
         },
-        "headers");
+        "headers", kFewestMonthRows);
 }
 BENCHMARK (BM_WineryInvoiceHeadersOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 
@@ -186,7 +193,7 @@ void BM_WineryLedgerOfAMonth (benchmark::State& state)
         rows = rowsOfTree (tree);
         ledgerMs += msSince (t);
     }
-    if (! sameRows (state, "ledger", rows, { { "bare rows", bareRows }, { "rows without their lines", withoutLinesRows } }))
+    if (! sameRows (state, "ledger", rows, { { "bare rows", bareRows }, { "rows without their lines", withoutLinesRows } }, kFewestMonthRows))
         return;
     const auto n = (double) state.iterations();
     state.counters["rows"] = rows;

@@ -52,14 +52,14 @@ int reloadedRows (Report& report, const juce::String& start, const juce::String&
     return report.getNumRows();
 }
 
-void vatReturnBesideBare (benchmark::State& state, const juce::String& start, const juce::String& end)
+void vatReturnBesideBare (benchmark::State& state, const juce::String& start, const juce::String& end, int fewest = 1)
 {
     DDVPregled report;
     SQLtoXml q;
     besideBare (
         state,
         [&] { return reloadedRows (report, start, end); },
-        [&] { return bareDocuments (q, "0,2,10,12", start, end); }, "return");
+        [&] { return bareDocuments (q, "0,2,10,12", start, end); }, "return", fewest);
 }
 
 // The VAT return of the last year: its issued and received documents.
@@ -72,13 +72,16 @@ void BM_WineryVatReturnOfAYear (benchmark::State& state)
 }
 BENCHMARK (BM_WineryVatReturnOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 
-// The VAT return of June of the last year, the period people file most.
+// The VAT return of June of the last year, the period people file most. The small pass's month
+// holds a dozen documents, a near-empty fixture: there it measures the whole year, and fails
+// below 20 rows.
 void BM_WineryVatReturnOfAMonth (benchmark::State& state)
 {
     auto* w = vatWinery (state);
     if (w == nullptr)
         return;
-    vatReturnBesideBare (state, dayText (w->lastYear, 6), dayText (w->lastYear, 7));
+    const bool full = winerygen::chosenSize().documentsPerYear >= winerygen::fullSize().documentsPerYear;
+    vatReturnBesideBare (state, dayText (w->lastYear, full ? 6 : 1), full ? dayText (w->lastYear, 7) : dayText (w->lastYear + 1, 1), 20);
 }
 BENCHMARK (BM_WineryVatReturnOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 

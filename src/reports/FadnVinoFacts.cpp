@@ -7,6 +7,7 @@
 #include "warehouse/GoodsRecords.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -54,11 +55,13 @@ bool FadnVinoWalk::isInvoiceOperation (int oid)
     return oid == Op::invoice || oid == Op::receivedInvoice || oid == Op::otherDocument || oid == Op::receivedOtherDocument;
 }
 
-// The candidates are the declarations of the entry's vessels dated at or before the entry, then the
-// moved wines' varieties; outflows before inflows, within them the latest declaration first and a
-// wine last, ties in that order. The colour is the first candidate's. The description is the first
-// candidate among the first appearance of each text, so a text that appeared with a lower rank
-// (an older declaration, an inflow) keeps that rank, as the description has always been chosen.
+// The candidates are, per moved vessel, the declaration in force at the entry (the latest dated at
+// or before it; of two on one date the one booked first), then the moved wines' varieties;
+// outflows before inflows, within them the latest declaration first and a wine last, ties in that
+// order. The colour is the first candidate's. The description is the first candidate among the
+// first appearance of each text, so a text that appeared with a lower rank (an inflow) keeps that
+// rank, as the description has always been chosen. A vessel's older declarations are no
+// candidates: they name the wine it held then, not what the entry moved.
 const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 {
     if (describedEntry == gid)
@@ -86,13 +89,12 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
         return described;
     const auto moved = std::span (movedWines).subspan (entry->second.moved.from, entry->second.moved.count);
     std::vector<Candidate> candidates;
+    candidates.reserve (2 * moved.size());
     if (const auto* date = entry->second.datum; date != nullptr && date->isNotEmpty())
         for (const auto& m : moved)
             if (existingVessels.contains (m.posoda))
-                if (const auto found = declarations.find (m.posoda); found != declarations.end())
-                    for (const auto& d : found->second)
-                        if (d.datum.compare (*date) <= 0)
-                            candidates.push_back ({ &d.name, &d.datum, -m.smer, d.colour });
+                if (const auto* d = declarationInForce (m.posoda, *date))
+                    candidates.push_back ({ &d->name, &d->datum, -m.smer, d->colour });
     for (const auto& m : moved)
         if (const auto wine = wines.find (m.vino); wine != wines.end() && wine->second.sortaid > 1)
             candidates.push_back ({ &wine->second.name, nullptr, -m.smer, wine->second.colour });
@@ -101,7 +103,7 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
 
     const Candidate* first = nullptr;
     const Candidate* firstText = nullptr;
-    // An entry has a handful of candidates: a text's first appearance is found by looking back.
+    // At most two candidates per movement: a text's first appearance is found by looking back.
     for (size_t k = 0; k < candidates.size(); ++k)
     {
         const auto& c = candidates[k];
@@ -114,6 +116,22 @@ const FadnVinoWalk::Facts::Described& FadnVinoWalk::Facts::byVessels (int gid)
     }
     described = { *firstText->name, first->colour };
     return described;
+}
+
+const FadnVinoWalk::Facts::Declaration* FadnVinoWalk::Facts::declarationInForce (int posoda, const juce::String& date) const
+{
+    const auto found = declarations.find (posoda);
+    if (found == declarations.end())
+        return nullptr;
+    // Ordered by date, those of one date in booking order: the last dated at or before the entry
+    // names the date in force, and the first of that date is the one in force.
+    const auto& list = found->second;
+    const auto byDate = [] (const Declaration& d, const juce::String& datum) { return d.datum.compare (datum) < 0; };
+    const auto after = std::upper_bound (list.begin(), list.end(), date,
+                                         [] (const juce::String& datum, const Declaration& d) { return datum.compare (d.datum) < 0; });
+    if (after == list.begin())
+        return nullptr;
+    return &*std::lower_bound (list.begin(), after, std::prev (after)->datum, byDate);
 }
 
 // Each query reads the entries by their dates through the journal's date index, then their rows by
@@ -458,6 +476,12 @@ bool FadnVinoWalk::readDeclarations (FactsRead& read)
         const auto row = c.row();
         read.f.declarations[(int) c.integer (0)].push_back ({ row.text (1), row.text (2), (int) c.integer (3) });
     }
+    // Each vessel's declarations by date, those of one date in booking order, for the look-up of
+    // the one in force at an entry.
+    for (auto& [posoda, list] : read.f.declarations)
+        std::stable_sort (list.begin(), list.end(), [] (const Facts::Declaration& a, const Facts::Declaration& b) {
+            return a.datum.compare (b.datum) < 0;
+        });
     return ! factsReadFailed (c, "declarations");
 }
 

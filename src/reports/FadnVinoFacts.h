@@ -159,6 +159,8 @@ struct FadnVinoWalk::Facts
 
     /** The entry's description by the varieties in its vessels, and its colour: worked out once per entry. */
     const Described& byVessels (int gid);
+    /** The vessel's declaration in force at `date`, or null: a binary search of its declarations. */
+    const Declaration* declarationInForce (int posoda, const juce::String& date) const;
 
     Entries queried;
     /** The entries read, by id: each one's number in the order read. */
@@ -180,7 +182,7 @@ struct FadnVinoWalk::Facts
     std::vector<MovedWine> movedWines;
     std::unordered_map<int, Wine> wines;
     std::unordered_set<int> existingVessels;
-    std::unordered_map<int, std::vector<Declaration>> declarations;   // by vessel, in booking order
+    std::unordered_map<int, std::vector<Declaration>> declarations;   // by vessel, by date, then in booking order
     std::unordered_map<int, Described> harvests, bottlings;
     std::unordered_map<int, juce::String> storageEntries;
     /** The stock carried per vessel and storage entry, each from the model's first row of it. */

@@ -2,7 +2,8 @@
 // would, or the reports measured on it measure nothing: no vessel holds less than nothing of a
 // wine, no store less than nothing of an article, a racking's outflow is its inflows and its
 // loss, a bottling's wine out of its vessel is the litres of the bottles it filled, bottled wine
-// has a batch and a bottle its litres are counted by, a document is never paid more than its total, its status says what is paid, and the bank
+// has a batch and a bottle its litres are counted by, a vessel takes a wine only as its latest
+// declaration names it, a document is never paid more than its total, its status says what is paid, and the bank
 // entries linked to a document add up to what it was paid. A tiny generated file is checked, and
 // each kind of fault, put into a copy of it, is shown to be caught.
 #include "../bench/WineryGenerator.h"
@@ -123,6 +124,11 @@ juce::StringArray faultsOf (const juce::File& file)
           "FROM pretok GROUP BY posoda,vino) AS m LEFT JOIN zaloga AS z ON z.posoda=m.posoda AND z.vino=m.vino "
           "WHERE ABS(m.v-IFNULL(z.volumen,0))>0.005 LIMIT 3",
           [] (auto& r) { return "wine stock not its movements: vessel " + r[0] + " wine " + r[1]; });
+    // A vessel takes a wine only under a declaration naming it: its latest one by the entry.
+    each ("SELECT p.posoda,p.glavna FROM pretok AS p JOIN vino AS v ON v.id=p.vino WHERE p.smer=1 AND NOT EXISTS (SELECT 1 FROM tipizacija AS t "
+          "WHERE t.id=(SELECT MAX(t2.id) FROM tipizacija AS t2 WHERE t2.posoda=p.posoda AND t2.glavna<=p.glavna) AND t.sorta=v.sorta "
+          "AND t.letnik=v.letnik) LIMIT 3",
+          [] (auto& r) { return "wine not declared: vessel " + r[0] + " at entry " + r[1]; });
 
     // Payments: never more than the total, the status as the paid sum makes it, and what the
     // linked bank entries pay (credit less debit on issued documents, the other way on received
@@ -209,6 +215,13 @@ TEST_F (GeneratedWineryTest, HoldsTogetherWithEveryKindOfRowItMeansToHave)
                                                "JOIN artikel AS a ON a.id=h.artikel WHERE g.opravilo=29 AND a.tip=2" },
         { "goods besides the bottled wine, of a kind the article stock counts", "SELECT count(*) FROM artikel WHERE tip=3" },
         { "bottles of both sizes", "SELECT count(DISTINCT s.model) - 1 FROM artikel AS a JOIN serija AS s ON s.id=a.link WHERE a.tip=2" },
+        { "vessels declared again for another wine", "SELECT count(*) FROM (SELECT posoda FROM tipizacija GROUP BY posoda HAVING count(*)>2)" },
+        { "declarations in the last year", "SELECT count(*) FROM tipizacija AS t JOIN glavna AS g ON g.id=t.glavna "
+                                           "WHERE g.datum>=(SELECT substr(MAX(datum),1,4) FROM glavna)" },
+        { "the opening stock of wine and of goods", "SELECT min((SELECT count(*) FROM starovino),(SELECT count(*) FROM starezaloge))" },
+        { "wine care with its treatment", "SELECT count(*) FROM zascita" },
+        { "losses of their own", "SELECT count(*) FROM glavna WHERE opravilo=12" },
+        { "goods and wine written off", "SELECT min((SELECT count(*) FROM razknjizenje),(SELECT count(*) FROM razknjizenjevino))" },
     };
     for (const auto& [what, sql] : present)
         EXPECT_GT (countOf (generated, sql), 0) << what;
@@ -273,6 +286,8 @@ TEST_F (GeneratedWineryTest, EachKindOfFaultIsCaught)
           "UPDATE transakcija SET dobro=dobro-0.01 WHERE id=(SELECT MIN(t.id) FROM transakcija AS t JOIN racun AS r ON r.id=t.racun "
           "WHERE r.tip=0 AND t.dobro>1)",
           "bank entries pay" },
+        { "a vessel declared for a wine other than the one it takes",
+          "UPDATE tipizacija SET letnik=letnik+100 WHERE id=(SELECT MAX(id) FROM tipizacija)", "wine not declared" },
         { "a bank payment linked to no document", "UPDATE transakcija SET racun=NULL WHERE id=(SELECT MIN(id) FROM transakcija WHERE racun IS NOT NULL)",
           "bank entries pay" },
     };

@@ -438,6 +438,87 @@ TEST_F (FadnVinoWalkTest, AYearOfSeveralVesselsBlendsLossesAndSales)
     EXPECT_EQ (totals(), "1600.00+0.00 -> 1890.00+213.00");
 }
 
+// Three years of two vessels that change wines, each change declared, walked a year at a time:
+// a past year starts from the stock its start had (however much moved after it), and each entry is
+// described by the declaration in force at it. Vessel A holds Rebula, then Merlot, then Rebula
+// again: its sale in the last year is Rebula, by its latest declaration, and not the Merlot of the
+// declaration before it, which no longer names what A holds.
+TEST_F (FadnVinoWalkTest, EachYearStartsFromItsOwnStockAndIsDescribedByTheDeclarationsInForce)
+{
+    const auto harvest = [this] (const char* when, int vessel, int wine, const char* litres) {
+        const int g = entry (1, when);
+        EXPECT_TRUE (exec ("INSERT INTO trgatev(glavna,vino,volumen,active) VALUES (" + juce::String (g) + "," + juce::String (wine) + ","
+                           + litres + ",1)"));
+        pour (g, vessel, wine, 1, litres);
+    };
+    const auto rack = [this] (const char* when, int from, int to, int wine, const char* litres) {
+        const int g = entry (6, when);
+        pour (g, from, wine, 2, litres);
+        pour (g, to, wine, 1, litres);
+    };
+    harvest ("2021-10-01 10:00:00", 5, 41, "1000");
+    declare (5, 31, 2015, "2021-10-02 10:00:00");
+    harvest ("2021-10-05 10:00:00", 6, 42, "600");
+    declare (6, 32, 2016, "2021-10-06 10:00:00");
+    // 2022: A's Rebula to C, B's Merlot to A, a bottling and a sale out of A.
+    rack ("2022-02-01 10:00:00", 5, 7, 41, "1000");
+    declare (7, 31, 2015, "2022-02-01 11:00:00");
+    rack ("2022-05-01 10:00:00", 6, 5, 42, "600");
+    declare (5, 32, 2016, "2022-05-01 11:00:00");
+    int g = entry (11, "2022-06-01 10:00:00");   // 150 l of A into 200 bottles
+    ASSERT_TRUE (exec ("INSERT INTO steklenicenje(glavna,serija,skladisce,stevilo,artikel) VALUES (" + juce::String (g) + ",5,1,200,20)"));
+    pour (g, 5, 42, 2, "150");
+    carry (g, 70, 1, 200);
+    g = entry (14, "2022-09-01 10:00:00");
+    document (g, 0);
+    pour (g, 5, 42, 2, "100");
+    // 2023: A's Merlot to B, C's Rebula back into A, declared Rebula again.
+    rack ("2023-03-01 10:00:00", 5, 6, 42, "350");
+    rack ("2023-04-01 10:00:00", 7, 5, 41, "1000");
+    declare (5, 31, 2015, "2023-04-01 11:00:00");
+    // 2024: a sale of wine out of A and of bottles.
+    g = entry (14, "2024-03-05 10:00:00");
+    document (g, 0);
+    pour (g, 5, 41, 2, "100");
+    carry (g, 70, 2, 50);
+    holds (5, 41, "900");
+    holds (6, 42, "350");
+    stores (70, 150);
+
+    struct Year
+    {
+        const char* start;
+        const char* end;
+        juce::StringArray rows;
+        const char* totals;
+    };
+    const Year years[] = {
+        { "2022-01-01 00:00:00", "2023-01-01 00:00:00",
+          { "1|Rebula 2015|1|1000.00|0.00|0.00|0.00|0.00|1000.00",          // A to C
+            "2|Merlot 2016|0|600.00|0.00|0.00|0.00|0.00|600.00",            // B to A
+            "3|Rebula, 0.75l, 2021|1|600.00|0.00|0.00|150.00|0.00|450.00",  // A
+            "4|Rebula, 0.75l, 2021| |0.00|150.00|0.00|0.00|0.00|150.00",    // 200 bottles
+            "5|Merlot 2016|0|450.00|0.00|100.00|0.00|0.00|350.00" },        // A, declared Merlot since May
+          "1600.00+0.00 -> 1350.00+150.00" },
+        { "2023-01-01 00:00:00", "2024-01-01 00:00:00",
+          { "1|Merlot 2016|0|350.00|0.00|0.00|0.00|0.00|350.00",      // A to B
+            "2|Rebula 2015|1|1000.00|0.00|0.00|0.00|0.00|1000.00" },  // C to A
+          "1350.00+150.00 -> 1350.00+150.00" },
+        { "2024-01-01 00:00:00", "2025-01-01 00:00:00",
+          { "1|Rebula 2015|1|1000.00|0.00|100.00|0.00|0.00|900.00",       // A, declared Rebula again
+            "2|Rebula, 0.75l, 2021| |150.00|0.00|37.50|0.00|0.00|112.50" },  // 50 bottles
+          "1350.00+150.00 -> 1250.00+112.50" },
+    };
+    for (const auto& year : years)
+    {
+        SCOPED_TRACE (year.start);
+        RecordingProgress progress;
+        ASSERT_TRUE (walk (progress, year.start, year.end));
+        EXPECT_EQ (rows(), year.rows);
+        EXPECT_EQ (totals(), year.totals);
+    }
+}
+
 // The result is the report's query's: its columns, and in every row the cells the walk writes
 // none of, whichever way the entries were read. The first entry here moved bottles only and the
 // next one wine only, so the look-up that found nothing reads by its column's type in the first
