@@ -1,12 +1,9 @@
-// Reloading the list of issued documents over 200,000 invoices of three to five lines each (the
-// premise check, the query, each listed document's totals from its lines, the three totals of the
-// rows, the table refresh) beside the minimal query for the same rows: the documents' own columns
-// and their buyer, nothing computed ("reload_to_bare_ratio"; aim: within 2 times). Both sides start
-// on a closed connection, as a list opened from the board does.
+// The list of issued documents over 200,000 invoices of one year, of three to five lines each (the
+// premise check, the documents, each one's totals from its lines, the header's order, the three
+// totals of the rows, the table), opened and reloaded beside a plain step loop over the same
+// documents with their lines (InvoiceListWindowBench.h; aim: within 2 times).
 #include "BenchDatabase.h"
-#include "accounts/InvoiceList.h"
-#include "accounts/gui/PregledBazeRacun.h"
-#include "core/Globals.h"
+#include "InvoiceListWindowBench.h"
 #include "db/SQLtoXml.h"
 
 #include <benchmark/benchmark.h>
@@ -50,51 +47,10 @@ InvoiceDatabase& database()
     return db;
 }
 
-double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
-
 void BM_ReloadInvoiceListBesideBareQuery (benchmark::State& state)
 {
-    database();
-    PregledBazeRacun list (true);
-    list.setSize (1100, 700);
-    // The list's rows are those of its WHERE tail: the bare query reads them with that same tail.
-    const auto query = list.getLastQuery();
-    const auto& select = vindoro::InvoiceList::selectText();
-    if (! query.startsWith (select))
-    {
-        state.SkipWithError ("the list's query does not start with its SELECT");
-        return;
-    }
-    const auto bareQuery = "SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
-                           "s1.ime AS Kupec FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun"
-                         + query.substring (select.length());
-    SQLtoXml bareSide;
-    double bare = 0, reload = 0;
-    int bareRows = 0;
-    for (auto _ : state)
-    {
-        SqlitetoXml::disconnect();
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        auto rows = bareSide.sqlFetch (bareQuery);
-        auto* data = rows != nullptr ? rows->getChildByName ("DATA") : nullptr;
-        bareRows = data != nullptr ? data->getNumChildElements() : -1;
-        bare += msSince (t);
-
-        SqlitetoXml::disconnect();
-        t = juce::Time::getMillisecondCounterHiRes();
-        list.reload();
-        reload += msSince (t);
-    }
-    if (list.getNumRows() <= 0 || list.getNumRows() != bareRows)
-    {
-        const auto message = "rows " + juce::String (list.getNumRows()) + " beside bare rows " + juce::String (bareRows);
-        state.SkipWithError (message.toRawUTF8());
-        return;
-    }
-    state.counters["rows"] = list.getNumRows();
-    state.counters["bare_query_ms"] = bare / (double) state.iterations();
-    state.counters["reload_ms"] = reload / (double) state.iterations();
-    state.counters["reload_to_bare_ratio"] = reload / bare;
+    database().use();
+    listbench::openAndReloadBesideBare (state);
 }
 BENCHMARK (BM_ReloadInvoiceListBesideBareQuery)->Unit (benchmark::kMillisecond)->Iterations (2);
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -79,31 +80,78 @@ juce::String buildSkupaj()
     return "(" + ddvExpression() + "+" + znesekExpression() + ")";
 }
 
-juce::String buildSelect()
+/** One column of the list SELECT: its result name and the text that computes it, as the SELECT
+    writes it between its commas. */
+struct SelectColumn
 {
-    const juce::String parts[] = {
-        "SELECT r.id AS id,r.glavna,r.tip,r.avtor,r.kupecracun,r.nacinplacila,r.kupecdostava,r.nacindostave,"
-        "r.besedilo,r.status,pp.oznakapp AS oznakapp,b.oznaka AS Blagajna,r.leto AS Leto,r.zaporedna AS Zaporedna,"
-        "r.oznaka AS oznaka,r.dobavnica AS Dobavnica,r.narocilnica AS narocilnica,r.datum AS Datum,"
-        "r.datumopravila AS DatumOpr,r.datumvalute AS Rok,r.datumprejeto AS datumprejeto,s3.ime AS Avtor,"
-        "s1.ime AS Kupec,s2.ime AS Naslov,nd.oznaka AS Dostava,np.oznaka AS Placilo,r.popust AS Popust,",
+    juce::Identifier name;
+    juce::String text;
+};
+
+std::vector<SelectColumn> buildColumns()
+{
+    const juce::String issuedKinds = juce::String (kInvoice) + "," + juce::String (kCorrective);
+    return {
+        { "id", "r.id AS id" }, { "glavna", "r.glavna" }, { "tip", "r.tip" }, { "avtor", "r.avtor" }, { "kupecracun", "r.kupecracun" },
+        { "nacinplacila", "r.nacinplacila" }, { "kupecdostava", "r.kupecdostava" }, { "nacindostave", "r.nacindostave" },
+        { "besedilo", "r.besedilo" }, { "status", "r.status" }, { "oznakapp", "pp.oznakapp AS oznakapp" },
+        { "Blagajna", "b.oznaka AS Blagajna" }, { "Leto", "r.leto AS Leto" }, { "Zaporedna", "r.zaporedna AS Zaporedna" },
+        { "oznaka", "r.oznaka AS oznaka" }, { "Dobavnica", "r.dobavnica AS Dobavnica" }, { "narocilnica", "r.narocilnica AS narocilnica" },
+        { "Datum", "r.datum AS Datum" }, { "DatumOpr", "r.datumopravila AS DatumOpr" }, { "Rok", "r.datumvalute AS Rok" },
+        { "datumprejeto", "r.datumprejeto AS datumprejeto" }, { "Avtor", "s3.ime AS Avtor" }, { "Kupec", "s1.ime AS Kupec" },
+        { "Naslov", "s2.ime AS Naslov" }, { "Dostava", "nd.oznaka AS Dostava" }, { "Placilo", "np.oznaka AS Placilo" },
+        { "Popust", "r.popust AS Popust" },
         // The amounts are each document's totals, written after the rows are read (fillTotals):
         // per-row subqueries over the lines cost several times the rows themselves.
-        "NULL AS DDV,NULL AS Znesek,NULL AS Skupaj,r.placanavrednost AS Placano,r.datumplacila AS DatumPlacila, r.sklic AS sklic, "
-        "r.kopija AS kopija, drzava.id AS drzavaid, drzava.eu AS drzavaeu, "
-        "julianday() - julianday(r.datumvalute) AS dnicezrok , CASE WHEN r.tip IN (",
-        juce::String (kInvoice) + "," + juce::String (kCorrective),
-        ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv FROM racun AS r  ",
-        "LEFT JOIN blagajna AS b ON b.id=r.blagajna "
-        "LEFT JOIN stranka AS s3 ON s3.id=r.avtor LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
-        "LEFT JOIN stranka AS s2 ON s2.id=r.kupecdostava LEFT JOIN nacindostave AS nd ON nd.id=r.nacindostave "
-        "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila LEFT JOIN fubprem AS pp ON pp.id=r.fubprem "
-        "LEFT JOIN drzava ON drzava.id=s1.drzava",
+        { "DDV", "NULL AS DDV" }, { "Znesek", "NULL AS Znesek" }, { "Skupaj", "NULL AS Skupaj" },
+        { "Placano", "r.placanavrednost AS Placano" }, { "DatumPlacila", "r.datumplacila AS DatumPlacila" },
+        { "sklic", " r.sklic AS sklic" }, { "kopija", " r.kopija AS kopija" }, { "drzavaid", " drzava.id AS drzavaid" },
+        { "drzavaeu", " drzava.eu AS drzavaeu" }, { "dnicezrok", " julianday() - julianday(r.datumvalute) AS dnicezrok " },
+        { "datumddv", " CASE WHEN r.tip IN (" + issuedKinds + ") THEN     r.datumopravila  ELSE     r.datumprejeto  END AS datumddv" },
     };
-    juce::String text;
-    for (const auto& part : parts)
-        text += part;
-    return text;
+}
+
+const std::vector<SelectColumn>& selectColumns()
+{
+    static const std::vector<SelectColumn> columns = buildColumns();
+    return columns;
+}
+
+// Every join reads one row by its key: SQLite leaves out the ones a narrower SELECT reads nothing from.
+constexpr const char* kFrom = " FROM racun AS r  "
+                              "LEFT JOIN blagajna AS b ON b.id=r.blagajna "
+                              "LEFT JOIN stranka AS s3 ON s3.id=r.avtor LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
+                              "LEFT JOIN stranka AS s2 ON s2.id=r.kupecdostava LEFT JOIN nacindostave AS nd ON nd.id=r.nacindostave "
+                              "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila LEFT JOIN fubprem AS pp ON pp.id=r.fubprem "
+                              "LEFT JOIN drzava ON drzava.id=s1.drzava";
+
+juce::String buildSelect()
+{
+    juce::StringArray texts;
+    for (const auto& c : selectColumns())
+        texts.add (c.text);
+    return "SELECT " + texts.joinIntoString (",") + kFrom;
+}
+
+/** Whether SQL text names `name` on its own, as a condition names a result column (not as the
+    column of a table, "r.name", nor as a part of a longer name). */
+bool namesResultColumn (const juce::String& sql, const juce::String& name)
+{
+    auto isNamePart = [] (juce::juce_wchar c) { return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_'; };
+    for (int at = sql.indexOf (name); at >= 0; at = sql.indexOf (at + 1, name))
+    {
+        const auto before = at > 0 ? sql[at - 1] : ' ';
+        const auto after = sql[at + name.length()];
+        if (before != '.' && ! isNamePart (before) && ! isNamePart (after))
+            return true;
+    }
+    return false;
+}
+
+bool isAmount (const juce::Identifier& name)
+{
+    static const juce::Identifier znesek ("Znesek"), ddv ("DDV"), skupaj ("Skupaj");
+    return name == znesek || name == ddv || name == skupaj;
 }
 
 /** A row's "id" as getIntAttribute reads it. The plain digits a row tree holds for a stored integer
@@ -154,7 +202,7 @@ const juce::String& selectText()
     return text;
 }
 
-bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
+bool fillTotals (SqlitetoXml& query, juce::XmlElement* data, const ReadProgress& progress)
 {
     if (data == nullptr)
         return true;
@@ -166,7 +214,12 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
             rows.emplace_back (id, row);
     if (rows.empty())
         return true;
-    std::stable_sort (rows.begin(), rows.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    // A list comes newest first: then the reverse is the order, without a sort.
+    const auto descending = [] (const auto& a, const auto& b) { return a.first > b.first; };
+    if (std::adjacent_find (rows.begin(), rows.end(), [&] (const auto& a, const auto& b) { return ! descending (a, b); }) == rows.end())
+        std::reverse (rows.begin(), rows.end());
+    else
+        std::stable_sort (rows.begin(), rows.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
     StoredVatRates rates;
     if (! rates.read (query))
@@ -240,6 +293,8 @@ bool fillTotals (SqlitetoXml& query, juce::XmlElement* data)
         }
         if (document != 0)
             write (document, RacunTotals::computeUnlogged (documentLines, popust, metoda, RacunTotals::Detail::totals));
+        if (progress != nullptr && ! progress ((int) next, (int) rows.size()))
+            return false;
     }
     return true;
 }
@@ -249,6 +304,70 @@ std::unique_ptr<juce::XmlElement> fetch (SqlitetoXml& query, const juce::String&
     auto tree = query.sqlFetch (selectText() + tail);
     if (tree != nullptr && ! fillTotals (query, tree->getChildByName ("DATA")))
         return nullptr;
+    return tree;
+}
+
+const juce::StringArray& columnNames()
+{
+    static const juce::StringArray names = []
+    {
+        juce::StringArray out;
+        for (const auto& c : selectColumns())
+            out.add (c.name.toString());
+        return out;
+    }();
+    return names;
+}
+
+juce::String selectOf (const juce::StringArray& names)
+{
+    juce::StringArray texts;
+    for (const auto& c : selectColumns())
+        if (! isAmount (c.name) && (c.name == juce::Identifier ("id") || names.contains (c.name.toString())))
+            texts.add (c.text);
+    return "SELECT " + texts.joinIntoString (",") + kFrom;
+}
+
+juce::StringArray columnsToRead (const juce::StringArray& shown, const juce::String& tail)
+{
+    // What the list reads of every row whatever it shows: the document and its kind (opening it),
+    // its state and journal entry (colour, totals, deleting), its label (the type-ahead search),
+    // its due date and the paid sum (colour and totals).
+    juce::StringArray names { "id", "tip", "status", "glavna", "oznaka", "Rok", "Placano" };
+    for (const auto& c : selectColumns())
+    {
+        const auto name = c.name.toString();
+        // A condition on a result column (days past due, the buyer's country) needs that column.
+        if (! names.contains (name) && ! isAmount (c.name) && (shown.contains (name) || namesResultColumn (tail, name)))
+            names.add (name);
+    }
+    return names;
+}
+
+std::unique_ptr<juce::XmlElement> fetchColumns (SqlitetoXml& query, const juce::String& tail, const juce::StringArray& names,
+                                                const ReadProgress& progress)
+{
+    auto tree = query.sqlFetch (selectOf (names) + tail);
+    auto* read = tree != nullptr ? tree->getChildByName ("COLUMNS") : nullptr;
+    if (read == nullptr || ! fillTotals (query, tree->getChildByName ("DATA"), progress))
+        return nullptr;
+    // The result names every column of the list in its place, as the full SELECT's result does:
+    // the header and everything that finds a column by its position read it so. A column read
+    // keeps what the read says of it.
+    auto all = query.sqlFetch (selectText() + " WHERE 0");
+    auto* allColumns = all != nullptr ? all->getChildByName ("COLUMNS") : nullptr;
+    if (allColumns == nullptr)
+        return nullptr;
+    for (auto* column : allColumns->getChildWithTagNameIterator ("COLUMN"))
+        for (auto* readColumn : read->getChildWithTagNameIterator ("COLUMN"))
+            if (readColumn->getStringAttribute ("name") == column->getStringAttribute ("name"))
+            {
+                for (const auto* attribute : { "org_name", "table", "org_table", "type" })
+                    column->setAttribute (attribute, readColumn->getStringAttribute (attribute));
+                break;
+            }
+    all->removeChildElement (allColumns, false);
+    tree->replaceChildElement (read, allColumns);
     return tree;
 }
 
@@ -291,6 +410,18 @@ juce::String nextDayStart (juce::Time day)
     const juce::Time noon (day.getYear(), day.getMonth(), day.getDayOfMonth(), 12, 0);
     return (noon + juce::RelativeTime::days (1)).formatted ("%Y-%m-%d") + " 00:00:00";
 }
+
+namespace
+{
+bool periodWithinAYear (juce::Time first, juce::Time last)
+{
+    constexpr int kLongestYearDays = 366;
+    const juce::Time start (first.getYear(), first.getMonth(), first.getDayOfMonth(), 12, 0);
+    const juce::Time end (last.getYear(), last.getMonth(), last.getDayOfMonth(), 12, 0);
+    // The days from the first day to the last, both counted; a day of 23 or 25 hours rounds.
+    return std::round ((end - start).inHours() / 24.0) + 1 <= kLongestYearDays;
+}
+} // namespace
 
 Where buildWhere (const Filter& filter)
 {
@@ -361,6 +492,10 @@ Where buildWhere (const Filter& filter)
 
     if (conditions.isEmpty())
         return where;
+    // Only the newest document, one year's documents, or a period of a year at most: the rest may
+    // reach over every year the database holds.
+    const bool withinAYear = onlyKind || (where.usedCalendar ? periodWithinAYear (filter.start, filter.end) : filter.leto != -1);
+    where.acrossYears = ! withinAYear;
     where.tail = " WHERE " + conditions.joinIntoString (" AND ")
                + (onlyKind ? " ORDER BY r.id DESC LIMIT 1" : " ORDER BY r.id DESC");
     return where;
@@ -433,13 +568,18 @@ bool isOverdue (const juce::String& rok, juce::Time now)
 
 void Totals::add (int status, Amount e, Amount v, Amount p, const juce::String& rok, juce::Time now)
 {
+    add (status, e, v, p, isOverdue (rok, now));
+}
+
+void Totals::add (int status, Amount e, Amount v, Amount p, bool overdue)
+{
     if (status < kFirstCountedStatus || e.isZero())
         return;
     auto magnitude = [] (Amount a) { return a.isNegative() ? -a.count() : a.count(); };
     const auto paid = splitLargestRemainder (p, std::vector<std::int64_t> { magnitude (e), magnitude (v) });
     paidNet += paid[0];
     paidVat += paid[1];
-    if (isOverdue (rok, now))
+    if (overdue)
     {
         openNet += e - paid[0];
         openVat += v - paid[1];
@@ -456,15 +596,26 @@ Totals Totals::ofRows (const juce::XmlElement* data, juce::Time now)
     Totals totals;
     if (data == nullptr)
         return totals;
+    // Documents of one day follow each other and share their due date: it is read once for them.
+    juce::String dueText;
+    bool overdue = false, known = false;
     int position = 0;
     for (auto* row : data->getChildIterator())
     {
         if (row->getBoolAttribute ("deleted"))
             vlog ("PregledBazeRacun::recalculateTotal", juce::String::formatted ("item %d is deleted", position));
         else if (row->hasAttribute ("status"))
-            totals.add (row->getIntAttribute ("status"), Amount::fromColumn (*row, "Znesek"),
-                        Amount::fromColumn (*row, "DDV"), Amount::fromColumn (*row, "Placano"),
-                        row->getStringAttribute ("Rok"), now);
+        {
+            const auto& rok = row->getStringAttribute ("Rok");
+            if (! known || rok != dueText)
+            {
+                dueText = rok;
+                overdue = isOverdue (rok, now);
+                known = true;
+            }
+            totals.add (row->getIntAttribute ("status"), Amount::fromColumn (*row, "Znesek"), Amount::fromColumn (*row, "DDV"),
+                        Amount::fromColumn (*row, "Placano"), overdue);
+        }
         ++position;
     }
     return totals;

@@ -8,6 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,16 +20,36 @@ namespace vindoro::InvoiceList
     come empty and fillTotals writes them. */
 const juce::String& selectText();
 
+/** Hears how far the totals of a long list have come (`done` of `total` listed rows) and answers
+    whether to go on: false stops the read. */
+using ReadProgress = std::function<bool (int done, int total)>;
+
 /** Writes `Znesek` (the total after both discounts), `DDV` (the VAT by the document's method) and
     `Skupaj` (their sum) of each row of `data` (a result's "DATA") from its document's totals
     (RacunTotals over its stored lines, discount and method), so a listed document shows what its
     page and fiscal message show. Rows are found by "id"; a document without lines keeps them empty.
-    The lines are read for the listed documents only. False (and the amounts left empty) when
-    they could not be read. */
-bool fillTotals (SqlitetoXml& query, juce::XmlElement* data);
+    The lines are read for the listed documents only, in batches, each told to `progress`. False
+    (and the amounts left empty from the batch on) when they could not be read or `progress` stopped. */
+bool fillTotals (SqlitetoXml& query, juce::XmlElement* data, const ReadProgress& progress = {});
 
 /** The rows of selectText() + `tail` with their totals written; nothing when the query failed. */
 std::unique_ptr<juce::XmlElement> fetch (SqlitetoXml& query, const juce::String& tail);
+
+/** The result columns of selectText(), in their order: column id n is the (n-1)th. */
+const juce::StringArray& columnNames();
+/** The list SELECT computing only the columns `names` names, "id" always, and none of the amounts
+    (fillTotals writes them): each column reads as in selectText(), and the joins no column reads
+    cost nothing. */
+juce::String selectOf (const juce::StringArray& names);
+/** The columns a list must read to show the columns `shown`: those, what the list itself reads of
+    every row (kind, state, journal entry, label, due date, paid sum) and every result column that
+    `tail` names in its conditions. */
+juce::StringArray columnsToRead (const juce::StringArray& shown, const juce::String& tail);
+/** The rows of selectOf (`names`) + `tail` with their totals written, its COLUMNS those of the full
+    SELECT in their places (a column read keeps what the read says of it), so that the rows are
+    the full SELECT's with only the named cells; nothing when the read failed or was stopped. */
+std::unique_ptr<juce::XmlElement> fetchColumns (SqlitetoXml& query, const juce::String& tail, const juce::StringArray& names,
+                                                const ReadProgress& progress = {});
 
 /** The document's VAT by its method, read in SQL from "racun AS r" and the document's own lines,
     for a query that must compare or sum it in SQL (the quick payments' totals). */
@@ -82,6 +103,9 @@ struct Where
     std::optional<juce::String> tail;
     /** The period was applied: the year filter no longer counts and the year field empties. */
     bool usedCalendar = false;
+    /** The rows may come from more than one year: no year, no period of a year at most (its first
+        and last day counted) and not only the newest document narrow them. */
+    bool acrossYears = false;
 };
 
 /** The WHERE tail of the filter state. The label's single quotes are doubled; both sides of the
@@ -138,6 +162,8 @@ struct Totals
         and |v|, so both parts add up to p exactly; the unpaid rest is not yet due while `rok` is at
         or after `now`, else overdue (an unreadable `rok` counts as overdue). */
     void add (int status, Amount e, Amount v, Amount p, const juce::String& rok, juce::Time now);
+    /** The same with the due date already judged. */
+    void add (int status, Amount e, Amount v, Amount p, bool overdue);
 
     /** Every row of a result's "DATA" not flagged deleted, by its status, Znesek, DDV, Placano and Rok. */
     static Totals ofRows (const juce::XmlElement* data, juce::Time now);

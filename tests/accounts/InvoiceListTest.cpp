@@ -114,6 +114,102 @@ TEST (InvoiceListWhere, TailOfEveryFilterState)
     EXPECT_FALSE (nothing.tail.has_value());
 }
 
+// Only what a year at most, or the newest document, narrows is read where it is asked; anything
+// else may reach over every year the database holds.
+TEST (InvoiceListWhere, AListThatMayReachOverMoreThanAYearSaysSo)
+{
+    auto period = [] (juce::Time first, juce::Time last)
+    {
+        auto f = kindAndYear (3, -1);
+        f.useCalendar = true;
+        f.start = first;
+        f.end = last;
+        return f;
+    };
+    auto withoutYear = [] (auto change)
+    {
+        auto f = kindAndYear (3, -1);
+        change (f);
+        return f;
+    };
+    auto withYear = [] (auto change)
+    {
+        auto f = kindAndYear (3, 2024);
+        change (f);
+        return f;
+    };
+    struct Case
+    {
+        const char* what;
+        il::Filter filter;
+        bool acrossYears;
+    };
+    const Case cases[] = {
+        { "a year", kindAndYear (3, 2024), false },
+        { "only the kind: the newest document", kindAndYear (3, -1), false },
+        { "a month", period (day (2024, 3, 1), day (2024, 3, 31)), false },
+        { "a leap year's 366 days", period (day (2024, 1, 1), day (2024, 12, 31)), false },
+        { "a year from any day, 366 days", period (day (2023, 3, 1), day (2024, 2, 29)), false },
+        { "367 days", period (day (2023, 3, 1), day (2024, 3, 1)), true },
+        { "twenty years", period (day (2007, 1, 1), day (2026, 12, 31)), true },
+        { "a label without a year", withoutYear ([] (il::Filter& f) { f.oznaka = "2016"; }), true },
+        { "a label within the year", withYear ([] (il::Filter& f) { f.oznaka = "2016"; }), false },
+        { "a party without a year", withoutYear ([] (il::Filter& f) { f.useParty = true; f.partyId = 7; }), true },
+        { "days past due without a year", withoutYear ([] (il::Filter& f) { f.useDue = true; f.dueDays = "30"; }), true },
+        { "a country within the year", withYear ([] (il::Filter& f) { f.useCountry = true; f.drzava = 40; }), false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto where = il::buildWhere (c.filter);
+        ASSERT_TRUE (where.tail.has_value()) << c.what;
+        EXPECT_EQ (where.acrossYears, c.acrossYears) << c.what;
+    }
+}
+
+// A list reads the columns it shows, the ones it reads of every row itself, and the result
+// columns its conditions name; never the amounts, which come from the lines.
+TEST (InvoiceListColumns, WhatAListReadsBesideWhatItShows)
+{
+    const juce::StringArray own { "id", "tip", "status", "glavna", "oznaka", "Rok", "Placano" };
+    auto with = [&own] (juce::StringArray more)
+    {
+        auto all = own;
+        all.addArray (more);
+        return all;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::StringArray shown;
+        juce::String tail;
+        juce::StringArray read;
+    };
+    const Case cases[] = {
+        { "nothing shown", {}, " WHERE r.leto=2024 ORDER BY r.id DESC", own },
+        { "the new list's columns", { "Leto", "oznaka", "Rok", "Kupec", "Skupaj", "Placano" }, " WHERE r.leto=2024",
+          with ({ "Leto", "Kupec" }) },
+        { "the amounts only", { "DDV", "Znesek", "Skupaj" }, " WHERE r.leto=2024", own },
+        { "days past due and the market", {},
+          " WHERE (r.tip=0 OR r.tip=2) AND dnicezrok>0 AND drzavaid!=185 AND drzavaeu=1 ORDER BY r.id DESC",
+          with ({ "drzavaid", "drzavaeu", "dnicezrok" }) },
+        { "a table's own column is no result column", {}, " WHERE " + getSqlDatumDDV (">=", "2024-01-01 00:00:00", "r"), own },
+    };
+    for (const auto& c : cases)
+    {
+        auto read = il::columnsToRead (c.shown, c.tail);
+        auto expected = c.read;
+        read.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (read, expected) << c.what;
+    }
+
+    // Read whole, the narrow SELECT is the full one without the amounts it leaves to the lines.
+    auto everything = il::columnNames();
+    EXPECT_EQ (everything.size(), 38);
+    EXPECT_EQ (il::selectOf (everything), il::selectText().replace ("NULL AS DDV,NULL AS Znesek,NULL AS Skupaj,", ""));
+    EXPECT_TRUE (il::selectOf ({}).startsWith ("SELECT r.id AS id FROM racun AS r "));
+}
+
 TEST (InvoiceListWhere, SelectWritesItsNumbersAsDigitsAndStoredDefaultsGiveTheFirstQuery)
 {
     const auto& select = il::selectText();
@@ -234,6 +330,72 @@ TEST_F (InvoiceListQueryTest, FilterStatesSelectTheirDocuments)
     };
     for (const auto& c : cases)
         EXPECT_EQ (listed (c.filter), c.ids) << c.what;
+}
+
+// Read with only some of its columns, a list holds in each row exactly those cells (and the
+// amounts), each as the full read holds it, in the full read's order; its COLUMNS are the full
+// read's, so the header and everything that finds a column by its place read them as before.
+TEST_F (InvoiceListQueryTest, ANarrowReadHoldsTheFullReadsCellsOfItsColumnsAndNoOthers)
+{
+    exec ("INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (1,1,2,10.5,0,7),(2,1,1,3.33,10,3),(5,1,4,1.25,0,7)");
+    exec ("UPDATE racun SET kupecdostava=11,avtor=10,nacinplacila=2,nacindostave=1,placanavrednost=5,kopija=1,fubprem=NULL WHERE id=2");
+    struct Case
+    {
+        const char* what;
+        juce::StringArray shown;
+        juce::String tail;
+    };
+    const Case cases[] = {
+        { "the new list's columns", { "Leto", "oznaka", "Rok", "Kupec", "Skupaj", "Placano" }, " WHERE r.leto=2024 ORDER BY r.id DESC" },
+        { "every column", il::columnNames(), " WHERE r.leto=2024 ORDER BY r.id DESC" },
+        { "conditions on result columns", { "Naslov", "Avtor", "Dostava", "Placilo", "oznakapp", "kopija" },
+          " WHERE dnicezrok>0 AND drzavaid!=185 ORDER BY r.id" },
+    };
+    for (const auto& c : cases)
+    {
+        SQLtoXml q;
+        const auto names = il::columnsToRead (c.shown, c.tail);
+        const auto narrow = il::fetchColumns (q, c.tail, names);
+        const auto full = il::fetch (q, c.tail);
+        ASSERT_NE (narrow, nullptr) << c.what << ": " << q.lastError;
+        ASSERT_NE (full, nullptr) << c.what;
+        // Each column in its place under its name; one read says what the full read says of it.
+        auto* fullColumn = full->getChildByName ("COLUMNS")->getFirstChildElement();
+        ASSERT_EQ (narrow->getChildByName ("COLUMNS")->getNumChildElements(), 38) << c.what;
+        for (auto* column : narrow->getChildByName ("COLUMNS")->getChildIterator())
+        {
+            ASSERT_NE (fullColumn, nullptr) << c.what;
+            EXPECT_EQ (column->getStringAttribute ("columnId"), fullColumn->getStringAttribute ("columnId")) << c.what;
+            EXPECT_EQ (column->getStringAttribute ("name"), fullColumn->getStringAttribute ("name")) << c.what;
+            if (names.contains (column->getStringAttribute ("name")))
+                EXPECT_TRUE (column->isEquivalentTo (fullColumn, false)) << c.what << ": " << column->toString();
+            fullColumn = fullColumn->getNextElement();
+        }
+
+        auto* fullRows = full->getChildByName ("DATA");
+        auto* narrowRows = narrow->getChildByName ("DATA");
+        ASSERT_GT (fullRows->getNumChildElements(), 1) << c.what;
+        ASSERT_EQ (narrowRows->getNumChildElements(), fullRows->getNumChildElements()) << c.what;
+        auto* wide = fullRows->getFirstChildElement();
+        for (auto* row : narrowRows->getChildIterator())
+        {
+            for (int a = 0; a < row->getNumAttributes(); ++a)
+            {
+                const auto name = row->getAttributeName (a);
+                EXPECT_TRUE (names.contains (name) || name == "DDV" || name == "Znesek" || name == "Skupaj") << c.what << ": " << name;
+                // The days past due count from each statement's own "now": the two reads differ
+                // by the moments between them.
+                if (name == "dnicezrok")
+                    EXPECT_NEAR (row->getAttributeValue (a).getDoubleValue(), wide->getDoubleAttribute (name), 1.0 / 24)
+                        << c.what;
+                else
+                    EXPECT_EQ (row->getAttributeValue (a), wide->getStringAttribute (name)) << c.what << ": " << name;
+            }
+            for (const auto& name : names)
+                EXPECT_TRUE (row->hasAttribute (name)) << c.what << ": " << name;
+            wide = wide->getNextElement();
+        }
+    }
 }
 
 // ---- Amounts per VAT method

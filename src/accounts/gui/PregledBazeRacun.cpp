@@ -128,6 +128,7 @@ PregledBazeRacun::PregledBazeRacun (bool isIssued, il::Mode listMode)
     auto& header = getTable().getHeader();
     for (int id : il::initiallyHiddenColumnIds())
         header.setColumnVisible (id, false);
+    headerWatch = std::make_unique<HeaderWatch> (*this);
     header.setStretchToFitActive (true);
     searchColumn = "oznaka";
 
@@ -182,6 +183,7 @@ PregledBazeRacun::~PregledBazeRacun()
         panel->setLookAndFeel (nullptr);
     for (auto* v : { &tipValue, &letoValue, &oznakaValue, &drzavaValue, &trgValue, &rokValue, &startValue, &endValue })
         v->removeListener (this);
+    headerWatch.reset();
     legend.reset();
     commandButtons.clear();
 }
@@ -347,6 +349,12 @@ void PregledBazeRacun::setTipPrenosnica()
 
 void PregledBazeRacun::reload()
 {
+    if (loading)
+    {
+        // A filter's change told while the rows are being read: read again once they are in.
+        reloadWhenLoaded = true;
+        return;
+    }
     auto* props = getUserSettings();
     const int registerId = props != nullptr ? props->getIntValue ("blagajnaid", 0) : 0;
     const int premiseId = props != nullptr ? props->getIntValue ("oznakapp.id", 0) : 0;
@@ -378,30 +386,23 @@ void PregledBazeRacun::reload()
     if (! where.tail.has_value())
         return;
 
-    lastQuery = il::selectText() + *where.tail;
-    sqlQuery (lastQuery);
-    il::fillTotals (*this, getData());
-    getTable().getHeader().reSortTable();
-    updateTableContent();
-    selectReferencedRow();
+    load (*where.tail, where.acrossYears);
 }
 
 void PregledBazeRacun::reloadData()
 {
     // As the browser reloads, with each document's amounts written before the rows are sorted,
-    // summed or shown.
-    sqlQuery (getQuery());
-    il::fillTotals (*this, getData());
-    const auto& header = getTable().getHeader();
-    if (header.getSortColumnId() > 0)
-        sortOrderChanged (header.getSortColumnId(), header.isSortedForwards());
-    updateTableContent();
-    selectReferencedRow();
+    // summed or shown; before the first reload, the list's empty first query.
+    load (lastTail.isNotEmpty() ? lastTail : juce::String (" WHERE 0"), lastAcrossYears);
 }
 
 void PregledBazeRacun::recalculateTotal()
 {
-    const auto sums = il::Totals::ofRows (getData(), juce::Time::getCurrentTime());
+    showTotals (il::Totals::ofRows (getData(), juce::Time::getCurrentTime()));
+}
+
+void PregledBazeRacun::showTotals (const il::Totals& sums)
+{
     totals[0] = sums.openNet.toText();
     totals[1] = sums.openVat.toText();
     totals[2] = sums.intimeNet.toText();

@@ -4,8 +4,10 @@
 // state, the overdue, not-yet-due and paid totals, the command buttons and the state legend. The
 // main board opens it; the transfer-note list, the invoice search and the quick edit derive from it
 // through the base constructor. Filters are read from the settings when it opens and written back
-// only when it closes. The printout (InvoiceListPrintout) and what the list does with its documents
-// and command buttons (InvoiceListActions) are parts of their own.
+// only when it closes. Its rows hold the columns it shows and the ones it reads itself, read with
+// their totals and in the header's order before the table takes them (InvoiceListLoad; over more
+// than one year behind a progress window). The printout (InvoiceListPrintout) and what the list
+// does with its documents and command buttons (InvoiceListActions) are parts of their own.
 #include "accounts/InvoiceList.h"
 #include "partners/StrankaListener.h"
 #include "partners/StrankaRecord.h"
@@ -51,7 +53,8 @@ public:
     void setTipPrenosnica();
 
     /** Runs the list query of the current filters; with no premise or register chosen it says so and
-        keeps the rows. */
+        keeps the rows. A list that may reach over more than one year is read behind a progress
+        window; a cancel there keeps the rows it had. */
     void reload();
     void recalculateTotal();
 
@@ -59,6 +62,7 @@ public:
     void updateTableContent() override;
     void resized() override;
     void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
+    void sortOrderChanged (int columnId, bool forwards) override;
 
     // VindorWindowAction
     bool buttonAction (int code) override;
@@ -115,10 +119,13 @@ public:
     const juce::OwnedArray<juce::TextButton>& getCommandButtons() const { return commandButtons; }
     const juce::Array<int>& getCommandCodes() const { return commandCodes; }
     juce::Component* getLegend() const { return legend.get(); }
-    /** The query the last reload ran (empty before the first). */
+    /** The query of the rows the list shows: the full SELECT and the last reload's conditions
+        (empty before the first reload; a cancelled read leaves it as it was). */
     const juce::String& getLastQuery() const { return lastQuery; }
     /** Reads the rows of the last query again with their amounts, keeping the person's sort. */
     void reloadData() override;
+    /** The result columns each row holds: what the list shows and what it reads itself. */
+    const juce::StringArray& getLoadedColumns() const { return loadedColumns; }
 
     static constexpr int kPrintFlags = 15;
 
@@ -145,6 +152,35 @@ private:
     void buildTotalsPanels();
     void listenToFilters();
     vindoro::InvoiceList::StoredFilters currentFilters() const;
+
+    /** Reads the rows of `tail` (behind a progress window when `acrossYears`) with the columns the
+        list shows and reads, in the header's order, and shows them with their totals; a failed read
+        leaves no rows, a cancelled one the rows there were. */
+    void load (const juce::String& tail, bool acrossYears);
+    void showTotals (const vindoro::InvoiceList::Totals& sums);
+    /** A column made visible that the rows do not hold reads them again. */
+    void columnsChanged();
+
+    /** Tells the list when its header's columns are shown or hidden. */
+    struct HeaderWatch : juce::TableHeaderComponent::Listener
+    {
+        explicit HeaderWatch (PregledBazeRacun& owner);
+        ~HeaderWatch() override;
+        void tableColumnsChanged (juce::TableHeaderComponent*) override;
+        void tableColumnsResized (juce::TableHeaderComponent*) override {}
+        void tableSortOrderChanged (juce::TableHeaderComponent*) override {}
+
+        PregledBazeRacun& list;
+    };
+
+    /** The order a load put its rows in, so that the header's notice of that order sorts nothing again. */
+    struct Presorted
+    {
+        const juce::XmlElement* data = nullptr;
+        juce::uint32 version = 0;
+        int columnId = 0;
+        bool forwards = true;
+    };
 
     // The transfer notes' kind: their own list is fixed to it, and such a row opens in the note's window.
     static constexpr int kTransferNote = 6;
@@ -173,6 +209,13 @@ private:
     juce::Array<KWindowRef> sideWindows;
     std::unique_ptr<juce::Component> legend;
     juce::String lastQuery;
+    juce::String lastTail;
+    bool lastAcrossYears = false;
+    juce::StringArray loadedColumns;
+    Presorted presorted;
+    bool loading = false;
+    bool reloadWhenLoaded = false;
+    std::unique_ptr<HeaderWatch> headerWatch;
 
     // The list's parts, as the browser's are: they read and drive the window's own members.
     friend class InvoiceListActions;
