@@ -15,6 +15,7 @@
 #include "partners/OwnCompany.h"
 #include "support/BoardWiring.h"
 #include "support/Conformance.h"
+#include "support/ExchangeFailureCases.h"
 #include "support/FaultInjection.h"
 #include "support/FiscalStandIn.h"
 #include "support/ScriptedAnswerer.h"
@@ -558,22 +559,6 @@ TEST_F (InvoiceListFromTheBoard, ASendAgainThatFailsSaysWhyInTheUsersLanguage)
     }
     ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='2017-15' WHERE id=1"));
     auto& settings = fiscal.settings();
-    struct Case
-    {
-        const char* name;
-        std::function<void()> spoil;
-        juce::StringArray shown;   // in this order
-    };
-    const Case cases[] = {
-        { "no answer in time", [&] {
-              settings.setValue ("furs_timeout_ms", 800);
-              service.inject (vtest::FiscalStandIn::Fault::hold);
-          }, { TRANS ("Error: Sending the message to Furs server failed!"), TRANS ("furs_reason_timeout") } },
-        { "a signer of another name than the default", [&] { settings.removeValue ("furs_reply_signer"); },
-          { TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_other"), "C=XX, O=Example, CN=Reply Signer",
-            TRANS ("furs_reason_signer_expected"), "127.0.0.1", TRANS ("furs_reason_signer_setting") } },
-    };
-
     auto board = wtest::openWiredBoard();
     auto* window = wtest::openFromBoard (*board, TRANS ("PregledIzdRacunov"));
     ASSERT_NE (window, nullptr);
@@ -582,7 +567,7 @@ TEST_F (InvoiceListFromTheBoard, ASendAgainThatFailsSaysWhyInTheUsersLanguage)
     window->setSize (1100, 800);
     wtest::pump (60);
     auto* sign = list->getCommandButtons()[list->getCommandCodes().indexOf (PregledBazeRacun::signRacun)];
-    for (const auto& c : cases)
+    for (const auto& c : vtest::exchangeFailureCases (settings, service))
     {
         SCOPED_TRACE (c.name);
         service.configure (settings, fiscal.work.get());
@@ -593,16 +578,7 @@ TEST_F (InvoiceListFromTheBoard, ASendAgainThatFailsSaysWhyInTheUsersLanguage)
         wtest::pump (60);
         ASSERT_EQ (answers.asked.size(), 2u);
         EXPECT_EQ (answers.asked[0].message, TRANS ("trying to resend ") + "2017-15.");
-        const auto box = answers.asked[1].message;
-        int from = 0;
-        for (auto& part : c.shown)
-        {
-            const int at = box.indexOf (from, part);
-            EXPECT_GE (at, 0) << "\"" << part << "\" in: " << box;
-            from = juce::jmax (from, at);
-        }
-        EXPECT_FALSE (box.contains ("furs_reason")) << box;
-        EXPECT_FALSE (box.contains ("curl") || box.contains ("Timeout") || box.contains ("Error")) << box;
+        vtest::expectSaysWhy (answers.asked[1].message, c);
         EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=1"), "41");
     }
     wtest::closeWiredBoard (board);

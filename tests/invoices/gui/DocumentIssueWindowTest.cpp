@@ -5,6 +5,7 @@
 #include "frame/VindorWindow.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/DocumentFixture.h"
+#include "support/ExchangeFailureCases.h"
 #include "support/FiscalStandIn.h"
 #include "support/QRReadBack.h"
 #include "widgets/PrintDialog.h"
@@ -184,23 +185,8 @@ TEST_F (DocumentIssueWindow, AFailedExchangeSaysWhyInTheUsersLanguage)
     service.configure (settings, work.get());
     settings.setValue ("uporabnik:tax", "87654321");
     exec ("UPDATE fubprem SET status=1 WHERE id=1");
-    struct Case
-    {
-        const char* name;
-        std::function<void()> spoil;
-        juce::StringArray shown;   // in this order
-    };
-    const Case cases[] = {
-        { "no answer in time", [&] {
-              settings.setValue ("furs_timeout_ms", 800);
-              service.inject (vtest::FiscalStandIn::Fault::hold);
-          }, { TRANS ("Error: Sending the message to Furs server failed!"), TRANS ("furs_reason_timeout") } },
-        { "a signer of another name than the default", [&] { settings.removeValue ("furs_reply_signer"); },
-          { TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_other"), "C=XX, O=Example, CN=Reply Signer",
-            TRANS ("furs_reason_signer_expected"), "127.0.0.1", TRANS ("furs_reason_signer_setting") } },
-    };
     int id = 0;
-    for (const auto& c : cases)
+    for (const auto& c : vtest::exchangeFailureCases (settings, service))
     {
         SCOPED_TRACE (c.name);
         service.configure (settings, work.get());
@@ -216,16 +202,7 @@ TEST_F (DocumentIssueWindow, AFailedExchangeSaysWhyInTheUsersLanguage)
         for (auto& m : messages())
             if (m.contains (c.shown[0]))
                 box = m;
-        int from = 0;
-        for (auto& part : c.shown)
-        {
-            const int at = box.indexOf (from, part);
-            EXPECT_GE (at, 0) << "\"" << part << "\" in: " << box;
-            from = juce::jmax (from, at);
-        }
-        // Every part in Slovenian: no key left untranslated, nothing of the journal's English.
-        EXPECT_FALSE (box.contains ("furs_reason")) << box;
-        EXPECT_FALSE (box.contains ("curl") || box.contains ("Timeout") || box.contains ("Error")) << box;
+        vtest::expectSaysWhy (box, c);
         EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS")));
         wtest::closeOpenWindows();
     }
