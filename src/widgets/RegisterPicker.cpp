@@ -37,8 +37,8 @@ void RegisterPicker::addFormButtons (bool editing)
     addButton (TRANS (editing ? "Edit" : "Editing"), ButtonCode::edit, true, false);
     addButton (TRANS ("Delete"), ButtonCode::remove, editing, false);
     addButton (TRANS ("Insert"), ButtonCode::insert, editing, false);
-    // A row is picked by the browser's own gestures: a click while choosing, a double click while
-    // editing (where one click chooses the row for Edit and Delete).
+    // A row is picked by the browser's own gestures: a click while choosing and, where the picker
+    // picks while editing, a double click there (one click chooses the row for Edit and Delete).
     if (! editing || picksWhileEditing())
         addButton (TRANS ("Select"), ButtonCode::select, false, true);
 }

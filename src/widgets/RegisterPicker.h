@@ -27,8 +27,8 @@ public:
     /** Close, [Print,] Editing, and Select as an action the window takes without a button; the
         editing form's buttons hidden in their places. */
     virtual void openSelectBrowser();
-    /** Close or Cancel, [Save,] Edit, Delete, Insert, and Select as an action unless the picker
-        edits only; the choosing form's buttons hidden in their places. */
+    /** Close or Cancel, [Save,] Edit, Delete, Insert, and Select as an action where the picker
+        picks while editing; the choosing form's buttons hidden in their places. */
     virtual void openEditBrowser();
 
     /** The browser's answer: Select goes to takePick, Editing opens the editing form, Save the
@@ -41,9 +41,10 @@ protected:
     /** The browser answered Select with `row` (null: nothing picked). True closes the browser. */
     virtual bool takePick (const juce::XmlElement* row);
     virtual void otherAnswer (KWindow& child);
-    /** Whether a double click in the editing form picks the row, as a click does while choosing;
-        false for a row that only opens its table to edit it. */
-    virtual bool picksWhileEditing() const { return true; }
+    /** Whether a double click in the editing form picks the row, as a click does while choosing
+        (then Select is an action of that form too); otherwise a double click there opens the
+        row's editor. */
+    virtual bool picksWhileEditing() const { return false; }
 
     /** The open browser comes to the front; without one, the editing or the choosing one opens. */
     void openOrFront (bool editing);

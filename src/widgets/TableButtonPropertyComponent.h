@@ -29,8 +29,6 @@ protected:
     /** The table's name, unless a row names its window otherwise. */
     juce::String browserTitle() const override;
     void otherAnswer (KWindow& child) override;
-    /** A row opened for editing edits its table only. */
-    bool picksWhileEditing() const override { return ! openForEditing; }
 
     juce::String tableName;
     bool openForEditing = false;

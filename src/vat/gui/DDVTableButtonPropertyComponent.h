@@ -15,7 +15,4 @@ public:
 protected:
     PregledBaze* makeBrowser (bool editable) override;
     juce::String browserTitle() const override;
-    /** The rates register opened here edits the rates; nothing takes a rate from it, so a
-        double click edits the row. */
-    bool picksWhileEditing() const override { return false; }
 };
