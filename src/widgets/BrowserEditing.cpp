@@ -51,8 +51,9 @@ bool BrowserEditing::decodeAndCheck (const juce::String& name, const juce::Strin
     stored = CellFormat::decode (browser.columnSpec, name, typed, decoded);
     if (! decoded)
         return false;
-    // A column the spec leaves as typed whose rows hold numbers takes the decimal comma the
-    // program shows as well: the row keeps the number with a point, as it is read and stored.
+    // A column whose cell type keeps the text as typed but whose rows hold numbers takes the
+    // decimal comma the program shows as well: the row keeps the number with a point, as it is
+    // read and stored.
     if (juce::String literal; isNumericColumn (name) && sqlvalue::numberLiteral (stored, literal))
         stored = literal;
     // An empty value passes only where the column takes text; any other goes through the same
