@@ -17,6 +17,25 @@ void log (const char* method, const juce::String& message)
     vindoro::vlog (juce::String ("VindorWindow::") + method, message);
 }
 
+// The window's traverser, except for where the keyboard goes by default: back where the person
+// was working, when the window knows it.
+class ReturnToWork : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit ReturnToWork (VindorWindow& w) : window (w) {}
+
+    juce::Component* getDefaultComponent (juce::Component* parent) override
+    {
+        if (parent == &window)
+            if (auto* place = window.placeToReturnTo())
+                return place;
+        return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+    }
+
+private:
+    VindorWindow& window;
+};
+
 template <typename CallbackType>
 VindorWindow* launch (const char* method, const juce::String& kind, const juce::String& title, VindorWindowAction* action,
                       juce::Component* parentComponent, juce::Component* listenerComponent)
@@ -60,11 +79,14 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     setVisible (true);
     setWantsKeyboardFocus (false);
     setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 VindorWindow::~VindorWindow()
 {
     log ("~VindorWindow", "inside " + getName());
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    watchEditsOf (nullptr);
     // Openers and parents hold weak references: they must read null from here on, before the
     // content goes.
     forgetReferences();
@@ -143,6 +165,65 @@ void VindorWindow::closeKW()
     }
 
     log ("closeKW", "Done here");
+}
+
+void VindorWindow::globalFocusChanged (juce::Component* focused)
+{
+    // The keyboard left for another window or for none: what this window worked in stays.
+    if (focused == nullptr || ! isParentOf (focused))
+        return;
+    auto* label = dynamic_cast<juce::Label*> (focused->getParentComponent());
+    if (label != nullptr && label->getCurrentTextEditor() == focused)
+    {
+        watchEditsOf (label);
+        workedIn = label;
+    }
+    else
+    {
+        watchEditsOf (nullptr);
+        workedIn = focused;
+    }
+    editEndedWithoutKeyboard = false;
+}
+
+void VindorWindow::watchEditsOf (juce::Label* label)
+{
+    if (editedLabel == label)
+        return;
+    if (auto* old = editedLabel.getComponent())
+        old->removeListener (this);
+    editedLabel = label;
+    if (label != nullptr)
+        label->addListener (this);
+}
+
+void VindorWindow::editorHidden (juce::Label* label, juce::TextEditor&)
+{
+    // Return, Escape or a click elsewhere end the edit with the keyboard still in the program;
+    // the window system taking the keyboard from the window leaves none focused.
+    if (label == editedLabel.getComponent())
+        editEndedWithoutKeyboard = juce::Component::getCurrentlyFocusedComponent() == nullptr;
+}
+
+juce::Component* VindorWindow::placeToReturnTo()
+{
+    auto* place = workedIn.getComponent();
+    if (place == nullptr || ! isParentOf (place) || ! place->isShowing() || ! place->isEnabled())
+        return nullptr;
+    if (auto* label = editedLabel.getComponent(); label == place && editEndedWithoutKeyboard)
+    {
+        log ("placeToReturnTo", "the edit goes on in " + label->getName());
+        editEndedWithoutKeyboard = false;
+        label->showEditor();
+        if (auto* editor = label->getCurrentTextEditor())
+            return editor;
+    }
+    return place->getWantsKeyboardFocus() ? place : nullptr;
+}
+
+std::unique_ptr<juce::ComponentTraverser> VindorWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ReturnToWork> (*this);
 }
 
 void VindorWindow::closeButtonPressed()

@@ -10,7 +10,9 @@ class Gumbi;
 class VindorWindowAction;
 
 class VindorWindow : public juce::DocumentWindow,
-                     public KWindow
+                     public KWindow,
+                     private juce::FocusChangeListener,
+                     private juce::Label::Listener
 {
 public:
     VindorWindow (const juce::String& title, VindorWindowAction* action, juce::Component* parentComponent);
@@ -33,12 +35,31 @@ public:
     juce::TextButton* getButton (int position) override;
 
     Gumbi* getButtonBar() const { return buttonBar; }
+
+    /** Where the keyboard goes when the window gets it back and what held it is gone: the part
+        the person worked in last. A window manager passing the keyboard around (after a window
+        above closed, a drop-down went, a window was raised) takes it away a moment, which ends
+        an edit in a text; that edit is opened again. Null when the part is gone or takes no
+        keyboard. */
+    juce::Component* placeToReturnTo();
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     const juce::String& getTitle() const { return title; }
     /** The settings key under which a window of this title keeps its position. */
     static juce::String positionKey (const juce::String& title) { return title + ":pos"; }
 
 private:
+    void globalFocusChanged (juce::Component* focused) override;
+    void labelTextChanged (juce::Label*) override {}
+    void editorHidden (juce::Label* label, juce::TextEditor&) override;
+    void watchEditsOf (juce::Label* label);
+
     juce::Component::SafePointer<juce::Component> parentComponent;
+    // The part of this window that held the keyboard last (for a label's editor, the label), the
+    // label whose edit is watched, and whether that edit ended with the keyboard gone from the
+    // program (then it is opened again when the keyboard comes back).
+    juce::Component::SafePointer<juce::Component> workedIn;
+    juce::Component::SafePointer<juce::Label> editedLabel;
+    bool editEndedWithoutKeyboard = false;
     Gumbi* buttonBar = nullptr;
     juce::String title;
 

@@ -1,6 +1,7 @@
 #include "widgets/BrowserEditing.h"
 
 #include "core/Log.h"
+#include "db/SqlValueText.h"
 #include "frame/MessageBoxes.h"
 #include "widgets/CellFormat.h"
 #include "widgets/PregledBaze.h"
@@ -50,6 +51,11 @@ bool BrowserEditing::decodeAndCheck (const juce::String& name, const juce::Strin
     stored = CellFormat::decode (browser.columnSpec, name, typed, decoded);
     if (! decoded)
         return false;
+    // A column whose cell type keeps the text as typed but whose rows hold numbers takes the
+    // decimal comma the program shows as well: the row keeps the number with a point, as it is
+    // read and stored.
+    if (juce::String literal; isNumericColumn (name) && sqlvalue::numberLiteral (stored, literal))
+        stored = literal;
     // An empty value passes only where the column takes text; any other goes through the same
     // type check as the edit dialog.
     if (stored.isEmpty())
@@ -179,10 +185,21 @@ void BrowserEditing::editCellDialog (juce::XmlElement* element, const juce::Stri
     }
     if (typed.isEmpty())
         return;
-    while (! browser.checkCompliance (name, typed))
+    // What is typed here takes the road of a cell typed into: read by the column's type (a number
+    // with the decimal comma the list shows, or a point), checked, then stored; anything else is
+    // asked for again, never stored as it was typed.
+    juce::String value;
+    const auto refusal = [&]() -> juce::String
     {
-        juce::AlertWindow warning (TRANS ("Napaka pri urejanju"), TRANS (kEditErrorKey) + old,
-                                   juce::MessageBoxIconType::WarningIcon, &browser);
+        if (! decodeAndCheck (name, typed, value))
+            return TRANS (kEditErrorKey) + old;
+        const auto why = browser.whyCellValueRefused (*element, name, value);
+        return why.isNotEmpty() ? TRANS (why) : juce::String();
+    };
+    for (auto why = refusal(); why.isNotEmpty(); why = refusal())
+    {
+        vlog ("PregledBaze::cellClicked", "WARNING: refused value " + typed.quoted() + " for " + name);
+        juce::AlertWindow warning (TRANS ("Napaka pri urejanju"), why, juce::MessageBoxIconType::WarningIcon, &browser);
         warning.addTextEditor (name, typed, {});
         warning.addButton (TRANS ("Ok"), 1, juce::KeyPress (juce::KeyPress::returnKey));
         warning.addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -190,9 +207,9 @@ void BrowserEditing::editCellDialog (juce::XmlElement* element, const juce::Stri
             return;
         typed = warning.getTextEditorContents (name);
     }
-    if (typed != old)
+    if (value != old)
     {
-        element->setAttribute (name, typed);
+        element->setAttribute (name, value);
         browser.setModified (element);
         browser.updateTableContent();
         browser.repaint();

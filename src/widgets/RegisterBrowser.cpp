@@ -25,21 +25,25 @@ void RegisterBrowser::cellClicked (int row, int columnId, const juce::MouseEvent
     auto* element = rowAt (row);
     if (element == nullptr)
         return;
+    // A picker's window takes Select: there a click while choosing, and a double click while
+    // editing, answer the opener with the row clicked, the one already selected (by a search, or
+    // the opener's current value) too, and a click never takes the selection away. A window
+    // without Select picks nothing: a double click edits and a second click clears the selection.
+    const bool picker = myWindow != nullptr && myWindow->hasButton (ButtonCode::select);
     if (editable && event.getNumberOfClicks() >= 2)
     {
         selectedRow = element;
-        editAction();
+        if (picker)
+            reportPick();
+        else
+            editAction();
         return;
     }
-    // A picker answers every click with the row clicked, the one already selected (by a search,
-    // or the opener's current value) too: there a click takes no selection away. A window
-    // without Select picks nothing, and there a second click clears the selection.
-    const bool choosing = ! editable && myWindow != nullptr && myWindow->hasButton (ButtonCode::select);
-    if (element == selectedRow && ! choosing)
+    if (element == selectedRow && ! picker)
         deselectAllRows();
     else
         selectedRow = element;
-    if (choosing)
+    if (picker && ! editable)
         reportPick();
 }
 

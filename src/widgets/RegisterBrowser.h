@@ -44,7 +44,8 @@ public:
     RegisterBrowser (const juce::String& query, bool editable, const TableColumnSpec& spec, Setup setup);
     ~RegisterBrowser() override;
 
-    // PregledBaze: a double click edits, a click on the chosen row again takes the choice back
+    // PregledBaze: a click picks in a picker's choosing form, a double click picks in its editing
+    // form; elsewhere a double click edits and a click on the chosen row again takes it back
     void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
     bool deleteAction() override;
 

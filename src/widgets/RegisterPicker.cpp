@@ -1,7 +1,7 @@
 #include "widgets/RegisterPicker.h"
 
 #include "core/Log.h"
-#include "frame/StandardButtons.h"
+#include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
 #include "widgets/PregledBaze.h"
 
@@ -14,21 +14,33 @@ RegisterPicker::~RegisterPicker()
 
 void RegisterPicker::openSelectBrowser()
 {
-    clearButtons();
-    StandardButtons::addPickerBrowseButtons (*this, pickerSetup.printWhileChoosing);
+    addFormButtons (false);
     launchBrowser (makeBrowser (false));
 }
 
 void RegisterPicker::openEditBrowser()
 {
-    clearButtons();
-    addButton (TRANS (pickerSetup.leaveEditing), ButtonCode::cancel);
-    if (pickerSetup.saveWhileEditing)
-        addButton (TRANS ("Save"), ButtonCode::saveItem);
-    addButton (TRANS ("Edit"), ButtonCode::edit);
-    addButton (TRANS ("Delete"), ButtonCode::remove);
-    addButton (TRANS ("Insert"), ButtonCode::insert);
+    addFormButtons (true);
     launchBrowser (makeBrowser (true));
+}
+
+void RegisterPicker::addFormButtons (bool editing)
+{
+    // Both forms list the same buttons in one order, those a form does not offer hidden: a hidden
+    // button keeps its place in the bar, so switching forms moves no button from under the mouse,
+    // and the editing forms of all pickers have Insert, Delete and Edit in the same places.
+    clearButtons();
+    addButton (TRANS (editing ? pickerSetup.leaveEditing : "Close"), ButtonCode::cancel, true, false);
+    if (pickerSetup.printWhileChoosing)
+        addButton (TRANS ("Print"), ButtonCode::print, ! editing, false);
+    addButton (TRANS ("Save"), ButtonCode::saveItem, editing && pickerSetup.saveWhileEditing, false);
+    addButton (TRANS (editing ? "Edit" : "Editing"), ButtonCode::edit, true, false);
+    addButton (TRANS ("Delete"), ButtonCode::remove, editing, false);
+    addButton (TRANS ("Insert"), ButtonCode::insert, editing, false);
+    // A row is picked by the browser's own gestures: a click while choosing and, where the picker
+    // picks while editing, a double click there (one click chooses the row for Edit and Delete).
+    if (! editing || picksWhileEditing())
+        addButton (TRANS ("Select"), ButtonCode::select, false, true);
 }
 
 void RegisterPicker::openOrFront (bool editing)

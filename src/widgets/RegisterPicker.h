@@ -24,9 +24,11 @@ public:
     RegisterPicker (juce::Component* ownerComponent, Setup setup);
     ~RegisterPicker() override;
 
-    /** Close, [Print,] Editing, and Select as an action the window takes without a button. */
+    /** Close, [Print,] Editing, and Select as an action the window takes without a button; the
+        editing form's buttons hidden in their places. */
     virtual void openSelectBrowser();
-    /** Close or Cancel, [Save,] Edit, Delete, Insert. */
+    /** Close or Cancel, [Save,] Edit, Delete, Insert, and Select as an action where the picker
+        picks while editing; the choosing form's buttons hidden in their places. */
     virtual void openEditBrowser();
 
     /** The browser's answer: Select goes to takePick, Editing opens the editing form, Save the
@@ -39,6 +41,10 @@ protected:
     /** The browser answered Select with `row` (null: nothing picked). True closes the browser. */
     virtual bool takePick (const juce::XmlElement* row);
     virtual void otherAnswer (KWindow& child);
+    /** Whether a double click in the editing form picks the row, as a click does while choosing
+        (then Select is an action of that form too); otherwise a double click there opens the
+        row's editor. */
+    virtual bool picksWhileEditing() const { return false; }
 
     /** The open browser comes to the front; without one, the editing or the choosing one opens. */
     void openOrFront (bool editing);
@@ -50,4 +56,8 @@ protected:
 
     juce::Component* ownerComponent = nullptr;
     Setup pickerSetup;
+
+private:
+    /** The opener's button list of the choosing or the editing form. */
+    void addFormButtons (bool editing);
 };

@@ -173,3 +173,86 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     EXPECT_EQ (nextReceipt->kupec.id, kRecipient);
     EXPECT_EQ (nextReceipt->quickButtons[0]->getButtonText(), "Degustacija+Kozarec");
 }
+
+// On a first day no buyer is remembered: the person picks one through the buyer row's "..." button,
+// which must be the part under the mouse wherever the window's size puts it, the quick buttons
+// beside the header and never over it.
+TEST_F (QuickReceiptFromTheBoard, OnAFirstDayTheBuyerIsClickedInAtTheSmallestSizeAndTheReceiptIssued)
+{
+    ASSERT_FALSE (db.settings().user().containsKey ("QRacun:kupec"));
+    auto* receiptWindow = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
+    ASSERT_NE (receiptWindow, nullptr);
+    auto* w = dynamic_cast<QRacun*> (receiptWindow->getAction());
+    ASSERT_NE (w, nullptr);
+    EXPECT_EQ (w->racun.kupecracun, 0);
+    EXPECT_TRUE (w->kupecValue.toString().isEmpty());
+    auto* buyerRow = dynamic_cast<StrankaValButton*> (w->kupecComp);
+    ASSERT_NE (buyerRow, nullptr);
+    auto& pick = buyerRow->getButton();
+
+    // The smallest size is the one the window takes when asked for less than it allows.
+    const auto at = receiptWindow->getPosition();
+    receiptWindow->setBoundsConstrained ({ at.x, at.y, 300, 200 });
+    wtest::pump (100);
+    const auto smallest = receiptWindow->getBounds().getWidth() * 10000 + receiptWindow->getBounds().getHeight();
+    struct Size { int width, height; const char* shot; };
+    for (const auto& size : { Size { receiptWindow->getWidth(), receiptWindow->getHeight(), "quick-receipt-smallest" },
+                              Size { 1300, 900, nullptr }, Size { 1600, 1000, "quick-receipt-1600" } })
+    {
+        SCOPED_TRACE (juce::String (size.width) + "x" + juce::String (size.height));
+        receiptWindow->setBoundsConstrained ({ at.x, at.y, size.width, size.height });
+        wtest::pump (100);
+        ASSERT_TRUE (pick.isShowing());
+        // Seen whole in its panel, and nothing lies over its middle.
+        auto* header = pick.findParentComponentOfClass<juce::Viewport>();
+        ASSERT_NE (header, nullptr);
+        const auto shown = header->getLocalArea (&pick, pick.getLocalBounds());
+        EXPECT_TRUE (juce::Rectangle<int> (header->getMaximumVisibleWidth(), header->getMaximumVisibleHeight()).contains (shown))
+            << shown.toString();
+        const auto middle = receiptWindow->getLocalPoint (&pick, pick.getLocalBounds().getCentre());
+        auto* hit = receiptWindow->getComponentAt (middle);
+        EXPECT_TRUE (hit == &pick || pick.isParentOf (hit)) << (hit != nullptr ? hit->getName() : juce::String ("nothing"));
+        // The quick buttons stay beside the header, not over it.
+        EXPECT_FALSE (w->quickViewport.getBounds().intersects (w->glavaPanel.getBounds()));
+        EXPECT_FALSE (w->quickButtons.isEmpty());
+        EXPECT_TRUE (w->quickButtons[0]->isShowing());
+        if (size.shot != nullptr)
+            shoot (*receiptWindow, size.shot);
+    }
+
+    // Back to the smallest: a line, the buyer by a click on "..." and one on its row, then "Zaključi račun".
+    receiptWindow->setBoundsConstrained ({ at.x, at.y, 300, 200 });
+    wtest::pump (100);
+    EXPECT_EQ (receiptWindow->getBounds().getWidth() * 10000 + receiptWindow->getBounds().getHeight(), smallest);
+    auto& service = *dynamic_cast<juce::TextButton*> (w->itemButtons[w->buttonCodes.indexOf (5)]);
+    // The tool bar shows its first buttons at this size: scrolled down to the service's, as the
+    // person does with its scroll bar.
+    w->toolbar.setViewPosition (0, service.getY() - 2);
+    wtest::pump();
+    ASSERT_TRUE (wtest::clickOn (service));
+    ASSERT_EQ (w->postavke->getNumRows(), 1);
+    btest::typeIntoCell (*w->postavke, 0, "Cena", "15");
+
+    ASSERT_TRUE (wtest::clickOn (pick));
+    ASSERT_TRUE (wtest::waitFor ([&] { return buyerRow->currentChild != nullptr; })) << "the click on \"...\" opened no register";
+    auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild->getAction());
+    ASSERT_NE (parties, nullptr);
+    int index = -1;
+    for (int i = 0; auto* row = parties->rowAt (i); ++i)
+        if (row->getIntAttribute ("id") == kHomeBuyer)
+            index = i;
+    ASSERT_GE (index, 0);
+    auto& table = parties->getTable();
+    table.scrollToEnsureRowIsOnscreen (index);
+    wtest::pump();
+    ASSERT_TRUE (wtest::clickAt (table, table.getCellPosition (2, index, true).getCentre()));
+    ASSERT_TRUE (wtest::waitFor ([&] { return w->racun.kupecracun == kHomeBuyer; }));
+
+    answers.then (1);
+    auto* close = wtest::windowButton (*receiptWindow, TRANS ("ZakljuciRacun"));
+    ASSERT_NE (close, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*close));
+    ASSERT_TRUE (wtest::waitFor ([&] { return fiscal.built.size() == 1; })) << w->errorMessage;
+    EXPECT_EQ (stored ("SELECT kupecracun||'/'||status FROM racun WHERE id=" + juce::String (w->racun.id)),
+               juce::String (kHomeBuyer) + "/60");
+}

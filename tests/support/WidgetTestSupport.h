@@ -89,6 +89,85 @@ inline juce::MouseEvent mouseAt (juce::Component& c, int x, int y, int clicks = 
     return juce::MouseEvent (source, p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, clicks, false);
 }
 
+/** Left-button presses and releases at a point of `target` as the window system delivers them,
+    through its window's peer: whatever lies on top at that point takes them. `clicks` presses in
+    quick succession make a double click; a new call is never part of an earlier one. False when
+    the target is on no window. */
+inline bool clickAt (juce::Component& target, juce::Point<int> local, int clicks = 1)
+{
+    auto* peer = target.getPeer();
+    if (peer == nullptr)
+        return false;
+    static juce::int64 clock = juce::Time::currentTimeMillis();
+    clock += 5000;
+    const auto p = peer->getComponent().getLocalPoint (&target, local).toFloat();
+    using Source = juce::MouseInputSource;
+    for (int n = 0; n < clicks; ++n)
+    {
+        peer->handleMouseEvent (Source::InputSourceType::mouse, p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                Source::defaultPressure, Source::defaultOrientation, clock += 20);
+        peer->handleMouseEvent (Source::InputSourceType::mouse, p, juce::ModifierKeys(), Source::defaultPressure,
+                                Source::defaultOrientation, clock += 20);
+    }
+    pump();
+    return true;
+}
+
+/** Clicks the middle of `target` through its window (see clickAt). */
+inline bool clickOn (juce::Component& target, int clicks = 1)
+{
+    return clickAt (target, target.getLocalBounds().getCentre(), clicks);
+}
+
+/** A key as the window system delivers it to the window of `anyInWindow`: to the component
+    that holds the keyboard focus. False when the component is on no window. */
+inline bool pressKey (juce::Component& anyInWindow, const juce::KeyPress& key)
+{
+    auto* peer = anyInWindow.getPeer();
+    if (peer == nullptr)
+        return false;
+    peer->handleKeyPress (key);
+    pump();
+    return true;
+}
+
+/** Types the characters one key at a time (see pressKey). */
+inline bool typeKeys (juce::Component& anyInWindow, const juce::String& text)
+{
+    for (auto c : text)
+        if (! pressKey (anyInWindow, juce::KeyPress ((int) c, 0, c)))
+            return false;
+    return true;
+}
+
+/** What a window manager does to a window when it activates it again (after a window above it
+    went, a drop-down closed, a window was raised): the window's keyboard focus is taken away and
+    given back, as the window system reports it. False when the component is on no window. */
+inline bool passFocusAround (juce::Component& anyInWindow)
+{
+    auto* peer = anyInWindow.getPeer();
+    if (peer == nullptr)
+        return false;
+    peer->handleFocusLoss();
+    pump();
+    peer->handleFocusGain();
+    pump();
+    return true;
+}
+
+/** Pumps the message loop until `done` holds, up to `ms` (a loaded machine may need long). */
+inline bool waitFor (const std::function<bool()>& done, int ms = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pump (20);
+    }
+    return true;
+}
+
 inline juce::Image snapshot (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);

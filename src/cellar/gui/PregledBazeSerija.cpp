@@ -232,14 +232,9 @@ void PregledBazeSerija::cellClicked (int row, int columnId, const juce::MouseEve
         return;
     if (! editable)
     {
-        if (element == selectedRow)
-        {
-            deselectAllRows();
-            selectedRow = nullptr;
-        }
-        else
-            selectedRow = element;
-        // One click picks; a click that cleared the selection leaves the chooser without a row.
+        // One click picks the batch clicked, the one already selected (by the keyboard or a
+        // search) too: a click never takes the choice away here.
+        selectedRow = element;
         if (myWindow != nullptr)
         {
             myWindow->setExitValue (ButtonCode::select);

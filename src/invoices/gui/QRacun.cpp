@@ -21,6 +21,7 @@ constexpr int kPartyMask = 8;   // the parties a document may name
 constexpr int kQuickButtonsDefault = 20;
 constexpr int kCash = 2;        // NP_Gotovina
 constexpr int kDeliveryPreset = 5;
+constexpr int kLargestWindow = 1 << 16;   // no upper limit a screen reaches
 
 int settingInt (const char* key, int fallback)
 {
@@ -118,6 +119,9 @@ QRacun::QRacun() : Racun (0)
     for (auto* part : std::initializer_list<juce::Component*> { &placiloPanel, &opombePlacilaPanel, &vsotaPanel, &opombePanel,
                                                                 &glavaPanel, &narociloPanel, postavke })
         addAndMakeVisible (part);
+    // The order panel stays empty in this window and lies under the quick buttons: hidden, so its
+    // "nothing chosen" text does not show between them.
+    narociloPanel.setVisible (false);
     buildToolbar();
 
     const int count = settingInt ("nqbuttons", kQuickButtonsDefault);
@@ -208,20 +212,41 @@ void QRacun::resized()
 {
     vindoro::vlog ("QRacun::resized", "entering");
     Racun::resized();
-    // The payment panels have room only once the receipt is paid; until then nothing of them shows.
-    placiloPanel.setVisible (! layout.placilo.isEmpty());
-    opombePlacilaPanel.setVisible (! layout.opombePlacila.isEmpty());
-    auto area = getLocalBounds();
-    const int header = juce::jmax (kupecPanel.getTotalContentHeight(), glavaPanel.getTotalContentHeight(),
-                                   narociloPanel.getTotalContentHeight());
-    auto strip = area.removeFromTop (juce::jmin (header, (int) (0.25 * getHeight())));
-    strip.removeFromLeft ((int) (0.2 * getWidth()));
-    // The quick buttons take the place the document window gives its buyer and order panels.
-    layout.narocilo = strip;
-    quickViewport.setBounds (strip);
+    // The quick buttons take the strip beside the header, where the document window shows its
+    // buyer and order panels.
+    quickViewport.setBounds (layout.narocilo);
     if (auto* box = quickViewport.getViewedComponent())
-        box->setSize (strip.getWidth(), strip.getHeight());
+        box->setSize (layout.narocilo.getWidth(), layout.narocilo.getHeight());
+    keepLeastSize();
     vindoro::vlog ("QRacun::resized", "done");
+}
+
+void QRacun::parentHierarchyChanged()
+{
+    Racun::parentHierarchyChanged();
+    keepLeastSize();
+}
+
+RacunLayout QRacun::layoutFor (const RacunLayoutInput& in) const
+{
+    return computeQuickReceiptLayout (in);
+}
+
+void QRacun::keepLeastSize()
+{
+    auto* window = findParentComponentOfClass<juce::ResizableWindow>();
+    auto* content = window != nullptr ? window->getContentComponent() : nullptr;
+    if (content == nullptr || ! content->isParentOf (this) || getWidth() <= 0 || getHeight() <= 0)
+        return;
+    // The window's border and its button bar around this content, as they are laid out now.
+    const auto border = window->getContentComponentBorder();
+    const auto least = quickReceiptLeastSize (currentLayoutInput(), defaultRowHeight());
+    const int width = least.x + border.getLeftAndRight() + content->getWidth() - getWidth();
+    const int height = least.y + border.getTopAndBottom() + content->getHeight() - getHeight();
+    if (auto* limits = window->getConstrainer();
+        limits != nullptr && limits->getMinimumWidth() == width && limits->getMinimumHeight() == height)
+        return;
+    window->setResizeLimits (width, height, kLargestWindow, kLargestWindow);
 }
 
 void QRacun::buttonClicked (juce::Button* button)

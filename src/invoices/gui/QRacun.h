@@ -1,6 +1,6 @@
 #pragma once
 // The quick cash-register receipt: a document window of kind 0 laid out for selling over the
-// counter, with a board of quick buttons at the top right that add programmed lines with one
+// counter, with a board of quick buttons beside the header that add programmed lines with one
 // click, and printing as 42-column text on the serial receipt printer. Saving, issuing, correcting
 // and cancelling are the document window's. Handed to the window framework, which deletes it; the
 // quick buttons and the last buyer are kept in the user settings when it closes.
@@ -55,6 +55,8 @@ public:
     ~QRacun() override;
 
     void resized() override;
+    /** In its window the receipt keeps the window from getting smaller than its least size. */
+    void parentHierarchyChanged() override;
     void buttonClicked (juce::Button* button) override;
 
     /** Keeps the quick buttons and the last receipt's choices for the next window. */
@@ -75,9 +77,16 @@ public:
     /** The setting key of quick button n. */
     static juce::String buttonKey (int n) { return "QRacun:QButton:" + juce::String (n); }
 
+protected:
+    /** The header column whole at the top left, the quick buttons beside it. */
+    RacunLayout layoutFor (const RacunLayoutInput& in) const override;
+
 private:
     void buildFields();
     void addQuickButtonRows (QButton& button);
+    /** Sets the window's least size to the receipt's least size with the window's border and
+        button bar: the header, the buyer's row among it, shows whole at every size. */
+    void keepLeastSize();
 
     JUCE_DECLARE_NON_COPYABLE (QRacun)
 };

@@ -203,6 +203,9 @@ public:
 
     /** The layout input of this window as it is now. */
     LayoutInput currentLayoutInput() const;
+    /** Where `resized` puts the parts for that input: the document window's layout, unless a
+        window laid out otherwise says so. */
+    virtual Layout layoutFor (const LayoutInput& in) const { return computeLayout (in); }
 
     int metodaObracuna = 1;
     /** The document and its modes, which the window asks before every action. The names after it

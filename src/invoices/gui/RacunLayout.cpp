@@ -1,20 +1,20 @@
 #include "invoices/gui/RacunLayout.h"
 
-RacunLayout computeRacunLayout (const RacunLayoutInput& in)
+namespace
+{
+// The quick receipt's header column: the document window's third of the width, and never so
+// narrow that the buyer's address and its "..." button are squeezed beside the rows' names.
+constexpr float kQuickHeaderShare = 0.33f;
+constexpr int kQuickHeaderLeastWidth = 320;
+// What the quick receipt keeps below its header at the least: a few lines of the item list.
+constexpr int kQuickLeastItemRows = 3;
+constexpr int kQuickLeastWidth = 800;
+
+// Below the header: the closing panels at the bottom, the payment panels above them once the
+// document is paid, the tool bar at the right and the item list in the rest.
+void layOutBelowHeader (RacunLayout& out, juce::Rectangle<int> area, const RacunLayoutInput& in)
 {
     const int w = in.width, h = in.height;
-    RacunLayout out;
-    out.all = { 0, 0, w, h };
-    auto area = out.all;
-
-    // The header's six rows and their names, the longest "Datum opravljene storitve", want more
-    // than a fifth of the width and a quarter of the height of a window a screen holds.
-    const int top = juce::jmin (juce::jmax (in.glavaHeight, in.kupecHeight, in.narociloHeight), (int) (h * 0.3));
-    auto topRow = area.removeFromTop (top);
-    out.glava = topRow.removeFromLeft ((int) (w * 0.33));
-    out.narocilo = topRow.removeFromRight ((int) (w * 0.3));
-    out.kupec = topRow;
-
     const int summaryHeight = juce::jmin (juce::jmax (in.vsotaHeight, in.opombeHeight), (int) (h * 0.2));
     out.summary = area.removeFromBottom (summaryHeight);
     auto summary = out.summary;
@@ -36,5 +36,52 @@ RacunLayout computeRacunLayout (const RacunLayoutInput& in)
         toolbarWidth = in.toolboxWidth;
     out.toolbar = area.removeFromRight (toolbarWidth);
     out.items = area;
+}
+} // namespace
+
+RacunLayout computeRacunLayout (const RacunLayoutInput& in)
+{
+    const int w = in.width, h = in.height;
+    RacunLayout out;
+    out.all = { 0, 0, w, h };
+    auto area = out.all;
+
+    // The header's six rows and their names, the longest "Datum opravljene storitve", want more
+    // than a fifth of the width and a quarter of the height of a window a screen holds.
+    const int top = juce::jmin (juce::jmax (in.glavaHeight, in.kupecHeight, in.narociloHeight), (int) (h * 0.3));
+    auto topRow = area.removeFromTop (top);
+    out.glava = topRow.removeFromLeft ((int) (w * 0.33));
+    out.narocilo = topRow.removeFromRight ((int) (w * 0.3));
+    out.kupec = topRow;
+
+    layOutBelowHeader (out, area, in);
     return out;
+}
+
+RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in)
+{
+    const int w = in.width, h = in.height;
+    RacunLayout out;
+    out.all = { 0, 0, w, h };
+    auto area = out.all;
+
+    // The header column shows every row, the buyer's among them, however tall the rows are (the
+    // window's least height keeps room for them); the quick buttons fill the strip beside it.
+    auto topRow = area.removeFromTop (juce::jmin (in.glavaHeight, h));
+    out.glava = topRow.removeFromLeft (juce::jmin (w, juce::jmax ((int) ((float) w * kQuickHeaderShare), kQuickHeaderLeastWidth)));
+    out.narocilo = topRow;
+
+    layOutBelowHeader (out, area, in);
+    return out;
+}
+
+juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in, int itemRowHeight)
+{
+    // The closing panels and, once the receipt is paid, the payment panels each take at most a
+    // fifth of the height: the least height shows them whole below the header and a few lines.
+    const int summary = juce::jmax (in.vsotaHeight, in.opombeHeight);
+    const int payment = in.status >= 50 ? juce::jmax (in.placiloHeight, in.opombePlacilaHeight) : 0;
+    const int height = juce::jmax (in.glavaHeight + summary + payment + kQuickLeastItemRows * itemRowHeight,
+                                   5 * juce::jmax (summary, payment));
+    return { kQuickLeastWidth, height };
 }

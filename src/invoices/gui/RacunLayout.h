@@ -24,3 +24,12 @@ struct RacunLayoutInput
 
 /** Where `Racun::resized` puts everything; the payment panels get room only from status 50 on. */
 RacunLayout computeRacunLayout (const RacunLayoutInput& in);
+
+/** The quick receipt's layout: its header column at the top left as tall as all its rows, the
+    quick buttons' area (`narocilo`) beside it to the right edge, `kupec` empty, and below them the
+    item list, tool bar and closing panels as in the document window. */
+RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in);
+
+/** The quick receipt's least content size: the header whole, below it the closing panels (and
+    once paid the payment panels) whole and a few item lines of `itemRowHeight`. */
+juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in, int itemRowHeight);

@@ -194,7 +194,7 @@ Racun::LayoutInput Racun::currentLayoutInput() const
 
 void Racun::resized()
 {
-    layout = computeLayout (currentLayoutInput());
+    layout = layoutFor (currentLayoutInput());
     glavaPanel.setBounds (layout.glava);
     kupecPanel.setBounds (layout.kupec);
     narociloPanel.setBounds (layout.narocilo);

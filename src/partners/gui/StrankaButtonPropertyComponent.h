@@ -31,6 +31,9 @@ protected:
     juce::String browserTitle() const override;
     /** No row (a second click on the picked one) closes the browser and keeps the pick. */
     bool takePick (const juce::XmlElement* row) override;
+    /** A party is picked from the editing register too (by a double click), unless the row only
+        opens the register to edit the parties. */
+    bool picksWhileEditing() const override { return ! openForEditing; }
 
 private:
     int slot = 1;

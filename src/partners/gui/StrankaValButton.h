@@ -24,6 +24,8 @@ protected:
     juce::String browserTitle() const override;
     /** Nothing picked keeps the browser open for another try. */
     bool takePick (const juce::XmlElement* row) override;
+    /** A party is picked from the editing register too, by a double click. */
+    bool picksWhileEditing() const override { return true; }
 
 private:
     int slot;

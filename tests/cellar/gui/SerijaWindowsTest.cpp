@@ -82,7 +82,7 @@ protected:
 };
 } // namespace
 
-TEST_F (SerijaWindows, OneClickPicksAndClosesAClickOnTheSelectedBatchClearsIt)
+TEST_F (SerijaWindows, OneClickPicksAndClosesTheSelectedBatchToo)
 {
     auto row = chooser();
     EXPECT_EQ (row->getButtonText(), "Izberi serijo");
@@ -103,13 +103,14 @@ TEST_F (SerijaWindows, OneClickPicksAndClosesAClickOnTheSelectedBatchClearsIt)
     clickButtonOf (*row);
     browser = browserOf (*row);
     ASSERT_NE (browser, nullptr);
-    browser->getTable().selectRow (0);
-    ASSERT_NE (browser->getSelectedRow(), nullptr);
-    vtest::LogCapture log;
-    clickRow (*browser, 0);
-    EXPECT_NE (childOf (*row), nullptr) << "a cleared selection picks nothing";
-    EXPECT_TRUE (log.contains ("WARNING: row pointer is empty"));
-    EXPECT_EQ (form.told, 1);
+    // A batch already selected (as the arrow keys or a search leave it): the click on it picks
+    // it, never clears the choice.
+    auto& table = browser->getTable();
+    table.selectRow (1);
+    ASSERT_EQ (browser->getSelectedRow(), browser->rowAt (1));
+    ASSERT_TRUE (wtest::clickAt (table, table.getCellPosition (2, 1, true).getCentre()));
+    EXPECT_EQ (childOf (*row), nullptr) << "picked and closed";
+    EXPECT_EQ (form.told, 2);
     EXPECT_EQ (form.getSerija().id, 6);
 }
 

@@ -203,3 +203,39 @@ TEST_F (DocumentWalkThrough, AnInvoiceForAnEuBuyerWrittenByClicksThenShownReadOn
     EXPECT_EQ (shown->postavke->getNumRows(), 3);
     shoot (*window, "document-walk-read-only");
 }
+
+// The person clicks an article's tile in the warehouse plan and types its quantity at once: the
+// keys reach the quantity cell the window shows as being edited, never the document-kind chooser
+// at the top of the window (whose Return would change the kind).
+TEST_F (DocumentWalkThrough, DigitsTypedRightAfterALineFromThePlanGoToItsQuantity)
+{
+    auto* w = open (0, 0);
+    auto& list = *w->postavke;
+    ASSERT_TRUE (wtest::clickOn (toolButton (*w, 2)));
+    auto* planWindow = w->buttonWindows[w->buttonCodes.indexOf (2)].get();
+    ASSERT_NE (planWindow, nullptr);
+    auto* plan = dynamic_cast<SkladisceViewer*> (planWindow->getAction());
+    ASSERT_NE (plan, nullptr);
+    ASSERT_NE (plan->getCanvas(), nullptr);
+    ASSERT_FALSE (plan->getCanvas()->getArtikli().isEmpty());
+    ASSERT_TRUE (wtest::clickAt (*plan->getCanvas()->getArtikli()[0], { 20, 20 }));
+    ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() == -1 && list.getNumRows() == 1; }));
+    // The plan's window is gone and the document's window is in front again; a window manager
+    // hands the keyboard back to it after that, so it loses and regains it once more.
+    ASSERT_TRUE (wtest::waitFor ([&] { return wtest::openWindowCount() == 1; }));
+    wtest::pump (100);
+    ASSERT_TRUE (wtest::passFocusAround (*window));
+
+    auto* quantity = list.getTable().getCellComponent (list.getColumnIdForAttributeName ("Kolicina"), 0);
+    ASSERT_NE (quantity, nullptr);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE (focused != nullptr && quantity->isParentOf (focused))
+        << "focus is on " << (focused != nullptr ? focused->getName() + " (" + typeid (*focused).name() + ")" : juce::String ("nothing"));
+
+    ASSERT_TRUE (wtest::typeKeys (*window, "3"));
+    ASSERT_TRUE (wtest::pressKey (*window, juce::KeyPress (juce::KeyPress::returnKey)));
+    wtest::pump (100);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a drop-down opened";
+    EXPECT_EQ (w->tipValue.toString(), "0");
+    EXPECT_EQ (list.rowAt (0)->getDoubleAttribute ("Kolicina"), 3.0);
+}

@@ -151,19 +151,20 @@ TEST_F (QuickButtons, TheBoardFillsColumnsOfAsManyRowsAsTheAreaHolds)
     EXPECT_EQ (w->quickButtons[10]->getPosition(), juce::Point<int> (2 + box->columnWidth, 2));
     EXPECT_EQ (w->quickButtons[24]->getBounds(), juce::Rectangle<int> (2 + 2 * box->columnWidth, 2 + 4 * pitch, box->columnWidth - 4, pitch - 4));
 
-    // In the window the board takes the right four fifths of the top strip.
-    window->setSize (700, 760);
+    // In the window the board takes the strip beside the header column, as tall as all the
+    // header's rows; at the least size the window allows every button is seen without scrolling.
+    const auto at = window->getPosition();
+    window->setBoundsConstrained ({ at.x, at.y, 300, 200 });
     wtest::pump();
     const auto area = w->getQuickArea();
-    EXPECT_EQ (area.getX(), (int) (0.2 * w->getWidth()));
+    EXPECT_EQ (area.getX(), w->glavaPanel.getRight());
+    EXPECT_EQ (area.getY(), 0);
     EXPECT_EQ (area.getRight(), w->getWidth());
-    EXPECT_EQ (area.getHeight(), juce::jmin (w->glavaPanel.getTotalContentHeight(), (int) (0.25 * w->getHeight())));
+    EXPECT_EQ (area.getHeight(), w->glavaPanel.getTotalContentHeight());
+    EXPECT_EQ (w->glavaPanel.getHeight(), area.getHeight());
     EXPECT_EQ (w->quickViewport.getBounds(), area);
-    // Its columns are wider than the area: the last ones are reached by scrolling sideways.
-    ASSERT_GT (box->getWidth(), area.getWidth());
-    EXPECT_TRUE (w->quickViewport.getHorizontalScrollBar().isVisible());
-    w->quickViewport.setViewPosition (box->getWidth(), 0);
-    EXPECT_TRUE (w->quickViewport.getViewArea().contains (w->quickButtons[24]->getBounds().getTopLeft()));
+    for (auto* b : w->quickButtons)
+        EXPECT_TRUE (w->quickViewport.getViewArea().contains (b->getBounds())) << b->getBounds().toString();
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/quick-receipt-25-buttons.png"));
 }
 

@@ -10,6 +10,8 @@
 #include "partners/gui/StrankaValButton.h"
 #include "support/ScriptedAnswerer.h"
 
+#include <map>
+
 using namespace ptest;
 
 namespace
@@ -265,4 +267,76 @@ TEST_F (Pickers, AClickOnTheRowTheSearchSelectedPicksIt)
     EXPECT_EQ (picker->getButtonText(), "Zvezda") << log.lines().joinIntoString ("\n");
     EXPECT_EQ (form.picks, juce::StringArray ({ "1:Zvezda" }));
     EXPECT_EQ (childOf (*picker), nullptr);
+}
+
+// The two party pickers of the settings page (the user: a button; the company: a value with "...")
+// driven by real clicks. Switching to the editing form leaves the buttons where they were, both
+// pickers' editing forms have theirs in the same places, a click there never takes the chosen row
+// away, and a double click picks the row as a click does while choosing.
+TEST_F (Pickers, BothFormsKeepTheirButtonsInPlaceAndTheEditingFormPicksByADoubleClick)
+{
+    PartyForm form;
+    juce::Value shown;
+    auto userPicker = std::make_unique<StrankaButtonPropertyComponent> (1, "Izberi", "Uporabnik", &form);
+    auto companyPicker = std::make_unique<StrankaValButton> (1, shown, "podjetje", &form, 1, 0);
+    place (form, userPicker);
+    place (form, companyPicker);
+
+    // Where each shown button of the window's bar is, by caption, in the window.
+    const auto places = [] (VindorWindow& w)
+    {
+        std::map<juce::String, juce::String> at;
+        for (int i = 0; auto* b = w.getButton (i); ++i)
+            if (b->isVisible())
+                at[b->getButtonText()] = w.getLocalArea (b, b->getLocalBounds()).toString();
+        return at;
+    };
+    std::map<juce::String, juce::String> editingPlaces[2];
+    struct Case { const char* name; juce::PropertyComponent* row; VindorWindowSetup* opener; int picked; };
+    const Case cases[] = { { "user", userPicker.get(), userPicker.get(), kUser },
+                           { "company", companyPicker.get(), companyPicker.get(), kCompany } };
+    for (int n = 0; n < 2; ++n)
+    {
+        const auto& c = cases[n];
+        SCOPED_TRACE (c.name);
+        clickButtonOf (*c.row);
+        auto* choosing = childOf (*c.opener);
+        ASSERT_NE (choosing, nullptr);
+        choosing->setSize (760, 420);
+        pump();
+        const auto choosingPlaces = places (*choosing);
+        auto* editingButton = wtest::windowButton (*choosing, TRANS ("Editing"));
+        ASSERT_NE (editingButton, nullptr);
+        ASSERT_TRUE (wtest::clickOn (*editingButton));
+        ASSERT_TRUE (wtest::waitFor ([&] { return childOf (*c.opener) != nullptr && childOf (*c.opener) != choosing; }));
+        auto* editing = childOf (*c.opener);
+        editing->setSize (760, 420);
+        pump();
+        editingPlaces[n] = places (*editing);
+        for (const auto& [caption, at] : choosingPlaces)
+            EXPECT_EQ (editingPlaces[n][caption], at) << caption << " moved";
+        EXPECT_EQ (editingPlaces[n].count (TRANS ("Insert")), 1u);
+
+        auto* browser = contentOf<PregledBazeStranka> (editing);
+        ASSERT_NE (browser, nullptr);
+        auto& table = browser->getTable();
+        const int index = rowNamed (*browser, c.picked == kUser ? "Ana" : "Klet d.o.o.");
+        ASSERT_GE (index, 0);
+        const auto cell = table.getCellPosition (2, index, true).getCentre();
+        ASSERT_TRUE (wtest::clickAt (table, cell));
+        ASSERT_TRUE (wtest::clickAt (table, cell));
+        EXPECT_EQ (browser->getSelectedRow(), browser->rowAt (index)) << "a second click took the row away";
+        ASSERT_TRUE (wtest::clickAt (table, cell, 2));
+        pump (100);
+        // A pick closes the register, its browser with it; one still open must not have opened
+        // the party's editor instead.
+        const bool closed = childOf (*c.opener) == nullptr;
+        EXPECT_TRUE (closed) << "the double click picked nothing";
+        if (! closed)
+            EXPECT_EQ (browser->getEditWindow(), nullptr) << "the double click opened the party's editor";
+        EXPECT_EQ (form.getStranka (1).id, c.picked);
+        closeAllWindows();
+    }
+    for (const auto& caption : { TRANS ("Insert"), TRANS ("Delete"), TRANS ("Edit"), TRANS ("Close") })
+        EXPECT_EQ (editingPlaces[0][caption], editingPlaces[1][caption]) << caption << " is elsewhere in the other picker";
 }

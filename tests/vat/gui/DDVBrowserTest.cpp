@@ -202,7 +202,9 @@ TEST_F (BrowserFixture, ButtonOpensTheEditableBrowserSortedByRateWithKindsByName
     for (int code : { 0, 3, 5, 6 })
         EXPECT_TRUE (window->hasButton (code)) << code;
     EXPECT_FALSE (window->hasButton (7));
-    EXPECT_FALSE (window->hasButton (8));
+    // Print belongs to the choosing form: here it only keeps its place, unseen.
+    auto* print = wtest::windowButton (*window, TRANS ("Print"));
+    EXPECT_TRUE (print == nullptr || ! print->isVisible());
 
     auto* browser = browserIn (window);
     ASSERT_NE (browser, nullptr);
@@ -465,7 +467,7 @@ TEST_F (BrowserFixture, SelectBrowserOffersPrintAndSwitchesToEditing)
     EXPECT_FALSE (browser->isEditable());
     for (int code : { 0, 8, 3, 7 })
         EXPECT_TRUE (window->hasButton (code)) << code;
-    EXPECT_EQ (window->getButton (3), nullptr);   // Select has no button of its own
+    EXPECT_EQ (wtest::windowButton (*window, TRANS ("Select")), nullptr);   // Select has no button of its own
 
     press (window, "Urejanje");
     auto* editing = childOf (*button);

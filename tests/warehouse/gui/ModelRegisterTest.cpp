@@ -203,3 +203,62 @@ TEST_F (ModelRegister, ReadOnlyRegisterGivesNoCellEditorsAndInsertNeedsRows)
     } broken;
     EXPECT_FALSE (broken.insertAction());
 }
+
+// A double click on a cell opens the browser's edit dialog: what is typed there takes the same road
+// as a cell typed into, so a volume with the decimal comma the list shows (or a point) is stored as
+// a number, and a text that is no number is refused in a dialog of its own and asked for again.
+TEST_F (ModelRegister, AVolumeTypedInTheEditDialogIsStoredAsANumberAndAWordIsRefused)
+{
+    auto* window = clickButton();
+    ASSERT_NE (window, nullptr);
+    window->setSize (700, 400);
+    pump();
+    auto* browser = browserIn (window);
+    ASSERT_NE (browser, nullptr);
+    press (window, "Insert");
+    press (window, "Insert");
+    ASSERT_EQ (browser->getNumRows(), 2);
+
+    struct Case { int row; juce::StringArray typed; const char* kept; };
+    const Case cases[] = {
+        { 0, { "0,75" }, "0.75" },
+        { 1, { "pol litra", "1.5" }, "1.5" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed.joinIntoString (" then "));
+        juce::StringArray asked;
+        // Each dialog takes the next text and OK; the refusal shows a dialog of its own.
+        std::function<void (int)> answer = [&] (int n)
+        {
+            wtest::whenAlertOpens ([&, n] (juce::AlertWindow& dialog)
+            {
+                asked.add (dialog.getName());
+                auto* editor = wtest::findChild<juce::TextEditor> (dialog);
+                ASSERT_NE (editor, nullptr);
+                editor->setText (c.typed[n]);
+                if (n + 1 < c.typed.size())
+                    answer (n + 1);
+                dialog.exitModalState (1);
+            });
+        };
+        answer (0);
+        auto* cell = browser->getTable().getCellComponent (PregledBazeModel::kVolumenColumn, c.row);
+        ASSERT_NE (cell, nullptr);
+        ASSERT_TRUE (wtest::clickOn (*cell, 2));
+        ASSERT_TRUE (wtest::waitFor ([&] { return asked.size() == c.typed.size(); })) << asked.joinIntoString (" | ");
+        pump (100);
+        EXPECT_EQ (asked[0], TRANS ("Edit"));
+        if (c.typed.size() > 1)
+            EXPECT_EQ (asked[1], TRANS ("Napaka pri urejanju"));
+        EXPECT_DOUBLE_EQ (browser->rowAt (c.row)->getDoubleAttribute ("volumen"), juce::String (c.kept).getDoubleValue());
+        // The cell's own editor, which the double click opens as well, is left without a change.
+        juce::Component::unfocusAllComponents();
+        pump();
+    }
+
+    press (window, "Save");
+    SQLtoXml q;
+    EXPECT_EQ (q.sqlQueryString ("SELECT group_concat(typeof(volumen)||':'||volumen,' ') FROM (SELECT volumen FROM model WHERE id>1 ORDER BY id)"),
+               "real:0.75 real:1.5");
+}

@@ -345,3 +345,39 @@ TEST_F (StockWindows, ThePriceRowIsNamedByTheArticlesUnit)
         EXPECT_FALSE (dialog->getCenaRow()->getName().containsIgnoreCase ("liter"));
     }
 }
+
+// The person chooses the warehouse in its drop-down and clicks the name at once: the window
+// manager gives the dialog the keyboard back just after the drop-down went, and the typing
+// still reaches the name, not the first control of the dialog.
+TEST_F (StockWindows, TheNameTakesTypingRightAfterADropDownClosed)
+{
+    settings().setValue (SkladisceGUI::kIdKey, kPrazno);
+    auto* editor = open<SkladisceEditor> (launchSkladisceEditor, "Zaloge", kBoardButtons);
+    ASSERT_NE (editor, nullptr);
+    press (*window, "Insert");
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (editor->getChildWindow());
+    ASSERT_NE (dialogWindow, nullptr);
+    auto* dialog = dynamic_cast<SkladisceAddArtikel*> (dialogWindow->getAction());
+    ASSERT_NE (dialog, nullptr);
+
+    auto* warehouses = wtest::findChild<juce::ComboBox> (*dialog);
+    ASSERT_NE (warehouses, nullptr);
+    const auto before = warehouses->getSelectedId();
+    ASSERT_TRUE (wtest::clickOn (*warehouses));
+    juce::Component* dropDown = nullptr;
+    ASSERT_TRUE (wtest::waitFor ([&] { return (dropDown = juce::Component::getCurrentlyModalComponent()) != nullptr; }));
+    ASSERT_TRUE (wtest::pressKey (*dropDown, juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_TRUE (wtest::pressKey (*dropDown, juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (wtest::waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_NE (warehouses->getSelectedId(), before);
+
+    auto* nameRow = wtest::findChild<juce::PropertyComponent> (*dialog, [] (juce::PropertyComponent& p) { return p.getName() == TRANS ("Ime"); });
+    ASSERT_NE (nameRow, nullptr);
+    auto* name = wtest::findChild<juce::Label> (*nameRow);
+    ASSERT_NE (name, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*name));
+    ASSERT_TRUE (wtest::passFocusAround (*dialogWindow));
+    ASSERT_TRUE (wtest::typeKeys (*dialogWindow, "Folija"));
+    ASSERT_TRUE (wtest::pressKey (*dialogWindow, juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (dialog->getImeValue().toString(), juce::String ("Folija"));
+}
