@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "partners/PaymentReferences.h"
 
 using vindoro::Amount;
 using vindoro::vlog;
@@ -95,8 +96,12 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
 {
     SQLtoXml db;
     RacunRecord racun;
-    // Bound as a value: a reference read from a bank file is compared as text, quotes and all.
-    const int found = findDocuments (db, "WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND r.sklic=?", { sklic }, racun);
+    // Bound as a value: a reference read from a bank file is compared as text, quotes and all,
+    // but as references are written (no blanks, capitals), however a bank or a person spaced it.
+    const auto wanted = normaliseReference (sklic);
+    const int found = wanted.isEmpty() ? 0
+                                       : findDocuments (db, "WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND UPPER(REPLACE(r.sklic,' ',''))=?",
+                                                        { wanted }, racun);
     if (found == 0)
         return refused (TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'");
     if (found > 1)

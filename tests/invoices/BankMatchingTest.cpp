@@ -118,8 +118,7 @@ TEST_F (BankMatching, RefusalsBookNothing)
     const Case cases[] = {
         { 7, "SI00 2", true, TRANS ("placilu ustreza vec racunov"), false },
         { 7, "REF", true, TRANS ("ni racuna s tem sklicem") + " 'REF'", false },
-        // A reference is compared as text: neither blanks nor case are forgiven, and a quote is a quote.
-        { 7, "si00 1", true, TRANS ("ni racuna s tem sklicem") + " 'si00 1'", false },
+        // A reference is compared as text, but for blanks and case: a quote is a quote.
         { 7, "SI00 1'3", true, TRANS ("ni racuna s tem sklicem") + " 'SI00 1'3'", false },
         { 7, "", true, TRANS ("ni racuna s tem sklicem") + " ''", false },
         // Linked before, even when the reference now names another document.
@@ -141,6 +140,30 @@ TEST_F (BankMatching, RefusalsBookNothing)
     const auto out = payByReference (7, "SI00 1'2", 100, 0);
     EXPECT_TRUE (out.ok) << out.error;
     EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "5");
+}
+
+// A reference is matched as the program writes references, without blanks and in capitals,
+// whichever side a bank or a person spaced: the statement's, or the one typed on the document.
+TEST_F (BankMatching, AReferenceFindsItsDocumentWhateverItsBlanksAndCase)
+{
+    storeDocument (1, 0, "SI0012345");     // as the program writes it
+    storeDocument (2, 0, "si00 77 1");     // as a person typed it
+    struct Case
+    {
+        const char* sklic;
+        int pays;
+    };
+    const Case cases[] = { { "SI00 12 345", 1 }, { "si0012345", 1 }, { "SI00771", 2 }, { "SI00 77 1", 2 } };
+    int transakcija = 10;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sklic);
+        exec ("UPDATE racun SET status=30,placanavrednost=0,seznamplacil=NULL");
+        storeTransaction (++transakcija, 100, 0, c.sklic);
+        const auto out = payByReference (transakcija, c.sklic, 100, 0);
+        EXPECT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=" + juce::String (transakcija)), juce::String (c.pays));
+    }
 }
 
 TEST_F (BankMatching, ASecondSearchFindsThePaymentRecorded)
