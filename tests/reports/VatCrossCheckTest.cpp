@@ -211,7 +211,7 @@ TEST_F (VatCrossCheckTest, TheInvoiceHeaderFileAgreesWithEachDocument)
                             + " WHERE " + c.getPogoj() + vindoro::taxfiles::kHeaderOrder);
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     ASSERT_NE (data, nullptr) << q.lastError;
-    vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+    vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
     int lines = 0;
     for (auto* row : data->getChildIterator())
     {
@@ -486,13 +486,13 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
     vindoro::taxfiles::addInvoiceConditions (invoices);
     namespace tf = vindoro::taxfiles;
     auto headers = fetch (tf::withCompanyTaxNumber (tf::invoiceHeaderQuery(), "SI1") + " WHERE " + invoices.getPogoj() + tf::kHeaderOrder);
-    tf::fillHeaderAmounts (data (headers), tf::documentAmounts (q, data (headers)));
+    tf::fillHeaderAmounts (data (headers), tf::documentAmounts (q, data (headers)).value());
     const auto headerRows = byDocument (data (headers), tf::kDocumentColumn);
     auto lines = fetch (tf::withCompanyTaxNumber (tf::invoiceLineQuery(), "SI1") + " WHERE " + invoices.getPogoj() + tf::kLineOrder);
-    tf::fillLineAmounts (data (lines), tf::documentAmounts (q, data (lines)));
+    tf::fillLineAmounts (data (lines), tf::documentAmounts (q, data (lines)).value());
 
     auto ledger = fetch (tf::ledgerQueryWithAccounts ([] (const juce::String& a) { return a; }) + " WHERE r.id>=100" + tf::kLedgerOrder);
-    tf::fillLedgerAmounts (data (ledger), tf::documentAmounts (q, data (ledger)));
+    tf::fillLedgerAmounts (data (ledger), tf::documentAmounts (q, data (ledger)).value());
     const auto ledgerRows = byDocument (data (ledger), tf::kDocumentColumn);
 
     std::map<int, const juce::XmlElement*> sales;

@@ -294,11 +294,15 @@ void Porocilo::reload()
                 l->setKletIDN (getKlet(), 1);
     }
 
+    report->setErrorMessage ({});
     report->setThreadedQuery (true);
     report->reloadData();
     report->setThreadedQuery (false);
     report->setBounds (reportBounds);
     repaint();
+    // A load that could not read what its rows are made of leaves them out and says why.
+    if (report->errorMessage.isNotEmpty())
+        showMessageOK (vindoro::kIconWarning, TRANS ("Porocila"), report->errorMessage, this);
 }
 
 void Porocilo::clearReport()

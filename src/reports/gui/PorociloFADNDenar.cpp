@@ -45,7 +45,11 @@ void PorociloFADNDenar::reloadData()
     naslov = FadnReportOpening::title ("porocilofadndenar_naslov_porocila", startDate, endDate);
     sqlQuery (FadnDenar::queryText() + " WHERE " + getPogoj());
     if (! FadnDenar::fillAmounts (*this, getData()))
+    {
+        // Its rows went with the amounts: the table must know it holds none.
+        attach (forgetResult());
         setErrorMessage (TRANS ("SQL error 2:") + " " + lastError);
+    }
     updateTableContent();
     selectReferencedRow();
 }

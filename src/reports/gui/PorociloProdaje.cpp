@@ -1,6 +1,7 @@
 #include "reports/gui/PorociloProdaje.h"
 
 #include "core/DateTime.h"
+#include "reports/TaxFileQueries.h"
 
 namespace
 {
@@ -163,7 +164,12 @@ void PorociloProdaje::reloadData()
 
     const bool items = salesreports::listsItems (report);
     sqlQuery (salesreports::query (report) + " WHERE " + getPogoj() + (items ? juce::String() : salesreports::tail (report, getLimit())));
-    salesreports::fillAmounts (*this, report, getData());
+    if (! salesreports::fillAmounts (*this, report, getData()))
+    {
+        // The rows went with their amounts: the table is told, and the person why.
+        attach (forgetResult());
+        setErrorMessage (vindoro::taxfiles::amountsNotRead (lastError));
+    }
     // The invoice reports stand grouped by the header's column with their summary rows after
     // every reload; the item reports keep the query's date order until the person sorts them.
     if (! items)

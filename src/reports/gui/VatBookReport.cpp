@@ -19,9 +19,10 @@ juce::String VatBookReport::getPogoj()
     return lastConditions + vindoro::vatbooks::tail ("r.id");
 }
 
-void VatBookReport::completeRows (juce::XmlElement* data)
+bool VatBookReport::completeRows (juce::XmlElement* data)
 {
     if (data == nullptr || lastConditions.isEmpty())
-        return;
+        return true;
     vindoro::vatbooks::fill (data, fields, vindoro::vatbooks::compute (*this, lastConditions));
+    return true;
 }
