@@ -108,7 +108,8 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
         return refused (TRANS ("placilu ustreza vec racunov"));
     if (isLinked (db, transakcijaId))
         return refused (TRANS ("nakazilo ze zabelezeno"));
-    if (confirm == nullptr || ! confirm (racun.oznaka))
+    const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
+    if (confirm == nullptr || ! confirm (racun.oznaka, amount))
         return refused (TRANS ("placilo ni potrjeno"));
     return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
 }

@@ -15,8 +15,9 @@ class RacunPlacajBanka
 {
 public:
     using Outcome = RacunPlacaj::Outcome;
-    /** Asks the person whether to book the payment on the document of this label; true for Yes. */
-    using Confirm = std::function<bool (const juce::String& oznaka)>;
+    /** Asks the person whether to book the payment of `amount` (signed like the document) on the
+        document of this label; true for Yes. */
+    using Confirm = std::function<bool (const juce::String& oznaka, vindoro::Amount amount)>;
 
     /** The amount a transaction pays on a document of kind `tip`: credit less debit on the
         documents the company issues (0, 2), debit less credit on every other kind. */
