@@ -83,13 +83,17 @@ juce::String DDVPregled::getPogoj()
     return lastConditions + vindoro::vatbooks::tail ("datumddv ASC");
 }
 
-void DDVPregled::reloadData()
+juce::String DDVPregled::composeTitle()
 {
     DateTime start, end;
     start = startDate;
     end = endDate;
-    naslov = TRANS ("obrazec_ddv_1") + TRANS ("Porocilo_od") + shownDay (start.time) + TRANS ("Porocilo_do")
-           + shownDay (end.previousDayNoon());
+    return TRANS ("obrazec_ddv_1") + TRANS ("Porocilo_od") + shownDay (start.time) + TRANS ("Porocilo_do") + shownDay (end.previousDayNoon());
+}
+
+void DDVPregled::reloadData()
+{
+    naslov = composeTitle();
     sqlQuery (vindoro::vatbooks::returnQuery() + " WHERE " + getPogoj() + getLimit());
     vindoro::vatbooks::fill (getData(), vindoro::vatbooks::returnFields(), vindoro::vatbooks::compute (*this, lastConditions));
     getTable().getHeader().reSortTable();
@@ -126,6 +130,6 @@ int DDVPregled::printReport (juce::Rectangle<int> area, myPrint& printer, Vindor
         [this, &copy] (myPrint* out, juce::Rectangle<int> a, const juce::Font& font) { printTableInit (out, a, font, copy); },
         [this] (myPrint* out, juce::Rectangle<int> a, int index, int& used) { return printTableStats (out, a, index, used); }
     };
-    DDVObrazec form (naslov, getDDVDifference(), std::move (stats));
+    DDVObrazec form (composeTitle(), getDDVDifference(), std::move (stats));
     return form.layout (area, printer, output, totalPages);
 }

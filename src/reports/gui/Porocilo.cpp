@@ -483,9 +483,8 @@ bool Porocilo::printAction (VindorPrintSettings* settings)
         return printed;
     }
 
-    // The reports window lays its pages out in the program's language: the dialog's print
-    // language is not applied to it.
-    return printJob (*settings, false);
+    // The whole page in the print dialog's language: the title is composed anew in it.
+    return printJob (*settings, true);
 }
 
 int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
@@ -498,7 +497,7 @@ int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPr
     }
     juce::String title;
     if (auto* p = getPogoj())
-        title = p->getNaslov();
+        title = p->composeTitle();
     else
         for (const auto& entry : reportList())
             if (entry.id == reportTip && entry.key != nullptr)

@@ -40,9 +40,14 @@ juce::String PorociloFADNDenar::getPogoj()
     return FadnDenar::conditions (pogoji, startDate, endDate, getLimit());
 }
 
+juce::String PorociloFADNDenar::composeTitle()
+{
+    return FadnReportOpening::title ("porocilofadndenar_naslov_porocila", startDate, endDate);
+}
+
 void PorociloFADNDenar::reloadData()
 {
-    naslov = FadnReportOpening::title ("porocilofadndenar_naslov_porocila", startDate, endDate);
+    naslov = composeTitle();
     sqlQuery (FadnDenar::queryText() + " WHERE " + getPogoj());
     if (! FadnDenar::fillAmounts (*this, getData()))
     {

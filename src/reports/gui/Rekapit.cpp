@@ -87,9 +87,14 @@ juce::String Rekapit::lastDayText() const
     return day.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
 }
 
+juce::String Rekapit::composeTitle()
+{
+    return TRANS ("obrazec_rekapit") + TRANS ("Porocilo_od") + firstDayText() + TRANS ("Porocilo_do") + lastDayText();
+}
+
 void Rekapit::reloadData()
 {
-    naslov = TRANS ("obrazec_rekapit") + TRANS ("Porocilo_od") + firstDayText() + TRANS ("Porocilo_do") + lastDayText();
+    naslov = composeTitle();
     sqlQuery (rekapit::query() + " WHERE " + getPogoj());
     rekapit::fillValues (*this, getData(), pogoji);
     updateTableContent();

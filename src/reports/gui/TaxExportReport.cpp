@@ -128,7 +128,7 @@ juce::String TaxExportReport::periodTitle() const
 
 void TaxExportReport::reloadData()
 {
-    naslov = periodTitle();
+    naslov = composeTitle();
     sqlQuery (queryText() + " WHERE " + getPogoj() + getLimit());
     loadError.clear();
     if (! completeRows (getData()))

@@ -63,6 +63,7 @@ protected:
     virtual juce::String queryText() { return baseQuery; }
     /** The title with its period; the end text always names the day after the last one shown. */
     virtual juce::String periodTitle() const;
+    juce::String composeTitle() override { return periodTitle(); }
     /** Asks for the group envelope's file (its folder proposed by `folderKey` and today), writes
         `members` and the envelope there and tells the user how it went. */
     void runGroupExport (const juce::String& folderKey, const std::vector<vindoro::taxexport::GroupMember>& members);
