@@ -8,6 +8,7 @@
 // be finished or abandoned after the restart.
 #include "IssuingFixture.h"
 
+#include "core/TextHelpers.h"
 #include "invoices/DocumentCorrection.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
@@ -210,7 +211,8 @@ void liveOnce (int id, std::mt19937& random)
 }
 
 /** The sum of a payment list: each payment's line adds its amount, each reversal's takes it off.
-    The amount is written with the language's decimal separator or a point. */
+    The amount is written with the decimal separator of the language in force (lines stored before
+    with a comma or a point). */
 vindoro::Amount sumOfPayments (const juce::String& list)
 {
     vindoro::Amount sum;
@@ -221,6 +223,7 @@ vindoro::Amount sumOfPayments (const juce::String& list)
             if (const auto head = TRANS (key) + ":"; text.startsWith (head))
             {
                 const auto amount = vindoro::Amount::fromColumn (text.substring (head.length()).upToFirstOccurrenceOf (" ", false, false)
+                                                                     .replace (decimalSeparator(), ".")
                                                                      .replaceCharacter (',', '.'));
                 sum = sign > 0 ? sum + amount.value_or (vindoro::Amount()) : sum - amount.value_or (vindoro::Amount());
             }
