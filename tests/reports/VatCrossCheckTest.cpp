@@ -251,7 +251,7 @@ TEST_F (VatCrossCheckTest, TheBooksAmountsAreTheRowsOwnDocumentsFigures)
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->getStringAttribute ("p14"), "");
     EXPECT_EQ (row->getStringAttribute ("p15"), "");
-    vindoro::vatbooks::fill (data, vindoro::vatbooks::outputBookFields(), vindoro::vatbooks::compute (q, "r.id=4"));
+    vindoro::vatbooks::fill (data, vindoro::vatbooks::outputBookFields(), vindoro::vatbooks::compute (q, "r.id=4").value());
     // 33.33 at 22 % and 3.35 at 9.5 %, each rate rounded once.
     EXPECT_EQ (field (*row, "p14").toSql(), "7.33");
     EXPECT_EQ (field (*row, "p15").toSql(), "0.32");
@@ -294,7 +294,7 @@ TEST_F (VatCrossCheckTest, EveryOutputReadsAStoredMethodByOneRule)
         auto* data = book != nullptr ? book->getChildByName ("DATA") : nullptr;
         ASSERT_NE (data, nullptr) << q.lastError;
         vindoro::vatbooks::fill (data, vindoro::vatbooks::outputBookFields(),
-                                 vindoro::vatbooks::compute (q, "r.id=" + juce::String (id)));
+                                 vindoro::vatbooks::compute (q, "r.id=" + juce::String (id)).value());
         EXPECT_EQ ((field (*data->getFirstChildElement(), "p14") + field (*data->getFirstChildElement(), "p15")).toSql(), c.vat)
             << "output book, metoda " << c.stored;
         ++id;
@@ -477,7 +477,7 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
     // RP-O, the header and line files, the ledger, the sales reports and FADN.
     juce::StringArray period { getSqlDatumDDV (">=", start, "r"), getSqlDatumDDV ("<", end, "r") };
     auto rpo = fetch (rekapit::query() + " WHERE " + rekapit::whereTail (period, {}));
-    rekapit::fillValues (q, data (rpo), period);
+    ASSERT_TRUE (rekapit::fillValues (q, data (rpo), period)) << q.lastError;
     const auto statement = byDocument (data (rpo), "racunid");
 
     PorociloPogoj invoices;

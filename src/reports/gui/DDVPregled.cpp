@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "reports/DDVObrazec.h"
+#include "reports/TaxFileQueries.h"
 #include "reports/VatBooks.h"
 #include "widgets/Statistika.h"
 
@@ -95,7 +96,17 @@ void DDVPregled::reloadData()
 {
     naslov = composeTitle();
     sqlQuery (vindoro::vatbooks::returnQuery() + " WHERE " + getPogoj() + getLimit());
-    vindoro::vatbooks::fill (getData(), vindoro::vatbooks::returnFields(), vindoro::vatbooks::compute (*this, lastConditions));
+    if (const auto figures = vindoro::vatbooks::compute (*this, lastConditions))
+        vindoro::vatbooks::fill (getData(), vindoro::vatbooks::returnFields(), *figures);
+    else
+    {
+        // Rows without their documents' figures would show a return of nothing owed.
+        const auto reason = vindoro::taxfiles::amountsNotRead (lastError);
+        if (auto* data = getData())
+            data->deleteAllChildElements();
+        attach (forgetResult());
+        setErrorMessage (reason);
+    }
     getTable().getHeader().reSortTable();
     updateTableContent();
     selectReferencedRow();

@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "invoices/VatDateCondition.h"
 #include "reports/RekapitQuery.h"
+#include "reports/TaxFileQueries.h"
 #include "reports/gui/RekapitObrazec.h"
 #include "widgets/BrowserPrintout.h"
 
@@ -96,7 +97,12 @@ void Rekapit::reloadData()
 {
     naslov = composeTitle();
     sqlQuery (rekapit::query() + " WHERE " + getPogoj());
-    rekapit::fillValues (*this, getData(), pogoji);
+    if (! rekapit::fillValues (*this, getData(), pogoji))
+    {
+        // The rows went with their values: the table is told, and the person why.
+        attach (forgetResult());
+        setErrorMessage (vindoro::taxfiles::amountsNotRead (lastError));
+    }
     updateTableContent();
     selectReferencedRow();
 }

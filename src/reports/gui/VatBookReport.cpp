@@ -23,6 +23,9 @@ bool VatBookReport::completeRows (juce::XmlElement* data)
 {
     if (data == nullptr || lastConditions.isEmpty())
         return true;
-    vindoro::vatbooks::fill (data, fields, vindoro::vatbooks::compute (*this, lastConditions));
+    const auto figures = vindoro::vatbooks::compute (*this, lastConditions);
+    if (! figures.has_value())
+        return false;
+    vindoro::vatbooks::fill (data, fields, *figures);
     return true;
 }

@@ -9,11 +9,14 @@
 #include "core/myIconv.h"
 #include "frame/VindorWindow.h"
 #include "reports/gui/DavcnaPorocilo.h"
+#include "reports/gui/DDVPregled.h"
 #include "reports/gui/DavcnaPorocilo2.h"
 #include "reports/gui/PorociloGlavna.h"
 #include "reports/gui/Porocilo.h"
 #include "reports/gui/PorociloFADNDenar.h"
 #include "reports/gui/PorociloProdaje.h"
+#include "reports/gui/RacuniIzdani.h"
+#include "reports/gui/Rekapit.h"
 #include "support/BoardWiring.h"
 #include "support/ChosenExport.h"
 #include "support/LockAtRead.h"
@@ -457,12 +460,15 @@ TEST_F (TaxFilesWindowTest, TheLedgerOfAMonthAndBothBooksFromTheBoardByClicks)
 //==============================================================================
 // The read of the documents' totals that every money column of these reports is written from.
 constexpr const char* kTotalsRead = " FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id WHERE r.id IN (";
+// The read of the lines the VAT books and the return figure each document from.
+constexpr const char* kVatFiguresRead = "SELECT p.racun,p.id,p.kolicina,p.cena,p.popust,p.tip,p.ddv,";
 
 // When the documents' totals cannot be read (another workstation holds the whole file just
 // then), no report keeps rows without their money or with the query's own sums: the rows go and
 // the report says why; an export writes no file and says it failed.
 TEST_F (TaxFilesWindowTest, AReportWhoseTotalsFailToReadShowsAndWritesNothing)
 {
+    bookJanuary();
     bookMarch();
     exec ("UPDATE artikel SET tip=2 WHERE id=1");   // the lines' article is bottled wine, for the item sales
     struct Case
@@ -470,6 +476,9 @@ TEST_F (TaxFilesWindowTest, AReportWhoseTotalsFailToReadShowsAndWritesNothing)
         const char* name;
         std::function<std::unique_ptr<PregledBaze>()> make;
         bool taxFile;
+        const char* read = kTotalsRead;
+        const char* start = "2024-03-01 00:00:00";
+        const char* end = "2024-04-01 00:00:00";
     };
     const Case cases[] = {
         { "general ledger", [] { return std::make_unique<PorociloGlavna>(); }, true },
@@ -478,19 +487,24 @@ TEST_F (TaxFilesWindowTest, AReportWhoseTotalsFailToReadShowsAndWritesNothing)
         { "sales by customer", [] { return std::make_unique<PorociloProdajePoKupcu>(); }, false },
         { "item sales", [] { return std::make_unique<PorociloProdajeArtiklov>(); }, false },
         { "FADN money", [] { return std::make_unique<PorociloFADNDenar>(); }, false },
+        { "output VAT book", [] { return std::make_unique<RacuniIzdani>(); }, true, kVatFiguresRead },
+        { "VAT return", [] { return std::make_unique<DDVPregled>(); }, false, kVatFiguresRead },
+        // January's supply to a payer in another member state
+        { "recapitulative statement", [] { return std::make_unique<Rekapit>(); }, false, kVatFiguresRead, "2024-01-01 00:00:00",
+          "2024-02-01 00:00:00" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto report = c.make();
         auto& conditions = dynamic_cast<PorociloPogoj&> (*report);
-        period (conditions, "2024-03-01 00:00:00", "2024-04-01 00:00:00");
+        period (conditions, c.start, c.end);
         report->reloadData();
         wtest::pump (30);
         ASSERT_GT (report->getNumRows(), 0) << "read whole while the file is free";
         {
-            vtest::LockAtRead lock (db.file(), kTotalsRead);
-            period (conditions, "2024-03-01 00:00:00", "2024-04-01 00:00:00");
+            vtest::LockAtRead lock (db.file(), c.read);
+            period (conditions, c.start, c.end);
             report->reloadData();
             wtest::pump (30);
             EXPECT_EQ (lock.refusedReads(), 1);
@@ -505,7 +519,7 @@ TEST_F (TaxFilesWindowTest, AReportWhoseTotalsFailToReadShowsAndWritesNothing)
         const auto target = folder.file (juce::String (c.name).replace (" ", "-"));
         answers.asked.clear();
         {
-            vtest::LockAtRead lock (db.file(), kTotalsRead);
+            vtest::LockAtRead lock (db.file(), c.read);
             ChosenExport chooser (target);
             EXPECT_TRUE (taxReport.exportAction());
         }
@@ -514,7 +528,7 @@ TEST_F (TaxFilesWindowTest, AReportWhoseTotalsFailToReadShowsAndWritesNothing)
         EXPECT_FALSE (vindoro::taxexport::envelopeFileFor (target.withFileExtension (".txt")).exists());
         ASSERT_EQ (answers.asked.size(), 1u);
         EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
-        EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Problems occured when exporting report to "))) << answers.asked[0].message;
+        EXPECT_TRUE (answers.asked[0].message.contains (TRANS ("Problems occured when exporting report to "))) << answers.asked[0].message;
     }
 }
 
