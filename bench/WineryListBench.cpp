@@ -76,7 +76,7 @@ void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
     {
         auto tree = q.sqlFetch (vindoro::taxfiles::invoiceLineQuery() + where + vindoro::taxfiles::kLineOrder);
         auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-        vindoro::taxfiles::fillLineAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+        vindoro::taxfiles::fillLineAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
         return tree;
     };
 

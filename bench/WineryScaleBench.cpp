@@ -150,7 +150,7 @@ void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
         [&] {
             auto tree = q.sqlFetch (vindoro::taxfiles::invoiceHeaderQuery() + where);
             auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-            vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+            vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
             return rowsOfTree (tree);
         },
         [&] {
@@ -189,7 +189,7 @@ void BM_WineryLedgerOfAMonth (benchmark::State& state)
         t = juce::Time::getMillisecondCounterHiRes();
         auto tree = q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where);
         auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-        vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+        vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
         rows = rowsOfTree (tree);
         ledgerMs += msSince (t);
     }

@@ -572,12 +572,14 @@ struct Banka::Reading
         item.opis = item.opis.substring (0, kDescriptionLength);
         // The bank's own references name the entry for good; a part of a batch adds its place.
         // Without them the values as the file writes them are the key (never a stored column
-        // a window may rewrite).
+        // a window may rewrite), the reference as written too: keys stored before stay known.
         if (e.acctSvcrRef.isNotEmpty() || e.ntryRef.isNotEmpty())
-            item.bankKey = "B\x1f" + e.acctSvcrRef + "\x1f" + e.ntryRef + "\x1f" + String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f"
-                           + String (value.hundredths());
+            item.bankKey = String (kBankKeyPrefix) + e.acctSvcrRef + "\x1f" + e.ntryRef + "\x1f" + String (part) + "\x1f" + (debit ? "D" : "C")
+                           + "\x1f" + String (value.hundredths());
         else
             item.bankKey = "F\x1f" + rowKey (item.ref, debit ? value : Amount(), debit ? Amount() : value, item.opis, item.day);
+        // Kept as the program writes references, so that it finds the document of one written with blanks.
+        item.ref = normaliseReference (item.ref);
         log ("setNakazila", "Ntry:" + item.opis);
         statement.items.push_back (std::move (item));
     }
@@ -694,18 +696,20 @@ void Banka::read()
             statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
             statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
 
-            // The statement's date: its first balance's day, else the period's end; without
-            // either (a file the schema would refuse) the last day its entries name, so that
-            // the same statement exported again is known; else the moment it was made.
+            // The statement's date: its first balance's day, given as a date or as a date and time
+            // (its local day), so that the same statement exported again is known whenever it was
+            // made; else the period's end; without either (a file the schema would refuse) the last
+            // day its entries name; else the moment it was made.
             Reading reading { find, statement };
             auto* firstBalance = find.child (stmt, "Bal");
-            if (auto* day = find.path (firstBalance, { "Dt", "Dt" }))
+            try
             {
-                const auto text = Finder::text (day);
-                const auto moment = Moment::read (text, false);
-                if (! moment)
-                    refuse (String (kBadDate) + text);
-                statement.datum = moment->dayText() + " 00:00:00";
+                if (const auto day = localDayOf (find, find.child (firstBalance, "Dt")))
+                    statement.datum = *day + " 00:00:00";
+            }
+            catch (const std::invalid_argument& e)
+            {
+                refuse (String (kBadDate) + String::fromUTF8 (e.what()));
             }
             if (statement.datum.isEmpty())
                 statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));

@@ -44,6 +44,9 @@ public:
     static constexpr const char* kEntryOf = "ImportBank_postavka";
     /** The currency every booked amount is in: the registered accounts' own. */
     static constexpr const char* kAccountCurrency = "EUR";
+    /** How the key of an entry the bank named (by its own references) begins: such an entry is
+        booked once for an own account, whatever statement carries it. */
+    static constexpr const char* kBankKeyPrefix = "B\x1f";
     /** Descriptions are cut to the length of the transaction's column. */
     static constexpr int kDescriptionLength = 256;
 
@@ -76,8 +79,9 @@ public:
     /** The rows of every statement booked or found booked before, in file order. */
     const juce::Array<int>& getIzpisekIds() const { return izpisekIds; }
 
-    /** Transactions written by the last saveNakazila, and those skipped as booked before, over
-        all statements. */
+    /** Transactions written by the last saveNakazila, and those skipped as booked before (on this
+        statement, or an entry the bank named on any statement of the same own account), over all
+        statements. */
     int getBooked() const;
     int getSkipped() const;
     /** Whether the first statement (label, date, account) was booked before this import. */

@@ -8,7 +8,9 @@
 #include "db/SQLtoXml.h"
 #include "partners/PaymentReferences.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 using juce::String;
@@ -160,7 +162,8 @@ struct BookedRows
                 if (row->hasAttribute ("bankref") && row->getStringAttribute ("bankref").isNotEmpty())
                     ++keys[row->getStringAttribute ("bankref")];
                 else
-                    ++values[Banka::rowKey (row->getStringAttribute ("sklic"), Amount::fromColumn (*row, "breme"),
+                    // Rows of earlier imports keep the reference as the file wrote it.
+                    ++values[Banka::rowKey (normaliseReference (row->getStringAttribute ("sklic")), Amount::fromColumn (*row, "breme"),
                                             Amount::fromColumn (*row, "dobro"), row->getStringAttribute ("oznaka"),
                                             row->getStringAttribute ("datum"))];
             }
@@ -182,6 +185,57 @@ struct BookedRows
         return stored != values.end() && ++seenValues[valuesKey] <= stored->second;
     }
 };
+
+/** The entries the bank named that are booked on one own account, and on which statements: such
+    an entry found again on another statement (the same statement exported anew, a statement of
+    another period repeating it) is booked already. Read once per account and import, inside the
+    import's transaction; what this import books joins it. */
+class AccountEntries
+{
+public:
+    bool onAnotherStatement (Writer& write, int account, const String& bankKey, int statementId)
+    {
+        if (! bankKey.startsWith (Banka::kBankKeyPrefix))
+            return false;
+        const auto& statements = keysOf (write, account)[bankKey];
+        return std::any_of (statements.begin(), statements.end(), [statementId] (int id) { return id != statementId; });
+    }
+
+    void add (Writer& write, int account, const String& bankKey, int statementId)
+    {
+        if (bankKey.startsWith (Banka::kBankKeyPrefix))
+            keysOf (write, account)[bankKey].insert (statementId);
+    }
+
+private:
+    std::map<String, std::set<int>>& keysOf (Writer& write, int account)
+    {
+        auto [known, isNew] = accounts.try_emplace (account);
+        if (isNew)
+            if (auto* rows = write.rows ("SELECT t.bankref AS bankref,t.bizpisek AS bizpisek FROM transakcija AS t "
+                                         "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE b.iban=? AND substr(t.bankref,1,2)=?",
+                                         { account, String (Banka::kBankKeyPrefix) }))
+                for (auto* row : rows->getChildIterator())
+                    known->second[row->getStringAttribute ("bankref")].insert (row->getIntAttribute ("bizpisek"));
+        return known->second;
+    }
+
+    std::map<int, std::map<String, std::set<int>>> accounts;
+};
+
+/** The own account of every statement, found by its IBAN; none at all when one is not registered. */
+std::vector<int> ownAccountsOf (Writer& write, const std::vector<Banka::Statement>& statements)
+{
+    std::vector<int> accounts;
+    for (const auto& statement : statements)
+    {
+        const int account = statement.ownIban.isEmpty() ? 0 : write.idOf ("SELECT id FROM iban WHERE iban=?", { statement.ownIban });
+        if (account < 1)
+            return {};
+        accounts.push_back (account);
+    }
+    return accounts;
+}
 
 /** One entry booked or skipped: the count moves by the entries read up to it. */
 void showEntryDone (const Banka::Item& item, int entryNumber, int& lastEntry, int* count, int total, Banka::Progress* progress)
@@ -222,18 +276,14 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
 
             // Every statement's own account first, against the stored rows: a file that names
             // one not registered changes nothing.
-            std::vector<int> ownAccounts;
-            for (const auto& statement : booking)
+            const auto ownAccounts = ownAccountsOf (write, booking);
+            if (ownAccounts.size() != booking.size())
             {
-                const int account = statement.ownIban.isEmpty() ? 0 : write.idOf ("SELECT id FROM iban WHERE iban=?", { statement.ownIban });
-                if (account < 1)
-                {
-                    transaction.rollback();
-                    throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
-                }
-                ownAccounts.push_back (account);
+                transaction.rollback();
+                throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
             }
 
+            AccountEntries accountEntries;
             int entryNumber = 0;
             for (size_t n = 0; n < booking.size(); ++n)
             {
@@ -277,7 +327,8 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     const auto& item = statement.items[i];
                     const auto breme = item.debit ? item.amount : Amount();
                     const auto dobro = item.debit ? Amount() : item.amount;
-                    const bool bookedBefore = booked.holds (item.bankKey, [&] { return rowKey (item.ref, breme, dobro, item.opis, item.day); });
+                    const bool bookedBefore = booked.holds (item.bankKey, [&] { return rowKey (item.ref, breme, dobro, item.opis, item.day); })
+                                              || accountEntries.onAnotherStatement (write, ownAccounts[n], item.bankKey, statement.id);
                     if (bookedBefore)
                     {
                         log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
@@ -288,6 +339,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                         const int account = write.accountFor (item);
                         write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
                                       { statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.bankKey });
+                        accountEntries.add (write, ownAccounts[n], item.bankKey, statement.id);
                         ++statement.booked;
                     }
 

@@ -17,7 +17,8 @@ juce::String PaymentSearch::run (const juce::XmlElement* rows, Person& person)
         if (t.sklic.isEmpty())
             continue;
         const auto out = RacunPlacajBanka::placajRacun (t.id, t.sklic, t.dobro, t.breme, t.datum,
-                                                        [&person] (const juce::String& oznaka) { return person.confirm (oznaka); });
+                                                        [&person] (const juce::String& oznaka, vindoro::Amount amount)
+                                                        { return person.confirm (oznaka, amount); });
         if (out.ok)
             person.tell (out.confirmation);
         else

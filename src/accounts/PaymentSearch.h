@@ -3,6 +3,8 @@
 // is offered to the one document of that reference, and booked and linked once the person agrees.
 // Runs over the rows the transaction browser shows, on the message thread; the questions and the
 // payment confirmations reach the person through the Person the window hands in.
+#include "core/Amount.h"
+
 #include <juce_core/juce_core.h>
 
 class PaymentSearch
@@ -13,8 +15,8 @@ public:
     {
     public:
         virtual ~Person() = default;
-        /** Whether to book the payment on the document of this label. */
-        virtual bool confirm (const juce::String& oznaka) = 0;
+        /** Whether to book the payment of `amount` (signed like the document) on the document of this label. */
+        virtual bool confirm (const juce::String& oznaka, vindoro::Amount amount) = 0;
         /** A payment was booked: the document's label and its new payment state. */
         virtual void tell (const juce::String& confirmation) = 0;
     };

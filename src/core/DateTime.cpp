@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr juce::int64 kDayMs = 86400000;
 const char* const kDateFormat = "%Y-%m-%d";
 const char* const kDateTimeFormat = "%Y-%m-%d %H:%M:%S";
 const char* const kTypedSeparators = "-,.:;/_*+";
@@ -171,14 +170,17 @@ juce::String DateTime::toString() const
 juce::String DateTime::toSqlDayStart() const { return time.formatted (kDateFormat) + " 00:00:00"; }
 juce::String DateTime::toSqlDayEnd() const { return time.formatted (kDateFormat) + " 23:59:59"; }
 
+// The neighbouring days are counted from noon: a day of 23 or 25 hours at a clock change moves
+// noon by an hour at most, never onto another date, as 24 hours from a time near midnight would.
 juce::String DateTime::toSqlNextDayStart() const
 {
-    return juce::Time (time.toMilliseconds() + kDayMs).formatted (kDateFormat) + " 00:00:00";
+    const juce::Time noon (time.getYear(), time.getMonth(), time.getDayOfMonth(), 12, 0);
+    return (noon + juce::RelativeTime::days (1)).formatted (kDateFormat) + " 00:00:00";
 }
 
 juce::String DateTime::toSqlPreviousDayStart() const
 {
-    return juce::Time (time.toMilliseconds() - kDayMs).formatted (kDateFormat) + " 00:00:00";
+    return previousDayNoon().formatted (kDateFormat) + " 00:00:00";
 }
 
 juce::Time DateTime::previousDayNoon() const

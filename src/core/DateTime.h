@@ -19,8 +19,8 @@ public:
 
     juce::String toSqlDayStart() const;          // "%Y-%m-%d 00:00:00"
     juce::String toSqlDayEnd() const;            // "%Y-%m-%d 23:59:59"
-    juce::String toSqlNextDayStart() const;      // the date 24 hours later, at 00:00:00
-    juce::String toSqlPreviousDayStart() const;  // the date 24 hours earlier, at 00:00:00
+    juce::String toSqlNextDayStart() const;      // the next calendar day, at 00:00:00
+    juce::String toSqlPreviousDayStart() const;  // the calendar day before, at 00:00:00
     /** Noon of the calendar day before this value's date: the last day of a period stored with
         its end exclusive (the next day's start). Counted from noon, so a 23- or 25-hour day
         at a clock change cannot skip or repeat a day. */

@@ -246,6 +246,18 @@ Amount RacunPlacaj::getZaPlacat (const RacunRecord& racun, SqlitetoXml* db)
     return vindoro::finalAmount (totals, getOdbijDDV (racun.id, db));
 }
 
+juce::String RacunPlacaj::paymentListLine (const char* key, Amount amount, const juce::String& datumplacila)
+{
+    auto day = datumplacila;
+    if (DateTime::isValidText (datumplacila))
+    {
+        DateTime paid;
+        paid = datumplacila;
+        day = paid.time.formatted (TRANS ("%Y-%m-%d"));
+    }
+    return juce::translate (key) + ":" + amount.toText() + " " + TRANS ("Placaj_dne") + ":" + day;
+}
+
 RacunPlacaj::Outcome RacunPlacaj::placajRacun (RacunRecord& racun, double znesek)
 {
     return bookPaymentChange (racun, znesek, [&racun] (SQLtoXml& db, Amount amount) {
@@ -264,15 +276,10 @@ RacunPlacaj::Outcome RacunPlacaj::placajRacun (RacunRecord& racun, double znesek
                                                 + " placilo+placana:" + result.newPaid.toSql());
         const bool completes = (dir > 0 ? result.newPaid >= due : result.newPaid <= due);
 
-        if (! completes)
-            racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek")
-                                  + ":" + amount.toText() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
-        else
-            // Written also when it is the first: a document paid in one go lists its payment too, so
-            // what is paid is always the sum of the list. The completing line keeps a point whatever
-            // the language, as it always has.
-            racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n")) + TRANS ("Placaj_znesek")
-                                  + ":" + amount.toSql() + " " + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
+        // Written also when it completes the document as its first payment: a document paid in one
+        // go lists its payment too, so what is paid is always the sum of the list.
+        racun.seznamplacil += (racun.seznamplacil.isEmpty() ? juce::String (" ") : juce::String ("\n"))
+                              + paymentListLine ("Placaj_znesek", amount, racun.datumplacila);
         racun.status = statusAfterPayment (racun.status, completes);
         result.statusKey = completes ? "RacunStatus_paid" : "RacunStatus_partially paid";
         return result;
@@ -293,8 +300,7 @@ RacunPlacaj::Outcome RacunPlacaj::zbrisiPlacajRacun (RacunRecord& racun, double 
         const bool any = dir > 0 ? result.newPaid > Amount() : result.newPaid < Amount();
         const bool paid = any && (dir > 0 ? result.newPaid >= due : result.newPaid <= due);
 
-        racun.seznamplacil += separatorIfAny (racun.seznamplacil) + TRANS ("Storniraj_znesek") + ":" + amount.toText() + " "
-                              + TRANS ("Placaj_dne") + ":" + racun.datumplacila;
+        racun.seznamplacil += separatorIfAny (racun.seznamplacil) + paymentListLine ("Storniraj_znesek", amount, racun.datumplacila);
         racun.status = statusAfterReversal (racun.status, any, paid, unpaidIssuedStatus (racun.id, db));
         result.statusKey = paid ? "RacunStatus_paid" : any ? "RacunStatus_partially paid" : "RacunStatus_izdan";
         return result;

@@ -21,6 +21,12 @@ public:
         juce::String refusal;       // why a silent refusal (see placajRacun by id) was refused, translated
     };
 
+    /** One line of a document's payment list (`seznamplacil`): the translation of `key`
+        ("Placaj_znesek", "Storniraj_znesek"), the amount and the payment's day, written as the
+        program shows amounts and days (the language's decimal separator and date layout). Every
+        line a payment or a reversal adds is written by it; a date text that is no date stays as it is. */
+    static juce::String paymentListLine (const char* key, vindoro::Amount amount, const juce::String& datumplacila);
+
     /** +1 for kinds 0 and 10, -1 for every other kind: amounts and the paid sum carry it. */
     static int direction (int tip) { return tip == 0 || tip == 10 ? 1 : -1; }
 

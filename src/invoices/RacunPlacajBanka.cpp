@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "partners/PaymentReferences.h"
 
 using vindoro::Amount;
 using vindoro::vlog;
@@ -95,15 +96,20 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
 {
     SQLtoXml db;
     RacunRecord racun;
-    // Bound as a value: a reference read from a bank file is compared as text, quotes and all.
-    const int found = findDocuments (db, "WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND r.sklic=?", { sklic }, racun);
+    // Bound as a value: a reference read from a bank file is compared as text, quotes and all,
+    // but as references are written (no blanks, capitals), however a bank or a person spaced it.
+    const auto wanted = normaliseReference (sklic);
+    const int found = wanted.isEmpty() ? 0
+                                       : findDocuments (db, "WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND UPPER(REPLACE(r.sklic,' ',''))=?",
+                                                        { wanted }, racun);
     if (found == 0)
         return refused (TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'");
     if (found > 1)
         return refused (TRANS ("placilu ustreza vec racunov"));
     if (isLinked (db, transakcijaId))
         return refused (TRANS ("nakazilo ze zabelezeno"));
-    if (confirm == nullptr || ! confirm (racun.oznaka))
+    const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
+    if (confirm == nullptr || ! confirm (racun.oznaka, amount))
         return refused (TRANS ("placilo ni potrjeno"));
     return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
 }

@@ -15,14 +15,16 @@ class RacunPlacajBanka
 {
 public:
     using Outcome = RacunPlacaj::Outcome;
-    /** Asks the person whether to book the payment on the document of this label; true for Yes. */
-    using Confirm = std::function<bool (const juce::String& oznaka)>;
+    /** Asks the person whether to book the payment of `amount` (signed like the document) on the
+        document of this label; true for Yes. */
+    using Confirm = std::function<bool (const juce::String& oznaka, vindoro::Amount amount)>;
 
     /** The amount a transaction pays on a document of kind `tip`: credit less debit on the
         documents the company issues (0, 2), debit less credit on every other kind. */
     static vindoro::Amount amountFor (int tip, vindoro::Amount dobro, vindoro::Amount breme);
 
-    /** Pays the one document whose stored reference is exactly `sklic`, after the person agreed. */
+    /** Pays the one document whose stored reference is `sklic`, both compared without blanks and
+        in capitals, after the person agreed. */
     static Outcome placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
                                 const juce::String& datum, const Confirm& confirm);
     /** Pays the document `racun.id`, without a question. */

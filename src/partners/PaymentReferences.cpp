@@ -65,3 +65,8 @@ juce::String groupByFour (juce::String text)
         out << text.substring (i, i + 4) << " ";
     return out.trim();
 }
+
+juce::String normaliseReference (const juce::String& text)
+{
+    return text.removeCharacters (" ").toUpperCase();
+}

@@ -1,6 +1,8 @@
 #pragma once
-// Texts of bank account numbers shared by the whole program: the stored normal form of an IBAN and
-// its check digits and its display in blocks of four. Owned by the partners subsystem; pure functions that never fail.
+// Texts of bank account numbers and payment references shared by the whole program: the stored
+// normal form of an IBAN and its check digits and its display in blocks of four, and the form in
+// which payment references are kept and compared. Owned by the partners subsystem; pure functions
+// that never fail.
 #include <juce_core/juce_core.h>
 
 /** The text in capitals, keeping only A-Z and 0-9 (the form in which accounts are stored and compared). */
@@ -14,3 +16,7 @@ bool isValidIban (const juce::String& text);
 
 /** The text cut into pieces of four characters joined by single blanks, no blank at either end. */
 juce::String groupByFour (juce::String text);
+
+/** A payment reference as the program writes and compares references: without blanks, in capitals
+    ("si00 12 345" -> "SI0012345"). Every other character stays, a model's hyphens too. */
+juce::String normaliseReference (const juce::String& text);

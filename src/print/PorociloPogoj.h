@@ -47,6 +47,11 @@ public:
     virtual juce::String getStartDate() const { return startDate; }
     virtual juce::String getEndDate() const { return endDate; }
     virtual juce::String getNaslov() const { return naslov; }
+    /** The title made again in the language in force, from what the report was last loaded with
+        (its period, its picks): what a report's load shows, and what a page prints in the print's
+        language. A report whose title carries translated words composes it here; the base gives
+        the title as it stands. */
+    virtual juce::String composeTitle() { return naslov; }
     virtual bool usesStartDate() const { return true; }
     virtual bool usesEndDate() const { return false; }
     virtual bool usesSerija() const { return false; }

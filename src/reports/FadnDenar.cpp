@@ -53,12 +53,17 @@ bool FadnDenar::fillAmounts (SqlitetoXml& query, juce::XmlElement* data)
     if (data == nullptr)
         return true;
     const auto documents = vindoro::taxfiles::documentAmounts (query, data, "rid");
+    if (! documents.has_value())
+    {
+        data->deleteAllChildElements();
+        return false;
+    }
     // Named once: a name made from text per row is looked up in JUCE's locked pool each time.
     static const juce::Identifier receipt ("prejemek"), expense ("izdatek"), document ("rid"), line ("pid");
     for (auto* row : data->getChildIterator())
     {
-        const auto found = documents.find (row->getIntAttribute (document, -1));
-        const auto share = found != documents.end() ? found->second.shareOf (row->getIntAttribute (line, -1)) : std::nullopt;
+        const auto found = documents->find (row->getIntAttribute (document, -1));
+        const auto share = found != documents->end() ? found->second.shareOf (row->getIntAttribute (line, -1)) : std::nullopt;
         if (! share.has_value())
         {
             // The totals' read failed (it gives no documents then): nothing of the tree is sure.

@@ -61,16 +61,23 @@ juce::String whereTail (const juce::StringArray& conditions, const juce::String&
     return allConditions (conditions) + " GROUP BY +r.id ORDER BY datumddv ASC" + limit;
 }
 
-void fillValues (SqlitetoXml& query, juce::XmlElement* data, const juce::StringArray& conditions)
+bool fillValues (SqlitetoXml& query, juce::XmlElement* data, const juce::StringArray& conditions)
 {
     namespace vb = vindoro::vatbooks;
     if (data == nullptr)
-        return;
+        return true;
     const std::vector<int> supplies (std::begin (kSupplyItemKinds), std::end (kSupplyItemKinds));
     const vb::Value value { vb::Value::net, supplies, {} };
     const auto figures = vb::compute (query, allConditions (conditions));
+    if (! figures.has_value())
+    {
+        // A statement of supplies without their values is none: no row stays to be handed in.
+        data->deleteAllChildElements();
+        return false;
+    }
     for (auto* row : data->getChildIterator())
-        if (const auto found = figures.find (row->getIntAttribute (vb::kDocumentColumn, -1)); found != figures.end())
+        if (const auto found = figures->find (row->getIntAttribute (vb::kDocumentColumn, -1)); found != figures->end())
             row->setAttribute ("a3", found->second.amountOf (value).toSql());
+    return true;
 }
 } // namespace rekapit

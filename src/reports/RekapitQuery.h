@@ -24,6 +24,8 @@ juce::String whereTail (const juce::StringArray& conditions, const juce::String&
 
 /** Writes a3 of every row of `data` (the query's result under `conditions`, the same list the
     WHERE tail was built from) from its invoice's totals: the bases of its goods and services
-    lines after both discounts, each rounded to the cent as the invoice rounds it. */
-void fillValues (SqlitetoXml& query, juce::XmlElement* data, const juce::StringArray& conditions);
+    lines after both discounts, each rounded to the cent as the invoice rounds it. When the totals
+    cannot be read every row is taken out of `data` and the answer is false, the reason in
+    `query.lastError`. */
+bool fillValues (SqlitetoXml& query, juce::XmlElement* data, const juce::StringArray& conditions);
 } // namespace rekapit

@@ -117,16 +117,22 @@ juce::String tail (Report report, const juce::String& limit)
     return listsItems (report) ? " ORDER BY datum" + limit : " GROUP BY r.id " + limit;
 }
 
-void fillAmounts (SqlitetoXml& query, Report report, juce::XmlElement* data)
+bool fillAmounts (SqlitetoXml& query, Report report, juce::XmlElement* data)
 {
     namespace tf = vindoro::taxfiles;
     if (data == nullptr)
-        return;
+        return true;
     const auto documents = tf::documentAmounts (query, data);
+    if (! documents.has_value())
+    {
+        // The query's own per-line sums are no document's totals: no row stays to show them.
+        data->deleteAllChildElements();
+        return false;
+    }
     for (auto* row : data->getChildIterator())
     {
-        const auto found = documents.find (row->getIntAttribute (tf::kDocumentColumn, -1));
-        if (found == documents.end() || found->second.tip == kTransferNote)
+        const auto found = documents->find (row->getIntAttribute (tf::kDocumentColumn, -1));
+        if (found == documents->end() || found->second.tip == kTransferNote)
             continue;
         if (listsItems (report))
         {
@@ -142,5 +148,6 @@ void fillAmounts (SqlitetoXml& query, Report report, juce::XmlElement* data)
         row->setAttribute ("ddv", totals.ddvPopust.toSql());
         row->setAttribute ("skupaj", vindoro::finalAmount (totals).toSql());
     }
+    return true;
 }
 } // namespace salesreports

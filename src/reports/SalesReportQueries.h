@@ -45,6 +45,7 @@ juce::String tail (Report report, const juce::String& limit);
 /** Writes the money of every row of `data` (the report's result) from its document's totals: an
     invoice row its net (znesek), VAT (ddv) and gross (skupaj) after the document discount; an item
     row its share of them, net and gross (its ddv column names the article's rate, as it always
-    did). Rows of a transfer note keep their empty money. */
-void fillAmounts (SqlitetoXml& query, Report report, juce::XmlElement* data);
+    did). Rows of a transfer note keep their empty money. When the totals cannot be read every row
+    is taken out of `data` and the answer is false, the reason in `query.lastError`. */
+bool fillAmounts (SqlitetoXml& query, Report report, juce::XmlElement* data);
 } // namespace salesreports

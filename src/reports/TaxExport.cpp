@@ -101,6 +101,12 @@ juce::String countAndDigests (int count, const juce::String& md5, const juce::St
 bool writeLines (const juce::File& temp, const Table& table, const juce::String& separator, const juce::String& lineEnd,
                  Result& result)
 {
+    // A table whose rows were not read whole is no file to hand in, not even an empty one.
+    if (table.error.isNotEmpty())
+    {
+        result.error = table.error;
+        return false;
+    }
     myIconv converter ("CP1250", "UTF-8");
     if (! converter.isOpen())
     {

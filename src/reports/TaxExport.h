@@ -32,11 +32,13 @@ juce::String fieldText (const juce::XmlElement& row, const Column& column);
     replacement logged with `context` (which row and column). */
 juce::String cleanField (const juce::String& text, const juce::String& context);
 
-/** A tax file's lines before encoding: the header fields and one list of fields per row. */
+/** A tax file's lines before encoding: the header fields and one list of fields per row; or,
+    when its rows could not be read whole, why (then no file is written from it). */
 struct Table
 {
     juce::StringArray header;
     std::vector<juce::StringArray> rows;
+    juce::String error;
 };
 
 /** The rows of a query result ("DATA" with its rows) as fields by `columns`, rows marked deleted

@@ -265,7 +265,12 @@ std::optional<RacunTotals::LineShare> DocumentAmounts::shareOf (int lineId) cons
     return index < totals.lineShares.size() ? totals.lineShares[index] : std::nullopt;
 }
 
-std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data, const char* idColumn)
+juce::String amountsNotRead (const juce::String& reason)
+{
+    return TRANS ("Zneskov dokumentov ni bilo mogoce prebrati") + ": " + reason;
+}
+
+std::optional<std::map<int, DocumentAmounts>> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data, const char* idColumn)
 {
     std::map<int, DocumentAmounts> out;
     std::vector<int> unique;
@@ -287,7 +292,10 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
     // and a year's ledger names tens of thousands of documents.
     StoredVatRates rates;
     if (! rates.read (query))
-        return {};
+    {
+        query.lastError = "the VAT rates could not be read";
+        return std::nullopt;
+    }
     enum Column { kRacun, kTip, kNacin, kPopust, kMetoda, kLineId, kFirstOfLine };
     constexpr size_t kBatch = 2000;
     // One vector of lines for every document: its capacity is kept from one document to the next.
@@ -342,7 +350,10 @@ std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::
         }
         close();
         if (rows.failed())
-            return {};
+        {
+            query.lastError = rows.error;
+            return std::nullopt;
+        }
     }
     return out;
 }

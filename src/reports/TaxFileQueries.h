@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class PorociloPogoj;
@@ -69,9 +70,14 @@ struct DocumentAmounts
     std::optional<RacunTotals::LineShare> shareOf (int lineId) const;
 };
 
-/** The amounts of the documents whose ids the rows of `data` carry in `idColumn`. */
-std::map<int, DocumentAmounts> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data,
-                                                const char* idColumn = kDocumentColumn);
+/** What a report says when the documents' amounts could not be read, translated, with the reason. */
+juce::String amountsNotRead (const juce::String& reason);
+
+/** The amounts of the documents whose ids the rows of `data` carry in `idColumn` (none for rows
+    that name none); nothing when they could not be read, the reason in `query.lastError`: rows
+    written without them would carry no money, or a sum of their own. */
+std::optional<std::map<int, DocumentAmounts>> documentAmounts (SqlitetoXml& query, const juce::XmlElement* data,
+                                                               const char* idColumn = kDocumentColumn);
 
 /** The ledger's p8 and p9: the gross total where the query gives it (issued: p8, received: p9). */
 void fillLedgerAmounts (juce::XmlElement* data, const std::map<int, DocumentAmounts>& documents);

@@ -490,11 +490,14 @@ const juce::String& linesQuery()
     return text;
 }
 
-std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions)
+std::optional<std::map<int, Figures>> compute (SqlitetoXml& query, const juce::String& conditions)
 {
     StoredVatRates rates;
     if (! rates.read (query))
-        return {};
+    {
+        query.lastError = "the VAT rates could not be read";
+        return std::nullopt;
+    }
 
     std::map<int, Figures> out;
     // Each line's numbers are read where the statement holds them: a year's books have tens of
@@ -548,7 +551,7 @@ std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditio
         lines.push_back (std::move (l));
     });
     if (! read)
-        return {};
+        return std::nullopt;
 
     putInDocumentOrder (lines);
     addDocumentFigures (lines, heads);

@@ -13,6 +13,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class SqlitetoXml;
@@ -108,8 +109,10 @@ int partOf (int itemKind);
 const juce::String& linesQuery();
 
 /** The figures of every document with lines that the WHERE conditions select (the text after
-    WHERE, over the reports' aliases p, r, g, s, d and ddv), by document id. */
-std::map<int, Figures> compute (SqlitetoXml& query, const juce::String& conditions);
+    WHERE, over the reports' aliases p, r, g, s, d and ddv), by document id; nothing when they
+    could not be read, the reason in `query.lastError`: rows written without them would carry no
+    amounts at all. */
+std::optional<std::map<int, Figures>> compute (SqlitetoXml& query, const juce::String& conditions);
 
 /** Writes the amount of every amount column of `fields` in every row of `data` from its
     document's figures, or empties it where the column does not apply to the document (the

@@ -202,12 +202,22 @@ bool ZalogaVina::reloadPregled()
 
 void ZalogaVina::writeTitle (const KletRecord& cellar)
 {
+    naslov = titleFor (cellar);
+}
+
+juce::String ZalogaVina::titleFor (const KletRecord& cellar) const
+{
     DateTime moment;
     moment = startDate;
-    naslov = TRANS ("porocilozalogvina_naslov_porocila");
+    auto title = TRANS ("porocilozalogvina_naslov_porocila");
     if (cellar.id > 0)
-        naslov += " " + TRANS ("porocilozalogvina_naslov_dodatno") + " \"" + cellar.ime + "\"";
-    naslov += TRANS ("Porocilo_dne") + moment.time.formatted (TRANS ("%Y-%m-%d"));
+        title += " " + TRANS ("porocilozalogvina_naslov_dodatno") + " \"" + cellar.ime + "\"";
+    return title + TRANS ("Porocilo_dne") + moment.time.formatted (TRANS ("%Y-%m-%d"));
+}
+
+juce::String ZalogaVina::composeTitle()
+{
+    return titleFor (getKlet());
 }
 
 std::unique_ptr<StockRows> ZalogaVina::loadPresentStock()

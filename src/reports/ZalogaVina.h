@@ -45,6 +45,8 @@ public:
     /** The report's conditions and the active vessels, joined with " AND ". */
     juce::String getPogoj() override;
     bool usesKlet() const override { return true; }
+    /** The title of the stock at the period's day, for the cellar picked last. */
+    juce::String composeTitle() override;
 
     /** Litres of all result rows; 0, logged, without a result. */
     vindoro::Litres getTotalVolume();
@@ -112,6 +114,7 @@ protected:
 
 private:
     void writeTitle (const KletRecord& cellar);
+    juce::String titleFor (const KletRecord& cellar) const;
     /** The wine in the active vessels now, under the report's conditions; null, logged, when unread. */
     std::unique_ptr<StockRows> loadPresentStock();
     /** Adds to each row what moved out after the moment and takes off what came in; a wine with no

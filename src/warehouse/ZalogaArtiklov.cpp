@@ -157,11 +157,21 @@ bool ZalogaArtiklov::reloadPregled()
 
 void ZalogaArtiklov::writeTitle (const SkladisceRecord& warehouse)
 {
+    naslov = titleFor (warehouse);
+}
+
+juce::String ZalogaArtiklov::titleFor (const SkladisceRecord& warehouse) const
+{
     DateTime day;
     day = startDate;
-    naslov = warehouse.id < 1 ? TRANS ("porocilozalogartiklov_naslov_porocila")
-                              : TRANS ("porocilozalogartiklov_naslov_porocila_enoskladisce") + " \"" + warehouse.ime + "\"";
-    naslov += TRANS ("Porocilo_dne") + day.time.formatted (TRANS ("%Y-%m-%d"));
+    auto title = warehouse.id < 1 ? TRANS ("porocilozalogartiklov_naslov_porocila")
+                                  : TRANS ("porocilozalogartiklov_naslov_porocila_enoskladisce") + " \"" + warehouse.ime + "\"";
+    return title + TRANS ("Porocilo_dne") + day.time.formatted (TRANS ("%Y-%m-%d"));
+}
+
+juce::String ZalogaArtiklov::composeTitle()
+{
+    return titleFor (getSkladisce());
 }
 
 juce::StringArray ZalogaArtiklov::movementReads (const juce::String& day) const

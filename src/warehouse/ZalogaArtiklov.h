@@ -40,6 +40,8 @@ public:
 
     /** Adds the conditions of the stock query (active entries of the kinds counted) and joins them all. */
     juce::String getPogoj() override;
+    /** The title of the stock at the period's day, for the warehouse picked last. */
+    juce::String composeTitle() override;
     /** Counts only the storage entries of bottled wine from the next reload on (the stock in litres
         the FADN walk carries): the movements of other goods are then read only for an observer. */
     void countOnlyBottledWine();
@@ -97,6 +99,7 @@ protected:
 
 private:
     void writeTitle (const SkladisceRecord& warehouse);
+    juce::String titleFor (const SkladisceRecord& warehouse) const;
     /** The active entries of kinds 2 and 3 now, under the conditions; null, logged, when unread. */
     std::unique_ptr<StockRows> loadPresentStock();
     /** Adds to each row what left after the day and takes off what came in; an entry with no row

@@ -216,16 +216,22 @@ TEST (BankaReimport, AnEditedTransactionIsNotBookedAgain)
     EXPECT_EQ (db.dump(), before);
 }
 
-// Rows booked before the bank's key was kept (an upgraded database) are known by their values.
+// Rows booked before the bank's key was kept (an upgraded database) are known by their values,
+// also those whose reference was kept as the file wrote it, blanks and all.
 TEST (BankaReimport, RowsBookedWithoutTheBanksKeyAreKnownByTheirValues)
 {
-    StatementDb db;
-    const auto file = statementFile ("edited-08.xml");
-    ASSERT_EQ (db.import (file), "");
-    ASSERT_TRUE (vtest::execOn (db.file, "UPDATE transakcija SET bankref=NULL"));
-    const auto before = db.dump();
-    ASSERT_EQ (db.import (file), "");
-    EXPECT_EQ (db.dump(), before);
+    for (const char* name : { "edited-08.xml", "reexport-1-04.xml" })
+    {
+        SCOPED_TRACE (name);
+        StatementDb db;
+        const auto file = statementFile (name);
+        ASSERT_EQ (db.import (file), "");
+        ASSERT_TRUE (vtest::execOn (db.file, "UPDATE transakcija SET bankref=NULL"));
+        ASSERT_TRUE (vtest::execOn (db.file, "UPDATE transakcija SET sklic='SI00 12 345' WHERE sklic='SI0012345'"));
+        const auto before = db.dump();
+        ASSERT_EQ (db.import (file), "");
+        EXPECT_EQ (db.dump(), before);
+    }
 }
 
 //==============================================================================

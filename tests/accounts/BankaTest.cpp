@@ -4,6 +4,7 @@
 #include "accounts/Banka.h"
 #include "core/MyExceptions.h"
 #include "db/SQLtoXml.h"
+#include "partners/PaymentReferences.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/TestSupport.h"
@@ -205,12 +206,12 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
 {
     const auto placiloIz = TRANS ("transakcija_placilo_iz");
     const auto expectedTransactions = rows ({
-        "Racun 18-0001|2018-01-05|SI00 18-0001|100.00|0.00|SI56020100012344574",
+        "Racun 18-0001|2018-01-05|SI0018-0001|100.00|0.00|SI56020100012344574",
         "Steklenice 0,75 l druga vrstica|2018-01-10||0.00|45.50|SI56033000001232967",
         placiloIz + String::fromUTF8 ("Marija Kova\xc4\x8d|2018-01-12||20.00|0.00|AT611904300234573201"),
         // a batch whose parts add up: each part pays its own reference
-        "Racun 18-0002|2018-01-15|SI00 18-0002|100.00|0.00|SI56020100012344574",
-        "Racun 18-0003|2018-01-15|SI00 18-0003|150.00|0.00|SI56047000000120550",
+        "Racun 18-0002|2018-01-15|SI0018-0002|100.00|0.00|SI56020100012344574",
+        "Racun 18-0003|2018-01-15|SI0018-0003|150.00|0.00|SI56047000000120550",
         "Akontacija|2018-01-15||50.00|0.00|SI56290000055555055",
         // a batch whose parts do not: one transaction that pays no reference
         "Dobava A|2018-01-20||0.00|90.00|DE89370400440532013000",
@@ -273,6 +274,9 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
     }
 }
 
+// Every statement the schema allows has a balance: the statement is its first balance's day,
+// written as a date or as a date and time, however and whenever the file was made. (Only a file
+// without balances falls back on the period's end and then on its creation.)
 TEST (BankaBooking, StatementDateFromBalancePeriodEndOrCreation)
 {
     StatementDb db;
@@ -284,9 +288,9 @@ TEST (BankaBooking, StatementDateFromBalancePeriodEndOrCreation)
         const char* label;
         const char* date;
     };
-    for (const auto& c : { Case { statementFile ("period-end-04.xml"), "IZP-KONEC", "2018-01-31 23:59:59" },
-                           Case { statementFile ("created-08.xml"), "IZP-NASTANEK", "2018-02-01 08:00:00" },
-                           Case { writeStatement (folder, "created-02.xml", noBalanceDay), "IZP-T", "2018-03-01 08:00:00" } })
+    for (const auto& c : { Case { statementFile ("period-end-04.xml"), "IZP-KONEC", "2018-01-31 00:00:00" },
+                           Case { statementFile ("created-08.xml"), "IZP-NASTANEK", "2018-01-31 00:00:00" },
+                           Case { writeStatement (folder, "created-02.xml", noBalanceDay), "IZP-T", "2018-02-28 00:00:00" } })
     {
         SCOPED_TRACE (c.label);
         // Balances only: the statement row is booked and the import goes on.
@@ -373,6 +377,58 @@ TEST (BankaReimport, AStatementImportedAgainChangesNothing)
     EXPECT_EQ (dump (db.file), before);
     EXPECT_TRUE (log.contains ("Izpisek z oznako IZP-2018-01 ze obstaja v bazi.")) << log.lines().joinIntoString ("\n");
     EXPECT_TRUE (log.contains ("transakcija ze obstaja:Clanarina"));
+}
+
+// An entry the bank named (its account servicer's reference) is booked once for an own account:
+// the same statement exported again (only its creation differs) is the statement booked before,
+// and an entry repeated on another statement of the account is counted as imported already. The
+// same entry on another own account's statement is that account's own.
+TEST (BankaReimport, AnEntryTheBankNamedIsBookedOncePerAccount)
+{
+    StatementDb db;
+    constexpr const char* otherOwnIban = "SI56290000055555055";
+    ASSERT_TRUE (vtest::execOn (db.file, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + otherOwnIban + "',1)"));
+    const int first = db.import (statementFile ("reexport-1-04.xml"));
+    EXPECT_EQ (vtest::rowsOf (db.file, "SELECT oznaka,datum FROM bizpisek WHERE id=" + String (first)),
+               StringArray ({ "IZP-2018-03-05|2018-03-05 00:00:00" }));
+    // The structured reference is kept as the program writes references: no blanks, capitals.
+    EXPECT_EQ (db.transactions (first), rows ({ "Racun 12-345|2018-03-05|SI0012345|100.00|0.00|SI56020100000001033",
+                                                "Embalaza|2018-03-05||0.00|20.00|SI56033000001232967" }));
+
+    struct Case
+    {
+        const char* file;
+        const char* ownIban;
+        int newStatements, booked, skipped;
+        StringArray newTransactions;
+    };
+    const Case cases[] = {
+        { "reexport-2-04.xml", kOwnIban, 0, 0, 2, {} },
+        { "next-day-04.xml", kOwnIban, 1, 1, 1, { "IZP-2018-03-06|Vino|2018-03-06|35.00" } },
+        { "next-day-other-account-04.xml", otherOwnIban, 1, 2, 0,
+          { "IZP-2018-03-06|Racun 12-345|2018-03-05|100.00", "IZP-2018-03-06|Vino|2018-03-06|35.00" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto statementsBefore = vtest::valueOf (db.file, "SELECT COUNT(*) FROM bizpisek").getIntValue();
+        const auto lastTransaction = vtest::valueOf (db.file, "SELECT MAX(id) FROM transakcija");
+        Banka banka (statementFile (c.file));
+        int count = 0;
+        banka.saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM bizpisek").getIntValue() - statementsBefore, c.newStatements);
+        EXPECT_EQ (banka.getBooked(), c.booked);
+        EXPECT_EQ (banka.getSkipped(), c.skipped);
+        EXPECT_EQ (vtest::rowsOf (db.file, "SELECT b.oznaka,t.oznaka,t.datum,printf('%.2f',t.dobro) FROM transakcija t "
+                                           "JOIN bizpisek b ON b.id=t.bizpisek WHERE t.id>" + lastTransaction + " ORDER BY t.id"),
+                   c.newTransactions);
+        // The import's closing message counts the entry as imported already.
+        ASSERT_EQ (banka.getReport().size(), 1);
+        EXPECT_TRUE (banka.getReport()[0].endsWith (String ("ImportBank_novih") + String (c.booked) + ", ImportBank_zeobstaja" + String (c.skipped)))
+            << banka.getReport()[0];
+        EXPECT_TRUE (banka.getReport()[0].contains (groupByFour (c.ownIban))) << banka.getReport()[0];
+    }
+    EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija WHERE oznaka='Racun 12-345'"), "2");
 }
 
 TEST (BankaReimport, OnlyTheMissingOfIdenticalEntriesAreBooked)

@@ -85,12 +85,24 @@ TEST (DateTime, DayBoundsForSqlComparisons)
     d = juce::String ("2018-03-01");
     EXPECT_EQ (d.toSqlPreviousDayStart(), "2018-02-28 00:00:00");
 
-    // The shift is exactly 24 hours: the 25-hour day when summer time ends keeps 00:30 on its date,
-    // while a date-only value (noon) always reaches the neighbouring date.
-    d = juce::String ("2018-10-28 00:30:00");
-    EXPECT_EQ (d.toSqlNextDayStart(), "2018-10-28 00:00:00");
-    d = juce::String ("2018-10-28");
-    EXPECT_EQ (d.toSqlNextDayStart(), "2018-10-29 00:00:00");
+    // The neighbouring calendar day, whatever the clock reads: across the 23-hour day of the spring
+    // clock change (29 March 2026) and the 25-hour day of the autumn one (25 October 2026) 24 hours
+    // would land a day too far or on the same day.
+    const struct { const char* value; const char* next; const char* previous; } days[] = {
+        { "2018-10-28", "2018-10-29 00:00:00", "2018-10-27 00:00:00" },
+        { "2026-03-30 00:00:00", "2026-03-31 00:00:00", "2026-03-29 00:00:00" },
+        { "2026-03-30 00:30:00", "2026-03-31 00:00:00", "2026-03-29 00:00:00" },
+        { "2026-03-28 23:30:00", "2026-03-29 00:00:00", "2026-03-27 00:00:00" },
+        { "2026-10-25 00:30:00", "2026-10-26 00:00:00", "2026-10-24 00:00:00" },
+        { "2026-10-26 00:00:00", "2026-10-27 00:00:00", "2026-10-25 00:00:00" },
+    };
+    for (const auto& c : days)
+    {
+        DateTime day;
+        day = juce::String (c.value);
+        EXPECT_EQ (day.toSqlNextDayStart(), c.next) << c.value;
+        EXPECT_EQ (day.toSqlPreviousDayStart(), c.previous) << c.value;
+    }
     d = juce::String ("2018-03-25");
     EXPECT_EQ (d.toSqlNextDayStart(), "2018-03-26 00:00:00");
     EXPECT_EQ (d.toSqlPreviousDayStart(), "2018-03-24 00:00:00");

@@ -31,11 +31,12 @@ protected:
         return vtest::rowsOf (db.file(), "SELECT 'racun',id,status,printf('%.2f',placanavrednost),seznamplacil FROM racun UNION ALL "
                                          "SELECT 'transakcija',id,racun,oznaka,datum FROM transakcija ORDER BY 1,2");
     }
-    /** A confirmation that answers from a script and remembers what it was asked. */
+    /** A confirmation that answers from a script and remembers what it was asked: the label and
+        the amount to book. */
     RacunPlacajBanka::Confirm answering (bool yes)
     {
-        return [this, yes] (const juce::String& oznaka) {
-            asked.add (oznaka);
+        return [this, yes] (const juce::String& oznaka, vindoro::Amount amount) {
+            asked.add (oznaka + " " + amount.toSql());
             return yes;
         };
     }
@@ -57,15 +58,16 @@ TEST_F (BankMatching, AReferencePaysItsOneDocumentInTheDirectionOfItsKind)
         double dobro, breme;
         const char* status;  // the document's after the payment, or the refusal
         const char* paid;
+        const char* asked;   // the question: the label and the amount it books
     };
     const Case cases[] = {
-        { 0, 100, 0, "60", "100.00" },   // money received for an issued invoice
-        { 10, 0, 100, "60", "100.00" },  // money paid for a received one
-        { 0, 150, 50, "60", "100.00" },  // a transaction that both credits and debits books the difference
-        { 0, 40, 0, "50", "40.00" },
-        { 2, 0, 100, "60", "-100.00" },  // a corrective invoice is paid back to the buyer
-        { 10, 100, 0, "Znesek za placilo ni podan", "0.00" },
-        { 0, 0, 100, "Znesek za placilo ni podan", "0.00" },
+        { 0, 100, 0, "60", "100.00", "P1-B2-1 100.00" },   // money received for an issued invoice
+        { 10, 0, 100, "60", "100.00", "P1-B2-1 100.00" },  // money paid for a received one
+        { 0, 150, 50, "60", "100.00", "P1-B2-1 100.00" },  // a transaction that both credits and debits books the difference
+        { 0, 40, 0, "50", "40.00", "P1-B2-1 40.00" },
+        { 2, 0, 100, "60", "-100.00", "P1-B2-1 -100.00" },  // a corrective invoice is paid back to the buyer
+        { 10, 100, 0, "Znesek za placilo ni podan", "0.00", "P1-B2-1 -100.00" },
+        { 0, 0, 100, "Znesek za placilo ni podan", "0.00", "P1-B2-1 -100.00" },
     };
     for (const auto& c : cases)
     {
@@ -78,7 +80,7 @@ TEST_F (BankMatching, AReferencePaysItsOneDocumentInTheDirectionOfItsKind)
         asked.clear();
 
         const auto out = payByReference (7, "SI00 1", c.dobro, c.breme);
-        EXPECT_EQ (asked, juce::StringArray ("P1-B2-1"));
+        EXPECT_EQ (asked, juce::StringArray (c.asked));
         EXPECT_EQ (value ("SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=1"), c.paid);
         if (juce::String (c.status).containsOnly ("0123456789"))
         {
@@ -118,8 +120,7 @@ TEST_F (BankMatching, RefusalsBookNothing)
     const Case cases[] = {
         { 7, "SI00 2", true, TRANS ("placilu ustreza vec racunov"), false },
         { 7, "REF", true, TRANS ("ni racuna s tem sklicem") + " 'REF'", false },
-        // A reference is compared as text: neither blanks nor case are forgiven, and a quote is a quote.
-        { 7, "si00 1", true, TRANS ("ni racuna s tem sklicem") + " 'si00 1'", false },
+        // A reference is compared as text, but for blanks and case: a quote is a quote.
         { 7, "SI00 1'3", true, TRANS ("ni racuna s tem sklicem") + " 'SI00 1'3'", false },
         { 7, "", true, TRANS ("ni racuna s tem sklicem") + " ''", false },
         // Linked before, even when the reference now names another document.
@@ -141,6 +142,30 @@ TEST_F (BankMatching, RefusalsBookNothing)
     const auto out = payByReference (7, "SI00 1'2", 100, 0);
     EXPECT_TRUE (out.ok) << out.error;
     EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "5");
+}
+
+// A reference is matched as the program writes references, without blanks and in capitals,
+// whichever side a bank or a person spaced: the statement's, or the one typed on the document.
+TEST_F (BankMatching, AReferenceFindsItsDocumentWhateverItsBlanksAndCase)
+{
+    storeDocument (1, 0, "SI0012345");     // as the program writes it
+    storeDocument (2, 0, "si00 77 1");     // as a person typed it
+    struct Case
+    {
+        const char* sklic;
+        int pays;
+    };
+    const Case cases[] = { { "SI00 12 345", 1 }, { "si0012345", 1 }, { "SI00771", 2 }, { "SI00 77 1", 2 } };
+    int transakcija = 10;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sklic);
+        exec ("UPDATE racun SET status=30,placanavrednost=0,seznamplacil=NULL");
+        storeTransaction (++transakcija, 100, 0, c.sklic);
+        const auto out = payByReference (transakcija, c.sklic, 100, 0);
+        EXPECT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=" + juce::String (transakcija)), juce::String (c.pays));
+    }
 }
 
 TEST_F (BankMatching, ASecondSearchFindsThePaymentRecorded)

@@ -12,6 +12,7 @@
 // movements are its stored lines, and each status follows what is paid of what is due.
 #include "IssuingFixture.h"
 
+#include "core/TextHelpers.h"
 #include "invoices/DocumentCorrection.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
@@ -306,7 +307,8 @@ void liveOnce (int id, std::mt19937& random, bool mayWait)
 }
 
 /** The sum of a payment list: each payment's line adds its amount, each reversal's takes it off.
-    The amount is written with the language's decimal separator or a point. */
+    The amount is written with the decimal separator of the language in force (lines stored before
+    with a comma or a point). */
 vindoro::Amount sumOfPayments (const juce::String& list)
 {
     vindoro::Amount sum;
@@ -317,6 +319,7 @@ vindoro::Amount sumOfPayments (const juce::String& list)
             if (const auto head = TRANS (key) + ":"; text.startsWith (head))
             {
                 const auto amount = vindoro::Amount::fromColumn (text.substring (head.length()).upToFirstOccurrenceOf (" ", false, false)
+                                                                     .replace (decimalSeparator(), ".")
                                                                      .replaceCharacter (',', '.'));
                 sum = sign > 0 ? sum + amount.value_or (vindoro::Amount()) : sum - amount.value_or (vindoro::Amount());
             }

@@ -4,6 +4,8 @@
 
 #include "invoices/RacunPayment.h"
 #include "invoices/RacunPlacajBanka.h"
+#include "accounts/QuickPaymentTable.h"
+#include "invoices/PaymentEntry.h"
 
 using invtest::IssuingFixture;
 using vindoro::Amount;
@@ -120,54 +122,89 @@ TEST_F (PaymentRecording, AmountsOfNoneOrTheWrongSignAreRefused)
     }
 }
 
-TEST_F (PaymentRecording, TheListStartsWithABlankGrowsByLinesAndCompletesWithAPoint)
+namespace
+{
+/** The language texts the payment list is written with: a decimal comma and the day first, as a
+    Slovenian user has the program. */
+void paymentListTexts()
 {
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"decimalna_vejica\" = \",\"\n\"Placaj_znesek\" = \"Placano\"\n"
-                                                                            "\"Placaj_dne\" = \"dne\"\n\"Storniraj_znesek\" = \"Storno\"\n",
+                                                                            "\"Placaj_dne\" = \"dne\"\n\"Storniraj_znesek\" = \"Storno\"\n"
+                                                                            "\"%Y-%m-%d\" = \"%d.%m.%Y\"\n",
                                                                             false));
+}
+} // namespace
+
+// Partial payments, reversals and the payment that completes the document are written alike: the
+// amount and the day as the program shows them elsewhere, whatever time the payment date holds.
+TEST_F (PaymentRecording, TheListStartsWithABlankAndGrowsByLinesOfOneForm)
+{
+    paymentListTexts();
     storeInvoice (30, "0");
     auto r = record();
     ASSERT_TRUE (RacunPlacaj::placajRacun (r, 5).ok);
-    EXPECT_EQ (value ("SELECT seznamplacil FROM racun WHERE id=1"), " Placano:5,00 dne:2024-04-01 09:00:00");
+    EXPECT_EQ (value ("SELECT seznamplacil FROM racun WHERE id=1"), " Placano:5,00 dne:01.04.2024");
     ASSERT_TRUE (RacunPlacaj::zbrisiPlacajRacun (r, 1).ok);
     ASSERT_TRUE (RacunPlacaj::placajRacun (r, 8.2).ok);
     EXPECT_EQ (value ("SELECT seznamplacil FROM racun WHERE id=1"),
-               " Placano:5,00 dne:2024-04-01 09:00:00\nStorno:1,00 dne:2024-04-01 09:00:00\nPlacano:8.20 dne:2024-04-01 09:00:00");
+               " Placano:5,00 dne:01.04.2024\nStorno:1,00 dne:01.04.2024\nPlacano:8,20 dne:01.04.2024");
     EXPECT_EQ (status(), "60");
     EXPECT_EQ (value ("SELECT placanavrednost FROM racun WHERE id=1"), "12.2");
+
+    // Lines stored before stay as they were written.
+    exec ("UPDATE racun SET seznamplacil=' Placano:1.00 dne:2024-03-01 10:00:00',status=50,placanavrednost=1 WHERE id=1");
+    r = record();
+    ASSERT_TRUE (RacunPlacaj::placajRacun (r, 2).ok);
+    EXPECT_EQ (value ("SELECT seznamplacil FROM racun WHERE id=1"), " Placano:1.00 dne:2024-03-01 10:00:00\nPlacano:2,00 dne:01.04.2024");
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 // A document paid in one go kept an empty list, so its paid amount was the sum of no payment.
-// Every road that pays a document in full writes the payment's line, as a partial payment does.
+// Every road that writes the list (the payment dialog, the payment in full after issue, a bank
+// statement, the quick payment table) writes the payment's line, and in the one form.
 TEST_F (PaymentRecording, APaymentInFullWritesItsLineOnEveryRoad)
 {
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"decimalna_vejica\" = \",\"\n\"Placaj_znesek\" = \"Placano\"\n"
-                                                                            "\"Placaj_dne\" = \"dne\"\n",
-                                                                            false));
+    paymentListTexts();
     struct Case
     {
         const char* road;
         std::function<bool()> pay;
-        const char* date;   // the payment's date as the road gives it; empty for the current time
+        juce::String day;   // the payment's day as the list shows it
     };
     const Case cases[] = {
         { "the payment dialog", [this] {
-             auto r = record();
-             return RacunPlacaj::placajRacun (r, 12.2).ok;
+             PaymentEntry::Request request;
+             request.record = record();
+             request.record.placanavrednost = Amount::fromHundredths (1220);
+             request.loaded = true;
+             request.shownDate = request.record.datumplacila;
+             return PaymentEntry::save (request).ok;
          },
-          "2024-04-01 09:00:00" },
-        { "paid in full after issue", [] { return RacunPlacaj::placajRacun (1).ok; }, "" },
+          "01.04.2024" },
+        { "paid in full after issue", [] { return RacunPlacaj::placajRacun (1).ok; },
+          juce::Time::getCurrentTime().formatted ("%d.%m.%Y") },
         { "a bank statement", [this] {
              exec ("UPDATE racun SET sklic='SI001-1-20241' WHERE id=1");
              exec ("DELETE FROM transakcija");
              exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (7,1,'Nakazilo',"
                    "'2024-04-02 00:00:00','SI001-1-20241',12.2,0,1)");
-             return RacunPlacajBanka::placajRacun (7, "SI001-1-20241", 12.2, 0, "2024-04-02 00:00:00", [] (const juce::String&) { return true; })
+             return RacunPlacajBanka::placajRacun (7, "SI001-1-20241", 12.2, 0, "2024-04-02 00:00:00",
+                                                   [] (auto&&...) { return true; })
                  .ok;
          },
-          "2024-04-02 00:00:00" },
+          "02.04.2024" },
+        { "the quick payment table", [] {
+             vindoro::QuickPaymentTable::Change change;
+             change.id = 1;
+             change.oznaka = "P1-B2-1";
+             change.skupaj = Amount::fromHundredths (1220);
+             change.novo = change.skupaj;
+             change.datumPlacila = "2024-04-03 06:39:44";
+             SQLtoXml db;
+             return vindoro::QuickPaymentTable::save (db, { change }).ok;
+         },
+          "03.04.2024" },
     };
     for (const auto& c : cases)
     {
@@ -175,10 +212,7 @@ TEST_F (PaymentRecording, APaymentInFullWritesItsLineOnEveryRoad)
         storeInvoice (30, "0");
         ASSERT_TRUE (c.pay());
         EXPECT_EQ (status(), "60");
-        const auto list = value ("SELECT seznamplacil FROM racun WHERE id=1");
-        EXPECT_TRUE (list.startsWith (" Placano:12.20 dne:")) << list;
-        if (juce::String (c.date).isNotEmpty())
-            EXPECT_EQ (list, " Placano:12.20 dne:" + juce::String (c.date));
+        EXPECT_EQ (value ("SELECT seznamplacil FROM racun WHERE id=1"), " Placano:12,20 dne:" + c.day);
     }
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }

@@ -29,7 +29,7 @@ protected:
         EXPECT_NE (data, nullptr) << q.lastError;
         if (data == nullptr)
             return out;
-        tf::fillLedgerAmounts (data, tf::documentAmounts (q, data));
+        tf::fillLedgerAmounts (data, tf::documentAmounts (q, data).value());
         auto amount = [] (const juce::XmlElement& row, const char* name)
         {
             const auto value = row.getStringAttribute (name);
@@ -56,7 +56,7 @@ protected:
         EXPECT_NE (data, nullptr) << q.lastError;
         if (data == nullptr)
             return {};
-        const auto documents = tf::documentAmounts (q, data);
+        const auto documents = tf::documentAmounts (q, data).value();
         if (lines)
             tf::fillLineAmounts (data, documents);
         else

@@ -93,7 +93,7 @@ protected:
         EXPECT_NE (data, nullptr) << q.lastError;
         if (data == nullptr)
             return out;
-        vindoro::vatbooks::fill (data, fields, vindoro::vatbooks::compute (q, conditions));
+        vindoro::vatbooks::fill (data, fields, vindoro::vatbooks::compute (q, conditions).value());
         for (auto* item : data->getChildIterator())
         {
             Row row;

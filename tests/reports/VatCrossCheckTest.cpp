@@ -212,7 +212,7 @@ TEST_F (VatCrossCheckTest, TheInvoiceHeaderFileAgreesWithEachDocument)
                             + " WHERE " + c.getPogoj() + vindoro::taxfiles::kHeaderOrder);
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     ASSERT_NE (data, nullptr) << q.lastError;
-    vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data));
+    vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
     int lines = 0;
     for (auto* row : data->getChildIterator())
     {
@@ -252,7 +252,7 @@ TEST_F (VatCrossCheckTest, TheBooksAmountsAreTheRowsOwnDocumentsFigures)
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->getStringAttribute ("p14"), "");
     EXPECT_EQ (row->getStringAttribute ("p15"), "");
-    vindoro::vatbooks::fill (data, vindoro::vatbooks::outputBookFields(), vindoro::vatbooks::compute (q, "r.id=4"));
+    vindoro::vatbooks::fill (data, vindoro::vatbooks::outputBookFields(), vindoro::vatbooks::compute (q, "r.id=4").value());
     // 33.33 at 22 % and 3.35 at 9.5 %, each rate rounded once.
     EXPECT_EQ (field (*row, "p14").toSql(), "7.33");
     EXPECT_EQ (field (*row, "p15").toSql(), "0.32");
@@ -295,7 +295,7 @@ TEST_F (VatCrossCheckTest, EveryOutputReadsAStoredMethodByOneRule)
         auto* data = book != nullptr ? book->getChildByName ("DATA") : nullptr;
         ASSERT_NE (data, nullptr) << q.lastError;
         vindoro::vatbooks::fill (data, vindoro::vatbooks::outputBookFields(),
-                                 vindoro::vatbooks::compute (q, "r.id=" + juce::String (id)));
+                                 vindoro::vatbooks::compute (q, "r.id=" + juce::String (id)).value());
         EXPECT_EQ ((field (*data->getFirstChildElement(), "p14") + field (*data->getFirstChildElement(), "p15")).toSql(), c.vat)
             << "output book, metoda " << c.stored;
         ++id;
@@ -478,7 +478,7 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
     // RP-O, the header and line files, the ledger, the sales reports and FADN.
     juce::StringArray period { getSqlDatumDDV (">=", start, "r"), getSqlDatumDDV ("<", end, "r") };
     auto rpo = fetch (rekapit::query() + " WHERE " + rekapit::whereTail (period, {}));
-    rekapit::fillValues (q, data (rpo), period);
+    ASSERT_TRUE (rekapit::fillValues (q, data (rpo), period)) << q.lastError;
     const auto statement = byDocument (data (rpo), "racunid");
 
     PorociloPogoj invoices;
@@ -487,13 +487,13 @@ TEST_F (EveryOutputCrossCheck, EveryOutputNamesEachDocumentsOwnFigures)
     vindoro::taxfiles::addInvoiceConditions (invoices);
     namespace tf = vindoro::taxfiles;
     auto headers = fetch (tf::withCompanyTaxNumber (tf::invoiceHeaderQuery(), "SI1") + " WHERE " + invoices.getPogoj() + tf::kHeaderOrder);
-    tf::fillHeaderAmounts (data (headers), tf::documentAmounts (q, data (headers)));
+    tf::fillHeaderAmounts (data (headers), tf::documentAmounts (q, data (headers)).value());
     const auto headerRows = byDocument (data (headers), tf::kDocumentColumn);
     auto lines = fetch (tf::withCompanyTaxNumber (tf::invoiceLineQuery(), "SI1") + " WHERE " + invoices.getPogoj() + tf::kLineOrder);
-    tf::fillLineAmounts (data (lines), tf::documentAmounts (q, data (lines)));
+    tf::fillLineAmounts (data (lines), tf::documentAmounts (q, data (lines)).value());
 
     auto ledger = fetch (tf::ledgerQueryWithAccounts ([] (const juce::String& a) { return a; }) + " WHERE r.id>=100" + tf::kLedgerOrder);
-    tf::fillLedgerAmounts (data (ledger), tf::documentAmounts (q, data (ledger)));
+    tf::fillLedgerAmounts (data (ledger), tf::documentAmounts (q, data (ledger)).value());
     const auto ledgerRows = byDocument (data (ledger), tf::kDocumentColumn);
 
     std::map<int, const juce::XmlElement*> sales;

@@ -76,7 +76,7 @@ void BIzpisek::setEndDate (const juce::String& text)
     endDate = text;
 }
 
-void BIzpisek::reloadData()
+juce::String BIzpisek::composeTitle()
 {
     auto title = TRANS ("bizpisek_porocilo");
     if (startDate.isNotEmpty())
@@ -87,7 +87,12 @@ void BIzpisek::reloadData()
         end = endDate;
         title << TRANS ("Porocilo_do") << shownDay (end.toSqlPreviousDayStart());
     }
-    setNaslov (title);
+    return title;
+}
+
+void BIzpisek::reloadData()
+{
+    setNaslov (composeTitle());
 
     // Without conditions every statement is listed (a bare " AND " would not run at all).
     const auto conditions = PorociloPogoj::getPogoj();

@@ -22,6 +22,7 @@ public:
 
     // PregledBaze
     void reloadData() override;
+    juce::String composeTitle() override;
     void cellClicked (int row, int columnId, const juce::MouseEvent& event) override;
     /** Opens the selected statement's transactions, unless a window of them is open already. */
     virtual void openTransakcije();

@@ -290,8 +290,9 @@ int BankaManager::printReport (juce::Rectangle<int> area, myPrint& printer, Vind
                                int totalPages)
 {
     juce::String title;
+    // Composed anew: the page is printed in the print dialog's language, its title too.
     if (auto* p = pogojOf (report.get()))
-        title = p->getNaslov();
+        title = p->composeTitle();
     else
         title = makeBankaPorociloChoices().getText (tip);
     // A block too tall for an empty page is left out, so the statement list always ends.

@@ -14,10 +14,12 @@ class BoxesPerson : public PaymentSearch::Person
 {
 public:
     explicit BoxesPerson (juce::Component* over) : owner (over) {}
-    bool confirm (const juce::String& oznaka) override
+    bool confirm (const juce::String& oznaka, vindoro::Amount amount) override
     {
         return askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno_transakcija_placaj"),
-                               TRANS ("vprasanje_zabelezi_placan_racun st:") + oznaka, owner)
+                               TRANS ("vprasanje_zabelezi_placan_racun st:") + oznaka + TRANS ("vprasanje_zabelezi_placan_racun znesek:")
+                                   + amount.toText(),
+                               owner)
                == 1;
     }
     void tell (const juce::String& confirmation) override

@@ -106,16 +106,24 @@ String DnevnikSerija::getPogoj()
     return conditions.joinIntoString (" AND ") + " GROUP BY g.id ORDER BY g.datum DESC " + getLimit();
 }
 
+juce::String DnevnikSerija::composeTitle()
+{
+    const auto serija = getSerija();
+    auto title = TRANS ("DnevnikSerijaPorocilo");
+    if (serija.id >= 1 && serijaIds.isNotEmpty() && vinoIds.isNotEmpty())
+        title << " " << formatSerija (serija.sorta.sorta, serija);
+    return title;
+}
+
 void DnevnikSerija::reloadData()
 {
-    setNaslov (TRANS ("DnevnikSerijaPorocilo"));
+    setNaslov (composeTitle());
     const auto serija = getSerija();
     if (serija.id < 1 || serijaIds.isEmpty() || vinoIds.isEmpty())
     {
         log ("reloadData", "ERROR: ne vem kaj nalozit");
         return;
     }
-    setNaslov (getNaslov() + " " + formatSerija (serija.sorta.sorta, serija));
 
     PregledBaze::sqlQuery (journalText + " WHERE " + getPogoj());
     auto* rows = getData();
@@ -217,6 +225,6 @@ int DnevnikSerija::printReport (juce::Rectangle<int> pageArea, myPrint& printer,
                                 int totalPages)
 {
     // The numbers mark where the page loop stands in the log.
-    const JournalPrintout printout { "DnevnikSerija", { 458, 497, 537, 584 }, getNaslov() };
+    const JournalPrintout printout { "DnevnikSerija", { 458, 497, 537, 584 }, composeTitle() };
     return printout.print (*this, pageArea, printer, settings, output, totalPages);
 }

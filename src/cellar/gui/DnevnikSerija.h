@@ -31,6 +31,7 @@ public:
     void setSerijaIDN (SerijaRecord record, int slot) override;
     juce::String getPogoj() override;
     void reloadData() override;
+    juce::String composeTitle() override;
 
     using PregledBaze::printAction;
     bool printAction() override;

@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "reports/DDVObrazec.h"
+#include "reports/TaxFileQueries.h"
 #include "reports/VatBooks.h"
 #include "widgets/Statistika.h"
 
@@ -83,15 +84,29 @@ juce::String DDVPregled::getPogoj()
     return lastConditions + vindoro::vatbooks::tail ("datumddv ASC");
 }
 
-void DDVPregled::reloadData()
+juce::String DDVPregled::composeTitle()
 {
     DateTime start, end;
     start = startDate;
     end = endDate;
-    naslov = TRANS ("obrazec_ddv_1") + TRANS ("Porocilo_od") + shownDay (start.time) + TRANS ("Porocilo_do")
-           + shownDay (end.previousDayNoon());
+    return TRANS ("obrazec_ddv_1") + TRANS ("Porocilo_od") + shownDay (start.time) + TRANS ("Porocilo_do") + shownDay (end.previousDayNoon());
+}
+
+void DDVPregled::reloadData()
+{
+    naslov = composeTitle();
     sqlQuery (vindoro::vatbooks::returnQuery() + " WHERE " + getPogoj() + getLimit());
-    vindoro::vatbooks::fill (getData(), vindoro::vatbooks::returnFields(), vindoro::vatbooks::compute (*this, lastConditions));
+    if (const auto figures = vindoro::vatbooks::compute (*this, lastConditions))
+        vindoro::vatbooks::fill (getData(), vindoro::vatbooks::returnFields(), *figures);
+    else
+    {
+        // Rows without their documents' figures would show a return of nothing owed.
+        const auto reason = vindoro::taxfiles::amountsNotRead (lastError);
+        if (auto* data = getData())
+            data->deleteAllChildElements();
+        attach (forgetResult());
+        setErrorMessage (reason);
+    }
     getTable().getHeader().reSortTable();
     updateTableContent();
     selectReferencedRow();
@@ -126,6 +141,6 @@ int DDVPregled::printReport (juce::Rectangle<int> area, myPrint& printer, Vindor
         [this, &copy] (myPrint* out, juce::Rectangle<int> a, const juce::Font& font) { printTableInit (out, a, font, copy); },
         [this] (myPrint* out, juce::Rectangle<int> a, int index, int& used) { return printTableStats (out, a, index, used); }
     };
-    DDVObrazec form (naslov, getDDVDifference(), std::move (stats));
+    DDVObrazec form (composeTitle(), getDDVDifference(), std::move (stats));
     return form.layout (area, printer, output, totalPages);
 }

@@ -16,6 +16,7 @@ public:
 
     /** The title with the period and the rows of the conditions, their amounts the documents' own. */
     void reloadData() override;
+    juce::String composeTitle() override;
     bool printsTable() override { return false; }
     bool printsStats() override { return true; }
     /** The return's form; 0 when a part of it fits no page. */

@@ -37,9 +37,13 @@ DavcnaPorocilo::DavcnaPorocilo (const juce::String& query)
     baseQuery = vindoro::taxfiles::invoiceHeaderQuery();
 }
 
-void DavcnaPorocilo::completeRows (juce::XmlElement* data)
+bool DavcnaPorocilo::completeRows (juce::XmlElement* data)
 {
-    vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (*this, data));
+    const auto documents = vindoro::taxfiles::documentAmounts (*this, data);
+    if (! documents.has_value())
+        return false;
+    vindoro::taxfiles::fillHeaderAmounts (data, *documents);
+    return true;
 }
 
 void DavcnaPorocilo::groupExport()

@@ -19,5 +19,5 @@ public:
     static const TableColumnSpec& columnSpecification();
 
 protected:
-    void completeRows (juce::XmlElement* data) override;
+    bool completeRows (juce::XmlElement* data) override;
 };

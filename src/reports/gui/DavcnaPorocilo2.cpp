@@ -29,9 +29,13 @@ DavcnaPorocilo2::DavcnaPorocilo2 (const juce::String& query)
     baseQuery = vindoro::taxfiles::invoiceLineQuery();
 }
 
-void DavcnaPorocilo2::completeRows (juce::XmlElement* data)
+bool DavcnaPorocilo2::completeRows (juce::XmlElement* data)
 {
-    vindoro::taxfiles::fillLineAmounts (data, vindoro::taxfiles::documentAmounts (*this, data));
+    const auto documents = vindoro::taxfiles::documentAmounts (*this, data);
+    if (! documents.has_value())
+        return false;
+    vindoro::taxfiles::fillLineAmounts (data, *documents);
+    return true;
 }
 
 const TableColumnSpec& DavcnaPorocilo2::columnSpecification()

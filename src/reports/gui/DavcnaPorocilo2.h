@@ -15,5 +15,5 @@ public:
 
 protected:
     /** Each line's gross and VAT as its share of its document's totals. */
-    void completeRows (juce::XmlElement* data) override;
+    bool completeRows (juce::XmlElement* data) override;
 };

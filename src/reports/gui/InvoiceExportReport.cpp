@@ -71,6 +71,13 @@ juce::String InvoiceExportReport::periodTitle() const
 
 vindoro::taxexport::Table InvoiceExportReport::exportTable()
 {
+    // The window's rows are the file: after a load that could not read their amounts there are none to hand in.
+    if (loadError.isNotEmpty())
+    {
+        vindoro::taxexport::Table failed;
+        failed.error = loadError;
+        return failed;
+    }
     std::vector<vindoro::taxexport::Column> fields;
     juce::StringArray titles;
     auto& header = getTable().getHeader();

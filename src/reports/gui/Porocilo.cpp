@@ -294,11 +294,15 @@ void Porocilo::reload()
                 l->setKletIDN (getKlet(), 1);
     }
 
+    report->setErrorMessage ({});
     report->setThreadedQuery (true);
     report->reloadData();
     report->setThreadedQuery (false);
     report->setBounds (reportBounds);
     repaint();
+    // A load that could not read what its rows are made of leaves them out and says why.
+    if (report->errorMessage.isNotEmpty())
+        showMessageOK (vindoro::kIconWarning, TRANS ("Porocila"), report->errorMessage, this);
 }
 
 void Porocilo::clearReport()
@@ -479,9 +483,8 @@ bool Porocilo::printAction (VindorPrintSettings* settings)
         return printed;
     }
 
-    // The reports window lays its pages out in the program's language: the dialog's print
-    // language is not applied to it.
-    return printJob (*settings, false);
+    // The whole page in the print dialog's language: the title is composed anew in it.
+    return printJob (*settings, true);
 }
 
 int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
@@ -494,7 +497,7 @@ int Porocilo::printReport (juce::Rectangle<int> area, myPrint& printer, VindorPr
     }
     juce::String title;
     if (auto* p = getPogoj())
-        title = p->getNaslov();
+        title = p->composeTitle();
     else
         for (const auto& entry : reportList())
             if (entry.id == reportTip && entry.key != nullptr)

@@ -40,12 +40,21 @@ juce::String PorociloFADNDenar::getPogoj()
     return FadnDenar::conditions (pogoji, startDate, endDate, getLimit());
 }
 
+juce::String PorociloFADNDenar::composeTitle()
+{
+    return FadnReportOpening::title ("porocilofadndenar_naslov_porocila", startDate, endDate);
+}
+
 void PorociloFADNDenar::reloadData()
 {
-    naslov = FadnReportOpening::title ("porocilofadndenar_naslov_porocila", startDate, endDate);
+    naslov = composeTitle();
     sqlQuery (FadnDenar::queryText() + " WHERE " + getPogoj());
     if (! FadnDenar::fillAmounts (*this, getData()))
+    {
+        // Its rows went with the amounts: the table must know it holds none.
+        attach (forgetResult());
         setErrorMessage (TRANS ("SQL error 2:") + " " + lastError);
+    }
     updateTableContent();
     selectReferencedRow();
 }

@@ -17,6 +17,7 @@ public:
     static const TableColumnSpec& columnSpecification();
 
     void reloadData() override;
+    juce::String composeTitle() override;
     bool printsStats() override { return true; }
     /** The statistics with the difference of receipts and expenses, which the table keeps hidden. */
     int printTableStats (myPrint* output, juce::Rectangle<int> area, int startIndex, int& usedBottom) override;

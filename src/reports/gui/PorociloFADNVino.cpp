@@ -47,9 +47,14 @@ juce::String PorociloFADNVino::getPogoj()
     return FadnVinoWalk::periodConditions (pogoji, startDate, endDate, getLimit());
 }
 
+juce::String PorociloFADNVino::composeTitle()
+{
+    return FadnReportOpening::title ("porocilofadnvino_naslov_porocila", startDate, endDate);
+}
+
 void PorociloFADNVino::reloadData()
 {
-    naslov = FadnReportOpening::title ("porocilofadnvino_naslov_porocila", startDate, endDate);
+    naslov = composeTitle();
 
     // The walk reads the period's entries itself, on the worker thread; the table keeps what it
     // shows until a walk ends.

@@ -20,6 +20,7 @@ public:
 
     /** Sets the title, reads the period's entries and walks them behind the progress window. */
     void reloadData() override;
+    juce::String composeTitle() override;
     bool printsStats() override { return true; }
     /** The stock footer: 0 when drawn, 1 (nothing drawn) when the rest of the page cannot hold it. */
     int printTableStats (myPrint* output, juce::Rectangle<int> area, int startIndex, int& usedBottom) override;

@@ -60,9 +60,13 @@ juce::String PorociloGlavna::queryText()
                                                        { return TRANS ("furs_glavnaknjiga_konto" + account); });
 }
 
-void PorociloGlavna::completeRows (juce::XmlElement* data)
+bool PorociloGlavna::completeRows (juce::XmlElement* data)
 {
-    vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (*this, data));
+    const auto documents = vindoro::taxfiles::documentAmounts (*this, data);
+    if (! documents.has_value())
+        return false;
+    vindoro::taxfiles::fillLedgerAmounts (data, *documents);
+    return true;
 }
 
 void PorociloGlavna::groupExport()

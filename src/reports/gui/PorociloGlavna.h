@@ -22,5 +22,5 @@ public:
 protected:
     /** The ledger's query with the accounts of the language file. */
     juce::String queryText() override;
-    void completeRows (juce::XmlElement* data) override;
+    bool completeRows (juce::XmlElement* data) override;
 };

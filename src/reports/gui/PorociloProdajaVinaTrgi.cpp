@@ -74,13 +74,18 @@ juce::String PorociloProdajaVinaTrgi::getPogoj()
     return conditions.joinIntoString (" AND ");
 }
 
-void PorociloProdajaVinaTrgi::reloadData()
+juce::String PorociloProdajaVinaTrgi::composeTitle()
 {
     // The end is stored exclusive (the next day's start); the title names the period's last day.
     DateTime end;
     end = endDate;
-    naslov = TRANS ("porocilo_prodajavina_potrgih_naslov_porocila") + TRANS ("Porocilo_od") + shownDay (startDate)
-             + TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
+    return TRANS ("porocilo_prodajavina_potrgih_naslov_porocila") + TRANS ("Porocilo_od") + shownDay (startDate)
+           + TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
+}
+
+void PorociloProdajaVinaTrgi::reloadData()
+{
+    naslov = composeTitle();
 
     const auto white = TRANS ("belovino"), red = TRANS ("rdecevino");
     const auto conditions = getPogoj();

@@ -18,6 +18,7 @@ public:
 
     /** Sets the title from the period and loads the sums of the conditions. */
     void reloadData() override;
+    juce::String composeTitle() override;
 
     /** The window's conditions and the invoice conditions, joined. */
     juce::String getPogoj() override;

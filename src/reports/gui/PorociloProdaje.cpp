@@ -1,6 +1,7 @@
 #include "reports/gui/PorociloProdaje.h"
 
 #include "core/DateTime.h"
+#include "reports/TaxFileQueries.h"
 
 namespace
 {
@@ -144,26 +145,36 @@ juce::String PorociloProdaje::getPogoj()
     return salesreports::listsItems (report) ? joined + salesreports::tail (report, getLimit()) : joined;
 }
 
-void PorociloProdaje::reloadData()
+juce::String PorociloProdaje::composeTitle()
 {
-    naslov = TRANS (titleKey (report));
+    auto title = TRANS (titleKey (report));
     if (startDate.isNotEmpty())
     {
         DateTime first;
         first = startDate;
-        naslov += TRANS ("Porocilo_od") + first.time.formatted (TRANS ("%Y-%m-%d"));
+        title += TRANS ("Porocilo_od") + first.time.formatted (TRANS ("%Y-%m-%d"));
     }
     if (endDate.isNotEmpty())
     {
         // The end is kept exclusive (the next day's start); the title names the period's last day.
         DateTime end;
         end = endDate;
-        naslov += TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
+        title += TRANS ("Porocilo_do") + end.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
     }
+    return title;
+}
 
+void PorociloProdaje::reloadData()
+{
+    naslov = composeTitle();
     const bool items = salesreports::listsItems (report);
     sqlQuery (salesreports::query (report) + " WHERE " + getPogoj() + (items ? juce::String() : salesreports::tail (report, getLimit())));
-    salesreports::fillAmounts (*this, report, getData());
+    if (! salesreports::fillAmounts (*this, report, getData()))
+    {
+        // The rows went with their amounts: the table is told, and the person why.
+        attach (forgetResult());
+        setErrorMessage (vindoro::taxfiles::amountsNotRead (lastError));
+    }
     // The invoice reports stand grouped by the header's column with their summary rows after
     // every reload; the item reports keep the query's date order until the person sorts them.
     if (! items)

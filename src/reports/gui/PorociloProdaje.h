@@ -32,6 +32,7 @@ public:
     /** Sets the title from the period, loads the rows of the conditions and, for the invoice
         reports, sorts them again by the header's column so the summary rows are rebuilt. */
     void reloadData() override;
+    juce::String composeTitle() override;
 
     /** The window's conditions, then the report's own; the item reports end with their order and limit. */
     juce::String getPogoj() override;

@@ -59,11 +59,16 @@ juce::String PrijavaZalogVina::getSqlZaloga()
     return stockdeclaration::stockQuery (stockdeclaration::Words::fromLanguage(), getPogoj());
 }
 
-void PrijavaZalogVina::reloadData()
+juce::String PrijavaZalogVina::composeTitle()
 {
     DateTime day;
     day = startDate;
-    naslov = TRANS ("porocilo_prijavazalogvina_naslov_porocila") + " " + day.time.formatted (TRANS ("%Y-%m-%d"));
+    return TRANS ("porocilo_prijavazalogvina_naslov_porocila") + " " + day.time.formatted (TRANS ("%Y-%m-%d"));
+}
+
+void PrijavaZalogVina::reloadData()
+{
+    naslov = composeTitle();
     sqlQuery (getSqlZaloga() + " GROUP BY trg,kakovost,leto,barva,opis ORDER BY barva,leto,kakovost,trg" + getLimit());
     updateTableContent();
     selectReferencedRow();
@@ -81,6 +86,6 @@ int PrijavaZalogVina::printReport (juce::Rectangle<int> area, myPrint& printer, 
     updateTableContent();
     auto table = stockdeclaration::buildTable (rows, TRANS ("belovino"), TRANS ("rdecevino"),
                                                [] (const juce::String& line) { vindoro::vlog (PrijavaZalogObrazec::kLogSource, line); });
-    PrijavaZalogObrazec form (std::move (table), naslov);
+    PrijavaZalogObrazec form (std::move (table), composeTitle());
     return form.layout (area, printer, output, totalPages);
 }

@@ -22,6 +22,7 @@ public:
 
     /** Sets the title from the date and loads the stock grouped by place. */
     void reloadData() override;
+    juce::String composeTitle() override;
     bool printsTable() override { return false; }
     /** Loads the stock grouped for the form and lays the form out; 0 when it fits no page. */
     int printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,

@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "invoices/VatDateCondition.h"
 #include "reports/RekapitQuery.h"
+#include "reports/TaxFileQueries.h"
 #include "reports/gui/RekapitObrazec.h"
 #include "widgets/BrowserPrintout.h"
 
@@ -87,11 +88,21 @@ juce::String Rekapit::lastDayText() const
     return day.previousDayNoon().formatted (TRANS ("%Y-%m-%d"));
 }
 
+juce::String Rekapit::composeTitle()
+{
+    return TRANS ("obrazec_rekapit") + TRANS ("Porocilo_od") + firstDayText() + TRANS ("Porocilo_do") + lastDayText();
+}
+
 void Rekapit::reloadData()
 {
-    naslov = TRANS ("obrazec_rekapit") + TRANS ("Porocilo_od") + firstDayText() + TRANS ("Porocilo_do") + lastDayText();
+    naslov = composeTitle();
     sqlQuery (rekapit::query() + " WHERE " + getPogoj());
-    rekapit::fillValues (*this, getData(), pogoji);
+    if (! rekapit::fillValues (*this, getData(), pogoji))
+    {
+        // The rows went with their values: the table is told, and the person why.
+        attach (forgetResult());
+        setErrorMessage (vindoro::taxfiles::amountsNotRead (lastError));
+    }
     updateTableContent();
     selectReferencedRow();
 }

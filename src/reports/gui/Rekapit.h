@@ -19,6 +19,7 @@ public:
 
     /** Sets the title from the period and loads the rows of the conditions. */
     void reloadData() override;
+    juce::String composeTitle() override;
     /** The statement's form with the rows already loaded; 0 pages when a closing section fits no page. */
     int printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,
                      int totalPages) override;

@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "frame/MessageBoxes.h"
 #include "partners/OwnCompany.h"
+#include "reports/TaxFileQueries.h"
 
 namespace
 {
@@ -42,7 +43,12 @@ vindoro::taxexport::Table TaxExportReport::exportTable()
     // column whether or not the window shows it.
     auto tree = sqlFetch (getQuery());
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    completeRows (data);
+    if (tree == nullptr || ! completeRows (data))
+    {
+        vindoro::taxexport::Table failed;
+        failed.error = tree == nullptr ? lastError : vindoro::taxfiles::amountsNotRead (lastError);
+        return failed;
+    }
     const auto* columns = tree != nullptr ? tree->getChildByName ("COLUMNS") : nullptr;
     std::vector<vindoro::taxexport::Column> fields;
     juce::StringArray titles;
@@ -122,9 +128,18 @@ juce::String TaxExportReport::periodTitle() const
 
 void TaxExportReport::reloadData()
 {
-    naslov = periodTitle();
+    naslov = composeTitle();
     sqlQuery (queryText() + " WHERE " + getPogoj() + getLimit());
-    completeRows (getData());
+    loadError.clear();
+    if (! completeRows (getData()))
+    {
+        // Rows without their documents' amounts would show and export a file of NULLs.
+        loadError = vindoro::taxfiles::amountsNotRead (lastError);
+        if (auto* data = getData())
+            data->deleteAllChildElements();
+        attach (forgetResult());
+        setErrorMessage (loadError);
+    }
     getTable().getHeader().reSortTable();
     updateTableContent();
     selectReferencedRow();

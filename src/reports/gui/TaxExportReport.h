@@ -63,13 +63,22 @@ protected:
     virtual juce::String queryText() { return baseQuery; }
     /** The title with its period; the end text always names the day after the last one shown. */
     virtual juce::String periodTitle() const;
+    juce::String composeTitle() override { return periodTitle(); }
     /** Asks for the group envelope's file (its folder proposed by `folderKey` and today), writes
         `members` and the envelope there and tells the user how it went. */
     void runGroupExport (const juce::String& folderKey, const std::vector<vindoro::taxexport::GroupMember>& members);
 
     /** Heard after the rows are read, for the window and for the file: a member that writes its
-        amounts from the documents' own totals does it here. */
-    virtual void completeRows (juce::XmlElement* data) { juce::ignoreUnused (data); }
+        amounts from the documents' own totals does it here; false when they could not be read
+        (the reason in lastError), and then no row of `data` is shown or written. */
+    virtual bool completeRows (juce::XmlElement* data)
+    {
+        juce::ignoreUnused (data);
+        return true;
+    }
+    /** Why the last load left no rows (its amounts could not be read); empty after a whole load.
+        Its export writes no file then. */
+    juce::String loadError;
     /** Result columns that only serve the member (matching rows to documents): never written. */
     juce::StringArray notWritten;
 

@@ -88,15 +88,20 @@ juce::String TrgatevPorocilo::getStrankaNaslov() const
     return TRANS ("porocilo_trgatevporocilo_naziv");
 }
 
-void TrgatevPorocilo::reloadData()
+juce::String TrgatevPorocilo::composeTitle()
 {
     DateTime start, end;
     start = startDate;
     end = endDate;
     // The end is stored exclusive (the next day's start); the title names the period's last day.
     const juce::Time lastDay = end.previousDayNoon();
-    naslov = (TRANS ("porocilo_trgatevporocilo_naslov_porocila") + TRANS ("Porocilo_od") + shownDay (start.time)).trim()
-             + TRANS ("Porocilo_do") + shownDay (lastDay);
+    return (TRANS ("porocilo_trgatevporocilo_naslov_porocila") + TRANS ("Porocilo_od") + shownDay (start.time)).trim()
+           + TRANS ("Porocilo_do") + shownDay (lastDay);
+}
+
+void TrgatevPorocilo::reloadData()
+{
+    naslov = composeTitle();
 
     sqlQuery (queryText() + " WHERE " + getPogoj() + " GROUP BY t.id ORDER BY pid,parid" + getLimit());
     updateTableContent();

@@ -25,6 +25,7 @@ public:
 
     /** Sets the title from the period and loads the harvests of the conditions. */
     void reloadData() override;
+    juce::String composeTitle() override;
     bool printsTable() override { return false; }
     /** Lays out the declaration for the selected rows, or every row when none is selected. */
     int printReport (juce::Rectangle<int> area, myPrint& printer, VindorPrintSettings& settings, myPrint* output,

@@ -19,9 +19,13 @@ juce::String VatBookReport::getPogoj()
     return lastConditions + vindoro::vatbooks::tail ("r.id");
 }
 
-void VatBookReport::completeRows (juce::XmlElement* data)
+bool VatBookReport::completeRows (juce::XmlElement* data)
 {
     if (data == nullptr || lastConditions.isEmpty())
-        return;
-    vindoro::vatbooks::fill (data, fields, vindoro::vatbooks::compute (*this, lastConditions));
+        return true;
+    const auto figures = vindoro::vatbooks::compute (*this, lastConditions);
+    if (! figures.has_value())
+        return false;
+    vindoro::vatbooks::fill (data, fields, *figures);
+    return true;
 }

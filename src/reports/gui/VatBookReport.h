@@ -16,7 +16,7 @@ public:
     juce::String getPogoj() override;
 
 protected:
-    void completeRows (juce::XmlElement* data) override;
+    bool completeRows (juce::XmlElement* data) override;
 
 private:
     const std::vector<vindoro::vatbooks::Field>& fields;

@@ -116,6 +116,13 @@ TEST_F (BIzpisekWindow, APeriodListsItsStatementsNewestFirst)
     EXPECT_TRUE (header.isColumnVisible (BIzpisek::kDatumColumn));
     EXPECT_EQ (header.getColumnName (BIzpisek::kDatumColumn), TRANS ("bizpisek_datum"));
 
+    // A period ending the day after the spring clock change names that day as its last.
+    list->clearConditions();
+    list->setStartDate ("2026-03-01 00:00:00");
+    list->setEndDate ("2026-03-30 00:00:00");
+    list->reloadData();
+    EXPECT_TRUE (list->getNaslov().endsWith (TRANS ("Porocilo_do") + "29.03.2026")) << list->getNaslov();
+
     // Sorted newest first again after a reload that found another statement.
     ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES ('IZP-01C','2018-01-20 00:00:00','2018-01-21 09:00:00',20)"));
     showJanuary();

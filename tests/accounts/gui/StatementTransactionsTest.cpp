@@ -87,7 +87,10 @@ TEST_F (StatementTransactions, SearchBooksTheReferencedPaymentsAndReportsTheRest
     const StringArray titles { TRANS ("okno_transakcija_placaj"), TRANS ("okno Placilo racuna"), TRANS ("okno_transakcija_placaj"),
                                TRANS ("okno Placilo racuna"), TRANS ("Iskanje placil izpiska") };
     EXPECT_EQ (titlesAsked(), titles);
-    EXPECT_EQ (answers.asked[0].message, TRANS ("vprasanje_zabelezi_placan_racun st:") + "P1-B2-1");
+    // The question names the amount it books, as the program shows amounts.
+    EXPECT_EQ (answers.asked[0].message,
+               TRANS ("vprasanje_zabelezi_placan_racun st:") + "P1-B2-1" + TRANS ("vprasanje_zabelezi_placan_racun znesek:") + "100,00");
+    EXPECT_TRUE (answers.asked[0].message.endsWith ("100,00")) << answers.asked[0].message;
     EXPECT_EQ (answers.asked[0].icon, vindoro::kIconQuestion);
     EXPECT_TRUE (answers.asked[1].message.contains (TRANS ("RacunStatus_paid")));
     // A credit pays the issued invoice, a debit the received one, each +100.00.

@@ -169,6 +169,8 @@ TEST (CashSalesConditions, TheWhereTailAndCaptionFollowThePeriod)
         { 2, "2018-02-01 10:00:00", "2018-02-05 00:00:00", "2018-02-01", "2018-02-04" },
         { 5, "2018-02-01 10:00:00", "2018-02-05 14:10:00", "2018-02-01", "2018-02-05" },
         { 1, "1970:01:01 12:00:00", "2018-02-05 14:10:00", "1970-01-01", "2018-02-05" },
+        // A period ending the day after the spring clock change: its last day is that day.
+        { 2, "2026-03-01 00:00:00", "2026-03-30 00:00:00", "2026-03-01", "2026-03-29" },
     };
     for (const auto& k : cases)
     {

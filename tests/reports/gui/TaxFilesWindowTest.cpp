@@ -9,11 +9,17 @@
 #include "core/myIconv.h"
 #include "frame/VindorWindow.h"
 #include "reports/gui/DavcnaPorocilo.h"
+#include "reports/gui/DDVPregled.h"
 #include "reports/gui/DavcnaPorocilo2.h"
 #include "reports/gui/PorociloGlavna.h"
 #include "reports/gui/Porocilo.h"
+#include "reports/gui/PorociloFADNDenar.h"
+#include "reports/gui/PorociloProdaje.h"
+#include "reports/gui/RacuniIzdani.h"
+#include "reports/gui/Rekapit.h"
 #include "support/BoardWiring.h"
 #include "support/ChosenExport.h"
+#include "support/LockAtRead.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
@@ -451,4 +457,125 @@ TEST_F (TaxFilesWindowTest, TheLedgerOfAMonthAndBothBooksFromTheBoardByClicks)
     EXPECT_EQ (envelopeOf (folder.file ("januar.txt")).size(), 15);
     wtest::closeWiredBoard (board);
 }
+//==============================================================================
+// The read of the documents' totals that every money column of these reports is written from.
+constexpr const char* kTotalsRead = " FROM racun AS r LEFT JOIN postavka AS p ON p.racun=r.id WHERE r.id IN (";
+// The read of the lines the VAT books and the return figure each document from.
+constexpr const char* kVatFiguresRead = "SELECT p.racun,p.id,p.kolicina,p.cena,p.popust,p.tip,p.ddv,";
+
+// When the documents' totals cannot be read (another workstation holds the whole file just
+// then), no report keeps rows without their money or with the query's own sums: the rows go and
+// the report says why; an export writes no file and says it failed.
+TEST_F (TaxFilesWindowTest, AReportWhoseTotalsFailToReadShowsAndWritesNothing)
+{
+    bookJanuary();
+    bookMarch();
+    exec ("UPDATE artikel SET tip=2 WHERE id=1");   // the lines' article is bottled wine, for the item sales
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<PregledBaze>()> make;
+        bool taxFile;
+        const char* read = kTotalsRead;
+        const char* start = "2024-03-01 00:00:00";
+        const char* end = "2024-04-01 00:00:00";
+    };
+    const Case cases[] = {
+        { "general ledger", [] { return std::make_unique<PorociloGlavna>(); }, true },
+        { "invoice headers", [] { return DavcnaPorocilo::create(); }, true },
+        { "invoice lines", [] { return DavcnaPorocilo2::create(); }, true },
+        { "sales by customer", [] { return std::make_unique<PorociloProdajePoKupcu>(); }, false },
+        { "item sales", [] { return std::make_unique<PorociloProdajeArtiklov>(); }, false },
+        { "FADN money", [] { return std::make_unique<PorociloFADNDenar>(); }, false },
+        { "output VAT book", [] { return std::make_unique<RacuniIzdani>(); }, true, kVatFiguresRead },
+        { "VAT return", [] { return std::make_unique<DDVPregled>(); }, false, kVatFiguresRead },
+        // January's supply to a payer in another member state
+        { "recapitulative statement", [] { return std::make_unique<Rekapit>(); }, false, kVatFiguresRead, "2024-01-01 00:00:00",
+          "2024-02-01 00:00:00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto report = c.make();
+        auto& conditions = dynamic_cast<PorociloPogoj&> (*report);
+        period (conditions, c.start, c.end);
+        report->reloadData();
+        wtest::pump (30);
+        ASSERT_GT (report->getNumRows(), 0) << "read whole while the file is free";
+        {
+            vtest::LockAtRead lock (db.file(), c.read);
+            period (conditions, c.start, c.end);
+            report->reloadData();
+            wtest::pump (30);
+            EXPECT_EQ (lock.refusedReads(), 1);
+        }
+        EXPECT_EQ (report->getNumRows(), 0);
+        EXPECT_EQ (report->getData() != nullptr ? report->getData()->getNumChildElements() : 0, 0);
+        EXPECT_TRUE (report->errorMessage.isNotEmpty());
+
+        if (! c.taxFile)
+            continue;
+        auto& taxReport = dynamic_cast<TaxExportReport&> (*report);
+        const auto target = folder.file (juce::String (c.name).replace (" ", "-"));
+        answers.asked.clear();
+        {
+            vtest::LockAtRead lock (db.file(), c.read);
+            ChosenExport chooser (target);
+            EXPECT_TRUE (taxReport.exportAction());
+        }
+        EXPECT_FALSE (taxReport.lastExport.ok);
+        EXPECT_FALSE (target.withFileExtension (".txt").exists());
+        EXPECT_FALSE (vindoro::taxexport::envelopeFileFor (target.withFileExtension (".txt")).exists());
+        ASSERT_EQ (answers.asked.size(), 1u);
+        EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
+        EXPECT_TRUE (answers.asked[0].message.contains (TRANS ("Problems occured when exporting report to "))) << answers.asked[0].message;
+    }
+}
+
+// The invoice group whose second file cannot read its totals writes no envelope and says so; the
+// reports window shows a report's failed read when it prepares it.
+TEST_F (TaxFilesWindowTest, AFailedReadOfTotalsStopsTheGroupAndTheWindowSaysWhy)
+{
+    bookMarch();
+    auto headers = DavcnaPorocilo::create();
+    load (*headers, "2024-03-01 00:00:00", "2024-04-01 00:00:00");
+    ASSERT_EQ (headers->getNumRows(), 4);
+    {
+        vtest::LockAtRead lock (db.file(), kTotalsRead);
+        ChosenExport chooser (folder.file ("racuni.txt"));
+        headers->groupExport();
+        EXPECT_EQ (lock.refusedReads(), 1);
+    }
+    EXPECT_FALSE (headers->lastGroupExport.ok);
+    EXPECT_FALSE (folder.file ("racuni.txt").exists());
+    EXPECT_FALSE (folder.file ("IZPIS RACUNI POSTAVKE.txt").exists());
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_TRUE (answers.asked.back().message.startsWith (TRANS ("Problems occured when exporting report to ")));
+
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
+    ASSERT_NE (window, nullptr);
+    auto* reports = dynamic_cast<Porocilo*> (window->getAction());
+    ASSERT_NE (reports, nullptr);
+    const auto& list = Porocilo::reportList();
+    const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.id == 14; });
+    const auto itemIndex = (int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; });
+    wtest::findChild<juce::ComboBox> (*reports->getTipChoice())->setSelectedItemIndex (itemIndex, juce::sendNotificationSync);
+    wtest::pump (60);
+    reports->getStartCalendar()->setDateText ("2024-03-01");
+    reports->getEndCalendar()->setDateText ("2024-03-31");
+    answers.asked.clear();
+    {
+        vtest::LockAtRead lock (db.file(), kTotalsRead);
+        reports->getPrepareButton()->triggerClick();
+        wtest::pump (150);
+        EXPECT_EQ (lock.refusedReads(), 1);
+    }
+    EXPECT_EQ (reports->getReport()->getNumRows(), 0);
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
+    EXPECT_TRUE (answers.asked[0].message.contains ("database is locked")) << answers.asked[0].message;
+    wtest::closeWiredBoard (board);
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // all three; the return's rows, sums and difference; and from the main board by clicks the output
 // book of a quarter prepared and exported, and the return printed to the test queue and rendered.
 #include "app/MainContentComponent.h"
+#include "core/Globals.h"
+#include "core/VindorLanguage.h"
 #include "frame/VindorWindow.h"
 #include "partners/OwnCompany.h"
 #include "reports/gui/DDVPregled.h"
@@ -13,6 +15,7 @@
 #include "support/ChosenExport.h"
 #include "support/CupsTestQueue.h"
 #include "support/GhostscriptRender.h"
+#include "support/PreviewCatcher.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
@@ -196,4 +199,91 @@ TEST_F (VatBooksWindowTest, OutputBookOfAQuarterFromTheBoardByClicks)
     }
     wtest::closeWiredBoard (board);
 }
+// The language chosen in the print dialog is the language of the whole page, its title too: a
+// report prepared in the program's Slovenian and printed in English is the page the program in
+// English prints, and that page is not the Slovenian one. A book (the reports window lays its
+// table out) and the return (its own form).
+TEST_F (VatBooksWindowTest, AReportPrintsWholeInTheLanguageChosenForThePrint)
+{
+    db.settings().user().setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
+    db.settings().user().setValue ("folder_nw", "/");
+    // The program in Slovenian, as shipped, until the test ends however it ends.
+    struct LanguageInUse
+    {
+        LanguageInUse() { setLanguageObject (&language); }
+        ~LanguageInUse() { setLanguageObject (before); }
+        VindorLanguage* before = getLanguage();
+        VindorLanguage language;
+    } program;
+    auto& language = program.language;
+    vtest::PreviewCatcher previews;
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
+    ASSERT_NE (window, nullptr);
+    auto* reports = dynamic_cast<Porocilo*> (window->getAction());
+    ASSERT_NE (reports, nullptr);
+    window->setSize (1200, 600);
+    const auto printButton = TRANS ("Print");   // the window's buttons keep the texts they were made with
+    reports->getStartCalendar()->setDateText ("2024-01-01");
+    reports->getEndCalendar()->setDateText ("2024-03-31");
+
+    int printed = 0;
+    // The report prepared in the program's language of the moment, previewed in `printLanguage`
+    // (0: the program's own), its first page rendered.
+    auto preparedAndPreviewed = [&] (int printLanguage) -> juce::Image
+    {
+        reports->getPrepareButton()->triggerClick();
+        wtest::pump (150);
+        wtest::windowButton (*window, printButton)->triggerClick();
+        wtest::pump (150);
+        auto* dialog = getPrintDialog (*reports);
+        auto* dialogWindow = dynamic_cast<VindorWindow*> (reports->currentChild.get());
+        if (dialog == nullptr || dialogWindow == nullptr)
+            return {};
+        dialog->getSettings().getValue ("lang") = printLanguage;
+        previews.opened.clear();
+        wtest::windowButton (*dialogWindow, TRANS ("Preview"))->triggerClick();
+        wtest::pump (300);
+        wtest::windowButton (*dialogWindow, TRANS ("Cancel"))->triggerClick();
+        wtest::pump (150);
+        if (previews.opened.size() != 1)
+            return {};
+        // Kept in /tmp, as the other pictures of the tests, to be looked at.
+        const auto pages = vtest::renderPages (previews.opened[0], juce::File ("/tmp"), "vindoro-print-language-" + juce::String (++printed), 50);
+        return pages.isEmpty() ? juce::Image() : juce::ImageFileFormat::loadFrom (pages[0]);
+    };
+    // The pixels of the two pages that differ, the footer's strip left out (it carries the day).
+    auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return -1;
+        int n = 0;
+        for (int y = 0; y < a.getHeight() * 94 / 100; ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+
+    for (const int report : { 0, 15 })
+    {
+        SCOPED_TRACE (report);
+        const auto& list = Porocilo::reportList();
+        const auto entry = std::find_if (list.begin(), list.end(), [report] (const auto& e) { return e.id == report; });
+        const auto itemIndex = (int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; });
+        wtest::findChild<juce::ComboBox> (*reports->getTipChoice())->setSelectedItemIndex (itemIndex, juce::sendNotificationSync);
+        wtest::pump (60);
+
+        const auto inEnglish = preparedAndPreviewed (3);
+        language.setLanguage (3);
+        const auto byTheEnglishProgram = preparedAndPreviewed (0);
+        language.setLanguage (2);
+        const auto inSlovenian = preparedAndPreviewed (0);
+        ASSERT_TRUE (inEnglish.isValid() && byTheEnglishProgram.isValid() && inSlovenian.isValid());
+        EXPECT_EQ (differing (inEnglish, byTheEnglishProgram), 0);
+        EXPECT_GT (differing (inSlovenian, byTheEnglishProgram), 0);
+    }
+
+    wtest::closeWiredBoard (board);
+}
+
 } // namespace
