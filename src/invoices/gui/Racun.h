@@ -299,6 +299,8 @@ protected:
 private:
     // The tool bar's codes its files share: the two document actions and the print dialog's slot.
     static constexpr int kCorrectInvoice = 122, kCancelInvoice = 123, kPrintDialogCode = 124;
+    // The exit value that tells the opener the shown document was cancelled (its list reloads).
+    static constexpr int kCancelledExit = 12;
 
     void buildFields();
     // The steps of reloadRacun.
