@@ -34,8 +34,15 @@ void MainWindow::closeButtonPressed()
     if (content != nullptr)
     {
         vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "staring here in main");
-        content->closeAllChildWindows();
+        const bool allClosed = content->closeAllChildWindows();
         vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "done here in main");
+        // A window the person chose to go on working in (a document being corrected) keeps the
+        // program running.
+        if (! allClosed)
+        {
+            vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "a window stays open, the program goes on");
+            return;
+        }
     }
 
     if (auto* app = JUCEApplicationBase::getInstance())

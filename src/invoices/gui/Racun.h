@@ -185,6 +185,8 @@ public:
 
     bool cancelAction() override;
     bool cancelActionAsk() override;
+    /** A correction begun here is ended by the window, never dropped with it. */
+    bool mustAskBeforeClosing() override { return correctMode; }
 
     void valueChanged (juce::Value& value) override;
     void buttonClicked (juce::Button* button) override;
