@@ -31,6 +31,13 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeButtonPressed()
 {
+    if (closing)
+    {
+        vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "already closing");
+        return;
+    }
+    closing = true;
+
     if (content != nullptr)
     {
         vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "staring here in main");
@@ -41,6 +48,7 @@ void MainWindow::closeButtonPressed()
         if (! allClosed)
         {
             vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "a window stays open, the program goes on");
+            closing = false;
             return;
         }
     }
