@@ -4,15 +4,17 @@
 # suite instead of one per test saves most of that. The suites are listed from the built program
 # after every link, so a new test or suite in any file is found without a CMake change.
 #
-# As a module: vindoro_add_test_suites(TARGET [EMULATOR cmd] [PROPERTIES prop value...])
-#   PROPERTIES are set on every suite; the timeout grows with the suite's number of tests.
+# As a module: vindoro_add_test_suites(TARGET [EMULATOR cmd] [TIMEOUTS suite seconds...]
+#                                      [PROPERTIES prop value...])
+#   PROPERTIES are set on every suite; the timeout grows with the suite's number of tests, unless
+#   TIMEOUTS names the suite with a timeout of its own (a suite whose tests run many processes).
 # As a script (cmake -P, run after the link): lists the tests and writes the CTest file.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(VINDORO_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
   function(vindoro_add_test_suites target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EMULATOR;PROPERTIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EMULATOR;TIMEOUTS;PROPERTIES")
     set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
     add_custom_command(TARGET ${target} POST_BUILD
       BYPRODUCTS "${base}.cmake"
@@ -21,6 +23,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
               -D "EMULATOR=${arg_EMULATOR}"
               -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
               -D "PROPERTIES=${arg_PROPERTIES}"
+              -D "TIMEOUTS=${arg_TIMEOUTS}"
               -D "OUT=${base}.cmake"
               -P "${VINDORO_TEST_SUITES_SCRIPT}"
       VERBATIM)
@@ -84,6 +87,11 @@ foreach(suite IN LISTS suites)
     set(cost ${count_${suite}})  # listed as not run, like a disabled test
   endif()
   math(EXPR timeout "${first_test_seconds} + ${further_test_seconds} * (${cost} - 1)")
+  list(FIND TIMEOUTS "${suite}" own)
+  if(own GREATER -1)
+    math(EXPR own "${own} + 1")
+    list(GET TIMEOUTS ${own} timeout)
+  endif()
   string(APPEND script
     "add_test([==[${suite}]==] ${EMULATOR} [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"

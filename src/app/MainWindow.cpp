@@ -31,11 +31,26 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeButtonPressed()
 {
+    if (closing)
+    {
+        vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "already closing");
+        return;
+    }
+    closing = true;
+
     if (content != nullptr)
     {
         vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "staring here in main");
-        content->closeAllChildWindows();
+        const bool allClosed = content->closeAllChildWindows();
         vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "done here in main");
+        // A window the person chose to go on working in (a document being corrected) keeps the
+        // program running.
+        if (! allClosed)
+        {
+            vindoro::vlog ("VindorApplication::MainWindow::closeButtonPressed", "a window stays open, the program goes on");
+            closing = false;
+            return;
+        }
     }
 
     if (auto* app = JUCEApplicationBase::getInstance())

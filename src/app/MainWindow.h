@@ -19,6 +19,10 @@ public:
 
 private:
     MainContentComponent* content = nullptr;
+    // Set from the first close until it is settled: a close that comes again meanwhile (a second
+    // request from the window manager while the windows are asked, or before the quit takes hold)
+    // is the same close, not another one.
+    bool closing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -63,6 +63,10 @@ public:
     juce::XmlElement* sqlQuery (const juce::String& sql);
     /** Runs the query and returns a new tree the caller owns; result, ok and numRows untouched. */
     std::unique_ptr<juce::XmlElement> sqlFetch (const juce::String& sql);
+    /** sqlFetch for a worker that may be called off: `stopRequested` is asked now and then while
+        the statement runs (on the calling thread); once it answers true the database breaks the
+        statement off and the answer is null, with the interruption in lastError. */
+    std::unique_ptr<juce::XmlElement> sqlFetchUntil (const juce::String& sql, const std::function<bool()>& stopRequested);
     /** A result's cells without its rows: the column names in order, then each row's cells
         (names.size() per row) as the texts a row of sqlFetch holds, equal values of a column
         sharing one text, every cell kept (a NULL one as its empty or 0 text). */

@@ -133,6 +133,51 @@ std::unique_ptr<XmlElement> SqlitetoXml::sqlFetch (const String& sql)
     return fetchRows (sql, nullptr, nullptr);
 }
 
+namespace
+{
+/** While it lives, the connection asks `stop` every kInstructionsBetweenAsks virtual-machine
+    instructions of the running statement and breaks it off (SQLITE_INTERRUPT) once it answers
+    true: the statement ends inside the library, cleanly, instead of its thread being killed there.
+    Hold the connection's lock for its whole life. */
+class StopCheck
+{
+public:
+    StopCheck (sqlite3* db, const std::function<bool()>& stop) : handle (db), asked (stop)
+    {
+        if (handle != nullptr)
+            sqlite3_progress_handler (handle, kInstructionsBetweenAsks, &StopCheck::ask, this);
+    }
+    ~StopCheck()
+    {
+        if (handle != nullptr)
+            sqlite3_progress_handler (handle, 0, nullptr, nullptr);
+    }
+
+private:
+    static constexpr int kInstructionsBetweenAsks = 10000;
+    static int ask (void* self) { return static_cast<StopCheck*> (self)->asked() ? 1 : 0; }
+
+    sqlite3* handle;
+    const std::function<bool()>& asked;
+
+    JUCE_DECLARE_NON_COPYABLE (StopCheck)
+};
+} // namespace
+
+std::unique_ptr<XmlElement> SqlitetoXml::sqlFetchUntil (const String& sql, const std::function<bool()>& stopRequested)
+{
+    if (sql.isEmpty())
+        return {};
+    Lock lock (DbConnection::mutex());
+    if (DbConnection::handle() == nullptr && ! connect())
+    {
+        DbConnection::noteFailure();
+        return {};
+    }
+    const StopCheck check (DbConnection::handle(), stopRequested);
+    return fetchRows (sql, nullptr, nullptr);
+}
+
 std::unique_ptr<XmlElement> SqlitetoXml::sqlFetch (const String& sql, const std::vector<BoundValue>& values)
 {
     return fetchRows (sql, &values, nullptr);

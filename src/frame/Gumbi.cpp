@@ -236,6 +236,11 @@ void Gumbi::buttonClicked (juce::Button* clicked)
     // an action pumps the message loop (a modal question) and the window goes meanwhile.
     juce::Component::SafePointer<Gumbi> self (this);
 
+    // A close asks the windows opened from this one that hold work first, before the action tells
+    // the opener anything: one kept open keeps this window open, as if nothing was clicked.
+    if ((code == ButtonCode::cancel || code == ButtonCode::cancelAsk) && ! action->settleChildWindows())
+        return;
+
     exitValue = code;
     bool handled = action->buttonAction (code);
 

@@ -16,6 +16,9 @@ public:
     virtual void setExitValue (int code) = 0;
     virtual bool hasButton (int code) = 0;
     virtual void closeKW() = 0;
+    /** Closes the window as a person closing it by its close box does, which may ask first and
+        may leave it open; a window without a close box of its own just closes. */
+    virtual void closeByCloseBox() { closeKW(); }
     virtual VindorWindowAction* getAction() = 0;
     /** Sends the window's change message at once to its listener (the opener). */
     virtual void notifyListener();

@@ -136,6 +136,18 @@ void VindorWindow::closeKW()
 {
     log ("closeKW", "inside " + getName());
 
+    // The children go first: one that holds work the person chose to go on with keeps this
+    // window open too, as it was.
+    if (auto* action = getAction())
+    {
+        log ("closeKW", "content is KWA and will close child windows");
+        if (! action->closeAllChildWindows())
+        {
+            log ("closeKW", "a child window stays open, so does this one");
+            return;
+        }
+    }
+
     if (auto* settings = getUserSettings())
         settings->setValue (positionKey (title), getWindowStateAsString());
 
@@ -147,8 +159,6 @@ void VindorWindow::closeKW()
 
     if (auto* action = getAction())
     {
-        log ("closeKW", "content is KWA and will close child windows");
-        action->closeAllChildWindows();
         log ("closeKW", "content is KWA and will store settings");
         action->prepareToClose();
     }
@@ -242,6 +252,10 @@ void VindorWindow::closeButtonPressed()
 
         log ("closeButtonPressed", "no Cancel or CancelAsk button found");
     }
+
+    // Before the opener hears of the close: a child window kept open keeps this one open.
+    if (auto* action = getAction(); action != nullptr && ! action->settleChildWindows())
+        return;
 
     log ("closeButtonPressed", "setting Cancel exit value and notifing parents");
     setExitValue (ButtonCode::cancel);

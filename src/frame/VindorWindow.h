@@ -26,6 +26,7 @@ public:
                                       juce::Component* parentComponent, juce::Component* listenerComponent);
 
     void closeButtonPressed() override;
+    void closeByCloseBox() override { closeButtonPressed(); }
 
     int getExitValue() override;
     void setExitValue (int code) override;

@@ -181,7 +181,33 @@ void VindorWindowAction::removeChildWindow (KWindow* child)
     childWindows.removeIf ([child] (const KWindowRef& ref) { return ref.get() == nullptr || ref.get() == child; });
 }
 
-void VindorWindowAction::closeAllChildWindows()
+bool VindorWindowAction::settleChildWindows()
+{
+    for (auto& ref : juce::Array<KWindowRef> (childWindows))
+    {
+        auto* child = ref.get();
+        auto* action = child != nullptr ? child->getAction() : nullptr;
+        if (action == nullptr)
+            continue;
+        // The windows opened from a child come first (a document opened from a list opened from
+        // the board): none is closed under them before they are asked.
+        if (! action->settleChildWindows())
+            return false;
+        child = ref.get();
+        if (child == nullptr || child->getAction() != action || ! action->mustAskBeforeClosing())
+            continue;
+        // A closed window leaves this list at once (its deletion comes later).
+        child->closeByCloseBox();
+        if (ref.get() != nullptr && getChildWindows().contains (ref.get()))
+        {
+            logAction ("settleChildWindows", "a child window stays open");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VindorWindowAction::closeAllChildWindows()
 {
     // Windows deleted by other roads (hidden, then deleted by the window manager) have already
     // left null references behind; only the ones that still exist are closed.
@@ -189,13 +215,23 @@ void VindorWindowAction::closeAllChildWindows()
     logAction ("closeAllChildWindows", juce::String (children.size()) + " child windows to close");
 
     if (children.isEmpty())
-        return;
+        return true;
+
+    // A window holding work (a correction) is never closed under it without asking.
+    if (! settleChildWindows())
+        return false;
 
     logAction ("closeAllChildWindows", "closing all " + juce::String (children.size()) + " child windows");
 
+    bool allClosed = true;
     for (auto& ref : juce::Array<KWindowRef> (childWindows))
         if (auto* child = ref.get())
+        {
             child->closeKW();
+            if (ref.get() != nullptr && getChildWindows().contains (ref.get()))
+                allClosed = false;
+        }
+    return allClosed;
 }
 
 bool VindorWindowAction::printAction (VindorPrintSettings* settings)

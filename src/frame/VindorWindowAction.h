@@ -39,6 +39,9 @@ public:
     /** The row a browser content has picked, handed to its opener after Select; null for any
         other content. The record browser answers with its selected row. */
     virtual juce::XmlElement* getSelectedRow() { return nullptr; }
+    /** Whether the window holds work that closing it must settle first (a document being
+        corrected): a window closed over it then closes it by its close box, which asks. */
+    virtual bool mustAskBeforeClosing() { return false; }
 
     /** Marks the work done and tells the opener, which closes the window; answers true. */
     bool closeAndNotify();
@@ -49,7 +52,12 @@ public:
     int getExitValue();
     void setExitValue (int code);
     bool hasSelectButton();
-    void closeAllChildWindows();
+    /** Closes the windows opened from this action, those that must ask first by their close box.
+        False when one of those stayed open (the person went on with it): the others stay too. */
+    bool closeAllChildWindows();
+    /** Closes by their close box the windows opened from this action that must ask first; false
+        when one of them stayed open. */
+    bool settleChildWindows();
     juce::Component* getLastEditor();
 
     /** The windows opened from this action that still exist, in launch order. */

@@ -5,8 +5,8 @@
 
 namespace
 {
-// A cancel waits for the statement to end: a thread killed inside the database library would
-// leave the shared connection locked for good.
+// A cancel waits for the thread to end, which the statement's stop check makes prompt: a thread
+// killed inside the database library would leave the shared connection locked for good.
 constexpr int kWaitForStatementMs = -1;
 } // namespace
 
@@ -49,10 +49,12 @@ void SQLProgressThread::run()
         return;
     }
 
-    rows = db->sqlFetch (sql);
+    // A cancel breaks the statement off inside the database, so the window never waits for a
+    // long statement to run to its end.
+    rows = db->sqlFetchUntil (sql, [this] { return threadShouldExit(); });
     if (rows == nullptr)
     {
-        vindoro::vlog ("SQLProgressThread::run", "ERROR: ni vrnilo podatkov");
+        vindoro::vlog ("SQLProgressThread::run", threadShouldExit() ? "Exit called" : "ERROR: ni vrnilo podatkov");
         return;
     }
 

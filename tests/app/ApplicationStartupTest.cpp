@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,6 +305,26 @@ int waitForExit (pid_t pid, int timeoutMs, bool killWhenLate = true)
     }
     return -1;
 }
+
+// A slow, loaded machine (and the sanitizers) may take long for any step of the program: the test
+// waits on the state it needs, up to a limit far above what such a machine takes.
+constexpr uint32 kStepLimitMs = 180000;
+
+/** True once `done` holds, polled every `everyMs` (with `meanwhile` run before each look), false
+    when kStepLimitMs passed first. */
+bool waitFor (const std::function<bool()>& done, int everyMs, const std::function<void (int)>& meanwhile = {})
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    for (int look = 0; juce::Time::getMillisecondCounter() - start < kStepLimitMs; ++look)
+    {
+        if (meanwhile)
+            meanwhile (look);
+        if (done())
+            return true;
+        Thread::sleep (everyMs);
+    }
+    return done();
+}
 } // namespace
 
 TEST (ApplicationStartupTest, PicturesInBoardOrder)
@@ -362,56 +383,50 @@ TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAn
     const auto logFile = common.getChildFile ("Vindoro.log");
     ::Window window = 0;
     int answered = 0;
-    for (int i = 0; i < 600 && window == 0; ++i)
-    {
-        Thread::sleep (100);
+    waitFor ([&] {
         if (logFile.loadFileAsString().contains ("launching mainwindow"))
-        {
             window = x.findWindow (pid, "Vindoro");
-        }
-        else if (i % 3 == 2)
-        {
-            // A database without a user, premise, register or company warns before the window opens.
+        return window != 0;
+    }, 100, [&] (int look) {
+        // A database without a user, premise, register or company warns before the window opens.
+        if (look % 3 == 2 && ! logFile.loadFileAsString().contains ("launching mainwindow"))
             for (auto box : x.windowsOf (pid))
             {
                 x.pressReturn (box);
                 ++answered;
             }
-        }
-    }
+    });
     if (window == 0)
         waitForExit (pid, 0);
     ASSERT_NE (window, 0u) << "the main window did not appear:\n" << home.getChildFile ("output.txt").loadFileAsString();
 
-    // The first frames may still be on their way: look again before deciding.
+    // The first frames may still be on their way: look again until the intro is drawn.
     Image intro;
-    for (int attempt = 0; attempt < 10 && ! isIntroGrey (intro); ++attempt)
-    {
-        Thread::sleep (300);
-        intro = x.capture (window);
-    }
+    waitFor ([&] { return isIntroGrey (intro); }, 300, [&] (int) { intro = x.capture (window); });
     savePicture (intro, "program-intro");
     EXPECT_TRUE (isIntroGrey (intro)) << "the board opens covered by the intro";
 
     // A click that reaches the window before it takes pointer input is lost on a busy machine (and
     // much slower under the sanitizers); as a person would, the test clicks again while the intro stays.
     Image board;
-    for (int attempt = 0; attempt < 20 && (! board.isValid() || isIntroGrey (board)); ++attempt)
-    {
-        if (attempt % 4 == 0)
+    waitFor ([&] { return board.isValid() && ! isIntroGrey (board); }, 300, [&] (int look) {
+        if (look % 4 == 0)
             x.click (window, intro.getWidth() / 2, intro.getHeight() / 2);
-        Thread::sleep (300);
-        board = x.capture (window);
-    }
+        else
+            board = x.capture (window);
+    });
     savePicture (board, "program-board");
     EXPECT_FALSE (isIntroGrey (board)) << "a click on the logo shows the board";
 
-    int status = -1;
-    for (int attempt = 0; attempt < 3 && status == -1; ++attempt)
-    {
-        x.requestClose (window);
-        status = waitForExit (pid, attempt < 2 ? 10000 : 20000, attempt == 2);
-    }
+    // The close is asked again only while the program has not heard it: a second request to a
+    // program already closing is not what a person does once.
+    x.requestClose (window);
+    const bool heard = waitFor ([&] { return logFile.loadFileAsString().contains ("staring here in main"); }, 200, [&] (int look) {
+        if (look > 0 && look % 50 == 0)
+            x.requestClose (window);
+    });
+    EXPECT_TRUE (heard) << "the program did not hear its window's close";
+    const int status = waitForExit (pid, (int) kStepLimitMs);
     ASSERT_NE (status, -1) << "the program did not end after its window was closed:\n"
                            << common.getChildFile ("Vindoro.log").loadFileAsString().getLastCharacters (3000);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;

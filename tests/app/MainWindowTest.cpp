@@ -36,15 +36,19 @@ TEST (MainWindowTest, CloseButtonClosesTheBoardsWindowsFirst)
     pump();
 
     window.closeButtonPressed();
+    // The window manager asks again before the quit has taken hold (a slow machine): the same
+    // close, not a second one.
+    window.closeButtonPressed();
     const auto lines = log.lines();
-    int started = -1, done = -1;
+    int started = -1, done = -1, starts = 0;
     for (int i = 0; i < lines.size(); ++i)
     {
-        if (lines[i].contains ("<VindorApplication::MainWindow::closeButtonPressed> staring here in main")) started = i;
+        if (lines[i].contains ("<VindorApplication::MainWindow::closeButtonPressed> staring here in main")) started = i, ++starts;
         if (lines[i].contains ("<VindorApplication::MainWindow::closeButtonPressed> done here in main")) done = i;
     }
     ASSERT_GE (started, 0);
     ASSERT_GT (done, started);
+    EXPECT_EQ (starts, 1);
     EXPECT_EQ (journal, juce::StringArray ({ "prepareToClose:a", "prepareToClose:b", "prepareToClose:c" }));
     pump();
     for (auto& child : children)

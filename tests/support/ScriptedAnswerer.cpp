@@ -45,8 +45,10 @@ bool ScriptedAnswerer::runProgress (juce::ThreadWithProgressWindow& thread, juce
         thread.threadComplete (false);
         return true;
     }
-    // As the framework does after a press of Cancel: ask the thread to end and wait for it.
-    thread.stopThread (10000);
+    // As the framework does after a press of Cancel: ask the thread to end and wait for it. The
+    // program's threads end promptly when asked; one killed after a time limit would go on
+    // inside the database library with its object freed under it.
+    thread.stopThread (-1);
     thread.threadComplete (true);
     return false;
 }

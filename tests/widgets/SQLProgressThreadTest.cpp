@@ -16,6 +16,12 @@ juce::String rowsQuery (int n)
     return "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<" + juce::String (n) + ") SELECT x FROM c";
 }
 
+/** Counts without end and never yields a row: only a cancel ends it. */
+juce::String endlessQuery()
+{
+    return "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c WHERE x<0";
+}
+
 class ThreadedQuery : public ::testing::Test
 {
 protected:
@@ -63,22 +69,23 @@ TEST_F (ThreadedQuery, AFailedStatementReturnsNoResultAndReportsFailure)
     EXPECT_EQ (query.getNumRows(), 2);
 }
 
-TEST_F (ThreadedQuery, CancelKeepsThePreviousResult)
+TEST_F (ThreadedQuery, CancelEndsTheRunningStatementAndKeepsThePreviousResult)
 {
     SQLtoXml query;
     ASSERT_NE (sqlQueryWithProgress (query, rowsQuery (2), &owner), nullptr);
 
-    // A statement that runs for about a second: the cancel comes while it runs, the statement ends (a
-    // thread killed inside the database library would leave the connection locked) and its rows
-    // are dropped at the first row.
-    answerer.cancelProgressAfter (300);
-    EXPECT_EQ (sqlQueryWithProgress (query, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<5000000) "
-                                            "SELECT x FROM c WHERE x % 1000000 = 0", &owner),
-               nullptr);
+    // A statement that would never end: Cancel comes once it runs. The database ends it there (a
+    // thread killed inside the database library would leave the connection locked and its object
+    // freed under it), nothing of it is kept, and the connection serves the next statement.
+    answerer.cancelProgressWhen ([this] { return log.contains ("<SqlitetoXml::sqlFetch> " + endlessQuery()); });
+    EXPECT_EQ (sqlQueryWithProgress (query, endlessQuery(), &owner), nullptr);
     EXPECT_FALSE (query.ok);
     EXPECT_EQ (query.getNumRows(), 2);
-    EXPECT_TRUE (log.contains ("Exit called"));
+    EXPECT_TRUE (log.contains ("<SQLProgressThread::run> Exit called"));
     EXPECT_TRUE (log.contains ("<SQLtoXml::sqlQuery> exited here"));
+    answerer.cancelProgressWhen (nullptr);
+    EXPECT_NE (sqlQueryWithProgress (query, rowsQuery (3), &owner), nullptr);
+    EXPECT_EQ (query.getNumRows(), 3);
 }
 
 TEST_F (ThreadedQuery, EmptyTextRunsNothing)
@@ -151,6 +158,45 @@ TEST (ThreadedQueryWindow, RealProgressWindowComesAndGoes)
     ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
     EXPECT_NE (sqlQueryWithProgress (query, rowsQuery (20), &owner), nullptr);
     EXPECT_EQ (query.getNumRows(), 20);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+// Cancel pressed in the program's own progress window while the statement runs, as a person would:
+// the window goes at once and the statement with it, the earlier rows stay.
+TEST (ThreadedQueryWindow, CancelInTheWindowEndsAStatementThatWouldNeverEnd)
+{
+    vtest::FreshDatabase db;
+    vtest::LogCapture log;
+    juce::Component owner;
+    SQLtoXml query;
+    ASSERT_NE (sqlQueryWithProgress (query, rowsQuery (2), &owner), nullptr);
+
+    struct CancelPresser : juce::Timer
+    {
+        explicit CancelPresser (vtest::LogCapture& l) : log (l) { startTimer (20); }
+        void timerCallback() override
+        {
+            if (! log.contains ("<SqlitetoXml::sqlFetch> " + endlessQuery()))
+                return;
+            auto* box = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            if (box == nullptr)
+                return;
+            for (auto* child : box->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == TRANS ("Cancel"))
+                {
+                    stopTimer();
+                    pressed = true;
+                    button->triggerClick();
+                }
+        }
+        vtest::LogCapture& log;
+        bool pressed = false;
+    } presser (log);
+
+    EXPECT_EQ (sqlQueryWithProgress (query, endlessQuery(), &owner), nullptr);
+    EXPECT_TRUE (presser.pressed);
+    EXPECT_EQ (query.getNumRows(), 2);
+    EXPECT_TRUE (log.contains ("<SQLProgressThread::run> Exit called"));
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 } // namespace

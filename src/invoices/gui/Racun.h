@@ -185,6 +185,8 @@ public:
 
     bool cancelAction() override;
     bool cancelActionAsk() override;
+    /** A correction begun here is ended by the window, never dropped with it. */
+    bool mustAskBeforeClosing() override { return correctMode; }
 
     void valueChanged (juce::Value& value) override;
     void buttonClicked (juce::Button* button) override;
@@ -302,6 +304,8 @@ protected:
 private:
     // The tool bar's codes its files share: the two document actions and the print dialog's slot.
     static constexpr int kCorrectInvoice = 122, kCancelInvoice = 123, kPrintDialogCode = 124;
+    // The exit value that tells the opener the shown document was cancelled (its list reloads).
+    static constexpr int kCancelledExit = 12;
 
     void buildFields();
     // The steps of reloadRacun.

@@ -17,7 +17,6 @@ namespace
 constexpr const char* kClicked = "Racun::buttonClicked";
 constexpr const char* kActionsDone = "konec akcij";
 constexpr const char* kNoJournal = "ERROR: napaka pri correct racuna, glavna id:%d";
-constexpr int kCancelledExit = 12;   // the opener reloads its list
 
 void tell (int icon, const juce::String& key, juce::Component* owner)
 {
@@ -112,7 +111,11 @@ void Racun::cancelInvoice()
     if (stornirajRacun())
     {
         setExitValue (kCancelledExit);
-        notifyKWindowListener();
+        // A refund issued in cash is owed its receipt: with its print dialog up, the opener hears
+        // of the cancellation (and closes this window) once the dialog is answered.
+        const int printSlot = buttonCodes.indexOf (kPrintDialogCode);
+        if (printSlot < 0 || buttonWindows.getReference (printSlot).get() == nullptr)
+            notifyKWindowListener();
     }
     else
         tell (vindoro::kIconWarning, "storniranje glavne knjige problem", this);

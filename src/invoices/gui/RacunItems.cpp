@@ -161,8 +161,9 @@ void Racun::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (code == kPrintDialogCode)
     {
+        // After issuing or cancelling, the opener hears of it once the print dialog is answered.
         buttonWindows.set (index, KWindowRef());
-        if (myWindow != nullptr && myWindow->getExitValue() == ButtonCode::ok)
+        if (myWindow != nullptr && (myWindow->getExitValue() == ButtonCode::ok || myWindow->getExitValue() == kCancelledExit))
             notifyKWindowListener();
         return;
     }

@@ -153,7 +153,15 @@ TEST_F (DocumentCorrectionWindow, AVerifiedCashInvoiceIsCancelledByAnIssuedCount
     EXPECT_EQ (juce::String (fiscal.built[1].referenceInvoiceId), stored ("SELECT MAX(id) FROM fuinvoice WHERE racunid=1"));
     EXPECT_EQ (stock(), "20");
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT * FROM racun WHERE id=1"), invoiceRow);
-    // The opener hears of it with the exit value that reloads its list.
+    // The refund's print dialog is up; once it is answered the opener hears of the cancellation,
+    // with the exit value that reloads its list.
+    auto* dialog = getPrintDialog (*w);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (opener.answers.empty() || opener.answers.back().exitValue != 12);
+    auto* dialogWindow = dynamic_cast<VindorWindow*> (dialog->getTopLevelComponent());
+    ASSERT_NE (dialogWindow, nullptr);
+    wtest::windowButton (*dialogWindow, TRANS ("Cancel"))->triggerClick();
+    wtest::pump (200);
     ASSERT_FALSE (opener.answers.empty());
     EXPECT_EQ (opener.answers.back().exitValue, 12);
     EXPECT_EQ (w->racun.id, 2);
