@@ -5,6 +5,7 @@
 #include "invoices/RacunPayment.h"
 #include "invoices/RacunPlacajBanka.h"
 #include "accounts/QuickPaymentTable.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/PaymentEntry.h"
 
 using invtest::IssuingFixture;
@@ -176,6 +177,10 @@ TEST_F (PaymentRecording, APaymentInFullWritesItsLineOnEveryRoad)
         { "the payment dialog", [this] {
              PaymentEntry::Request request;
              request.record = record();
+             // As the dialog loads it: with the stored row's stamps, which its Save compares.
+             SQLtoXml q;
+             if (! takeStoredStamps (request.record, q))
+                 return false;
              request.record.placanavrednost = Amount::fromHundredths (1220);
              request.loaded = true;
              request.shownDate = request.record.datumplacila;
