@@ -91,6 +91,9 @@ foreach(suite IN LISTS suites)
   if(own GREATER -1)
     math(EXPR own "${own} + 1")
     list(GET TIMEOUTS ${own} timeout)
+    # CTest starts the costliest tests first: a suite this long, started late by the count of its
+    # tests, would run on alone at the end of a cold run, where no earlier times guide the order.
+    math(EXPR cost "${timeout} / ${further_test_seconds}")
   endif()
   string(APPEND script
     "add_test([==[${suite}]==] ${EMULATOR} [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
