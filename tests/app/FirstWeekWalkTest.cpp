@@ -186,12 +186,7 @@ class FirstWeek : public PartnersDb
 protected:
     void SetUp() override
     {
-        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
-        {
-            if (vtest::runningInCI())
-                FAIL() << "the fiscal schema is missing";
-            GTEST_SKIP() << "the fiscal schema is missing";
-        }
+        VTEST_CONFORMANCE_FILE (fiscalSchema, "furs/FiscalVerificationSchema.xsd");
         PartnersDb::SetUp();
         // The program's own look, whose fonts the windows are laid out for.
         juce::LookAndFeel::setDefaultLookAndFeel (&look);

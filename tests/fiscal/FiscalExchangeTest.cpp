@@ -66,12 +66,7 @@ class FiscalExchange : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
-        {
-            if (vtest::runningInCI())
-                FAIL() << "the fiscal schema is missing";
-            GTEST_SKIP() << "the fiscal schema is missing";
-        }
+        VTEST_CONFORMANCE_FILE (fiscalSchema, "furs/FiscalVerificationSchema.xsd");
     }
 
     vtest::FiscalWork fiscal;

@@ -21,12 +21,7 @@ class IssuingAgainstStandIn : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
-        {
-            if (vtest::runningInCI())
-                FAIL() << "the fiscal schema is missing";
-            GTEST_SKIP() << "the fiscal schema is missing";
-        }
+        VTEST_CONFORMANCE_FILE (fiscalSchema, "furs/FiscalVerificationSchema.xsd");
         service.configure (fiscal.settings(), fiscal.work.get());
         auto& user = fiscal.settings();
         user.setValue ("oznakapp.id", 1);

@@ -24,12 +24,7 @@ class DocumentWindowsOfTheList : public invtest::DocumentFixture
 protected:
     void SetUp() override
     {
-        if (! vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty())
-        {
-            if (vtest::runningInCI())
-                FAIL() << "the fiscal schema is missing";
-            GTEST_SKIP() << "the fiscal schema is missing";
-        }
+        VTEST_CONFORMANCE_FILE (fiscalSchema, "furs/FiscalVerificationSchema.xsd");
         DocumentFixture::SetUp();
         auto& user = db.settings().user();
         service.configure (user, fiscalWork.get());
