@@ -230,20 +230,41 @@ void addOperator (juce::XmlElement& invoice, const FursInvoiceData& data)
         addText (invoice, "fu:ForeignOperator", "1");
 }
 
+/** A message of ours as stored in the folder of filled messages, read back: its envelope and the
+    request and fu:Invoice in it (null where missing), or why it could not be read. */
+struct StoredMessage
+{
+    std::unique_ptr<juce::XmlElement> envelope;
+    juce::XmlElement* request = nullptr;
+    juce::XmlElement* invoice = nullptr;
+    juce::String error;
+};
+
+StoredMessage readStoredMessage (const juce::String& filledDir, const juce::String& messageId)
+{
+    StoredMessage out;
+    const bool named = messageId.isNotEmpty() && ! messageId.containsAnyOf ("/\\") && juce::File::isAbsolutePath (filledDir);
+    const auto file = named ? juce::File (filledDir).getChildFile (messageId + ".xml") : juce::File();
+    // Our own file, read as text: no path is given that entities could follow.
+    juce::XmlDocument parser (file.existsAsFile() ? file.loadFileAsString() : juce::String());
+    out.envelope = parser.getDocumentElement();
+    if (out.envelope == nullptr)
+    {
+        out.error = parser.getLastParseError().isNotEmpty() ? parser.getLastParseError() : "cannot read " + file.getFullPathName();
+        return out;
+    }
+    auto* body = out.envelope->getChildByName ("soapenv:Body");
+    out.request = body != nullptr ? body->getFirstChildElement() : nullptr;
+    out.invoice = out.request != nullptr ? out.request->getChildByName ("fu:Invoice") : nullptr;
+    return out;
+}
+
 /** The issue time the invoice's own message carried, from its stored message file: what the service
     received, whatever moment the document was made. Empty when the message or its time cannot be read. */
 juce::String sentIssueTime (const juce::String& filledDir, const juce::String& messageId)
 {
-    if (messageId.isEmpty() || messageId.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (filledDir))
-        return {};
-    const auto file = juce::File (filledDir).getChildFile (messageId + ".xml");
-    // Our own file, read as text: no path is given that entities could follow.
-    juce::XmlDocument parser (file.existsAsFile() ? file.loadFileAsString() : juce::String());
-    const auto envelope = parser.getDocumentElement();
-    auto* body = envelope != nullptr ? envelope->getChildByName ("soapenv:Body") : nullptr;
-    auto* request = body != nullptr ? body->getFirstChildElement() : nullptr;
-    auto* invoice = request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
-    auto* issued = invoice != nullptr ? invoice->getChildByName ("fu:IssueDateTime") : nullptr;
+    const auto message = readStoredMessage (filledDir, messageId);
+    auto* issued = message.invoice != nullptr ? message.invoice->getChildByName ("fu:IssueDateTime") : nullptr;
     return issued != nullptr ? issued->getAllSubText().trim() : juce::String();
 }
 
@@ -622,20 +643,12 @@ Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invo
     zoi = {};
     qr = {};
 
-    // The earlier file is our own, but read as text: no path is given that entities could follow.
-    const juce::File earlier (juce::File::isAbsolutePath (filledDir) ? juce::File (filledDir).getChildFile (earlierMessageId + ".xml")
-                                                                     : juce::File());
-    juce::XmlDocument parser (earlier.existsAsFile() ? earlier.loadFileAsString() : juce::String());
-    auto envelope = parser.getDocumentElement();
-    if (envelope == nullptr)
-    {
-        const auto reason = parser.getLastParseError().isNotEmpty() ? parser.getLastParseError()
-                                                                    : "cannot read " + earlier.getFullPathName();
-        throw myexceptions::FursException ("error getting xml from file: " + reason);
-    }
-    auto* body = envelope->getChildByName ("soapenv:Body");
-    auto* request = body != nullptr ? body->getFirstChildElement() : nullptr;
-    auto* invoice = request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
+    auto earlier = readStoredMessage (filledDir, earlierMessageId);
+    if (earlier.envelope == nullptr)
+        throw myexceptions::FursException ("error getting xml from file: " + earlier.error);
+    auto envelope = std::move (earlier.envelope);
+    auto* request = earlier.request;
+    auto* invoice = earlier.invoice;
     auto* protectedId = invoice != nullptr ? invoice->getChildByName ("fu:ProtectedID") : nullptr;
     if (protectedId == nullptr)
         throw myexceptions::FursException (kNoRequest);
