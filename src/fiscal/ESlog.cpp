@@ -10,12 +10,12 @@
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Furs.h"
+#include "fiscal/Pkcs12File.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
 
 #include <openssl/bio.h>
 #include <openssl/pem.h>
-#include <openssl/pkcs12.h>
 
 #include <ctime>
 #include <functional>
@@ -38,31 +38,6 @@ juce::String setting (const juce::String& key)
 /** The two folders' settings and the labels the settings page shows them under. */
 const std::pair<const char*, const char*> kFolders[] = { { "xml_eracun_eslog_dir", "eracun eslog dir" },
                                                          { "xml_eracun_signed_eslog_dir", "eracun eslog signed dir" } };
-
-enum class Pkcs12Failure
-{
-    none,
-    unreadable,   // missing, a folder, or not read whole
-    notPkcs12,
-    notParsed     // a wrong password or a damaged file
-};
-
-/** The key and the certificate of the PKCS#12 file at `path` (the caller frees them; a CA chain in
-    the file is ignored). */
-Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password, EVP_PKEY** key, X509** certificate)
-{
-    const juce::File p12 (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
-    juce::MemoryBlock bytes;
-    if (! p12.existsAsFile() || ! p12.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != p12.getSize() || bytes.getSize() == 0)
-        return Pkcs12Failure::unreadable;
-    const auto* der = static_cast<const unsigned char*> (bytes.getData());
-    PKCS12* pkcs12 = d2i_PKCS12 (nullptr, &der, (long) bytes.getSize());
-    if (pkcs12 == nullptr)
-        return Pkcs12Failure::notPkcs12;
-    const bool parsed = PKCS12_parse (pkcs12, password.c_str(), key, certificate, nullptr) == 1;
-    PKCS12_free (pkcs12);
-    return parsed ? Pkcs12Failure::none : Pkcs12Failure::notParsed;
-}
 
 juce::String refusal (const juce::String& why) { return juce::String (kCannotCreate) + "*" + why; }
 
@@ -215,13 +190,13 @@ juce::String ESlog::whyNotBuildable (const EInvoiceNeeds& needs)
         return refusal ("Error in loading the electronic signature library!");
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
-    const auto read = readPkcs12 (p12, setting ("eracun_password").toStdString(), &key, &certificate);
+    const auto read = vindoro::fiscal::readPkcs12 (p12, setting ("eracun_password").toStdString(), &key, &certificate);
     const bool complete = key != nullptr && certificate != nullptr;
     EVP_PKEY_free (key);
     X509_free (certificate);
-    if (read == Pkcs12Failure::unreadable)
+    if (read == vindoro::fiscal::Pkcs12Failure::unreadable)
         return refusal ("eslog_potrdila_ni_mogoce_odpreti*" + p12);
-    if (read != Pkcs12Failure::none || ! complete)
+    if (read != vindoro::fiscal::Pkcs12Failure::none || ! complete)
         return refusal ("eslog_potrdila_ni_mogoce_prebrati*" + p12);
 
     const std::tuple<int, const char*, const char*> parties[] = { { needs.izdajatelj, "II", "eslog_izdajatelj" },
@@ -273,19 +248,19 @@ void ESlog::loadKeyMaterial()
     password = setting ("eracun_password"); // never logged
 
     const auto secret = password.toStdString();
-    switch (readPkcs12 (p12File, secret, &privateKey, &certificate))
+    switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
-        case Pkcs12Failure::unreadable:
+        case vindoro::fiscal::Pkcs12Failure::unreadable:
             log ("ERROR: unable to open p12_file: " + p12File);
             throw myexceptions::openSSLException ("unable to open: " + p12File);
-        case Pkcs12Failure::notPkcs12:
+        case vindoro::fiscal::Pkcs12Failure::notPkcs12:
             log ("ERROR: unable to read certificate in p12_file");
             throw myexceptions::openSSLException ("unable to read certificate in: " + p12File);
-        case Pkcs12Failure::notParsed:
+        case vindoro::fiscal::Pkcs12Failure::notParsed:
             log ("ERROR parsing p12_file");
             release();
             throw myexceptions::openSSLException ("Error parsing PKCS#12 file: " + p12File);
-        case Pkcs12Failure::none:
+        case vindoro::fiscal::Pkcs12Failure::none:
             break;
     }
 

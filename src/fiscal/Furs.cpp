@@ -9,6 +9,7 @@
 #include "db/SQLtoXml.h"
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/FiscalLibraries.h"
+#include "fiscal/Pkcs12File.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
 
@@ -120,30 +121,20 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
 
 void Furs::loadKeyAndCertificate()
 {
-    juce::MemoryBlock bytes;
-    const juce::File p12 (juce::File::isAbsolutePath (p12File) ? juce::File (p12File) : juce::File());
-    if (! p12.existsAsFile() || ! p12.loadFileAsData (bytes) || bytes.getSize() == 0)
-    {
-        log ("ERROR: unable to open p12_file: " + p12File);
-        throw myexceptions::openSSLException ("unable to open p12_file");
-    }
-
-    const auto* data = static_cast<const unsigned char*> (bytes.getData());
-    pkcs12 = d2i_PKCS12 (nullptr, &data, (long) bytes.getSize());
-    if (pkcs12 == nullptr)
-    {
-        log ("ERROR: unable to read certificate in p12_file");
-        throw myexceptions::openSSLException ("unable to open p12_file");
-    }
-
     const auto secret = password.toStdString();
-    const bool parsed = PKCS12_parse (pkcs12, secret.c_str(), &privateKey, &certificate, nullptr) == 1;
-    PKCS12_free (pkcs12);
-    pkcs12 = nullptr;
-    if (! parsed)
+    switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
-        log ("ERROR parsing p12_file");
-        throw myexceptions::openSSLException ("unable to open p12_file");
+        case vindoro::fiscal::Pkcs12Failure::unreadable:
+            log ("ERROR: unable to open p12_file: " + p12File);
+            throw myexceptions::openSSLException ("unable to open p12_file");
+        case vindoro::fiscal::Pkcs12Failure::notPkcs12:
+            log ("ERROR: unable to read certificate in p12_file");
+            throw myexceptions::openSSLException ("unable to open p12_file");
+        case vindoro::fiscal::Pkcs12Failure::notParsed:
+            log ("ERROR parsing p12_file");
+            throw myexceptions::openSSLException ("unable to open p12_file");
+        case vindoro::fiscal::Pkcs12Failure::none:
+            break;
     }
 
     if (privateKey == nullptr)
@@ -253,7 +244,6 @@ Furs::~Furs()
 {
     removeKeyCopies();
     releaseKeyAndCertificate();
-    PKCS12_free (pkcs12);
     // The libraries stay set up for the whole process (FiscalLibraries).
     if (curl != nullptr)
         curl_easy_cleanup (curl);

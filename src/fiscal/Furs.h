@@ -14,7 +14,6 @@
 
 #include <curl/curl.h>
 #include <libxml/tree.h>
-#include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
 class SQLtoXml;
@@ -125,7 +124,6 @@ protected:
     juce::String password;
     juce::String filledDir;
     X509* certificate = nullptr;
-    PKCS12* pkcs12 = nullptr;
     EVP_PKEY* privateKey = nullptr;
     juce::String signedDir;
     juce::String replyDir;
