@@ -347,7 +347,10 @@ juce::StringArray columnsToRead (const juce::StringArray& shown, const juce::Str
 std::unique_ptr<juce::XmlElement> fetchColumns (SqlitetoXml& query, const juce::String& tail, const juce::StringArray& names,
                                                 const ReadProgress& progress)
 {
-    auto tree = query.sqlFetch (selectOf (names) + tail);
+    // The SELECT itself asks now and then whether to go on, as a read of its rows not yet counted,
+    // so that a stop breaks it off inside the database.
+    const auto sql = selectOf (names) + tail;
+    auto tree = progress != nullptr ? query.sqlFetchUntil (sql, [&progress] { return ! progress (0, 0); }) : query.sqlFetch (sql);
     auto* read = tree != nullptr ? tree->getChildByName ("COLUMNS") : nullptr;
     if (read == nullptr || ! fillTotals (query, tree->getChildByName ("DATA"), progress))
         return nullptr;

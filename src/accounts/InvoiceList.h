@@ -20,8 +20,8 @@ namespace vindoro::InvoiceList
     come empty and fillTotals writes them. */
 const juce::String& selectText();
 
-/** Hears how far the totals of a long list have come (`done` of `total` listed rows) and answers
-    whether to go on: false stops the read. */
+/** Hears how far the totals of a long list have come (`done` of `total` listed rows; `total` 0
+    while the rows themselves are being read) and answers whether to go on: false stops the read. */
 using ReadProgress = std::function<bool (int done, int total)>;
 
 /** Writes `Znesek` (the total after both discounts), `DDV` (the VAT by the document's method) and

@@ -332,6 +332,23 @@ TEST_F (InvoiceListQueryTest, FilterStatesSelectTheirDocuments)
         EXPECT_EQ (listed (c.filter), c.ids) << c.what;
 }
 
+// A stop asked while the rows themselves are read breaks the statement off inside the database:
+// a read that would never end gives nothing back, and the connection serves the next read.
+TEST_F (InvoiceListQueryTest, AStopAskedWhileTheRowsAreReadBreaksTheReadOff)
+{
+    const juce::String endless = " WHERE (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT COUNT(*) FROM c) > 0";
+    int asked = 0;
+    SQLtoXml q;
+    const auto rows = il::fetchColumns (q, endless, il::columnsToRead ({ "oznaka" }, endless), [&asked] (int, int total)
+    {
+        // Go on for a while during the read, then stop.
+        return total > 0 || ++asked < 50;
+    });
+    EXPECT_EQ (rows, nullptr);
+    EXPECT_EQ (asked, 50);
+    EXPECT_NE (il::fetch (q, " WHERE r.leto=2024 ORDER BY r.id DESC"), nullptr) << q.lastError;
+}
+
 // Read with only some of its columns, a list holds in each row exactly those cells (and the
 // amounts), each as the full read holds it, in the full read's order; its COLUMNS are the full
 // read's, so the header and everything that finds a column by its place read them as before.

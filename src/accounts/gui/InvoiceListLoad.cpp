@@ -45,8 +45,9 @@ bool putInIdOrder (juce::XmlElement& data, const juce::String& attribute, bool f
     return true;
 }
 
-// A cancel waits for the statement under way: a thread stopped inside the database library would
-// leave the shared connection locked for good.
+// A cancel waits for the thread to end, which the read's stop check makes prompt (it breaks the
+// statement off inside the database): a thread killed there would leave the shared connection
+// locked for good.
 constexpr int kWaitForStatementMs = -1;
 } // namespace
 
@@ -76,6 +77,9 @@ public:
 private:
     bool totalled (int done, int total) override
     {
+        // While the rows are being read the window keeps saying so; only a cancel is heard.
+        if (total <= 0)
+            return ! threadShouldExit();
         setProgress (total > 0 ? (double) done / (double) total : -1.0);
         setStatusMessage (TRANS ("Loading") + " " + juce::String (done) + "/" + juce::String (total));
         return ! threadShouldExit();
