@@ -34,6 +34,24 @@ public:
     juce::StringArray texts;
 };
 
+/** A log-in the register redirects where it must not go: it fails with the transfer text; the log
+    lines it wrote come back, to tell why. */
+juce::String refusedLogIn (const char* whenPassed)
+{
+    vtest::LogCapture log;
+    PageProbe client;
+    try
+    {
+        client.login();
+        ADD_FAILURE() << whenPassed;
+    }
+    catch (const myexceptions::curlException& e)
+    {
+        EXPECT_STREQ (e.what(), kTransferText);
+    }
+    return log.lines().joinIntoString ("\n");
+}
+
 // Everything written to standard error while it lives (libcurl's verbose trace would go there).
 class StderrCapture
 {
@@ -180,19 +198,8 @@ TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
         reg.web.handle ("POST", AjpesStandIn::kLogin, [status, target] (const auto&) {
             return Reply { status, "", "text/html", { { "Location", target } } };
         });
-        vtest::LogCapture log;
-        PageProbe client;
-        try
-        {
-            client.login();
-            FAIL() << "a redirect to plain HTTP was followed";
-        }
-        catch (const myexceptions::curlException& e)
-        {
-            EXPECT_STREQ (e.what(), kTransferText);
-        }
-        EXPECT_TRUE (log.contains ("Unsupported protocol") || log.contains ("redirected to another host"))
-            << log.lines().joinIntoString ("\n");
+        const auto logged = refusedLogIn ("a redirect to plain HTTP was followed");
+        EXPECT_TRUE (logged.contains ("Unsupported protocol") || logged.contains ("redirected to another host")) << logged;
     }
     EXPECT_TRUE (plain.requests().empty()) << plain.requests()[0].body;
 
@@ -230,18 +237,8 @@ TEST_F (RegisterClient, TheLogInIsPostedToNoOtherHost)
         reg.web.handle ("POST", AjpesStandIn::kLogin, [status, target] (const auto&) {
             return Reply { status, "", "text/html", { { "Location", target } } };
         });
-        vtest::LogCapture log;
-        PageProbe client;
-        try
-        {
-            client.login();
-            FAIL() << "a log-in redirected to another host passed";
-        }
-        catch (const myexceptions::curlException& e)
-        {
-            EXPECT_STREQ (e.what(), kTransferText);
-        }
-        EXPECT_TRUE (log.contains ("redirected to another host")) << log.lines().joinIntoString ("\n");
+        const auto logged = refusedLogIn ("a log-in redirected to another host passed");
+        EXPECT_TRUE (logged.contains ("redirected to another host")) << logged;
     }
     EXPECT_TRUE (other.requests().empty()) << other.requests()[0].body;
 }
@@ -271,18 +268,8 @@ TEST_F (RegisterClient, ALogInRedirectHidingAnotherHostBehindUserinfoIsRefused)
             reg.web.handle ("POST", AjpesStandIn::kLogin, [status, t = target.toStdString()] (const auto&) {
                 return Reply { status, "", "text/html", { { "Location", t } } };
             });
-            vtest::LogCapture log;
-            PageProbe client;
-            try
-            {
-                client.login();
-                ADD_FAILURE() << "a log-in redirected behind userinfo passed";
-            }
-            catch (const myexceptions::curlException& e)
-            {
-                EXPECT_STREQ (e.what(), kTransferText);
-            }
-            EXPECT_TRUE (log.contains ("redirected to another host")) << log.lines().joinIntoString ("\n");
+            const auto logged = refusedLogIn ("a log-in redirected behind userinfo passed");
+            EXPECT_TRUE (logged.contains ("redirected to another host")) << logged;
         }
     EXPECT_TRUE (other.requests().empty()) << other.requests()[0].header ("Authorization") << " " << other.requests()[0].body;
 }

@@ -58,6 +58,16 @@ protected:
         pump (150);
     }
 
+    /** The empty warehouse's stock window and the new storage entry's dialog its Insert opens;
+        null parts where one did not open. */
+    struct NewEntry
+    {
+        SkladisceEditor* editor = nullptr;
+        VindorWindow* window = nullptr;
+        SkladisceAddArtikel* dialog = nullptr;
+    };
+    NewEntry openNewEntry();
+
     static Artikel* tileOf (SkladisceGUI& plan, int hrambaId)
     {
         if (auto* canvas = plan.getCanvas())
@@ -81,6 +91,19 @@ protected:
 const std::initializer_list<std::pair<const char*, int>> kBoardButtons = {
     { "Close", ButtonCode::cancel }, { "Refresh", ButtonCode::refresh }, { "Edit", ButtonCode::edit },
     { "Delete", ButtonCode::remove }, { "Insert", ButtonCode::insert } };
+
+StockWindows::NewEntry StockWindows::openNewEntry()
+{
+    NewEntry entry;
+    settings().setValue (SkladisceGUI::kIdKey, kPrazno);
+    entry.editor = open<SkladisceEditor> (launchSkladisceEditor, "Zaloge", kBoardButtons);
+    if (entry.editor == nullptr)
+        return entry;
+    press (*window, "Insert");
+    entry.window = dynamic_cast<VindorWindow*> (entry.editor->getChildWindow());
+    entry.dialog = entry.window != nullptr ? dynamic_cast<SkladisceAddArtikel*> (entry.window->getAction()) : nullptr;
+    return entry;
+}
 } // namespace
 
 TEST_F (StockWindows, DeleteTakesOnlyAnEntryThatIsEmptyInTheDatabase)
@@ -283,13 +306,10 @@ TEST_F (StockWindows, TheWarehouseDialogsToggleFollowsItsParty)
 // stays open for the fix and nothing is booked. Cast as it was, it became a negative count.
 TEST_F (StockWindows, ACountBeyondTheWholeNumberRangeIsRefused)
 {
-    settings().setValue (SkladisceGUI::kIdKey, kPrazno);
-    auto* editor = open<SkladisceEditor> (launchSkladisceEditor, "Zaloge", kBoardButtons);
-    ASSERT_NE (editor, nullptr);
-    press (*window, "Insert");
-    auto* dialogWindow = dynamic_cast<VindorWindow*> (editor->getChildWindow());
-    ASSERT_NE (dialogWindow, nullptr);
-    auto* dialog = dynamic_cast<SkladisceAddArtikel*> (dialogWindow->getAction());
+    const auto entry = openNewEntry();
+    auto* editor = entry.editor;
+    auto* dialogWindow = entry.window;
+    auto* dialog = entry.dialog;
     ASSERT_NE (dialog, nullptr);
     dialog->getImeValue() = "Folija";
     dialog->getTipValue() = 3;
@@ -324,13 +344,8 @@ TEST_F (StockWindows, ACountBeyondTheWholeNumberRangeIsRefused)
 // 8,50): the row says so by the unit chosen, never "per litre".
 TEST_F (StockWindows, ThePriceRowIsNamedByTheArticlesUnit)
 {
-    settings().setValue (SkladisceGUI::kIdKey, kPrazno);
-    auto* editor = open<SkladisceEditor> (launchSkladisceEditor, "Zaloge", kBoardButtons);
-    ASSERT_NE (editor, nullptr);
-    press (*window, "Insert");
-    auto* dialogWindow = dynamic_cast<VindorWindow*> (editor->getChildWindow());
-    ASSERT_NE (dialogWindow, nullptr);
-    auto* dialog = dynamic_cast<SkladisceAddArtikel*> (dialogWindow->getAction());
+    const auto entry = openNewEntry();
+    auto* dialog = entry.dialog;
     ASSERT_NE (dialog, nullptr);
     ASSERT_NE (dialog->getCenaRow(), nullptr);
     const juce::StringArray units ({ "steklenica", "kos" });
@@ -351,13 +366,9 @@ TEST_F (StockWindows, ThePriceRowIsNamedByTheArticlesUnit)
 // still reaches the name, not the first control of the dialog.
 TEST_F (StockWindows, TheNameTakesTypingRightAfterADropDownClosed)
 {
-    settings().setValue (SkladisceGUI::kIdKey, kPrazno);
-    auto* editor = open<SkladisceEditor> (launchSkladisceEditor, "Zaloge", kBoardButtons);
-    ASSERT_NE (editor, nullptr);
-    press (*window, "Insert");
-    auto* dialogWindow = dynamic_cast<VindorWindow*> (editor->getChildWindow());
-    ASSERT_NE (dialogWindow, nullptr);
-    auto* dialog = dynamic_cast<SkladisceAddArtikel*> (dialogWindow->getAction());
+    const auto entry = openNewEntry();
+    auto* dialogWindow = entry.window;
+    auto* dialog = entry.dialog;
     ASSERT_NE (dialog, nullptr);
 
     auto* warehouses = wtest::findChild<juce::ComboBox> (*dialog);
