@@ -2,6 +2,7 @@
 
 #include "accounts/QuickPaymentTable.h"
 #include "core/Log.h"
+#include "frame/ButtonRecord.h"
 #include "frame/MessageBoxes.h"
 
 namespace qp = vindoro::QuickPaymentTable;
@@ -126,6 +127,14 @@ juce::Component* QERTable::refreshComponentForCell (int row, int columnId, bool,
         return nullptr;
     }
     return makeEditableTextCell (existing, *this, row, columnId);
+}
+
+bool QERTable::buttonAction (int code)
+{
+    // The browser's own OK only closes its window: here it is the Save of the typed payments.
+    if (code == ButtonCode::ok)
+        return okAction();
+    return PregledBaze::buttonAction (code);
 }
 
 bool QERTable::okAction()

@@ -19,6 +19,8 @@ public:
 
     /** The rows again, each showing what its invoice owes. */
     void reloadData() override;
+    /** Save (OK) stores the changes; the rest as every browser. */
+    bool buttonAction (int code) override;
     bool okAction() override;
     bool cancelActionAsk() override;
     juce::Component* refreshComponentForCell (int row, int columnId, bool selected, juce::Component* existing) override;

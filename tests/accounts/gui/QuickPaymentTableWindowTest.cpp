@@ -8,6 +8,7 @@
 #include "accounts/gui/QERTable.h"
 #include "frame/VindorWindow.h"
 #include "partners/OwnCompany.h"
+#include "support/BrowserTestParts.h"
 #include "support/FaultInjection.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
@@ -228,4 +229,23 @@ TEST_F (QuickPaymentWindow, AnEuPurchaseShowsAndIsPaidTheNetItOwes)
     ASSERT_TRUE (t->okAction()) << t->errorMessage;
     EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT printf('%.2f',placanavrednost),status FROM racun WHERE id=4"),
                juce::StringArray ({ "100.00|60" }));
+}
+
+// Save is the window's button, not a call: what was clicked and typed is stored and the window
+// closes.
+TEST_F (QuickPaymentWindow, ItsSaveButtonStoresWhatWasTypedAndCloses)
+{
+    auto* t = open();
+    doubleClickPlacaj (*t, rowOf (*t, 1));
+    btest::typeIntoCell (*t, rowOf (*t, 3), "Placano", "20");
+    btest::typeIntoCell (*t, rowOf (*t, 3), "DatumPlacila", "20.03.2016");
+    auto* save = wtest::windowButton (*window(), TRANS ("Save"));
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    wtest::pump (60);
+
+    EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT id,status,printf('%.2f',placanavrednost) FROM racun ORDER BY id"),
+               juce::StringArray ({ "1|60|122.00", "2|50|100.00", "3|50|20.00" }));
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT datumplacila FROM racun WHERE id=3"), juce::String ("2016-03-20 00:00:00"));
+    EXPECT_EQ (wtest::openWindowCount(), 0);
 }
