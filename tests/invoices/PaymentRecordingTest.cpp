@@ -206,7 +206,13 @@ TEST_F (PaymentRecording, APaymentInFullWritesItsLineOnEveryRoad)
              change.skupaj = Amount::fromHundredths (1220);
              change.novo = change.skupaj;
              change.datumPlacila = "2024-04-03 06:39:44";
+             // As the table loads it: with the stored payment stamp, which its Save compares.
+             RacunRecord loaded;
+             loaded.id = 1;
              SQLtoXml db;
+             if (! takeStoredStamps (loaded, db))
+                 return false;
+             change.paymentStamp = loaded.paymentStamp;
              return vindoro::QuickPaymentTable::save (db, { change }).ok;
          },
           "03.04.2024" },

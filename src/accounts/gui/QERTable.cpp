@@ -34,7 +34,7 @@ const TableColumnSpec& QERTable::columnSpec()
                                          { "sklic", CellType::textCentred, 15 },
                                          { "placaj", CellType::yesNo, 8 } },
                                        { "id", "glavna", "tip", "kupecracun", "status", "drzavaid", "drzavaeu", "datumddv",
-                                         "PlacanoBackup", "DatumPlacilaBackup", "seznamplacil" });
+                                         "PlacanoBackup", "DatumPlacilaBackup", "seznamplacil", "paymentStamp" });
     return spec;
 }
 
@@ -147,6 +147,15 @@ bool QERTable::okAction()
         setErrorMessage (out.error);
         doneFlag = false;
         return false;
+    }
+    if (! out.changedMeanwhile.isEmpty())
+    {
+        // The other rows are stored; the table shows every invoice as it is now, and stays open
+        // for the refused rows to be typed again on what they show.
+        showMessageOK (vindoro::kIconWarning, TRANS ("PayRacun"), out.changedMeanwhile.joinIntoString ("\n"), this);
+        reloadData();
+        doneFlag = false;
+        return true;
     }
     doneFlag = true;
     notifyKWindowListener();
