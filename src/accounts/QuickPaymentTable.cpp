@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/RacunPayment.h"
 
 namespace vindoro::QuickPaymentTable
@@ -16,6 +17,7 @@ constexpr const char* kSource = "QERTable::okAction";
 // are paid back, so negative.
 constexpr int kInvoice = 0, kReceived = 10;
 constexpr int kFirstIssuedStatus = 30;
+constexpr int kCancelled = 26;
 
 juce::String buildQuery()
 {
@@ -27,7 +29,8 @@ juce::String buildQuery()
              "drzava.id AS drzavaid,drzava.eu AS drzavaeu,"
              "CASE WHEN r.tip IN (0,2) THEN r.datumopravila ELSE r.datumprejeto END AS datumddv,"
              "0 AS placaj,r.placanavrednost AS PlacanoBackup,r.datumplacila AS DatumPlacilaBackup,"
-             "r.seznamplacil AS seznamplacil FROM racun AS r "
+             "r.seznamplacil AS seznamplacil,"
+           + racunPaymentStampSql() + " AS paymentStamp FROM racun AS r "
              "LEFT JOIN blagajna AS b ON b.id=r.blagajna LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun "
              "LEFT JOIN fubprem AS pp ON pp.id=r.fubprem LEFT JOIN drzava ON drzava.id=s1.drzava";
 }
@@ -55,6 +58,20 @@ Amount amountDue (SqlitetoXml& db, int id, int tip)
     record.id = id;
     record.tip = tip;
     return RacunPlacaj::getZaPlacat (record, &db);
+}
+
+/** The key of what was written to the invoice's payments since the row was loaded, or null when
+    its payment stamp is still the one loaded (a row loaded without one counts as written). */
+const char* paymentsWrittenSince (SqlitetoXml& db, const Change& c)
+{
+    auto tree = db.sqlFetch ("SELECT status," + racunPaymentStampSql() + " AS paymentStamp FROM racun AS r WHERE r.id=?", { c.id });
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    const auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
+    if (row == nullptr)
+        return changedMeanwhile::kGone;
+    if (c.paymentStamp.isNotEmpty() && row->getStringAttribute ("paymentStamp") == c.paymentStamp)
+        return nullptr;
+    return row->getIntAttribute ("status") == kCancelled ? changedMeanwhile::kCancelled : changedMeanwhile::kPaid;
 }
 } // namespace
 
@@ -128,6 +145,7 @@ std::vector<Change> changesOf (const juce::XmlElement* data)
         c.wholeDue = row.getIntAttribute ("placaj", 0) == 1;
         c.novo = c.wholeDue ? c.skupaj : Amount::fromColumn (row, "Placano");
         c.datumPlacila = row.getStringAttribute ("DatumPlacila");
+        c.paymentStamp = row.getStringAttribute ("paymentStamp");
         changes.push_back (c);
     }
     return changes;
@@ -183,12 +201,22 @@ Outcome save (SQLtoXml& db, const std::vector<Change>& typed)
         return refuse (why);
     };
     // Every stored invoice is checked under the write lock before the first write, so a refusal
-    // changes no invoice; a whole invoice paid pays what it owes as stored now.
-    auto changes = typed;
-    for (auto& c : changes)
+    // changes no invoice; a whole invoice paid pays what it owes as stored now. A row typed against
+    // payments written since (a payment recorded or taken back elsewhere) is left out and named:
+    // taking back what it loaded and booking what it typed would book over that payment.
+    std::vector<Change> changes;
+    for (auto c : typed)
     {
+        if (c.wholeDue || nonZero (c.novo) || nonZero (c.staro))
+            if (const auto* why = paymentsWrittenSince (db, c))
+            {
+                vlog (kSource, "racun " + juce::String (c.id) + ": " + why);
+                out.changedMeanwhile.add (withLabel (why, c));
+                continue;
+            }
         if (c.wholeDue)
             c.novo = amountDue (db, c.id, c.tip);
+        changes.push_back (c);
         if (! nonZero (c.novo) && ! nonZero (c.staro))
             continue;
         const auto status = db.sqlQueryInt ("SELECT status FROM racun WHERE id=" + juce::String (c.id));

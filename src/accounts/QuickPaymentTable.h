@@ -4,7 +4,9 @@
 // settled by reverse charge), the WHERE tail of the chosen ids, and the Save of the changed rows.
 // The Save checks what was typed before it takes the write lock and every stored invoice under
 // it before it writes anything, then takes back the old payments and books the new ones of all
-// rows in the same transaction, so a refused or failed row leaves every invoice as it was.
+// rows in the same transaction, so a refused or failed row leaves every invoice as it was. A row
+// whose invoice's payments were written since the table loaded it (its payment stamp) is left
+// out and named, and the other rows are booked: its amounts were typed against what it showed.
 #include "core/Amount.h"
 
 #include <juce_core/juce_core.h>
@@ -17,7 +19,8 @@ class SqlitetoXml;
 
 namespace vindoro::QuickPaymentTable
 {
-/** The SELECT of the 23 columns up to its WHERE, built once. */
+/** The SELECT of the 23 columns and the rows' payment stamps (a 24th, hidden), up to its WHERE,
+    built once. */
 const juce::String& queryText();
 
 /** Every row's "Skupaj" becomes its invoice's amount due, as every payment road pays it. */
@@ -52,6 +55,8 @@ struct Change
     bool wholeDue = false;
     /** The payment date as typed ("DatumPlacila"). */
     juce::String datumPlacila;
+    /** The invoice's status and payments as the table loaded them (racunPaymentStampSql). */
+    juce::String paymentStamp;
 };
 
 /** The changed rows: not marked deleted and marked modified, from the last row to the first. */
@@ -67,10 +72,14 @@ struct Outcome
     /** The reason shown after "Error occured: ", translated, with the row's label. */
     juce::String error;
     int changed = 0;
+    /** The rows refused because their invoice's payments were written since the table loaded
+        them, each the reason with the row's label; the other rows were booked. */
+    juce::StringArray changedMeanwhile;
 };
 
 /** Checks every change, then books all of them in one transaction on `db`; a whole invoice paid
-    pays the amount it owes, read inside that transaction. */
+    pays the amount it owes, read inside that transaction. A change whose invoice's payment stamp
+    is no longer the loaded one is not booked but named in `changedMeanwhile`. */
 Outcome save (SQLtoXml& db, const std::vector<Change>& changes);
 
 /** Takes back `change.staro` and books `change.novo` of one invoice on `db`, inside the caller's

@@ -5,6 +5,10 @@
 #include "invoices/RacunRecord.h"
 #include "partners/IbanRecord.h"
 
+#include <optional>
+
+class SqlitetoXml;
+
 struct TransakcijaRecord
 {
     int id = 0;
@@ -22,4 +26,16 @@ struct TransakcijaRecord
     /** The record of a row of the transaction browser's query (its column aliases); without a row
         the record of none: id -1, account id -1, empty texts, zero amounts. */
     static TransakcijaRecord fromRow (const juce::XmlElement* row);
+
+    /** The SELECT of a transaction with its account, holder, bank, statement and document, up to
+        its WHERE: the transaction browser's rows and the one row an editor loads. */
+    static const juce::String& selectSql();
+    /** Transaction `id` as stored now, read through `db` (inside the caller's transaction when it
+        has one); nothing when there is no such row. */
+    static std::optional<TransakcijaRecord> load (SqlitetoXml& db, int id);
+
+    /** Whether `other` holds the same entry in everything an editor writes from: the document it
+        pays (none for an id below 1), the amounts to the cent, the date, description, reference
+        and account. */
+    bool sameEntryAs (const TransakcijaRecord& other) const;
 };

@@ -12,10 +12,10 @@ namespace
 Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
 } // namespace
 
-RacunPlacaj::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId)
+TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId)
 {
     const char* method = "TransakcijaEditor::save";
-    RacunPlacaj::Outcome out;
+    Outcome out;
     const auto oznaka = edited.oznaka.substring (0, kOznakaLength);
     const auto failed = TRANS ("Napaka pri spreminjanju transakcije oznaka:") + oznaka + " id:" + juce::String (edited.id);
     const bool relink = edited.id > 0 && chosenRacunId > 0 && chosenRacunId != opened.racun.id;
@@ -33,6 +33,17 @@ RacunPlacaj::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, con
     if (! saving.isActive())
     {
         out.error = saving.wasLocked() ? saving.getLastError() : failed;
+        return out;
+    }
+    // The entry as stored now, under the write lock: the row and a move are written from what the
+    // editor opened, which another editor or workstation may have moved on since. A missing row is
+    // the UPDATE's failure below.
+    if (const auto stored = TransakcijaRecord::load (db, edited.id); stored.has_value() && ! stored->sameEntryAs (opened))
+    {
+        saving.rollback();
+        vindoro::vlog (method, "transakcija " + juce::String (edited.id) + " je bila medtem spremenjena");
+        out.error = TRANS (RacunPlacajBanka::kEntryChangedMeanwhile);
+        out.changedMeanwhile = true;
         return out;
     }
     std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), cents (edited.dobro), cents (edited.breme) };

@@ -297,6 +297,13 @@ RacunPlacaj::Outcome RacunPlacaj::zbrisiPlacajRacun (RacunRecord& racun, double 
         vlog ("Racun::Placaj::zbrisiPlacajRacun", "racun:" + juce::String (racun.id) + " za odbit:" + amount.toSql() + " za placat:"
                                                       + due.toSql() + " placana vrednost:" + before.toSql()
                                                       + " placilo+placana:" + result.newPaid.toSql());
+        // Only what is stored as paid can be taken back: a window, a table or a bank entry that
+        // saw a payment since taken back elsewhere would leave the document paid below nothing.
+        if (dir > 0 ? result.newPaid.isNegative() : result.newPaid > Amount())
+        {
+            result.refusal = TRANS (kReversalMoreThanPaid);
+            return result;
+        }
         const bool any = dir > 0 ? result.newPaid > Amount() : result.newPaid < Amount();
         const bool paid = any && (dir > 0 ? result.newPaid >= due : result.newPaid <= due);
 

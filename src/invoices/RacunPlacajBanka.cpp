@@ -46,6 +46,17 @@ bool isLinked (SqlitetoXml& db, int transakcijaId)
     return true;
 }
 
+/** Whether the transaction as stored pays document `racunId` with these amounts: what a take-back
+    of its payment was worked out from. */
+bool paysAsGiven (SqlitetoXml& db, int transakcijaId, int racunId, Amount dobro, Amount breme)
+{
+    auto tree = db.sqlFetch ("SELECT racun,dobro,breme FROM transakcija WHERE id=?", { transakcijaId });
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    const auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
+    return row != nullptr && row->getIntAttribute ("racun") == racunId && Amount::fromColumn (*row, "dobro") == dobro
+           && Amount::fromColumn (*row, "breme") == breme;
+}
+
 RacunPlacaj::Outcome refused (const juce::String& text)
 {
     RacunPlacaj::Outcome out;
@@ -135,14 +146,24 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
         return nothing;
     }
     SQLtoXml db;
-    RacunRecord racun;
-    if (findDocuments (db, "WHERE r.id=?", { linked.id }, racun) != 1)
-        return refused (TRANS ("placilu ustreza vec racunov"));
-    racun.datumplacila = datum;
-
     DbTransaction booking;
     if (! booking.isActive())
         return refused (TRANS ("Ni uspelo shraniti placila"));
+    RacunRecord racun;
+    if (findDocuments (db, "WHERE r.id=?", { linked.id }, racun) != 1)
+    {
+        booking.rollback();
+        return refused (TRANS ("placilu ustreza vec racunov"));
+    }
+    // Read under the write lock: a caller that saw the entry pay this document may be behind a
+    // move or an import since, and would take back a payment the entry no longer holds there.
+    if (! paysAsGiven (db, transakcijaId, linked.id, cents (dobro), cents (breme)))
+    {
+        booking.rollback();
+        vlog (method, "transakcija " + juce::String (transakcijaId) + " ne placuje vec racuna " + juce::String (linked.id));
+        return refused (TRANS (kEntryChangedMeanwhile));
+    }
+    racun.datumplacila = datum;
     auto out = RacunPlacaj::zbrisiPlacajRacun (racun, amountFor (racun.tip, cents (dobro), cents (breme)).toDouble());
     if (! out.ok)
     {

@@ -19,6 +19,10 @@ public:
         document of this label; true for Yes. */
     using Confirm = std::function<bool (const juce::String& oznaka, vindoro::Amount amount)>;
 
+    /** The refusal of a take-back by a caller whose picture of the entry (the document it pays,
+        its amounts) is no longer what is stored. */
+    static constexpr const char* kEntryChangedMeanwhile = "the bank entry was changed meanwhile; reloaded";
+
     /** The amount a transaction pays on a document of kind `tip`: credit less debit on the
         documents the company issues (0, 2), debit less credit on every other kind. */
     static vindoro::Amount amountFor (int tip, vindoro::Amount dobro, vindoro::Amount breme);
@@ -29,7 +33,8 @@ public:
                                 const juce::String& datum, const Confirm& confirm);
     /** Pays the document `racun.id`, without a question. */
     static Outcome placajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
-    /** Takes the transaction's payment back off `racun.id` and unlinks it; nothing to do for an id below 1. */
+    /** Takes the transaction's payment back off `racun.id` and unlinks it; nothing to do for an id
+        below 1. Refused unless the transaction as stored pays that document with these amounts. */
     static Outcome zbrisiPlacajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
 
     /** The refusal a payment of this transaction on document `racunId` would meet (no such single

@@ -117,6 +117,8 @@ TEST_F (TransakcijaEditorSave, WithoutAnotherDocumentOnlyTheRowIsRewritten)
     for (int chosen : { 0, 1 })  // nothing chosen, and the same document again
     {
         SCOPED_TRACE (chosen);
+        // Each save from an editor opened on the entry as imported.
+        exec ("UPDATE transakcija SET oznaka='Nakazilo',datum='2024-04-02 00:00:00',sklic='SI00 1',dobro=100 WHERE id=7");
         const auto out = TransakcijaSave::save (opened, edited, chosen);
         ASSERT_TRUE (out.ok) << out.error;
         EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT id,status,placanavrednost,seznamplacil FROM racun ORDER BY id"), payments);
@@ -163,6 +165,66 @@ TEST_F (TransakcijaEditorSave, ADocumentThatCannotTakeThePaymentMovesNothing)
     const auto out = TransakcijaSave::save (debit, debit, 2);
     EXPECT_EQ (out.error, TRANS ("Znesek za placilo ni podan"));
     EXPECT_EQ (state(), refusedBefore);
+}
+
+// An editor moves the payment its entry booked as it stood when the editor opened. What happened
+// since (the payment taken back in the payment dialog, the entry moved by another editor) must
+// not be booked over: the save reads the entry's link and what its document holds inside its
+// transaction, and refuses with nothing written rather than take back a payment no longer there.
+TEST_F (TransakcijaEditorSave, AnEditorActingOnWhatItOpenedIsRefusedWhenThatChanged)
+{
+    storeDraft (4, 0, 5, 4);
+    storeLine (4, "1", "100", 5);
+    exec ("UPDATE racun SET status=30 WHERE id=4");
+    auto paidAndLinked = [this] {
+        return value ("SELECT group_concat(id||':'||printf('%.2f',placanavrednost),' ') FROM racun WHERE id<>3") + " -> "
+               + value ("SELECT racun FROM transakcija WHERE id=7");
+    };
+    auto described = opened;
+    described.oznaka = "Spremenjen opis";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        const TransakcijaRecord* edited;
+        int chosen;
+        const char* refusal;
+        bool changedMeanwhile;
+        const char* after;
+    };
+    const Case cases[] = {
+        { "the payment taken back in the payment dialog",
+          [] {
+              RacunRecord r;
+              r.id = 1;
+              r.datumplacila = "2024-04-03 00:00:00";
+              ASSERT_TRUE (RacunPlacaj::zbrisiPlacajRacun (r, 100).ok);
+          },
+          &opened, 2, RacunPlacaj::kReversalMoreThanPaid, false, "1:0.00 2:0.00 4:0.00 -> 1" },
+        { "another editor moved the entry first",
+          [this] { ASSERT_TRUE (TransakcijaSave::save (opened, opened, 2).ok); },
+          &opened, 4, RacunPlacajBanka::kEntryChangedMeanwhile, true, "1:0.00 2:100.00 4:0.00 -> 2" },
+        { "another editor moved it, this one only rewrites the row",
+          [this] { ASSERT_TRUE (TransakcijaSave::save (opened, opened, 2).ok); },
+          &described, 0, RacunPlacajBanka::kEntryChangedMeanwhile, true, "1:0.00 2:100.00 4:0.00 -> 2" },
+    };
+    const auto base = db.file().getSiblingFile ("editor-base.db");
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.file().copyFileTo (base));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SqlitetoXml::disconnect();
+        ASSERT_TRUE (base.copyFileTo (db.file()));
+        c.meanwhile();
+        const auto before = state();
+        const auto out = TransakcijaSave::save (opened, *c.edited, c.chosen);
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, TRANS (c.refusal));
+        EXPECT_EQ (out.changedMeanwhile, c.changedMeanwhile);
+        EXPECT_EQ (state(), before);
+        EXPECT_EQ (paidAndLinked(), juce::String (c.after));
+    }
 }
 
 TEST_F (TransakcijaEditorSave, AFailedWriteOfARelinkLeavesEverythingAsBefore)

@@ -2,6 +2,8 @@
 // its query shows against the invoice's own, and the Save over the changed rows, which refuses
 // every row before it writes anything.
 #include "accounts/QuickPaymentTable.h"
+#include "invoices/DocumentSaving.h"
+#include "invoices/RacunPayment.h"
 #include "invoices/RacunTotals.h"
 #include "partners/OwnCompany.h"
 #include "../invoices/InvoiceFixture.h"
@@ -63,7 +65,7 @@ protected:
     }
 };
 
-TEST_F (QuickPaymentQuery, TwentyThreeColumnsAndTheInvoicesOwnTotalUnderEachMethod)
+TEST_F (QuickPaymentQuery, ItsColumnsAndTheInvoicesOwnTotalUnderEachMethod)
 {
     struct Case
     {
@@ -109,7 +111,7 @@ TEST_F (QuickPaymentQuery, TwentyThreeColumnsAndTheInvoicesOwnTotalUnderEachMeth
             columns.add (c->getStringAttribute ("name"));
         EXPECT_EQ (columns.joinIntoString (","),
                    "id,glavna,tip,kupecracun,status,oznakapp,Blagajna,Leto,Zaporedna,oznaka,Datum,Kupec,Skupaj,Placano,"
-                   "DatumPlacila,sklic,drzavaid,drzavaeu,datumddv,placaj,PlacanoBackup,DatumPlacilaBackup,seznamplacil");
+                   "DatumPlacila,sklic,drzavaid,drzavaeu,datumddv,placaj,PlacanoBackup,DatumPlacilaBackup,seznamplacil,paymentStamp");
         EXPECT_EQ (Amount::fromColumn (*r, "Skupaj").toSql(), c.skupaj) << "method " << c.metoda;
         EXPECT_EQ (Amount::fromColumn (*r, "Skupaj"), totals.vsotaPopust + totals.ddvPopust) << "method " << c.metoda;
         EXPECT_EQ (r->getStringAttribute ("placaj"), "0");
@@ -325,4 +327,63 @@ TEST_F (QuickPaymentSave, AWholeInvoicePaidIsTheAmountDueTheNetOfAnEuPurchase)
     ASSERT_TRUE (out.ok) << out.error;
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT id,printf('%.2f',placanavrednost),status FROM racun WHERE id IN (51,52) ORDER BY id"),
                juce::StringArray ({ "51|100.00|60", "52|122.00|60" }));
+}
+
+// The table's amounts were typed against the payments it loaded. A payment recorded or taken back
+// elsewhere since (or the invoice cancelled) would be booked over: 50.00 recorded elsewhere and the
+// whole invoice then marked paid here stored 172.00 paid of 122.00; a take-back elsewhere and 0
+// typed here stored -100.00. Such a row is refused with its label, the other rows are booked.
+TEST_F (QuickPaymentSave, ARowWhosePaymentsChangedSinceTheTableLoadedIsRefusedAndTheOthersGoThrough)
+{
+    auto stored = [this] {
+        return vtest::rowsOf (db.file(), "SELECT id,status,printf('%.2f',placanavrednost) FROM racun WHERE id IN (41,42,43) ORDER BY id")
+            .joinIntoString (" ");
+    };
+    auto onRecord = [] (int id, int tip, double amount)
+    {
+        RacunRecord r;
+        r.id = id;
+        r.tip = tip;
+        r.datumplacila = "2024-03-04 09:00:00";
+        return amount > 0 == (tip == 0 || tip == 10) ? RacunPlacaj::placajRacun (r, amount) : RacunPlacaj::zbrisiPlacajRacun (r, -amount);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        int id;
+        juce::StringArray edits;
+        const char* key;
+        const char* label;
+        const char* after;   // 42 is paid -20.00 by the other row in every case
+    };
+    const Case cases[] = {
+        { "50.00 recorded elsewhere, then the whole invoice marked paid",
+          [&] { ASSERT_TRUE (onRecord (41, 0, 50).ok); }, 41, { "placaj=1" },
+          changedMeanwhile::kPaid, "R-41", "41|50|50.00 42|50|-20.00 43|50|100.00" },
+        { "the 100.00 taken back elsewhere, then 0 typed",
+          [&] { ASSERT_TRUE (onRecord (43, 10, -100).ok); }, 43, { "Placano=0" },
+          changedMeanwhile::kPaid, "P-43", "41|30|0.00 42|50|-20.00 43|30|0.00" },
+        { "cancelled elsewhere, then a part typed",
+          [this] { exec ("UPDATE racun SET status=26 WHERE id=41"); }, 41, { "Placano=10", "DatumPlacila=2024-03-05" },
+          changedMeanwhile::kCancelled, "R-41", "41|26|0.00 42|50|-20.00 43|50|100.00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        exec ("DELETE FROM postavka");
+        exec ("DELETE FROM racun");
+        SetUp();
+        auto data = loaded ({ 41, 42, 43 });
+        ASSERT_NE (data, nullptr);
+        c.meanwhile();
+        edit (*data, 42, { "Placano=-20", "DatumPlacila=2024-03-06" });
+        edit (*data, c.id, c.edits);
+        SQLtoXml q;
+        const auto out = qp::save (q, qp::changesOf (data.get()));
+        EXPECT_TRUE (out.ok) << out.error;
+        EXPECT_EQ (out.changed, 1);
+        EXPECT_EQ (out.changedMeanwhile, juce::StringArray (TRANS (c.key) + ": " + c.label));
+        EXPECT_EQ (stored(), juce::String (c.after));
+    }
 }

@@ -213,6 +213,42 @@ TEST_F (BankMatching, APickedDocumentIsPaidAndTakenBack)
     EXPECT_EQ (booked(), before);
 }
 
+// Taking an entry's payment back is taking back what that entry booked: only off the document it
+// pays as stored, and only the amount it carries as stored. A caller holding an older picture of
+// the entry (another document, no link, other amounts) would take back a payment that is not there.
+TEST_F (BankMatching, ATakeBackOfWhatTheEntryNoLongerPaysIsRefused)
+{
+    storeDocument (1, 0, "SI00 1");
+    storeDocument (2, 0, "SI00 2");
+    storeTransaction (7, 100, 0, "");
+    struct Case
+    {
+        const char* name;
+        const char* storedLink;
+        int racunId;
+        double dobro;
+    };
+    const Case cases[] = {
+        { "linked to another document", "2", 1, 100 },
+        { "not linked any more", "NULL", 1, 100 },
+        { "other amounts than it carries", "1", 1, 50 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Both documents hold the 100.00, so only the entry itself can refuse the take-back.
+        exec ("UPDATE racun SET status=60,placanavrednost=100");
+        exec (juce::String ("UPDATE transakcija SET racun=") + c.storedLink + " WHERE id=7");
+        const auto before = booked();
+        RacunRecord linked;
+        linked.id = c.racunId;
+        const auto out = RacunPlacajBanka::zbrisiPlacajRacun (7, linked, c.dobro, 0, "2024-04-03 00:00:00");
+        EXPECT_FALSE (out.ok);
+        EXPECT_EQ (out.error, TRANS (RacunPlacajBanka::kEntryChangedMeanwhile));
+        EXPECT_EQ (booked(), before);
+    }
+}
+
 // Any write of a booking that fails leaves the document unpaid and the transaction unlinked, so
 // the next search offers the same payment again instead of booking it a second time.
 TEST_F (BankMatching, AFailedWriteLeavesNeitherPaymentNorLink)

@@ -12,6 +12,9 @@
 // movements are its stored lines, and each status follows what is paid of what is due.
 #include "IssuingFixture.h"
 
+#include "accounts/QuickPaymentTable.h"
+#include "accounts/TransakcijaRecord.h"
+#include "accounts/TransakcijaSave.h"
 #include "core/TextHelpers.h"
 #include "invoices/DocumentCorrection.h"
 #include "invoices/RacunNumbering.h"
@@ -199,6 +202,7 @@ void editLines (SQLtoXml& list, std::mt19937& random)
 }
 
 void liveOnce (int id, std::mt19937& random, bool mayWait = true);
+void livePayment (int id, std::mt19937& random, bool mayWait);
 
 /** A window that loads the document, waits while others act on it (another life here, the other
     process meanwhile), then acts on what it loaded: saves or issues its draft, cancels or corrects
@@ -275,7 +279,7 @@ void liveOnce (int id, std::mt19937& random, bool mayWait)
             if (record.status == 10)
                 issueShown (record, false);
             break;
-        case 2: RacunPlacaj::placajRacun (id); break;
+        case 2: livePayment (id, random, mayWait); break;
         case 3:
             if (issued && ! verified && DocumentCorrection::beginCorrection (record, list, false).ok)
                 issueShown (record, true);
@@ -325,6 +329,91 @@ vindoro::Amount sumOfPayments (const juce::String& list)
             }
     }
     return sum;
+}
+
+/** The bank entries the lives move between documents: three credits that pay invoices and a debit
+    that pays a counter document back, of amounts a document of crates comes to. */
+constexpr std::pair<int, const char*> kBankEntries[] = { { 1, "12.2,0" }, { 2, "6.1,0" }, { 3, "24.4,0" }, { 4, "0,12.2" } };
+
+/** A bank entry as the transaction editor opens it from its statement's list. */
+TransakcijaRecord openEntry (int entry)
+{
+    SQLtoXml q;
+    return TransakcijaRecord::load (q, entry).value_or (TransakcijaRecord::fromRow (nullptr));
+}
+
+/** While a window is open: another payment of document `id` (most likely to run into what the
+    window loaded) or any other step of its life. */
+void actMeanwhile (int id, std::mt19937& random)
+{
+    if (random() % 2 == 0)
+        livePayment (id, random, false);
+    else
+        liveOnce (id, random, false);
+}
+
+/** The transaction editor: a bank entry opened, left open while the document it pays lives on (and
+    the other process acts), then its payment moved from what the editor opened onto document `id`,
+    or, for an entry that paid `id` when it was opened, onto another issued document. */
+void moveEntryInTheEditor (int id, std::mt19937& random, bool mayWait)
+{
+    const int entry = kBankEntries[random() % std::size (kBankEntries)].first;
+    const auto opened = openEntry (entry);
+    if (opened.id != entry)
+        return;
+    int target = id;
+    if (opened.racun.id == id)
+    {
+        SQLtoXml q;
+        q.sqlQuery ("SELECT id FROM racun WHERE status>=30 AND status<>26 AND id<>" + juce::String (id) + " ORDER BY id");
+        auto* data = q.getData();
+        if (data == nullptr || data->getNumChildElements() == 0)
+            return;
+        target = data->getChildElement ((int) (random() % (unsigned) data->getNumChildElements()))->getIntAttribute ("id");
+    }
+    if (mayWait)
+        actMeanwhile (opened.racun.id > 0 ? opened.racun.id : id, random);
+    TransakcijaSave::save (opened, opened, target);
+}
+
+/** The quick payment table over document `id`: loaded, left open meanwhile, then the whole invoice
+    marked paid, nothing typed as paid, or a part of what it showed due, saved on what it loaded. */
+void payInTheQuickTable (int id, std::mt19937& random, bool mayWait)
+{
+    namespace qp = vindoro::QuickPaymentTable;
+    SQLtoXml table;
+    table.sqlQuery (qp::queryText() + qp::whereSuffix ({ id }));
+    auto* row = table.getData() != nullptr ? table.getData()->getFirstChildElement() : nullptr;
+    if (row == nullptr)
+        return;
+    SqlitetoXml amounts;
+    qp::showAmountsDue (amounts, table.getData());
+    if (mayWait)
+        actMeanwhile (id, random);
+    switch (random() % 3)
+    {
+        case 0: row->setAttribute ("placaj", 1); break;
+        case 1: row->setAttribute ("Placano", "0"); break;
+        default:
+            row->setAttribute ("Placano", vindoro::Amount::fromColumn (*row, "Skupaj").scaledBy (1 + (int) (random() % 3), 4).toSql());
+            break;
+    }
+    row->setAttribute ("DatumPlacila", "2024-04-0" + juce::String (1 + (int) (random() % 9)));
+    SQLtoXml::setModified (row);
+    SQLtoXml db;
+    qp::save (db, qp::changesOf (table.getData()));
+}
+
+/** One payment road on document `id`: paid in full as after its issue, a bank entry moved in the
+    transaction editor, or its row of the quick payment table saved. */
+void livePayment (int id, std::mt19937& random, bool mayWait)
+{
+    switch (random() % 3)
+    {
+        case 0: moveEntryInTheEditor (id, random, mayWait); break;
+        case 1: payInTheQuickTable (id, random, mayWait); break;
+        default: RacunPlacaj::placajRacun (id); break;
+    }
 }
 
 /** This test program run again as a child that issues drafts on the named file. */
@@ -410,6 +499,28 @@ private:
 class IssuingCrash : public IssuingFixture
 {
 protected:
+    /** The bank entries of the lives, none paying anything yet. */
+    void storeBankEntries()
+    {
+        for (auto [id, amounts] : kBankEntries)
+            exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (" + juce::String (id)
+                  + ",1,'Nakazilo " + juce::String (id) + "','2024-04-02 00:00:00',''," + amounts + ",1)");
+    }
+    /** After a restart, besides checkLives: no document holds a paid amount against its direction
+        (an invoice paid -12.20 by a payment taken back twice), and every entry that pays a
+        document pays one that is there. */
+    void checkEntriesAndDirections()
+    {
+        for (auto& row : vtest::rowsOf (db.file(), "SELECT id,tip,printf('%.2f',placanavrednost) FROM racun ORDER BY id"))
+        {
+            const auto fields = juce::StringArray::fromTokens (row, "|", "");
+            const auto paid = vindoro::Amount::fromColumn (fields[2]).value_or (vindoro::Amount());
+            EXPECT_FALSE (RacunPlacaj::direction (fields[1].getIntValue()) > 0 ? paid.isNegative() : paid > vindoro::Amount())
+                << "document " << fields[0] << " paid " << paid.toSql();
+        }
+        EXPECT_EQ (value ("SELECT COUNT(*) FROM transakcija WHERE racun IS NOT NULL AND racun NOT IN (SELECT id FROM racun)"), "0");
+    }
+
     /** Drafts `from`..`to` of one group, every one numbered 1 as a window opened at once would,
         two goods units each; every third paid in cash (verified), the others by transfer. */
     void storeDrafts (int from, int to)
@@ -734,6 +845,7 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
     exec ("UPDATE hramba SET stevilo=1000 WHERE id=1");
     // A second storage entry of the crates, which edited lines move to and from.
     exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (2,1,12,0,1000,1)");
+    storeBankEntries();
     // Ten rounds of two children of fifteen sequences each, some three hundred sequences, about
     // half of the children killed on the way; more rounds with VINDORO_LIFE_ROUNDS by hand.
     const int rounds = juce::jmax (1, juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue() > 0
@@ -765,10 +877,12 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
         }
         juce::File (db.file().getFullPathName() + "-journal").deleteFile();
         checkLives();
+        checkEntriesAndDirections();
         if (HasFailure())
             break;
     }
     EXPECT_GT (kills, 0);
+    EXPECT_GT (value ("SELECT COUNT(*) FROM transakcija WHERE racun IS NOT NULL").getIntValue(), 0) << "bank entries paid documents";
     // The lives went everywhere a document goes.
     for (auto* state : { "status=26", "status>=60", "tip=2 AND status>=30", "besedilo LIKE 'opomba%'" })
         EXPECT_GT (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue(), 0) << state;

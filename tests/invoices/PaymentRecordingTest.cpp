@@ -206,7 +206,13 @@ TEST_F (PaymentRecording, APaymentInFullWritesItsLineOnEveryRoad)
              change.skupaj = Amount::fromHundredths (1220);
              change.novo = change.skupaj;
              change.datumPlacila = "2024-04-03 06:39:44";
+             // As the table loads it: with the stored payment stamp, which its Save compares.
+             RacunRecord loaded;
+             loaded.id = 1;
              SQLtoXml db;
+             if (! takeStoredStamps (loaded, db))
+                 return false;
+             change.paymentStamp = loaded.paymentStamp;
              return vindoro::QuickPaymentTable::save (db, { change }).ok;
          },
           "03.04.2024" },
@@ -303,4 +309,45 @@ TEST_F (PaymentRecording, PayingInFullAfterIssueIsSilentWhenRefused)
     const auto missing = RacunPlacaj::placajRacun (77);
     EXPECT_FALSE (missing.ok);
     EXPECT_EQ (missing.error, TRANS ("ni racuna s tem id") + " '77'");
+}
+
+// A reversal takes back only what the document holds paid, in its direction: a window or a bank
+// entry that reverses what it once saw, after the payment was taken back elsewhere, must not leave
+// a paid amount running against the document (an invoice "paid" -100.00).
+TEST_F (PaymentRecording, AReversalNeverTakesBackMoreThanIsPaid)
+{
+    struct Case
+    {
+        const char* name;
+        int tip;
+        const char* paid;
+        double reversal;
+        const char* result;   // the new status and paid amount, or empty for the refusal
+    };
+    const Case cases[] = {
+        { "more than paid", 0, "5", 7, "" },
+        { "nothing paid", 0, "0", 1, "" },
+        { "a corrective document, more than paid back", 2, "-5", -7, "" },
+        { "all that is paid", 0, "5", 5, "30 0.00" },
+        { "all a corrective document paid back", 2, "-5", -5, "30 0.00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        storeInvoice (juce::String (c.paid) == "0" ? 30 : 50, c.paid, c.tip, c.tip == 0 ? "1" : "-1");
+        const auto before = tables();
+        auto r = record (c.tip);
+        const auto out = RacunPlacaj::zbrisiPlacajRacun (r, c.reversal);
+        if (juce::String (c.result).isEmpty())
+        {
+            EXPECT_FALSE (out.ok);
+            EXPECT_EQ (out.error, TRANS (RacunPlacaj::kReversalMoreThanPaid));
+            EXPECT_EQ (tables(), before);
+        }
+        else
+        {
+            EXPECT_TRUE (out.ok) << out.error;
+            EXPECT_EQ (status() + " " + value ("SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=1"), c.result);
+        }
+    }
 }

@@ -34,14 +34,7 @@ private:
 
 const juce::String& PregledBazeTransakcija::transactionQuery()
 {
-    static const juce::String query (
-        "SELECT transakcija.id AS id,stranka.ime AS nosilec,transakcija.oznaka AS oznaka,transakcija.datum AS datum,"
-        "transakcija.sklic AS sklic,racun.oznaka AS racun,bizpisek.oznaka AS bizpisek,iban.iban AS iban,banka.swift AS swift,"
-        "transakcija.dobro AS dobro,transakcija.breme AS breme,transakcija.active as active, racun.id AS racunid,iban.id AS ibanid, "
-        "iban.stranka AS ibannosilec, transakcija.bizpisek AS bizpisekid, bizpisek.oznaka AS bizpisekoznaka FROM transakcija "
-        "LEFT JOIN racun ON racun.id=transakcija.racun LEFT JOIN bizpisek ON bizpisek.id=transakcija.bizpisek "
-        "LEFT JOIN iban ON iban.id=transakcija.iban LEFT JOIN banka ON banka.id=iban.banka "
-        "LEFT JOIN stranka ON stranka.id=iban.stranka WHERE transakcija.active=1");
+    static const juce::String query (TransakcijaRecord::selectSql() + " WHERE transakcija.active=1");
     return query;
 }
 

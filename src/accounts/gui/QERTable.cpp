@@ -2,6 +2,7 @@
 
 #include "accounts/QuickPaymentTable.h"
 #include "core/Log.h"
+#include "frame/ButtonRecord.h"
 #include "frame/MessageBoxes.h"
 
 namespace qp = vindoro::QuickPaymentTable;
@@ -33,7 +34,7 @@ const TableColumnSpec& QERTable::columnSpec()
                                          { "sklic", CellType::textCentred, 15 },
                                          { "placaj", CellType::yesNo, 8 } },
                                        { "id", "glavna", "tip", "kupecracun", "status", "drzavaid", "drzavaeu", "datumddv",
-                                         "PlacanoBackup", "DatumPlacilaBackup", "seznamplacil" });
+                                         "PlacanoBackup", "DatumPlacilaBackup", "seznamplacil", "paymentStamp" });
     return spec;
 }
 
@@ -128,6 +129,14 @@ juce::Component* QERTable::refreshComponentForCell (int row, int columnId, bool,
     return makeEditableTextCell (existing, *this, row, columnId);
 }
 
+bool QERTable::buttonAction (int code)
+{
+    // The browser's own OK only closes its window: here it is the Save of the typed payments.
+    if (code == ButtonCode::ok)
+        return okAction();
+    return PregledBaze::buttonAction (code);
+}
+
 bool QERTable::okAction()
 {
     // A query object of its own: the payments' statements must not replace the table's rows.
@@ -138,6 +147,15 @@ bool QERTable::okAction()
         setErrorMessage (out.error);
         doneFlag = false;
         return false;
+    }
+    if (! out.changedMeanwhile.isEmpty())
+    {
+        // The other rows are stored; the table shows every invoice as it is now, and stays open
+        // for the refused rows to be typed again on what they show.
+        showMessageOK (vindoro::kIconWarning, TRANS ("PayRacun"), out.changedMeanwhile.joinIntoString ("\n"), this);
+        reloadData();
+        doneFlag = false;
+        return true;
     }
     doneFlag = true;
     notifyKWindowListener();

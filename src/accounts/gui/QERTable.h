@@ -1,8 +1,9 @@
 #pragma once
 // The quick payment table: the chosen invoices with their totals, paid amounts and payment dates,
 // where the paid amount and the date are typed in place and a double click on "placaj" marks a
-// whole invoice paid. Save stores every change at once (QuickPaymentTable::save); Close asks
-// before changes are dropped. Opened by the quick invoice editor in a window of its own, which
+// whole invoice paid. Save stores every change at once (QuickPaymentTable::save); a row whose
+// invoice was paid or taken back elsewhere since it loaded is refused with a message and the
+// table shows every invoice as stored again. Close asks before changes are dropped. Opened by the quick invoice editor in a window of its own, which
 // owns it.
 #include "widgets/PregledBaze.h"
 
@@ -19,6 +20,8 @@ public:
 
     /** The rows again, each showing what its invoice owes. */
     void reloadData() override;
+    /** Save (OK) stores the changes; the rest as every browser. */
+    bool buttonAction (int code) override;
     bool okAction() override;
     bool cancelActionAsk() override;
     juce::Component* refreshComponentForCell (int row, int columnId, bool selected, juce::Component* existing) override;

@@ -5,7 +5,9 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/TextHelpers.h"
+#include "db/SQLtoXml.h"
 #include "frame/ButtonRecord.h"
+#include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
 #include "partners/PaymentReferences.h"
 #include "partners/gui/IBANButtonPropertyComponent.h"
@@ -15,32 +17,29 @@
 namespace
 {
 constexpr const char* kStoredDateFormat = "%Y-%m-%d %H:%M:%S";
+
+/** The document the picker starts from: the one the entry pays, or for an unlinked entry none,
+    with the account holder's documents offered first. */
+RacunRecord pickerRecord (const TransakcijaRecord& t)
+{
+    RacunRecord racun = t.racun;
+    if (racun.id < 1)
+        racun.kupecracun = t.iban.nosilec.id;
+    return racun;
+}
 } // namespace
 
 TransakcijaEditor::TransakcijaEditor (const TransakcijaRecord& transakcija) : edited (transakcija), opened (transakcija)
 {
     setName ("TransakcijaEditor");
-    oznakaValue = edited.oznaka;
-    sklicValue = edited.sklic;
-    dobroText = formatDecimal2 (edited.dobro);
-    bremeText = formatDecimal2 (edited.breme);
-
-    // An unlinked transaction offers its account holder's documents first.
-    RacunRecord racun = edited.racun;
-    if (racun.id < 1)
-        racun.kupecracun = edited.iban.nosilec.id;
-
     auto* oznaka = new VindorTextPropertyComponent (oznakaValue, TRANS ("transakcija_oznaka"), 200, false);
     dateCalendar = new CalendarButtonPropertyComponent (TRANS ("transakcija_datum"), this, 1);
-    DateTime date;
-    date = edited.datum;
-    dateCalendar->setDateTime (date.time);
     auto* sklic = new VindorTextPropertyComponent (sklicValue, TRANS ("transakcija_sklic"), 200, false);
     ibanButton = new IBANButtonPropertyComponent (groupByFour (edited.iban.iban), TRANS ("transakcija_iban"), this);
-    ibanButton->setIban (edited.iban);
     auto* dobro = new VindorTextPropertyComponent (dobroText, TRANS ("transakcija_dobro"), 200, false);
     auto* breme = new VindorTextPropertyComponent (bremeText, TRANS ("transakcija_breme"), 200, false);
-    invoiceButton = new TVB (invoiceValue, racun, TRANS ("transakcija_racun"), this);
+    invoiceButton = new TVB (invoiceValue, pickerRecord (edited), TRANS ("transakcija_racun"), this);
+    showEntry (transakcija);
     for (juce::PropertyComponent* row : std::initializer_list<juce::PropertyComponent*> { oznaka, dateCalendar, sklic, ibanButton, dobro, breme })
         row->setEnabled (false);
     panel.addProperties ({ oznaka, dateCalendar, sklic, ibanButton, dobro, breme, invoiceButton });
@@ -49,6 +48,27 @@ TransakcijaEditor::TransakcijaEditor (const TransakcijaRecord& transakcija) : ed
 }
 
 TransakcijaEditor::~TransakcijaEditor() = default;
+
+void TransakcijaEditor::showEntry (const TransakcijaRecord& transakcija)
+{
+    opened = edited = transakcija;
+    oznakaValue = edited.oznaka;
+    sklicValue = edited.sklic;
+    dobroText = formatDecimal2 (edited.dobro);
+    bremeText = formatDecimal2 (edited.breme);
+    DateTime date;
+    date = edited.datum;
+    dateCalendar->setDateTime (date.time);
+    ibanButton->setIban (edited.iban);
+    invoiceButton->setRacun (pickerRecord (edited));
+}
+
+void TransakcijaEditor::reload()
+{
+    SQLtoXml db;
+    if (const auto stored = TransakcijaRecord::load (db, opened.id))
+        showEntry (*stored);
+}
 
 void TransakcijaEditor::resized()
 {
@@ -66,9 +86,17 @@ bool TransakcijaEditor::save()
 
     const auto chosen = invoiceButton->getRacun();
     const auto out = TransakcijaSave::save (opened, edited, chosen.id);
+    reloaded = false;
     if (! out.ok)
     {
         setErrorMessage (out.error);
+        if (out.changedMeanwhile)
+        {
+            // Written from an older picture of the entry: it is shown as stored, to be chosen again.
+            showMessageOK (vindoro::kIconWarning, TRANS ("Uredi Transakcijo"), out.error, this);
+            reload();
+            reloaded = true;
+        }
         return false;
     }
     if (chosen.id > 0 && chosen.id != opened.racun.id)
@@ -81,7 +109,8 @@ bool TransakcijaEditor::okAction()
     if (! save())
     {
         doneFlag = false;
-        return false;
+        // A refusal already said and shown as stored needs no question to fix it.
+        return reloaded;
     }
     doneFlag = true;
     notifyKWindowListener();
@@ -96,6 +125,13 @@ TransakcijaEditor::TVB::TVB (const juce::Value& label, const RacunRecord& record
 }
 
 TransakcijaEditor::TVB::~TVB() = default;
+
+void TransakcijaEditor::TVB::setRacun (const RacunRecord& record)
+{
+    racun = record;
+    labelValue = racun.oznaka;
+    refresh();
+}
 
 void TransakcijaEditor::TVB::buttonClicked()
 {

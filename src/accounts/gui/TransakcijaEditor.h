@@ -2,8 +2,10 @@
 // One bank transaction in an editor: its description, date, reference, account and amounts are
 // shown (not changed here), and the document it pays can be chosen with the invoice picker. Save
 // writes the row and, when another document was chosen, moves the payment from the old document
-// to the new one, all or nothing (TransakcijaSave). Opened by the transaction browser, which
-// reloads after a save; it owns its panel and the picker's search window while that is open.
+// to the new one, all or nothing (TransakcijaSave). A Save refused because the entry was written
+// since the editor opened it says so and shows the entry as stored. Opened by the transaction
+// browser, which reloads after a save; it owns its panel and the picker's search window while
+// that is open.
 #include "accounts/TransakcijaRecord.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowSetup.h"
@@ -22,7 +24,8 @@ public:
     ~TransakcijaEditor() override;
 
     void resized() override;
-    /** Writes the transaction; false with the reason as the action's error message. */
+    /** Writes the transaction; false with the reason as the action's error message. Refused for an
+        entry written since it was opened, it says so and shows the entry as stored. */
     virtual bool save();
     bool okAction() override;
 
@@ -36,6 +39,8 @@ public:
         ~TVB() override;
 
         RacunRecord getRacun() const { return racun; }
+        /** Shows `record` as the chosen document. */
+        void setRacun (const RacunRecord& record);
         void buttonClicked() override;
         juce::String getButtonText() const override { return "..."; }
         using ValButtonPropertyComponent::buttonClicked;
@@ -59,8 +64,15 @@ public:
     VindorPropertyPanel& getPanel() { return panel; }
 
 private:
+    /** Fills the rows from `transakcija`, which becomes what the editor opened. */
+    void showEntry (const TransakcijaRecord& transakcija);
+    /** The entry as stored now, shown in place of what the editor opened. */
+    void reload();
+
     TransakcijaRecord edited;
-    const TransakcijaRecord opened;
+    TransakcijaRecord opened;
+    /** The last Save was refused for an entry written since, which is shown again as stored. */
+    bool reloaded = false;
     juce::Value oznakaValue, sklicValue, dobroText, bremeText, invoiceValue;
     VindorPropertyPanel panel;
     CalendarButtonPropertyComponent* dateCalendar = nullptr;

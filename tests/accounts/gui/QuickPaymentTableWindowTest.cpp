@@ -7,7 +7,10 @@
 #include "accounts/gui/PregledBazeRacun.h"
 #include "accounts/gui/QERTable.h"
 #include "frame/VindorWindow.h"
+#include "invoices/DocumentSaving.h"
+#include "invoices/RacunPayment.h"
 #include "partners/OwnCompany.h"
+#include "support/BrowserTestParts.h"
 #include "support/FaultInjection.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
@@ -228,4 +231,57 @@ TEST_F (QuickPaymentWindow, AnEuPurchaseShowsAndIsPaidTheNetItOwes)
     ASSERT_TRUE (t->okAction()) << t->errorMessage;
     EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT printf('%.2f',placanavrednost),status FROM racun WHERE id=4"),
                juce::StringArray ({ "100.00|60" }));
+}
+
+// Save is the window's button, not a call: what was clicked and typed is stored and the window
+// closes.
+TEST_F (QuickPaymentWindow, ItsSaveButtonStoresWhatWasTypedAndCloses)
+{
+    auto* t = open();
+    doubleClickPlacaj (*t, rowOf (*t, 1));
+    btest::typeIntoCell (*t, rowOf (*t, 3), "Placano", "20");
+    btest::typeIntoCell (*t, rowOf (*t, 3), "DatumPlacila", "20.03.2016");
+    auto* save = wtest::windowButton (*window(), TRANS ("Save"));
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    wtest::pump (60);
+
+    EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT id,status,printf('%.2f',placanavrednost) FROM racun ORDER BY id"),
+               juce::StringArray ({ "1|60|122.00", "2|50|100.00", "3|50|20.00" }));
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT datumplacila FROM racun WHERE id=3"), juce::String ("2016-03-20 00:00:00"));
+    EXPECT_EQ (wtest::openWindowCount(), 0);
+}
+
+// The table opens on invoice 1 unpaid; another window records 50.00 on it. Marked paid here in
+// whole, it would be paid 172.00 of 122.00. Save refuses that row with a message naming it, books
+// the part typed for invoice 3, and the table shows every invoice as stored, open for the next try.
+TEST_F (QuickPaymentWindow, ARowPaidElsewhereSinceTheTableOpenedIsRefusedAndTheTableReloads)
+{
+    auto* t = open();
+    RacunRecord elsewhere;
+    elsewhere.id = 1;
+    elsewhere.datumplacila = "2016-03-15 09:00:00";
+    ASSERT_TRUE (RacunPlacaj::placajRacun (elsewhere, 50).ok);
+
+    doubleClickPlacaj (*t, rowOf (*t, 1));
+    btest::typeIntoCell (*t, rowOf (*t, 3), "Placano", "20");
+    btest::typeIntoCell (*t, rowOf (*t, 3), "DatumPlacila", "20.03.2016");
+    auto* save = wtest::windowButton (*window(), TRANS ("Save"));
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    wtest::pump (60);
+
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, TRANS (changedMeanwhile::kPaid) + ": 2016-0001");
+    EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT id,status,printf('%.2f',placanavrednost),IFNULL(datumplacila,'') FROM racun ORDER BY id"),
+               juce::StringArray ({ "1|50|50.00|2016-03-15 09:00:00", "2|50|100.00|2016-03-10", "3|50|20.00|2016-03-20 00:00:00" }));
+    ASSERT_NE (window(), nullptr) << "the table stays open";
+    for (auto [id, placano] : { std::pair { 1, "50.00" }, std::pair { 3, "20.00" } })
+    {
+        auto* row = t->rowAt (rowOf (*t, id));
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (vindoro::Amount::fromColumn (*row, "Placano").toSql(), placano) << id;
+        EXPECT_EQ (row->getStringAttribute ("placaj"), "0") << id;
+        EXPECT_FALSE (SQLtoXml::isModified (row)) << id;
+    }
 }

@@ -5,11 +5,13 @@
 // The questions are answered by the scripted answerer, in Slovenian as a user has the program.
 #include "invoices/IssuingFixture.h"
 
+#include "accounts/TransakcijaSave.h"
 #include "accounts/gui/PregledBazeTransakcija.h"
 #include "accounts/gui/SearchRacun.h"
 #include "accounts/gui/TransakcijaEditor.h"
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
+#include "invoices/RacunPlacajBanka.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
@@ -295,6 +297,75 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
     EXPECT_EQ (editorOf (window)->errorMessage, TRANS ("Racun ze placan"));
     EXPECT_EQ (tables(), before);
     EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
+}
+
+// Two workstations have transaction 60 open in the editor; the other one moves its payment to
+// document 3 first. This editor's Save of document 4 would take back from 1 a payment no longer
+// there and pay 4 as well: it is refused with a message, and the editor shows the entry as stored
+// (paying 3), from where a new pick moves it.
+TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsStored)
+{
+    answers.then (kYes).then (kOk);
+    search();
+    transactions->reloadData();
+    answers.asked.clear();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* editor = editorOf (window);
+    ASSERT_TRUE (TransakcijaSave::save (editor->getOpened(), editor->getOpened(), 3).ok);
+
+    auto* tvb = editor->getInvoiceButton();
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 4);
+    ASSERT_EQ (tvb->getText(), "P1-B2-4");
+    save (window);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:60:100.00 4:30:0.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "3");
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, TRANS (RacunPlacajBanka::kEntryChangedMeanwhile));
+    EXPECT_EQ (transactions->currentChild.get(), window) << "the editor stays open";
+    EXPECT_EQ (tvb->getText(), "P1-B2-3");
+    EXPECT_EQ (editor->getOpened().racun.id, 3);
+
+    // Picked again on what it now shows, the payment moves from 3 to 4.
+    picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 4);
+    save (window);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:30:0.00 4:60:100.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "4");
+    EXPECT_EQ (transactions->currentChild.get(), nullptr);
+}
+
+// The payment transaction 60 booked on document 1 was taken back in the payment dialog; moving
+// the entry would take 100.00 back once more, leaving 1 paid -100.00. The Save is refused and
+// nothing moves.
+TEST_F (TransactionEditing, AnEntryWhosePaymentWasTakenBackElsewhereIsNotMoved)
+{
+    answers.then (kYes).then (kOk);
+    search();
+    RacunRecord dialog;
+    dialog.id = 1;
+    dialog.datumplacila = "2024-04-05 00:00:00";
+    ASSERT_TRUE (RacunPlacaj::zbrisiPlacajRacun (dialog, 100).ok);
+    transactions->reloadData();
+    answers.asked.clear();
+    const auto before = tables();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* picker = openPicker (*editorOf (window)->getInvoiceButton());
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 3);
+    answers.then (kYes);   // back to the editor to fix it
+    save (window);
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_TRUE (answers.asked[0].message.contains (TRANS (RacunPlacaj::kReversalMoreThanPaid))) << answers.asked[0].message;
+    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (transactions->currentChild.get(), window);
 }
 
 TEST_F (TransactionEditing, AnUnlinkedTransactionSearchesItsHoldersDocuments)
