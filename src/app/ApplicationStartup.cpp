@@ -295,8 +295,9 @@ void ApplicationStartup::shutdown (Targets targets)
 void ApplicationStartup::callbackOnShutdown()
 {
     vindoro::vlog ("VindorApplication::callbackOnShutdown", "Shutdown callback is called by winsparkle!");
+    // The same road as any other request to end: a document being corrected is asked about.
     if (auto* app = JUCEApplicationBase::getInstance())
-        app->quit();
+        app->systemRequestedQuit();
 }
 
 void shutdownRequestCallback()

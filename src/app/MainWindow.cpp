@@ -53,6 +53,15 @@ void MainWindow::closeButtonPressed()
         }
     }
 
+    boardClosed = true;
     if (auto* app = JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
+}
+
+MainWindow* MainWindow::getOpen()
+{
+    for (int i = TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* board = dynamic_cast<MainWindow*> (TopLevelWindow::getTopLevelWindow (i)))
+            return board;
+    return nullptr;
 }

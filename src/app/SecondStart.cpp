@@ -49,10 +49,7 @@ juce::String refusalText (const juce::String& runningDatabase, const juce::Strin
 
 juce::DocumentWindow* findBoard()
 {
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-        if (auto* board = dynamic_cast<MainWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            return board;
-    return nullptr;
+    return MainWindow::getOpen();
 }
 
 void handleInRunningCopy (const juce::String& message, const juce::String& ownDatabaseFile)

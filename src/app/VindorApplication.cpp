@@ -1,4 +1,5 @@
 #include "app/VindorApplication.h"
+#include "app/MainWindow.h"
 #include "app/SecondStart.h"
 #include "app/StartupSettings.h"
 #include "core/Globals.h"
@@ -42,6 +43,14 @@ void VindorApplication::anotherInstanceStarted (const juce::String& message)
 
 void VindorApplication::systemRequestedQuit()
 {
+    // Every request to end takes the main window's close: the board's windows are asked first, and
+    // one the person keeps open (a document being corrected) keeps the program running. That close
+    // asks here again once the board is closed.
+    if (auto* board = MainWindow::getOpen(); board != nullptr && ! board->hasClosedTheBoard())
+    {
+        board->closeButtonPressed();
+        return;
+    }
     quit();
 }
 

@@ -12,6 +12,9 @@ namespace
 {
 // Whether the last booking was refused by another connection's lock and nobody was told yet.
 std::atomic<bool> refusedByLock { false };
+// The disk's fault (SQLITE_FULL or SQLITE_IOERR) behind the last failed statement that nobody was
+// told of yet; 0 for none.
+std::atomic<int> diskFault { 0 };
 
 bool execute (const juce::String& sql, juce::String& error, bool* locked = nullptr)
 {
@@ -20,6 +23,7 @@ bool execute (const juce::String& sql, juce::String& error, bool* locked = nullp
     const int rc = sqlite3_exec (DbConnection::handle(), sql.toRawUTF8(), nullptr, nullptr, &message);
     if (rc == SQLITE_OK)
         return true;
+    DbTransaction::noteFailedStatement (rc);
     error = TRANS ("SQL error 2:") + juce::String::fromUTF8 (message != nullptr ? message : "");
     sqlite3_free (message);
     vindoro::vlog ("DbTransaction", "SQL error:" + error);
@@ -31,6 +35,14 @@ bool execute (const juce::String& sql, juce::String& error, bool* locked = nullp
             *locked = true;
     }
     return false;
+}
+
+/** The failure text with its reason before it, once. */
+juce::String withReason (const juce::String& reason, const juce::String& failureText)
+{
+    if (failureText.trim().isEmpty())
+        return reason;
+    return failureText.contains (reason) ? failureText : reason + "\n" + failureText;
 }
 } // namespace
 
@@ -55,6 +67,7 @@ DbTransaction::DbTransaction (FailedStatements onFailure) : lock (DbConnection::
     {
         if (depth == 1)
         {
+            diskFault = 0;
             active = execute ("BEGIN IMMEDIATE", lastError, &locked);
             refusedByLock = ! active && locked;
         }
@@ -156,12 +169,20 @@ bool DbTransaction::finish (bool keep)
 
 juce::String DbTransaction::explain (const juce::String& failureText)
 {
-    if (! refusedByLock.exchange (false))
-        return failureText;
-    const auto busy = TRANS (kBusy);
-    if (failureText.trim().isEmpty())
-        return busy;
-    return failureText.contains (busy) ? failureText : busy + "\n" + failureText;
+    auto text = failureText;
+    // Whatever the booking calls its failure, a disk that refused its statement is why.
+    if (const int fault = diskFault.exchange (0); fault != 0)
+        text = withReason (TRANS (fault == SQLITE_FULL ? kDiskFull : kDiskError), text);
+    if (refusedByLock.exchange (false))
+        text = withReason (TRANS (kBusy), text);
+    return text;
 }
 
 void DbTransaction::noteRefusedByLock() { refusedByLock = true; }
+
+void DbTransaction::noteFailedStatement (int resultCode)
+{
+    const int primary = resultCode & 0xff;
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR)
+        diskFault = primary;
+}

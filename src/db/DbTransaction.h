@@ -23,6 +23,10 @@ public:
     /** The text (a translation key) of a booking that could not begin because another connection,
         another workstation's as a rule, holds the write lock beyond the busy wait. */
     static constexpr const char* kBusy = "another workstation is saving; try again";
+    /** The texts (translation keys) of a statement the disk under the file refused: no space
+        left, or a read or write error of the device. */
+    static constexpr const char* kDiskFull = "the disk is full: the data could not be written; free some space and try again";
+    static constexpr const char* kDiskError = "the disk reported a read or write error: the data could not be written; check the disk and try again";
 
     explicit DbTransaction (FailedStatements onFailure = FailedStatements::rollBack);
     ~DbTransaction();
@@ -59,13 +63,17 @@ public:
     bool wasLocked() const { return locked; }
 
     /** The text a person is shown for a failed action. When the last booking was refused because
-        another connection held the write lock, the reason comes first: each booking has a failure
-        text of its own, and none of them would say that waiting is all it takes. Said once, then
+        another connection held the write lock, or a statement met a full disk or a read or write
+        error of the disk, that reason comes first: each booking has a failure text of its own, and
+        none of them would say that waiting, or room on the disk, is all it takes. Said once, then
         forgotten; a booking that begins forgets it too. A failure without a text of its own gets
         that reason alone. */
     static juce::String explain (const juce::String& failureText);
     /** Notes that a write outside any scope found another connection's lock. */
     static void noteRefusedByLock();
+    /** Notes the result code of a statement that failed: a full disk or an I/O error is kept for
+        the next explanation. */
+    static void noteFailedStatement (int resultCode);
 
 private:
     std::unique_lock<std::recursive_mutex> lock;

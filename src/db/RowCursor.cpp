@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "db/DbConnection.h"
+#include "db/DbTransaction.h"
 #include "db/SqlitetoXml.h"
 
 #include <sqlite3.h>
@@ -27,6 +28,8 @@ RowCursor::RowCursor (SqlitetoXml& connection, const juce::String& sql) : lock (
     if (failed())
     {
         DbConnection::noteFailure();
+        if (db != nullptr)
+            DbTransaction::noteFailedStatement (sqlite3_errcode (db));
         vlog ("RowCursor", "ERROR: " + error);
     }
 }
@@ -48,6 +51,7 @@ bool RowCursor::next()
         // A read that breaks off half-way is a failure, never a shorter result.
         error = juce::String::fromUTF8 (sqlite3_errmsg (DbConnection::handle()));
         DbConnection::noteFailure();
+        DbTransaction::noteFailedStatement (rc);
         vlog ("RowCursor", "ERROR: " + error);
     }
     sqlite3_finalize (statement);

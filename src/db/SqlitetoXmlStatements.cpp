@@ -57,6 +57,8 @@ void SqlitetoXml::failWith (const String& method, const String& error)
 {
     lastError = error;
     DbConnection::noteFailure();
+    if (DbConnection::handle() != nullptr)
+        DbTransaction::noteFailedStatement (sqlite3_errcode (DbConnection::handle()));
     // A write on its own, outside any booking scope, refused by another workstation's lock.
     if (DbConnection::transactionDepth() == 0 && DbConnection::handle() != nullptr
         && (sqlite3_errcode (DbConnection::handle()) & 0xff) == SQLITE_BUSY)

@@ -28,6 +28,13 @@ DocumentCorrection::Outcome refuse (DbTransaction& booking, const juce::String& 
     return { false, key };
 }
 
+/** Why the stock was not taken back: the stock's refusal, unless a statement failed on the way
+    (a full disk, say), which is a booking that failed, named by `failed`. */
+const char* whyStockStayed (const DbTransaction& booking, const char* failed)
+{
+    return booking.hasFailed() ? failed : DocumentCorrection::kStockRefused;
+}
+
 /** Whether the stored row holds the correction this window began. */
 bool holdsCorrection (const RacunRecord& shown, const juce::XmlElement* row)
 {
@@ -101,9 +108,9 @@ DocumentCorrection::Outcome DocumentCorrection::beginCorrection (RacunRecord& sh
     if (! claim && ! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::buttonClicked", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, kStockRefused);
+        return refuse (booking, whyStockStayed (booking, "Napaka pri vnosu racuna"));
     }
-    return markCorrection (booking, shown, list, newToken(), kStockRefused);
+    return markCorrection (booking, shown, list, newToken(), "Napaka pri vnosu racuna");
 }
 
 DocumentCorrection::Outcome DocumentCorrection::resumeCorrection (RacunRecord& shown, SQLtoXml& list)
@@ -149,7 +156,7 @@ DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLt
     if (! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::stornirajRacun", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, kStockRefused);
+        return refuse (booking, whyStockStayed (booking, "storniranje glavne knjige problem"));
     }
     if (! list.sqlQueryNA ("UPDATE racun SET status=" + juce::String (kCancelled) + " WHERE id=" + juce::String (shown.id))
         || list.sqlQueryInt ("SELECT changes()") != 1)

@@ -1,5 +1,6 @@
 #include "db/DbFixture.h"
 #include "db/DbTransaction.h"
+#include "support/DiskFault.h"
 #include "support/FaultInjection.h"
 
 #include <atomic>
@@ -233,6 +234,77 @@ TEST_F (DbFixture, AWriteInsideATransactionThatDidNotBeginFailsWithoutRunning)
     // With the scope gone the connection writes as before.
     EXPECT_TRUE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (2, 'later')"));
     EXPECT_EQ (peek ("SELECT group_concat(id) FROM test_log"), "2");
+}
+
+// A disk that refuses the booking (no space left, or a write error of the device), at its first
+// write or as it commits: nothing of the booking stays, and the text shown next for a failure says
+// first that the disk is why, once. A write on its own outside any booking is told the same way;
+// a fault nobody was told of is forgotten when the next booking begins.
+TEST_F (DbFixture, AWriteTheDiskRefusesIsNamedAsTheDiskOnce)
+{
+    using Kind = vtest::DiskFault::Kind;
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        bool atCommit;
+    };
+    const Case cases[] = {
+        { "full at the first write", Kind::full, false },
+        { "full at the commit", Kind::full, true },
+        { "write error at the first write", Kind::ioError, false },
+        { "write error at the commit", Kind::ioError, true },
+    };
+    const juce::String own = "Napaka pri shranjevanju";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reason = TRANS (c.kind == Kind::full ? DbTransaction::kDiskFull : DbTransaction::kDiskError);
+        {
+            vtest::DiskFault disk (db.file(), c.kind);
+            c.atCommit ? disk.failAtCommit() : disk.failEveryWrite();
+            bool committed = true;
+            {
+                DbTransaction booking;
+                ASSERT_TRUE (booking.isActive()) << booking.getLastError();
+                SQLtoXml q;
+                q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (1, 'a')");
+                q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (2, 'b')");
+                committed = booking.commit();
+            }
+            EXPECT_FALSE (committed);
+            EXPECT_GT (disk.failedWrites(), 0);
+        }
+        // A commit cut off on the disk leaves its journal, which the next connection plays back.
+        SQLtoXml next;
+        EXPECT_EQ (next.sqlQueryInt ("SELECT COUNT(*) FROM test_log"), 0);
+        EXPECT_EQ (peek ("SELECT COUNT(*) FROM test_log"), "0");
+        EXPECT_EQ (DbTransaction::explain (own), reason + "\n" + own);
+        EXPECT_EQ (DbTransaction::explain (own), own) << "said once";
+
+        {
+            vtest::DiskFault disk (db.file(), c.kind);
+            disk.failEveryWrite();
+            SQLtoXml single;
+            EXPECT_FALSE (single.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (3, 'alone')"));
+        }
+        EXPECT_EQ (DbTransaction::explain ({}), reason) << "a failure without a text of its own";
+    }
+
+    {
+        vtest::DiskFault disk (db.file(), Kind::full);
+        disk.failEveryWrite();
+        SQLtoXml single;
+        EXPECT_FALSE (single.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (4, 'untold')"));
+    }
+    {
+        DbTransaction next;
+        SQLtoXml q;
+        EXPECT_TRUE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (5, 'next')"));
+        EXPECT_TRUE (next.commit());
+    }
+    EXPECT_EQ (DbTransaction::explain (own), own);
+    EXPECT_EQ (peek ("SELECT group_concat(id) FROM test_log"), "5");
 }
 
 // An optional part that failed and was abandoned leaves the rest of the work to commit; one that

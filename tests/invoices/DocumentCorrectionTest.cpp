@@ -95,6 +95,29 @@ TEST_F (DocumentCorrectionTest, StockThatCannotBeTakenBackRefusesBothAndChangesN
     }
 }
 
+// A write that fails while the stock is taken back (the n-th write on the stock tables, by a trigger)
+// is a failed booking, not a refusal by the stock: the text says the cancellation or the
+// correction failed, and nothing of either stays.
+TEST_F (DocumentCorrectionTest, AFailedWriteWhileTakingStockBackIsNoStockRefusal)
+{
+    issueGoods (1, 0);
+    const auto before = bookedTables();
+    vtest::FaultInjection faults (db.file(), { "hramba", "prenos" });
+    for (int n : { 1, 2 })
+    {
+        SCOPED_TRACE (n);
+        faults.failWrite (n);
+        SQLtoXml list;
+        auto record = shown (1, list);
+        EXPECT_EQ (DocumentCorrection::cancel (record, list).error, "storniranje glavne knjige problem");
+        faults.failWrite (n);
+        SQLtoXml again;
+        auto other = shown (1, again);
+        EXPECT_EQ (DocumentCorrection::beginCorrection (other, again, false).error, "Napaka pri vnosu racuna");
+        EXPECT_EQ (bookedTables(), before);
+    }
+}
+
 TEST_F (DocumentCorrectionTest, ACorrectionReIssuesUnderItsNumberAndEntryAndStaysPaid)
 {
     issueGoods (1, 0);

@@ -182,20 +182,22 @@ bool CreateSerijaAction::saveAction()
             break;
     }
     if (saved)
+    {
+        rememberForTheNextBatch();
         notifyKWindowListener();
+    }
     doneFlag = saved;
     return saved;
 }
 
-void CreateSerijaAction::prepareToClose()
+void CreateSerijaAction::rememberForTheNextBatch() const
 {
-    auto* settings = getUserSettings();
-    if (settings == nullptr)
-        return;
-    // A dialog closed before any save attempt keeps the defaults it started from.
-    settings->setValue ("Serija:model", serija.model.id > 0 ? serija.model.id : (int) modelValue.getValue());
-    settings->setValue ("Serija:kvaliteta", serija.kvalitetaid > 0 ? serija.kvalitetaid : (int) kvalitetaValue.getValue());
-    settings->setValue ("Serija:oznaka", serija.oznaka);
+    if (auto* settings = getUserSettings())
+    {
+        settings->setValue ("Serija:model", serija.model.id);
+        settings->setValue ("Serija:kvaliteta", serija.kvalitetaid);
+        settings->setValue ("Serija:oznaka", serija.oznaka);
+    }
 }
 
 void CreateSerijaAction::resized()

@@ -1,8 +1,8 @@
 #pragma once
 // The batch dialog: label, vintage, variety, bottle model and quality grade of a bottled batch.
 // Its Save adds the batch, or lists again a removed batch with the same five values, and refuses
-// a second listed one; any other button closes it without writing. It remembers the label, model
-// and grade for the next dialog. Lives in its own window; the panel owns its rows.
+// a second listed one; any other button closes it without writing. A saved batch's label, model
+// and grade are remembered for the next dialog. Lives in its own window; the panel owns its rows.
 #include "cellar/SortaListener.h"
 #include "frame/VindorWindowAction.h"
 #include "cellar/SerijaRecord.h"
@@ -34,7 +34,6 @@ public:
     virtual bool saveAction();
     /** Fills the batch record from the rows; false with the error text set at the first fault. */
     bool prepareToSaveAction();
-    void prepareToClose() override;
 
     void valueChanged (juce::Value& value) override;
     void setSortaIDN (SortaRecord record, int slot) override;
@@ -51,6 +50,8 @@ public:
 protected:
     /** The "Dodatno" section with the bottle count row. */
     void addCountSection();
+    /** Keeps the saved batch's label, model and grade for the next dialog. */
+    void rememberForTheNextBatch() const;
 
     SerijaRecord serija;
     SortaRecord sorta;

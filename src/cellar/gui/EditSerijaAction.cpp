@@ -45,6 +45,7 @@ bool EditSerijaAction::saveAction()
             saved = true;
             // The values it wrote are the ones to compare with next time; those it left alone stay as read.
             loaded = serija;
+            rememberForTheNextBatch();
             notifyKWindowListener();
             break;
     }

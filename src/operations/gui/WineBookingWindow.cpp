@@ -60,23 +60,22 @@ void WineBookingWindow::resized()
 
 bool WineBookingWindow::okAction()
 {
-    if (book())
-        return closeAndNotify();
-    setDoneFlag (false);
-    return false;
+    if (! book())
+    {
+        setDoneFlag (false);
+        return false;
+    }
+    // The next window starts from the units this booking was entered in.
+    for (const auto* values : extras.holders())
+        if (values->kind().hasAmount)
+            values->saveUnits();
+    extras.analize.saveUnits();
+    return closeAndNotify();
 }
 
 bool WineBookingWindow::cancelAction()
 {
     return closeAndNotify();
-}
-
-void WineBookingWindow::prepareToClose()
-{
-    for (const auto* values : extras.holders())
-        if (values->kind().hasAmount)
-            values->saveUnits();
-    extras.analize.saveUnits();
 }
 
 int WineBookingWindow::defaultProductVat()

@@ -32,7 +32,6 @@ public:
     void resized() override;
     bool okAction() override;
     bool cancelAction() override;
-    void prepareToClose() override;
 
     VindorPropertyPanel& getPanel() { return *panel; }
 

@@ -192,6 +192,10 @@ bool OdprtoEditArtikel::save()
     }
     newArticle = saved;
     result = entry;
+    // The next line starts from this one's price and VAT, once it is booked.
+    rememberPrice ("OdprtoAddArtikel:cenaizdelka", saved.cena);
+    if (auto* settings = getUserSettings())
+        settings->setValue ("OdprtoAddArtikel:ddvizdelka", saved.ddv.id);
     return true;
 }
 
@@ -263,17 +267,10 @@ void OdprtoEditArtikel::valueChanged (juce::Value& value)
     {
         const auto p = Amount::fromTypedText (cenaText.toString()).value_or (Amount());
         if (p != newArticle.cena)
-        {
             newArticle.cena = p;
-            rememberPrice ("OdprtoAddArtikel:cenaizdelka", p);
-        }
     }
     else if (value.refersToSameSourceAs (ddv))
-    {
-        if (auto* settings = getUserSettings())
-            settings->setValue ("OdprtoAddArtikel:ddvizdelka", ddv.getValue());
         newArticle.ddv.id = (int) ddv.getValue();
-    }
     else if (value.refersToSameSourceAs (kolicina) && kompozicija != nullptr)
     {
         vindoro::vlog ("OdprtoEditArtikel::valueChanged", "v_volumen se je spremenil:" + kolicina.toString());

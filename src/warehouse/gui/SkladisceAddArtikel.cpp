@@ -188,17 +188,15 @@ bool SkladisceAddArtikel::okAction()
 {
     const bool done = save();
     setDoneFlag (done);
-    if (done)
-        notifyKWindowListener();
-    return done;
-}
-
-void SkladisceAddArtikel::prepareToClose()
-{
+    if (! done)
+        return false;
+    // The next article starts from this one's kind, unit and VAT, once it is saved.
     if (auto* settings = getUserSettings())
     {
         settings->setValue (kTipKey, tip.getValue());
         settings->setValue (kEnotaKey, enota.getValue());
         settings->setValue (kDdvKey, ddv.getValue());
     }
+    notifyKWindowListener();
+    return true;
 }

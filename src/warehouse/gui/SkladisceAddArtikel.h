@@ -31,7 +31,6 @@ public:
     void resized() override;
     virtual bool save();
     bool okAction() override;
-    void prepareToClose() override;
     void valueChanged (juce::Value& value) override;
     /** Names the price row by the chosen unit: the price is per unit (a bottle), not per litre. */
     void nameCenaRow();

@@ -138,16 +138,6 @@ bool Steklenice::cancelAction()
     return true;
 }
 
-void Steklenice::prepareToClose()
-{
-    rememberPrice (kPriceSetting, vindoro::Amount::fromTypedText (cena.toString()).value_or (vindoro::Amount()));
-    if (auto* settings = getUserSettings())
-    {
-        settings->setValue (kVatSetting, (int) ddv.getValue());
-    }
-    analize.saveUnits();
-}
-
 std::int64_t Steklenice::bottle() const
 {
     return StekleniceSave::bottleMillionths (batch);
@@ -337,12 +327,20 @@ bool Steklenice::saveSteklenice()
 {
     SQLtoXml db;
     saving = true;
-    const auto result = StekleniceSave::save (db, collectInput());
+    const auto input = collectInput();
+    const auto result = StekleniceSave::save (db, input);
     saving = false;
-    if (result.ok)
-        return true;
-    setErrorMessage (result.error);
-    return false;
+    if (! result.ok)
+    {
+        setErrorMessage (result.error);
+        return false;
+    }
+    // The next bottling starts from this one's price, VAT and analysis units, once it is booked.
+    rememberPrice (kPriceSetting, vindoro::Amount::fromTypedText (input.cena).value_or (vindoro::Amount()));
+    if (auto* settings = getUserSettings())
+        settings->setValue (kVatSetting, input.ddv);
+    analize.saveUnits();
+    return true;
 }
 
 KWindow* launchSteklenice (const juce::String& title, juce::Component* opener, juce::Component* openerSetup)

@@ -41,7 +41,6 @@ public:
     void resized() override;
     bool okAction() override;
     bool cancelAction() override;
-    void prepareToClose() override;
 
     void valueChanged (juce::Value& value) override;
     void setPosodaIDN (posoda record, int slot) override;

@@ -171,6 +171,59 @@ TEST_F (SerijaWindows, AListedTwinKeepsTheDialogOpenWithItsText)
     EXPECT_EQ (value ("SELECT count(*) FROM serija"), "4");
 }
 
+// The label, model and grade the next batch dialog starts from are those of a batch saved: a
+// dialog cancelled, or one whose batch was refused as a twin, leaves them as they were.
+TEST_F (SerijaWindows, TheNextDialogStartsFromASavedBatchOnly)
+{
+    settings().setValue ("Serija:oznaka", "A0");
+    settings().setValue ("Serija:model", 2);
+    settings().setValue ("Serija:kvaliteta", 2);
+    const auto remembered = [this] {
+        return settings().getValue ("Serija:oznaka") + "/" + settings().getValue ("Serija:model") + "/"
+               + settings().getValue ("Serija:kvaliteta");
+    };
+    auto* browser = new PregledBazeSerija (false, false);
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    ASSERT_NE (VindorWindow::launchNormal ("serija", browser, &form, &opener), nullptr);
+    const auto fill = [&] (const juce::String& label) -> CreateSerijaAction* {
+        if (! browser->insertAction())
+            return nullptr;
+        auto* dialog = contentOf<CreateSerijaAction> (childOf (*browser));
+        if (dialog == nullptr)
+            return nullptr;
+        wtest::typeIntoRow (*dialog, TRANS ("Serija"), label, 60);
+        wtest::typeIntoRow (*dialog, TRANS ("Letnik"), "2014", 60);
+        dialog->setSortaIDN (batch (5).sorta, 1);   // as the variety's picker hands it over
+        dialog->modelValue = 3;   // as their rows' lists set them
+        dialog->kvalitetaValue = 3;
+        pump (60);
+        return dialog;
+    };
+
+    ASSERT_NE (fill ("N7"), nullptr);
+    press (childOf (*browser), "Cancel");
+    EXPECT_EQ (childOf (*browser), nullptr);
+    EXPECT_EQ (remembered(), "A0/2/2") << "cancelled";
+
+    auto* dialog = fill ("A");   // batch 5's twin once its model and grade are 2 as well
+    ASSERT_NE (dialog, nullptr);
+    dialog->modelValue = 2;
+    dialog->kvalitetaValue = 2;
+    answers.then (1);   // "go back and fix it"
+    press (childOf (*browser), "Save");
+    ASSERT_NE (childOf (*browser), nullptr) << "the twin was saved";
+    EXPECT_EQ (remembered(), "A0/2/2") << "refused as a twin";
+
+    wtest::typeIntoRow (*dialog, TRANS ("Serija"), "N7", 60);
+    dialog->modelValue = 3;
+    dialog->kvalitetaValue = 3;
+    press (childOf (*browser), "Save");
+    EXPECT_EQ (childOf (*browser), nullptr) << dialog->getErrorText();
+    EXPECT_EQ (value ("SELECT oznaka||'/'||model||'/'||kvaliteta FROM serija WHERE oznaka='N7'"), "N7/3/3");
+    EXPECT_EQ (remembered(), "N7/3/3");
+}
+
 TEST_F (SerijaWindows, AVintageOutsideTheRowsRangeIsWarnedAndRestored)
 {
     CreateSerijaAction dialog (2016);

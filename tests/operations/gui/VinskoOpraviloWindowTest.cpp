@@ -131,3 +131,44 @@ TEST_F (WineCareFromTheBoard, ScreenshotWithItsSectionsOpen)
     juce::PNGImageFormat().writeImageToStream (image, stream);
     panelpicture::expectOpenSectionsIn (image, *window, care->getPanel(), VinskoOpravilo::analysisSection + 1);
 }
+
+// The unit a treatment or analysis row was switched to is the next window's only once a booking
+// used it: Cancel, or OK refused, leaves the units as they were.
+TEST_F (WineCareFromTheBoard, AChosenUnitIsRememberedOnlyByABooking)
+{
+    const juce::String key = "analiza:e_alkohol";
+    const auto chooseAnotherUnit = [] (VinskoOpravilo& care) {
+        auto* row = wtest::findChild<juce::PropertyComponent> (
+            care, [] (juce::PropertyComponent& p) { return p.getName() == juce::translate ("analiza_alkohol"); });
+        ASSERT_NE (row, nullptr);
+        auto* units = wtest::findChild<juce::ComboBox> (*row);
+        ASSERT_NE (units, nullptr);
+        ASSERT_GT (units->getNumItems(), 1);
+        units->setSelectedItemIndex ((juce::jmax (0, units->getSelectedItemIndex()) + 1) % units->getNumItems(), juce::sendNotificationSync);
+        wtest::pump (60);
+    };
+
+    const int index = wtest::boardButtonIndex (*board, "Opravilo");
+    auto* care = openFromBoard();
+    ASSERT_NE (care, nullptr);
+    chooseAnotherUnit (*care);
+    auto* cancel = wtest::windowButton (*window, "Cancel");
+    ASSERT_NE (cancel, nullptr);
+    cancel->triggerClick();
+    wtest::pump (150);
+    EXPECT_EQ (board->getOpenWindow (index), nullptr);
+    EXPECT_FALSE (settings().containsKey (key)) << "remembered after Cancel";
+
+    care = openFromBoard();
+    ASSERT_NE (care, nullptr);
+    chooseAnotherUnit (*care);
+    answers.then (1);   // no vessel: go back and fix it
+    pressOk();
+    EXPECT_FALSE (settings().containsKey (key)) << "remembered after a refused booking";
+
+    pickVessel (*care, 6);
+    care->kalo = "1.25";
+    pressOk();
+    EXPECT_EQ (board->getOpenWindow (index), nullptr);
+    EXPECT_NE (settings().getIntValue (key, 0), 0) << "the booking's unit";
+}

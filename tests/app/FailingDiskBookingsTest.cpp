@@ -1,0 +1,325 @@
+// A booking that meets a full disk or a disk's write error says so, whichever window booked: the
+// program books through its own functions on a real file while the disk under the file refuses
+// every write, and the message the window then shows names the disk before the booking's own
+// text, never a refusal by a rule the booking did not meet. Nothing of the booking stays, and once
+// the disk is well again the same booking goes through.
+#include "accounts/StatementImport.h"
+#include "cellar/SerijaStore.h"
+#include "core/TextHelpers.h"
+#include "db/DbTransaction.h"
+#include "fiscal/PeriodClosing.h"
+#include "frame/MessageBoxes.h"
+#include "invoices/DocumentCorrection.h"
+#include "invoices/IssuingFixture.h"
+#include "invoices/RacunPayment.h"
+#include "ledger/WineTransfer.h"
+#include "operations/VinskoOpraviloSave.h"
+#include "operations/VnosZalogSave.h"
+#include "operations/WineBookingFixture.h"
+#include "partners/OwnCompany.h"
+#include "partners/StrankaSave.h"
+#include "support/DiskFault.h"
+#include "support/ScriptedAnswerer.h"
+#include "warehouse/OdprtoArtikelSave.h"
+#include "warehouse/SkladisceArtikelSave.h"
+#include "warehouse/StekleniceSave.h"
+
+#include <functional>
+
+namespace
+{
+using Kind = vtest::DiskFault::Kind;
+
+/** The statement import's thread, as far as the run asks it. */
+struct QuietWorker : StatementImport::Worker
+{
+    void setProgress (double) override {}
+    void setStatusMessage (const juce::String&) override {}
+    bool shouldStop() override { return false; }
+};
+
+class FailingDiskBookings : public optest::WineBookingFixture
+{
+protected:
+    void SetUp() override
+    {
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        WineBookingFixture::SetUp();
+        // Beside the cellar: a premise and register, a buyer, crates in storage entry 1, 600 l of
+        // wine 7 in vessel 5, a batch of 0.75 l bottles, the own company's account.
+        ASSERT_TRUE (exec ("INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
+                           "INSERT INTO blagajna(id,oznaka) VALUES (1,'B2');"
+                           "INSERT INTO stranka(id,ime,drzava,rokplacila,popust,tipdavka,tipstranke,active) VALUES"
+                           " (40,'Doma d.o.o.',185,30,0,1,8,1);"
+                           "INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (1,1,12,0,20,1);"
+                           "INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,600);"
+                           "INSERT INTO model(id,oznaka,volumen,enota,active) VALUES (2,'Bordo',0.75,7,1);"
+                           "INSERT INTO serija(id,oznaka,letnik,sorta,model,kvaliteta,stevilo,datum,active) VALUES "
+                           "(2,'A',2017,3,2,2,0,'2017-10-01 10:00:00',1);"
+                           "INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56191000000123438',1);"));
+        auto& user = settings();
+        user.setValue ("oznakapp.id", 1);
+        user.setValue ("oznakapp", "P1");
+        user.setValue ("blagajnaid", 1);
+        user.setValue ("blagajna", "B2");
+        company.id = 1;
+        company.tipdavka = true;
+        company.davcna = "SI12345678";
+        setPodjetjeRecord (&company);
+    }
+
+    void TearDown() override
+    {
+        setPodjetjeRecord (nullptr);
+        WineBookingFixture::TearDown();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
+    /** The text a person reads when the window shows the booking's failure text. */
+    juce::String shown (const juce::String& failureText)
+    {
+        vtest::ScriptedAnswerer person;
+        showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), failureText);
+        return person.asked.empty() ? juce::String() : person.asked.back().message;
+    }
+
+    /** Every row of every table of the file. */
+    juce::StringArray everything() const
+    {
+        juce::StringArray tables;
+        for (const auto& row : rows ("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))
+            tables.add (row);
+        return vtest::dumpTables (file(), tables);
+    }
+
+    /** Stored document `id` of kind 0, paid by transfer, with 5 crates from storage entry 1. */
+    void storeDocument (int id, int zaporedna)
+    {
+        ASSERT_TRUE (exec ("INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,datumvalute,"
+                           "datumprejeto,kupecracun,kupecdostava,nacinplacila,metoda,popust) VALUES (" + juce::String (id) + ",0,2024,"
+                           + juce::String (zaporedna) + ",1,1,10,'P1-B2-" + juce::String (zaporedna)
+                           + "','2024-03-01 10:00:00','2024-03-02 10:00:00','2024-03-31 10:00:00','2024-03-03 10:00:00',40,40,5,1,0);"
+                           "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES ("
+                           + juce::String (id) + ",2,12,1,'Z','Zaboj',5,'kos',5,0,7)"));
+    }
+
+    /** The document as its window holds it, and its item list's query object. */
+    IssueRequest requestFor (int id, SQLtoXml& list)
+    {
+        SQLtoXml q;
+        IssueRequest r;
+        if (auto tree = q.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
+            if (auto* row = tree->getChildByName ("DATA")->getFirstChildElement())
+                r.record = RacunRecord::fromRow (*row);
+        r.label = r.record.oznaka;
+        r.reference = r.record.sklic;
+        list.sqlQuery (documentItemQuery() + juce::String (id));
+        return r;
+    }
+
+    void issueStored (int id, int zaporedna)
+    {
+        storeDocument (id, zaporedna);
+        SQLtoXml list;
+        auto r = requestFor (id, list);
+        const auto out = issueDocument (r, list);
+        ASSERT_TRUE (out.ok) << out.error;
+    }
+
+    StrankaRecord company;
+    invtest::ScriptedFiscal fiscal;
+    AnalizaValues noAnalyses;
+};
+} // namespace
+
+TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String()> book;   // books; the text its window shows, empty when booked
+        std::function<void()> prepare = [] {};
+    };
+    using juce::String;
+    const Case cases[] = {
+        { "a document save",
+          [] {
+              RacunRecord record;
+              record.tip = 1;
+              SQLtoXml lines;   // a new quotation's item list, as its window loads it: no lines yet
+              lines.sqlQuery (documentItemQuery() + "0");
+              String refusal;
+              return saveDocument (record, lines, false, false, &refusal) ? String() : TRANS ("Napaka pri shranjevanju racuna");
+          } },
+        { "an issue",
+          [this] {
+              SQLtoXml list;
+              auto r = requestFor (11, list);
+              const auto out = issueDocument (r, list);
+              return out.ok ? String() : TRANS (out.error);
+          },
+          [this] { storeDocument (11, 1); } },
+        { "a cancellation",
+          [this] {
+              SQLtoXml list;
+              auto record = requestFor (12, list).record;
+              const auto out = DocumentCorrection::cancel (record, list);
+              return out.ok ? String() : TRANS (out.error);
+          },
+          [this] { issueStored (12, 2); } },
+        { "a correction begun",
+          [this] {
+              SQLtoXml list;
+              auto record = requestFor (13, list).record;
+              const auto out = DocumentCorrection::beginCorrection (record, list, false);
+              return out.ok ? String() : TRANS (out.error);
+          },
+          [this] { issueStored (13, 3); } },
+        { "a payment",
+          [this] {
+              SQLtoXml list;
+              auto record = requestFor (14, list).record;
+              const auto out = RacunPlacaj::placajRacun (record, 10.0);
+              return out.ok ? String() : out.error;
+          },
+          [this] { issueStored (14, 4); } },
+        { "a wine operation",
+          [this] {
+              VinskoOpraviloInput in;
+              in.vessel = vessel (5);
+              in.kalo = "1";
+              in.cena = "1" + decimalSeparator() + "50";
+              in.ddv = 7;
+              in.datum = "2017-03-05 10:00:00";
+              in.opombe = "test";
+              const auto out = VinskoOpraviloSave::save (db, in);
+              return out.ok ? String() : out.error;
+          } },
+        { "a wine stock entry",
+          [this] {
+              VnosZalogForm f;
+              f.vessel = vessel (6);
+              f.sorta.id = 3;
+              f.letnik = 2016;
+              f.kolicina = "100";
+              f.parcela = 2;
+              f.datum = "2017-10-20 10:00:00";
+              String error;
+              return VnosZalogSave::save (db, f, nullptr, error) ? String() : error;
+          } },
+        { "a bottling",
+          [this] {
+              StekleniceInput in;
+              in.vessel = vessel (5);
+              in.batch.id = 2;
+              EXPECT_TRUE (SerijaStore::reloadSerija (in.batch, &db));
+              in.warehouse.id = 1;
+              in.warehouse.ime = "Skladisce";
+              in.warehouse.konsig.id = 1;
+              in.stevilo = "100";
+              in.cena = "6" + decimalSeparator() + "50";
+              in.ddv = 7;
+              in.datum = "2017-11-20 09:30:00";
+              in.analize = &noAnalyses;
+              in.addToExistingArticle = [] (const String&) { return true; };
+              const auto out = StekleniceSave::save (db, in);
+              return out.ok ? String() : out.error;
+          } },
+        { "an article into a warehouse",
+          [this] {
+              SkladisceArtikelSave save (SkladisceArtikelSave::Mode::add, db);
+              save.record.artikel.ime = "Karton";
+              save.record.artikel.tip.id = TipRecord::otherGoods;
+              save.record.artikel.enota.id = 24;
+              save.record.artikel.cena = vindoro::Amount::fromHundredths (250);
+              save.record.artikel.ddv.id = 3;
+              save.record.skladisce.id = 2;
+              save.record.skladisce.ime = "Trgovina";
+              save.record.stevilo = 10;
+              save.ask = [] (const String&, const String&) { return 1; };
+              return save.save() ? String() : save.error;
+          } },
+        { "a bulk-wine line",
+          [this] {
+              OdprtoArtikelForm form;
+              form.oldArticle.id = 0;
+              form.newArticle.id = 0;
+              form.newArticle.ime = "Cabernet 2016";
+              form.newArticle.link = 5;
+              form.newArticle.link2 = 0;
+              form.newArticle.ddv.id = 3;
+              form.newArticle.enota.id = 7;
+              form.newArticle.tip.id = 4;
+              form.vesselId = 5;
+              form.quantity = vindoro::Litres::fromHundredths (30000);
+              form.price = vindoro::Amount::fromHundredths (250);
+              String error;
+              return OdprtoArtikelSave::save (db, form, error) ? String() : error;
+          } },
+        { "a period closing",
+          [] {
+              closing::Closing c;
+              c.premise = 1;
+              c.cashRegister = 1;
+              c.end = "2024-04-01 12:00:00";
+              String error;
+              return closing::store (c, error) ? String() : error;
+          } },
+        { "a statement import",
+          [] {
+              QuietWorker worker;
+              const auto statement = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/accounts/statements/summary-total-02.xml");
+              const auto out = StatementImport::run ({ statement.getFullPathName() }, StatementImport::bankaReader(), worker);
+              return out.failed || out.importedIds.isEmpty() ? out.errorText : String();
+          } },
+        { "a browser save",
+          [] {
+              SQLtoXml browser;
+              browser.sqlQuery ("SELECT id,ime FROM klet");
+              auto* row = browser.getData() != nullptr ? browser.getData()->getFirstChildElement() : nullptr;
+              if (row == nullptr)
+                  return String ("no row");
+              row->setAttribute ("ime", "Klet pod hribom");
+              SqlitetoXml::setModified (row);
+              return browser.saveMarkedRows ({ "id" }, SqlitetoXml::allMarkedRows, false) >= 0 ? String() : browser.lastError;
+          } },
+        { "a party save",
+          [] {
+              StrankaSave::Form form;
+              form.ime = "Kupec Novak";
+              form.drzava = 1;
+              form.tipdavka = false;
+              form.kinds[0] = true;
+              const auto out = StrankaSave::save (form, StrankaSave::Kind::add, nullptr, [] (const String&) { return 2; });
+              return out.saved ? String() : out.error;
+          } },
+    };
+
+    const auto stockRefused = TRANS (DocumentCorrection::kStockRefused);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.prepare();
+        for (auto kind : { Kind::full, Kind::ioError })
+        {
+            const auto reason = TRANS (kind == Kind::full ? DbTransaction::kDiskFull : DbTransaction::kDiskError);
+            SCOPED_TRACE (reason);
+            const auto before = everything();
+            String text;
+            {
+                vtest::DiskFault disk (file(), kind);
+                disk.failEveryWrite();
+                text = c.book();
+                EXPECT_GT (disk.failedWrites(), 0) << "the booking wrote nothing at all";
+            }
+            ASSERT_TRUE (text.isNotEmpty()) << "booked on a disk that refused every write";
+            const auto message = shown (text);
+            EXPECT_TRUE (message.startsWith (reason)) << message;
+            EXPECT_FALSE (message.contains (stockRefused)) << message;
+            EXPECT_EQ (everything(), before);
+        }
+        const auto text = c.book();
+        EXPECT_TRUE (text.isEmpty()) << "on a sound disk: " << text;
+    }
+}
