@@ -5,6 +5,7 @@
 // the stream.
 #include "core/TextHelpers.h"
 #include "core/myIconv.h"
+#include "fiscal/Invoice.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "partners/PaymentReference.h"
 #include "partners/gui/StrankaValButton.h"
@@ -216,6 +217,36 @@ TEST_F (ReceiptText, AVerifiedCashReceiptWithADiscountMatchesItsGoldenFile)
     const auto modules = modulesOfBitImage (actual);
     ASSERT_EQ (modules.size(), 25u);
     const auto png = kShots.getChildFile ("receipt-qr-from-bit-image.png");
+    ASSERT_TRUE (vtest::writePngFile (vtest::qrPicture (25, [&] (int r, int c) { return (bool) modules[(size_t) r][(size_t) c]; }), png));
+    EXPECT_EQ (vtest::readQRCode (png), kQrDigits);
+}
+
+// A counter document is a fiscal receipt too: its own marks and code, and the invoice it cancels by
+// its label and the issue time that invoice's message carried (its QR digits say 1 March 2024, 10:15:07).
+TEST_F (ReceiptText, ACounterDocumentCarriesItsFiscalMarksAndNamesTheInvoiceItCancels)
+{
+    storeDocument (50, 0, 40);
+    const auto sent = juce::Time (2024, 2, 1, 10, 15, 7);
+    exec ("INSERT INTO fuinvoice(id,racunid,ZOI,EOR,QR) VALUES (70,50,'" + kZoi + "','" + kEor + "','"
+          + Invoice::qrDigits (kZoi, "12345678", sent.toMilliseconds() / 1000) + "')");
+    storeDocument (9, 1, 10);
+    storeItem (9, "S1", "Storitev", "-1", "10", kGeneralRate);
+    auto* w = receipt (kHomeBuyer);
+    w->tipValue = 2;
+    wtest::pump (100);
+    ASSERT_EQ (w->racun.tip, 2);
+    markVerified (*w);
+    exec ("UPDATE fuinvoice SET ReferenceInvoiceIdentifier=70 WHERE racunid=" + juce::String (w->racun.id));
+
+    const auto actual = bytes (*w);
+    const auto shown = fromCp1250 (actual);
+    EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_stornira") + "P1-B2-50\n" + TRANS ("Print_Racun_stornira_izdan")
+                                 + sent.formatted (TRANS ("%Y-%m-%d")) + " 10:15:07\n"))
+        << shown;
+    EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_ZOI") + kZoi + "\n" + TRANS ("Print_Racun_EOR") + kEor + "\n"));
+    const auto modules = modulesOfBitImage (actual);
+    ASSERT_EQ (modules.size(), 25u);
+    const auto png = kShots.getChildFile ("receipt-counter-document-qr.png");
     ASSERT_TRUE (vtest::writePngFile (vtest::qrPicture (25, [&] (int r, int c) { return (bool) modules[(size_t) r][(size_t) c]; }), png));
     EXPECT_EQ (vtest::readQRCode (png), kQrDigits);
 }
