@@ -208,7 +208,20 @@ bool QRacun::printAction (VindorPrintSettings* settings)
                            ? juce::jlimit (0, VindorPrintSettings::kMaxCopies, (int) settings->getValue ("ncopies").getValue())
                            : 0;
     const int language = settings->contains ("lang") ? (int) settings->getValue ("lang").getValue() : 0;
+    // A page printer chosen in the dialog prints the receipt's A4 page there.
+    if (settings->contains ("printer") && settings->getVar ("printer").toString() != myPOS::kReceiptDestination)
+        return Racun::printAction (settings);
     setDoneFlag (false);
+
+    // Where the receipt goes is known before anything is written: none set up is said at once.
+    const bool preview = (bool) settings->getVar ("preview");
+    const auto printer = myPOS::receiptPrinter();
+    if (! preview && printer.device.isEmpty())
+    {
+        vindoro::vlog (method, "ERROR: blagajniski tiskalnik ni nastavljen");
+        setErrorMessage (TRANS ("ReceiptPrinter_NotSet"));
+        return false;
+    }
 
     std::unique_ptr<myPOS> pos (myPOS::initPOS (*settings));
     if (pos == nullptr)
@@ -239,6 +252,11 @@ bool QRacun::printAction (VindorPrintSettings* settings)
 
     if (written > 0 && delivered)
         return true;
+    if (written > 0 && ! preview)
+    {
+        setErrorMessage (TRANS ("ReceiptPrinter_Failed").replace ("%s", printer.device));
+        return false;
+    }
     setErrorMessage (TRANS ("Print_Error_01"));
     return false;
 }

@@ -14,6 +14,7 @@
 #include "support/PreviewCatcher.h"
 #include "support/QRReadBack.h"
 #include "support/ReceiptPort.h"
+#include "widgets/PrintDialog.h"
 
 using namespace invtest;
 
@@ -414,8 +415,96 @@ TEST_F (ReceiptText, PrintingSendsTheWholeStreamToTheConfiguredPortOnce)
     expected.insert (expected.end(), feed.begin(), feed.end());
     EXPECT_EQ (received, expected);
 
-    // A port that is not there: the receipt did not print and the window says so.
+    // A port that is not there: the receipt did not print and the window says why.
     port.user().setValue ("posprinterport", 4);
     EXPECT_FALSE (w->printAction (&s));
-    EXPECT_EQ (w->errorMessage, TRANS ("Print_Error_01"));
+    EXPECT_EQ (w->errorMessage, TRANS ("ReceiptPrinter_NotSet"));
+}
+
+// Natisni at the cash desk, by clicks: the dialog says where the receipt goes and the receipt
+// printer the settings name (a pseudo-terminal) gets it; with none set up, or a port that cannot be
+// written, the user is told why and may print the page on a page printer chosen in the same dialog.
+TEST_F (ReceiptText, TheCashDeskPrintsToTheReceiptPrinterTheSettingsNameOrSaysWhy)
+{
+    vtest::PreviewCatcher viewer;
+    vtest::ReceiptPort port (&db.settings().user());
+    const auto device = port.links.file ("ttyUSB0").getFullPathName();
+    storeShopLines();
+    auto* w = receipt (kHomeBuyer);
+    markVerified (*w);
+    const auto one = bytes (*w);
+
+    VindorWindow* dialogWindow = nullptr;
+    juce::ComboBox* printers = nullptr;
+    auto openDialog = [&]
+    {
+        wtest::windowButton (*window, TRANS ("Print"))->triggerClick();
+        wtest::pump (150);
+        auto* dialog = getPrintDialog (*w);
+        ASSERT_NE (dialog, nullptr);
+        dialogWindow = dynamic_cast<VindorWindow*> (dialog->getTopLevelComponent());
+        ASSERT_NE (dialogWindow, nullptr);
+        auto* row = wtest::findChild<juce::PropertyComponent> (*dialog, [] (juce::PropertyComponent& p)
+                                                               { return p.getName() == TRANS ("PrintDestination"); });
+        ASSERT_NE (row, nullptr);
+        printers = wtest::findChild<juce::ComboBox> (*row);
+        ASSERT_NE (printers, nullptr);
+    };
+    auto press = [&] (const juce::String& caption)
+    {
+        answers.asked.clear();
+        answers.then (1);   // a failed print: go back to the dialog and fix it
+        wtest::windowButton (*dialogWindow, caption)->triggerClick();
+        wtest::pump (200);
+    };
+    auto told = [&]
+    {
+        juce::String all;
+        for (auto& q : answers.asked)
+            all << q.message << "\n";
+        return all;
+    };
+
+    // Set up: the dialog names the port, the port gets the whole receipt.
+    openDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationReceipt") + " " + device);
+    press (TRANS ("Print"));
+    EXPECT_EQ (told(), "");
+    std::vector<unsigned char> expected { 0x1B, 0x40, 0x1B, 0x21, 0x01, 0x1D, 0x21, 0x00, 0x1B, 0x33, 0x18, 0x1B, 0x74, 0x1E };
+    expected.insert (expected.end(), static_cast<const unsigned char*> (one.getData()),
+                     static_cast<const unsigned char*> (one.getData()) + one.getSize());
+    expected.insert (expected.end(), { 0x1B, 0x64, 0x03 });
+    EXPECT_EQ (port.read(), expected);
+    EXPECT_EQ (getPrintDialog (*w), nullptr) << "a printed receipt closes its dialog";
+
+    // None set up: nothing goes to the first port, the user is told, and the page goes to the
+    // page printer chosen in the same dialog.
+    port.user().removeValue ("posprinterport");
+    openDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationReceiptNone"));
+    press (TRANS ("Print"));
+    EXPECT_TRUE (told().contains (TRANS ("ReceiptPrinter_NotSet"))) << told();
+    EXPECT_TRUE (port.read().empty());
+    ASSERT_NE (getPrintDialog (*w), nullptr) << "the dialog stays to choose another printer";
+    printers->setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationDefault"));
+    press (TRANS ("Preview"));
+    EXPECT_EQ (told(), "");
+    ASSERT_EQ (viewer.opened.size(), 1);
+    EXPECT_EQ (viewer.opened[0].getFileExtension(), ".ps") << "the A4 page, not the receipt's text";
+    wtest::windowButton (*dialogWindow, TRANS ("Cancel"))->triggerClick();
+    wtest::pump (100);
+
+    // A port that cannot be written: the user is told which.
+    port.user().setValue ("posprinterport", 0);
+    ::close (port.master);
+    port.master = -1;
+    openDialog();
+    ASSERT_NE (printers, nullptr);
+    printers->setSelectedItemIndex (0, juce::sendNotificationSync);
+    press (TRANS ("Print"));
+    EXPECT_TRUE (told().contains (TRANS ("ReceiptPrinter_Failed").replace ("%s", device))) << told();
+    EXPECT_NE (getPrintDialog (*w), nullptr);
 }
