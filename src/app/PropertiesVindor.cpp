@@ -235,7 +235,9 @@ void PropertiesVindor::addBasicSection()
 
 void PropertiesVindor::addPrinterSection()
 {
-    loadInt (posPrinterPort, "posprinterport", 0);
+    // A port nobody chose stays unchosen, as printing takes it: no receipt printer set up.
+    if (auto* s = settings(); s != nullptr && s->containsKey ("posprinterport"))
+        loadInt (posPrinterPort, "posprinterport", 0);
     const auto ports = listPrinterPorts();
     Array<var> portValues;
     for (int i = 0; i < ports.size(); ++i)

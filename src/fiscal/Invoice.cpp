@@ -11,6 +11,7 @@
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/XmlNodes.h"
 #include "fiscal/QRString.h"
+#include "fiscal/SentIssueTime.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -22,6 +23,7 @@
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
 using fiscalxml::textOf;
+using vindoro::fiscal::readStoredMessage;
 
 namespace
 {
@@ -230,50 +232,12 @@ void addOperator (juce::XmlElement& invoice, const FursInvoiceData& data)
         addText (invoice, "fu:ForeignOperator", "1");
 }
 
-/** A message of ours as stored in the folder of filled messages, read back: its envelope and the
-    request and fu:Invoice in it (null where missing), or why it could not be read. */
-struct StoredMessage
-{
-    std::unique_ptr<juce::XmlElement> envelope;
-    juce::XmlElement* request = nullptr;
-    juce::XmlElement* invoice = nullptr;
-    juce::String error;
-};
-
-StoredMessage readStoredMessage (const juce::String& filledDir, const juce::String& messageId)
-{
-    StoredMessage out;
-    const bool named = messageId.isNotEmpty() && ! messageId.containsAnyOf ("/\\") && juce::File::isAbsolutePath (filledDir);
-    const auto file = named ? juce::File (filledDir).getChildFile (messageId + ".xml") : juce::File();
-    // Our own file, read as text: no path is given that entities could follow.
-    juce::XmlDocument parser (file.existsAsFile() ? file.loadFileAsString() : juce::String());
-    out.envelope = parser.getDocumentElement();
-    if (out.envelope == nullptr)
-    {
-        out.error = parser.getLastParseError().isNotEmpty() ? parser.getLastParseError() : "cannot read " + file.getFullPathName();
-        return out;
-    }
-    auto* body = out.envelope->getChildByName ("soapenv:Body");
-    out.request = body != nullptr ? body->getFirstChildElement() : nullptr;
-    out.invoice = out.request != nullptr ? out.request->getChildByName ("fu:Invoice") : nullptr;
-    return out;
-}
-
-/** The issue time the invoice's own message carried, from its stored message file: what the service
-    received, whatever moment the document was made. Empty when the message or its time cannot be read. */
-juce::String sentIssueTime (const juce::String& filledDir, const juce::String& messageId)
-{
-    const auto message = readStoredMessage (filledDir, messageId);
-    auto* issued = message.invoice != nullptr ? message.invoice->getChildByName ("fu:IssueDateTime") : nullptr;
-    return issued != nullptr ? issued->getAllSubText().trim() : juce::String();
-}
-
 void addReferenceInvoice (SQLtoXml& db, juce::XmlElement& invoice, int referenceInvoiceId, const juce::String& filledDir)
 {
     const auto tree = db.sqlFetch (
-        "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn, fumessage.uuid AS uuid "
+        "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn "
         "FROM fuinvoice INNER JOIN fubprem ON fuinvoice.bpremid = fubprem.id INNER JOIN racun ON fuinvoice.racunid = racun.id "
-        "LEFT JOIN fumessage ON fumessage.id = fuinvoice.mesid WHERE fuinvoice.id = " + juce::String (referenceInvoiceId));
+        "WHERE fuinvoice.id = " + juce::String (referenceInvoiceId));
     const auto* row = firstRow (tree);
     if (row == nullptr)
         refuse ("Cannot retrieve reference invoice data from database!");
@@ -286,21 +250,21 @@ void addReferenceInvoice (SQLtoXml& db, juce::XmlElement& invoice, int reference
         refuse ("Missing ElectronicDeviceID in reference invoice!");
     if (! isDigits (invn))
         refuse ("Wrong InvoiceNumber in reference invoice!");
-    // The original is named by the time its message gave, as the service received it; the
-    // document's own dates may be earlier (made, then issued later).
-    const auto uuid = row->getStringAttribute ("uuid");
-    const auto issued = sentIssueTime (filledDir, uuid);
-    if (issued.isEmpty())
+    // The original is named by the time its message gave, as the service received it (the
+    // document's own dates may be earlier: made, then issued later), read from what every
+    // workstation shares, so any of them can cancel it.
+    const auto issued = vindoro::fiscal::issueTimeAsSent (db, referenceInvoiceId, filledDir);
+    if (issued.text.isEmpty())
     {
-        log (kConstruct, "ERROR: no issue time in the message " + uuid + " of reference invoice " + juce::String (referenceInvoiceId));
-        refuse ("Missing Issue Date and Time in reference invoice.");
+        log (kConstruct, "ERROR: no issue time of reference invoice " + juce::String (referenceInvoiceId));
+        refuse (myexceptions::myException::merge ("Missing Issue Date and Time in reference invoice.", issued.problem));
     }
     auto& reference = *invoice.createNewChildElement ("fu:ReferenceInvoice");
     auto& referenced = *reference.createNewChildElement ("fu:ReferenceInvoiceIdentifier");
     addText (referenced, "fu:BusinessPremiseID", bpid);
     addText (referenced, "fu:ElectronicDeviceID", edid);
     addText (referenced, "fu:InvoiceNumber", invn);
-    addText (reference, "fu:ReferenceInvoiceIssueDateTime", issued);
+    addText (reference, "fu:ReferenceInvoiceIssueDateTime", issued.text);
 }
 
 void addReferenceSalesBook (SQLtoXml& db, juce::XmlElement& invoice, int referenceSalesBookId)

@@ -1,8 +1,10 @@
 #include "invoices/FiscalSteps.h"
 
+#include "core/Globals.h"
 #include "core/Log.h"
 #include "db/SQLtoXml.h"
 #include "db/SqlitetoXml.h"
+#include "fiscal/SentIssueTime.h"
 #include "invoices/RacunRecord.h"
 #include "partners/StripTaxPrefix.h"
 
@@ -54,6 +56,41 @@ FursInvoiceData makeFursInvoiceData (const FiscalDataInput& in)
 int latestFiscalRow (SqlitetoXml& db, int racunId)
 {
     return (int) db.sqlQueryInt ("SELECT id FROM fuinvoice WHERE racunid =" + juce::String (racunId) + " ORDER BY id DESC LIMIT 1");
+}
+
+PrintedFiscalMarks printedFiscalMarks (SqlitetoXml& db, int racunId)
+{
+    PrintedFiscalMarks marks;
+    const int row = latestFiscalRow (db, racunId);
+    if (row == 0)
+        return marks;
+    const auto column = [&db] (const char* name, int id)
+    { return db.sqlQueryStringNoLog ("SELECT " + juce::String (name) + " FROM fuinvoice WHERE id=" + juce::String (id)); };
+    marks.zoi = column ("ZOI", row);
+    if (marks.zoi.isNotEmpty())
+    {
+        marks.eor = column ("EOR", row);
+        marks.qr = column ("QR", row);
+    }
+    const int reference = column ("ReferenceInvoiceIdentifier", row).getIntValue();
+    if (reference > 0)
+    {
+        marks.cancelsLabel = db.sqlQueryStringNoLog ("SELECT r.oznaka FROM fuinvoice AS f INNER JOIN racun AS r ON r.id = f.racunid "
+                                                     "WHERE f.id=" + juce::String (reference));
+        auto* settings = getUserSettings();
+        const auto filledDir = settings != nullptr ? settings->getValue ("xml_filled_dir") : juce::String();
+        marks.cancelsIssued = printedIssueTime (vindoro::fiscal::issueTimeAsSent (db, reference, filledDir).text);
+    }
+    return marks;
+}
+
+juce::String printedIssueTime (const juce::String& sent)
+{
+    if (sent.length() != 19 || sent[10] != 'T')
+        return {};
+    const auto number = [&sent] (int from, int to) { return sent.substring (from, to).getIntValue(); };
+    const juce::Time date (number (0, 4), number (5, 7) - 1, number (8, 10), 12, 0);
+    return date.formatted (TRANS ("%Y-%m-%d")) + " " + sent.substring (11);
 }
 
 ERacunData makeERacunData (int racunId, int company, int buyer, int recipient, const DDVVrstica (&vat)[3],

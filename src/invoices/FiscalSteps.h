@@ -37,6 +37,21 @@ FursInvoiceData makeFursInvoiceData (const FiscalDataInput& in);
 /** The newest fuinvoice row of a document, 0 for none. */
 int latestFiscalRow (SqlitetoXml& db, int racunId);
 
+/** What a document's page and its receipt print of its fiscal messages: the protective code, the
+    EOR and the QR digits of its newest fuinvoice row (the EOR empty while unconfirmed); and for a
+    counter document the invoice it cancels, by its label and the issue time that invoice's
+    message carried, as printedIssueTime writes it (empty when unknown). */
+struct PrintedFiscalMarks
+{
+    juce::String zoi, eor, qr;
+    juce::String cancelsLabel, cancelsIssued;
+};
+PrintedFiscalMarks printedFiscalMarks (SqlitetoXml& db, int racunId);
+
+/** An issue time in the message's form as documents print it: the date in the language's form
+    (translate ("%Y-%m-%d")) and the time to the second; empty for anything else. */
+juce::String printedIssueTime (const juce::String& sent);
+
 /** What the e-invoice of a document about to be issued is made from: the own company (`company`),
     the document's buyer and recipient, and the unit and description of each line of the item list
     that is not marked deleted. */

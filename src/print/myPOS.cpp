@@ -12,6 +12,7 @@ namespace
 constexpr int ESC = 0x1B, GS = 0x1D, LF = 0x0A;
 constexpr int kFileBufferSize = 32768;
 constexpr int kMemoryInitialSize = 256;
+const char* const kPortSetting = "posprinterport";
 
 void logAs (const char* method, const juce::String& message)
 {
@@ -190,6 +191,18 @@ bool myPOS::save (juce::String printerName)
     return false;
 }
 
+myPOS::ReceiptPrinter myPOS::receiptPrinter()
+{
+    ReceiptPrinter printer;
+    auto* props = getUserSettings();
+    if (props == nullptr || ! props->containsKey (kPortSetting))
+        return printer;
+    printer.index = props->getIntValue (kPortSetting, -1);
+    if (const wchar_t* name = ComPortDriver::get().getComPortName (printer.index))
+        printer.device = juce::String (name);
+    return printer;
+}
+
 bool myPOS::writeToPOS (juce::OutputStream* out)
 {
     auto* memory = dynamic_cast<juce::MemoryOutputStream*> (out);
@@ -198,10 +211,16 @@ bool myPOS::writeToPOS (juce::OutputStream* out)
         logAs ("writeToPOS", "ERROR: stream ni memory stream. Ignoring");
         return false;
     }
-    auto* props = getUserSettings();
-    const int portIndex = props != nullptr ? props->getIntValue ("posprinterport", 0) : 0;
+    // A port nobody chose is no receipt printer: the first serial port may have nothing attached,
+    // and a receipt sent there is lost without a word.
+    const auto printer = receiptPrinter();
+    if (printer.index < 0)
+    {
+        logAs ("writeToPOS", "ERROR: blagajniski tiskalnik ni nastavljen");
+        return false;
+    }
     auto& port = ComPortDriver::get();
-    if (port.initComPort (portIndex) < 0)
+    if (port.initComPort (printer.index) < 0)
     {
         logAs ("writeToPOS", "ERROR: ne morem inicializirat POS vrat");
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The print target of the narrow receipt printer: one receipt collected as ESC/POS commands with
 // CP1250 text, sent at save() to the serial port of the setting "posprinterport" (or written to a
-// preview text file). Page and drawing operations do nothing. Owns its stream until save() or death.
+// preview text file); with that setting missing nothing is sent anywhere. Page and drawing
+// operations do nothing. Owns its stream until save() or death.
 #include "print/myPrint.h"
 
 class myPOS : public myPrint
@@ -24,8 +25,22 @@ public:
     static bool isQRModuleDark (const juce::StringArray& rows, int n, int x, int y);
 
     /** Sends a memory stream's bytes to the port between the printer's prefix and feed, in pieces
-        of at most 2000 bytes; true when the port accepted every byte. */
+        of at most 2000 bytes; true when the port accepted every byte. False, sending nothing,
+        when no receipt printer is set up. */
     static bool writeToPOS (juce::OutputStream* stream);
+
+    /** The receipt printer the settings name: the index of its port in the serial layer's list and
+        the port's device name, empty when the setting is missing or names no port that is there. */
+    struct ReceiptPrinter
+    {
+        int index = -1;
+        juce::String device;
+    };
+    static ReceiptPrinter receiptPrinter();
+
+    /** The print dialog's printer value that means the receipt printer rather than a page printer
+        (no print queue can be named so). */
+    static constexpr const char* kReceiptDestination = "#receipt";
 
     juce::File getPreviewFile() const { return previewFile; }
 

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "frame/MessageBoxes.h"
 #include "platform/CupsPrinter.h"
+#include "print/myPOS.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 
 namespace
@@ -36,11 +37,21 @@ PrintDialog::PrintDialog (VindorWindowAction* requesterToUse, int flags, const j
     if ((flags & kFlagSummary) != 0)
         addRow ("zbirnik");
     // The printer: one of the scheduler's destinations, or its default (empty). Remembered per
-    // prefix like the other choices; the job hands it to CUPS.
-    dialogSettings.add ("printer", juce::String(), false, true);
+    // prefix like the other choices; the job hands it to CUPS. A receipt's dialog offers the
+    // receipt printer first, named by its port, so the user sees where the receipt goes.
+    const bool receipt = (flags & kFlagReceiptPrinter) != 0;
+    dialogSettings.add ("printer", receipt ? juce::String (myPOS::kReceiptDestination) : juce::String(), false, true);
     {
-        juce::StringArray names { TRANS ("PrintDestinationDefault") };
-        juce::Array<juce::var> destinations { juce::String() };
+        juce::StringArray names;
+        juce::Array<juce::var> destinations;
+        if (receipt)
+        {
+            const auto device = myPOS::receiptPrinter().device;
+            names.add (device.isNotEmpty() ? TRANS ("PrintDestinationReceipt") + " " + device : TRANS ("PrintDestinationReceiptNone"));
+            destinations.add (juce::String (myPOS::kReceiptDestination));
+        }
+        names.add (TRANS ("PrintDestinationDefault"));
+        destinations.add (juce::String());
         for (const auto& name : CupsPrinter::getDestinationNames())
         {
             names.add (name);

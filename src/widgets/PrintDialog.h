@@ -10,8 +10,9 @@
 class PrintDialog : public VindorWindowAction, public juce::Component, private juce::Value::Listener
 {
 public:
-    /** flags: 4 language, 8 paper, 16 delivery notes, 64 notes font, 128 summary only; the
-        number of copies and the printer (the CUPS destinations) are always shown. */
+    /** flags: 4 language, 8 paper, 16 delivery notes, 64 notes font, 128 summary only, 256 the
+        receipt printer (first among the printers and chosen unless another was); the number of
+        copies and the printer (the CUPS destinations) are always shown. */
     PrintDialog (VindorWindowAction* requester, int flags, const juce::String& prefix);
     ~PrintDialog() override;
 
@@ -33,6 +34,7 @@ public:
     static constexpr int kFlagDeliveryNotes = 16;
     static constexpr int kFlagNotesFont = 64;
     static constexpr int kFlagSummary = 128;
+    static constexpr int kFlagReceiptPrinter = 256;
 
 private:
     void valueChanged (juce::Value& value) override;

@@ -298,6 +298,19 @@ TEST_F (SettingsPages, NoSerialPortLeavesThePortChoiceEmpty)
     EXPECT_TRUE (choicesOf (*row (1, 4)).isEmpty());
 }
 
+// A receipt printer nobody chose shows as none, not as the first port; picking the first port stores it.
+TEST_F (SettingsPages, TheReceiptPrinterNobodyChoseShowsAsNoneUntilAPortIsPicked)
+{
+    settings().removeValue ("posprinterport");
+    programPage();
+    auto* box = wtest::findChild<juce::ComboBox> (*row (1, 4));
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getSelectedItemIndex(), -1) << box->getText().toStdString();
+    EXPECT_FALSE (settings().containsKey ("posprinterport"));
+    pick (*row (1, 4), ports.file ("ttyS0").getFullPathName());
+    EXPECT_EQ (settings().getValue ("posprinterport", "missing"), "0");
+}
+
 TEST_F (SettingsPages, EveryWatchedChangeIsStoredAtOnce)
 {
     auto& p = programPage();

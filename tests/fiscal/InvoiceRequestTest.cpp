@@ -15,6 +15,8 @@ namespace
 const juce::String kHead = "TaxNumber IssueDateTime NumberingStructure InvoiceIdentifier BusinessPremiseID "
                            "ElectronicDeviceID InvoiceNumber";
 const juce::String kVat = "VAT TaxRate TaxableAmount TaxAmount";
+// A reference without its issue time: the refusal and its reason, joined for translation.
+const juce::String kNoReferenceTime = "Missing Issue Date and Time in reference invoice.*ReferenceIssueTime_NotStored";
 
 bool schemaAvailable()
 {
@@ -148,9 +150,10 @@ TEST_F (InvoiceRequest, ReferencesCarryTheirDatesInTheSchemasForms)
     EXPECT_EQ (vtest::elementText (file, "fu:ReferenceInvoiceIdentifier"), "P1B115");
     EXPECT_EQ (fiscal.invoiceRow (referring.getInvoiceRowId(), "ReferenceInvoiceIdentifier"), "50");
 
-    // An original whose message cannot be read is named by no time at all.
+    // An original of an older version, whose QR digits do not carry the time, and whose message
+    // cannot be read, is named by no time at all, and the refusal says why.
     fiscal.filled ("invoice-15").deleteFile();
-    EXPECT_EQ (vtest::buildFailure (d, &fiscal.query), "Missing Issue Date and Time in reference invoice.");
+    EXPECT_EQ (vtest::buildFailure (d, &fiscal.query), kNoReferenceTime);
 
     d.referenceInvoiceId = 0;
     d.referenceSalesBookId = 7;
@@ -218,7 +221,7 @@ TEST_F (InvoiceRequest, EveryRefusalComesBeforeTheFirstWrite)
         { "Missing BusinessPremiseID in reference invoice!", [] (auto& d) { d.referenceInvoiceId = 51; } },
         { "Missing ElectronicDeviceID in reference invoice!", [] (auto& d) { d.referenceInvoiceId = 52; } },
         { "Wrong InvoiceNumber in reference invoice!", [] (auto& d) { d.referenceInvoiceId = 53; } },
-        { "Missing Issue Date and Time in reference invoice.", [] (auto& d) { d.referenceInvoiceId = 54; } },
+        { kNoReferenceTime.toRawUTF8(), [] (auto& d) { d.referenceInvoiceId = 54; } },
         { "Cannot retreive reference salesbook invoice data from database.", [] (auto& d) { d.referenceSalesBookId = 99; } },
         { "Wrong InvoiceNumber in reference Salesbook!", [] (auto& d) { d.referenceSalesBookId = 8; } },
         { "Wrong SetNumber in reference Salesbook!", [] (auto& d) { d.referenceSalesBookId = 9; } },

@@ -2,6 +2,7 @@
 // company key's RSA signature of the invoice's key text, checked against the openssl tool; the QR
 // digits are the code in decimal, the tax number, the issue time and a check digit.
 #include "fiscal/QRString.h"
+#include "fiscal/SentIssueTime.h"
 
 #include "InvoiceTestParts.h"
 
@@ -116,4 +117,29 @@ TEST (ProtectiveCode, TheReceiptGridOfTheInvoicesQRDigitsIsTheQRTextGrid)
     EXPECT_EQ (grid, vindoro::createQRString (invoice.getQR()));
     EXPECT_EQ (grid.length(), 650);
     EXPECT_EQ (Invoice::createQRString ({}), "");
+}
+
+// The issue time a message carried is read back from the QR digits its row keeps: only 60 digits
+// whose check digit holds, with a time that is a time, give one.
+TEST (ProtectiveCode, TheIssueTimeIsReadBackOnlyFromWholeCheckedQRDigits)
+{
+    const auto digits = Invoice::qrDigits ("a7e5f55e1dbb48b799268e1a6d8618a3", "12345678", vtest::localTime (2031, 12, 31, 23, 59, 58));
+    ASSERT_EQ (digits.length(), 60);
+    const auto withCheck = [] (const juce::String& first59)
+    {
+        int sum = 0;
+        for (auto c : first59)
+            sum += (int) (c - '0');
+        return first59 + juce::String (sum % 10);
+    };
+    const struct { const char* name; juce::String digits; const char* time; } cases[] = {
+        { "whole", digits, "2031-12-31T23:59:58" },
+        { "a wrong check digit", digits.substring (0, 59) + juce::String ((digits.getLastCharacter() - '0' + 1) % 10), "" },
+        { "one digit short", digits.substring (1), "" },
+        { "a letter among them", digits.replaceSection (3, 1, "x"), "" },
+        { "the stored NULL", "NULL", "" },
+        { "a thirteenth month", withCheck (juce::String::repeatedString ("0", 47) + "311301101010"), "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vindoro::fiscal::issueTimeInQRDigits (c.digits), juce::String (c.time)) << c.name;
 }

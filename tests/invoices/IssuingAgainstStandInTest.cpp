@@ -112,6 +112,90 @@ TEST_F (IssuingAgainstStandIn, ACounterDocumentNamesItsOriginalByTheIssueTimeItW
     EXPECT_EQ (row (21, "SELECT status FROM racun WHERE id="), "40");
 }
 
+// The original's issue time as sent is what every workstation shares: a counter document made on
+// another workstation, or after the folder of messages was moved or cleaned, names it all the same,
+// and a stored message file that says otherwise does not decide it. Only a row of an older version,
+// whose QR digits do not carry the time, still needs the file, and without it the refusal says why.
+TEST_F (IssuingAgainstStandIn, ACounterDocumentNamesItsOriginalWhateverTheFolderOfMessagesHolds)
+{
+    const auto folder = fiscal.work.file ("filled");
+    auto rewriteIssueTime = [] (const juce::File& file, const juce::String& time)
+    {
+        auto text = file.loadFileAsString();
+        const auto start = text.indexOf ("<fu:IssueDateTime>") + juce::String ("<fu:IssueDateTime>").length();
+        const auto end = text.indexOf ("</fu:IssueDateTime>");
+        return file.replaceWithText (text.substring (0, start) + time + text.substring (end));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void (int original, const juce::File& messageFile)> change;
+        bool verified;
+    };
+    const Case cases[] = {
+        { "the folder of messages cleaned", [&] (int, const juce::File&) { folder.deleteRecursively(); }, true },
+        { "another workstation's own folder",
+          [&] (int, const juce::File&) { fiscal.settings().setValue ("xml_filled_dir", fiscal.work.file ("elsewhere").getFullPathName()); },
+          true },
+        { "a stored file that disagrees", [&] (int, const juce::File& f) { ASSERT_TRUE (rewriteIssueTime (f, "2020-01-01T00:00:00")); }, true },
+        { "an older row with its file", [&] (int original, const juce::File&)
+          { fiscal.query.sqlQueryNA ("UPDATE fuinvoice SET QR=NULL WHERE racunid=" + juce::String (original)); }, true },
+        { "an older row without its file", [&] (int original, const juce::File&)
+          {
+              fiscal.query.sqlQueryNA ("UPDATE fuinvoice SET QR=NULL WHERE racunid=" + juce::String (original));
+              folder.deleteRecursively();
+          },
+          false },
+    };
+    int id = 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fiscal.settings().setValue ("xml_filled_dir", folder.getFullPathName());
+        const int original = id++, counterId = id++;
+        auto sent = issueCashInvoice (original, false);
+        ASSERT_TRUE (sent.ok) << sent.error << " " << sent.fiscalFailure;
+        ASSERT_EQ (confirmIssued (*sent.message, original).length(), 36);
+        const auto uuid = fiscal.value ("SELECT m.uuid FROM fumessage AS m INNER JOIN fuinvoice AS f ON f.mesid=m.id WHERE f.racunid="
+                                        + juce::String (original));
+        const auto messageFile = fiscal.filled (uuid);
+        ASSERT_TRUE (messageFile.existsAsFile());
+        const auto sentTime = vtest::elementText (messageFile, "fu:IssueDateTime");
+        c.change (original, messageFile);
+
+        const auto before = service.exchanges().size();
+        auto counter = issueCounterDocument (counterId, original);
+        if (! c.verified)
+        {
+            EXPECT_FALSE (counter.ok);
+            EXPECT_TRUE (counter.fiscalFailure.contains (TRANS ("Missing Issue Date and Time in reference invoice.")))
+                << counter.fiscalFailure;
+            EXPECT_TRUE (counter.fiscalFailure.contains (TRANS ("ReferenceIssueTime_NotStored"))) << counter.fiscalFailure;
+            EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE racunid=" + juce::String (counterId)), "0");
+            continue;
+        }
+        ASSERT_TRUE (counter.ok) << counter.error << " " << counter.fiscalFailure;
+        juce::String thrown;
+        try
+        {
+            confirmIssued (*counter.message, counterId);
+        }
+        catch (const std::exception& e)
+        {
+            thrown = e.what();
+        }
+        EXPECT_EQ (thrown, "") << fiscal.value ("SELECT opomba FROM fumessage ORDER BY id DESC LIMIT 1");
+        const auto seen = service.exchanges();
+        ASSERT_EQ (seen.size(), before + 1);
+        EXPECT_TRUE (seen.back().verdict.referenceMatches);
+        EXPECT_EQ (row (counterId, "SELECT status FROM racun WHERE id="), "40");
+        const auto counterUuid = fiscal.value ("SELECT m.uuid FROM fumessage AS m INNER JOIN fuinvoice AS f ON f.mesid=m.id "
+                                               "WHERE f.racunid=" + juce::String (counterId));
+        const auto counterFile = juce::File (fiscal.settings().getValue ("xml_filled_dir")).getChildFile (counterUuid + ".xml");
+        EXPECT_EQ (vtest::elementText (counterFile, "fu:ReferenceInvoiceIssueDateTime"), sentTime);
+    }
+}
+
 TEST_F (IssuingAgainstStandIn, EachFailedExchangeLeavesTheInvoiceWaitingWithoutAnEor)
 {
     const Fault faults[] = { Fault::http500, Fault::unsignedReply, Fault::untrustedSigner, Fault::altered,

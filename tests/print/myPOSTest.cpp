@@ -194,6 +194,14 @@ TEST (myPOSTest, FailuresAreReportedNotCountedAsPrinted)
     ReceiptPort port;
     vtest::LogCapture log;
 
+    // No receipt printer chosen: nothing goes to the first port.
+    port.user().removeValue ("posprinterport");
+    std::unique_ptr<myPOS> unset (myPOS::initMemory ("racun"));
+    unset->writeText ("x");
+    EXPECT_FALSE (unset->save ({}));
+    EXPECT_TRUE (log.contains ("ERROR: blagajniski tiskalnik ni nastavljen"));
+    EXPECT_TRUE (port.read().empty());
+
     port.user().setValue ("posprinterport", 3); // no such port
     std::unique_ptr<myPOS> lost (myPOS::initMemory ("racun"));
     lost->writeText ("x");

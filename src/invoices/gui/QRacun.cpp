@@ -13,6 +13,7 @@
 #include "partners/gui/StrankaValButton.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
+#include "widgets/PrintDialog.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 namespace
@@ -310,7 +311,7 @@ void QRacun::prepareToClose()
 
 bool QRacun::printAction()
 {
-    openDocumentPrintDialog (15, "PrintDialogQRacun:tip" + juce::String (racun.tip));
+    openDocumentPrintDialog (15 | PrintDialog::kFlagReceiptPrinter, "PrintDialogQRacun:tip" + juce::String (racun.tip));
     return true;
 }
 

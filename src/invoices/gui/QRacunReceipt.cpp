@@ -10,6 +10,7 @@
 #include "db/SQLtoXml.h"
 #include "fiscal/QRString.h"
 #include "invoices/DocumentCodeTables.h"
+#include "invoices/FiscalSteps.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/gui/NacinPlacila.h"
 #include "invoices/gui/PregledBazePostavka.h"
@@ -24,7 +25,7 @@
 namespace
 {
 constexpr int kWidth = 42;
-constexpr int kInvoice = 0, kQuotation = 1;
+constexpr int kInvoice = 0, kQuotation = 1, kCounterDocument = 2;
 constexpr int kIssued = 30;
 constexpr int kHomeCountry = 185;
 constexpr int kTransfer = 5, kEInvoice = 6;
@@ -41,9 +42,6 @@ const juce::StringArray& vatColumns()
     static const juce::StringArray columns { "Stopnja:10:L", "Osnova:10:R", "Znesek:20:R" };
     return columns;
 }
-
-const char* const kLatestFiscalRow = "SELECT f.%s FROM fuinvoice AS f INNER JOIN (SELECT MAX(id) AS maxid FROM fuinvoice "
-                                     "GROUP BY racunid) AS inv ON inv.maxid = f.id WHERE f.racunid=";
 
 juce::String separatorLine()
 {
@@ -157,16 +155,22 @@ int QRacun::printReportPOS (myPOS* pos)
     if (racun.tip == kInvoice && (racun.nacinplacila == kTransfer || racun.nacinplacila == kEInvoice))
         out.text (TRANS ("Print_Racun_sklic") + formatReferenceForPrint (racun.sklic) + "\n");
 
-    if (racun.tip == kInvoice && racun.nacinplacilafurs)
+    // A counter document is a fiscal receipt as the invoice is, and names the invoice it cancels.
+    if ((racun.tip == kInvoice || racun.tip == kCounterDocument) && racun.nacinplacilafurs)
     {
         SQLtoXml q;
-        const auto fiscal = [&] (const char* column)
-        { return q.sqlQueryString (juce::String::formatted (kLatestFiscalRow, column) + juce::String (racun.id)); };
-        if (const auto protectiveCode = fiscal ("ZOI"); protectiveCode.isNotEmpty())
+        const auto marks = printedFiscalMarks (q, racun.id);
+        if (marks.cancelsLabel.isNotEmpty())
         {
-            out.text (TRANS ("Print_Racun_ZOI") + protectiveCode + "\n");
-            out.text (TRANS ("Print_Racun_EOR") + fiscal ("EOR") + "\n");
-            const auto modules = vindoro::createQRString (fiscal ("QR"));
+            out.text (TRANS ("Print_Racun_stornira") + marks.cancelsLabel + "\n");
+            if (marks.cancelsIssued.isNotEmpty())
+                out.text (TRANS ("Print_Racun_stornira_izdan") + marks.cancelsIssued + "\n");
+        }
+        if (marks.zoi.isNotEmpty())
+        {
+            out.text (TRANS ("Print_Racun_ZOI") + marks.zoi + "\n");
+            out.text (TRANS ("Print_Racun_EOR") + marks.eor + "\n");
+            const auto modules = vindoro::createQRString (marks.qr);
             // A code the encoder refused is left out rather than printed as an empty image.
             if (pos != nullptr && modules.isNotEmpty())
                 pos->printQR (modules);
@@ -204,7 +208,20 @@ bool QRacun::printAction (VindorPrintSettings* settings)
                            ? juce::jlimit (0, VindorPrintSettings::kMaxCopies, (int) settings->getValue ("ncopies").getValue())
                            : 0;
     const int language = settings->contains ("lang") ? (int) settings->getValue ("lang").getValue() : 0;
+    // A page printer chosen in the dialog prints the receipt's A4 page there.
+    if (settings->contains ("printer") && settings->getVar ("printer").toString() != myPOS::kReceiptDestination)
+        return Racun::printAction (settings);
     setDoneFlag (false);
+
+    // Where the receipt goes is known before anything is written: none set up is said at once.
+    const bool preview = (bool) settings->getVar ("preview");
+    const auto printer = myPOS::receiptPrinter();
+    if (! preview && printer.device.isEmpty())
+    {
+        vindoro::vlog (method, "ERROR: blagajniski tiskalnik ni nastavljen");
+        setErrorMessage (TRANS ("ReceiptPrinter_NotSet"));
+        return false;
+    }
 
     std::unique_ptr<myPOS> pos (myPOS::initPOS (*settings));
     if (pos == nullptr)
@@ -235,6 +252,11 @@ bool QRacun::printAction (VindorPrintSettings* settings)
 
     if (written > 0 && delivered)
         return true;
+    if (written > 0 && ! preview)
+    {
+        setErrorMessage (TRANS ("ReceiptPrinter_Failed").replace ("%s", printer.device));
+        return false;
+    }
     setErrorMessage (TRANS ("Print_Error_01"));
     return false;
 }

@@ -14,6 +14,7 @@
 #include "db/SQLtoXml.h"
 #include "fiscal/gui/QRPlot.h"
 #include "frame/myPS.h"
+#include "invoices/FiscalSteps.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/gui/DocumentPageLoop.h"
 #include "invoices/gui/NacinDostave.h"
@@ -32,15 +33,12 @@ using namespace vindoro::pages;
 namespace
 {
 constexpr int kPrintDialogCode = 124;
-constexpr int kInvoice = 0, kQuotation = 1;
+constexpr int kInvoice = 0, kQuotation = 1, kCounterDocument = 2;
 constexpr int kIssued = 30;
 constexpr int kHomeCountry = 185;
 constexpr int kTransfer = 5, kEInvoice = 6;
 // The item list's price, discount, VAT and value columns, which a delivery note leaves out.
 constexpr int kPriceColumns[] = { 12, 13, 14, 15 };
-
-const char* const kFiscalSql = "SELECT f.%s FROM fuinvoice AS f INNER JOIN (SELECT MAX(id) AS maxid FROM fuinvoice "
-                               "GROUP BY racunid) AS inv ON inv.maxid = f.id WHERE f.racunid=";
 
 // The printed name of a document kind. The lists of all kinds live with the invoice lists, above
 // this window; the names are the same keys.
@@ -56,12 +54,6 @@ juce::String kindName (int tip)
         case 12: return TRANS ("OtherInvoice2");
         default: return {};
     }
-}
-
-juce::String fiscalColumn (const char* column, int racunId)
-{
-    SQLtoXml q;
-    return q.sqlQueryStringNoLog (juce::String::formatted (kFiscalSql, column) + juce::String (racunId));
 }
 
 // The delivery note prints the item list without these columns; they come back whatever happens.
@@ -122,17 +114,15 @@ public:
     }
 
 private:
-    // The fiscal marks of the invoice's latest message; none without a protective code.
+    // The fiscal marks of the document's latest message, none without a protective code; a
+    // counter document is a fiscal receipt as the invoice is, and names the invoice it cancels.
     void takeFiscalMarks()
     {
         const auto& racun = doc.racun;
-        if (racun.tip != kInvoice || ! racun.nacinplacilafurs || racun.id <= 0)
+        if ((racun.tip != kInvoice && racun.tip != kCounterDocument) || ! racun.nacinplacilafurs || racun.id <= 0)
             return;
-        zoi = fiscalColumn ("ZOI", racun.id);
-        if (zoi.isEmpty())
-            return;
-        eor = fiscalColumn ("EOR", racun.id);
-        qr = fiscalColumn ("QR", racun.id);
+        SQLtoXml q;
+        fiscal = printedFiscalMarks (q, racun.id);
     }
 
     PageLoop::Step header()
@@ -220,17 +210,28 @@ private:
 
     PageLoop::Step fiscalCodes()
     {
-        if (zoi.isEmpty())
+        if (fiscal.zoi.isEmpty() && fiscal.cancelsLabel.isEmpty())
             return PageLoop::Step::next;
         l.startBlock();
         l.y = l.area.getY() + border;
         l.setFont (12.0f, false);
         const auto x = (float) (l.area.getX() + border);
         const auto w = (float) (l.area.getWidth() - 2 * border);
-        l.run (TRANS ("Print_Racun_ZOI") + zoi, x, w, 1, juce::Justification::topLeft);
-        l.advance();
-        l.run (TRANS ("Print_Racun_EOR") + eor, x, w, 1, juce::Justification::topLeft);
-        l.advance();
+        if (fiscal.cancelsLabel.isNotEmpty())
+        {
+            auto cancels = TRANS ("Print_Racun_stornira") + fiscal.cancelsLabel;
+            if (fiscal.cancelsIssued.isNotEmpty())
+                cancels << ", " << TRANS ("Print_Racun_stornira_izdan") << fiscal.cancelsIssued;
+            l.run (cancels, x, w, 1, juce::Justification::topLeft);
+            l.advance();
+        }
+        if (fiscal.zoi.isNotEmpty())
+        {
+            l.run (TRANS ("Print_Racun_ZOI") + fiscal.zoi, x, w, 1, juce::Justification::topLeft);
+            l.advance();
+            l.run (TRANS ("Print_Racun_EOR") + fiscal.eor, x, w, 1, juce::Justification::topLeft);
+            l.advance();
+        }
         l.logBlock (3662);
         return l.due (3662) ? l.place (3662, border) : PageLoop::Step::next;
     }
@@ -238,7 +239,7 @@ private:
     /** The QR code in a square a tenth of the page high, at the left. */
     PageLoop::Step qrCode()
     {
-        if (zoi.isEmpty())
+        if (fiscal.zoi.isEmpty())
             return PageLoop::Step::next;
         l.logBlock (3670);
         if (! l.due (3670))
@@ -253,7 +254,7 @@ private:
         auto strip = l.area.removeFromTop (juce::jmin ((int) side, l.area.getHeight()));
         auto square = strip.removeFromLeft ((int) side);
         square = square.reduced ((int) (square.getHeight() * 0.165));
-        if (auto drawing = vindoro::createQRplot (qr); drawing != nullptr && output != nullptr)
+        if (auto drawing = vindoro::createQRplot (fiscal.qr); drawing != nullptr && output != nullptr)
             output->drawDrawable (drawing.get(), square.toFloat());
         if (output != nullptr)
             output->setFill (juce::FillType (juce::Colour (0, 0, 0)));
@@ -315,7 +316,7 @@ private:
     const int border;
     const int notesHeight;
     const bool issuedInvoice;
-    juce::String zoi, eor, qr;
+    PrintedFiscalMarks fiscal;
     bool domestic = false;
     TotalsAndRecap closing { l, pageArea };
 };

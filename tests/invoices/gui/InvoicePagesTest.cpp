@@ -225,7 +225,8 @@ TEST_F (InvoicePages, ClosingBlocksFollowKindPaymentAndFiscalMarks)
         { 0, 2, 0, false, false, true },    // cash without a message yet
         { 0, 2, 1, false, true, true },
         { 0, 2, 2, false, true, true },     // re-sent: the latest row
-        { 2, 2, 1, false, false, false },   // other kinds get no fiscal marks
+        { 2, 2, 1, false, true, false },    // a counter document is a fiscal receipt too
+        { 2, 5, 1, false, false, false },   // other payment methods get no fiscal marks
     };
     int id = 0;
     for (const auto& c : cases)

@@ -5,6 +5,7 @@
 // the stream.
 #include "core/TextHelpers.h"
 #include "core/myIconv.h"
+#include "fiscal/Invoice.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "partners/PaymentReference.h"
 #include "partners/gui/StrankaValButton.h"
@@ -13,6 +14,7 @@
 #include "support/PreviewCatcher.h"
 #include "support/QRReadBack.h"
 #include "support/ReceiptPort.h"
+#include "widgets/PrintDialog.h"
 
 using namespace invtest;
 
@@ -220,6 +222,36 @@ TEST_F (ReceiptText, AVerifiedCashReceiptWithADiscountMatchesItsGoldenFile)
     EXPECT_EQ (vtest::readQRCode (png), kQrDigits);
 }
 
+// A counter document is a fiscal receipt too: its own marks and code, and the invoice it cancels by
+// its label and the issue time that invoice's message carried (its QR digits say 1 March 2024, 10:15:07).
+TEST_F (ReceiptText, ACounterDocumentCarriesItsFiscalMarksAndNamesTheInvoiceItCancels)
+{
+    storeDocument (50, 0, 40);
+    const auto sent = juce::Time (2024, 2, 1, 10, 15, 7);
+    exec ("INSERT INTO fuinvoice(id,racunid,ZOI,EOR,QR) VALUES (70,50,'" + kZoi + "','" + kEor + "','"
+          + Invoice::qrDigits (kZoi, "12345678", sent.toMilliseconds() / 1000) + "')");
+    storeDocument (9, 1, 10);
+    storeItem (9, "S1", "Storitev", "-1", "10", kGeneralRate);
+    auto* w = receipt (kHomeBuyer);
+    w->tipValue = 2;
+    wtest::pump (100);
+    ASSERT_EQ (w->racun.tip, 2);
+    markVerified (*w);
+    exec ("UPDATE fuinvoice SET ReferenceInvoiceIdentifier=70 WHERE racunid=" + juce::String (w->racun.id));
+
+    const auto actual = bytes (*w);
+    const auto shown = fromCp1250 (actual);
+    EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_stornira") + "P1-B2-50\n" + TRANS ("Print_Racun_stornira_izdan")
+                                 + sent.formatted (TRANS ("%Y-%m-%d")) + " 10:15:07\n"))
+        << shown;
+    EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_ZOI") + kZoi + "\n" + TRANS ("Print_Racun_EOR") + kEor + "\n"));
+    const auto modules = modulesOfBitImage (actual);
+    ASSERT_EQ (modules.size(), 25u);
+    const auto png = kShots.getChildFile ("receipt-counter-document-qr.png");
+    ASSERT_TRUE (vtest::writePngFile (vtest::qrPicture (25, [&] (int r, int c) { return (bool) modules[(size_t) r][(size_t) c]; }), png));
+    EXPECT_EQ (vtest::readQRCode (png), kQrDigits);
+}
+
 TEST_F (ReceiptText, ACashReceiptWithoutDiscountMatchesItsGoldenFile)
 {
     storeDocument (9, 1, 10);
@@ -383,8 +415,96 @@ TEST_F (ReceiptText, PrintingSendsTheWholeStreamToTheConfiguredPortOnce)
     expected.insert (expected.end(), feed.begin(), feed.end());
     EXPECT_EQ (received, expected);
 
-    // A port that is not there: the receipt did not print and the window says so.
+    // A port that is not there: the receipt did not print and the window says why.
     port.user().setValue ("posprinterport", 4);
     EXPECT_FALSE (w->printAction (&s));
-    EXPECT_EQ (w->errorMessage, TRANS ("Print_Error_01"));
+    EXPECT_EQ (w->errorMessage, TRANS ("ReceiptPrinter_NotSet"));
+}
+
+// Natisni at the cash desk, by clicks: the dialog says where the receipt goes and the receipt
+// printer the settings name (a pseudo-terminal) gets it; with none set up, or a port that cannot be
+// written, the user is told why and may print the page on a page printer chosen in the same dialog.
+TEST_F (ReceiptText, TheCashDeskPrintsToTheReceiptPrinterTheSettingsNameOrSaysWhy)
+{
+    vtest::PreviewCatcher viewer;
+    vtest::ReceiptPort port (&db.settings().user());
+    const auto device = port.links.file ("ttyUSB0").getFullPathName();
+    storeShopLines();
+    auto* w = receipt (kHomeBuyer);
+    markVerified (*w);
+    const auto one = bytes (*w);
+
+    VindorWindow* dialogWindow = nullptr;
+    juce::ComboBox* printers = nullptr;
+    auto openDialog = [&]
+    {
+        wtest::windowButton (*window, TRANS ("Print"))->triggerClick();
+        wtest::pump (150);
+        auto* dialog = getPrintDialog (*w);
+        ASSERT_NE (dialog, nullptr);
+        dialogWindow = dynamic_cast<VindorWindow*> (dialog->getTopLevelComponent());
+        ASSERT_NE (dialogWindow, nullptr);
+        auto* row = wtest::findChild<juce::PropertyComponent> (*dialog, [] (juce::PropertyComponent& p)
+                                                               { return p.getName() == TRANS ("PrintDestination"); });
+        ASSERT_NE (row, nullptr);
+        printers = wtest::findChild<juce::ComboBox> (*row);
+        ASSERT_NE (printers, nullptr);
+    };
+    auto press = [&] (const juce::String& caption)
+    {
+        answers.asked.clear();
+        answers.then (1);   // a failed print: go back to the dialog and fix it
+        wtest::windowButton (*dialogWindow, caption)->triggerClick();
+        wtest::pump (200);
+    };
+    auto told = [&]
+    {
+        juce::String all;
+        for (auto& q : answers.asked)
+            all << q.message << "\n";
+        return all;
+    };
+
+    // Set up: the dialog names the port, the port gets the whole receipt.
+    openDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationReceipt") + " " + device);
+    press (TRANS ("Print"));
+    EXPECT_EQ (told(), "");
+    std::vector<unsigned char> expected { 0x1B, 0x40, 0x1B, 0x21, 0x01, 0x1D, 0x21, 0x00, 0x1B, 0x33, 0x18, 0x1B, 0x74, 0x1E };
+    expected.insert (expected.end(), static_cast<const unsigned char*> (one.getData()),
+                     static_cast<const unsigned char*> (one.getData()) + one.getSize());
+    expected.insert (expected.end(), { 0x1B, 0x64, 0x03 });
+    EXPECT_EQ (port.read(), expected);
+    EXPECT_EQ (getPrintDialog (*w), nullptr) << "a printed receipt closes its dialog";
+
+    // None set up: nothing goes to the first port, the user is told, and the page goes to the
+    // page printer chosen in the same dialog.
+    port.user().removeValue ("posprinterport");
+    openDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationReceiptNone"));
+    press (TRANS ("Print"));
+    EXPECT_TRUE (told().contains (TRANS ("ReceiptPrinter_NotSet"))) << told();
+    EXPECT_TRUE (port.read().empty());
+    ASSERT_NE (getPrintDialog (*w), nullptr) << "the dialog stays to choose another printer";
+    printers->setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationDefault"));
+    press (TRANS ("Preview"));
+    EXPECT_EQ (told(), "");
+    ASSERT_EQ (viewer.opened.size(), 1);
+    EXPECT_EQ (viewer.opened[0].getFileExtension(), ".ps") << "the A4 page, not the receipt's text";
+    wtest::windowButton (*dialogWindow, TRANS ("Cancel"))->triggerClick();
+    wtest::pump (100);
+
+    // A port that cannot be written: the user is told which.
+    port.user().setValue ("posprinterport", 0);
+    ::close (port.master);
+    port.master = -1;
+    openDialog();
+    ASSERT_NE (printers, nullptr);
+    printers->setSelectedItemIndex (0, juce::sendNotificationSync);
+    press (TRANS ("Print"));
+    EXPECT_TRUE (told().contains (TRANS ("ReceiptPrinter_Failed").replace ("%s", device))) << told();
+    EXPECT_NE (getPrintDialog (*w), nullptr);
 }
