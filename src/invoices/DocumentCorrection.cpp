@@ -52,15 +52,21 @@ DocumentCorrection::Outcome markCorrection (DbTransaction& booking, RacunRecord&
 }
 
 /** The stock of an issue booked again, as issuing booked it by the document's kind. */
-bool bookAgain (SQLtoXml& list, int tip, int glavna)
+bool bookAgain (DocumentStock& stock, int tip, int glavna)
 {
     switch (tip)
     {
-        case 0: case 6: case 12: return DocumentStock (list, false).bookOut (glavna);
-        case 2: case 10: return DocumentStock (list, false).bookIn (glavna);
+        case 0: case 6: case 12: return stock.bookOut (glavna);
+        case 2: case 10: return stock.bookIn (glavna);
         case 1: return true;
         default: return false;
     }
+}
+
+/** The stock's own reason when it gave one, else `fallback`. */
+juce::String stockRefusal (const DocumentStock& stock, const char* fallback)
+{
+    return stock.refusal().isNotEmpty() ? stock.refusal() : juce::String (fallback);
 }
 } // namespace
 
@@ -98,10 +104,11 @@ DocumentCorrection::Outcome DocumentCorrection::beginCorrection (RacunRecord& sh
         return refuse (booking, why);
     if (! getFiscalService().isOpen (shown, &list))
         return refuse (booking, kPeriodClosed);
-    if (! claim && ! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
+    DocumentStock stock (list, false);
+    if (! claim && ! stock.undoIssue (shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::buttonClicked", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, kStockRefused);
+        return refuse (booking, stockRefusal (stock, kStockRefused));
     }
     return markCorrection (booking, shown, list, newToken(), kStockRefused);
 }
@@ -127,10 +134,11 @@ DocumentCorrection::Outcome DocumentCorrection::abandonCorrection (RacunRecord& 
         return refuse (booking, kNotInCorrection);
     if (const auto why = whyChangedSinceLoaded (shown, list, StampScope::besidesPayments); why.isNotEmpty())
         return refuse (booking, why);
-    if (! claim && ! bookAgain (list, shown.tip, shown.glavna))
+    DocumentStock stock (list, false);
+    if (! claim && ! bookAgain (stock, shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::cancelAction", "ERROR: ne morem ponovno knjiziti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, "Napaka pri vnosu racuna");
+        return refuse (booking, stockRefusal (stock, "Napaka pri vnosu racuna"));
     }
     return markCorrection (booking, shown, list, 0, "Napaka pri vnosu racuna");
 }
@@ -146,10 +154,12 @@ DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLt
         return refuse (booking, why);
     if (! getFiscalService().isOpen (shown, &list))
         return refuse (booking, kPeriodClosed);
-    if (! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
+    // Cancelled for good: the wine goes back even where the vessel's bulk-wine article is gone.
+    DocumentStock stock (list, false);
+    if (! stock.undoIssue (shown.tip, shown.glavna, true))
     {
         vindoro::vlog ("Racun::stornirajRacun", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, kStockRefused);
+        return refuse (booking, stockRefusal (stock, kStockRefused));
     }
     if (! list.sqlQueryNA ("UPDATE racun SET status=" + juce::String (kCancelled) + " WHERE id=" + juce::String (shown.id))
         || list.sqlQueryInt ("SELECT changes()") != 1)
