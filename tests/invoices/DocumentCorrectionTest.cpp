@@ -526,18 +526,20 @@ protected:
     void SetUp() override
     {
         CounterDocumentTest::SetUp();
-        exec ("INSERT INTO klet(id,ime) VALUES (1,'Klet');"
-              "INSERT INTO posoda(id,klet,volumen,oznaka) VALUES (5,1,400,'A'),(6,1,1000,'B');"
-              "INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1),(8,2023,1),(9,2023,2);"
-              "INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda) VALUES (2,1,2,2023,5);"
-              "INSERT INTO artikel(id,ime,tip,active,link) VALUES (14,'Vino iz A',4,1,5)");
+        script ("INSERT INTO klet(id,ime) VALUES (1,'Klet');"
+                "INSERT INTO posoda(id,klet,volumen,oznaka) VALUES (5,1,400,'A'),(6,1,1000,'B');"
+                "INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1),(8,2023,1),(9,2023,2);"
+                "INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda) VALUES (2,1,2,2023,5);"
+                "INSERT INTO artikel(id,ime,tip,active,link) VALUES (14,'Vino iz A',4,1,5)");
     }
+    /** Several statements run as one script (exec runs a single statement). */
+    void script (const juce::String& sql) { EXPECT_TRUE (vtest::execOn (db.file(), sql)) << sql; }
     /** Vessel 5 holding `wines` ("7:200,8:100"), undeclared or declared. */
     void fill (const juce::String& wines, bool declared)
     {
-        exec ("DELETE FROM zaloga; DELETE FROM pretok; DELETE FROM postavka; DELETE FROM racun; DELETE FROM fuinvoice;"
-              "UPDATE artikel SET active=1 WHERE id=14; UPDATE posoda SET tipizacija="
-              + juce::String (declared ? "2" : "NULL") + " WHERE id=5");
+        script ("DELETE FROM zaloga; DELETE FROM pretok; DELETE FROM postavka; DELETE FROM racun; DELETE FROM fuinvoice;"
+                "UPDATE artikel SET active=1 WHERE id=14; UPDATE posoda SET tipizacija="
+                + juce::String (declared ? "2" : "NULL") + " WHERE id=5");
         exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (6,8,500),(6,9,500)");
         for (auto& wine : juce::StringArray::fromTokens (wines, ",", ""))
             exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (5," + wine.upToFirstOccurrenceOf (":", false, false) + ","
@@ -652,14 +654,15 @@ TEST_F (WineBackTest, TheWineTheSaleTookGoesBackWhateverTheVesselHoldsNow)
         const auto statusBefore = status (1);
 
         const auto error = takeBack (c.road, list, record, counter, c.counterLitres);
-        if (juce::String (c.after).containsChar ('='))
+        const juce::String after (c.after);
+        if (after.containsChar ('='))
         {
-            EXPECT_EQ (error, "");
-            EXPECT_EQ (wine(), c.after);
+            EXPECT_EQ (error, juce::String());
+            EXPECT_EQ (wine(), after);
         }
         else
         {
-            EXPECT_EQ (error, c.after);
+            EXPECT_EQ (error, after);
             EXPECT_EQ (wine(), before);
             EXPECT_EQ (status (1), statusBefore);
         }

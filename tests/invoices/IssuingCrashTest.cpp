@@ -524,15 +524,19 @@ protected:
         out. Wines 7 and 8 are of one variety, 9 and 10 of another. */
     void addCellar()
     {
-        exec ("INSERT INTO klet(id,ime) VALUES (1,'Klet');"
-              "INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda) VALUES (2,1,2,2023,5);"
-              "INSERT INTO posoda(id,klet,volumen,oznaka,tipizacija) VALUES (5,1,100000,'A',2),(6,1,100000,'B',NULL),"
-              "(7,1,100000,'C',NULL),(8,1,100000,'D',NULL);"
-              "INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1),(8,2023,1),(9,2023,2),(10,2023,2);"
-              "INSERT INTO glavna(id,opravilo,datum,dt) VALUES (900,6,'2024-01-01 10:00:00','2024-01-01 10:00:00');"
-              "INSERT INTO pretok(glavna,posoda,smer,volumen,vino) VALUES (900,5,1,2000,7),(900,6,1,2000,10),(900,7,1,20000,8),"
-              "(900,7,1,20000,9);"
-              "INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,2000),(6,10,2000),(7,8,20000),(7,9,20000)");
+        // One script: exec runs a single statement.
+        ASSERT_TRUE (vtest::execOn (db.file(),
+                                    "INSERT INTO klet(id,ime) VALUES (1,'Klet');"
+                                    "INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda) VALUES (2,1,2,2023,5);"
+                                    "INSERT INTO posoda(id,klet,volumen,oznaka,tipizacija) VALUES (5,1,100000,'A',2),"
+                                    "(6,1,100000,'B',NULL),(7,1,100000,'C',NULL),(8,1,100000,'D',NULL);"
+                                    "INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1),(8,2023,1),(9,2023,2),(10,2023,2);"
+                                    "INSERT INTO glavna(id,opravilo,datum,dt) VALUES (900,6,'2024-01-01 10:00:00',"
+                                    "'2024-01-01 10:00:00');"
+                                    "INSERT INTO pretok(glavna,posoda,smer,volumen,vino) VALUES (900,5,1,2000,7),(900,6,1,2000,10),"
+                                    "(900,7,1,20000,8),(900,7,1,20000,9);"
+                                    "INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,2000),(6,10,2000),(7,8,20000),"
+                                    "(7,9,20000)"));
     }
     /** A bulk-wine sale of two litres from each of vessels 5 and 6, one paid in cash (verified),
         the other by transfer, on the vessel's bulk-wine article (a new one, as the bulk-wine
