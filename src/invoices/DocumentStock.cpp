@@ -376,6 +376,12 @@ bool DocumentStock::putBackTaken (int glavna, int taken, const std::vector<juce:
             weights.push_back (wine.second);
             sold += wine.second;
         }
+        // A counter document puts wine back: lines that would sell wine are refused, not skipped.
+        if (back.isNegative())
+        {
+            vlog (method, "ERROR: v posodo " + str (posoda) + " bi vrnili " + back.toSql() + " l");
+            return false;
+        }
         if (back > sold)
         {
             vlog (method, "ERROR: v posodo " + str (posoda) + " bi vrnili " + back.toSql() + " l, prodaja je vzela " + sold.toSql() + " l");

@@ -637,6 +637,8 @@ TEST_F (WineBackTest, TheWineTheSaleTookGoesBackWhateverTheVesselHoldsNow)
         { "a part goes back in the proportion the sale took", "7:200,8:100", true, { { 9, 50 } }, counterDocument, "-4",
           "7=196.00 8=98.00 9=50.00 a0" },
         { "more than the sale took", "7:300", false, { { 8, 50 } }, counterDocument, "-10.01", kMoreThanSold },
+        // A counter document puts wine back: a line of it that would sell wine is refused, not skipped.
+        { "a counter line turned into a sale", "7:300", false, {}, counterDocument, "3", "Napaka pri vnosu racuna" },
     };
     for (const auto& c : cases)
     {
