@@ -211,7 +211,9 @@ bool DocumentStock::bookWineSplit (int smer, int glavna, const juce::XmlElement&
     {
         // No stock was loaded with the row, so no proportion of the vessel's wines can be had.
         vlog ("PregledBazePostavka::zaloga", "ERROR: vino v posodi " + str (posoda) + " brez zaloge");
-        why = kEmptyVessel;
+        // Booked in, the user can name the wines instead; booked out, the stock check tells it.
+        if (smer == Transfer::kInto)
+            why = kEmptyVessel;
         return false;
     }
     auto tree = list.sqlFetch ("SELECT * FROM zaloga WHERE posoda=" + str (posoda) + " ORDER BY volumen DESC");
