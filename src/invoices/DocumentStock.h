@@ -62,7 +62,9 @@ public:
     /** Books every live stock row out of stock (kinds 0, 6, 12); a transfer note's goods rows go
         on into the receiving warehouse, the entry of their article and bill of materials there. */
     bool bookOut (int glavna);
-    /** Books every live stock row into stock (kinds 2, 10). */
+    /** Books every live stock row into stock (kinds 2, 10). A counter document's bulk-wine rows put
+        back into each vessel the wines its sale took there, in proportion to their quantity; more
+        than the sale took, or a quantity that would sell wine, is refused. */
     bool bookIn (int glavna);
     /** Takes back bookOut of the same entry: each storage entry and vessel once, exactly what the
         entry's movements took out of it, and out of every storage entry the journal entry put
