@@ -28,12 +28,6 @@ DocumentCorrection::Outcome refuse (DbTransaction& booking, const juce::String& 
     return { false, key };
 }
 
-/** Why the stock was not taken back: the stock's refusal, unless a statement failed on the way
-    (a full disk, say), which is a booking that failed, named by `failed`. */
-const char* whyStockStayed (const DbTransaction& booking, const char* failed)
-{
-    return booking.hasFailed() ? failed : DocumentCorrection::kStockRefused;
-}
 
 /** Whether the stored row holds the correction this window began. */
 bool holdsCorrection (const RacunRecord& shown, const juce::XmlElement* row)
@@ -59,15 +53,25 @@ DocumentCorrection::Outcome markCorrection (DbTransaction& booking, RacunRecord&
 }
 
 /** The stock of an issue booked again, as issuing booked it by the document's kind. */
-bool bookAgain (SQLtoXml& list, int tip, int glavna)
+bool bookAgain (DocumentStock& stock, int tip, int glavna)
 {
     switch (tip)
     {
-        case 0: case 6: case 12: return DocumentStock (list, false).bookOut (glavna);
-        case 2: case 10: return DocumentStock (list, false).bookIn (glavna);
+        case 0: case 6: case 12: return stock.bookOut (glavna);
+        case 2: case 10: return stock.bookIn (glavna);
         case 1: return true;
         default: return false;
     }
+}
+
+/** Why the stock was not booked: a statement that failed on the way (a full disk, say) is a
+    booking that failed, named by `failed`; else the stock's own reason, or `refused` when it gave
+    none. */
+juce::String whyStockStayed (const DbTransaction& booking, const DocumentStock& stock, const char* failed, const char* refused)
+{
+    if (booking.hasFailed())
+        return failed;
+    return stock.refusal().isNotEmpty() ? stock.refusal() : juce::String (refused);
 }
 } // namespace
 
@@ -105,10 +109,11 @@ DocumentCorrection::Outcome DocumentCorrection::beginCorrection (RacunRecord& sh
         return refuse (booking, why);
     if (! getFiscalService().isOpen (shown, &list))
         return refuse (booking, kPeriodClosed);
-    if (! claim && ! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
+    DocumentStock stock (list, false);
+    if (! claim && ! stock.undoIssue (shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::buttonClicked", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, whyStockStayed (booking, "Napaka pri vnosu racuna"));
+        return refuse (booking, whyStockStayed (booking, stock, "Napaka pri vnosu racuna", kStockRefused));
     }
     return markCorrection (booking, shown, list, newToken(), "Napaka pri vnosu racuna");
 }
@@ -134,10 +139,11 @@ DocumentCorrection::Outcome DocumentCorrection::abandonCorrection (RacunRecord& 
         return refuse (booking, kNotInCorrection);
     if (const auto why = whyChangedSinceLoaded (shown, list, StampScope::besidesPayments); why.isNotEmpty())
         return refuse (booking, why);
-    if (! claim && ! bookAgain (list, shown.tip, shown.glavna))
+    DocumentStock stock (list, false);
+    if (! claim && ! bookAgain (stock, shown.tip, shown.glavna))
     {
         vindoro::vlog ("Racun::cancelAction", "ERROR: ne morem ponovno knjiziti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, "Napaka pri vnosu racuna");
+        return refuse (booking, whyStockStayed (booking, stock, "Napaka pri vnosu racuna", "Napaka pri vnosu racuna"));
     }
     return markCorrection (booking, shown, list, 0, "Napaka pri vnosu racuna");
 }
@@ -153,10 +159,12 @@ DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLt
         return refuse (booking, why);
     if (! getFiscalService().isOpen (shown, &list))
         return refuse (booking, kPeriodClosed);
-    if (! DocumentStock (list, false).undoIssue (shown.tip, shown.glavna))
+    // Cancelled for good: the wine goes back even where the vessel's bulk-wine article is gone.
+    DocumentStock stock (list, false);
+    if (! stock.undoIssue (shown.tip, shown.glavna, true))
     {
         vindoro::vlog ("Racun::stornirajRacun", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
-        return refuse (booking, whyStockStayed (booking, "storniranje glavne knjige problem"));
+        return refuse (booking, whyStockStayed (booking, stock, "storniranje glavne knjige problem", kStockRefused));
     }
     if (! list.sqlQueryNA ("UPDATE racun SET status=" + juce::String (kCancelled) + " WHERE id=" + juce::String (shown.id))
         || list.sqlQueryInt ("SELECT changes()") != 1)

@@ -214,6 +214,13 @@ private:
 
     IssueOutcome stop (const juce::String& key);
     IssueOutcome commit();
+    /** The stock side of the lines; a counter document's names the document it cancels. */
+    DocumentStock stock()
+    {
+        DocumentStock lines (list, false);
+        lines.setCancels (request.cancels);
+        return lines;
+    }
 
     const IssueRequest& request;
     SQLtoXml& list;
@@ -328,7 +335,7 @@ juce::String IssuingSteps::whyStockShort()
     if (request.claim || record.tip == 1)
         return {};
     refreshLoadedStock (list);
-    if (DocumentStock (list, false).checkAll() <= 0)
+    if (stock().checkAll() <= 0)
         return {};
     // The marks stay on the rows: the window shows which lines are short.
     keepShortMarks = true;
@@ -420,6 +427,7 @@ juce::String IssuingSteps::postJournalEntry()
 juce::String IssuingSteps::bookStock()
 {
     bool booked = true;
+    auto lines = stock();
     if (request.claim)
         reference = request.reference.isNotEmpty() ? request.reference : makeSklic (record);
     else
@@ -427,26 +435,27 @@ juce::String IssuingSteps::bookStock()
         {
             case 0:
             case 2:
-                booked = record.tip == 0 ? DocumentStock (list, false).bookOut (record.glavna)
-                                         : DocumentStock (list, false).bookIn (record.glavna);
+                booked = record.tip == 0 ? lines.bookOut (record.glavna) : lines.bookIn (record.glavna);
                 reference = makeSklic (record);
                 status = request.fiscal ? 41 : 30;
                 break;
             case 1: reference = record.sklic; break;
             case 6:
             case 12:
-                booked = DocumentStock (list, false).bookOut (record.glavna);
+                booked = lines.bookOut (record.glavna);
                 reference = request.reference;
                 break;
             case 10:
-                booked = DocumentStock (list, false).bookIn (record.glavna);
+                booked = lines.bookIn (record.glavna);
                 reference = request.reference;
                 break;
             default:
                 vlog (kIssueLog, "ERROR: nepoznani tip dokumenta:" + juce::String (record.tip));
                 return "Napaka pri knizenju racuna";
         }
-    return booked ? juce::String() : juce::String ("Napaka pri vnosu racuna");
+    if (booked)
+        return {};
+    return lines.refusal().isNotEmpty() ? lines.refusal() : juce::String ("Napaka pri vnosu racuna");
 }
 
 juce::String IssuingSteps::storeLabelAndReference()

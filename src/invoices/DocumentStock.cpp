@@ -105,7 +105,9 @@ bool DocumentStock::checkRow (juce::XmlElement* row)
     if (row == nullptr)
         return true;
     const char* method = "PregledBazePostavka::preveriZaloge";
-    if (readInt (*row, "atip") == kBulkWine && ! claim && isArtikelInactive (readInt (*row, "artikel"), &list))
+    // A counter document puts back the wines its sale took, whatever became of the vessel's
+    // bulk-wine article since.
+    if (readInt (*row, "atip") == kBulkWine && ! claim && isArtikelInactive (readInt (*row, "artikel"), &list) && cancelledEntry() < 1)
     {
         row->setAttribute ("nizaloge", 1);
         return false;
@@ -209,6 +211,9 @@ bool DocumentStock::bookWineSplit (int smer, int glavna, const juce::XmlElement&
     {
         // No stock was loaded with the row, so no proportion of the vessel's wines can be had.
         vlog ("PregledBazePostavka::zaloga", "ERROR: vino v posodi " + str (posoda) + " brez zaloge");
+        // Booked in, the user can name the wines instead; booked out, the stock check tells it.
+        if (smer == Transfer::kInto)
+            why = kEmptyVessel;
         return false;
     }
     auto tree = list.sqlFetch ("SELECT * FROM zaloga WHERE posoda=" + str (posoda) + " ORDER BY volumen DESC");
@@ -262,9 +267,151 @@ bool DocumentStock::bookWineComposition (int glavna, const juce::XmlElement& row
     return true;
 }
 
+int DocumentStock::cancelledEntry()
+{
+    if (cancelled.has_value())
+        return *cancelled;
+    int document = cancels;
+    if (document < 1)
+        for (auto* row : liveRowsLastFirst())
+            if (const int racun = readInt (*row, "racun"); racun > 0)
+            {
+                document = (int) list.sqlQueryInt ("SELECT IFNULL(izvorni,0) FROM racun WHERE tip=2 AND id=" + str (racun));
+                break;
+            }
+    cancelled = document > 0 ? (int) list.sqlQueryInt ("SELECT IFNULL(glavna,0) FROM racun WHERE id=" + str (document)) : 0;
+    return *cancelled;
+}
+
+bool DocumentStock::readTaken (int glavna, int posoda, Wines& taken)
+{
+    auto tree = list.sqlFetch ("SELECT vino,SUM(volumen) AS volumen FROM pretok WHERE smer=" + str (Transfer::kOutOf) + " AND glavna="
+                               + str (glavna) + " AND posoda=" + str (posoda) + " GROUP BY vino ORDER BY SUM(volumen) DESC,vino");
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr)
+        return false;
+    for (auto* wine : data->getChildIterator())
+        taken.emplace_back (readInt (*wine, "vino"), Litres::fromStoredDouble (wine->getDoubleAttribute ("volumen")).value_or (Litres()));
+    return true;
+}
+
+bool DocumentStock::vesselTakes (int posoda, const Wines& back, bool& blends)
+{
+    const char* method = "PregledBazePostavka::vrniZaloge";
+    Litres incoming;
+    juce::StringArray wines;
+    for (auto& [vino, volumen] : back)
+    {
+        incoming += volumen;
+        wines.add (str (vino));
+    }
+    blends = false;
+    if (incoming <= Litres())
+        return true;
+    // The room a racking into the vessel would have, its declaration, the varieties it would hold
+    // and how many of them it does not hold now.
+    const auto held = "(SELECT v2.sorta FROM zaloga AS z2 JOIN vino AS v2 ON v2.id=z2.vino WHERE z2.posoda=p.id AND z2.volumen>0)";
+    const auto going = "(" + wines.joinIntoString (",") + ")";
+    auto tree = list.sqlFetch ("SELECT IFNULL(p.volumen,-1) AS prostornina,(SELECT IFNULL(SUM(z.volumen),0) FROM zaloga AS z WHERE "
+                               "z.posoda=p.id) AS zaloga,IFNULL(t.sorta,1) AS sorta,(SELECT COUNT(DISTINCT v.sorta) FROM vino AS v "
+                               "WHERE v.id IN " + going + " OR v.sorta IN " + held + ") AS sort,(SELECT COUNT(DISTINCT v.sorta) FROM "
+                               "vino AS v WHERE v.id IN " + going + " AND v.sorta NOT IN " + held + ") AS novih FROM posoda AS p "
+                               "LEFT JOIN tipizacija AS t ON t.id=p.tipizacija WHERE p.id=" + str (posoda));
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    auto* vessel = data != nullptr ? data->getFirstChildElement() : nullptr;
+    if (vessel == nullptr)
+    {
+        vlog (method, "ERROR: posode " + str (posoda) + " ni");
+        return false;
+    }
+    const auto capacity = Litres::fromStoredDouble (vessel->getDoubleAttribute ("prostornina"));
+    const auto stock = Litres::fromStoredDouble (vessel->getDoubleAttribute ("zaloga")).value_or (Litres());
+    if (capacity.has_value() && ! capacity->isNegative() && stock + incoming > *capacity)
+    {
+        vlog (method, "ERROR: v posodi " + str (posoda) + " ni prostora za " + incoming.toSql() + " l, zaloga " + stock.toSql()
+                          + " prostornina " + capacity->toSql());
+        why = kNoRoomForWineBack;
+        return false;
+    }
+    // Wine of a variety the vessel does not hold changes what it holds, as a racking of it would.
+    blends = readInt (*vessel, "sort") > 1 && readInt (*vessel, "novih") > 0;
+    // An undeclared vessel holds one variety: a racking that would blend more is refused too.
+    if (blends && readInt (*vessel, "sorta") < 2)
+    {
+        vlog (method, "ERROR: posoda " + str (posoda) + " brez tipizacije bi imela vino vec sort");
+        why = kUndeclaredBlend;
+        return false;
+    }
+    return true;
+}
+
+bool DocumentStock::putBackTaken (int glavna, int taken, const std::vector<juce::XmlElement*>& rows)
+{
+    const char* method = "PregledBazePostavka::vknjiziZaloge";
+    // What the lines put back, vessel by vessel: several lines on one vessel share what the sale
+    // took out of it.
+    std::vector<std::pair<int, Litres>> vessels;
+    for (auto* row : rows)
+    {
+        if (readInt (*row, "atip") != kBulkWine)
+            continue;
+        auto q = Quantity::fromColumn (*row, "Kolicina");
+        if (readInt (*row, "rtip") == 2)
+            q = -q;
+        const int posoda = readInt (*row, "link");
+        auto place = std::find_if (vessels.begin(), vessels.end(), [posoda] (auto& v) { return v.first == posoda; });
+        if (place == vessels.end())
+            vessels.emplace_back (posoda, toLitres (q));
+        else
+            place->second += toLitres (q);
+    }
+    WineTransfer engine (glavna, &list);
+    for (auto& [posoda, back] : vessels)
+    {
+        Wines took;
+        if (! readTaken (taken, posoda, took))
+            return false;
+        std::vector<Litres> weights;
+        Litres sold;
+        for (auto& wine : took)
+        {
+            weights.push_back (wine.second);
+            sold += wine.second;
+        }
+        // A counter document puts wine back: lines that would sell wine are refused, not skipped.
+        if (back.isNegative())
+        {
+            vlog (method, "ERROR: v posodo " + str (posoda) + " bi vrnili " + back.toSql() + " l");
+            return false;
+        }
+        if (back > sold)
+        {
+            vlog (method, "ERROR: v posodo " + str (posoda) + " bi vrnili " + back.toSql() + " l, prodaja je vzela " + sold.toSql() + " l");
+            why = kMoreThanSold;
+            return false;
+        }
+        // A part goes back as the whole was taken: each wine its share, in hundredths that add up.
+        const auto shares = vindoro::splitLargestRemainder (back, weights);
+        Wines going;
+        for (size_t i = 0; i < took.size(); ++i)
+            if (shares[i] > Litres())
+                going.emplace_back (took[i].first, shares[i]);
+        bool blends = false;
+        if (! vesselTakes (posoda, going, blends))
+            return false;
+        for (auto& [vino, volumen] : going)
+            if (! engine.transfer (Transfer::kInto, posoda, volumen, vino))
+                return false;
+        if (blends && ! engine.deactivatePosodaArtikel (posoda))
+            return false;
+    }
+    return true;
+}
+
 bool DocumentStock::bookOut (int glavna)
 {
     const char* method = "PregledBazePostavka::razknjiziZaloge";
+    why.clear();
     DbTransaction booking;
     if (! booking.isActive())
         return false;
@@ -312,12 +459,24 @@ bool DocumentStock::bookOut (int glavna)
 bool DocumentStock::bookIn (int glavna)
 {
     const char* method = "PregledBazePostavka::vknjiziZaloge";
+    why.clear();
     DbTransaction booking;
     if (! booking.isActive())
         return false;
-    for (auto* row : liveRowsLastFirst())
+    const auto rows = liveRowsLastFirst();
+    // A counter document's wine is the wine its sale took, not the vessel's blend of the moment.
+    const int taken = cancelledEntry();
+    if (taken > 0 && (! putBackTaken (glavna, taken, rows) || booking.hasFailed()))
+    {
+        vlog (method, kWineInFailed);
+        booking.rollback();
+        return false;
+    }
+    for (auto* row : rows)
     {
         const int atip = readInt (*row, "atip");
+        if (atip == kBulkWine && taken > 0)
+            continue;
         auto q = Quantity::fromColumn (*row, "Kolicina");
         if (readInt (*row, "rtip") == 2)
             q = -q;
@@ -344,8 +503,9 @@ bool DocumentStock::bookIn (int glavna)
     return booking.commit();
 }
 
-bool DocumentStock::reverse (int glavna, bool out)
+bool DocumentStock::reverse (int glavna, bool out, bool cancelling)
 {
+    why.clear();
     const char* method = out ? "PregledBazePostavka::vrniZaloge" : "PregledBazePostavka::vzemiZaloge";
     const bool note = isTransferNote();
     auto rows = liveRowsLastFirst();
@@ -353,11 +513,14 @@ bool DocumentStock::reverse (int glavna, bool out)
     if (note)
         rows.erase (std::remove_if (rows.begin(), rows.end(), [] (auto* row) { return readInt (*row, "atip") == kBulkWine; }),
                     rows.end());
-    if (out)
+    // Lines whose bulk-wine article was withdrawn (other wine racked into the vessel) could not be
+    // booked out again as they were: a correction is refused, a cancellation puts the wine back.
+    if (out && ! cancelling)
         for (auto* row : rows)
             if (readInt (*row, "atip") == kBulkWine && isArtikelInactive (readInt (*row, "artikel"), &list))
             {
                 vlog (method, "ERROR: artikel " + row->getStringAttribute ("artikel") + " ni vec aktiven");
+                why = kVesselChanged;
                 return false;
             }
 
@@ -408,20 +571,29 @@ bool DocumentStock::reverse (int glavna, bool out)
     for (int vessel : vessels)
     {
         WineTransfer engine (glavna, &list);
+        bool blends = false;
+        if (out)
+        {
+            Wines back;
+            if (! readTaken (glavna, vessel, back) || ! vesselTakes (vessel, back, blends))
+                return refuse (WineTransfer::kPutBackFailed);
+        }
         if (! (out ? engine.reverseOutTransfer (vessel) : engine.reverseInTransfer (vessel)) || reversal.hasFailed())
             return refuse (out ? WineTransfer::kPutBackFailed : kWineOutFailed);
+        if (blends && ! engine.deactivatePosodaArtikel (vessel))
+            return refuse (WineTransfer::kPutBackFailed);
     }
     return reversal.commit();
 }
 
-bool DocumentStock::putBack (int glavna) { return reverse (glavna, true); }
-bool DocumentStock::takeBack (int glavna) { return reverse (glavna, false); }
+bool DocumentStock::putBack (int glavna, bool cancelling) { return reverse (glavna, true, cancelling); }
+bool DocumentStock::takeBack (int glavna) { return reverse (glavna, false, false); }
 
-bool DocumentStock::undoIssue (int tip, int glavna)
+bool DocumentStock::undoIssue (int tip, int glavna, bool cancelling)
 {
     switch (tip)
     {
-        case 0: case 6: case 12: return putBack (glavna);
+        case 0: case 6: case 12: return putBack (glavna, cancelling);
         case 2: case 10: return checkAll() == 0 && takeBack (glavna);
         case 1: return true;
         default: return false;

@@ -5,11 +5,15 @@
 // the tests use it without a window; the list's own operations forward to it. Every booking is
 // one savepoint inside the caller's transaction: at the first refused movement it is undone and
 // false returned, so nothing of a refused booking stays. A transfer note's lines (document kind 6)
-// are booked on both sides: out of their storage entries and into the receiving warehouse.
+// are booked on both sides: out of their storage entries and into the receiving warehouse. Bulk
+// wine that goes back into a vessel (a cancelled sale, a counter document) is the wine the sale
+// took, wine by wine, and goes back only as a racking could bring it: into the room the vessel has,
+// and blending varieties only in a declared vessel.
 #include "core/Amount.h"
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,20 +62,39 @@ public:
     /** Books every live stock row out of stock (kinds 0, 6, 12); a transfer note's goods rows go
         on into the receiving warehouse, the entry of their article and bill of materials there. */
     bool bookOut (int glavna);
-    /** Books every live stock row into stock (kinds 2, 10). */
+    /** Books every live stock row into stock (kinds 2, 10). A counter document's bulk-wine rows put
+        back into each vessel the wines its sale took there, in proportion to their quantity; more
+        than the sale took, or a quantity that would sell wine, is refused. */
     bool bookIn (int glavna);
     /** Takes back bookOut of the same entry: each storage entry and vessel once, exactly what the
         entry's movements took out of it, and out of every storage entry the journal entry put
-        goods into (a transfer note's receiving side), exactly that. Refused before anything moves
-        when a bulk-wine article has been withdrawn. */
-    bool putBack (int glavna);
+        goods into (a transfer note's receiving side), exactly that. Unless `cancelling`, refused
+        before anything moves when a bulk-wine article has been withdrawn: the lines could not be
+        booked out again as they were (kVesselChanged). */
+    bool putBack (int glavna, bool cancelling = false);
     /** Takes back bookIn of the same entry: each storage entry and vessel once. */
     bool takeBack (int glavna);
     /** Takes back what issuing a document of kind `tip` booked against `glavna`: putBack for the
         kinds booked out (0, 6, 12), takeBack for those booked in (2, 10), refused before anything
         moves when a row fails checkRow (the goods could not be booked in again as they were);
-        nothing for a quotation (1); false for any other kind. */
-    bool undoIssue (int tip, int glavna);
+        nothing for a quotation (1); false for any other kind. `cancelling` when the document is
+        cancelled for good rather than opened for a correction. */
+    bool undoIssue (int tip, int glavna, bool cancelling = false);
+
+    /** Names the document these rows cancel while they are not stored with it yet (a counter
+        document being issued); the stored rows of a counter document find it by their document. */
+    void setCancels (int racunId) { cancels = racunId; }
+    /** Why the last check or booking was refused, as a translation key, when something known
+        stood in the way (the vessel, the wine, the sale); empty when only the log can tell. */
+    const juce::String& refusal() const { return why; }
+
+    static constexpr const char* kNoRoomForWineBack = "the vessel has no room for the wine that goes back";
+    static constexpr const char* kMoreThanSold = "the counter document puts back more wine than the sale took from the vessel";
+    static constexpr const char* kUndeclaredBlend = "the wine that goes back would blend varieties in a vessel without a declaration";
+    static constexpr const char* kVesselChanged = "the vessel's wine changed since the sale";
+    static constexpr const char* kEmptyVessel = "the vessel is empty, so the wines it takes are not known";
+    /** The reasons a booking of wine into a vessel gives. */
+    static constexpr const char* kWineRefusals[] = { kNoRoomForWineBack, kMoreThanSold, kUndeclaredBlend, kEmptyVessel };
 
     /** One wine's share of a bulk-wine quantity, in booking order. */
     struct WineShare
@@ -94,13 +117,29 @@ public:
     static constexpr const char* kWineInFailed = "ERROR:Pretok ni uspel. Nismo uspeli napolniti vina v posodo. (vnos v tabelo pretok)";
 
 private:
+    /** Litres of each wine, the largest first. */
+    using Wines = std::vector<std::pair<int, vindoro::Litres>>;
+
     std::vector<juce::XmlElement*> liveRowsLastFirst() const;
+    /** The journal entry of the document these rows cancel; 0 when they cancel none. */
+    int cancelledEntry();
+    /** What journal entry `glavna` took out of the vessel, wine by wine; false when unread. */
+    bool readTaken (int glavna, int posoda, Wines& taken);
+    /** Whether the vessel takes `back` in as a racking would: room for it, and a declaration when
+        it would blend varieties (then `blends`, and its bulk-wine article must go). Sets why. */
+    bool vesselTakes (int posoda, const Wines& back, bool& blends);
+    /** Puts back into each vessel of the bulk-wine rows the wines the cancelled entry took out of
+        it, in proportion to the rows' quantity there. */
+    bool putBackTaken (int glavna, int taken, const std::vector<juce::XmlElement*>& rows);
     bool bookWineSplit (int smer, int glavna, const juce::XmlElement& row, vindoro::Litres quantity);
     bool bookWineComposition (int glavna, const juce::XmlElement& row);
-    bool reverse (int glavna, bool out);
+    bool reverse (int glavna, bool out, bool cancelling);
     bool isTransferNote() const;
     int receivingWarehouse() const;
 
     SQLtoXml& list;
     bool claim = false;
+    int cancels = 0;
+    std::optional<int> cancelled;   // the entry cancelledEntry found, read once
+    juce::String why;
 };

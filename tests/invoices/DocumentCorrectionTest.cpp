@@ -530,3 +530,166 @@ TEST_F (StaleCorrectionTest, ACorrectionIsNotFinishedOnceTheClosingCountedItWhat
         EXPECT_EQ (bookedTables(), before);
     }
 }
+
+namespace
+{
+// What stands in the way of wine going back, as the stock booking names it.
+constexpr const char* kNoRoom = "the vessel has no room for the wine that goes back";
+constexpr const char* kMoreThanSold = "the counter document puts back more wine than the sale took from the vessel";
+constexpr const char* kUndeclaredBlend = "the wine that goes back would blend varieties in a vessel without a declaration";
+constexpr const char* kVesselChanged = "the vessel's wine changed since the sale";
+
+/** Bulk wine sold out of vessel 5 (room for 400 l), and what another workstation racks into or out
+    of the vessel afterwards (out of or into vessel 6), on its own connection to the file, as the
+    cellar writes a racking: the vessel's bulk-wine article withdrawn when it blends varieties.
+    Wine 8 is of the same variety as 7, wine 9 of another. */
+class WineBackTest : public CounterDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        CounterDocumentTest::SetUp();
+        script ("INSERT INTO klet(id,ime) VALUES (1,'Klet');"
+                "INSERT INTO posoda(id,klet,volumen,oznaka) VALUES (5,1,400,'A'),(6,1,1000,'B');"
+                "INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1),(8,2023,1),(9,2023,2);"
+                "INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda) VALUES (2,1,2,2023,5);"
+                "INSERT INTO artikel(id,ime,tip,active,link) VALUES (14,'Vino iz A',4,1,5)");
+    }
+    /** Several statements run as one script (exec runs a single statement). */
+    void script (const juce::String& sql) { EXPECT_TRUE (vtest::execOn (db.file(), sql)) << sql; }
+    /** Vessel 5 holding `wines` ("7:200,8:100"), undeclared or declared. */
+    void fill (const juce::String& wines, bool declared)
+    {
+        script ("DELETE FROM zaloga; DELETE FROM pretok; DELETE FROM postavka; DELETE FROM racun; DELETE FROM fuinvoice;"
+                "UPDATE artikel SET active=1 WHERE id=14; UPDATE posoda SET tipizacija="
+                + juce::String (declared ? "2" : "NULL") + " WHERE id=5");
+        exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (6,8,500),(6,9,500)");
+        for (auto& wine : juce::StringArray::fromTokens (wines, ",", ""))
+            exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (5," + wine.upToFirstOccurrenceOf (":", false, false) + ","
+                  + wine.fromFirstOccurrenceOf (":", false, false) + ")");
+    }
+    /** Invoice 1 selling `litres` of vessel 5's wine, paid in cash (verified) or by transfer. */
+    void sell (const char* litres, bool cash)
+    {
+        storeDraft (1, 0, cash ? 2 : 5, 1);
+        exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (1,4,14,5,'V','Vino',"
+              + juce::String (litres) + ",'l',3,0," + juce::String (kGeneral) + ")");
+        const auto out = issue (1);
+        ASSERT_TRUE (out.ok) << out.error;
+    }
+    /** Another workstation's racking: `wine` moved by `litres` into (positive) or out of vessel 5,
+        out of or into vessel 6. */
+    void rackElsewhere (int wine, double litres)
+    {
+        const auto into = litres > 0 ? "5" : "6", from = litres > 0 ? "6" : "5";
+        const auto l = juce::String (std::abs (litres), 2);
+        const auto w = juce::String (wine);
+        ASSERT_TRUE (vtest::execOn (db.file(),
+            "BEGIN IMMEDIATE; INSERT INTO glavna(opravilo,datum,dt) VALUES (2,'2024-03-05 10:00:00','2024-03-05 10:00:00');"
+            "INSERT INTO pretok(glavna,posoda,smer,volumen,vino) VALUES (last_insert_rowid()," + juce::String (into) + ",1," + l + "," + w
+            + "),((SELECT MAX(id) FROM glavna)," + from + ",2," + l + "," + w + ");"
+            "INSERT OR IGNORE INTO zaloga(posoda,vino,volumen) SELECT p,v,0 FROM (SELECT 5 AS p," + w + " AS v UNION SELECT 6," + w
+            + ") WHERE NOT EXISTS (SELECT 1 FROM zaloga AS z WHERE z.posoda=p AND z.vino=v);"
+            "UPDATE zaloga SET volumen=volumen+" + l + " WHERE posoda=" + into + " AND vino=" + w + ";"
+            "UPDATE zaloga SET volumen=volumen-" + l + " WHERE posoda=" + from + " AND vino=" + w + ";"
+            "DELETE FROM zaloga WHERE volumen<0.005;"
+            "UPDATE artikel SET active=0 WHERE id=14 AND (SELECT COUNT(DISTINCT v.sorta) FROM zaloga AS z JOIN vino AS v ON "
+            "v.id=z.vino WHERE z.posoda=5)>1; COMMIT"));
+    }
+    /** The wine in vessel 5 and whether its bulk-wine article stands: "7=300.00 8=100.00 a1". */
+    juce::String wine()
+    {
+        return value ("SELECT IFNULL(group_concat(w,' '),'-') FROM (SELECT vino||'='||printf('%.2f',volumen) AS w FROM zaloga "
+                      "WHERE posoda=5 ORDER BY vino)")
+               + " a" + value ("SELECT active FROM artikel WHERE id=14");
+    }
+
+    enum class Road { counterDocument, cancellation, correction };
+    /** Takes invoice 1 back by the road, its window loaded before the other workstation booked;
+        the counter document puts back `counterLitres` (empty: the whole line). The error, empty
+        when it went through. */
+    juce::String takeBack (Road road, SQLtoXml& list, RacunRecord& shown, IssueRequest& counter, const char* counterLitres)
+    {
+        if (road == Road::counterDocument)
+        {
+            if (counterLitres != nullptr)
+                list.getData()->getFirstChildElement()->setAttribute ("Kolicina", counterLitres);
+            return issueDocument (counter, list).error;
+        }
+        return (road == Road::cancellation ? DocumentCorrection::cancel (shown, list)
+                                           : DocumentCorrection::beginCorrection (shown, list, false)).error;
+    }
+};
+} // namespace
+
+// A cash sale is cancelled by a counter document, one by transfer is cancelled or opened for a
+// correction; another workstation racked wine into the vessel, or emptied it, after the windows
+// loaded the invoice. What goes back is the wine the sale took, wine by wine, into the room the
+// vessel has, blending varieties only in a declared vessel; what stands in the way is named.
+TEST_F (WineBackTest, TheWineTheSaleTookGoesBackWhateverTheVesselHoldsNow)
+{
+    using enum Road;
+    struct Case
+    {
+        const char* name;
+        const char* before;          // vessel 5 at the sale
+        bool declared;
+        std::vector<std::pair<int, double>> elsewhere;   // the other workstation's rackings
+        Road road;
+        const char* counterLitres;   // a counter document's own quantity
+        const char* after;           // the wine afterwards, or the refusal
+    };
+    const Case cases[] = {
+        { "wine of the same variety racked in", "7:300", false, { { 8, 100 } }, counterDocument, nullptr, "7=300.00 8=100.00 a1" },
+        { "same, cancelled", "7:300", false, { { 8, 100 } }, cancellation, nullptr, "7=300.00 8=100.00 a1" },
+        { "a blend racked into the declared vessel", "7:300", true, { { 9, 100 } }, counterDocument, nullptr,
+          "7=300.00 9=100.00 a0" },
+        { "same, cancelled", "7:300", true, { { 9, 100 } }, cancellation, nullptr, "7=300.00 9=100.00 a0" },
+        { "same, opened for a correction", "7:300", true, { { 9, 100 } }, correction, nullptr, kVesselChanged },
+        { "the vessel emptied", "7:300", false, { { 7, -290 } }, counterDocument, nullptr, "7=10.00 a1" },
+        { "same, cancelled", "7:300", false, { { 7, -290 } }, cancellation, nullptr, "7=10.00 a1" },
+        { "emptied, then another variety racked into it declared", "7:300", true, { { 7, -290 }, { 9, 50 } }, counterDocument, nullptr,
+          "7=10.00 9=50.00 a0" },
+        { "emptied, then another variety racked into it undeclared", "7:300", false, { { 7, -290 }, { 9, 50 } }, counterDocument,
+          nullptr, kUndeclaredBlend },
+        { "same, cancelled", "7:300", false, { { 7, -290 }, { 9, 50 } }, cancellation, nullptr, kUndeclaredBlend },
+        { "filled to the brim", "7:300", false, { { 8, 110 } }, counterDocument, nullptr, kNoRoom },
+        { "same, cancelled", "7:300", false, { { 8, 110 } }, cancellation, nullptr, kNoRoom },
+        { "same, opened for a correction", "7:300", false, { { 8, 110 } }, correction, nullptr, kNoRoom },
+        // The sale took 6.67 l of wine 7 and 3.33 l of wine 8; 4 l go back 2.67 and 1.33.
+        { "a part goes back in the proportion the sale took", "7:200,8:100", true, { { 9, 50 } }, counterDocument, "-4",
+          "7=196.00 8=98.00 9=50.00 a0" },
+        { "more than the sale took", "7:300", false, { { 8, 50 } }, counterDocument, "-10.01", kMoreThanSold },
+        // A counter document puts wine back: a line of it that would sell wine is refused, not skipped.
+        { "a counter line turned into a sale", "7:300", false, {}, counterDocument, "3", "Napaka pri vnosu racuna" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fill (c.before, c.declared);
+        sell ("10", c.road == counterDocument);
+        SQLtoXml list;
+        auto record = shown (1, list);
+        IssueRequest counter;
+        if (c.road == counterDocument)
+            counter = counterRequest (1, list);
+        for (auto [w, litres] : c.elsewhere)
+            rackElsewhere (w, litres);
+        const auto before = wine();
+        const auto statusBefore = status (1);
+
+        const auto error = takeBack (c.road, list, record, counter, c.counterLitres);
+        const juce::String after (c.after);
+        if (after.containsChar ('='))
+        {
+            EXPECT_EQ (error, juce::String());
+            EXPECT_EQ (wine(), after);
+        }
+        else
+        {
+            EXPECT_EQ (error, after);
+            EXPECT_EQ (wine(), before);
+            EXPECT_EQ (status (1), statusBefore);
+        }
+    }
+}

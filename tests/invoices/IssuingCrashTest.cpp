@@ -19,7 +19,10 @@
 #include "invoices/DocumentCorrection.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
+#include "ledger/Glavna.h"
+#include "ledger/Opravilo.h"
 #include "ledger/Transfer.h"
+#include "ledger/WineTransfer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -43,6 +46,7 @@ constexpr const char* kSeedVariable = "VINDORO_ISSUE_TEST_SEED";
 constexpr const char* kIssuingChild = "IssuingCrashChild.DISABLED_ChildIssuesTheNamedDrafts";
 constexpr const char* kLivesChild = "IssuingCrashChild.DISABLED_ChildLivesRandomLivesOfTheNamedDocuments";
 constexpr const char* kCorrectingChild = "IssuingCrashChild.DISABLED_ChildCorrectsTheNamedDocuments";
+constexpr const char* kRackingChild = "IssuingCrashChild.DISABLED_ChildRacksWineIntoTheSoldVessels";
 constexpr int kSequencesPerChild = 15;
 
 /** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
@@ -308,6 +312,49 @@ void liveOnce (int id, std::mt19937& random, bool mayWait)
                 DocumentCorrection::beginCorrection (record, list, false);
             break;
     }
+}
+
+/** Another workstation in the cellar: a racking of a few litres of one wine into a vessel the
+    invoices sell from, out of the reservoir (vessel 7), or of a vessel's wine out into vessel 8,
+    now and then all of it. As the cellar books it: one journal entry in one transaction, an
+    undeclared vessel (6) blends no varieties, and a vessel that comes to hold more than one
+    variety loses its bulk-wine article. */
+void rackWine (std::mt19937& random)
+{
+    SQLtoXml db;
+    DbTransaction racking;
+    if (! racking.isActive())
+        return;
+    const int vessel = 5 + (int) (random() % 2);
+    const bool out = random() % 4 == 0;
+    const int wine = out ? (int) db.sqlQueryInt ("SELECT IFNULL(MAX(vino),0) FROM zaloga WHERE posoda=" + juce::String (vessel))
+                         : 8 + (int) (random() % 2);
+    auto litres = vindoro::Litres::fromHundredths (100 + (int) (random() % 2000));
+    if (out)
+    {
+        const auto stock = vindoro::Litres::fromColumn (db.sqlQueryString ("SELECT IFNULL(MAX(volumen),0) FROM zaloga WHERE posoda="
+                                                                          + juce::String (vessel) + " AND vino=" + juce::String (wine)));
+        if (wine < 1 || ! stock.has_value() || stock->isZero())
+            return;
+        if (random() % 2 == 0 || litres > *stock)
+            litres = *stock;
+    }
+    const auto varietiesWith = "SELECT COUNT(DISTINCT v.sorta) FROM vino AS v WHERE v.id=" + juce::String (wine)
+                               + " OR v.id IN (SELECT vino FROM zaloga WHERE volumen>0 AND posoda=" + juce::String (vessel) + ")";
+    const bool blends = ! out && db.sqlQueryInt (varietiesWith) > 1;
+    if (blends && vessel == 6)
+        return;
+    DateTime now;
+    Glavna entry;
+    const int glavna = entry.vknjizi (&db, now, OperationType::wineTransfer, "pretok");
+    WineTransfer engine (glavna, &db);
+    const bool booked = glavna > 0 && engine.transfer (Transfer::kOutOf, out ? vessel : 7, litres, wine)
+                        && engine.transfer (Transfer::kInto, out ? 8 : vessel, litres, wine)
+                        && (! blends || engine.deactivatePosodaArtikel (vessel));
+    if (booked && ! racking.hasFailed())
+        racking.commit();
+    else
+        racking.rollback();
 }
 
 /** The sum of a payment list: each payment's line adds its amount, each reversal's takes it off.
@@ -579,8 +626,119 @@ protected:
     juce::String linesOut (const juce::String& id)
     {
         return value ("SELECT IFNULL(group_concat(h||':'||q,' '),'') FROM (SELECT link AS h,SUM(kolicina) AS q FROM postavka "
-                      "WHERE racun=" + id + " GROUP BY link ORDER BY link)");
+                      "WHERE tip IN (2,3) AND racun=" + id + " GROUP BY link ORDER BY link)");
     }
+
+    /** The cellar the bulk-wine sales sell from, its stock booked in by one entry so that every
+        wine's stock is what its movements add up to: vessel 5 declared (it may take a blend),
+        vessel 6 not, the reservoir 7 with a wine of each variety, vessel 8 taking what is racked
+        out. Wines 7 and 8 are of one variety, 9 and 10 of another. */
+    void addCellar()
+    {
+        // One script: exec runs a single statement.
+        ASSERT_TRUE (vtest::execOn (db.file(),
+                                    "INSERT INTO klet(id,ime) VALUES (1,'Klet');"
+                                    "INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda) VALUES (2,1,2,2023,5);"
+                                    "INSERT INTO posoda(id,klet,volumen,oznaka,tipizacija) VALUES (5,1,100000,'A',2),"
+                                    "(6,1,100000,'B',NULL),(7,1,100000,'C',NULL),(8,1,100000,'D',NULL);"
+                                    "INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1),(8,2023,1),(9,2023,2),(10,2023,2);"
+                                    "INSERT INTO glavna(id,opravilo,datum,dt) VALUES (900,6,'2024-01-01 10:00:00',"
+                                    "'2024-01-01 10:00:00');"
+                                    "INSERT INTO pretok(glavna,posoda,smer,volumen,vino) VALUES (900,5,1,2000,7),(900,6,1,2000,10),"
+                                    "(900,7,1,20000,8),(900,7,1,20000,9);"
+                                    "INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,2000),(6,10,2000),(7,8,20000),"
+                                    "(7,9,20000)"));
+    }
+    /** A bulk-wine sale of two litres from each of vessels 5 and 6, one paid in cash (verified),
+        the other by transfer, on the vessel's bulk-wine article (a new one, as the bulk-wine
+        editor makes it, when a blend withdrew the last). */
+    void storeWineDrafts (juce::StringArray& ids, int round)
+    {
+        for (int vessel : { 5, 6 })
+        {
+            const auto v = juce::String (vessel);
+            if (value ("SELECT COUNT(*) FROM artikel WHERE tip=4 AND active=1 AND link=" + v) == "0")
+                exec ("INSERT INTO artikel(ime,tip,active,link,parent) VALUES ('Vino iz " + v + "',4,1," + v + ",1)");
+            const auto artikel = value ("SELECT MAX(id) FROM artikel WHERE tip=4 AND active=1 AND link=" + v);
+            const int id = value ("SELECT IFNULL(MAX(id),0)+1 FROM racun").getIntValue();
+            storeDraft (id, 0, (vessel + round) % 2 == 0 ? 2 : 5, 1);
+            exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" + juce::String (id)
+                  + ",4," + artikel + "," + v + ",'V','Vino',2,'l',3,0," + juce::String (invtest::kGeneral) + ")");
+            ids.add (juce::String (id));
+        }
+    }
+    /** "vessel:wine=litres" of what journal entry `glavna` moved in direction `smer`, or of the
+        lines of document `id` on each vessel. */
+    juce::StringArray wineMoved (int glavna, int smer)
+    {
+        return vtest::rowsOf (db.file(), "SELECT posoda||':'||vino||'='||printf('%.2f',SUM(volumen)) FROM pretok WHERE glavna="
+                                             + juce::String (glavna) + " AND smer=" + juce::String (smer)
+                                             + " GROUP BY posoda,vino ORDER BY 1");
+    }
+    /** The wine after the lives: each wine's stock in each vessel is what its movements add up to;
+        an issued sale took out of each vessel what its lines say; a counter document issued for a
+        sale put back into each vessel what the sale took there, wine by wine, in proportion to its
+        own lines (all of it for the whole line), in hundredths that add up; a cancelled document
+        moved nothing. */
+    void checkWine()
+    {
+        EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT posoda||':'||vino||'='||printf('%.2f',volumen) FROM zaloga WHERE volumen>=0.005 "
+                                             "ORDER BY posoda,vino"),
+                   vtest::rowsOf (db.file(), "SELECT posoda||':'||vino||'='||printf('%.2f',s) FROM (SELECT posoda,vino,SUM(CASE smer "
+                                             "WHEN 1 THEN volumen ELSE -volumen END) AS s FROM pretok GROUP BY posoda,vino) WHERE "
+                                             "ABS(s)>=0.005 ORDER BY posoda,vino"));
+        for (auto& row : vtest::rowsOf (db.file(), "SELECT r.id,r.tip,r.status,IFNULL(r.glavna,0),IFNULL(o.glavna,0) FROM racun AS r "
+                                                   "LEFT JOIN racun AS o ON o.id=r.izvorni WHERE EXISTS (SELECT 1 FROM postavka "
+                                                   "AS p WHERE p.racun=r.id AND p.tip=4) ORDER BY r.id"))
+        {
+            SCOPED_TRACE ("wine document " + row);
+            const auto f = juce::StringArray::fromTokens (row, "|", "");
+            const int id = f[0].getIntValue(), tip = f[1].getIntValue(), status = f[2].getIntValue();
+            const int glavna = f[3].getIntValue(), taken = f[4].getIntValue();
+            if (status == 10 || status == 26)
+            {
+                EXPECT_EQ (value ("SELECT COUNT(*) FROM pretok WHERE glavna=" + juce::String (glavna)), "0");
+                continue;
+            }
+            const auto lines = vtest::rowsOf (db.file(), "SELECT link,SUM(kolicina) FROM postavka WHERE tip=4 AND racun="
+                                                             + juce::String (id) + " GROUP BY link ORDER BY link");
+            if (tip == 0)
+            {
+                juce::StringArray perVessel;
+                for (auto& line : lines)
+                    perVessel.add (line.upToFirstOccurrenceOf ("|", false, false) + "="
+                                   + vindoro::Litres::fromColumn (line.fromFirstOccurrenceOf ("|", false, false)).value_or (vindoro::Litres()).toSql());
+                EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT posoda||'='||printf('%.2f',SUM(volumen)) FROM pretok WHERE smer=2 AND "
+                                                     "glavna=" + juce::String (glavna) + " GROUP BY posoda ORDER BY posoda"),
+                           perVessel);
+                continue;
+            }
+            if (tip != 2 || taken < 1)
+                continue;
+            juce::StringArray expected;
+            for (auto& line : lines)
+            {
+                const auto vessel = line.upToFirstOccurrenceOf ("|", false, false);
+                const auto back = -vindoro::Litres::fromColumn (line.fromFirstOccurrenceOf ("|", false, false)).value_or (vindoro::Litres());
+                juce::StringArray wines;
+                std::vector<vindoro::Litres> took;
+                for (auto& t : wineMoved (taken, Transfer::kOutOf))
+                    if (t.upToFirstOccurrenceOf (":", false, false) == vessel)
+                    {
+                        wines.add (t.upToFirstOccurrenceOf ("=", false, false));
+                        took.push_back (vindoro::Litres::fromColumn (t.fromFirstOccurrenceOf ("=", false, false)).value_or (vindoro::Litres()));
+                    }
+                const auto shares = vindoro::splitLargestRemainder (back, took);
+                for (int i = 0; i < wines.size(); ++i)
+                    if (shares[(size_t) i] > vindoro::Litres())
+                        expected.add (wines[i] + "=" + shares[(size_t) i].toSql());
+            }
+            expected.sort (false);
+            EXPECT_EQ (wineMoved (glavna, Transfer::kInto), expected);
+            ++countersChecked;
+        }
+    }
+    int countersChecked = 0;
 
     /** After a restart of the random lives: every correction left is taken over and abandoned as
         the user would, then each document is whole. New (10): nothing booked. Cancelled (26):
@@ -654,7 +812,7 @@ protected:
         for (const juce::String entry : { "1", "2" })
             EXPECT_EQ (value ("SELECT stevilo FROM hramba WHERE id=" + entry).getDoubleValue(),
                        1000.0 - value ("SELECT IFNULL(SUM(p.kolicina),0) FROM postavka AS p JOIN racun AS r ON r.id=p.racun "
-                                       "WHERE r.status NOT IN (10,26) AND p.link=" + entry).getDoubleValue())
+                                       "WHERE r.status NOT IN (10,26) AND p.tip IN (2,3) AND p.link=" + entry).getDoubleValue())
                 << "entry " << entry;
         EXPECT_EQ (value ("PRAGMA integrity_check"), "ok");
     }
@@ -716,6 +874,20 @@ TEST (IssuingCrashChild, DISABLED_ChildLivesRandomLivesOfTheNamedDocuments)
             for (int step = 1 + (int) (random() % 6); step > 0; --step)
                 liveOnce (id, random);
         }
+    });
+}
+
+// Run only as the child of the random lives below: another workstation racking wine into and out
+// of the vessels the invoices sell from.
+TEST (IssuingCrashChild, DISABLED_ChildRacksWineIntoTheSoldVessels)
+{
+    const char* seed = std::getenv (kSeedVariable);
+    ASSERT_TRUE (seed != nullptr);
+    runAsChild ([seed] (const juce::StringArray&)
+    {
+        std::mt19937 random ((unsigned) juce::String::fromUTF8 (seed).getLargeIntValue());
+        for (int racking = 0; racking < 3 * kSequencesPerChild; ++racking)
+            rackWine (random);
     });
 }
 
@@ -846,6 +1018,7 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
     // A second storage entry of the crates, which edited lines move to and from.
     exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (2,1,12,0,1000,1)");
     storeBankEntries();
+    addCellar();
     // Ten rounds of two children of fifteen sequences each, some three hundred sequences, about
     // half of the children killed on the way; more rounds with VINDORO_LIFE_ROUNDS by hand.
     const int rounds = juce::jmax (1, juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue() > 0
@@ -865,19 +1038,23 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
             storeGoods (id, "2");
             ids.add (juce::String (id));
         }
+        storeWineDrafts (ids, round);
         SqlitetoXml::disconnect();
         {
             IssuingChild first (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
             IssuingChild second (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
-            ASSERT_TRUE (first.started() && second.started());
+            IssuingChild cellar (db.file(), {}, false, kRackingChild, random());
+            ASSERT_TRUE (first.started() && second.started() && cellar.started());
             // A child makes some forty marks a sequence: killed within twice its run.
             const auto range = (unsigned) (80 * kSequencesPerChild);
             kills += first.killAfter (1 + (int) (random() % range)) ? 1 : 0;
             kills += second.killAfter (1 + (int) (random() % range)) ? 1 : 0;
+            kills += cellar.killAfter (1 + (int) (random() % range)) ? 1 : 0;
         }
         juce::File (db.file().getFullPathName() + "-journal").deleteFile();
         checkLives();
         checkEntriesAndDirections();
+        checkWine();
         if (HasFailure())
             break;
     }
@@ -888,6 +1065,9 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
         EXPECT_GT (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue(), 0) << state;
     // Documents issued (and maybe cancelled since) whose lines were edited: other quantities, the
     // other entry, more lines.
+    // Bulk wine sold, racked over by the cellar, blended, and put back by counter documents.
+    EXPECT_GT (countersChecked, 0);
+    EXPECT_GT (value ("SELECT COUNT(*) FROM artikel WHERE tip=4 AND active=0").getIntValue(), 0);
     for (auto* edited : { "ABS(p.kolicina)<>2", "p.link=2", "(SELECT COUNT(*) FROM postavka AS o WHERE o.racun=r.id)>1" })
         EXPECT_GT (value ("SELECT COUNT(*) FROM postavka AS p JOIN racun AS r ON r.id=p.racun WHERE r.glavna>0 AND " + juce::String (edited))
                        .getIntValue(), 0)

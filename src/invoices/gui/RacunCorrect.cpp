@@ -7,6 +7,7 @@
 #include "db/SQLtoXml.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/DocumentCorrection.h"
+#include "invoices/DocumentStock.h"
 #include "invoices/gui/IzjavaValButton.h"
 #include "invoices/gui/PregledBazePostavka.h"
 
@@ -164,6 +165,7 @@ bool Racun::stornirajRacun()
     repaint();
     editable = true;
     cancelsId = invoiceId;
+    setErrorMessage ({});
     const bool issued = okAction();
     cancelsId = 0;
     editable = false;
@@ -179,6 +181,10 @@ bool Racun::stornirajRacun()
     {
         // Nothing of the counter document was kept: the window shows the invoice again, unchanged.
         vlog (method, "ERROR: dobropis ni izdan");
+        // What stopped the wine going back into its vessel is told: the user can act on it.
+        for (auto* reason : DocumentStock::kWineRefusals)
+            if (errorMessage == TRANS (reason))
+                tell (vindoro::kIconWarning, reason, this);
         state.showAsStored();
         reloadRacun (invoiceId);
         return false;

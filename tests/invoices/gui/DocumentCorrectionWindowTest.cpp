@@ -187,6 +187,73 @@ TEST_F (DocumentCorrectionWindow, ACounterDocumentThatCannotBeIssuedLeavesTheInv
     EXPECT_FALSE (w->besediloValue.toString().contains (vindoro::clauseText (vindoro::kClauseVatCorrected)));
 }
 
+// A verified bulk-wine invoice is cancelled from its window after another workstation changed the
+// vessel: wine of another variety racked into the declared vessel, the wine the sale took goes back
+// as it was taken; the vessel filled to the brim, the box says what stands in the way and nothing
+// is stored.
+TEST_F (DocumentCorrectionWindow, ACounterDocumentPutsBackTheWineTheSaleTookOrSaysWhyItCannot)
+{
+    exec ("INSERT INTO klet(id,ime) VALUES (1,'Klet')");
+    exec ("INSERT INTO tipizacija(id,glavna,sorta,letnik,posoda) VALUES (2,1,2,2023,5)");
+    exec ("INSERT INTO posoda(id,klet,volumen,oznaka) VALUES (5,1,400,'A')");
+    exec ("INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1),(9,2023,2)");
+    exec ("INSERT INTO artikel(id,ime,tip,active,link) VALUES (14,'Vino iz A',4,1,5)");
+    struct Case
+    {
+        const char* name;
+        bool declared;
+        const char* elsewhere;   // what the other workstation wrote after the sale
+        const char* told;        // the reason told, or none when the counter document is issued
+        const char* after;       // vessel 5's wines afterwards
+    };
+    const Case cases[] = {
+        { "another variety racked into the declared vessel", true,
+          "INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,9,100); UPDATE artikel SET active=0 WHERE id=14", nullptr,
+          "7=300.00 9=100.00" },
+        { "the vessel filled to the brim", false, "UPDATE zaloga SET volumen=400 WHERE posoda=5 AND vino=7",
+          "the vessel has no room for the wine that goes back", "7=400.00" },
+    };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (vtest::execOn (db.file(), "DELETE FROM zaloga; UPDATE artikel SET active=1 WHERE id=14; UPDATE posoda SET tipizacija="
+                                                   + juce::String (c.declared ? "2" : "NULL") + " WHERE id=5;"
+                                                   "INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,300)"));
+        storeDocument (++id, 0, 10, ",kupecracun,kupecdostava,nacinplacila,metoda,datumprejeto",
+                       ",40,44," + juce::String (kCash) + ",1,'2023-03-02 10:00:00'");
+        exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" + juce::String (id)
+              + ",4,14,5,'V','Vino',10,'l',3,0," + juce::String (kGeneralRate) + ")");
+        auto* w = open (id);
+        issue (*w, { 1 });
+        ASSERT_EQ (stored ("SELECT volumen FROM zaloga WHERE posoda=5"), "290.0");
+        ASSERT_TRUE (vtest::execOn (db.file(), c.elsewhere));
+        const auto before = vtest::dumpTables (db.file(), { "racun", "postavka", "zaloga", "pretok", "glavna", "fuinvoice" });
+
+        answers.asked.clear();
+        answers.then (1).then (1);   // cancel it; the counter document is paid
+        tool (*w, 123);
+        juce::StringArray told;
+        for (auto& box : answers.asked)
+            told.add (box.message);
+        const auto wine = vtest::rowsOf (db.file(), "SELECT group_concat(vino||'='||printf('%.2f',volumen),' ') FROM (SELECT * FROM "
+                                                    "zaloga WHERE posoda=5 ORDER BY vino)");
+        EXPECT_EQ (wine, juce::StringArray (c.after));
+        if (c.told != nullptr)
+        {
+            EXPECT_TRUE (told.contains (TRANS (c.told))) << told.joinIntoString (" | ");
+            EXPECT_EQ (vtest::dumpTables (db.file(), { "racun", "postavka", "zaloga", "pretok", "glavna", "fuinvoice" }), before);
+            EXPECT_EQ (w->racun.id, id);
+        }
+        else
+            EXPECT_EQ (stored ("SELECT COUNT(*) FROM racun WHERE tip=2 AND status>=30 AND izvorni=" + juce::String (id)), "1")
+                << told.joinIntoString (" | ");
+        wtest::closeOpenWindows();
+        wtest::pump (100);
+        id = juce::jmax (id, stored ("SELECT MAX(id) FROM racun").getIntValue());
+    }
+}
+
 TEST_F (DocumentCorrectionWindow, TheButtonsRefuseWhatCannotBeCorrectedOrCancelled)
 {
     struct Case
