@@ -3,6 +3,8 @@
 // VAT method; and the tax summary from the invoice's VAT lines, read as whole decimals.
 #include "fiscal/ESlogAmounts.h"
 #include "invoices/RacunTotals.h"
+#include "invoices/StoredDocumentTotals.h"
+#include "reports/VatBooks.h"
 
 #include "EInvoiceTestParts.h"
 
@@ -104,10 +106,14 @@ TEST (EInvoiceAmounts, LinesNameTheirUnitsCutLongDescriptionsAndShowOnlyRealDisc
 
     const auto description = vtest::allNamed (*root, "OpisArtikla")[1];
     EXPECT_EQ (vtest::outline (*description), "OpisArtikla\n  OpisArtikla1=" + forty.substring (0, 35) + "\n  OpisArtikla2=yyyyy\n");
-    // The credit line: -2 x 1.10 = -2.20, less 10 % = -1.98, VAT -0.4356.
+    // The credit line: -2 x 1.10 = -2.20, less 10 % = -1.98, VAT -0.4356. The rate's VAT, 22 % of
+    // 6.99 = 1.5378, is 1.54, a cent more than the lines' own 0.65, 0.44, 0.66, 0.22 and -0.44: the
+    // cent goes to the line whose own rounding lost the most that way, the credit line's, which
+    // still keeps its sign.
     const auto credit = vtest::allNamed (*root, "PostavkeRacuna")[4];
     EXPECT_EQ (vtest::firstText (*credit, "ZnesekPostavke"), "-1.98");
-    EXPECT_EQ (vtest::allNamed (*credit, "Znesek")[1]->getAllSubText(), "-0.44");
+    EXPECT_EQ (vtest::allNamed (*credit, "Znesek")[1]->getAllSubText(), "-0.43");
+    EXPECT_EQ (vtest::allNamed (*vtest::allNamed (*root, "PostavkeRacuna")[0], "Znesek")[1]->getAllSubText(), "0.65");
     EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
 
     EXPECT_EQ (enotaMere (""), "PCE");
@@ -453,6 +459,57 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
         EXPECT_TRUE (summaryBases == total ("125"));
         EXPECT_EQ (sumOfTaxSummary (*root).toSql(), amountOf (*root, "176"));
     }
+}
+
+// Once over the document, each rate's VAT is its own rounding where those add up to the document's
+// (218.0068, 46.6849 and 31.8232: 218.01, 46.68 and 31.82 make 296.51): the invoice's own totals,
+// the VAT lines of the fiscal message and the page, the VAT by rate, the VAT books and the
+// e-invoice's lines and tax summary all name the same cents.
+TEST (EInvoiceAmounts, EachRateKeepsItsOwnCentOnThePageTheBooksAndTheEInvoice)
+{
+    VTEST_ESLOG_SCHEMA (xsd);
+    vtest::EInvoiceFixture fixture;
+    fixture.run ("DELETE FROM postavka");
+    fixture.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
+                 "(1,1,900,'A','a',1,'kos',990.94,0,7),(2,1,900,'B','b',1,'kos',491.42,0,3),(3,1,900,'C','c',1,'kos',397.79,0,4)");
+    const std::map<int, juce::String> expected = { { 1, "218.01" }, { 2, "46.68" }, { 3, "31.82" } }; // by VAT kind
+
+    std::map<int, juce::String> page, fiscal, byRate, books, summary, lines;
+    for (const auto& rate : vindoro::storedRacunTotals (fixture.query, 1).rates)
+        page[rate.ddvTip] = rate.ddv.toSql();
+    RacunDDV vatLines (&fixture.query, "WHERE p.racun=1");
+    for (int kind = 1; kind <= 3; ++kind)
+        fiscal[kind] = vatLines.getDDVVrstica (kind).Znesek;
+    const std::map<int, int> kindOfRate = { { 7, 1 }, { 3, 2 }, { 4, 3 } };
+    for (const auto& row : vindoro::VatByRate::compute (fixture.query, "WHERE p.racun=1"))
+        byRate[kindOfRate.at (row.ddvId)] = row.znesek.toSql();
+    const auto figures = vindoro::vatbooks::compute (fixture.query, "r.id=1");
+    ASSERT_TRUE (figures.has_value());
+    std::map<int, vindoro::Amount> bookVat;
+    for (const auto& share : figures->at (1).vat)
+        bookVat[share.tip] += share.ddv;
+    for (const auto& [kind, vat] : bookVat)
+        books[kind] = vat.toSql();
+
+    ASSERT_EQ (vtest::build (fixture.data()), "");
+    auto root = juce::parseXML (fixture.unsignedFile());
+    ASSERT_NE (root, nullptr);
+    const std::map<juce::String, int> kindOfPercent = { { "22.00", 1 }, { "9.50", 2 }, { "8.00", 3 } };
+    for (auto* entry : vtest::allNamed (*root, "PovzetekDavkovRacuna"))
+        summary[kindOfPercent.at (vtest::firstText (*entry, "OdstotekDavka"))] =
+            lineAmount (*entry, "ZneskiDavkov", "VrstaZneskaDavka", "124", "ZnesekDavka");
+    int kind = 0;
+    for (auto* line : vtest::allNamed (*root, "PostavkeRacuna"))
+        lines[++kind] = lineAmount (*line, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "124", "Znesek");
+
+    EXPECT_EQ (page, expected);
+    EXPECT_EQ (fiscal, expected);
+    EXPECT_EQ (byRate, expected);
+    EXPECT_EQ (books, expected);
+    EXPECT_EQ (summary, expected);
+    EXPECT_EQ (lines, expected);
+    EXPECT_EQ (amountOf (*root, "176"), "296.51");
+    EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
 }
 
 TEST (EInvoiceAmounts, APrepaidAmountIsTakenFromWhatIsDue)
