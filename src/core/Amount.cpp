@@ -193,6 +193,61 @@ double sqlRoundedScaled (double x, int places)
         count = count * 10.0 + nextDigit();
     return count;
 }
+std::optional<std::int64_t> roundedDigits (const juce::String& stored, int places)
+{
+    auto text = stored.trim();
+    if (text.isEmpty() || ! text.containsOnly ("+-0123456789.eE"))
+        return std::nullopt;
+    const bool negative = text.startsWithChar ('-');
+    if (text.startsWithChar ('-') || text.startsWithChar ('+'))
+        text = text.substring (1);
+    int exponent = 0;
+    if (const int e = text.indexOfAnyOf ("eE"); e >= 0)
+    {
+        const auto power = text.substring (e + 1);
+        const auto digits = power.trimCharactersAtStart ("+-");
+        if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 4)
+            return std::nullopt;
+        exponent = power.startsWithChar ('-') ? -digits.getIntValue() : digits.getIntValue();
+        text = text.substring (0, e);
+    }
+    const int point = text.indexOfChar ('.');
+    const auto whole = point >= 0 ? text.substring (0, point) : text;
+    const auto fraction = point >= 0 ? text.substring (point + 1) : juce::String();
+    if ((whole.isEmpty() && fraction.isEmpty()) || ! whole.containsOnly ("0123456789") || ! fraction.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    // All digits as one whole number with the point `places` in from its end after the exponent:
+    // digits beyond the last decimal decide only the rounding.
+    const auto digits = whole + fraction;
+    const int shift = places - fraction.length() + exponent; // the power of ten the digits are taken at
+    __int128 count = 0;
+    bool roundUp = false;
+    const int kept = digits.length() + juce::jmin (0, shift);
+    for (int i = 0; i < digits.length(); ++i)
+    {
+        const int digit = digits[i] - '0';
+        if (i < kept)
+        {
+            count = count * 10 + digit;
+            if (count > std::numeric_limits<std::int64_t>::max())
+                return std::nullopt;
+        }
+        else if (i == kept)
+            roundUp = digit >= 5;
+    }
+    for (int i = 0; i < shift; ++i)
+    {
+        count *= 10;
+        if (count > std::numeric_limits<std::int64_t>::max())
+            return std::nullopt;
+    }
+    if (roundUp)
+        ++count;
+    if (count > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return (std::int64_t) (negative ? -count : count);
+}
 } // namespace decimal
 
 //==============================================================================
@@ -264,6 +319,14 @@ std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromColumn (
     if (! text.containsOnly ("+-0123456789.eE"))
         return std::nullopt;
     return fromStoredDouble (text.getDoubleValue());
+}
+
+template <typename Tag, int Places>
+std::optional<FixedDecimal<Tag, Places>> FixedDecimal<Tag, Places>::fromColumnDigits (const juce::String& stored)
+{
+    if (const auto count = decimal::roundedDigits (stored, Places))
+        return FixedDecimal (*count);
+    return std::nullopt;
 }
 
 template <typename Tag, int Places>

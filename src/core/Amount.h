@@ -39,6 +39,11 @@ juce::String digitsWithPoint (const juce::String& digits, int places);
 /** SQLite's ROUND(x+1e-12,places) as this program's SQLite computes it: the sum rounded half
     away from zero after SQLite's own nudge upwards; NaN for NaN and infinities. */
 double sqlRoundedScaled (double x, int places);
+/** A number's text as SQLite writes a REAL or an INTEGER cell (digits, a point, an exponent)
+    read digit by digit and rounded half away from zero at the `places`th decimal: the count of
+    10^-places the digits name, no binary double deciding a digit. Nothing for an empty text, one
+    that is no number, or a count beyond 64 bits. */
+std::optional<std::int64_t> roundedDigits (const juce::String& text, int places);
 } // namespace decimal
 
 /** A count of 10^-Places units; the tag keeps money, wine and quantities apart. */
@@ -86,6 +91,17 @@ public:
     static FixedDecimal fromColumn (const juce::XmlElement& row, const char* name, FixedDecimal missing = {})
     {
         return fromColumn (row.getStringAttribute (name)).value_or (missing);
+    }
+
+    /** The way in for a stored number that leaves the program as it was typed: the column's text
+        read digit by digit (decimal::roundedDigits), the exact decimal of the digits SQLite
+        writes, where fromColumn rounds the double they name. The column keeps a double, not the
+        typed text; every value typed with the count's decimals lies so near its digits that both
+        give them back, but only this way no binary arithmetic decides one of them. */
+    static std::optional<FixedDecimal> fromColumnDigits (const juce::String& stored);
+    static FixedDecimal fromColumnDigits (const juce::XmlElement& row, const char* name, FixedDecimal missing = {})
+    {
+        return fromColumnDigits (row.getStringAttribute (name)).value_or (missing);
     }
 
     constexpr std::int64_t count() const { return value; }

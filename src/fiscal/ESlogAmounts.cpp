@@ -30,8 +30,6 @@ Wide divideRounded (Wide n, Wide d)
     return n < 0 ? -q : q;
 }
 
-juce::String amountText (ExactDecimal value) { return value.toText(); }
-
 /** A stored percent with up to six decimals, trailing zeros dropped past the second. */
 juce::String percentText (Wide millionths)
 {
@@ -151,22 +149,42 @@ eslog::LineShare ownShare (Wide gross, Wide combined, Wide rate)
              vindoro::Amount::fromHundredths ((std::int64_t) divideRounded (net * rate, pow10 (4))) };
 }
 
-/** An exact decimal as a plain number without trailing zeros ("0.4", "12"). */
-juce::String plainText (ExactDecimal value)
+/** The schema's limit on the characters of a quantity and of a price, and of a line's VAT rate. */
+constexpr int kQuantityChars = 15;
+constexpr int kPriceChars = 15;
+constexpr int kRateChars = 17;
+
+/** An exact decimal written with exactly `places` decimals ("0.3330", "12"). */
+juce::String decimalText (Wide count, int places)
 {
-    const bool negative = value.count < 0;
-    const Wide magnitude = negative ? -value.count : value.count;
-    const Wide unit = pow10 (value.places);
+    const bool negative = count < 0;
+    const Wide magnitude = negative ? -count : count;
+    const Wide unit = pow10 (places);
     auto text = juce::String ((juce::int64) (magnitude / unit));
-    if (value.places > 0)
-    {
-        auto fraction = juce::String ((juce::int64) (magnitude % unit)).paddedLeft ('0', value.places);
-        while (fraction.endsWithChar ('0'))
-            fraction = fraction.dropLastCharacters (1);
-        if (fraction.isNotEmpty())
-            text << "." << fraction;
-    }
+    if (places > 0)
+        text << "." << juce::String ((juce::int64) (magnitude % unit)).paddedLeft ('0', places);
     return (negative && magnitude != 0 ? "-" : "") + text;
+}
+
+/** An exact decimal as the schema's numbers take it: a plain number with its decimals but no
+    zeros after them beyond `minPlaces` ("0.333", "12", "1.10"), so the value reads back whole.
+    Only a number longer than `maxChars`, the schema's limit, loses its last decimals, rounded
+    half away from zero: a price stored with ten of them beside a large whole part. */
+juce::String numberText (ExactDecimal value, int minPlaces, int maxChars)
+{
+    while (value.places > minPlaces && value.count % 10 == 0)
+    {
+        value.count /= 10;
+        --value.places;
+    }
+    for (int places = value.places;; --places)
+    {
+        const auto count = places >= value.places ? value.count * pow10 (places - value.places)
+                                                  : divideRounded (value.count, pow10 (value.places - places));
+        const auto text = decimalText (count, places);
+        if (text.length() <= maxChars || places <= minPlaces)
+            return text;
+    }
 }
 
 void addAmount (juce::XmlElement& line, const char* parent, const char* kindName, const char* kind, const char* valueName,
@@ -194,14 +212,16 @@ Postavke::Postavke (int racunId, const ERacunData& data, const eslog::InvoiceFig
     int number = 0;
     for (auto* row : rows->getChildIterator())
     {
-        // Exact from the stored values: quantity to four decimals, the price to ten as every total
-        // reads it, the two discounts and the rate to two, so the line's amounts are decided by
-        // decimals, not by doubles.
-        const Wide kolicina = vindoro::Quantity::fromColumn (*row, "Kolicina").count();
+        // The numbers as they were typed. The columns keep doubles, whose text (0.333 stored as
+        // 0.33300000000000001821) the schema refuses and no one typed; the typed digits are the
+        // stored ones rounded, decimal by decimal, to what each is typed with: a quantity to four
+        // decimals, a price to ten as every total reads it, the discounts and the rate to two.
+        // The line's amounts are then decided by these decimals, not by doubles.
+        const Wide kolicina = vindoro::Quantity::fromColumnDigits (*row, "Kolicina").count();
         const Wide cena = vindoro::UnitPrice::fromColumn (*row, "Cena").count();
-        const Wide linePercent = vindoro::Percent::fromColumn (*row, "PP").count();
-        const Wide invoicePercent = vindoro::Percent::fromColumn (*row, "RP").count();
-        const Wide rate = vindoro::Percent::fromColumn (*row, "DDV").count();
+        const Wide linePercent = vindoro::Percent::fromColumnDigits (*row, "PP").count();
+        const Wide invoicePercent = vindoro::Percent::fromColumnDigits (*row, "RP").count();
+        const Wide rate = vindoro::Percent::fromColumnDigits (*row, "DDV").count();
 
         // The line's and the invoice's discount combined: p + r - p*r/100, in 10^-6 percent.
         const Wide combined = linePercent * 10000 + invoicePercent * 10000 - linePercent * invoicePercent;
@@ -242,19 +262,21 @@ Postavke::Postavke (int racunId, const ERacunData& data, const eslog::InvoiceFig
         // their product stays the line's amount.
         jassert (unit.perCodeUnit == 1 || unit.perCodeUnit == 10);
         addLeaf (*kolicinaElement, "Kolicina",
-                 unit.perCodeUnit == 1 ? row->getStringAttribute ("Kolicina") : plainText ({ kolicina, vindoro::Quantity::places + 1 }));
+                 numberText ({ kolicina, vindoro::Quantity::places + (unit.perCodeUnit == 1 ? 0 : 1) }, 0, kQuantityChars));
         addLeaf (*kolicinaElement, "EnotaMere", unit.code);
 
         addAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "203", "ZnesekPostavke", share.osnova);
         addAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "38", "ZnesekPostavke", share.osnova + share.ddv);
 
+        // With all its decimals, so that a receiver's quantity x price less the discount is the
+        // line's base to the cent: 12 crates at 0.0049 are 0.06, where "0.00" made nothing.
         addLeaf (*line->createNewChildElement ("CenaPostavke"), "Cena",
-                 amountText ({ cena * unit.perCodeUnit, vindoro::UnitPrice::places }));
+                 numberText ({ cena * unit.perCodeUnit, vindoro::UnitPrice::places }, 2, kPriceChars));
 
         auto* davki = line->createNewChildElement ("DavkiPostavke");
         auto* naPostavki = davki->createNewChildElement ("DavkiNaPostavki");
         addLeaf (*naPostavki, "VrstaDavkaPostavke", "VAT");
-        addLeaf (*naPostavki, "OdstotekDavkaPostavke", row->getStringAttribute ("DDV"));
+        addLeaf (*naPostavki, "OdstotekDavkaPostavke", numberText ({ rate, vindoro::Percent::places }, 0, kRateChars));
         addAmount (*davki, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "125", "Znesek", share.osnova);
         addAmount (*davki, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "124", "Znesek", share.ddv);
 

@@ -2,9 +2,11 @@
 // The lower half of an eSLOG simple invoice: one element per invoice line (Postavke), the tax
 // summary (Povzetek) and the amount summary (Zneski). A line's base and VAT are its share of the
 // invoice's own totals and its gross amount an exact decimal of its stored quantity and price,
-// written half away from zero; the invoice's totals are the ones the invoice window computed for
-// every other page of the invoice (ERacunData), so the e-invoice never states a total of its own
-// and its lines add up to them.
+// written half away from zero; the quantity and the price themselves are written as they were
+// typed, with all their decimals, so a receiver's quantity x price less the discount is the base.
+// The invoice's totals are the ones the invoice window computed for every other page of the
+// invoice (ERacunData), so the e-invoice never states a total of its own and its lines add up to
+// them.
 #include "core/Amount.h"
 #include "fiscal/ERacunData.h"
 #include "fiscal/ESlogParts.h"

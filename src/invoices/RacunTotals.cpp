@@ -67,52 +67,47 @@ struct Group
     std::vector<LineSum> lines;
 };
 
-/** A rounded total over parts by their unrounded amounts (`exact`, `scale` of them to the cent),
-    by largest remainder. A part whose amount runs against the total (a returned good of another
-    rate) keeps its own rounding, so every share has the sign of its part and the shares still add
-    up to the total. */
-std::vector<Wide> splitSigned (Wide total, const std::vector<Wide>& exact, Wide scale)
+/** A rounded total over parts by their unrounded amounts (`exact`, `scale` of them to the cent).
+    Each part keeps its own rounding (half away from zero), and only what the total differs from
+    the sum of those is spread, a cent to a part, to the parts whose own rounding lost the most
+    that way (largest remainder first). So where the parts' own cents already make the total,
+    each keeps them, and every share is its amount rounded down or up: it never takes the other
+    sign than its part (a returned good of another rate). Every caller's total is its parts' sum
+    rounded to a cent either way, so one cent to a part is enough; were it not, the rest would
+    stay on the first part rather than be lost. */
+std::vector<Wide> splitKeepingOwnRounding (Wide total, const std::vector<Wide>& exact, Wide scale)
 {
     std::vector<Wide> out (exact.size(), 0);
     if (exact.empty())
         return out;
-    const int sign = total > 0 ? 1 : total < 0 ? -1 : 0;
+    std::vector<Wide> remainder (exact.size(), 0);
     Wide rest = total;
-    std::vector<size_t> along;
     for (size_t i = 0; i < exact.size(); ++i)
     {
-        const Wide w = exact[i];
-        if (sign != 0 && ((w > 0 && sign > 0) || (w < 0 && sign < 0)))
-            along.push_back (i);
-        else
-        {
-            out[i] = divideRounded (w, scale);
-            rest -= out[i];
-        }
+        out[i] = divideRounded (exact[i], scale);
+        remainder[i] = exact[i] - out[i] * scale;
+        rest -= out[i];
     }
-    if (along.empty())
+    const Wide step = rest > 0 ? 1 : -1;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < exact.size(); ++i)
+        if (remainder[i] * step > 0)
+            order.push_back (i);
+    // Of parts whose roundings lost alike, the earlier keeps the larger share: a cent given in the
+    // total's direction goes to the earlier one, a cent taken back comes from the later one.
+    const bool earlierFirst = (total >= 0) == (step > 0);
+    std::sort (order.begin(), order.end(), [&] (size_t a, size_t b) {
+        const Wide lostA = remainder[a] * step, lostB = remainder[b] * step;
+        if (lostA != lostB)
+            return lostA > lostB;
+        return earlierFirst ? a < b : a > b;
+    });
+    for (size_t k = 0; rest != 0 && k < order.size(); ++k)
     {
-        out[0] += rest;
-        return out;
+        out[order[k]] += step;
+        rest -= step;
     }
-    if (along.size() == 1)
-    {
-        // The whole rest is the one part's, as the split by largest remainder gives it.
-        out[along[0]] = rest;
-        return out;
-    }
-    // The helper's weights are 64-bit: the unrounded VAT in 10^-10 of a unit is fine enough to
-    // order the remainders and holds VAT up to some hundred million.
-    const Wide reduce = scale > pow10 (8) ? scale / pow10 (8) : 1;
-    std::vector<std::int64_t> weights;
-    for (auto i : along)
-    {
-        const Wide w = exact[i];
-        weights.push_back ((std::int64_t) divideRounded (w < 0 ? -w : w, reduce));
-    }
-    const auto shares = splitLargestRemainder ((std::int64_t) rest, weights);
-    for (size_t k = 0; k < along.size(); ++k)
-        out[along[k]] = shares[k];
+    out[0] += rest;
     return out;
 }
 
@@ -122,7 +117,7 @@ std::vector<Wide> splitDocumentVat (Wide total, const std::vector<Group>& groups
     std::vector<Wide> exact;
     for (const auto& g : groups)
         exact.push_back (g.exactDiscountedVat);
-    return splitSigned (total, exact, discountedVatToCents);
+    return splitKeepingOwnRounding (total, exact, discountedVatToCents);
 }
 
 Wide discountedLineBase (const RacunTotals::Line& line, Wide p)
@@ -260,7 +255,7 @@ std::vector<Wide> vatShares (int metoda, Wide rateVat, Wide stopnja, const std::
     std::vector<Wide> exact;
     for (const auto& x : shares)
         exact.push_back (metoda == 1 ? x.exactDiscountedVat : x.discountedCents * stopnja);
-    return splitSigned (rateVat, exact, metoda == 1 ? discountedVatToCents : Wide (10000));
+    return splitKeepingOwnRounding (rateVat, exact, metoda == 1 ? discountedVatToCents : Wide (10000));
 }
 } // namespace
 

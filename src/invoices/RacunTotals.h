@@ -41,8 +41,9 @@ struct RacunTotals
         Amount ddv;
 
         /** The rate's VAT of the lines of one part. Per line (0) the part's rounded line VATs;
-            otherwise the rate's one rounded VAT split over its parts by their unrounded VAT by
-            largest remainder, so the parts always add up to the rate's VAT. */
+            otherwise the rate's one rounded VAT split over its parts: each keeps its own
+            unrounded VAT rounded, and only a difference to the rate's is spread by largest
+            remainder, so the parts always add up to the rate's VAT. */
         struct Part
         {
             int part = 0;
@@ -58,14 +59,16 @@ struct RacunTotals
     /** Per line given, in the same order; nothing for a deleted line (it keeps its old value). */
     std::vector<std::optional<Amount>> vrednost;
     Amount vsota, ddv, vsotaPopust, ddvPopust;
-    /** One per VAT id, highest rate first; their bases add up to vsotaPopust, their VAT to ddvPopust. */
+    /** One per VAT id, highest rate first; their bases add up to vsotaPopust, their VAT to ddvPopust.
+        Once over the document (1) a rate's VAT is its own unrounded VAT rounded wherever those
+        make the document's VAT; only a difference is spread, a cent to a rate, largest remainder
+        first. */
     std::vector<Rate> rates;
 
     /** A line's part of the document's figures: its base after both discounts (as the rate's base
         sums it) and its share of its rate's VAT. Per line (0) the line's own rounded VAT; otherwise
-        the rate's one VAT split over its lines by their unrounded VAT by largest remainder. The
-        lines of a rate add up to the rate's base and VAT, so a file of lines adds up to the
-        document. */
+        the rate's one VAT split over its lines in the same way as over the parts. The lines of a
+        rate add up to the rate's base and VAT, so a file of lines adds up to the document. */
     struct LineShare
     {
         Amount osnova;

@@ -2,10 +2,12 @@
 // own ROUND), arithmetic that refuses what the count cannot hold, and the largest-remainder split.
 #include "core/Amount.h"
 #include "core/TextHelpers.h"
+#include "db/SqlValueText.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -322,5 +324,42 @@ TEST (Amount, PlainDigitCellsReadAsTheirDoubleWould)
         EXPECT_EQ (Amount::fromColumn (text), Amount::fromStoredDouble (stored)) << text;
         EXPECT_EQ (Quantity::fromColumn (text), Quantity::fromStoredDouble (stored)) << text;
         EXPECT_EQ (Litres::fromColumn (text), Litres::fromStoredDouble (stored)) << text;
+    }
+}
+
+// A number that leaves the program as typed is read from the digits SQLite writes for its double,
+// rounded at the last decimal in decimal. The twenty digits of any value typed with four decimals
+// give the typed value back, and the same count the stored-double rule gives, so an output that
+// writes a quantity and the totals computed from it never name two quantities.
+TEST (Amount, TypedQuantitiesReadBackFromTheirStoredDigits)
+{
+    struct Case
+    {
+        const char* stored;
+        std::optional<std::int64_t> count;
+    };
+    const Case cases[] = {
+        { "0.33300000000000001821", 3330 }, { "3.3332999999999999297", 33333 }, { "0.0010000000000000000208", 10 },
+        { "1234.5", 12345000 }, { "12", 120000 }, { "1.5e-3", 15 }, { "-2.5E+1", -250000 },
+        { "0.00005", 1 }, { "-0.00005", -1 }, { "0.000049999999", 0 },     // a half past the fourth decimal, and just below it
+        { "", std::nullopt }, { "0,5", std::nullopt }, { "1e30", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        const auto q = Quantity::fromColumnDigits (juce::String (c.stored));
+        ASSERT_EQ (q.has_value(), c.count.has_value()) << c.stored;
+        if (q.has_value())
+            EXPECT_EQ (q->count(), *c.count) << c.stored;
+    }
+
+    std::mt19937_64 random (3330);
+    for (int round = 0; round < 50000; ++round)
+    {
+        // Up to a thousand million with four decimals, either sign.
+        const auto magnitude = (std::int64_t) (random() % 10'000'000'000'000ULL);
+        const auto typed = Quantity::fromCount (random() % 2 == 0 ? magnitude : -magnitude);
+        const auto stored = sqlvalue::formatReal20 (std::strtod (typed.toSql().toRawUTF8(), nullptr));
+        EXPECT_EQ (Quantity::fromColumnDigits (stored), typed) << typed.toSql() << " stored as " << stored;
+        EXPECT_EQ (Quantity::fromColumn (stored), typed) << typed.toSql() << " stored as " << stored;
     }
 }

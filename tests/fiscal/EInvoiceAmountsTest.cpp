@@ -3,12 +3,15 @@
 // VAT method; and the tax summary from the invoice's VAT lines, read as whole decimals.
 #include "fiscal/ESlogAmounts.h"
 #include "invoices/RacunTotals.h"
+#include "invoices/StoredDocumentTotals.h"
+#include "reports/VatBooks.h"
 
 #include "EInvoiceTestParts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace
@@ -19,6 +22,38 @@ juce::String amountOf (const juce::XmlElement& root, const juce::String& kind)
         if (entry->getChildByName ("VrstaZneska")->getAllSubText() == kind)
             return entry->getChildByName ("ZnesekRacuna")->getAllSubText();
     return "<none>";
+}
+
+/** A plain decimal text ("0.333", "-12", "1.10") as an exact count of 10^-10; nothing for any other
+    text or one with more decimals. The test's own reading: no double, nothing of the program's. */
+std::optional<__int128> exact (const juce::String& text)
+{
+    auto t = text.trim();
+    const bool negative = t.startsWithChar ('-');
+    if (negative)
+        t = t.substring (1);
+    const int point = t.indexOfChar ('.');
+    const auto whole = point < 0 ? t : t.substring (0, point);
+    const auto fraction = point < 0 ? juce::String() : t.substring (point + 1);
+    if (whole.isEmpty() || ! whole.containsOnly ("0123456789") || ! fraction.containsOnly ("0123456789") || fraction.length() > 10
+        || (point >= 0 && fraction.isEmpty()))
+        return std::nullopt;
+    __int128 count = 0;
+    for (auto c : whole + fraction.paddedRight ('0', 10))
+        count = count * 10 + (c - '0');
+    return negative ? -count : count;
+}
+
+constexpr __int128 kUnit = 10'000'000'000; // 10^-10 to the unit
+constexpr __int128 kCent = kUnit / 100;
+
+/** The amount under `kindName` = kind among the `parent` elements of a line ("0" when there is none). */
+juce::String lineAmount (const juce::XmlElement& line, const char* parent, const char* kindName, const char* kind, const char* valueName)
+{
+    for (auto* e : vtest::allNamed (line, parent))
+        if (e->getChildByName (kindName)->getAllSubText() == kind)
+            return e->getChildByName (valueName)->getAllSubText();
+    return "0";
 }
 
 vindoro::Amount sumOfTaxSummary (const juce::XmlElement& root)
@@ -71,10 +106,14 @@ TEST (EInvoiceAmounts, LinesNameTheirUnitsCutLongDescriptionsAndShowOnlyRealDisc
 
     const auto description = vtest::allNamed (*root, "OpisArtikla")[1];
     EXPECT_EQ (vtest::outline (*description), "OpisArtikla\n  OpisArtikla1=" + forty.substring (0, 35) + "\n  OpisArtikla2=yyyyy\n");
-    // The credit line: -2 x 1.10 = -2.20, less 10 % = -1.98, VAT -0.4356.
+    // The credit line: -2 x 1.10 = -2.20, less 10 % = -1.98, VAT -0.4356. The rate's VAT, 22 % of
+    // 6.99 = 1.5378, is 1.54, a cent more than the lines' own 0.65, 0.44, 0.66, 0.22 and -0.44: the
+    // cent goes to the line whose own rounding lost the most that way, the credit line's, which
+    // still keeps its sign.
     const auto credit = vtest::allNamed (*root, "PostavkeRacuna")[4];
     EXPECT_EQ (vtest::firstText (*credit, "ZnesekPostavke"), "-1.98");
-    EXPECT_EQ (vtest::allNamed (*credit, "Znesek")[1]->getAllSubText(), "-0.44");
+    EXPECT_EQ (vtest::allNamed (*credit, "Znesek")[1]->getAllSubText(), "-0.43");
+    EXPECT_EQ (vtest::allNamed (*vtest::allNamed (*root, "PostavkeRacuna")[0], "Znesek")[1]->getAllSubText(), "0.65");
     EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
 
     EXPECT_EQ (enotaMere (""), "PCE");
@@ -286,6 +325,191 @@ TEST (EInvoiceAmounts, TheAmountsAreTheInvoicesOwnTotalsLineByLine)
             EXPECT_EQ (discounts.toSql(), amountOf (*root, "53"));
         EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
     }
+}
+
+// Through the program's own e-invoice, a table of invoices: every coded unit of the shipped table,
+// quantities from 0.001 to 1234.5 and prices with up to four decimals, line and document discounts,
+// several VAT kinds with buyers at home, elsewhere in the EU and outside it, under each method.
+// Every file is valid, unsigned and signed; each quantity, price and rate reads back as typed; and,
+// recomputed here in exact decimals, quantity x price - discount is the line's base to the cent,
+// the lines add up to the totals and the totals to each other.
+TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
+{
+    VTEST_ESLOG_SCHEMA (xsd);
+    const char* const quantities[] = { "0.001", "0.333", "3.3333", "1234.5", "12", "0.1", "0.7", "1.5", "2" };
+    const char* const prices[] = { "1.2345", "0.0049", "12", "1.1", "3.335", "0.125", "19.99", "7.5", "0.8197" };
+    const char* const discounts[] = { "0", "10", "0", "2.5", "33.33" };
+    const std::map<int, const char*> rateOf = { { 7, "22" }, { 3, "9.5" }, { 4, "8" }, { 5, "0" }, { 6, "0" } };
+    struct Case
+    {
+        const char* name;
+        int metoda;
+        const char* popust;     // the document's discount
+        std::vector<int> rates; // the rate ids the lines take in turn
+        int country;            // the invoicee's and the buyer's
+    };
+    const Case cases[] = {
+        { "at home, once over the document", 1, "0", { 7, 3, 4 }, 185 },
+        { "at home, per rate, less 5 % on the document", 2, "5", { 7, 3, 4, 5 }, 185 },
+        { "at home, per line, less 12.5 % on the document", 0, "12.5", { 3, 7 }, 185 },
+        { "a buyer elsewhere in the EU, less 3 % on the document", 1, "3", { 6 }, 40 },
+        { "a buyer outside the EU", 2, "0", { 5 }, 215 },
+    };
+    for (size_t k = 0; k < std::size (cases); ++k)
+    {
+        const auto& c = cases[k];
+        SCOPED_TRACE (c.name);
+        vtest::EInvoiceFixture fixture;
+        fixture.run ("DELETE FROM postavka");
+        fixture.run ("UPDATE racun SET metoda=" + juce::String (c.metoda) + ",popust=" + c.popust + " WHERE id=1");
+        fixture.run ("UPDATE stranka SET drzava=" + juce::String (c.country) + " WHERE id IN (11,12)");
+
+        struct Typed
+        {
+            juce::String kolicina, cena, unit;
+            int ddv;
+        };
+        std::map<juce::String, Typed> typed; // by the line's ident
+        auto add = [&] (const juce::String& ident, const juce::String& kolicina, const juce::String& cena, const juce::String& popust,
+                        int ddv, const juce::String& unitId, const juce::String& unit) {
+            fixture.run ("INSERT INTO postavka(racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) SELECT 1,900,'" + ident + "','"
+                         + ident + "'," + kolicina + ",oznaka," + cena + "," + popust + "," + juce::String (ddv)
+                         + " FROM enota WHERE id=" + unitId);
+            typed[ident] = { kolicina, cena, unit, ddv };
+        };
+        auto units = fixture.query.sqlFetch ("SELECT id,oznaka FROM enota ORDER BY id");
+        ASSERT_NE (units, nullptr);
+        int n = 0;
+        for (auto* unit : units->getChildByName ("DATA")->getChildIterator())
+        {
+            const auto name = unit->getStringAttribute ("oznaka");
+            if (enotaMere (name).isEmpty())
+                continue;   // refused before issuing (see above)
+            const auto id = unit->getStringAttribute ("id");
+            if (name == "zaboj")
+                add ("crates", "12", "0.0049", "0", c.rates.front(), id, name);
+            if (name == "kg")
+                add ("third of a kilo", "0.333", "1.2345", "0", c.rates.front(), id, name);
+            add ("L" + juce::String (n), quantities[(n + k) % std::size (quantities)], prices[(2 * n + k) % std::size (prices)],
+                 discounts[(n + k) % std::size (discounts)], c.rates[(size_t) n % c.rates.size()], id, name);
+            ++n;
+        }
+        ASSERT_EQ (typed.size(), (size_t) n + 2);
+
+        ASSERT_EQ (vtest::build (fixture.data()), "");
+        EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
+        EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.signedFile()), "");
+        auto root = juce::parseXML (fixture.unsignedFile());
+        ASSERT_NE (root, nullptr);
+
+        __int128 bases = 0, vats = 0;
+        const auto lines = vtest::allNamed (*root, "PostavkeRacuna");
+        ASSERT_EQ (lines.size(), typed.size());
+        for (const auto* line : lines)
+        {
+            const auto ident = vtest::firstText (*line, "StevilkaArtiklaDodatna");
+            ASSERT_EQ (typed.count (ident), 1u) << ident;
+            const auto& t = typed.at (ident);
+            const auto where = ident + " (" + t.kolicina + " " + t.unit + " at " + t.cena + ")";
+            const auto kolicina = vtest::firstText (*line, "Kolicina"), cena = vtest::firstText (*line, "Cena");
+            const auto K = exact (kolicina), C = exact (cena);
+            ASSERT_TRUE (K.has_value() && C.has_value()) << where << ": " << kolicina << " x " << cena;
+            // Decilitres leave as litres: a tenth of the quantity at ten times the price.
+            const int perLitre = t.unit == "dl" ? 10 : 1;
+            EXPECT_TRUE (*K * perLitre == *exact (t.kolicina)) << where << ": quantity written " << kolicina;
+            EXPECT_TRUE (*C == *exact (t.cena) * perLitre) << where << ": price written " << cena;
+            EXPECT_TRUE (exact (vtest::firstText (*line, "OdstotekDavkaPostavke")) == exact (rateOf.at (t.ddv)))
+                << where << ": rate written " << vtest::firstText (*line, "OdstotekDavkaPostavke");
+
+            const auto base = exact (lineAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "203", "ZnesekPostavke"));
+            const auto withVat = exact (lineAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "38", "ZnesekPostavke"));
+            const auto vat = exact (lineAmount (*line, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "124", "Znesek"));
+            const auto discount = exact (line->getChildByName ("OdstotkiPostavk") != nullptr ? vtest::firstText (*line, "ZnesekOdstotka")
+                                                                                              : juce::String ("0"));
+            ASSERT_TRUE (base && withVat && vat && discount) << where;
+            // What a receiver checks: quantity x price less the discount is the base, to the cent.
+            const __int128 miss = *K * *C - *discount * kUnit - *base * kUnit;
+            EXPECT_TRUE ((miss < 0 ? -miss : miss) <= kCent * kUnit / 2)
+                << where << ": " << kolicina << " x " << cena << " - " << vtest::firstText (*line, "ZnesekOdstotka") << " against "
+                << lineAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "203", "ZnesekPostavke");
+            EXPECT_TRUE (*withVat == *base + *vat) << where;
+            bases += *base;
+            vats += *vat;
+        }
+        const auto crates = std::find_if (lines.begin(), lines.end(),
+                                          [] (auto* l) { return vtest::firstText (*l, "StevilkaArtiklaDodatna") == "crates"; });
+        ASSERT_NE (crates, lines.end());
+        EXPECT_EQ (vtest::firstText (**crates, "Kolicina") + " x " + vtest::firstText (**crates, "Cena"), "12 x 0.0049");
+        const auto third = std::find_if (lines.begin(), lines.end(),
+                                         [] (auto* l) { return vtest::firstText (*l, "StevilkaArtiklaDodatna") == "third of a kilo"; });
+        ASSERT_NE (third, lines.end());
+        EXPECT_EQ (vtest::firstText (**third, "Kolicina") + " x " + vtest::firstText (**third, "Cena"), "0.333 x 1.2345");
+
+        // The lines make the totals, and the totals each other.
+        auto total = [&] (const char* kind) { return *exact (amountOf (*root, kind)); };
+        EXPECT_TRUE (bases == total ("125")) << "bases " << amountOf (*root, "125");
+        EXPECT_TRUE (vats == total ("176")) << "VAT " << amountOf (*root, "176");
+        EXPECT_TRUE (total ("86") == total ("125") + total ("176"));
+        EXPECT_TRUE (total ("79") - total ("53") == total ("125"));
+        EXPECT_TRUE (total ("9") == total ("86"));
+        __int128 summaryBases = 0;
+        for (auto* amount : vtest::allNamed (*root, "ZneskiDavkov"))
+            if (amount->getChildByName ("VrstaZneskaDavka")->getAllSubText() == "125")
+                summaryBases += *exact (amount->getChildByName ("ZnesekDavka")->getAllSubText());
+        EXPECT_TRUE (summaryBases == total ("125"));
+        EXPECT_EQ (sumOfTaxSummary (*root).toSql(), amountOf (*root, "176"));
+    }
+}
+
+// Once over the document, each rate's VAT is its own rounding where those add up to the document's
+// (218.0068, 46.6849 and 31.8232: 218.01, 46.68 and 31.82 make 296.51): the invoice's own totals,
+// the VAT lines of the fiscal message and the page, the VAT by rate, the VAT books and the
+// e-invoice's lines and tax summary all name the same cents.
+TEST (EInvoiceAmounts, EachRateKeepsItsOwnCentOnThePageTheBooksAndTheEInvoice)
+{
+    VTEST_ESLOG_SCHEMA (xsd);
+    vtest::EInvoiceFixture fixture;
+    fixture.run ("DELETE FROM postavka");
+    fixture.run ("INSERT INTO postavka(id,racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) VALUES"
+                 "(1,1,900,'A','a',1,'kos',990.94,0,7),(2,1,900,'B','b',1,'kos',491.42,0,3),(3,1,900,'C','c',1,'kos',397.79,0,4)");
+    const std::map<int, juce::String> expected = { { 1, "218.01" }, { 2, "46.68" }, { 3, "31.82" } }; // by VAT kind
+
+    std::map<int, juce::String> page, fiscal, byRate, books, summary, lines;
+    for (const auto& rate : vindoro::storedRacunTotals (fixture.query, 1).rates)
+        page[rate.ddvTip] = rate.ddv.toSql();
+    RacunDDV vatLines (&fixture.query, "WHERE p.racun=1");
+    for (int kind = 1; kind <= 3; ++kind)
+        fiscal[kind] = vatLines.getDDVVrstica (kind).Znesek;
+    const std::map<int, int> kindOfRate = { { 7, 1 }, { 3, 2 }, { 4, 3 } };
+    for (const auto& row : vindoro::VatByRate::compute (fixture.query, "WHERE p.racun=1"))
+        byRate[kindOfRate.at (row.ddvId)] = row.znesek.toSql();
+    const auto figures = vindoro::vatbooks::compute (fixture.query, "r.id=1");
+    ASSERT_TRUE (figures.has_value());
+    std::map<int, vindoro::Amount> bookVat;
+    for (const auto& share : figures->at (1).vat)
+        bookVat[share.tip] += share.ddv;
+    for (const auto& [kind, vat] : bookVat)
+        books[kind] = vat.toSql();
+
+    ASSERT_EQ (vtest::build (fixture.data()), "");
+    auto root = juce::parseXML (fixture.unsignedFile());
+    ASSERT_NE (root, nullptr);
+    const std::map<juce::String, int> kindOfPercent = { { "22.00", 1 }, { "9.50", 2 }, { "8.00", 3 } };
+    for (auto* entry : vtest::allNamed (*root, "PovzetekDavkovRacuna"))
+        summary[kindOfPercent.at (vtest::firstText (*entry, "OdstotekDavka"))] =
+            lineAmount (*entry, "ZneskiDavkov", "VrstaZneskaDavka", "124", "ZnesekDavka");
+    int kind = 0;
+    for (auto* line : vtest::allNamed (*root, "PostavkeRacuna"))
+        lines[++kind] = lineAmount (*line, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "124", "Znesek");
+
+    EXPECT_EQ (page, expected);
+    EXPECT_EQ (fiscal, expected);
+    EXPECT_EQ (byRate, expected);
+    EXPECT_EQ (books, expected);
+    EXPECT_EQ (summary, expected);
+    EXPECT_EQ (lines, expected);
+    EXPECT_EQ (amountOf (*root, "176"), "296.51");
+    EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
 }
 
 TEST (EInvoiceAmounts, APrepaidAmountIsTakenFromWhatIsDue)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using vindoro::Amount;
@@ -183,6 +184,58 @@ TEST (ItemTotals, PerRateLinesAlwaysAddUpToTheDiscountedTotals)
                 EXPECT_EQ (alone.rates[i].osnova, t.rates[i].osnova) << "round " << round << " method " << metoda;
                 EXPECT_EQ (alone.rates[i].ddv, t.rates[i].ddv) << "round " << round << " method " << metoda;
             }
+        }
+    }
+}
+
+// Rounded once over the document, the VAT is then the document's split over its rates: where the
+// rates' own cents (base times rate, to the cent) already add up to it each rate keeps its own, and
+// only a true difference is spread, a cent to the rate whose own rounding lost the most to it. A
+// returned good of another rate keeps its sign.
+TEST (ItemTotals, OnceOverTheDocumentEachRateKeepsItsOwnCentUnlessTheyMissTheDocuments)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RacunTotals::Line> lines;
+        std::vector<double> vat; // per rate, highest rate first
+        double total;
+    };
+    const Case cases[] = {
+        // 218.0068 + 46.6849 + 31.8232 = 296.5149: the own cents 218.01, 46.68 and 31.82 add up.
+        { "three kinds whose own cents add up", { line (1, 990.94, 0, 22, 7), line (1, 491.42, 0, 9.5, 3), line (1, 397.79, 0, 8, 4) },
+          { 218.01, 46.68, 31.82 }, 296.51 },
+        // 159.1568 + 0.95285 + 5.924: the small line's rate must not draw a cent from the others.
+        { "a small line at a third rate", { line (1, 723.44, 0, 22, 7), line (1, 10.03, 0, 9.5, 3), line (1, 118.48, 0, 5, 2) },
+          { 159.16, 0.95, 5.92 }, 166.03 },
+        // 0.451 + 0.38 + 0.32 cents: each rounds to nothing, the document to a cent, the largest fraction's.
+        { "a cent more than the rates' own", { line (1, 0.0205, 0, 22, 7), line (1, 0.04, 0, 9.5, 3), line (1, 0.04, 0, 8, 4) },
+          { 0.01, 0, 0 }, 0.01 },
+        // 0.605 + 0.55005 + 0.64 cents: each rounds up, the document to two cents; the rate whose
+        // rounding gained the most gives one back.
+        { "a cent less than the rates' own", { line (1, 0.0275, 0, 22, 7), line (1, 0.0579, 0, 9.5, 3), line (1, 0.08, 0, 8, 4) },
+          { 0.01, 0, 0.01 }, 0.02 },
+        // 218.0068 - 46.6849 = 171.3219: the own cents make 171.33, and the returned good, rounded
+        // up the most, gives the cent.
+        { "a returned good at another rate", { line (1, 990.94, 0, 22, 7), line (-1, 491.42, 0, 9.5, 3) }, { 218.01, -46.69 }, 171.32 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto t = RacunTotals::compute (c.lines, {}, 1);
+        EXPECT_EQ (t.ddvPopust, money (c.total)) << c.name;
+        ASSERT_EQ (t.rates.size(), c.vat.size()) << c.name;
+        for (size_t i = 0; i < c.vat.size(); ++i)
+        {
+            EXPECT_EQ (t.rates[i].ddv.toSql(), money (c.vat[i]).toSql()) << c.name << ", rate " << t.rates[i].stopnja.toSql();
+            ASSERT_EQ (t.rates[i].parts.size(), 1u) << c.name;
+            EXPECT_EQ (t.rates[i].parts[0].ddv, t.rates[i].ddv) << c.name;
+        }
+        // Each line is its rate's only one: its share is the rate's VAT.
+        for (size_t i = 0; i < c.lines.size(); ++i)
+        {
+            const auto rate = std::find_if (t.rates.begin(), t.rates.end(), [&] (const auto& r) { return r.ddvId == c.lines[i].ddvId; });
+            ASSERT_NE (rate, t.rates.end()) << c.name;
+            EXPECT_EQ (t.lineShares[i]->ddv, rate->ddv) << c.name << ", line " << i;
         }
     }
 }
