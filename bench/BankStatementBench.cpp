@@ -5,10 +5,15 @@
 // database: the shipped one, and the generated twenty-year winery with its own statements and
 // payments (WineryGenerator, small by default, full with VINDORO_BENCH_SCALE=full). The engine's
 // log lines are built as always; only writing them is left out.
+// How long another workstation waits: the time the import holds the write lock (from its BEGIN to
+// its COMMIT), for 50,000 entries on the winery's own account, the one that already holds every
+// statement of the twenty years, against the lock the bare inserts of the same rows hold
+// ("lock_to_bare_ratio"; aim: the import's lock within 2 s at full size).
 #include "BenchDatabase.h"
 #include "WineryCopy.h"
 #include "accounts/Banka.h"
 #include "core/Globals.h"
+#include "db/DbConnection.h"
 #include "db/SQLtoXml.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/FiscalLibraries.h"
@@ -18,12 +23,16 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <mutex>
 
 namespace
 {
 constexpr int kEntries = 10000;
+constexpr int kLockEntries = 50000;
 constexpr int kKnownAccounts = 100;
 constexpr const char* kOwnIban = "SI56191000000123438";
+// The generated winery's own account: every statement of its twenty years is booked on it.
+constexpr const char* kWineryIban = "SI56020100000000001";
 
 juce::String knownIban (int i) { return "SI5602010" + juce::String (i).paddedLeft ('0', 10); }
 juce::String newIban (int i) { return "SI5603300" + juce::String (i).paddedLeft ('0', 10); }
@@ -31,15 +40,15 @@ juce::String newName (int i) { return "Kupec " + juce::String (i); }
 juce::String bic (int i) { return "BANK" + juce::String (i % 50).paddedLeft ('0', 2) + "SI2X"; }
 
 /** Even entries come from a new counterparty each, odd ones from one of the known accounts. */
-juce::String statementText()
+juce::String statementText (int entries = kEntries, const juce::String& ownIban = kOwnIban)
 {
     juce::MemoryOutputStream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
            "<BkToCstmrStmt><GrpHdr><MsgId>B</MsgId><CreDtTm>2018-02-01T08:00:00</CreDtTm></GrpHdr><Stmt><Id>IZP-BENCH</Id>"
-           "<Acct><Id><IBAN>" << kOwnIban << "</IBAN></Id></Acct><Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp>"
+           "<Acct><Id><IBAN>" << ownIban << "</IBAN></Id></Acct><Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp>"
            "<Amt Ccy=\"EUR\">1.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2018-01-31</Dt></Dt></Bal>"
-           "<TxsSummry><TtlNtries><NbOfNtries>" << kEntries << "</NbOfNtries></TtlNtries></TxsSummry>\n";
-    for (int i = 0; i < kEntries; ++i)
+           "<TxsSummry><TtlNtries><NbOfNtries>" << entries << "</NbOfNtries></TtlNtries></TxsSummry>\n";
+    for (int i = 0; i < entries; ++i)
     {
         const bool fresh = i % 2 == 0;
         const auto iban = fresh ? newIban (i) : knownIban (i % kKnownAccounts);
@@ -134,9 +143,10 @@ struct Prepared
     }
 };
 
-/** The baseline: the file parsed once by libxml2, then the rows the import writes inserted bare. */
+/** The baseline: the file parsed once by libxml2, then the rows the import writes inserted bare;
+    the time its transaction held the write lock goes to `lockSeconds` when given. */
 void bareParseAndInsert (const juce::File& statement, const juce::File& database, sqlite3_int64 ownAccount, sqlite3_int64 firstKnown,
-                         sqlite3_int64 firstBank)
+                         sqlite3_int64 firstBank, int entries = kEntries, double* lockSeconds = nullptr)
 {
     juce::MemoryBlock bytes;
     statement.loadFileAsData (bytes);
@@ -147,6 +157,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
     sqlite3* db = nullptr;
     sqlite3_open (database.getFullPathName().toRawUTF8(), &db);
     sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const auto locked = std::chrono::steady_clock::now();
     {
         Prepared header (db, "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)");
         header.text (1, "IZP-BENCH");
@@ -158,7 +169,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         Prepared party (db, "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) VALUES(?,?,?,185,0,8,1)");
         Prepared account (db, "INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)");
         Prepared transaction (db, "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)");
-        for (int i = 0; i < kEntries; ++i)
+        for (int i = 0; i < entries; ++i)
         {
             sqlite3_int64 accountId = firstKnown + i % kKnownAccounts;
             if (i % 2 == 0)
@@ -185,6 +196,8 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         }
     }
     sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
+    if (lockSeconds != nullptr)
+        *lockSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - locked).count();
     sqlite3_close (db);
 }
 
@@ -245,6 +258,124 @@ void importAgainstBare (benchmark::State& state, BenchDatabase& bench, const juc
     state.SetItemsProcessed (state.iterations() * kEntries);
 }
 
+/** The time between a BEGIN IMMEDIATE of the program's connection and its COMMIT (or ROLLBACK), seen
+    from the statements the connection runs while the watch lives. The connection closes and opens
+    again between queries, so the watch is put on every connection opened meanwhile as well. */
+class WriteLockWatch
+{
+public:
+    WriteLockWatch()
+    {
+        current = this;
+        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+        if (DbConnection::handle() != nullptr)
+            watch (DbConnection::handle());
+    }
+
+    ~WriteLockWatch()
+    {
+        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+        if (DbConnection::handle() != nullptr)
+            sqlite3_trace_v2 (DbConnection::handle(), 0, nullptr, nullptr);
+        current = nullptr;
+    }
+
+    double heldSeconds = 0;
+
+private:
+    static int onOpen (sqlite3* db, char**, const void*)
+    {
+        watch (db);
+        return SQLITE_OK;
+    }
+
+    static void watch (sqlite3* db) { sqlite3_trace_v2 (db, SQLITE_TRACE_PROFILE, onStatementEnd, nullptr); }
+
+    static int onStatementEnd (unsigned, void*, void* statement, void*)
+    {
+        auto* w = current;
+        if (w == nullptr)
+            return 0;
+        const juce::String sql (sqlite3_sql (static_cast<sqlite3_stmt*> (statement)));
+        if (sql.startsWithIgnoreCase ("BEGIN"))
+            w->begun = std::chrono::steady_clock::now();
+        else if (sql.startsWithIgnoreCase ("COMMIT") || sql.startsWithIgnoreCase ("END")
+                 || (sql.startsWithIgnoreCase ("ROLLBACK") && ! sql.containsIgnoreCase (" TO ")))
+            w->heldSeconds += secondsOf (std::chrono::steady_clock::now() - w->begun);
+        return 0;
+    }
+
+    static inline WriteLockWatch* current = nullptr;
+    std::chrono::steady_clock::time_point begun;
+};
+
+/** 50,000 entries onto the winery's own account: how long the import holds the write lock, against
+    the bare inserts of the same rows. */
+void BM_WineryStatementImportWriteLock (benchmark::State& state)
+{
+    struct LockFiles
+    {
+        LockFiles() : copy ("winery-lock.db")
+        {
+            if (copy.error.isNotEmpty())
+                return;
+            addAccounts (copy.bench.file);
+            statement = copy.bench.folder.getChildFile ("statement-50000.xml");
+            statement.replaceWithText (statementText (kLockEntries, kWineryIban));
+        }
+        WineryCopy copy;
+        juce::File statement;
+    };
+    static LockFiles f;
+    if (! f.copy.use (state))
+        return;
+    if (! vindoro::fiscal::FiscalLibraries::initialise())
+    {
+        state.SkipWithError ("libxml2 could not be set up");
+        return;
+    }
+    auto& bench = f.copy.bench;
+    const auto ownAccount = idOf (bench.file, juce::String ("SELECT id FROM iban WHERE iban='") + kWineryIban + "'");
+    const auto firstKnown = idOf (bench.file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
+    const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
+    state.counters["account_entries"] = (double) idOf (bench.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
+                                                                   "WHERE b.iban=" + juce::String (ownAccount));
+    double importLock = 0, bareLock = 0, importSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto bareDb = bench.freshCopy ("bare.db");
+        double held = 0;
+        bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, kLockEntries, &held);
+        bareLock += held;
+        bareDb.deleteFile();
+
+        const auto importDb = bench.freshCopy ("import.db");
+        bench.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
+        {
+            WriteLockWatch watch;
+            const auto t0 = std::chrono::steady_clock::now();
+            Banka banka (f.statement);
+            int count = 0;
+            banka.saveNakazila (&count, kLockEntries, nullptr);
+            importSeconds += secondsOf (std::chrono::steady_clock::now() - t0);
+            if (banka.getBooked() != kLockEntries)
+                state.SkipWithError ("the statement was not booked whole");
+            importLock += watch.heldSeconds;
+        }
+        bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
+        SqlitetoXml::disconnect();
+        importDb.deleteFile();
+    }
+    const auto rounds = (double) state.iterations();
+    state.counters["lock_ms"] = importLock * 1000 / rounds;
+    state.counters["bare_lock_ms"] = bareLock * 1000 / rounds;
+    state.counters["lock_to_bare_ratio"] = bareLock > 0 ? importLock / bareLock : 0;
+    state.counters["import_ms"] = importSeconds * 1000 / rounds;
+    state.SetItemsProcessed (state.iterations() * kLockEntries);
+}
+
 void BM_StatementImportAgainstBare (benchmark::State& state)
 {
     auto& f = files();
@@ -265,3 +396,4 @@ void BM_WineryStatementImportAgainstBare (benchmark::State& state)
 
 BENCHMARK (BM_StatementImportAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_WineryStatementImportAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryStatementImportWriteLock)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -37,6 +37,9 @@ constexpr KnownNamespace kNamespaces[] = { { "urn:iso:std:iso:20022:tech:xsd:cam
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.04", Version::v04 },
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.08", Version::v08 } };
 
+// How keys of the bank's references began before the entry's number came with its days.
+constexpr const char* kEarlierKeyPrefix = "B\x1f";
+
 [[noreturn]] void refuse (const String& cause)
 {
     throw myexceptions::BankaException (cause);
@@ -314,6 +317,24 @@ struct Moment
         return m;
     }
 
+    /** The moment on Greenwich's clock; one without an offset is on the local clock. */
+    String greenwichText() const
+    {
+        std::tm fields {};
+        fields.tm_year = year - 1900;
+        fields.tm_mon = month - 1;
+        fields.tm_mday = day;
+        fields.tm_hour = hour;
+        fields.tm_min = minute;
+        fields.tm_sec = second;
+        fields.tm_isdst = -1;
+        const std::time_t utc = hasOffset ? timegm (&fields) - (std::time_t) offsetMinutes * 60 : mktime (&fields);
+        std::tm there {};
+        gmtime_r (&utc, &there);
+        return String::formatted ("%04d-%02d-%02d %02d:%02d:%02d", there.tm_year + 1900, there.tm_mon + 1, there.tm_mday, there.tm_hour,
+                                  there.tm_min, there.tm_sec);
+    }
+
     String dayText() const { return String::formatted ("%04d-%02d-%02d", year, month, day); }
     String dateTimeText() const { return dayText() + String::formatted (" %02d:%02d:%02d", hour, minute, second); }
 };
@@ -344,6 +365,24 @@ String localDateTime (const String& text)
     if (const auto moment = Moment::read (text, true))
         return moment->local (true).dateTimeText();
     refuse (String (Banka::kBadDate) + text);
+}
+
+/** A moment of the statement's period on Greenwich's clock, so that one written with another
+    offset is the same moment; empty when not given. */
+String greenwichMoment (const String& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const auto moment = Moment::read (text, true))
+        return moment->greenwichText();
+    refuse (String (Banka::kBadDate) + text);
+}
+
+/** A statement's number as the bank counts: its digits without leading zeros. */
+String statementNumber (const String& text)
+{
+    const auto digits = text.trim().trimCharactersAtStart ("0");
+    return digits.isEmpty() && text.trim().isNotEmpty() ? String ("0") : digits;
 }
 
 String amountCurrency (const xmlNode* amt)
@@ -549,6 +588,8 @@ struct Banka::Reading
             readDetails (item, txDtls, debit);
         if (! keepReference)
             item.ref.clear();
+        // The counterparty as the file names it, before a number that is no IBAN moves into the text.
+        const auto counterparty = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther) + "\x1f" + item.trIme;
         // A number that is no IBAN of its country would make an account no payment can reach:
         // the entry keeps it in its text instead.
         String notAnIban;
@@ -570,14 +611,32 @@ struct Banka::Reading
         if (e.reversal)
             item.opis = TRANS ("ImportBank_storno") + item.opis;
         item.opis = item.opis.substring (0, kDescriptionLength);
-        // The bank's own references name the entry for good; a part of a batch adds its place.
-        // Without them the values as the file writes them are the key (never a stored column
-        // a window may rewrite), the reference as written too: keys stored before stay known.
-        if (e.acctSvcrRef.isNotEmpty() || e.ntryRef.isNotEmpty())
-            item.bankKey = String (kBankKeyPrefix) + e.acctSvcrRef + "\x1f" + e.ntryRef + "\x1f" + String (part) + "\x1f" + (debit ? "D" : "C")
-                           + "\x1f" + String (value.hundredths());
+        // The bank's own reference names the entry for good, on any statement. The entry's number
+        // does so only on its statement (many banks number each statement's entries from 1), so
+        // its days and counterparty come with it. Without either, the values as the file writes
+        // them are the key (never a stored column a window may rewrite), the reference as written
+        // too: keys stored before stay known. A part of a batch adds its place, and every key its
+        // side and amount.
+        const auto partSideAmount = String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f" + String (value.hundredths());
+        if (e.acctSvcrRef.isNotEmpty())
+        {
+            item.bankKey = "A\x1f" + e.acctSvcrRef + "\x1f" + partSideAmount;
+            item.acrossStatements.add (item.bankKey);
+        }
+        else if (e.ntryRef.isNotEmpty())
+        {
+            item.bankKey = "N\x1f" + e.ntryRef + "\x1f" + e.bookingDay.value_or (String()) + "\x1f" + e.valueDay.value_or (String()) + "\x1f"
+                           + counterparty + "\x1f" + partSideAmount;
+            item.acrossStatements.add (item.bankKey);
+        }
         else
             item.bankKey = "F\x1f" + rowKey (item.ref, debit ? value : Amount(), debit ? Amount() : value, item.opis, item.day);
+        // How an earlier version kept the bank's references; its key with the bank's own
+        // reference still names the entry on any statement, one with the number alone does not.
+        if (e.acctSvcrRef.isNotEmpty() || e.ntryRef.isNotEmpty())
+            item.earlierKey = kEarlierKeyPrefix + e.acctSvcrRef + "\x1f" + e.ntryRef + "\x1f" + partSideAmount;
+        if (e.acctSvcrRef.isNotEmpty())
+            item.acrossStatements.add (item.earlierKey);
         // Kept as the program writes references, so that it finds the document of one written with blanks.
         item.ref = normaliseReference (item.ref);
         log ("setNakazila", "Ntry:" + item.opis);
@@ -695,6 +754,10 @@ void Banka::read()
             // An account named otherwise than by its IBAN stays empty here: no registered account has it.
             statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
             statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
+            statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
+            statement.legalNumber = statementNumber (find.text (stmt, { "LglSeqNb" }));
+            statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
+            statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
 
             // The statement's date: its first balance's day, given as a date or as a date and time
             // (its local day), so that the same statement exported again is known whenever it was
@@ -749,6 +812,13 @@ void Banka::read()
         log ("setNakazila", e.what());
         throw myexceptions::BankaException (wrap (e.what()));
     }
+}
+
+String Banka::Statement::identity() const
+{
+    const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
+    return "S\x1f" + electronicNumber + "\x1f" + legalNumber + "\x1f" + periodFrom + "\x1f" + periodTo + "\x1f" + cents (opening) + "\x1f"
+           + cents (closing);
 }
 
 String Banka::rowKey (const String& sklic, Amount breme, Amount dobro, const String& opis, const String& datumText)

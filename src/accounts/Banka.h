@@ -44,9 +44,6 @@ public:
     static constexpr const char* kEntryOf = "ImportBank_postavka";
     /** The currency every booked amount is in: the registered accounts' own. */
     static constexpr const char* kAccountCurrency = "EUR";
-    /** How the key of an entry the bank named (by its own references) begins: such an entry is
-        booked once for an own account, whatever statement carries it. */
-    static constexpr const char* kBankKeyPrefix = "B\x1f";
     /** Descriptions are cut to the length of the transaction's column. */
     static constexpr int kDescriptionLength = 256;
 
@@ -80,11 +77,12 @@ public:
     const juce::Array<int>& getIzpisekIds() const { return izpisekIds; }
 
     /** Transactions written by the last saveNakazila, and those skipped as booked before (on this
-        statement, or an entry the bank named on any statement of the same own account), over all
-        statements. */
+        statement, or an entry the bank named for good on any statement of the same own account),
+        over all statements. */
     int getBooked() const;
     int getSkipped() const;
-    /** Whether the first statement (label, date, account) was booked before this import. */
+    /** Whether the first statement was found booked before this import (under its label or
+        another: see Statement). */
     bool wasBookedBefore() const;
     const juce::String& getLabel() const;
     const juce::String& getDate() const;
@@ -94,26 +92,40 @@ public:
         statement); filled by saveNakazila. */
     const juce::StringArray& getReport() const { return report; }
 
-    /** One transaction as read: the values written, and the key by which a later import of the
-        same file knows it. */
+    /** One transaction as read: the values written, and the keys by which a later import knows it.
+        `bankKey` is stored with the row: the bank's own reference (AcctSvcrRef) where given, which
+        names the entry on any statement; else the entry's number on its statement (NtryRef)
+        together with its days and counterparty; else its values as the file wrote them. The
+        key rows of an earlier version kept (their references alone) is `earlierKey`. */
     struct Item
     {
         int ntry = 0;              // the entry's number within its statement, from 1
         bool debit = false;
         vindoro::Amount amount;
         juce::String ref, opis, day, trIban, trOther, trIme, trDrzava, trUlica, trBic;
-        juce::String bankKey;
+        juce::String bankKey, earlierKey;
+        /** The keys that name this entry on any statement of the own account: one booked under any
+            of them on another statement is the same entry the bank reported again. */
+        juce::StringArray acrossStatements;
     };
 
+    /** One statement as read. It is known again, whatever its label, by what stays the same on
+        every export of it: its own account, the bank's numbers (ElctrncSeqNb, LglSeqNb), its
+        period and its balances (`identity`, stored with its row), within a day of its date (the
+        balances' moment may be written on another clock), and what it holds. */
     struct Statement
     {
         juce::String oznaka, datum, ownIban, currency;
+        juce::String electronicNumber, legalNumber;     // as the bank numbers its statements, empty when not given
+        juce::String periodFrom, periodTo;              // the period's ends in Greenwich time, empty when not given
         std::vector<Item> items;
         int entries = 0;                                // its Ntry elements
         std::map<juce::String, int> foreignEntries;     // entries in another currency, by currency
         int undated = 0;                                // entries that took the statement's date
         std::optional<vindoro::Amount> opening, closing;
         vindoro::Amount movement;                       // credits less debits of its entries
+        /** The facts above as the statement's row keeps them (column bankref of bizpisek). */
+        juce::String identity() const;
         // Set while booking.
         int id = 0;
         bool bookedBefore = false;

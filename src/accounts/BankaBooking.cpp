@@ -9,6 +9,8 @@
 #include "partners/PaymentReferences.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -65,6 +67,54 @@ public:
         return (int) id;
     }
 
+    /** One statement for many rows, compiled once. */
+    void insertEach (const String& sql, const std::vector<std::vector<BoundValue>>& rows)
+    {
+        if (! db.sqlQueryNAEach (sql, rows))
+            fail (db.lastError);
+    }
+
+    /** Finds the stored accounts of every counterparty the statements name, in a few look-ups of
+        many accounts each rather than one per entry; an account not found is remembered as 0. */
+    void findAccounts (const std::vector<Banka::Statement>& statements)
+    {
+        juce::StringArray wanted;
+        for (const auto& statement : statements)
+            for (const auto& item : statement.items)
+                if (const auto iban = accountText (item); iban.isNotEmpty() && accounts.find (iban) == accounts.end())
+                {
+                    accounts[iban] = 0;
+                    wanted.add (iban);
+                }
+        forEachBatch (wanted, [this] (const String& marks, std::vector<BoundValue> values) {
+            if (auto* found = rows ("SELECT MIN(id) AS id,iban FROM iban WHERE iban IN (" + marks + ") GROUP BY iban", values))
+                for (auto* row : found->getChildIterator())
+                    accounts[row->getStringAttribute ("iban")] = row->getIntAttribute ("id");
+        });
+    }
+
+    /** Hands `keys` on in batches, as the "?" marks of an IN list and the values they bind (after
+        `first`), so that a statement binds at most a few hundred values. */
+    static void forEachBatch (const juce::StringArray& keys, const std::function<void (const String&, std::vector<BoundValue>)>& lookUp,
+                              const std::vector<BoundValue>& first = {})
+    {
+        constexpr int kKeysPerLookUp = 400;
+        for (int from = 0; from < keys.size(); from += kKeysPerLookUp)
+        {
+            auto values = first;
+            String marks;
+            for (int i = from; i < juce::jmin (from + kKeysPerLookUp, keys.size()); ++i)
+            {
+                values.push_back (keys[i]);
+                marks << (i == from ? "?" : ",?");
+            }
+            lookUp (marks, std::move (values));
+        }
+    }
+
+    /** The counterparty's account as stored: its IBAN, or the text of an account named otherwise. */
+    static String accountText (const Banka::Item& item) { return normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther); }
+
     /** The first party of that exact name, 0 for none. The names are read once per file: a
         look-up per entry would scan the whole party table each time. */
     int partyNamed (const String& name)
@@ -86,7 +136,7 @@ public:
     {
         int account = kNone;
         // An account named otherwise than by an IBAN is kept by its own text.
-        const auto iban = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
+        const auto iban = accountText (item);
         if (iban.isNotEmpty())
         {
             auto known = accounts.find (iban);
@@ -169,59 +219,191 @@ struct BookedRows
             }
     }
 
-    template <typename ValuesKey>
-    bool holds (const String& bankKey, ValuesKey valuesKeyOf)
+    /** Whether the item is one of these rows: by the key it is stored under now, by the one an
+        earlier version stored, or by its values. */
+    bool holds (const Banka::Item& item)
     {
-        if (! keys.empty())
-        {
-            const auto stored = keys.find (bankKey);
-            if (stored != keys.end() && ++seenKeys[bankKey] <= stored->second)
-                return true;
-        }
+        for (const auto* key : { &item.bankKey, &item.earlierKey })
+            if (! keys.empty() && key->isNotEmpty())
+            {
+                const auto stored = keys.find (*key);
+                if (stored != keys.end() && ++seenKeys[*key] <= stored->second)
+                    return true;
+            }
         if (values.empty())
             return false;
-        const auto valuesKey = valuesKeyOf();
+        const auto valuesKey = Banka::rowKey (item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, item.opis, item.day);
         const auto stored = values.find (valuesKey);
         return stored != values.end() && ++seenValues[valuesKey] <= stored->second;
     }
+
+    int rowCount() const
+    {
+        int n = 0;
+        for (const auto* counts : { &keys, &values })
+            for (const auto& [key, count] : *counts)
+                n += count;
+        return n;
+    }
 };
 
-/** The entries the bank named that are booked on one own account, and on which statements: such
-    an entry found again on another statement (the same statement exported anew, a statement of
-    another period repeating it) is booked already. Read once per account and import, inside the
-    import's transaction; what this import books joins it. */
+/** The entries booked on the statements of the own accounts under the keys that name an entry on
+    any statement: such an entry found again on another statement (the same statement exported
+    anew, a statement of another period repeating it) is booked already. Only the keys of the
+    file's own entries are looked up, through the index of the stored keys, so the work does not
+    grow with the years of entries an account holds; what this import books joins them. */
 class AccountEntries
 {
 public:
-    bool onAnotherStatement (Writer& write, int account, const String& bankKey, int statementId)
+    /** Looks up every key of the statements' entries that names an entry across statements. */
+    void read (Writer& write, const std::vector<Banka::Statement>& statements, const std::vector<int>& ownAccounts)
     {
-        if (! bankKey.startsWith (Banka::kBankKeyPrefix))
-            return false;
-        const auto& statements = keysOf (write, account)[bankKey];
-        return std::any_of (statements.begin(), statements.end(), [statementId] (int id) { return id != statementId; });
+        std::map<int, std::set<String>> wanted;
+        for (size_t n = 0; n < statements.size(); ++n)
+            for (const auto& item : statements[n].items)
+                for (const auto& key : item.acrossStatements)
+                    wanted[ownAccounts[n]].insert (key);
+        for (const auto& [account, keys] : wanted)
+        {
+            juce::StringArray list;
+            for (const auto& key : keys)
+                list.add (key);
+            const int own = account;
+            Writer::forEachBatch (
+                list,
+                [&] (const String& marks, std::vector<BoundValue> values) {
+                    if (auto* rows = write.rows ("SELECT t.bankref AS bankref,t.bizpisek AS bizpisek FROM transakcija AS t "
+                                                 "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE b.iban=? AND t.bankref IN (" + marks + ")",
+                                                 values))
+                        for (auto* row : rows->getChildIterator())
+                            booked[own][row->getStringAttribute ("bankref")].insert (row->getIntAttribute ("bizpisek"));
+                },
+                { account });
+        }
     }
 
-    void add (Writer& write, int account, const String& bankKey, int statementId)
+    bool onAnotherStatement (int account, const Banka::Item& item, int statementId) const
     {
-        if (bankKey.startsWith (Banka::kBankKeyPrefix))
-            keysOf (write, account)[bankKey].insert (statementId);
+        const auto known = booked.find (account);
+        if (known == booked.end())
+            return false;
+        for (const auto& key : item.acrossStatements)
+            if (const auto statements = known->second.find (key); statements != known->second.end())
+                if (std::any_of (statements->second.begin(), statements->second.end(), [statementId] (int id) { return id != statementId; }))
+                    return true;
+        return false;
+    }
+
+    void add (int account, const Banka::Item& item, int statementId)
+    {
+        for (const auto& key : item.acrossStatements)
+            booked[account][key].insert (statementId);
     }
 
 private:
-    std::map<String, std::set<int>>& keysOf (Writer& write, int account)
-    {
-        auto [known, isNew] = accounts.try_emplace (account);
-        if (isNew)
-            if (auto* rows = write.rows ("SELECT t.bankref AS bankref,t.bizpisek AS bizpisek FROM transakcija AS t "
-                                         "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE b.iban=? AND substr(t.bankref,1,2)=?",
-                                         { account, String (Banka::kBankKeyPrefix) }))
-                for (auto* row : rows->getChildIterator())
-                    known->second[row->getStringAttribute ("bankref")].insert (row->getIntAttribute ("bizpisek"));
-        return known->second;
-    }
-
-    std::map<int, std::map<String, std::set<int>>> accounts;
+    std::map<int, std::map<String, std::set<int>>> booked;
 };
+
+/** What a stored statement row says of its statement: its label, day and the facts it kept
+    (none for a row of an earlier version). */
+struct StoredStatement
+{
+    int id = 0;
+    String oznaka, day;
+    bool hasFacts = false;
+    String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing;
+
+    static StoredStatement of (const juce::XmlElement& row)
+    {
+        StoredStatement s;
+        s.id = row.getIntAttribute ("id");
+        s.oznaka = row.getStringAttribute ("oznaka");
+        s.day = row.getStringAttribute ("datum").substring (0, 10);
+        const auto facts = juce::StringArray::fromTokens (row.getStringAttribute ("bankref"), "\x1f", {});
+        if (facts.size() == 7 && facts[0] == "S")
+        {
+            s.hasFacts = true;
+            s.electronicNumber = facts[1];
+            s.legalNumber = facts[2];
+            s.periodFrom = facts[3];
+            s.periodTo = facts[4];
+            s.opening = facts[5];
+            s.closing = facts[6];
+        }
+        return s;
+    }
+};
+
+String cents (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); }
+
+/** Days between two "%Y-%m-%d" texts; a large number when either is missing. */
+int daysBetween (const String& a, const String& b)
+{
+    if (a.length() < 10 || b.length() < 10)
+        return a == b ? 0 : 1000;
+    const auto dayOf = [] (const String& t) {
+        return juce::Time (t.substring (0, 4).getIntValue(), t.substring (5, 7).getIntValue() - 1, t.substring (8, 10).getIntValue(), 12, 0, 0, 0, false);
+    };
+    return std::abs (juce::roundToInt ((dayOf (a) - dayOf (b)).inDays()));
+}
+
+/** The stored statement that is this one, exported before under its label or another, or 0. It
+    must be on the same own account, dated within a day (a balance's moment written on Greenwich's
+    clock can fall on the next local day), and no fact both keep may differ (the bank's numbers,
+    the period, the balances). Then it is the same statement when the label is the same, or the
+    bank's number is, or the balances are and the statement moved money (a period alone tells
+    nothing: a bank may give several statements of one period); else
+    when it holds the very same entries, on the same day or a day apart when both end on the same
+    balance, or it holds none on the same day with the same opening and closing balances. */
+int bookedStatement (Writer& write, const Banka::Statement& statement, int account)
+{
+    const auto day = statement.datum.substring (0, 10);
+    std::vector<StoredStatement> candidates;
+    if (auto* rows = write.rows ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')",
+                                 { account, day, day }))
+        for (auto* row : rows->getChildIterator())
+            candidates.push_back (StoredStatement::of (*row));
+    if (day.isEmpty())
+        if (auto* rows = write.rows ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''",
+                                     { account, statement.oznaka }))
+            for (auto* row : rows->getChildIterator())
+                candidates.push_back (StoredStatement::of (*row));
+    // The row an earlier version would have found (same label and day) first, then the nearest.
+    std::stable_sort (candidates.begin(), candidates.end(), [&] (const StoredStatement& a, const StoredStatement& b) {
+        const auto rank = [&] (const StoredStatement& s) { return (s.oznaka == statement.oznaka && s.day == day ? 0 : 1) * 10 + daysBetween (s.day, day); };
+        return rank (a) != rank (b) ? rank (a) < rank (b) : a.id < b.id;
+    });
+
+    const auto opening = cents (statement.opening), closing = cents (statement.closing);
+    for (const auto& stored : candidates)
+    {
+        const auto differs = [] (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; };
+        if (differs (statement.electronicNumber, stored.electronicNumber) || differs (statement.legalNumber, stored.legalNumber)
+            || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo)
+            || differs (opening, stored.opening) || differs (closing, stored.closing))
+            continue;
+        const auto same = [] (const String& mine, const String& kept) { return mine.isNotEmpty() && mine == kept; };
+        const bool sameBalances = same (opening, stored.opening) && same (closing, stored.closing);
+        if (stored.oznaka == statement.oznaka || same (statement.electronicNumber, stored.electronicNumber)
+            || same (statement.legalNumber, stored.legalNumber) || (sameBalances && opening != closing))
+            return stored.id;
+
+        const bool sameDay = daysBetween (stored.day, day) == 0;
+        const bool holdsEntries = ! statement.items.empty();
+        if ((holdsEntries && (sameDay || same (closing, stored.closing))) || (sameDay && sameBalances))
+        {
+            BookedRows rows;
+            rows.read (write, stored.id);
+            if (rows.rowCount() == (int) statement.items.size())
+            {
+                const bool all = std::all_of (statement.items.begin(), statement.items.end(), [&rows] (const Banka::Item& item) { return rows.holds (item); });
+                if (all)
+                    return stored.id;
+            }
+        }
+    }
+    return 0;
+}
 
 /** The own account of every statement, found by its IBAN; none at all when one is not registered. */
 std::vector<int> ownAccountsOf (Writer& write, const std::vector<Banka::Statement>& statements)
@@ -284,6 +466,8 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
             }
 
             AccountEntries accountEntries;
+            accountEntries.read (write, booking, ownAccounts);
+            write.findAccounts (booking);
             int entryNumber = 0;
             for (size_t n = 0; n < booking.size(); ++n)
             {
@@ -297,9 +481,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     continue;
                 }
 
-                // The statement is its label, its date and its account.
-                statement.id = write.idOf ("SELECT id FROM bizpisek WHERE oznaka=? AND datum=? AND iban=?",
-                                           { statement.oznaka, statement.datum, ownAccounts[n] });
+                statement.id = bookedStatement (write, statement, ownAccounts[n]);
                 statement.bookedBefore = statement.id > 0;
                 log ("setIzpisek", "takih izpiskov je:" + String (statement.bookedBefore ? 1 : 0));
 
@@ -315,20 +497,20 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                 }
                 else
                 {
-                    statement.id = write.insert ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)",
-                                                 { statement.oznaka, statement.datum, DateTime().toString(), ownAccounts[n] });
+                    statement.id = write.insert ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban,bankref) VALUES (?,?,?,?,?)",
+                                                 { statement.oznaka, statement.datum, DateTime().toString(), ownAccounts[n], statement.identity() });
                     log ("setIzpisek", "End");
                 }
                 ids.add (statement.id);
 
                 int lastEntry = 0;
+                std::vector<std::vector<BoundValue>> newRows;
                 for (size_t i = 0; i < statement.items.size(); ++i)
                 {
                     const auto& item = statement.items[i];
                     const auto breme = item.debit ? item.amount : Amount();
                     const auto dobro = item.debit ? Amount() : item.amount;
-                    const bool bookedBefore = booked.holds (item.bankKey, [&] { return rowKey (item.ref, breme, dobro, item.opis, item.day); })
-                                              || accountEntries.onAnotherStatement (write, ownAccounts[n], item.bankKey, statement.id);
+                    const bool bookedBefore = booked.holds (item) || accountEntries.onAnotherStatement (ownAccounts[n], item, statement.id);
                     if (bookedBefore)
                     {
                         log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
@@ -337,9 +519,8 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     else
                     {
                         const int account = write.accountFor (item);
-                        write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
-                                      { statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.bankKey });
-                        accountEntries.add (write, ownAccounts[n], item.bankKey, statement.id);
+                        newRows.push_back ({ statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.bankKey });
+                        accountEntries.add (ownAccounts[n], item, statement.id);
                         ++statement.booked;
                     }
 
@@ -348,6 +529,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     if (lastOfEntry)
                         showEntryDone (item, ++entryNumber, lastEntry, count, total, progress);
                 }
+                write.insertEach ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)", newRows);
                 // Entries not booked at all (another currency) after the last booked one.
                 if (count != nullptr)
                     *count += statement.entries - lastEntry;

@@ -5,6 +5,8 @@
 #include "db/SQLtoXml.h"
 #include "partners/PaymentReferences.h"
 
+#include <vector>
+
 using vindoro::Amount;
 using vindoro::vlog;
 
@@ -108,11 +110,17 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     SQLtoXml db;
     RacunRecord racun;
     // Bound as a value: a reference read from a bank file is compared as text, quotes and all,
-    // but as references are written (no blanks, capitals), however a bank or a person spaced it.
+    // but as references are written (no white space, capitals), however a bank or a person spaced it.
     const auto wanted = normaliseReference (sklic);
-    const int found = wanted.isEmpty() ? 0
-                                       : findDocuments (db, "WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND UPPER(REPLACE(r.sklic,' ',''))=?",
-                                                        { wanted }, racun);
+    std::vector<int> matching;
+    if (wanted.isNotEmpty())
+        if (auto tree = db.sqlFetch ("SELECT id,sklic FROM racun AS r WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND " + sqlReferenceCandidates ("r.sklic"),
+                                     { wanted }))
+            if (auto* data = tree->getChildByName ("DATA"))
+                for (auto* row : data->getChildIterator())
+                    if (normaliseReference (row->getStringAttribute ("sklic")) == wanted)
+                        matching.push_back (row->getIntAttribute ("id"));
+    const int found = matching.size() == 1 ? findDocuments (db, "WHERE r.id=?", { matching.front() }, racun) : (int) matching.size();
     if (found == 0)
         return refused (TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'");
     if (found > 1)

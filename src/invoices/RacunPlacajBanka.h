@@ -27,8 +27,8 @@ public:
         documents the company issues (0, 2), debit less credit on every other kind. */
     static vindoro::Amount amountFor (int tip, vindoro::Amount dobro, vindoro::Amount breme);
 
-    /** Pays the one document whose stored reference is `sklic`, both compared without blanks and
-        in capitals, after the person agreed. */
+    /** Pays the one document whose stored reference is `sklic`, both compared without any white
+        space and in capitals, after the person agreed. */
     static Outcome placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
                                 const juce::String& datum, const Confirm& confirm);
     /** Pays the document `racun.id`, without a question. */

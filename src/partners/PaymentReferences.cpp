@@ -1,5 +1,8 @@
 #include "partners/PaymentReferences.h"
 
+#include <algorithm>
+#include <iterator>
+
 juce::String normaliseIban (juce::String text)
 {
     return text.toUpperCase().retainCharacters ("QWERTZUIOPASDFGHJKLYXCVBNM1234567890");
@@ -66,7 +69,34 @@ juce::String groupByFour (juce::String text)
     return out.trim();
 }
 
+namespace
+{
+// Every kind of white space a bank's file or a paste can put into a reference: the blank, tabs and
+// line ends, the no-break and typographic spaces, the ideographic one, and the invisible ones
+// (zero-width space and joiners, word joiner, byte-order mark).
+constexpr juce::juce_wchar kWhiteSpace[] = { 0x09,   0x0a,   0x0b,   0x0c,   0x0d,   0x20,   0x85,   0xa0,   0x1680, 0x2000,
+                                             0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200a,
+                                             0x200b, 0x200c, 0x200d, 0x2028, 0x2029, 0x202f, 0x205f, 0x2060, 0x3000, 0xfeff };
+
+bool isWhiteSpace (juce::juce_wchar c)
+{
+    return std::find (std::begin (kWhiteSpace), std::end (kWhiteSpace), c) != std::end (kWhiteSpace);
+}
+} // namespace
+
 juce::String normaliseReference (const juce::String& text)
 {
-    return text.removeCharacters (" ").toUpperCase();
+    juce::String kept;
+    kept.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto c : text)
+        if (! isWhiteSpace (c))
+            kept << juce::String::charToString (c);
+    return kept.toUpperCase();
+}
+
+juce::String sqlReferenceCandidates (const juce::String& column)
+{
+    // Blanks are what people type; a reference holding any other white space (or any character
+    // beyond printable ASCII) is rare, and is compared by the caller.
+    return "(UPPER(REPLACE(" + column + ",' ',''))=? OR " + column + " GLOB '*[^ -~]*')";
 }

@@ -17,6 +17,13 @@ bool isValidIban (const juce::String& text);
 /** The text cut into pieces of four characters joined by single blanks, no blank at either end. */
 juce::String groupByFour (juce::String text);
 
-/** A payment reference as the program writes and compares references: without blanks, in capitals
+/** A payment reference as the program writes and compares references: without any white space
+    (blanks, tabs, line ends, no-break, typographic and zero-width spaces), in capitals
     ("si00 12 345" -> "SI0012345"). Every other character stays, a model's hyphens too. */
 juce::String normaliseReference (const juce::String& text);
+
+/** An SQL condition on the text column `column` that holds for every stored reference that may
+    equal the normalised reference bound to its one "?": the one equal to it once blanks are left
+    out and letters are capitals, and any that holds other white space or characters beyond
+    printable ASCII. The caller keeps those whose normaliseReference is that reference. */
+juce::String sqlReferenceCandidates (const juce::String& column);

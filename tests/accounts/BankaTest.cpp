@@ -1,8 +1,11 @@
 // Bank statements read from camt.053 files and booked whole or not at all: the three versions
 // book the same rows, refused files and failed writes leave every table as it was, a statement
-// imported again books nothing twice, and the progress follows the entries of all files.
+// imported again (under any identity) books nothing twice while another payment is never taken for
+// a booked one, the work under the write lock stays the file's own, and the progress follows the
+// entries of all files.
 #include "accounts/Banka.h"
 #include "core/MyExceptions.h"
+#include "db/DbConnection.h"
 #include "db/SQLtoXml.h"
 #include "partners/PaymentReferences.h"
 #include "support/Conformance.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
+#include <sqlite3.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -431,6 +435,101 @@ TEST (BankaReimport, AnEntryTheBankNamedIsBookedOncePerAccount)
     EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija WHERE oznaka='Racun 12-345'"), "2");
 }
 
+// Banks that number the entries of each statement 1, 2, ... and give no reference of their own
+// repeat those numbers on every statement: only together with the entry's days and counterparty
+// does the number name the entry. The bank's own reference names it on any statement, whatever
+// number the entry has there.
+TEST (BankaReimport, EntryNumbersRepeatedOnTheNextStatementAreOtherPayments)
+{
+    StatementDb db;
+    const int first = db.import (statementFile ("numbered-1-04.xml"));
+    ASSERT_EQ (db.transactions (first).size(), 2);
+
+    const auto lastTransaction = vtest::valueOf (db.file, "SELECT MAX(id) FROM transakcija");
+    Banka next (statementFile ("numbered-2-04.xml"));
+    int count = 0;
+    next.saveNakazila (&count, 0, nullptr);
+    // The same customer's second 50.00 on the next day is a payment of its own; the debit the bank
+    // named REF-7 (there entry 2, here entry 3) was booked with the first statement.
+    EXPECT_EQ (next.getBooked(), 2);
+    EXPECT_EQ (next.getSkipped(), 1);
+    EXPECT_EQ (vtest::rowsOf (db.file, "SELECT b.oznaka,t.oznaka,t.datum,t.sklic,printf('%.2f',t.dobro),printf('%.2f',t.breme) FROM transakcija t "
+                                       "JOIN bizpisek b ON b.id=t.bizpisek WHERE t.id>" + lastTransaction + " ORDER BY t.id"),
+               StringArray ({ "IZP-2018-04-03|Racun 2|2018-04-03|SI002|50.00|0.00", "IZP-2018-04-03|Embalaza|2018-04-03||0.00|30.00" }));
+
+    // Either statement imported again books nothing.
+    const auto before = dump (db.file);
+    for (const char* name : { "numbered-1-04.xml", "numbered-2-04.xml" })
+    {
+        SCOPED_TRACE (name);
+        Banka again (statementFile (name));
+        again.saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (again.getBooked(), 0);
+        EXPECT_EQ (dump (db.file), before);
+    }
+}
+
+// A statement exported again is known by what stays the same on every export of it (its account,
+// the bank's numbering, its balances, what it holds), not by its label or by the clock its
+// balances were written in; a statement of the next day is never taken for it, nor one the bank
+// numbered otherwise.
+TEST (BankaReimport, AStatementExportedAgainUnderAnotherIdentityBooksNothing)
+{
+    struct Case
+    {
+        const char* file;
+        bool sameAsBefore;   // else: a statement of its own, every entry booked
+        int booked;
+        bool overEarlierRows; // also told apart over rows an earlier version booked
+    };
+    const Case cases[] = {
+        { "plain-label-04.xml", true, 0, true },       // another label
+        { "plain-utc-04.xml", true, 0, true },         // balances at a moment in Greenwich: the next local day
+        { "plain-label-utc-04.xml", true, 0, false },  // both
+        { "plain-next-04.xml", false, 2, true },       // the next day: another member's fee booked late, as the first one's
+        { "empty-1-04.xml", false, 0, true },          // days without a payment
+        { "empty-1-label-04.xml", true, 0, false },
+        { "empty-2-04.xml", false, 0, true },          // the same day and balances, but the bank's next number
+        { "empty-3-04.xml", false, 0, true },          // the next day, the same balances
+    };
+    // Rows an earlier version booked keep nothing but the label, the day and the entries: the
+    // label still tells a statement whose balances' clock moved, and its entries one exported
+    // again the same day under another label.
+    for (const bool earlierRows : { false, true })
+    {
+        SCOPED_TRACE (earlierRows ? "rows of an earlier version" : "rows of this version");
+        StatementDb db;
+        db.import (statementFile ("plain-04.xml"));
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.file);
+            if (earlierRows && ! c.overEarlierRows)
+                continue;
+            if (earlierRows)
+                ASSERT_TRUE (vtest::execOn (db.file, "UPDATE bizpisek SET bankref=NULL"));
+            const auto statementsBefore = vtest::rowsOf (db.file, "SELECT id FROM bizpisek ORDER BY id");
+            const auto before = dump (db.file);
+            Banka banka (statementFile (c.file));
+            int count = 0;
+            banka.saveNakazila (&count, 0, nullptr);
+            EXPECT_EQ (banka.getBooked(), c.booked);
+            if (c.sameAsBefore)
+            {
+                EXPECT_EQ (dump (db.file), before);
+                EXPECT_TRUE (statementsBefore.contains (String (banka.izpisekId)));
+                EXPECT_TRUE (banka.wasBookedBefore());
+            }
+            else
+            {
+                EXPECT_FALSE (banka.wasBookedBefore());
+                EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM bizpisek").getIntValue(), statementsBefore.size() + 1);
+                EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija WHERE bizpisek=" + String (banka.izpisekId)),
+                           String (c.booked));
+            }
+        }
+    }
+}
+
 TEST (BankaReimport, OnlyTheMissingOfIdenticalEntriesAreBooked)
 {
     StatementDb db;
@@ -474,6 +573,96 @@ TEST (BankaReimport, LongDescriptionsAreCutAndAFileWithoutNamespaceIsRead)
     const auto stored = vtest::valueOf (db.file, "SELECT oznaka FROM transakcija WHERE bizpisek=" + String (id));
     EXPECT_EQ (stored, longText.substring (0, Banka::kDescriptionLength));
     EXPECT_EQ (stored.length(), 256);
+}
+
+//==============================================================================
+/** The virtual machine steps of every statement the program's connection runs between its BEGIN
+    and its COMMIT while the count lives: the work done under the write lock, which another
+    workstation waits for. The connection closes and opens again between queries, so every
+    connection opened meanwhile is counted too. */
+class WorkUnderTheLock
+{
+public:
+    WorkUnderTheLock()
+    {
+        current = this;
+        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+        if (DbConnection::handle() != nullptr)
+            watch (DbConnection::handle());
+    }
+
+    ~WorkUnderTheLock()
+    {
+        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+        if (DbConnection::handle() != nullptr)
+            sqlite3_trace_v2 (DbConnection::handle(), 0, nullptr, nullptr);
+        current = nullptr;
+    }
+
+    long long steps = 0;
+
+private:
+    static int onOpen (sqlite3* db, char**, const void*)
+    {
+        watch (db);
+        return SQLITE_OK;
+    }
+
+    static void watch (sqlite3* db) { sqlite3_trace_v2 (db, SQLITE_TRACE_PROFILE, onStatementEnd, nullptr); }
+
+    static int onStatementEnd (unsigned, void*, void* p, void*)
+    {
+        auto* statement = static_cast<sqlite3_stmt*> (p);
+        const String sql (sqlite3_sql (statement));
+        if (current == nullptr)
+            return 0;
+        if (sql.startsWithIgnoreCase ("BEGIN"))
+            current->locked = true;
+        else if (sql.startsWithIgnoreCase ("COMMIT") || (sql.startsWithIgnoreCase ("ROLLBACK") && ! sql.containsIgnoreCase (" TO ")))
+            current->locked = false;
+        else if (current->locked)
+            current->steps += sqlite3_stmt_status (statement, SQLITE_STMTSTATUS_VM_STEP, 1); // a statement run for many rows ends each time
+        return 0;
+    }
+
+    static inline WorkUnderTheLock* current = nullptr;
+    bool locked = false;
+};
+
+// What the import looks up while it holds the write lock does not grow with the entries the
+// account has booked over the years: another workstation waits only for the file's own entries.
+TEST (BankaWriteLock, TheWorkUnderTheLockDoesNotGrowWithTheAccountsHistory)
+{
+    StatementDb db;
+    // Years of entries the bank named, on the own account's statements.
+    const auto addHistory = [&db] (int from, int count)
+    {
+        ASSERT_TRUE (vtest::execOn (db.file, "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) SELECT 'H" + String (from)
+                                                 + "','2017-01-01 00:00:00','2017-01-02 00:00:00',id FROM iban WHERE iban='" + kOwnIban + "'"));
+        ASSERT_TRUE (vtest::execOn (db.file, "WITH RECURSIVE n(i) AS (SELECT " + String (from) + " UNION ALL SELECT i+1 FROM n WHERE i<"
+                                                 + String (from + count - 1) + ") INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,dobro,breme,iban,bankref) "
+                                                 "SELECT (SELECT MAX(id) FROM bizpisek),'Placilo '||i,'2017-01-01','',10,0,1,"
+                                                 "'B'||char(31)||'H'||i||char(31)||char(31)||'0'||char(31)||'C'||char(31)||'1000' FROM n"));
+    };
+    const auto stepsOfImport = [&db] (const char* name)
+    {
+        Banka banka (statementFile (name));
+        WorkUnderTheLock work;
+        int count = 0;
+        banka.saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (banka.getBooked(), 2) << name;
+        return work.steps;
+    };
+
+    addHistory (1, 1000);
+    const auto shortHistory = stepsOfImport ("numbered-1-04.xml");
+    addHistory (1001, 30000);
+    const auto longHistory = stepsOfImport ("numbered-2-04.xml");
+    EXPECT_GT (shortHistory, 0);
+    // Thirty times the history; the same work within a margin for the second file's third entry.
+    EXPECT_LT (longHistory, shortHistory * 2) << "short history " << shortHistory << ", long " << longHistory;
 }
 
 //==============================================================================

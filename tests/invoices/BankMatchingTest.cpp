@@ -144,25 +144,38 @@ TEST_F (BankMatching, RefusalsBookNothing)
     EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "5");
 }
 
-// A reference is matched as the program writes references, without blanks and in capitals,
-// whichever side a bank or a person spaced: the statement's, or the one typed on the document.
+// A reference is matched as the program writes references, without any white space and in
+// capitals, whichever side a bank or a person spaced: the statement's, or the one typed on the
+// document.
 TEST_F (BankMatching, AReferenceFindsItsDocumentWhateverItsBlanksAndCase)
 {
     storeDocument (1, 0, "SI0012345");     // as the program writes it
     storeDocument (2, 0, "si00 77 1");     // as a person typed it
+    // pasted from a page or a PDF: a no-break space, a tab and a line end
+    storeDocument (3, 0, juce::String::fromUTF8 ("SI00\xc2\xa0" "88\t5\n"));
     struct Case
     {
-        const char* sklic;
+        const char* sklic;   // UTF-8, as the bank's file gave it
         int pays;
     };
-    const Case cases[] = { { "SI00 12 345", 1 }, { "si0012345", 1 }, { "SI00771", 2 }, { "SI00 77 1", 2 } };
+    const Case cases[] = { { "SI00 12 345", 1 },
+                           { "si0012345", 1 },
+                           { "SI00771", 2 },
+                           { "SI00 77 1", 2 },
+                           { "SI00\xc2\xa0" "12\xc2\xa0" "345", 1 },   // no-break spaces
+                           { "SI00\t12\t345", 1 },
+                           { "SI00\n12\r\n345", 1 },
+                           { "SI00\xe2\x80\x8b" "12345", 1 },          // a zero-width space
+                           { "SI00\xe2\x80\xaf" "77\xe2\x80\x89" "1", 2 },  // narrow and thin spaces
+                           { "SI00885", 3 },
+                           { "SI00 88\xc2\xa0" "5", 3 } };
     int transakcija = 10;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.sklic);
         exec ("UPDATE racun SET status=30,placanavrednost=0,seznamplacil=NULL");
-        storeTransaction (++transakcija, 100, 0, c.sklic);
-        const auto out = payByReference (transakcija, c.sklic, 100, 0);
+        storeTransaction (++transakcija, 100, 0, juce::String::fromUTF8 (c.sklic));
+        const auto out = payByReference (transakcija, juce::String::fromUTF8 (c.sklic), 100, 0);
         EXPECT_TRUE (out.ok) << out.error;
         EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=" + juce::String (transakcija)), juce::String (c.pays));
     }
