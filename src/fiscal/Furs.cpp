@@ -12,6 +12,7 @@
 #include "fiscal/Pkcs12File.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
+#include "platform/TlsTrust.h"
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
@@ -218,7 +219,8 @@ void Furs::prepareConnection()
     curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectTimeoutMs);
     curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) timeoutMs);
     curl_easy_setopt (curl, CURLOPT_USERAGENT, "Linux C libcurl");
-    curl_easy_setopt (curl, CURLOPT_CAINFO, trustedCertificatesFile.toRawUTF8());
+    // The service proves itself through the configured CA file alone, as its replies do.
+    vindoro::platform::trustOnly (curl, trustedCertificatesFile);
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
