@@ -90,18 +90,17 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     connectTimeoutMs = settingMs ("furs_connecttimeout_ms", kDefaultConnectTimeoutMs);
     timeoutMs = settingMs ("furs_timeout_ms", kDefaultTimeoutMs);
 
-    const auto temp = setting ("tempfolder");
-    keyFile = temp + "pkey.pem";
-    certFile = temp + "cert.pem";
-
     // A fresh installation has none of these folders yet; what goes into them is the user's alone.
-    const juce::StringArray folders { filledDir, signedDir, replyDir,
-                                      juce::File::isAbsolutePath (keyFile) ? juce::File (keyFile).getParentDirectory().getFullPathName() : juce::String() };
-    if (const auto why = FolderMaker::makeEach (folders, FolderMaker::Access::ownerOnly); why.isNotEmpty())
+    auto why = FolderMaker::makeEach ({ filledDir, signedDir, replyDir }, FolderMaker::Access::ownerOnly);
+    if (why.isEmpty())
+        why = keyCopies.prepare (setting ("tempfolder"));
+    if (why.isNotEmpty())
     {
         log ("ERROR: " + why);
         throw myexceptions::FursException (why);
     }
+    keyFile = keyCopies.copyPath ("pkey.pem");
+    certFile = keyCopies.copyPath ("cert.pem");
 
     loadKeyAndCertificate();
     prepareConnection();
@@ -161,6 +160,7 @@ void Furs::loadKeyAndCertificate()
     if (certificate == nullptr)
     {
         log ("ERROR:cannot read public key");
+        removeKeyCopies();
         releaseKeyAndCertificate();
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
@@ -229,9 +229,7 @@ void Furs::prepareConnection()
 void Furs::removeKeyCopies()
 {
     // The copies exist for libcurl's client certificate only: no longer than this message.
-    for (const auto& path : { keyFile, certFile })
-        if (juce::File::isAbsolutePath (path))
-            juce::File (path).deleteFile();
+    keyCopies.removeCopies();
 }
 
 void Furs::releaseKeyAndCertificate()

@@ -6,6 +6,8 @@
 // in the message journal (fumessage). One message object at a time, on the main thread. A caller
 // commits the journal row the subclass inserted before it sends; the exchange never runs inside
 // a transaction, and what the verified reply stores is committed all together or not at all.
+#include "fiscal/KeyCopyFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -143,6 +145,8 @@ protected:
     int timeoutMs = kDefaultTimeoutMs;
 
 private:
+    /** Where keyFile and certFile are, for this message's life only. */
+    KeyCopyFolder keyCopies;
     bool keepingJournalForReplay = false;
     std::vector<juce::String> journalReplay;
 
