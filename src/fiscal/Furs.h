@@ -135,8 +135,9 @@ protected:
     juce::String url;
     juce::int64 messageTime = 0;
     juce::String certificateOU;
-    /** Who must have signed a reply: furs_reply_signer, a whole subject ("C=SI, O=..., CN=...",
-        in any order) or a common name, else the host of furs_url as the common name. */
+    /** Who must have signed a reply: furs_reply_signer, a whole subject in any form openssl prints
+        one or as the program shows one, "CN=" and a common name, or a common name alone; else the
+        host of furs_url as the common name. */
     juce::String replySigner;
     /** SHA-256 of the company's certificate, kept after the certificate itself is released. */
     juce::String companyCertificateDigest;
@@ -152,8 +153,8 @@ private:
 
     void loadKeyAndCertificate();
     /** Whether the certificate that signed a reply is the service's: not the company's own, and
-        of the expected signer (furs_reply_signer: a whole subject when it holds "=", else a
-        common name). */
+        of the expected signer (furs_reply_signer: a whole subject equal to the signer's, entry
+        for entry; "CN=<name>" or a name without "=" compares the common name). */
     bool isServiceSigner (X509* signer) const;
     /** The local name of the reply element that answers this message's kind. */
     juce::String expectedResponse() const;

@@ -525,6 +525,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
                    : fault == Fault::companySigned ? loadKey (pki.companyKey, pki.companyCertificate)
                    : fault == Fault::encipheringSigner ? loadKey (pki.signerKey, pki.encipheringSignerCertificate)
                    : fault == Fault::otherOrganisationSigner ? loadKey (pki.signerKey, pki.otherOrganisationSignerCertificate)
+                   : fault == Fault::utf8Signer ? loadKey (pki.signerKey, pki.utf8SignerCertificate)
                                                              : loadKey (pki.signerKey, pki.signerCertificate);
         signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"), std::move (key));
     }

@@ -29,6 +29,7 @@ public:
         untrustedSigner,  // signed by the second CA's signer, whose name is the expected one
         encipheringSigner, // signed under the expected name by a certificate for key encipherment only
         otherOrganisationSigner, // signed under the expected common name by another organisation's certificate
+        utf8Signer,       // signed by the signer's key under FiscalTestPki::kUtf8SignerSubject
         altered,          // signed, then its content changed
         decoy,            // a valid signature over another element; the reply itself unsigned
         malformed,        // not XML
