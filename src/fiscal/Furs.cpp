@@ -262,7 +262,11 @@ bool Furs::insertJournalRow (int kind)
 
 juce::String Furs::opombaUpdate (const juce::String& text) const
 {
-    return "UPDATE fumessage SET opomba='" + sqlEscape (text.trim()) + "' WHERE id=" + juce::String (mesid) + ";";
+    auto stored = text.trim();
+    // The journal records why; a refusal's message of any length would be kept whole otherwise.
+    if (const int length = stored.length(); length > kMaxJournalTextLength)
+        stored = stored.substring (0, kMaxJournalTextLength) + juce::String (kJournalTextCut).replace ("%d", juce::String (length));
+    return "UPDATE fumessage SET opomba='" + sqlEscape (stored) + "' WHERE id=" + juce::String (mesid) + ";";
 }
 
 bool Furs::journal (const juce::String& sql)

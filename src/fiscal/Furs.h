@@ -35,6 +35,12 @@ public:
     /** A longer reply ends the exchange with its transfer text. */
     static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
 
+    /** A journal text (fumessage.opomba) keeps this many characters of a longer one (a refusal's
+        message is the service's to write), followed by kJournalTextCut. */
+    static constexpr int kMaxJournalTextLength = 2000;
+    /** Ends a journal text that was cut; "%d" stands for the characters of the whole text. */
+    static constexpr const char* kJournalTextCut = " [cut: %d characters in all]";
+
     /** Time limits when the settings furs_connecttimeout_ms and furs_timeout_ms are not given. */
     static constexpr int kDefaultConnectTimeoutMs = 10000;
     static constexpr int kDefaultTimeoutMs = 20000;
@@ -111,7 +117,8 @@ protected:
     /** What the reply check stored, the "OK" or the caller's hook failed and all of it was undone:
         journals the reason and throws. A kind whose records need their own text overrides it. */
     virtual void storingFailed();
-    /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;" */
+    /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;", a text
+        longer than kMaxJournalTextLength cut there with kJournalTextCut. */
     juce::String opombaUpdate (const juce::String& text) const;
 
     CURL* curl = nullptr;
@@ -166,8 +173,9 @@ private:
 
 /** The text an exception of the exchange carries: `shown`, the text every caller shows, then why,
     each part after a "*", as the caller translates part by part (a translation key, or a value
-    such as a name or the service's own message, which comes back untranslated). A value's "*" and
-    control characters become blanks, and a value is cut to 500 characters. */
+    such as a name or the service's own message, which comes back untranslated). A value's "*",
+    control and bidirectional characters (isLayoutControl) become blanks, and a value is cut to
+    500 characters. */
 juce::String withReason (const juce::String& shown, const juce::StringArray& reason);
 
 /** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a

@@ -402,3 +402,39 @@ TEST_F (FiscalExchange, TheExpectedSignerIsReadInEveryFormOpensslPrintsASubject)
         EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), c.accepted ? juce::String ("OK") : refused);
     }
 }
+
+// The text of a refusal comes from outside: the journal keeps it capped, with a note that it was
+// cut, and neither what the person is shown nor the log carries a control or bidirectional
+// character of it.
+TEST_F (FiscalExchange, ALongRefusalIsStoredCappedAndShownWithoutControlCharacters)
+{
+    fiscal.settings().setValue ("furs_url", service.url());
+    service.inject (Fault::longError);
+    vtest::LogCapture log;
+    const auto outcome = exchange (fiscal);
+
+    const auto whole = "Error in xml reply: " + juce::String (vtest::FiscalStandIn::kLongErrorCode) + ": "
+                       + juce::String::fromUTF8 (vtest::FiscalStandIn::longErrorMessage().c_str());
+    ASSERT_EQ (whole.length(), 216625 + 26);
+    const auto journal = fiscal.journal (outcome.mesid, "opomba");
+    EXPECT_LE (journal.length(), 2100) << journal.length();
+    EXPECT_TRUE (journal.startsWith (whole.substring (0, 1000)));
+    EXPECT_TRUE (journal.endsWith ("[cut: " + juce::String (whole.trim().length()) + " characters in all]"))
+        << journal.getLastCharacters (80);
+
+    auto holdsControls = [] (const juce::String& text) {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e)
+                || (c >= 0x2066 && c <= 0x2069))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE (outcome.thrown.startsWith ("Error in reply from Furs server!*furs_reason_refused*S009: Vrstica")) << outcome.thrown;
+    EXPECT_FALSE (holdsControls (outcome.thrown)) << outcome.thrown;
+    EXPECT_FALSE (holdsControls (myexceptions::myException::translateMessage (outcome.thrown)));
+    for (const auto& line : log.lines())
+        EXPECT_FALSE (holdsControls (line)) << line;
+}

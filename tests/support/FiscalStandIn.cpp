@@ -300,6 +300,20 @@ std::string newUuid()
 }
 } // namespace
 
+std::string FiscalStandIn::longErrorMessage()
+{
+    static const std::string text = [] {
+        const juce::String line = juce::String::fromUTF8 ("Vrstica \u202eLLUN\u202c, \u2066izolirano\u2069 \u200f\u200e\u061c"
+                                                          "\r\t\xc2\x85\u2028 \u202a\u202b\u202d konec\n");
+        constexpr int kLength = 216625;
+        std::string all;
+        for (int made = 0; made < kLength; made += line.length())
+            all += line.toStdString();
+        return juce::String::fromUTF8 (all.data(), (int) all.size()).substring (0, kLength).toStdString();
+    }();
+    return text;
+}
+
 FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate)
     : web ([&] {
           const auto& pki = FiscalTestPki::get();
@@ -470,6 +484,15 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     {
         reply.body = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><fu:Bro";
         return reply;
+    }
+
+    if (fault == Fault::longError)
+    {
+        // Written as a character reference, the carriage return reaches the client as it is.
+        verdict.errorCode = kLongErrorCode;
+        errorMessage.clear();
+        for (const char c : longErrorMessage())
+            errorMessage += c == '\r' ? std::string ("&#13;") : std::string (1, c);
     }
 
     const std::string soap = fault == Fault::otherPrefixes ? "S" : "soapenv";
