@@ -41,7 +41,8 @@ bool isPrivateFolder (const juce::File& folder, bool makeWhenMissing)
     {
         if (! makeWhenMissing || errno != ENOENT || ! folder.getParentDirectory().createDirectory().wasOk())
             return false;
-        if (::mkdir (path.c_str(), 0700) != 0 || ::lstat (path.c_str(), &info) != 0)
+        // Another start may make it at the same moment: then it is looked at as found.
+        if ((::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat (path.c_str(), &info) != 0)
             return false;
     }
     if (! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
