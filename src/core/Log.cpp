@@ -1,5 +1,7 @@
 #include "core/Log.h"
 
+#include "core/TextHelpers.h"
+
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -45,9 +47,10 @@ const std::string& currentStamp()
     return stamp;
 }
 
-/** Whether UTF-8 bytes hold a character a line must not carry as it is: a C0 control, DEL, a C1
-    control (C2 80..9F), the line or paragraph separator, or a bidirectional embedding, override or
-    isolate (E2 80 A8..AE, E2 81 A6..A9). One pass over the bytes, as every line takes it. */
+/** Whether UTF-8 bytes hold a character a line must not carry as it is (isLayoutControl): a C0
+    control, DEL, a C1 control (C2 80..9F), the line or paragraph separator, a bidirectional mark
+    (E2 80 8E..8F, D8 9C), embedding, override or isolate (E2 80 A8..AE, E2 81 A6..A9). One pass
+    over the bytes, as every line takes it. */
 bool holdsControls (std::string_view text)
 {
     const auto* b = reinterpret_cast<const unsigned char*> (text.data());
@@ -58,8 +61,11 @@ bool holdsControls (std::string_view text)
             return true;
         if (b[i] == 0xc2 && i + 1 < n && b[i + 1] >= 0x80 && b[i + 1] < 0xa0)
             return true;
+        if (b[i] == 0xd8 && i + 1 < n && b[i + 1] == 0x9c)
+            return true;
         if (b[i] == 0xe2 && i + 2 < n
-            && ((b[i + 1] == 0x80 && b[i + 2] >= 0xa8 && b[i + 2] <= 0xae) || (b[i + 1] == 0x81 && b[i + 2] >= 0xa6 && b[i + 2] <= 0xa9)))
+            && ((b[i + 1] == 0x80 && ((b[i + 2] >= 0xa8 && b[i + 2] <= 0xae) || b[i + 2] == 0x8e || b[i + 2] == 0x8f))
+                || (b[i + 1] == 0x81 && b[i + 2] >= 0xa6 && b[i + 2] <= 0xa9)))
             return true;
     }
     return false;
@@ -71,25 +77,28 @@ bool holdsControls (std::string_view text)
     held can still be read. */
 juce::String escapeControls (const juce::String& text)
 {
-    juce::String out;
-    out.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+    // Gathered as bytes: a text full of such characters grows well beyond its own length.
+    std::string out;
+    out.reserve (text.getNumBytesAsUTF8() + 16);
+    char escape[16];
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
+        const auto start = p;
         const auto c = p.getAndAdvance();
         if (c == '\n')
-            out << "\\n";
+            out += "\\n";
         else if (c == '\r')
-            out << "\\r";
+            out += "\\r";
         else if (c == '\t')
-            out << "\\t";
+            out += "\\t";
         else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
-            out << "\\x" << juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 2);
-        else if ((c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
-            out << "\\u" << juce::String::toHexString ((int) c).toUpperCase();
+            out.append (escape, (size_t) std::snprintf (escape, sizeof (escape), "\\x%02X", (unsigned) c));
+        else if (isLayoutControl (c))
+            out.append (escape, (size_t) std::snprintf (escape, sizeof (escape), "\\u%04X", (unsigned) c));
         else
-            out << juce::String::charToString (c);
+            out.append (start.getAddress(), (size_t) (p.getAddress() - start.getAddress()));
     }
-    return out;
+    return juce::String::fromUTF8 (out.data(), (int) out.size());
 }
 
 /** Writes the stamp, the method and the text as one line, put together in one buffer of the

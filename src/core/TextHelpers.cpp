@@ -137,6 +137,12 @@ double parseDecimalTruncated (const juce::String& text, int decimals)
 double parseDecimal2 (const juce::String& text) { return parseDecimalTruncated (text, 2); }
 double parseDecimal4 (const juce::String& text) { return parseDecimalTruncated (text, 4); }
 
+bool isLayoutControl (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e)
+           || (c >= 0x2066 && c <= 0x2069);
+}
+
 juce::String sqlEscape (const juce::String& text)
 {
     return text.replace ("'", "''");

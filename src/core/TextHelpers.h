@@ -41,6 +41,11 @@ double parseDecimalTruncated (const juce::String& text, int decimals);
 double parseDecimal2 (const juce::String& text);
 double parseDecimal4 (const juce::String& text);
 
+/** Whether the character steers how the text around it is laid out or read instead of showing: a
+    control (C0, DEL, C1), the line or paragraph separator, or a bidirectional mark, embedding,
+    override or isolate. Text from outside shows none of them as they are. */
+bool isLayoutControl (juce::juce_wchar c);
+
 /** Every single quote doubled; the caller adds the enclosing quotes. */
 juce::String sqlEscape (const juce::String& text);
 /** "GROUP_CONCAT(" + column + ",'" + separator + "')"; the separator goes in unchanged. */

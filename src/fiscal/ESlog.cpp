@@ -123,10 +123,9 @@ ESlog::ESlog (ERacunData data)
     }
 
     // Made when first needed, for the user alone: the company's invoices and the key copies' folder.
-    const auto temp = setting ("tempfolder") + "pkey_er.pem";
     auto why = FolderMaker::makeEach ({ eslogDir, signedDir }, FolderMaker::Access::ownerOnly);
-    if (why.isEmpty() && juce::File::isAbsolutePath (temp))
-        why = FolderMaker::makeEach ({ juce::File (temp).getParentDirectory().getFullPathName() }, FolderMaker::Access::ownerOnly);
+    if (why.isEmpty())
+        why = keyCopies.prepare (setting ("tempfolder"));
     if (why.isNotEmpty())
     {
         log ("ERROR: " + why);
@@ -226,9 +225,7 @@ juce::String ESlog::whyNotBuildable (const EInvoiceNeeds& needs)
 void ESlog::release()
 {
     // The PEM copies serve the signing alone: they go when it ends, whichever way.
-    for (const auto& path : { keyFile, certFile })
-        if (juce::File::isAbsolutePath (path))
-            juce::File (path).deleteFile();
+    keyCopies.removeCopies();
     X509_free (certificate);
     certificate = nullptr;
     EVP_PKEY_free (privateKey);
@@ -264,16 +261,15 @@ void ESlog::loadKeyMaterial()
             break;
     }
 
-    const auto temp = setting ("tempfolder");
     if (privateKey == nullptr)
     {
         log ("ERROR: cannot read private key");
         release();
         throw myexceptions::openSSLException ("Cannot read private key.");
     }
-    keyFile = temp + "pkey_er.pem";
+    keyFile = keyCopies.copyPath ("pkey_er.pem");
     // The password goes to the PEM writer even when empty: a null one would make OpenSSL ask on the terminal.
-    const bool keyWritten = writePemFile (juce::File::isAbsolutePath (keyFile) ? juce::File (keyFile) : juce::File(), [&] (BIO* bio) {
+    const bool keyWritten = writePemFile (juce::File (keyFile), [&] (BIO* bio) {
         return PEM_write_bio_PrivateKey (bio, privateKey, EVP_des_ede3_cbc(),
                                          reinterpret_cast<const unsigned char*> (secret.data()), (int) secret.size(), nullptr, nullptr);
     });
@@ -290,9 +286,8 @@ void ESlog::loadKeyMaterial()
         release();
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
-    certFile = temp + "cert_er.pem";
-    if (! writePemFile (juce::File::isAbsolutePath (certFile) ? juce::File (certFile) : juce::File(),
-                    [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
+    certFile = keyCopies.copyPath ("cert_er.pem");
+    if (! writePemFile (juce::File (certFile), [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
     {
         log ("ERROR: cannot write public key");
         release();

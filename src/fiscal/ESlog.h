@@ -5,6 +5,7 @@
 // whole job on the main thread or throws; nothing in the database is written. The XML and
 // signature libraries are the process's (FiscalLibraries), shared with the fiscal messages.
 #include "fiscal/ERacunData.h"
+#include "fiscal/KeyCopyFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -58,6 +59,8 @@ private:
 
     juce::String filledFile, signedFile, eslogDir, signedDir;
     juce::String p12File, keyFile, certFile, password;
+    /** Where keyFile and certFile are, while the signing needs them. */
+    KeyCopyFolder keyCopies;
     X509* certificate = nullptr;
     EVP_PKEY* privateKey = nullptr;
     juce::String certDigest;

@@ -12,6 +12,7 @@
 #include "fiscal/Pkcs12File.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
+#include "platform/TlsTrust.h"
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
@@ -89,18 +90,17 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     connectTimeoutMs = settingMs ("furs_connecttimeout_ms", kDefaultConnectTimeoutMs);
     timeoutMs = settingMs ("furs_timeout_ms", kDefaultTimeoutMs);
 
-    const auto temp = setting ("tempfolder");
-    keyFile = temp + "pkey.pem";
-    certFile = temp + "cert.pem";
-
     // A fresh installation has none of these folders yet; what goes into them is the user's alone.
-    const juce::StringArray folders { filledDir, signedDir, replyDir,
-                                      juce::File::isAbsolutePath (keyFile) ? juce::File (keyFile).getParentDirectory().getFullPathName() : juce::String() };
-    if (const auto why = FolderMaker::makeEach (folders, FolderMaker::Access::ownerOnly); why.isNotEmpty())
+    auto why = FolderMaker::makeEach ({ filledDir, signedDir, replyDir }, FolderMaker::Access::ownerOnly);
+    if (why.isEmpty())
+        why = keyCopies.prepare (setting ("tempfolder"));
+    if (why.isNotEmpty())
     {
         log ("ERROR: " + why);
         throw myexceptions::FursException (why);
     }
+    keyFile = keyCopies.copyPath ("pkey.pem");
+    certFile = keyCopies.copyPath ("cert.pem");
 
     loadKeyAndCertificate();
     prepareConnection();
@@ -160,6 +160,7 @@ void Furs::loadKeyAndCertificate()
     if (certificate == nullptr)
     {
         log ("ERROR:cannot read public key");
+        removeKeyCopies();
         releaseKeyAndCertificate();
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
@@ -218,7 +219,8 @@ void Furs::prepareConnection()
     curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectTimeoutMs);
     curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) timeoutMs);
     curl_easy_setopt (curl, CURLOPT_USERAGENT, "Linux C libcurl");
-    curl_easy_setopt (curl, CURLOPT_CAINFO, trustedCertificatesFile.toRawUTF8());
+    // The service proves itself through the configured CA file alone, as its replies do.
+    vindoro::platform::trustOnly (curl, trustedCertificatesFile);
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
@@ -227,9 +229,7 @@ void Furs::prepareConnection()
 void Furs::removeKeyCopies()
 {
     // The copies exist for libcurl's client certificate only: no longer than this message.
-    for (const auto& path : { keyFile, certFile })
-        if (juce::File::isAbsolutePath (path))
-            juce::File (path).deleteFile();
+    keyCopies.removeCopies();
 }
 
 void Furs::releaseKeyAndCertificate()
@@ -262,7 +262,11 @@ bool Furs::insertJournalRow (int kind)
 
 juce::String Furs::opombaUpdate (const juce::String& text) const
 {
-    return "UPDATE fumessage SET opomba='" + sqlEscape (text.trim()) + "' WHERE id=" + juce::String (mesid) + ";";
+    auto stored = text.trim();
+    // The journal records why; a refusal's message of any length would be kept whole otherwise.
+    if (const int length = stored.length(); length > kMaxJournalTextLength)
+        stored = stored.substring (0, kMaxJournalTextLength) + juce::String (kJournalTextCut).replace ("%d", juce::String (length));
+    return "UPDATE fumessage SET opomba='" + sqlEscape (stored) + "' WHERE id=" + juce::String (mesid) + ";";
 }
 
 bool Furs::journal (const juce::String& sql)

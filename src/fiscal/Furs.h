@@ -6,6 +6,8 @@
 // in the message journal (fumessage). One message object at a time, on the main thread. A caller
 // commits the journal row the subclass inserted before it sends; the exchange never runs inside
 // a transaction, and what the verified reply stores is committed all together or not at all.
+#include "fiscal/KeyCopyFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -32,6 +34,12 @@ public:
 
     /** A longer reply ends the exchange with its transfer text. */
     static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
+
+    /** A journal text (fumessage.opomba) keeps this many characters of a longer one (a refusal's
+        message is the service's to write), followed by kJournalTextCut. */
+    static constexpr int kMaxJournalTextLength = 2000;
+    /** Ends a journal text that was cut; "%d" stands for the characters of the whole text. */
+    static constexpr const char* kJournalTextCut = " [cut: %d characters in all]";
 
     /** Time limits when the settings furs_connecttimeout_ms and furs_timeout_ms are not given. */
     static constexpr int kDefaultConnectTimeoutMs = 10000;
@@ -109,7 +117,8 @@ protected:
     /** What the reply check stored, the "OK" or the caller's hook failed and all of it was undone:
         journals the reason and throws. A kind whose records need their own text overrides it. */
     virtual void storingFailed();
-    /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;" */
+    /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;", a text
+        longer than kMaxJournalTextLength cut there with kJournalTextCut. */
     juce::String opombaUpdate (const juce::String& text) const;
 
     CURL* curl = nullptr;
@@ -133,8 +142,9 @@ protected:
     juce::String url;
     juce::int64 messageTime = 0;
     juce::String certificateOU;
-    /** Who must have signed a reply: furs_reply_signer, a whole subject ("C=SI, O=..., CN=...",
-        in any order) or a common name, else the host of furs_url as the common name. */
+    /** Who must have signed a reply: furs_reply_signer, a whole subject in any form openssl prints
+        one or as the program shows one, "CN=" and a common name, or a common name alone; else the
+        host of furs_url as the common name. */
     juce::String replySigner;
     /** SHA-256 of the company's certificate, kept after the certificate itself is released. */
     juce::String companyCertificateDigest;
@@ -143,13 +153,15 @@ protected:
     int timeoutMs = kDefaultTimeoutMs;
 
 private:
+    /** Where keyFile and certFile are, for this message's life only. */
+    KeyCopyFolder keyCopies;
     bool keepingJournalForReplay = false;
     std::vector<juce::String> journalReplay;
 
     void loadKeyAndCertificate();
     /** Whether the certificate that signed a reply is the service's: not the company's own, and
-        of the expected signer (furs_reply_signer: a whole subject when it holds "=", else a
-        common name). */
+        of the expected signer (furs_reply_signer: a whole subject equal to the signer's, entry
+        for entry; "CN=<name>" or a name without "=" compares the common name). */
     bool isServiceSigner (X509* signer) const;
     /** The local name of the reply element that answers this message's kind. */
     juce::String expectedResponse() const;
@@ -161,8 +173,9 @@ private:
 
 /** The text an exception of the exchange carries: `shown`, the text every caller shows, then why,
     each part after a "*", as the caller translates part by part (a translation key, or a value
-    such as a name or the service's own message, which comes back untranslated). A value's "*" and
-    control characters become blanks, and a value is cut to 500 characters. */
+    such as a name or the service's own message, which comes back untranslated). A value's "*",
+    control and bidirectional characters (isLayoutControl) become blanks, and a value is cut to
+    500 characters. */
 juce::String withReason (const juce::String& shown, const juce::StringArray& reason);
 
 /** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a

@@ -5,6 +5,7 @@
 #include "core/MyExceptions.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/BaseConverter.h"
+#include "fiscal/SubjectName.h"
 #include "fiscal/XmlNodes.h"
 
 #include <libxml/parser.h>
@@ -30,6 +31,7 @@
 
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
+using vindoro::fiscal::subjectEntries;
 
 namespace
 {
@@ -202,72 +204,6 @@ bool coversOnly (xmlSecDSigCtx* context, const juce::String& id)
     return covered;
 }
 
-// A subject as attribute and value pairs: the attribute by its short name ("CN", "O").
-using NameEntries = std::vector<std::pair<juce::String, juce::String>>;
-
-juce::String shortName (const juce::String& attribute)
-{
-    int nid = OBJ_txt2nid (attribute.toRawUTF8());
-    if (nid == NID_undef)
-        nid = OBJ_txt2nid (attribute.toUpperCase().toRawUTF8());
-    return nid != NID_undef ? juce::String (OBJ_nid2sn (nid)) : attribute.toUpperCase();
-}
-
-NameEntries subjectEntries (X509* certificate)
-{
-    NameEntries entries;
-    const X509_NAME* name = X509_get_subject_name (certificate);
-    for (int i = 0; i < X509_NAME_entry_count (name); ++i)
-    {
-        const X509_NAME_ENTRY* entry = X509_NAME_get_entry (name, i);
-        char type[80] = {};
-        OBJ_obj2txt (type, sizeof (type), X509_NAME_ENTRY_get_object (entry), 0);
-        unsigned char* value = nullptr;
-        const int length = ASN1_STRING_to_UTF8 (&value, X509_NAME_ENTRY_get_data (entry));
-        entries.emplace_back (shortName (type), length >= 0 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (value), length)
-                                                           : juce::String());
-        OPENSSL_free (value);
-    }
-    return entries;
-}
-
-// A subject as a person writes it: "C=SI, O=Company, d.o.o., CN=name" (as the program shows one),
-// "/C=SI/O=Company/CN=name" (OpenSSL's one-line form) or "CN=name,O=Company,C=SI" (RFC 2253). A
-// piece without "=" goes on the value before it, so a comma or a slash inside a value needs no
-// escape; "\" takes the next character as it is.
-NameEntries parseSubject (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    const juce::juce_wchar separator = trimmed.startsWithChar ('/') ? '/' : ',';
-    NameEntries entries;
-    juce::String piece;
-    auto endPiece = [&] {
-        const int equals = piece.indexOfChar ('=');
-        const auto attribute = piece.substring (0, juce::jmax (0, equals)).trim();
-        if (equals > 0 && attribute.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789."))
-            entries.emplace_back (shortName (attribute), piece.substring (equals + 1));
-        else if (! entries.empty())
-            entries.back().second << juce::String::charToString (separator) << piece;
-        else if (piece.trim().isNotEmpty())
-            entries.emplace_back (juce::String(), piece);
-        piece.clear();
-    };
-    for (auto p = trimmed.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (c == '\\' && ! p.isEmpty())
-            piece << juce::String::charToString (p.getAndAdvance());
-        else if (c == separator)
-            endPiece();
-        else
-            piece << juce::String::charToString (c);
-    }
-    endPiece();
-    for (auto& entry : entries)
-        entry.second = entry.second.trim();
-    return entries;
-}
-
 // The subject as the program shows it, in the certificate's order: "C=SI, O=Company, CN=name".
 juce::String subjectText (X509* certificate)
 {
@@ -275,16 +211,6 @@ juce::String subjectText (X509* certificate)
     for (const auto& [attribute, value] : subjectEntries (certificate))
         parts.add (attribute + "=" + value);
     return parts.joinIntoString (", ");
-}
-
-// The same attributes with the same values, in whatever order they are written.
-bool sameSubject (X509* certificate, const juce::String& expected)
-{
-    auto have = subjectEntries (certificate);
-    auto want = parseSubject (expected);
-    std::sort (have.begin(), have.end());
-    std::sort (want.begin(), want.end());
-    return ! want.empty() && have == want;
 }
 
 Document parse (const juce::MemoryBlock& bytes, const juce::String& path)
@@ -581,11 +507,14 @@ bool Furs::isServiceSigner (X509* signer) const
     // The company's own certificate may chain to the same CA, but a client never signs its answer.
     if (certificateDigest (signer) == companyCertificateDigest)
         return false;
-    // The service's CA certifies every taxpayer too: where a whole subject is configured, a common
-    // name alone, which anyone may have put in a request, is not enough.
-    if (replySigner.containsChar ('='))
-        return sameSubject (signer, replySigner);
-    return commonName (signer) == replySigner;
+    if (! replySigner.containsChar ('='))
+        return commonName (signer) == replySigner;
+    // "CN=<name>" says no more than the name alone. The service's CA certifies every taxpayer too:
+    // where a whole subject is configured, only that subject, every entry of it, is the service.
+    const auto expected = vindoro::fiscal::parseWrittenSubject (replySigner);
+    if (expected.size() == 1 && expected[0].first == "CN")
+        return commonName (signer) == expected[0].second;
+    return vindoro::fiscal::sameEntries (subjectEntries (signer), expected);
 }
 
 juce::String certificateDigest (X509* certificate)

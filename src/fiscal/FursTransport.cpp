@@ -165,13 +165,15 @@ juce::String withReason (const juce::String& shown, const juce::StringArray& rea
     auto text = shown;
     for (const auto& part : reason)
     {
+        // Cut before it is cleaned: a value may be a message of any length.
+        const auto value = part.substring (0, 500);
         juce::String clean;
-        for (auto p = part.getCharPointer(); ! p.isEmpty();)
+        for (auto p = value.getCharPointer(); ! p.isEmpty();)
         {
             const auto c = p.getAndAdvance();
-            clean << juce::String::charToString (c == '*' || c < 0x20 || c == 0x7f ? (juce::juce_wchar) ' ' : c);
+            clean << juce::String::charToString (c == '*' || isLayoutControl (c) ? (juce::juce_wchar) ' ' : c);
         }
-        text << "*" << clean.substring (0, 500);
+        text << "*" << clean;
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/MyExceptions.h"
 #include "platform/FileReplace.h"
+#include "platform/TlsTrust.h"
 
 #include <memory>
 #include <string>
@@ -180,7 +181,10 @@ WebAjpes::WebAjpes()
     curl_easy_setopt (curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectMs);
     curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) transferMs);
-    curl_easy_setopt (curl, CURLOPT_CAINFO, caFile.toRawUTF8());
+    // The register is a public site: the system's CAs vouch for it unless the settings name a CA
+    // file, which is then trusted alone.
+    if (caFile.trim().isNotEmpty())
+        vindoro::platform::trustOnly (curl, caFile);
     curl_easy_setopt (curl, CURLOPT_AUTOREFERER, 1L);
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) kMaxRedirects);

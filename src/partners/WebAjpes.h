@@ -73,6 +73,8 @@ protected:
     juce::String cookieFile;
     juce::String replyDir;
     juce::String baseUrl;
+    /** trusted_certificates_file: when set, the only CAs the register's certificate may chain to;
+        empty, the system's CAs. */
     juce::String caFile;
 
 private:

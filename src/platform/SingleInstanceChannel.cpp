@@ -17,6 +17,39 @@ constexpr int kIoTimeoutMs = 2000;
 // Starts every hand-over, so that a bare probe (a start checking whether the place is taken) is not taken for one.
 const std::string kGreeting = "Vindoro start\n";
 
+// Whether the process at the other end of a connected local socket runs as this user: another
+// user's listener must not learn what a start was about to open, nor another user's start what
+// this copy has open.
+bool peerIsThisUser (int fd)
+{
+    ucred peer {};
+    socklen_t length = sizeof (peer);
+    return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof (peer) && peer.uid == ::geteuid();
+}
+
+// The folder as a place only this user can enter: a real folder (not a link) of this user's own
+// that no one else may enter, made 0700 when missing. Another user's folder, a link anyone may
+// have planted, or a folder that was open to others (who may have left something in it) is no
+// such place.
+bool isPrivateFolder (const juce::File& folder, bool makeWhenMissing)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    if (! juce::File::isAbsolutePath (folder.getFullPathName()))
+        return false;
+    struct stat info {};
+    if (::lstat (path.c_str(), &info) != 0)
+    {
+        if (! makeWhenMissing || errno != ENOENT || ! folder.getParentDirectory().createDirectory().wasOk())
+            return false;
+        // Another start may make it at the same moment: then it is looked at as found.
+        if ((::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat (path.c_str(), &info) != 0)
+            return false;
+    }
+    if (! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 077) == 0;
+}
+
 bool makeAddress (const juce::File& file, sockaddr_un& address)
 {
     const auto path = file.getFullPathName().toStdString();
@@ -37,7 +70,7 @@ int connectTo (const juce::File& file)
     const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect (fd, (const sockaddr*) &address, sizeof (address)) != 0)
+    if (::connect (fd, (const sockaddr*) &address, sizeof (address)) != 0 || ! peerIsThisUser (fd))
     {
         ::close (fd);
         return -1;
@@ -106,6 +139,11 @@ void SingleInstanceChannel::run()
         const int client = ::accept4 (listeningSocket, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
+        if (! peerIsThisUser (client))
+        {
+            ::close (client);
+            continue;
+        }
         std::string message;
         char buffer[4096];
         while (message.size() < kMaxMessageBytes && waitFor (client, POLLIN, kIoTimeoutMs))
@@ -170,9 +208,22 @@ bool SingleInstanceChannel::notifyRunning (const juce::File& file, const juce::S
 juce::File SingleInstanceChannel::defaultSocketFile()
 {
     const auto name = "Vindoro-" + juce::SystemStats::getLogonName() + ".instance";
+    // The runtime folder is the user's own by its definition; it is taken only when it holds to that.
     const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    if (runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory())
+    if (runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime), false))
         return juce::File (runtime).getChildFile (name);
-    return juce::File ("/tmp").getChildFile (name);
+    // Otherwise a folder of the user's own in the temporary folder, where anyone may have made one
+    // of that name first, and then the user's application-data folder.
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("vindoro-" + juce::String ((int) ::geteuid()));
+    const auto own = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Vindoro");
+    for (const auto& folder : { temporary, own })
+    {
+        const auto place = folder.getChildFile (name);
+        if (place.getFullPathName().getNumBytesAsUTF8() < sizeof (sockaddr_un::sun_path) && isPrivateFolder (folder, true))
+            return place;
+    }
+    // No place at all: the program runs without meeting its other starts.
+    return {};
 }
 } // namespace vindoro::platform

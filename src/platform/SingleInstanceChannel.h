@@ -24,10 +24,12 @@ public:
     bool listen();
 
     /** Hands the message to the instance listening at socketFile; true when one took it, with
-        its answer in answer (when given). */
+        its answer in answer (when given). A listener of another user is never told anything. */
     static bool notifyRunning (const juce::File& socketFile, const juce::String& message, juce::String* answer = nullptr);
 
-    /** The socket of this user's instance: in the user's runtime folder, else the temporary folder. */
+    /** The socket of this user's instance, in a folder only this user can enter (0700, the user's
+        own, not a link): the runtime folder, else a folder of the user's in the temporary folder,
+        else in the application-data folder. None (File()) when no such folder can be had. */
     static juce::File defaultSocketFile();
 
 private:

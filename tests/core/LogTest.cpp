@@ -151,6 +151,8 @@ TEST (Log, ControlCharactersInAMessageAreShownNotObeyed)
         { "delete and a C1 line break", utf8 ("x\x7f" "y\xc2\x85" "z"), "x\\x7Fy\\x85z" },
         { "a right-to-left override", utf8 ("invoice \xe2\x80\xae" "fdp.exe"), "invoice \\u202Efdp.exe" },
         { "a line separator", utf8 ("a\xe2\x80\xa8" "b"), "a\\u2028b" },
+        { "right-to-left, left-to-right and Arabic letter marks", utf8 ("a\xe2\x80\x8f" "b\xe2\x80\x8e" "c\xd8\x9c" "d"),
+          "a\\u200Fb\\u200Ec\\u061Cd" },
         { "letters of any language stay", utf8 ("\xc4\x8d\xc5\xa1\xc5\xbe \xe2\x82\xac 1,50"), utf8 ("\xc4\x8d\xc5\xa1\xc5\xbe \xe2\x82\xac 1,50") },
     };
     for (const auto& c : cases)
@@ -164,7 +166,8 @@ TEST (Log, ControlCharactersInAMessageAreShownNotObeyed)
         for (auto p = lines[0].getCharPointer(); ! p.isEmpty();)
         {
             const auto ch = p.getAndAdvance();
-            EXPECT_FALSE (ch < 0x20 || (ch >= 0x7f && ch < 0xa0) || (ch >= 0x2028 && ch <= 0x202e) || (ch >= 0x2066 && ch <= 0x2069))
+            EXPECT_FALSE (ch < 0x20 || (ch >= 0x7f && ch < 0xa0) || ch == 0x061c || ch == 0x200e || ch == 0x200f
+                          || (ch >= 0x2028 && ch <= 0x202e) || (ch >= 0x2066 && ch <= 0x2069))
                 << "U+" << juce::String::toHexString ((int) ch);
         }
     }

@@ -209,3 +209,35 @@ TEST (EInvoiceSignature, ThePasswordStaysOutOfTheLogAndTheKeyFileIsTheOwnersAlon
     for (auto* folder : { "eslog", "eslog_signed" })
         EXPECT_EQ (fixture.work.file (folder).getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << folder;
 }
+
+// With a temporary-folder setting that names no folder of the user's alone, the e-invoice still
+// gets its signature: the key's copies go to a private folder of its own, and nothing of them is
+// left afterwards, neither in the working folder nor in the temporary folder, whether the
+// e-invoice was made or refused after the copies were written.
+TEST (EInvoiceSignature, WithoutAFolderOfItsOwnTheKeyCopiesGoToAPrivateOneAndLeaveAfterwards)
+{
+    for (const auto* setting : { "", "kopije/", "<temporary>" })
+    {
+        for (const bool refused : { false, true })
+        {
+            SCOPED_TRACE (juce::String (setting) + (refused ? " / refused" : " / made"));
+            vtest::EInvoiceFixture fixture;
+            vtest::ScratchPlaces places;
+            fixture.settings().setValue ("tempfolder", juce::String (setting).replace ("<temporary>",
+                                                                                       places.temporary.get().getFullPathName() + "/"));
+            if (refused)
+                fixture.run ({ "UPDATE racun SET datumvalute='kmalu' WHERE id=1" });
+            const auto outcome = vtest::build (fixture.data());
+            if (refused)
+            {
+                EXPECT_EQ (outcome, "!Cannot create ESlog!*missing date*datumvalute");
+            }
+            else
+            {
+                EXPECT_EQ (outcome, "");
+                EXPECT_TRUE (fixture.signedFile().existsAsFile());
+            }
+            EXPECT_EQ (places.leftOver().joinIntoString ("\n"), "");
+        }
+    }
+}

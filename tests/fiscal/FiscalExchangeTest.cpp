@@ -327,3 +327,114 @@ TEST_F (FiscalExchange, ThePasswordReachesNeitherTheLogNorTheTrace)
     EXPECT_FALSE (log.contains (vtest::FiscalTestPki::kPassword));
     EXPECT_TRUE (log.contains ("Message sent/received successfully!"));
 }
+
+// The expected signer may be written in every form openssl prints a subject in (quoted values,
+// escaped UTF-8, RFC 2253's reversed order, one entry a line, hexadecimal dumps, with or without
+// "subject="), as the program itself shows one, or as "CN=" and the common name alone: each names
+// the genuine signer. A whole subject accepts only that subject; "CN=<name>" compares the common
+// name, as the name alone does.
+TEST_F (FiscalExchange, TheExpectedSignerIsReadInEveryFormOpensslPrintsASubject)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    const juce::StringArray forms { "", "oneline", "oneline,-esc_msb", "RFC2253", "RFC2253,-esc_msb", "compat", "multiline", "utf8",
+                                    "sep_semi_plus_space", "esc_2253,esc_msb,sep_comma_plus,dn_rev", "dump_all", "dump_all,dump_der" };
+    auto printed = [] (const juce::File& certificate, const juce::String& form) {
+        return vtest::FiscalTestPki::openssl ("x509 -noout -subject -in '" + certificate.getFullPathName() + "'"
+                                              + (form.isEmpty() ? juce::String() : " -nameopt '" + form + "'")).trimEnd();
+    };
+    struct Signer
+    {
+        const char* name;
+        juce::File certificate;
+        Fault genuine, forged;   // who signs: the subject written, and a signer of another subject
+        juce::String shown;      // as the program shows a subject
+    };
+    const Signer signers[] = {
+        { "plain", pki.signerCertificate, Fault::none, Fault::otherOrganisationSigner, "C=XX, O=Example, CN=Reply Signer" },
+        { "UTF-8, commas, quotes and a plus sign", pki.utf8SignerCertificate, Fault::utf8Signer, Fault::none,
+          juce::String::fromUTF8 ("C=SI, O=Finan\xc4\x8dna uprava, \"RS\", OU=Dav+Pot, CN=Podpisnik ra\xc4\x8dunov") },
+    };
+    const juce::String refused = "Error: the reply is not signed by the service";
+    fiscal.settings().setValue ("furs_url", service.url());
+    for (const auto& signer : signers)
+    {
+        juce::StringArray spellings { signer.shown };
+        for (const auto& form : forms)
+            spellings.addIfNotAlreadyThere (printed (signer.certificate, form));
+        spellings.add (spellings[1].fromFirstOccurrenceOf ("subject=", false, false));
+        for (const auto& spelling : spellings)
+        {
+            for (const bool genuine : { true, false })
+            {
+                SCOPED_TRACE (juce::String (signer.name) + (genuine ? " genuine: " : " forged: ") + spelling);
+                fiscal.settings().setValue ("furs_reply_signer", spelling);
+                service.inject (genuine ? signer.genuine : signer.forged);
+                const auto outcome = exchange (fiscal);
+                EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), genuine ? juce::String ("OK") : refused);
+            }
+        }
+    }
+
+    struct Case
+    {
+        const char* name;
+        juce::String spelling;
+        Fault signer;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "the common name alone", "CN=Reply Signer", Fault::none, true },
+        { "the common name alone, spaced", " cn = Reply Signer ", Fault::none, true },
+        { "the common name of another organisation's signer", "CN=Reply Signer", Fault::otherOrganisationSigner, true },
+        { "a part of the subject", "O=Example, CN=Reply Signer", Fault::none, false },
+        { "more than the subject", "C=XX, O=Example, OU=Blagajne, CN=Reply Signer", Fault::none, false },
+        { "another common name", "CN=Reply Signer 2", Fault::none, false },
+        { "the signer's values under other attributes", "C=XX, OU=Example, CN=Reply Signer", Fault::none, false },
+        { "a value escaped into another one", "C=XX, O=Example\\, CN=Reply Signer", Fault::none, false },
+        { "nothing of a subject", "=", Fault::none, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fiscal.settings().setValue ("furs_reply_signer", c.spelling);
+        service.inject (c.signer);
+        const auto outcome = exchange (fiscal);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), c.accepted ? juce::String ("OK") : refused);
+    }
+}
+
+// The text of a refusal comes from outside: the journal keeps it capped, with a note that it was
+// cut, and neither what the person is shown nor the log carries a control or bidirectional
+// character of it.
+TEST_F (FiscalExchange, ALongRefusalIsStoredCappedAndShownWithoutControlCharacters)
+{
+    fiscal.settings().setValue ("furs_url", service.url());
+    service.inject (Fault::longError);
+    vtest::LogCapture log;
+    const auto outcome = exchange (fiscal);
+
+    const auto whole = "Error in xml reply: " + juce::String (vtest::FiscalStandIn::kLongErrorCode) + ": "
+                       + juce::String::fromUTF8 (vtest::FiscalStandIn::longErrorMessage().c_str());
+    ASSERT_EQ (whole.length(), 216625 + 26);
+    const auto journal = fiscal.journal (outcome.mesid, "opomba");
+    EXPECT_LE (journal.length(), 2100) << journal.length();
+    EXPECT_TRUE (journal.startsWith (whole.substring (0, 1000)));
+    EXPECT_TRUE (journal.endsWith ("[cut: " + juce::String (whole.trim().length()) + " characters in all]"))
+        << journal.getLastCharacters (80);
+
+    auto holdsControls = [] (const juce::String& text) {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e)
+                || (c >= 0x2066 && c <= 0x2069))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE (outcome.thrown.startsWith ("Error in reply from Furs server!*furs_reason_refused*S009: Vrstica")) << outcome.thrown;
+    EXPECT_FALSE (holdsControls (outcome.thrown)) << outcome.thrown;
+    EXPECT_FALSE (holdsControls (myexceptions::myException::translateMessage (outcome.thrown)));
+    for (const auto& line : log.lines())
+        EXPECT_FALSE (holdsControls (line)) << line;
+}

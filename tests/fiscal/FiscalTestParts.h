@@ -8,7 +8,12 @@
 #include "support/FiscalTestPki.h"
 #include "support/TestSupport.h"
 
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vtest
 {
@@ -75,5 +80,45 @@ struct FiscalWork
         return query.sqlQueryString ("SELECT " + column + " FROM fumessage WHERE id=" + juce::String (mesid));
     }
     int journalRows() { return (int) query.sqlQueryInt ("SELECT count(*) FROM fumessage"); }
+};
+/** The working folder and the system's temporary folder (TMPDIR, open to all as /tmp is), each an
+    empty folder of its own while this lives, so that whatever a message or an e-invoice leaves in
+    either shows; both are put back afterwards. */
+class ScratchPlaces
+{
+public:
+    ScratchPlaces()
+    {
+        ::chmod (temporary.get().getFullPathName().toRawUTF8(), 01777);
+        if (const char* value = std::getenv ("TMPDIR"))
+            savedTmpdir = value;
+        savedWorking = juce::File::getCurrentWorkingDirectory();
+        setenv ("TMPDIR", temporary.get().getFullPathName().toRawUTF8(), 1);
+        working.get().setAsCurrentWorkingDirectory();
+    }
+    ~ScratchPlaces()
+    {
+        savedWorking.setAsCurrentWorkingDirectory();
+        if (savedTmpdir.has_value())
+            setenv ("TMPDIR", savedTmpdir->c_str(), 1);
+        else
+            unsetenv ("TMPDIR");
+    }
+
+    /** Everything in either folder, by name. */
+    juce::StringArray leftOver() const
+    {
+        juce::StringArray names;
+        for (const auto* folder : { &working, &temporary })
+            for (const auto& entry : folder->get().findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+                names.add (entry.getFullPathName());
+        return names;
+    }
+
+    TempFolder working, temporary;
+
+private:
+    std::optional<std::string> savedTmpdir;
+    juce::File savedWorking;
 };
 } // namespace vtest

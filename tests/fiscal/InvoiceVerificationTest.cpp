@@ -6,6 +6,7 @@
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/FiscalStandIn.h"
+#include "support/SystemCaFolder.h"
 
 #include "InvoiceTestParts.h"
 
@@ -189,6 +190,33 @@ TEST_F (InvoiceVerification, AFailedVerificationLeavesTheInvoiceWaitingWithTheRe
         EXPECT_EQ (fiscal.invoiceRow (sent.row, "EOR"), "");
         EXPECT_EQ (status(), "41");
     }
+}
+
+// The service's TLS certificate proves itself through the configured CA file alone: a server that a
+// CA of the system's folder of CAs certified (that folder a test's own here, in the system's place)
+// is refused, and the invoice stays waiting, nothing of it taken for verified.
+TEST_F (InvoiceVerification, AServerCertifiedOnlyByACaOfTheSystemIsRefusedAndTheInvoiceStaysWaiting)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    vtest::FiscalStandIn rogue (true);
+    vtest::HttpsStandIn rogueSite (vtest::HttpsStandIn::Identity { pki.untrustedServerCertificate, pki.untrustedServerKey, {} });
+    fiscal.settings().setValue ("furs_url", rogue.url());
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
+    const vtest::SystemCaFolder systemCas (pki.untrustedCaCertificate);
+    Sent sent;
+    bool systemTrustsTheRogue = false;
+    VTEST_WITH_SYSTEM_CA_FOLDER (systemCas, [&] {
+        systemTrustsTheRogue = vtest::SystemCaFolder::acceptedByDefault (rogueSite.url());
+        Invoice invoice (vtest::InvoiceFixture::data(), &fiscal.query);
+        sent = send (invoice, markVerified());
+    });
+    ASSERT_TRUE (systemTrustsTheRogue) << "the test's folder of CAs is not in the system's place";
+    EXPECT_EQ (sent.thrown, "Error: Sending the message to Furs server failed!*furs_reason_tls");
+    EXPECT_TRUE (fiscal.journal (sent.mesid, "opomba").startsWith ("curl_easy_perform() failed: ")) << fiscal.journal (sent.mesid, "opomba");
+    EXPECT_EQ (sent.eor, "NULL");
+    EXPECT_EQ (fiscal.invoiceRow (sent.row, "IFNULL(EOR,'')"), "");
+    EXPECT_EQ (status(), "41");
+    EXPECT_TRUE (rogue.exchanges().empty()) << "the message reached a server the configured CA does not vouch for";
 }
 
 TEST_F (InvoiceVerification, AForgedWrappedReplayedOrOversizedReplyStoresNoEor)

@@ -3,6 +3,8 @@
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Furs.h"
 
+#include "support/FiscalStandIn.h"
+
 #include "FiscalTestParts.h"
 
 #include <gtest/gtest.h>
@@ -269,5 +271,73 @@ TEST (MessageConstruction, AFolderThatCannotBeMadeIsNamedInTheMessage)
         const auto shown = myexceptions::myException::translateMessage (constructionFailure (&again.query)).trim();
         EXPECT_TRUE (shown.contains (folder)) << shown;
         EXPECT_TRUE (shown.startsWith ("Cannot create the folder")) << shown;
+    }
+}
+
+// A temporary-folder setting that names no folder of the user's alone (empty, a relative name, the
+// system's shared temporary folder) puts the copies of the key and the certificate in a private
+// folder the message makes for itself (0700, each copy 0600). Whatever the outcome, the exchange's
+// or the message's own, nothing of them is left afterwards: neither in the working folder nor in the
+// temporary folder, nor in the user's own folder when the setting names one.
+TEST (MessageConstruction, KeyCopiesGoToAPrivateFolderAndLeaveAfterTheExchangeWhateverItsOutcome)
+{
+    vtest::FiscalWork fiscal;
+    vtest::FiscalStandIn service;
+    // The company's key without its certificate: the message fails after the key's copy is written.
+    const auto keyOnly = fiscal.work.file ("key-only.p12");
+    setenv ("VINDORO_KEY_TRY", vtest::FiscalTestPki::kPassword, 1);
+    vtest::FiscalTestPki::openssl ("pkcs12 -export -nocerts -inkey '" + vtest::FiscalTestPki::get().companyKey.getFullPathName()
+                                   + "' -passout env:VINDORO_KEY_TRY -out '" + keyOnly.getFullPathName() + "'");
+    struct Outcome { const char* name; std::function<void (vtest::PremiseMessage&)> exchange; std::function<void()> failingMessage; };
+    const Outcome outcomes[] = {
+        { "verified", [&] (vtest::PremiseMessage& m) { m.sendMessage(); } },
+        { "refused by the server", [&] (vtest::PremiseMessage& m) {
+              service.inject (vtest::FiscalStandIn::Fault::http500);
+              EXPECT_THROW (m.sendMessage(), myexceptions::curlException);
+          } },
+        { "signing fails", {}, [&] {
+              // The request has no Id to sign.
+              EXPECT_THROW (vtest::PremiseMessage (&fiscal.query, { .idAttribute = "" }), myexceptions::xmlSecException);
+          } },
+        { "no certificate beside the key", {}, [&] {
+              fiscal.settings().setValue ("p12_file", keyOnly.getFullPathName());
+              EXPECT_THROW (vtest::PremiseMessage (&fiscal.query), myexceptions::openSSLException);
+              fiscal.settings().setValue ("p12_file", vtest::FiscalTestPki::get().companyP12.getFullPathName());
+          } },
+    };
+    for (const auto* setting : { "", "kopije/", "<temporary>", "<own>" })
+    {
+        for (const auto& outcome : outcomes)
+        {
+            SCOPED_TRACE (juce::String (setting) + " / " + outcome.name);
+            vtest::ScratchPlaces places;
+            fiscal.settings().setValue ("tempfolder", juce::String (setting)
+                                                          .replace ("<temporary>", places.temporary.get().getFullPathName() + "/")
+                                                          .replace ("<own>", fiscal.work.get().getFullPathName() + "/"));
+            fiscal.settings().setValue ("furs_url", service.url());
+            if (outcome.failingMessage)
+            {
+                outcome.failingMessage();
+            }
+            else
+            {
+                vtest::PremiseMessage message (&fiscal.query);
+                const juce::File key (message.keyPath()), certificate (message.certPath());
+                ASSERT_TRUE (juce::File::isAbsolutePath (message.keyPath())) << message.keyPath();
+                EXPECT_TRUE (key.existsAsFile());
+                EXPECT_TRUE (certificate.existsAsFile());
+                EXPECT_EQ (key.getParentDirectory(), certificate.getParentDirectory());
+                struct stat folder {}, copy {};
+                ASSERT_EQ (stat (key.getParentDirectory().getFullPathName().toRawUTF8(), &folder), 0);
+                EXPECT_EQ (folder.st_mode & 07777, 0700u) << key.getParentDirectory().getFullPathName();
+                EXPECT_EQ (folder.st_uid, geteuid());
+                ASSERT_EQ (stat (key.getFullPathName().toRawUTF8(), &copy), 0);
+                EXPECT_EQ (copy.st_mode & 0777, 0600u);
+                outcome.exchange (message);
+            }
+            EXPECT_EQ (places.leftOver().joinIntoString ("\n"), "");
+            EXPECT_FALSE (fiscal.work.file ("pkey.pem").exists());
+            EXPECT_FALSE (fiscal.work.file ("cert.pem").exists());
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "partners/AjpesRegisterFixture.h"
 #include "core/MyExceptions.h"
 #include "support/FiscalTestPki.h"
+#include "support/SystemCaFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,43 @@ TEST_F (RegisterClient, TheLogInIsPostedToNoOtherHost)
         EXPECT_TRUE (logged.contains ("redirected to another host")) << logged;
     }
     EXPECT_TRUE (other.requests().empty()) << other.requests()[0].body;
+}
+
+// The register is a public site: with no CA file in the settings the client trusts the system's CAs
+// (their folder a test's own here, in the system's place); a file in the settings is trusted alone.
+TEST_F (RegisterClient, TrustsTheConfiguredCaFileAloneAndTheSystemsCasWithoutOne)
+{
+    const vtest::SystemCaFolder systemCas (reg.web.certificateFile());
+    struct Case
+    {
+        const char* name;
+        juce::String caFile;
+        bool loggedIn;
+    };
+    const Case cases[] = {
+        { "a CA file that does not vouch for the register", vtest::FiscalTestPki::get().caCertificate.getFullPathName(), false },
+        { "no CA file", {}, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        reg.web.clearRequests();
+        settings.user().setValue ("trusted_certificates_file", c.caFile);
+        juce::String thrown;
+        VTEST_WITH_SYSTEM_CA_FOLDER (systemCas, [&] {
+            try
+            {
+                PageProbe client;
+                client.login();
+            }
+            catch (const myexceptions::myException& e)
+            {
+                thrown = e.what();
+            }
+        });
+        EXPECT_EQ (thrown, c.loggedIn ? juce::String() : juce::String (kTransferText));
+        EXPECT_EQ (reg.requestsTo (AjpesStandIn::kLogin).size(), c.loggedIn ? 1u : 0u);
+    }
 }
 
 // libcurl reads everything before an "@" as user and password and connects to the host after it:

@@ -300,6 +300,20 @@ std::string newUuid()
 }
 } // namespace
 
+std::string FiscalStandIn::longErrorMessage()
+{
+    static const std::string text = [] {
+        const juce::String line = juce::String::fromUTF8 ("Vrstica \u202eLLUN\u202c, \u2066izolirano\u2069 \u200f\u200e\u061c"
+                                                          "\r\t\xc2\x85\u2028 \u202a\u202b\u202d konec\n");
+        constexpr int kLength = 216625;
+        std::string all;
+        for (int made = 0; made < kLength; made += line.length())
+            all += line.toStdString();
+        return juce::String::fromUTF8 (all.data(), (int) all.size()).substring (0, kLength).toStdString();
+    }();
+    return text;
+}
+
 FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate)
     : web ([&] {
           const auto& pki = FiscalTestPki::get();
@@ -472,6 +486,15 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
         return reply;
     }
 
+    if (fault == Fault::longError)
+    {
+        // Written as a character reference, the carriage return reaches the client as it is.
+        verdict.errorCode = kLongErrorCode;
+        errorMessage.clear();
+        for (const char c : longErrorMessage())
+            errorMessage += c == '\r' ? std::string ("&#13;") : std::string (1, c);
+    }
+
     const std::string soap = fault == Fault::otherPrefixes ? "S" : "soapenv";
     const std::string fu = fault == Fault::otherPrefixes ? "ns2" : "fu";
     const bool invoice = verdict.kind == "InvoiceRequest";
@@ -525,6 +548,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
                    : fault == Fault::companySigned ? loadKey (pki.companyKey, pki.companyCertificate)
                    : fault == Fault::encipheringSigner ? loadKey (pki.signerKey, pki.encipheringSignerCertificate)
                    : fault == Fault::otherOrganisationSigner ? loadKey (pki.signerKey, pki.otherOrganisationSignerCertificate)
+                   : fault == Fault::utf8Signer ? loadKey (pki.signerKey, pki.utf8SignerCertificate)
                                                              : loadKey (pki.signerKey, pki.signerCertificate);
         signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"), std::move (key));
     }

@@ -29,6 +29,8 @@ public:
         untrustedSigner,  // signed by the second CA's signer, whose name is the expected one
         encipheringSigner, // signed under the expected name by a certificate for key encipherment only
         otherOrganisationSigner, // signed under the expected common name by another organisation's certificate
+        utf8Signer,       // signed by the signer's key under FiscalTestPki::kUtf8SignerSubject
+        longError,        // a signed fu:Error whose message is longErrorMessage()
         altered,          // signed, then its content changed
         decoy,            // a valid signature over another element; the reply itself unsigned
         malformed,        // not XML
@@ -100,6 +102,10 @@ public:
     static constexpr const char* kOutsidePath = "/signed-elsewhere";
     /** The reply size of Fault::huge. */
     static constexpr size_t kHugeBytes = 50u * 1024 * 1024;
+    /** The message of Fault::longError: 216,625 characters in lines, with a carriage return, a
+        tab, a C1 control, a line separator and bidirectional marks, overrides and isolates. */
+    static std::string longErrorMessage();
+    static constexpr const char* kLongErrorCode = "S009";
     /** The error code of an invoice number the stand-in saw before with another protective code. */
     static constexpr const char* kNumberTakenCode = "S005";
     /** The error code of a reference to an invoice not verified here with that issue time. */

@@ -10,7 +10,7 @@ namespace vtest
 namespace
 {
 // Change when the set changes, so no process reuses an older one.
-constexpr const char* kLayout = "v3";
+constexpr const char* kLayout = "v4";
 
 const char* const kExtensions = R"(
 [client]
@@ -49,7 +49,7 @@ void issue (const juce::File& dir, const juce::String& name, const juce::String&
             const juce::String& subject, const juce::String& serial, const juce::String& section)
 {
     const auto csr = dir.getChildFile (name + ".csr");
-    FiscalTestPki::openssl ("req -new -key " + quoted (dir.getChildFile (keyName + ".key")) + " -subj '" + subject
+    FiscalTestPki::openssl ("req -new -utf8 -key " + quoted (dir.getChildFile (keyName + ".key")) + " -subj '" + subject
                             + "' -out " + quoted (csr));
     FiscalTestPki::openssl ("x509 -req -in " + quoted (csr) + " -CA " + quoted (dir.getChildFile (ca + ".pem")) + " -CAkey "
                             + quoted (dir.getChildFile (ca + ".key")) + " -set_serial " + serial + " -days 3650 -extfile "
@@ -96,6 +96,7 @@ void makeSet (const juce::File& dir)
     issue (dir, "signer-encipher", "signer", "ca", "/C=XX/O=Example/CN=" + juce::String (FiscalTestPki::kReplySigner), "80002",
            "encipherer");
     issue (dir, "signer-otherorg", "signer", "ca", "/C=XX/O=Other/CN=" + juce::String (FiscalTestPki::kReplySigner), "80003", "signer");
+    issue (dir, "signer-utf8", "signer", "ca", juce::String::fromUTF8 (FiscalTestPki::kUtf8SignerSubject), "80004", "signer");
 
     makeCa (dir, "ca2", "/C=XX/O=Elsewhere/CN=Untrusted CA");
     makeKey (dir, "signer2", 2048);
@@ -174,6 +175,7 @@ const FiscalTestPki& FiscalTestPki::get()
         p.signerKey = f ("signer.key");
         p.encipheringSignerCertificate = f ("signer-encipher.pem");
         p.otherOrganisationSignerCertificate = f ("signer-otherorg.pem");
+        p.utf8SignerCertificate = f ("signer-utf8.pem");
         p.untrustedCaCertificate = f ("ca2.pem");
         p.untrustedSignerCertificate = f ("signer2.pem");
         p.untrustedSignerKey = f ("signer2.key");

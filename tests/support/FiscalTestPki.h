@@ -38,6 +38,10 @@ public:
     /** The signer's key certified again by the test CA with kReplySigner as common name: for
         key encipherment only, and for another organisation ("/C=XX/O=Other/CN=..."). */
     juce::File encipheringSignerCertificate, otherOrganisationSignerCertificate;
+    /** The signer's key certified again under kUtf8SignerSubject: letters beyond ASCII, a comma,
+        quotes and a plus sign in its values, as a subject openssl prints with escapes and quotes. */
+    juce::File utf8SignerCertificate;
+    static constexpr const char* kUtf8SignerSubject = "/C=SI/O=Finan\xc4\x8dna uprava, \"RS\"/OU=Dav\\+Pot/CN=Podpisnik ra\xc4\x8dunov";
     juce::File untrustedCaCertificate;
     juce::File untrustedSignerCertificate, untrustedSignerKey;
     juce::File untrustedServerCertificate, untrustedServerKey;
