@@ -11,6 +11,7 @@
 #include "partners/gui/StrankaValButton.h"
 #include "support/BoardWiring.h"
 #include "support/BrowserTestParts.h"
+#include "support/OwnScreen.h"
 #include "support/PreviewCatcher.h"
 #include "widgets/PrintDialog.h"
 
@@ -52,6 +53,32 @@ protected:
     ScriptedFiscal fiscal;
 };
 } // namespace
+
+/** What of the cash desk lies outside the screen's work area: the window, its totals, the
+    button that closes the receipt, and the least size it can be made. Empty when all of it is in. */
+juce::StringArray partsOffTheScreen (VindorWindow& window)
+{
+    juce::StringArray off;
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    auto check = [&] (const juce::String& what, juce::Component* part)
+    {
+        if (part == nullptr || ! part->isShowing())
+            off.add (what + " is not shown");
+        else if (! area.contains (part->getScreenBounds()) || ! window.getScreenBounds().contains (part->getScreenBounds()))
+            off.add (what + " at " + part->getScreenBounds().toString() + " not whole in " + area.toString());
+    };
+    check ("the window", &window);
+    auto* receipt = dynamic_cast<QRacun*> (window.getAction());
+    check ("the totals", receipt != nullptr ? &receipt->vsotaPanel : nullptr);
+    check ("the amount to pay", receipt != nullptr ? wtest::findChild<juce::PropertyComponent> (
+                                    receipt->vsotaPanel, [] (juce::PropertyComponent& row) { return row.getComponentID() == "Final"; })
+                                                   : nullptr);
+    check (juce::String::fromUTF8 ("\"Zaključi račun\""), wtest::windowButton (window, juce::String::fromUTF8 ("Zaključi račun")));
+    if (auto* limits = window.getConstrainer();
+        limits != nullptr && (limits->getMinimumWidth() > area.getWidth() || limits->getMinimumHeight() > area.getHeight()))
+        off.add ("the least size " + juce::String (limits->getMinimumWidth()) + "x" + juce::String (limits->getMinimumHeight()));
+    return off;
+}
 
 TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewed)
 {
@@ -255,4 +282,42 @@ TEST_F (QuickReceiptFromTheBoard, OnAFirstDayTheBuyerIsClickedInAtTheSmallestSiz
     ASSERT_TRUE (wtest::waitFor ([&] { return fiscal.built.size() == 1; })) << w->errorMessage;
     EXPECT_EQ (stored ("SELECT kupecracun||'/'||status FROM racun WHERE id=" + juce::String (w->racun.id)),
                juce::String (kHomeBuyer) + "/60");
+}
+
+// The cash desk opens whole inside the screen, at its remembered size cut down to the screen when
+// that was larger, and made as small as it goes it still shows its totals and "Zaključi račun".
+// Run on the suite's screen and, in a process of its own, on a laptop's 1366 x 768.
+TEST_F (QuickReceiptFromTheBoard, DISABLED_TheCashDeskOpensWholeOnTheScreen)
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto size = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight());
+    for (const char* remembered : { "", "60 40 1900 1200" })
+    {
+        SCOPED_TRACE (remembered);
+        if (juce::String (remembered).isNotEmpty())
+            db.settings().user().setValue (VindorWindow::positionKey (TRANS ("Blagajna")), remembered);
+        auto* receiptWindow = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
+        ASSERT_NE (receiptWindow, nullptr);
+        EXPECT_TRUE (partsOffTheScreen (*receiptWindow).isEmpty()) << partsOffTheScreen (*receiptWindow).joinIntoString ("\n");
+        shoot (*receiptWindow, ("cash-desk-" + size + (juce::String (remembered).isEmpty() ? "" : "-remembered")).toRawUTF8());
+
+        // As small as the person can make it.
+        receiptWindow->setBoundsConstrained (receiptWindow->getBounds().withSize (300, 200));
+        wtest::pump (100);
+        EXPECT_TRUE (partsOffTheScreen (*receiptWindow).isEmpty()) << partsOffTheScreen (*receiptWindow).joinIntoString ("\n");
+        shoot (*receiptWindow, ("cash-desk-" + size + "-least").toRawUTF8());
+        wtest::closeOpenWindows();
+        ASSERT_EQ (wtest::openWindowCount(), 0);
+    }
+}
+
+TEST (QuickReceiptOnAScreen, TheCashDeskOpensWholeOnEveryScreen)
+{
+    for (auto [width, height] : { std::pair { 1600, 1000 }, std::pair { 1366, 768 } })
+    {
+        SCOPED_TRACE (juce::String (width) + "x" + juce::String (height));
+        wtest::OwnScreen screen (width, height);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheCashDeskOpensWholeOnTheScreen", output)) << output;
+    }
 }
