@@ -11,6 +11,9 @@ namespace il = vindoro::InvoiceList;
 
 namespace
 {
+// How soon the list looks again whether the modal window that kept it from following a booking is gone.
+constexpr int kFollowAgainMs = 200;
+
 /** The result columns of the header's visible columns and of its sort column (when there is one). */
 juce::StringArray shownColumns (const juce::TableHeaderComponent& header)
 {
@@ -120,4 +123,55 @@ PregledBazeRacun::HeaderWatch::~HeaderWatch()
 void PregledBazeRacun::HeaderWatch::tableColumnsChanged (juce::TableHeaderComponent*)
 {
     list.columnsChanged();
+}
+
+PregledBazeRacun::BookingWatch::BookingWatch (PregledBazeRacun& owner) : list (owner)
+{
+    TableChanges::addListener (this);
+}
+
+PregledBazeRacun::BookingWatch::~BookingWatch()
+{
+    stopTimer();
+    TableChanges::removeListener (this);
+}
+
+void PregledBazeRacun::BookingWatch::tablesChanged (const juce::StringArray& tables)
+{
+    // The rows show documents, the totals of their lines and the names of their parties.
+    for (const char* shown : { "racun", "postavka", "stranka" })
+        if (tables.contains (shown))
+        {
+            follow();
+            return;
+        }
+}
+
+void PregledBazeRacun::BookingWatch::timerCallback()
+{
+    follow();
+}
+
+void PregledBazeRacun::BookingWatch::follow()
+{
+    // Before its first read the list has nothing to follow.
+    if (list.lastTail.isEmpty())
+        return;
+    if (list.loading)
+    {
+        list.reloadWhenLoaded = true;
+        return;
+    }
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+    {
+        startTimer (kFollowAgainMs);
+        return;
+    }
+    stopTimer();
+    vindoro::vlog ("PregledBazeRacun::BookingWatch::follow", "knjizenje drugje: berem vrstice znova");
+    auto* viewport = list.getTable().getViewport();
+    const auto scrolled = viewport != nullptr ? viewport->getViewPosition() : juce::Point<int>();
+    list.reloadData();
+    if (viewport != nullptr)
+        viewport->setViewPosition (scrolled);
 }
