@@ -88,9 +88,8 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     auto* w = dynamic_cast<QRacun*> (receiptWindow->getAction());
     ASSERT_NE (w, nullptr);
     // Opened as "Blagajna", the title then shows the receipt's label and status, as every document's does
-    // (on a loaded machine a moment after the window is up: waited for, up to 5 s).
-    for (int i = 0; i < 100 && receiptWindow->getName() == TRANS ("Blagajna"); ++i)
-        wtest::pump (50);
+    // (a moment after the window is up: waited for).
+    wtest::waitFor ([&] { return receiptWindow->getName() != TRANS ("Blagajna"); });
     EXPECT_EQ (receiptWindow->getName(), w->racun.oznaka + " (" + TRANS ("RacunStatus_nov") + ")");
     EXPECT_EQ (w->nacinplacilaValue.toString(), "2");
     EXPECT_EQ (w->racun.nacindostave, 5);
