@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <string>
 
 namespace
 {
@@ -33,14 +34,21 @@ public:
     // The hooks run under the connection's lock, on the thread that writes.
     void rowWritten (const char* table)
     {
-        if (watching)
-            written.addIfNotAlreadyThere (table);
+        if (! watching)
+            return;
+        // The rows of a booking or an import come in runs of one table: a run costs one look.
+        if (lastWritten == table)
+            return;
+        lastWritten = table;
+        written.addIfNotAlreadyThere (table);
     }
 
     void committed()
     {
+        lastWritten.clear();
         if (written.isEmpty())
             return;
+        ++commits;
         {
             const juce::ScopedLock lock (told);
             for (const auto& t : written)
@@ -50,7 +58,13 @@ public:
         triggerAsyncUpdate();
     }
 
-    void rolledBack() { written.clear(); }
+    void rolledBack()
+    {
+        lastWritten.clear();
+        written.clear();
+    }
+
+    juce::uint64 commitsSoFar() const { return commits.load(); }
 
 private:
     void handleAsyncUpdate() override
@@ -68,6 +82,8 @@ private:
     // Nothing is gathered while nobody listens: a bulk write pays nothing for it.
     std::atomic<bool> watching { false };
     juce::StringArray written;     // the open transaction's, under the connection's lock
+    std::string lastWritten;       // the table of the row written last, under the same lock
+    std::atomic<juce::uint64> commits { 0 };
     juce::CriticalSection told;
     juce::StringArray toTell;      // committed, not yet told
 };
@@ -93,6 +109,7 @@ namespace TableChanges
 {
 void addListener (Listener* listener) { Teller::get().add (listener); }
 void removeListener (Listener* listener) { Teller::get().remove (listener); }
+juce::uint64 commitsSoFar() { return Teller::get().commitsSoFar(); }
 
 void watch (sqlite3* connection)
 {

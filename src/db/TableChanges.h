@@ -22,6 +22,11 @@ public:
 void addListener (Listener* listener);
 void removeListener (Listener* listener);
 
+/** How many commits that changed rows there have been while anyone listened: a read that began
+    when this was n has seen every one of them up to n (a write is final before another statement
+    of the connection runs). Any thread. */
+juce::uint64 commitsSoFar();
+
 /** Puts the watch on a newly opened connection (the data layer's open does it). */
 void watch (sqlite3* connection);
 } // namespace TableChanges

@@ -231,6 +231,9 @@ private:
     Presorted presorted;
     bool loading = false;
     bool reloadWhenLoaded = false;
+    // The commits that changed rows before the rows shown began to be read: a booking told
+    // later that was already among them (the list's own, read again at once) needs no read.
+    juce::uint64 commitsBeforeRead = 0;
     std::unique_ptr<HeaderWatch> headerWatch;
     std::unique_ptr<BookingWatch> bookingWatch;
 

@@ -36,6 +36,7 @@ void PregledBazeRacun::load (const juce::String& tail, bool acrossYears)
     }
     {
         const juce::ScopedValueSetter<bool> busy (loading, true);
+        const auto commitsBefore = TableChanges::commitsSoFar();
         const auto& header = getTable().getHeader();
         const int sortColumn = header.getSortColumnId();
         const bool forwards = header.isSortedForwards();
@@ -63,6 +64,7 @@ void PregledBazeRacun::load (const juce::String& tail, bool acrossYears)
             lastQuery = query;
             lastTail = tail;
             lastAcrossYears = acrossYears;
+            commitsBeforeRead = commitsBefore;
             loadedColumns = rows.getRequest().columns;
             presorted = { getData(), getTreeVersion(), sortColumn, forwards };
             // As updateTableContent does, with the totals the read summed.
@@ -154,9 +156,12 @@ void PregledBazeRacun::BookingWatch::timerCallback()
 
 void PregledBazeRacun::BookingWatch::follow()
 {
-    // Before its first read the list has nothing to follow.
-    if (list.lastTail.isEmpty())
+    // Before its first read the list has nothing to follow; rows read after the booking show it.
+    if (list.lastTail.isEmpty() || TableChanges::commitsSoFar() <= list.commitsBeforeRead)
+    {
+        stopTimer();
         return;
+    }
     if (list.loading)
     {
         list.reloadWhenLoaded = true;
@@ -171,6 +176,10 @@ void PregledBazeRacun::BookingWatch::follow()
     vindoro::vlog ("PregledBazeRacun::BookingWatch::follow", "knjizenje drugje: berem vrstice znova");
     auto* viewport = list.getTable().getViewport();
     const auto scrolled = viewport != nullptr ? viewport->getViewPosition() : juce::Point<int>();
+    // The chosen document stays chosen through the read, however often the list follows (a
+    // reference to it is used up by the read that selects it).
+    if (auto* chosen = list.getSelectedRow(); chosen != nullptr && chosen->hasAttribute ("id"))
+        list.setReferencedRow ("id", chosen->getStringAttribute ("id"));
     list.reloadData();
     if (viewport != nullptr)
         viewport->setViewPosition (scrolled);

@@ -384,28 +384,38 @@ TEST_F (InvoiceListOverTheYears, AnOpenListFollowsWhatIsBookedElsewhere)
     ASSERT_EQ (list.rowAt (index)->getIntAttribute ("status"), 30);
     list.getTable().selectRow (index);
     list.cellClicked (index, 1, wtest::mouseAt (list.getTable(), 5, 5));
-    const auto paidBefore = list.getTotalValue (2, false).toString();
+    // What the rows show: how many, the chosen one's state and the list's totals.
+    const auto shown = [&list]
+    {
+        auto* chosen = list.getSelectedRow();
+        juce::String seen (list.getNumRows());
+        seen << "/" << (chosen != nullptr ? chosen->getStringAttribute ("status") : "-");
+        for (int group = 0; group < 3; ++group)
+            for (bool vat : { false, true })
+                seen << "/" << list.getTotalValue (group, vat).toString();
+        return seen;
+    };
 
-    struct Case { const char* what; juce::String sql; std::function<bool()> shown; };
+    struct Case { const char* what; juce::String sql; };
     const Case cases[] = {
-        { "a payment booked in full", "UPDATE racun SET placanavrednost=100, status=60 WHERE id=" + juce::String (issued),
-          [&] { auto* row = list.getSelectedRow(); return row != nullptr && row->getIntAttribute ("status") == 60; } },
-        { "a line added to a document", "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (22,1,1,1000,0,7)",
-          [&] { return list.getTotalValue (2, false).toString() != paidBefore; } },
+        { "a payment booked in full", "UPDATE racun SET placanavrednost=100, status=60 WHERE id=" + juce::String (issued) },
+        { "a line added to a document", "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (22,1,1,1000,0,7)" },
         { "a new document of the year", "INSERT INTO racun(id,tip,status,leto,kupecracun,oznaka,datum,datumopravila,datumvalute,metoda,"
                                         "fubprem,blagajna) VALUES (50,0,30,2016,10,'2016-0050','2016-06-01 10:00:00',"
-                                        "'2016-06-01 00:00:00','2016-07-01',1,1,1)",
-          [&] { return list.getNumRows() == kPerYear + 1; } },
+                                        "'2016-06-01 00:00:00','2016-07-01',1,1,1)" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         // Booked through the program's own connection, as another window books.
+        const auto before = shown();
         SQLtoXml booking;
         ASSERT_TRUE (booking.sqlQueryNA (c.sql)) << booking.lastError;
-        EXPECT_TRUE (waitFor (c.shown));
+        EXPECT_TRUE (waitFor ([&] { return shown() != before; })) << before;
         auto* chosen = list.getSelectedRow();
         ASSERT_NE (chosen, nullptr) << "the chosen row was lost";
         EXPECT_EQ (chosen->getIntAttribute ("id"), issued);
+        EXPECT_EQ (chosen->getIntAttribute ("status"), 60);
     }
+    EXPECT_EQ (list.getNumRows(), kPerYear + 1);
 }
