@@ -7,6 +7,7 @@
 #include "core/TextHelpers.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
+#include "invoices/gui/PregledBazePostavka.h"
 #include "partners/gui/PregledBazeStranka.h"
 #include "partners/gui/StrankaValButton.h"
 #include "support/BoardWiring.h"
@@ -59,7 +60,10 @@ protected:
 juce::StringArray partsOffTheScreen (VindorWindow& window)
 {
     juce::StringArray off;
-    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return { "no screen" };
+    const auto area = display->userArea;
     auto check = [&] (const juce::String& what, juce::Component* part)
     {
         if (part == nullptr || ! part->isShowing())
@@ -74,6 +78,16 @@ juce::StringArray partsOffTheScreen (VindorWindow& window)
                                     receipt->vsotaPanel, [] (juce::PropertyComponent& row) { return row.getComponentID() == "Final"; })
                                                    : nullptr);
     check (juce::String::fromUTF8 ("\"Zaključi račun\""), wtest::windowButton (window, juce::String::fromUTF8 ("Zaključi račun")));
+    // The lines between them keep room for their column names and a line (the pictures show the
+    // header's rows above, the totals and the bar below, the lines squeezed to nothing but for this).
+    if (receipt != nullptr && receipt->postavke != nullptr)
+    {
+        auto& lines = receipt->postavke->getTable();
+        if (lines.getHeight() < lines.getHeader().getHeight() + lines.getRowHeight())
+            off.add ("the lines are " + juce::String (lines.getHeight()) + " px high");
+    }
+    else
+        off.add ("no lines");
     if (auto* limits = window.getConstrainer();
         limits != nullptr && (limits->getMinimumWidth() > area.getWidth() || limits->getMinimumHeight() > area.getHeight()))
         off.add ("the least size " + juce::String (limits->getMinimumWidth()) + "x" + juce::String (limits->getMinimumHeight()));
@@ -288,7 +302,9 @@ TEST_F (QuickReceiptFromTheBoard, OnAFirstDayTheBuyerIsClickedInAtTheSmallestSiz
 // Run on the suite's screen and, in a process of its own, on a laptop's 1366 x 768.
 TEST_F (QuickReceiptFromTheBoard, DISABLED_TheCashDeskOpensWholeOnTheScreen)
 {
-    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr) << "no screen on DISPLAY=" << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto area = display->userArea;
     const auto size = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight());
     for (const char* remembered : { "", "60 40 1900 1200" })
     {

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,20 +17,26 @@ class OwnScreen
 public:
     OwnScreen (int width, int height)
     {
+        // Everything the child needs is made before the fork: between fork and exec a child of
+        // a process with threads may only make async-signal-safe calls (no allocation).
         int fds[2];
         if (pipe (fds) != 0)
             return;
+        const auto fd = std::to_string (fds[1]);
+        const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
+        const int quiet = open ("/dev/null", O_WRONLY | O_CLOEXEC);
         pid = fork();
         if (pid == 0)
         {
             close (fds[0]);
-            const auto fd = std::to_string (fds[1]);
-            const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
-            freopen ("/dev/null", "w", stderr);
+            if (quiet >= 0)
+                dup2 (quiet, STDERR_FILENO);
             execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten", "tcp",
                     (char*) nullptr);
             _exit (127);
         }
+        if (quiet >= 0)
+            close (quiet);
         close (fds[1]);
         // The server writes its display number once it takes connections; a read waits for that.
         char buffer[32] = {};
