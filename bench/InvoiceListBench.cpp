@@ -53,4 +53,63 @@ void BM_ReloadInvoiceListBesideBareQuery (benchmark::State& state)
     listbench::openAndReloadBesideBare (state);
 }
 BENCHMARK (BM_ReloadInvoiceListBesideBareQuery)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// A search by label over every year (no year chosen): a read that may last, so it runs behind the
+// progress window's road, here the real one. A search that finds a few documents takes about what
+// its bare query takes ("search_to_bare_ratio"), no window shown and the rows taken as soon as the
+// read ends.
+void BM_SearchOverAllYearsBesideBareQuery (benchmark::State& state)
+{
+    auto& db = database();
+    db.use();
+    if (! listbench::useOwnDisplay (state))
+        return;
+    db.settings().setValue ("PregledBazeRacun:leto", "");
+    db.settings().setValue ("PregledBazeRacun:oznaka", "2024-1234");
+    struct Back
+    {
+        InvoiceDatabase& db;
+        ~Back()
+        {
+            db.settings().setValue ("PregledBazeRacun:leto", "2024");
+            db.settings().setValue ("PregledBazeRacun:oznaka", "");
+        }
+    } back { db };
+
+    auto list = std::make_unique<PregledBazeRacun> (true);
+    listbench::deliverPendingMessages();
+    const auto query = list->getLastQuery();
+    const auto& select = vindoro::InvoiceList::selectText();
+    if (! query.startsWith (select) || ! query.contains ("LIKE") || query.contains ("r.leto="))
+    {
+        state.SkipWithError ("the list did not search over every year");
+        return;
+    }
+    const auto bareQuery = listbench::bareListQuery (query.substring (select.length()));
+    double searchMs = 0, bareMs = 0;
+    SteppedRows bare;
+    for (auto _ : state)
+    {
+        auto t = juce::Time::getMillisecondCounterHiRes();
+        bare = stepEveryColumn (bareQuery);
+        bareMs += listbench::msSince (t);
+
+        t = juce::Time::getMillisecondCounterHiRes();
+        list->reload();
+        listbench::deliverPendingMessages();
+        searchMs += listbench::msSince (t);
+    }
+    const auto listed = keysOfRows (list->getData(), "id");
+    if (! bare.ok || listed.empty() || listed != bare.keys)
+    {
+        state.SkipWithError ("the search and its bare query found other documents");
+        return;
+    }
+    const auto n = (double) state.iterations();
+    state.counters["rows"] = (double) listed.size();
+    state.counters["search_ms"] = searchMs / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["search_to_bare_ratio"] = searchMs / bareMs;
+}
+BENCHMARK (BM_SearchOverAllYearsBesideBareQuery)->Unit (benchmark::kMillisecond)->Iterations (5);
 } // namespace

@@ -7,6 +7,7 @@
 #include "frame/StandardButtons.h"
 #include "app/VindorTabbedComponent.h"
 #include "operations/gui/LogsBox.h"
+#include "frame/BringForward.h"
 
 using namespace juce;
 
@@ -151,7 +152,7 @@ void MainContentComponent::buttonClicked (Button* button)
         {
             vindoro::vlog ("MainContentComponent::buttonClicked", "okno " + buttons[i]->getButtonText() + " je se odprto");
             if (auto* window = dynamic_cast<Component*> (open))
-                window->toFront (true);
+                vindoro::bringForward (*window);
             return;
         }
     }

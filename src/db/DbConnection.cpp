@@ -1,4 +1,5 @@
 #include "db/DbConnection.h"
+#include "db/TableChanges.h"
 
 #include <sqlite3.h>
 
@@ -43,6 +44,7 @@ bool DbConnection::open (const juce::File& file, juce::String& libraryMessage)
         return false;
     }
     sqlite3_busy_timeout (db, busyMilliseconds.load());
+    TableChanges::watch (db);
     connection = db;
     closePending = false;
     return true;

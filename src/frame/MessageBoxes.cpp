@@ -7,6 +7,13 @@ namespace
 {
 ModalAnswerer* registeredAnswerer = nullptr;
 
+// A progress window shows only for a work that lasts longer than this.
+constexpr int kProgressWindowDelayMs = 500;
+// While it shows: how often its status text follows the work, and how long the loop waits for
+// messages between its looks at the work.
+constexpr juce::uint32 kStatusEveryMs = 100;
+constexpr int kDispatchSliceMs = 5;
+
 juce::MessageBoxIconType iconType (int icon)
 {
     switch (icon)
@@ -79,7 +86,42 @@ bool runProgressWindow (juce::ThreadWithProgressWindow& thread, juce::Thread::Pr
     JUCE_ASSERT_MESSAGE_THREAD
     if (registeredAnswerer != nullptr)
         return registeredAnswerer->runProgress (thread, priority);
-    return thread.runThread (priority);
+
+    // A work that ends within a moment needs no window: it would only flash, and making it costs
+    // more than such a work. Until then the message thread waits for the end itself.
+    thread.startThread (priority);
+    if (thread.waitForThreadToExit (kProgressWindowDelayMs))
+    {
+        thread.threadComplete (false);
+        return true;
+    }
+
+    // A work that lasts gets its window, shown as the framework's own launch shows it (which
+    // would start the thread again had it just ended). The framework would notice the end by a
+    // timer of its own, up to a tenth of a second late; this loop does that timer's work instead,
+    // the status text now and then and the end (the window put away, the completion told) at once.
+    auto& frameworkTimer = (juce::Timer&) thread;   // a private base of the framework's class
+    if (auto* window = thread.getAlertWindow())
+        window->enterModalState();
+    auto lastStatus = juce::Time::getMillisecondCounter() - kStatusEveryMs;
+    for (;;)
+    {
+        const bool running = thread.isThreadRunning();
+        auto* window = thread.getAlertWindow();
+        if (! running || window == nullptr || ! window->isCurrentlyModal (false))
+        {
+            // Ended, or cancelled (the window went while the work ran): the framework's own end.
+            // A thread that deletes itself on completion is not touched after it.
+            frameworkTimer.timerCallback();
+            return ! running;
+        }
+        if (const auto now = juce::Time::getMillisecondCounter(); now - lastStatus >= kStatusEveryMs)
+        {
+            frameworkTimer.timerCallback();
+            lastStatus = now;
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kDispatchSliceMs);
+    }
 }
 } // namespace vindoro
 

@@ -4,6 +4,7 @@
 #include "frame/KWManager.h"
 #include "core/Log.h"
 #include "frame/NormalKWindowCallback.h"
+#include "frame/ScreenPlacement.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowCallback.h"
 #include "frame/VindorWindowSetup.h"
@@ -76,6 +77,9 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
 
     setUsingNativeTitleBar (true);
     setResizable (true, false);
+    // Centred at its content's size or where it was left, perhaps on a larger screen: either way
+    // whole inside the screen it opens on.
+    ScreenPlacement::keepOnScreen (*this);
     setVisible (true);
     setWantsKeyboardFocus (false);
     setFocusContainerType (juce::Component::FocusContainerType::focusContainer);

@@ -25,7 +25,7 @@ bool BrowserEditing::commitCellEdit (int row, int columnId, const juce::String& 
     if (! decodeAndCheck (name, typed, value))
     {
         vlog ("PregledBaze::EditableText::textWasEdited", "WARNING: rejected value " + typed.quoted() + " for " + name);
-        showMessageOK (2, TRANS ("Napaka pri urejanju"), TRANS (kEditErrorKey) + old, &browser);
+        showMessageOK (2, TRANS ("Napaka pri urejanju"), refusalFor (name, old), &browser);
         browser.updateTableContent();
         browser.repaint();
         return false;
@@ -61,6 +61,29 @@ bool BrowserEditing::decodeAndCheck (const juce::String& name, const juce::Strin
     if (stored.isEmpty())
         return ! isNumericColumn (name);
     return browser.checkCompliance (name, stored);
+}
+
+juce::String BrowserEditing::wantedBy (const juce::String& name) const
+{
+    if (isNumericColumn (name))
+        return TRANS ("V ta stolpec vpisite stevilo");
+    if (browser.columnSpec.valid)
+        switch (browser.columnSpec.cellTypeAt (browser.columnSpec.indexOfColumn (name)))
+        {
+            case CellType::date:
+            case CellType::dateEdited:
+            case CellType::date8:
+                return TRANS ("V ta stolpec vpisite datum");
+            default:
+                break;
+        }
+    return {};
+}
+
+juce::String BrowserEditing::refusalFor (const juce::String& name, const juce::String& old) const
+{
+    const auto wanted = wantedBy (name);
+    return wanted.isNotEmpty() ? wanted : TRANS (kEditErrorKey) + old;
 }
 
 bool BrowserEditing::isNumericColumn (const juce::String& name) const
@@ -128,7 +151,8 @@ bool BrowserEditing::insertRowDialog()
             else
             {
                 vlog ("PregledBaze::insertAction", "WARNING: value does not fit column " + names[i]);
-                problem = TRANS ("Napaka pri urejanju") + ": " + names[i];
+                const auto wanted = wantedBy (names[i]);
+                problem = TRANS ("Napaka pri urejanju") + ": " + names[i] + (wanted.isNotEmpty() ? ". " + wanted : juce::String());
             }
         }
         if (problem.isEmpty())
@@ -192,7 +216,7 @@ void BrowserEditing::editCellDialog (juce::XmlElement* element, const juce::Stri
     const auto refusal = [&]() -> juce::String
     {
         if (! decodeAndCheck (name, typed, value))
-            return TRANS (kEditErrorKey) + old;
+            return refusalFor (name, old);
         const auto why = browser.whyCellValueRefused (*element, name, value);
         return why.isNotEmpty() ? TRANS (why) : juce::String();
     };

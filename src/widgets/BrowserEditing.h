@@ -20,6 +20,11 @@ public:
     bool decodeAndCheck (const juce::String& name, const juce::String& typed, juce::String& stored);
     /** Whether the result column holds numbers (integer, decimal or 0/1), where an empty value cannot be stored. */
     bool isNumericColumn (const juce::String& name) const;
+    /** What a column whose typed text was refused takes, said to the person (a number, a date);
+        empty for a column of any text. */
+    juce::String wantedBy (const juce::String& name) const;
+    /** Why a typed text was not stored: what the column takes, else that `old` stays. */
+    juce::String refusalFor (const juce::String& name, const juce::String& old) const;
 
     /** The edit button's default: the selected row is marked modified. */
     bool markSelectedRowModified();

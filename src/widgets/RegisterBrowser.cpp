@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "frame/VindorWindow.h"
+#include "frame/BringForward.h"
 
 RegisterBrowser::RegisterBrowser (const juce::String& sql, bool canEdit, const TableColumnSpec& spec, Setup registerSetup)
     : PregledBaze (sql, canEdit, spec), setup (std::move (registerSetup))
@@ -70,7 +71,7 @@ bool RegisterBrowser::bringEditorToFront()
     auto* open = dynamic_cast<juce::Component*> (currentChild.get());
     if (open == nullptr)
         return false;
-    open->toFront (true);
+    vindoro::bringForward (*open);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
 #include "widgets/PregledBaze.h"
+#include "frame/BringForward.h"
 
 RegisterPicker::RegisterPicker (juce::Component* owner, Setup setup) : ownerComponent (owner), pickerSetup (setup) {}
 
@@ -68,7 +69,7 @@ bool RegisterPicker::bringChildToFront()
 {
     if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
     {
-        window->toFront (true);
+        vindoro::bringForward (*window);
         return true;
     }
     return false;

@@ -131,7 +131,9 @@ TEST_F (CellarsFromTheBoard, ACellarWithTwoVesselsKeptFromTheBoard)
     wtest::pump (150);
     EXPECT_EQ (editor->getKletId(), cellar);
     EXPECT_DOUBLE_EQ (editor->getZoomSlider().getValue(), 20.0);
-    EXPECT_EQ (editor->getViewport().getViewPosition(), scroll);
+    // The scroll is put back once the cellar has been painted.
+    EXPECT_TRUE (wtest::waitFor ([&] { return editor->getViewport().getViewPosition() == scroll; }))
+        << editor->getViewport().getViewPosition().toString();
     auto* again = vesselOf (*editor, secondId);
     ASSERT_NE (again, nullptr);
     EXPECT_EQ (again->getPosition(), dragged);

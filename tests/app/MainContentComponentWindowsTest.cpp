@@ -5,6 +5,8 @@
 #include "frame/KWManager.h"
 #include "app/MainContentComponent.h"
 #include "frame/VindorWindow.h"
+#include "platform/gui/DesktopStacking.h"
+#include "support/StackingOrder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,10 +94,22 @@ TEST_F (MainContentWindowsTest, WhileAWindowIsTrackedEveryButtonOnlyBringsItForw
     ASSERT_NE (harvest, nullptr);
     const int windows = KWManager::getInstance()->getNumKWindows();
 
+    // The person went on working in another window, which now lies over the harvest window.
+    auto* harvestWindow = dynamic_cast<juce::Component*> (harvest);
+    ASSERT_NE (harvestWindow, nullptr);
+    juce::DocumentWindow cover ("cover", juce::Colours::grey, 0);
+    cover.setBounds (harvestWindow->getScreenBounds().expanded (20));
+    cover.setVisible (true);
+    DesktopStacking::raise (cover);
+    pump();
+    ASSERT_TRUE (wtest::isAbove (cover, *harvestWindow));
+
     EXPECT_EQ (press (2), nullptr);
     EXPECT_EQ (KWManager::getInstance()->getNumKWindows(), windows) << "no transfer window opens";
     EXPECT_TRUE (log.contains ("<MainContentComponent::buttonClicked> okno " + board->getButton (0)->getButtonText()
                                + " je se odprto"));
+    EXPECT_TRUE (wtest::isAbove (*harvestWindow, cover)) << "the open window is not where the person sees it";
+    EXPECT_TRUE (harvestWindow->hasKeyboardFocus (true));
 }
 
 TEST_F (MainContentWindowsTest, AnswersFreeTheBoardAsEachWindowKindRequires)

@@ -7,10 +7,12 @@
 #include "core/TextHelpers.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
+#include "invoices/gui/PregledBazePostavka.h"
 #include "partners/gui/PregledBazeStranka.h"
 #include "partners/gui/StrankaValButton.h"
 #include "support/BoardWiring.h"
 #include "support/BrowserTestParts.h"
+#include "support/OwnScreen.h"
 #include "support/PreviewCatcher.h"
 #include "widgets/PrintDialog.h"
 
@@ -53,6 +55,45 @@ protected:
 };
 } // namespace
 
+/** What of the cash desk lies outside the screen's work area: the window, its totals, the
+    button that closes the receipt, and the least size it can be made. Empty when all of it is in. */
+juce::StringArray partsOffTheScreen (VindorWindow& window)
+{
+    juce::StringArray off;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return { "no screen" };
+    const auto area = display->userArea;
+    auto check = [&] (const juce::String& what, juce::Component* part)
+    {
+        if (part == nullptr || ! part->isShowing())
+            off.add (what + " is not shown");
+        else if (! area.contains (part->getScreenBounds()) || ! window.getScreenBounds().contains (part->getScreenBounds()))
+            off.add (what + " at " + part->getScreenBounds().toString() + " not whole in " + area.toString());
+    };
+    check ("the window", &window);
+    auto* receipt = dynamic_cast<QRacun*> (window.getAction());
+    check ("the totals", receipt != nullptr ? &receipt->vsotaPanel : nullptr);
+    check ("the amount to pay", receipt != nullptr ? wtest::findChild<juce::PropertyComponent> (
+                                    receipt->vsotaPanel, [] (juce::PropertyComponent& row) { return row.getComponentID() == "Final"; })
+                                                   : nullptr);
+    check (juce::String::fromUTF8 ("\"Zaključi račun\""), wtest::windowButton (window, juce::String::fromUTF8 ("Zaključi račun")));
+    // The lines between them keep room for their column names and a line (the pictures show the
+    // header's rows above, the totals and the bar below, the lines squeezed to nothing but for this).
+    if (receipt != nullptr && receipt->postavke != nullptr)
+    {
+        auto& lines = receipt->postavke->getTable();
+        if (lines.getHeight() < lines.getHeader().getHeight() + lines.getRowHeight())
+            off.add ("the lines are " + juce::String (lines.getHeight()) + " px high");
+    }
+    else
+        off.add ("no lines");
+    if (auto* limits = window.getConstrainer();
+        limits != nullptr && (limits->getMinimumWidth() > area.getWidth() || limits->getMinimumHeight() > area.getHeight()))
+        off.add ("the least size " + juce::String (limits->getMinimumWidth()) + "x" + juce::String (limits->getMinimumHeight()));
+    return off;
+}
+
 TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewed)
 {
     vtest::PreviewCatcher viewer;
@@ -61,9 +102,8 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     auto* w = dynamic_cast<QRacun*> (receiptWindow->getAction());
     ASSERT_NE (w, nullptr);
     // Opened as "Blagajna", the title then shows the receipt's label and status, as every document's does
-    // (on a loaded machine a moment after the window is up: waited for, up to 5 s).
-    for (int i = 0; i < 100 && receiptWindow->getName() == TRANS ("Blagajna"); ++i)
-        wtest::pump (50);
+    // (a moment after the window is up: waited for).
+    wtest::waitFor ([&] { return receiptWindow->getName() != TRANS ("Blagajna"); });
     EXPECT_EQ (receiptWindow->getName(), w->racun.oznaka + " (" + TRANS ("RacunStatus_nov") + ")");
     EXPECT_EQ (w->nacinplacilaValue.toString(), "2");
     EXPECT_EQ (w->racun.nacindostave, 5);
@@ -255,4 +295,44 @@ TEST_F (QuickReceiptFromTheBoard, OnAFirstDayTheBuyerIsClickedInAtTheSmallestSiz
     ASSERT_TRUE (wtest::waitFor ([&] { return fiscal.built.size() == 1; })) << w->errorMessage;
     EXPECT_EQ (stored ("SELECT kupecracun||'/'||status FROM racun WHERE id=" + juce::String (w->racun.id)),
                juce::String (kHomeBuyer) + "/60");
+}
+
+// The cash desk opens whole inside the screen, at its remembered size cut down to the screen when
+// that was larger, and made as small as it goes it still shows its totals and "Zaključi račun".
+// Run on the suite's screen and, in a process of its own, on a laptop's 1366 x 768.
+TEST_F (QuickReceiptFromTheBoard, DISABLED_TheCashDeskOpensWholeOnTheScreen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr) << "no screen on DISPLAY=" << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto area = display->userArea;
+    const auto size = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight());
+    for (const char* remembered : { "", "60 40 1900 1200" })
+    {
+        SCOPED_TRACE (remembered);
+        if (juce::String (remembered).isNotEmpty())
+            db.settings().user().setValue (VindorWindow::positionKey (TRANS ("Blagajna")), remembered);
+        auto* receiptWindow = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
+        ASSERT_NE (receiptWindow, nullptr);
+        EXPECT_TRUE (partsOffTheScreen (*receiptWindow).isEmpty()) << partsOffTheScreen (*receiptWindow).joinIntoString ("\n");
+        shoot (*receiptWindow, ("cash-desk-" + size + (juce::String (remembered).isEmpty() ? "" : "-remembered")).toRawUTF8());
+
+        // As small as the person can make it.
+        receiptWindow->setBoundsConstrained (receiptWindow->getBounds().withSize (300, 200));
+        wtest::pump (100);
+        EXPECT_TRUE (partsOffTheScreen (*receiptWindow).isEmpty()) << partsOffTheScreen (*receiptWindow).joinIntoString ("\n");
+        shoot (*receiptWindow, ("cash-desk-" + size + "-least").toRawUTF8());
+        wtest::closeOpenWindows();
+        ASSERT_EQ (wtest::openWindowCount(), 0);
+    }
+}
+
+TEST (QuickReceiptOnAScreen, TheCashDeskOpensWholeOnEveryScreen)
+{
+    for (auto [width, height] : { std::pair { 1600, 1000 }, std::pair { 1366, 768 } })
+    {
+        SCOPED_TRACE (juce::String (width) + "x" + juce::String (height));
+        wtest::OwnScreen screen (width, height);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheCashDeskOpensWholeOnTheScreen", output)) << output;
+    }
 }

@@ -793,3 +793,51 @@ TEST_F (SettingsPages, AChoiceOnTheSettingsTabReachesTheSettingsFile)
     KWManager::getInstance()->endKWindow (&window, 0);
     pump();
 }
+
+// A text typed into a settings row and confirmed with Return is stored there and then, while the
+// row still holds the keyboard: the secret rows (the passwords, shown as dots) as the plain ones.
+// Not run: on a bare X server the new main window's own first focus-in (it arrives a moment after
+// the window opened, at no fixed time) gives the keyboard to the window itself, away from the row
+// clicked into, so the row's text is stored by its focus loss and the rest typed goes nowhere.
+// Whenever the row kept the keyboard, Return stored the text.
+TEST_F (SettingsPages, DISABLED_ReturnStoresWhatWasTypedIntoASettingsRow)
+{
+    auto* callback = new MainWindowCallback ("Vindoro");
+    auto& window = callback->getWindow();
+    pump();
+    auto* board = window.getContent();
+    board->removeIntroScreen();
+    auto* tabs = board->getTabs();
+    tabs->setCurrentTabIndex (2);
+    pump();
+    auto* page = dynamic_cast<PropertiesVindor2*> (tabs->getCurrentContentComponent());
+    ASSERT_NE (page, nullptr);
+    clickTitle (page->getPanel(), 1);   // "FURS data": the certificate file and its password
+    clickTitle (page->getPanel(), 2);   // "AJPES data": the user name and the password
+    struct Case { int section, row; const char* key; const char* typed; };
+    for (const auto& c : { Case { 1, 1, "furs_password", "ge$lo 1" }, Case { 2, 0, "ajpes_username", "klet" },
+                           Case { 2, 1, "ajpes_password", "drugo" } })
+    {
+        SCOPED_TRACE (c.key);
+        auto* row = rowsOf (page->getPanel().getTitledSection (c.section))[c.row];
+        ASSERT_NE (row, nullptr);
+        ASSERT_TRUE (row->isShowing());
+        auto* bound = dynamic_cast<SettingsPropertyComponent*> (row);
+        ASSERT_NE (bound, nullptr);
+        EXPECT_EQ (bound->getSettingKey(), c.key);
+        // A click into the row's text, as the person starts typing there.
+        auto* text = wtest::findChild<juce::Label> (*row);
+        auto* area = text != nullptr ? static_cast<juce::Component*> (text) : wtest::findChild<juce::TextEditor> (*row);
+        ASSERT_NE (area, nullptr);
+        ASSERT_TRUE (wtest::clickOn (*area, text != nullptr ? 2 : 1));
+        auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NE (editor, nullptr) << "the click gave no text the keyboard";
+        ASSERT_TRUE (row->isParentOf (editor));
+        ASSERT_TRUE (wtest::typeKeys (*editor, c.typed));
+        ASSERT_TRUE (wtest::pressKey (*editor, juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (wtest::waitFor ([&] { return settings().getValue (c.key) == c.typed; }))
+            << "stored: " << settings().getValue (c.key);
+    }
+    KWManager::getInstance()->endKWindow (&window, 0);
+    pump();
+}

@@ -4,10 +4,10 @@
 #include "frame/KWManager.h"
 #include "frame/VindorWindow.h"
 #include "platform/gui/DesktopStacking.h"
+#include "support/StackingOrder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
 
 namespace
 {
@@ -106,25 +106,7 @@ TEST (KWManager, HidingAWindowFinishesItAndDeletingItFinishesToo)
     pump();
 }
 
-/** The X stacking order of the given windows, bottom first, as the server reports it. */
-std::vector<juce::Component*> stackingOrder (const std::vector<juce::Component*>& windows)
-{
-    std::vector<juce::Component*> order;
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return order;
-    ::Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
-    for (unsigned int i = 0; i < count; ++i)
-        for (auto* w : windows)
-            if (auto* peer = w->getPeer(); peer != nullptr && (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == children[i])
-                order.push_back (w);
-    if (children != nullptr)
-        XFree (children);
-    XCloseDisplay (display);
-    return order;
-}
+using wtest::stackingOrder;
 
 class KWManagerStacking : public ::testing::Test
 {

@@ -132,3 +132,67 @@ TEST (MessageBoxes, ProgressThreadsRunWithoutAPerson)
     EXPECT_LT (cancelled.done.load(), 100000);
     EXPECT_EQ (cancelled.completedWithCancel, 1);
 }
+
+namespace
+{
+// A work that waits until it is let go (or asked to stop), saying what it does; records whether
+// its window was ever on the screen and how it was told of its end.
+class HeldWork : public juce::ThreadWithProgressWindow, private juce::ComponentListener
+{
+public:
+    explicit HeldWork (bool held) : ThreadWithProgressWindow ("Branje", true, true)
+    {
+        letGo = ! held;
+        getAlertWindow()->addComponentListener (this);
+    }
+    ~HeldWork() override { getAlertWindow()->removeComponentListener (this); }
+
+    void run() override
+    {
+        setStatusMessage ("Berem vrstice");
+        while (! letGo && ! threadShouldExit())
+            wait (5);
+    }
+    void threadComplete (bool cancelled) override { completions.add (cancelled ? 1 : 0); }
+
+    std::atomic<bool> letGo { false };
+    bool shown = false;
+    juce::Array<int> completions;
+
+private:
+    void componentVisibilityChanged (juce::Component& window) override { shown = shown || window.isVisible(); }
+};
+} // namespace
+
+// The real progress window comes only for a work that lasts: one that ends at once never flashes
+// one up; one that lasts shows it until the work ends or Cancel stops it,
+// and each is told its end once.
+TEST (MessageBoxes, TheProgressWindowShowsOnlyForAWorkThatLasts)
+{
+    ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
+
+    HeldWork quick (false);
+    EXPECT_TRUE (vindoro::runProgressWindow (quick));
+    EXPECT_FALSE (quick.shown) << "a work that ended at once showed a window";
+    EXPECT_EQ (quick.completions, juce::Array<int> { 0 });
+
+    HeldWork lasting (true);
+    bool upWhileItRan = false;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w)
+    {
+        upWhileItRan = &w == lasting.getAlertWindow() && w.isShowing() && lasting.isThreadRunning();
+        lasting.letGo = true;
+    });
+    EXPECT_TRUE (vindoro::runProgressWindow (lasting));
+    EXPECT_TRUE (lasting.shown);
+    EXPECT_TRUE (upWhileItRan);
+    EXPECT_FALSE (lasting.getAlertWindow()->isVisible());
+    EXPECT_EQ (lasting.completions, juce::Array<int> { 0 });
+
+    HeldWork cancelled (true);
+    wtest::whenAlertOpens ([] (juce::AlertWindow& w) { clickButton (w, juce::translate ("Cancel")); });
+    EXPECT_FALSE (vindoro::runProgressWindow (cancelled));
+    EXPECT_TRUE (cancelled.shown);
+    EXPECT_FALSE (cancelled.isThreadRunning());
+    EXPECT_EQ (cancelled.completions, juce::Array<int> { 1 });
+}

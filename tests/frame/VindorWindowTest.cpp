@@ -130,6 +130,43 @@ TEST_F (VindorWindowTest, PositionIsSavedUnderTheTitleAndRestored)
     pump();
 }
 
+// Every window opens whole inside the screen's work area: a position remembered on a larger
+// screen or partly off this one is moved and cut down to it, and a content that asks for more
+// than the screen opens at the screen's size, wherever its opener stands.
+TEST_F (VindorWindowTest, AWindowOpensWholeInsideTheScreensWorkArea)
+{
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    struct Case { const char* remembered; int contentWidth, contentHeight; };
+    const Case cases[] = {
+        { "", 2 * 1600, 600 },                      // wider than any screen here
+        { "", 500, 3 * 1000 },                      // taller
+        { "900 500 1000 700", 320, 160 },           // remembered half off the right and bottom edges
+        { "-300 -200 600 400", 320, 160 },          // off the left and top edges
+        { "100 50 1900 1300", 320, 160 },           // remembered on a larger screen
+        { "1590 990 400 300", 320, 160 },           // nearly all of it off the screen
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.remembered) + " / " + juce::String (c.contentWidth) + "x" + juce::String (c.contentHeight));
+        const juce::String title ("Zaslon");
+        if (juce::String (c.remembered).isEmpty())
+            settings.user().removeValue (VindorWindow::positionKey (title));
+        else
+            settings.user().setValue (VindorWindow::positionKey (title), c.remembered);
+        auto* content = new wtest::RecordingContent();
+        content->setSize (c.contentWidth, c.contentHeight);
+        auto* window = VindorWindow::launchNormal (title, content, &opener, &opener);
+        pump();
+        EXPECT_TRUE (area.contains (window->getScreenBounds())) << window->getScreenBounds().toString() << " in " << area.toString();
+        EXPECT_GE (window->getWidth(), 300);
+        EXPECT_GE (window->getHeight(), 200);
+        window->closeKW();
+        pump();
+    }
+}
+
 TEST_F (VindorWindowTest, TitleBarCloseClicksCancelOrClosesWithExitValueZero)
 {
     struct Case { std::vector<std::pair<const char*, int>> buttons; const char* expectedAction; int notifications; };

@@ -150,17 +150,24 @@ TEST_F (BrowserDatabase, InCellEditThatDoesNotDecodeKeepsTheOldValue)
     add ("prva", 1, 1);
     TestBrowser b (kQuery, true);
     vtest::ScriptedAnswerer answers;
-    struct Case { int column; const char* typed; };
-    const Case refused[] = { { 3, "abc" }, { 3, "" }, { 4, "1,2,3" }, { 5, "31-02-2021" }, { 5, "05-03-2021x" }, { 5, "45-13-2021" } };
+    // The refusal says what the column wants, so the person knows what to type instead.
+    const auto number = TRANS ("V ta stolpec vpisite stevilo");
+    const auto date = TRANS ("V ta stolpec vpisite datum");
+    struct Case { int column; const char* typed; juce::String says; };
+    const Case refused[] = { { 3, "abc", number },         { 3, "", number },           { 4, "1,2,3", number },
+                             { 5, "31-02-2021", date },    { 5, "05-03-2021x", date },  { 5, "45-13-2021", date } };
     for (const auto& c : refused)
     {
-        EXPECT_FALSE (b.commitCellEdit (0, c.column, c.typed)) << c.typed;
-        EXPECT_FALSE (b.rowAt (0)->getBoolAttribute ("modified")) << c.typed;
+        SCOPED_TRACE (c.typed);
+        const auto asked = answers.asked.size();
+        EXPECT_FALSE (b.commitCellEdit (0, c.column, c.typed));
+        EXPECT_FALSE (b.rowAt (0)->getBoolAttribute ("modified"));
+        ASSERT_EQ (answers.asked.size(), asked + 1);
+        EXPECT_EQ (answers.asked.back().title, TRANS ("Napaka pri urejanju"));
+        EXPECT_EQ (answers.asked.back().message, c.says);
     }
     EXPECT_EQ (b.rowAt (0)->getStringAttribute ("znesek"), "1");
-    ASSERT_EQ (answers.asked.size(), std::size (refused));
-    EXPECT_EQ (answers.asked[0].title, TRANS ("Napaka pri urejanju"));
-    EXPECT_TRUE (answers.asked[0].message.endsWith ("je bila 1")) << answers.asked[0].message;
+    EXPECT_EQ (number, "V ta stolpec vpišite število.");
 
     EXPECT_TRUE (b.commitCellEdit (0, 5, "05-03-2021"));
     EXPECT_EQ (b.rowAt (0)->getStringAttribute ("datum"), "2021-03-05 00:00:00");

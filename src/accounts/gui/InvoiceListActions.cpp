@@ -14,6 +14,7 @@
 #include "invoices/RacunPayment.h"
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"
+#include "frame/BringForward.h"
 
 namespace
 {
@@ -221,8 +222,7 @@ void InvoiceListActions::runCommand (juce::Button* button)
             logListAction ("buttonClicked", "okno " + list.commandButtons[i]->getButtonText() + " je se odprto");
             if (auto* window = dynamic_cast<juce::Component*> (open))
             {
-                window->toFront (true);
-                window->grabKeyboardFocus();
+                vindoro::bringForward (*window);
             }
             return;
         }

@@ -16,6 +16,7 @@
 #include "widgets/PrintDialog.h"
 #include "widgets/RTextPropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
+#include "frame/BringForward.h"
 
 namespace pr = vindoro::PaymentReminder;
 
@@ -369,7 +370,7 @@ void Opomin::buttonClicked (juce::Button*)
     {
         log ("buttonClicked", "okno idx:0 je se odprto");
         if (auto* w = dynamic_cast<juce::Component*> (child))
-            w->toFront (true);
+            vindoro::bringForward (*w);
         return;
     }
     log ("buttonClicked", table == nullptr ? "ERROR:tableitems ni dolocen" : "FATAL ERROR: buttons index -1");

@@ -129,6 +129,7 @@ PregledBazeRacun::PregledBazeRacun (bool isIssued, il::Mode listMode)
     for (int id : il::initiallyHiddenColumnIds())
         header.setColumnVisible (id, false);
     headerWatch = std::make_unique<HeaderWatch> (*this);
+    bookingWatch = std::make_unique<BookingWatch> (*this);
     header.setStretchToFitActive (true);
     searchColumn = "oznaka";
 
@@ -183,6 +184,7 @@ PregledBazeRacun::~PregledBazeRacun()
         panel->setLookAndFeel (nullptr);
     for (auto* v : { &tipValue, &letoValue, &oznakaValue, &drzavaValue, &trgValue, &rokValue, &startValue, &endValue })
         v->removeListener (this);
+    bookingWatch.reset();
     headerWatch.reset();
     legend.reset();
     commandButtons.clear();

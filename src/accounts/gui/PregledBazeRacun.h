@@ -9,6 +9,7 @@
 // than one year behind a progress window). The printout (InvoiceListPrintout) and what the list
 // does with its documents and command buttons (InvoiceListActions) are parts of their own.
 #include "accounts/InvoiceList.h"
+#include "db/TableChanges.h"
 #include "partners/StrankaListener.h"
 #include "partners/StrankaRecord.h"
 #include "widgets/PregledBaze.h"
@@ -173,6 +174,21 @@ private:
         PregledBazeRacun& list;
     };
 
+    /** Reads the rows again when a booking anywhere in the program changed the documents they
+        show, keeping the filters, the chosen row and the place scrolled to. Not while another
+        window holds the person in a modal loop (a progress window of an import, a question): the
+        rows follow once it is gone. */
+    struct BookingWatch : TableChanges::Listener, private juce::Timer
+    {
+        explicit BookingWatch (PregledBazeRacun& owner);
+        ~BookingWatch() override;
+        void tablesChanged (const juce::StringArray& tables) override;
+        void timerCallback() override;
+        void follow();
+
+        PregledBazeRacun& list;
+    };
+
     /** The order a load put its rows in, so that the header's notice of that order sorts nothing again. */
     struct Presorted
     {
@@ -215,7 +231,11 @@ private:
     Presorted presorted;
     bool loading = false;
     bool reloadWhenLoaded = false;
+    // The commits that changed rows before the rows shown began to be read: a booking told
+    // later that was already among them (the list's own, read again at once) needs no read.
+    juce::uint64 commitsBeforeRead = 0;
     std::unique_ptr<HeaderWatch> headerWatch;
+    std::unique_ptr<BookingWatch> bookingWatch;
 
     // The list's parts, as the browser's are: they read and drive the window's own members.
     friend class InvoiceListActions;

@@ -11,6 +11,9 @@ namespace il = vindoro::InvoiceList;
 
 namespace
 {
+// How soon the list looks again whether the modal window that kept it from following a booking is gone.
+constexpr int kFollowAgainMs = 200;
+
 /** The result columns of the header's visible columns and of its sort column (when there is one). */
 juce::StringArray shownColumns (const juce::TableHeaderComponent& header)
 {
@@ -33,6 +36,7 @@ void PregledBazeRacun::load (const juce::String& tail, bool acrossYears)
     }
     {
         const juce::ScopedValueSetter<bool> busy (loading, true);
+        const auto commitsBefore = TableChanges::commitsSoFar();
         const auto& header = getTable().getHeader();
         const int sortColumn = header.getSortColumnId();
         const bool forwards = header.isSortedForwards();
@@ -60,6 +64,7 @@ void PregledBazeRacun::load (const juce::String& tail, bool acrossYears)
             lastQuery = query;
             lastTail = tail;
             lastAcrossYears = acrossYears;
+            commitsBeforeRead = commitsBefore;
             loadedColumns = rows.getRequest().columns;
             presorted = { getData(), getTreeVersion(), sortColumn, forwards };
             // As updateTableContent does, with the totals the read summed.
@@ -120,4 +125,62 @@ PregledBazeRacun::HeaderWatch::~HeaderWatch()
 void PregledBazeRacun::HeaderWatch::tableColumnsChanged (juce::TableHeaderComponent*)
 {
     list.columnsChanged();
+}
+
+PregledBazeRacun::BookingWatch::BookingWatch (PregledBazeRacun& owner) : list (owner)
+{
+    TableChanges::addListener (this);
+}
+
+PregledBazeRacun::BookingWatch::~BookingWatch()
+{
+    stopTimer();
+    TableChanges::removeListener (this);
+}
+
+void PregledBazeRacun::BookingWatch::tablesChanged (const juce::StringArray& tables)
+{
+    // The rows show documents, the totals of their lines and the names of their parties.
+    for (const char* shown : { "racun", "postavka", "stranka" })
+        if (tables.contains (shown))
+        {
+            follow();
+            return;
+        }
+}
+
+void PregledBazeRacun::BookingWatch::timerCallback()
+{
+    follow();
+}
+
+void PregledBazeRacun::BookingWatch::follow()
+{
+    // Before its first read the list has nothing to follow; rows read after the booking show it.
+    if (list.lastTail.isEmpty() || TableChanges::commitsSoFar() <= list.commitsBeforeRead)
+    {
+        stopTimer();
+        return;
+    }
+    if (list.loading)
+    {
+        list.reloadWhenLoaded = true;
+        return;
+    }
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+    {
+        startTimer (kFollowAgainMs);
+        return;
+    }
+    stopTimer();
+    vindoro::vlog ("PregledBazeRacun::BookingWatch::follow", "knjizenje drugje: berem vrstice znova");
+    auto* viewport = list.getTable().getViewport();
+    const auto scrolled = viewport != nullptr ? viewport->getViewPosition() : juce::Point<int>();
+    // The chosen document stays chosen through the read, however often the list follows (a
+    // reference to it is used up by the read that selects it).
+    if (auto* chosen = list.getSelectedRow(); chosen != nullptr && chosen->hasAttribute ("id"))
+        list.setReferencedRow ("id", chosen->getStringAttribute ("id"));
+    list.reloadData();
+    if (viewport != nullptr)
+        viewport->setViewPosition (scrolled);
 }

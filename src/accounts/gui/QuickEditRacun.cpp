@@ -3,6 +3,7 @@
 #include "accounts/gui/QERTable.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
+#include "frame/BringForward.h"
 
 QuickEditRacun::QuickEditRacun()
 {
@@ -95,8 +96,7 @@ void QuickEditRacunProperty::buttonClicked()
     }
     if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
     {
-        window->toFront (true);
-        window->grabKeyboardFocus();
+        vindoro::bringForward (*window);
     }
     else
         openWindow();

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
+#include "frame/BringForward.h"
 
 namespace
 {
@@ -155,7 +156,7 @@ void KletGUI::buttonClicked (juce::Button* button)
 {
     if (auto* child = dynamic_cast<juce::Component*> (currentChild.get()))
     {
-        child->toFront (true);
+        vindoro::bringForward (*child);
         return;
     }
     savePositions();

@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "frame/VindorWindow.h"
 #include "widgets/VindorPropertyPanel.h"
+#include "frame/BringForward.h"
 
 PosodaButtonPropertyComponent::PosodaButtonPropertyComponent (const juce::String& buttonText, const juce::String& name,
                                                               juce::Component* ownerComponent, int slotNumber)
@@ -37,7 +38,7 @@ void PosodaButtonPropertyComponent::buttonClicked()
 {
     if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
     {
-        window->toFront (true);
+        vindoro::bringForward (*window);
         return;
     }
     openViewer();

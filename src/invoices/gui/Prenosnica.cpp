@@ -17,6 +17,7 @@
 #include "warehouse/gui/SkladisceViewer.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
+#include "frame/BringForward.h"
 
 using vindoro::vlog;
 
@@ -278,7 +279,7 @@ void Prenosnica::buttonClicked (juce::Button* button)
     {
         vlog (method, juce::String::formatted ("okno idx %d je se odprto", open));
         if (auto* window = dynamic_cast<juce::Component*> (buttonWindows.getReference (open).get()))
-            window->toFront (true);
+            vindoro::bringForward (*window);
         return;
     }
     const int index = itemButtons.indexOf (button);

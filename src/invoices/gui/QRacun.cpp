@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "frame/LookAndFeel_Vindor.h"
+#include "frame/ScreenPlacement.h"
 #include "frame/VindorWindow.h"
 #include "invoices/DocumentCodeTables.h"
 #include "invoices/gui/NacinDostave.h"
@@ -242,12 +243,17 @@ void QRacun::keepLeastSize()
     // The window's border and its button bar around this content, as they are laid out now.
     const auto border = window->getContentComponentBorder();
     const auto least = quickReceiptLeastSize (currentLayoutInput(), defaultRowHeight());
-    const int width = least.x + border.getLeftAndRight() + content->getWidth() - getWidth();
-    const int height = least.y + border.getTopAndBottom() + content->getHeight() - getHeight();
+    // Never more than the screen it stands on holds (a laptop's is lower than the header, the
+    // totals and a few lines together): there the header's rows scroll, the totals and the bar stay.
+    const auto room = ScreenPlacement::roomFor (*window);
+    const int width = juce::jmin (least.x + border.getLeftAndRight() + content->getWidth() - getWidth(), room.getWidth());
+    const int height = juce::jmin (least.y + border.getTopAndBottom() + content->getHeight() - getHeight(), room.getHeight());
     if (auto* limits = window->getConstrainer();
         limits != nullptr && limits->getMinimumWidth() == width && limits->getMinimumHeight() == height)
         return;
     window->setResizeLimits (width, height, kLargestWindow, kLargestWindow);
+    // Made larger to its least size, it stays whole on the screen.
+    ScreenPlacement::keepOnScreen (*window);
 }
 
 void QRacun::buttonClicked (juce::Button* button)

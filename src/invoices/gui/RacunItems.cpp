@@ -16,6 +16,7 @@
 #include "warehouse/gui/Skladisce.h"
 #include "warehouse/gui/SkladiscePrejeti.h"
 #include "warehouse/gui/SkladisceViewer.h"
+#include "frame/BringForward.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ void Racun::buttonClicked (juce::Button* button)
     {
         vindoro::vlog (method, "okno idx:" + juce::String (open) + " je se odprto");
         if (auto* window = dynamic_cast<juce::Component*> (buttonWindows.getReference (open).get()))
-            window->toFront (true);
+            vindoro::bringForward (*window);
         return;
     }
     if (dynamic_cast<juce::TextButton*> (button) == nullptr)

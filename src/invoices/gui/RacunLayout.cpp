@@ -66,8 +66,12 @@ RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in)
     auto area = out.all;
 
     // The header column shows every row, the buyer's among them, however tall the rows are (the
-    // window's least height keeps room for them); the quick buttons fill the strip beside it.
-    auto topRow = area.removeFromTop (juce::jmin (in.glavaHeight, h));
+    // window's least height keeps room for them where the screen has it); the quick buttons fill
+    // the strip beside it. A window lower than that (a laptop's screen) keeps the totals and the
+    // payment panels whole below the header, whose rows then scroll.
+    const int summary = juce::jmin (juce::jmax (in.vsotaHeight, in.opombeHeight), (int) (h * 0.2));
+    const int payment = in.status >= 50 ? juce::jmin (juce::jmax (in.placiloHeight, in.opombePlacilaHeight), (int) (h * 0.2)) : 0;
+    auto topRow = area.removeFromTop (juce::jlimit (0, juce::jmax (0, h - summary - payment), in.glavaHeight));
     out.glava = topRow.removeFromLeft (juce::jmin (w, juce::jmax ((int) ((float) w * kQuickHeaderShare), kQuickHeaderLeastWidth)));
     out.narocilo = topRow;
 

@@ -4,6 +4,7 @@
 #include "frame/VindorWindow.h"
 #include "invoices/gui/Terjatev.h"
 #include "widgets/VindorPropertyPanel.h"
+#include "frame/BringForward.h"
 
 TerjatevButtonPropertyComponent::TerjatevButtonPropertyComponent (const juce::String& name, juce::Component* parentIn)
     : TerjatevButtonPropertyComponent (name, parentIn, "TerjatevButtonPropertyComponent", "Terjatve", "Terjatev")
@@ -34,7 +35,7 @@ void TerjatevButtonPropertyComponent::buttonClicked()
 {
     if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
     {
-        window->toFront (true);
+        vindoro::bringForward (*window);
         return;
     }
     clearButtons();

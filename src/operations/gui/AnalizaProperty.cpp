@@ -1,6 +1,7 @@
 #include "operations/gui/AnalizaProperty.h"
 #include "frame/VindorWindow.h"
 #include "operations/gui/PregledBazeAnaliza.h"
+#include "frame/BringForward.h"
 
 AnalizaProperty::AnalizaProperty (juce::Value& shownValue, const juce::String& name, juce::Component* ownerComponent)
     : ValButtonPropertyComponent (shownValue, name, 200, false, 0.3, true), owner (ownerComponent)
@@ -19,7 +20,7 @@ juce::String AnalizaProperty::getButtonText() const
 void AnalizaProperty::buttonClicked()
 {
     if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
-        window->toFront (true);
+        vindoro::bringForward (*window);
     else
         openBrowser();
     refresh();

@@ -17,6 +17,7 @@
 #include "widgets/ReportPrintout.h"
 #include "widgets/ReportRegistry.h"
 #include "widgets/VindorChoicePropertyComponent.h"
+#include "frame/BringForward.h"
 
 namespace
 {
@@ -183,6 +184,7 @@ void Porocilo::createReport (int id)
         report.reset();
     }
     report = makeReport (id);
+    prepared = false;
     if (report != nullptr)
     {
         addAndMakeVisible (*report);
@@ -294,11 +296,20 @@ void Porocilo::reload()
                 l->setKletIDN (getKlet(), 1);
     }
 
+    if (const auto problem = periodProblem(); problem.isNotEmpty())
+    {
+        log ("reload", "ERROR: obdobje porocila ni veljavno");
+        clearAsNotPrepared();
+        showMessageOK (vindoro::kIconWarning, TRANS ("Porocila"), TRANS (problem), this);
+        return;
+    }
+
     report->setErrorMessage ({});
     report->setThreadedQuery (true);
     report->reloadData();
     report->setThreadedQuery (false);
     report->setBounds (reportBounds);
+    prepared = true;
     repaint();
     // A load that could not read what its rows are made of leaves them out and says why.
     if (report->errorMessage.isNotEmpty())
@@ -311,6 +322,14 @@ void Porocilo::clearReport()
         createReport (reportTip);
     if (report == nullptr || ! dateSectionOpen())
         return;
+    clearAsNotPrepared();
+}
+
+void Porocilo::clearAsNotPrepared()
+{
+    prepared = false;
+    if (report == nullptr)
+        return;
     if (auto* p = getPogoj())
     {
         p->clearConditions();
@@ -319,6 +338,20 @@ void Porocilo::clearReport()
     report->reloadData();
     report->setBounds (reportBounds);
     repaint();
+}
+
+juce::String Porocilo::periodProblem() const
+{
+    auto* p = getPogoj();
+    if (p == nullptr)
+        return {};
+    // The dates are the texts the report compares with: the start inclusive, the end exclusive.
+    const auto start = p->getStartDate(), end = p->getEndDate();
+    if (p->usesStartDate() && start.isEmpty())
+        return "porocilo_obdobje_napacno";
+    if (p->usesEndDate() && (end.isEmpty() || (p->usesStartDate() && end <= start)))
+        return "porocilo_obdobje_napacno";
+    return {};
 }
 
 void Porocilo::updateTableContent()
@@ -331,7 +364,7 @@ void Porocilo::buttonClicked (juce::Button* button)
 {
     if (auto* child = dynamic_cast<juce::Component*> (currentChild.get()))
     {
-        child->toFront (true);
+        vindoro::bringForward (*child);
         return;
     }
     for (int i = 0; i < buttonWindows.size(); ++i)
@@ -412,6 +445,8 @@ bool Porocilo::buttonAction (int code)
         {
             if (report == nullptr)
                 return true;
+            if (! prepared)
+                return refuseUnprepared();
             const bool result = printAction();
             doneFlag = false;
             return result;
@@ -421,6 +456,8 @@ bool Porocilo::buttonAction (int code)
             if (report == nullptr)
                 return true;
             doneFlag = false;
+            if (! prepared)
+                return refuseUnprepared();
             if (report->hasGroupExport())
             {
                 const int answer = askYesNoCancel (1, TRANS ("Export"), TRANS ("porocilo_exportaction_askforgroupexport"), this);
@@ -440,6 +477,13 @@ bool Porocilo::buttonAction (int code)
     }
     log ("buttonAction", "PAZI ta gumb nima nobene povezave. Preveri ce imas tipkasko napako ali naredi nov buttonAction");
     return false;
+}
+
+bool Porocilo::refuseUnprepared()
+{
+    doneFlag = false;
+    showMessageOK (vindoro::kIconInformation, TRANS ("Porocila"), TRANS ("porocilo_ni_pripravljeno"), this);
+    return true;
 }
 
 bool Porocilo::okAction()
@@ -565,7 +609,7 @@ void Porocilo::resized()
 void Porocilo::paintOverChildren (juce::Graphics& g)
 {
     auto* p = getPogoj();
-    if (p == nullptr)
+    if (p == nullptr || ! prepared)
         return;
     const juce::Rectangle<int> strip (reportBounds.getX(), reportBounds.getY() - 2 * labelFontHeight, reportBounds.getWidth(),
                                       2 * labelFontHeight);

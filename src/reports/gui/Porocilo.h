@@ -105,6 +105,13 @@ protected:
 
 private:
     bool dateSectionOpen() const;
+    /** What is wrong with the period the report holds now (none; one that ends before it starts),
+        as the key of the text that says so; empty when the report may be loaded for it. */
+    juce::String periodProblem() const;
+    /** Empties the report and shows it as not prepared. */
+    void clearAsNotPrepared();
+    /** Print or export asked for before the report was prepared: says so, and does nothing else. */
+    bool refuseUnprepared();
     /** Widens the window for a newly chosen report whose columns it does not show whole. */
     void growForReport();
 
@@ -123,6 +130,9 @@ private:
     juce::Array<KWindowRef> buttonWindows;
     int labelFontHeight = 0;
     int reportTip = 0;
+    // Only a report loaded by a prepare for a valid period is shown with its title, printed or
+    // exported; a chosen or cleared one waits for the next prepare.
+    bool prepared = false;
     juce::Value tipValue, skladisceValue, kletValue, useCalendarValue;
     juce::Rectangle<int> panelBounds, reportBounds, freeArea;
 

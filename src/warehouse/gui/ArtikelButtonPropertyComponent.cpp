@@ -7,6 +7,7 @@
 #include "warehouse/gui/SkladisceEditor.h"
 #include "warehouse/gui/SkladisceViewer.h"
 #include "widgets/VindorPropertyPanel.h"
+#include "frame/BringForward.h"
 
 using vindoro::vlog;
 
@@ -30,8 +31,7 @@ void ArtikelButtonPropertyComponent::buttonClicked()
 {
     if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
     {
-        window->toFront (true);
-        window->grabKeyboardFocus();
+        vindoro::bringForward (*window);
         return;
     }
     openViewer();

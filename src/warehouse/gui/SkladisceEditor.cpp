@@ -11,6 +11,7 @@
 #include "warehouse/gui/SkladisceAddArtikel.h"
 #include "warehouse/gui/SkladisceEditArtikel.h"
 #include "warehouse/gui/SkladisceEdit.h"
+#include "frame/BringForward.h"
 
 using vindoro::vlog;
 
@@ -181,7 +182,7 @@ bool SkladisceEditor::openTransferNote (bool betweenOwners)
     }
     if (auto* open = dynamic_cast<juce::Component*> (transferNote.get()))
     {
-        open->toFront (true);
+        vindoro::bringForward (*open);
         return true;
     }
     if (transferNoteOpener == nullptr)

@@ -6,6 +6,7 @@
 #include "frame/VindorWindow.h"
 #include "warehouse/PlanGeometry.h"
 #include "warehouse/gui/Skladisce.h"
+#include "frame/BringForward.h"
 
 using vindoro::vlog;
 
@@ -265,8 +266,7 @@ void SkladisceGUI::buttonClicked (juce::Button* button)
     {
         if (auto* window = dynamic_cast<juce::Component*> (child))
         {
-            window->toFront (true);
-            window->grabKeyboardFocus();
+            vindoro::bringForward (*window);
         }
         return;
     }

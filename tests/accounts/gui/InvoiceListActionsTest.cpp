@@ -440,7 +440,9 @@ TEST_F (InvoiceListActions, SignRacunSendsTheWaitingInvoicesAndTellsEachOutcome)
     EXPECT_EQ (answers.asked[0].message, TRANS ("trying to resend ") + "I-3.");
     EXPECT_EQ (answers.asked[1].message, TRANS ("Fiscalisation successful:") + " EOR = EOR-1.");
     EXPECT_EQ (value ("SELECT status FROM racun WHERE id=3"), "40");
-    EXPECT_EQ (list.rowAt (rowIndexOf (list, 3))->getIntAttribute ("status"), 41) << "the list shows the old state until reloaded";
+    // The open list follows the resend's booking without a search.
+    EXPECT_TRUE (wtest::waitFor ([&] { return list.rowAt (rowIndexOf (list, 3))->getIntAttribute ("status") == 40; }))
+        << list.rowAt (rowIndexOf (list, 3))->getIntAttribute ("status");
 
     answers.asked.clear();
     company.tipdavka = false;

@@ -327,3 +327,95 @@ TEST_F (InvoiceListOverTheYears, ACancelledReadKeepsTheRowsThereWere)
     EXPECT_EQ (list.getLastQuery(), query);
     EXPECT_EQ (list.getTotalValue (2, false).toString(), paid);
 }
+
+// A read over every year that ends at once (a few documents) shows no progress window: the window
+// only comes for a read that lasts, and the rows are there as soon as the read ends.
+TEST_F (InvoiceListOverTheYears, AShortReadOverTheYearsShowsNoProgressWindow)
+{
+    storePeriod ("2016-01-01", "2016-12-31");
+    PregledBazeRacun list (true);
+    juce::DocumentWindow window ("PregledIzdRacunov", juce::Colours::white, 0);
+    window.setContentNonOwned (&list, false);
+    window.setBounds (20, 20, 1000, 700);
+    window.setVisible (true);
+    deliverPendingMessages();
+    ASSERT_EQ (list.getNumRows(), kPerYear);
+
+    vindoro::setModalAnswerer (nullptr);
+    struct BackToTheScript
+    {
+        vtest::ScriptedAnswerer& answers;
+        ~BackToTheScript() { vindoro::setModalAnswerer (&answers); }
+    } backToTheScript { answers };
+    // Any modal window that comes up while the rows are read is seen here, from its modal loop.
+    struct ModalWatch : juce::Timer
+    {
+        ModalWatch() { startTimer (1); }
+        ~ModalWatch() override { stopTimer(); }
+        void timerCallback() override
+        {
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                seen.addIfNotAlreadyThere (modal->getName());
+        }
+        juce::StringArray seen;
+    } watch;
+
+    list.getStartCalendar()->setDateText ("2014-01-01");
+    ASSERT_TRUE (waitFor ([&] { return list.getNumRows() == kYears * kPerYear; })) << list.getNumRows();
+    EXPECT_TRUE (list.getLastQuery().contains ("2014-01-01 00:00:00"));
+    EXPECT_TRUE (watch.seen.isEmpty()) << watch.seen.joinIntoString (", ");
+}
+
+// The open list follows what is booked elsewhere in the program: a payment booked by another
+// window, a document issued or cancelled, shows in its rows and totals without a search, and the
+// row the person chose stays chosen.
+TEST_F (InvoiceListOverTheYears, AnOpenListFollowsWhatIsBookedElsewhere)
+{
+    storePeriod ("2016-01-01", "2016-12-31");
+    PregledBazeRacun list (true);
+    deliverPendingMessages();
+    ASSERT_EQ (list.getNumRows(), kPerYear);
+    const int issued = 21;   // 2016's first document: issued, nothing paid yet
+    int index = -1;
+    for (int i = 0; i < list.getNumRows(); ++i)
+        if (list.rowAt (i)->getIntAttribute ("id") == issued)
+            index = i;
+    ASSERT_GE (index, 0);
+    ASSERT_EQ (list.rowAt (index)->getIntAttribute ("status"), 30);
+    list.getTable().selectRow (index);
+    list.cellClicked (index, 1, wtest::mouseAt (list.getTable(), 5, 5));
+    // What the rows show: how many, the chosen one's state and the list's totals.
+    const auto shown = [&list]
+    {
+        auto* chosen = list.getSelectedRow();
+        juce::String seen (list.getNumRows());
+        seen << "/" << (chosen != nullptr ? chosen->getStringAttribute ("status") : "-");
+        for (int group = 0; group < 3; ++group)
+            for (bool vat : { false, true })
+                seen << "/" << list.getTotalValue (group, vat).toString();
+        return seen;
+    };
+
+    struct Case { const char* what; juce::String sql; };
+    const Case cases[] = {
+        { "a payment booked in full", "UPDATE racun SET placanavrednost=100, status=60 WHERE id=" + juce::String (issued) },
+        { "a line added to a document", "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES (22,1,1,1000,0,7)" },
+        { "a new document of the year", "INSERT INTO racun(id,tip,status,leto,kupecracun,oznaka,datum,datumopravila,datumvalute,metoda,"
+                                        "fubprem,blagajna) VALUES (50,0,30,2016,10,'2016-0050','2016-06-01 10:00:00',"
+                                        "'2016-06-01 00:00:00','2016-07-01',1,1,1)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // Booked through the program's own connection, as another window books.
+        const auto before = shown();
+        SQLtoXml booking;
+        ASSERT_TRUE (booking.sqlQueryNA (c.sql)) << booking.lastError;
+        EXPECT_TRUE (waitFor ([&] { return shown() != before; })) << before;
+        auto* chosen = list.getSelectedRow();
+        ASSERT_NE (chosen, nullptr) << "the chosen row was lost";
+        EXPECT_EQ (chosen->getIntAttribute ("id"), issued);
+        EXPECT_EQ (chosen->getIntAttribute ("status"), 60);
+    }
+    EXPECT_EQ (list.getNumRows(), kPerYear + 1);
+}

@@ -166,15 +166,16 @@ TEST_F (KletWindow, ZoomAndScrollAreRememberedPerCellarAndZoomOneComesBackAsTen)
     EXPECT_EQ (settings().getIntValue ("KletGUI:viewport.x.1"), scrolled.x);
     EXPECT_EQ (settings().getIntValue ("KletGUI:viewport.y.1"), scrolled.y);
 
-    // Another cellar starts at its own defaults; the first comes back as it was left.
+    // Another cellar starts at its own defaults; the first comes back as it was left. The scroll is
+    // put back once the cellar has been painted: waited for, never a number of milliseconds.
     editor = open (500, 400);
-    EXPECT_EQ (editor->getViewport().getViewPosition(), scrolled);
+    const auto restored = [&] { return editor->getViewport().getViewPosition() == scrolled; };
+    EXPECT_TRUE (wtest::waitFor (restored)) << editor->getViewport().getViewPosition().toString();
     editor->getChooser().setSelectedId (3, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (editor->getZoomSlider().getValue(), 10.0);
     editor->getChooser().setSelectedId (2, juce::sendNotificationSync);
-    wtest::pump (100);
     EXPECT_DOUBLE_EQ (editor->getZoomSlider().getValue(), 25.0);
-    EXPECT_EQ (editor->getViewport().getViewPosition(), scrolled);
+    EXPECT_TRUE (wtest::waitFor (restored)) << editor->getViewport().getViewPosition().toString();
 }
 
 TEST_F (KletWindow, OnlyAnEmptyVesselIsRemovedAndTheRemovalIsBooked)

@@ -235,11 +235,11 @@ TEST_F (DocumentPrint, ClosingRemembersTheChoicesAndTheTitleShowsLabelAndStatus)
 
     w->refreshTitle = true;
     w->repaint();
-    wtest::pump (120);
+    // The title follows at the window's next paint.
+    EXPECT_TRUE (wtest::waitFor ([&] { return ! w->refreshTitle; }));
     auto* status = dynamic_cast<RacunStatus*> (w->statusComp);
     ASSERT_NE (status, nullptr);
     EXPECT_EQ (window->getName(), "P1-B2-1 (" + status->getText (40) + ")");
-    EXPECT_FALSE (w->refreshTitle);
 }
 
 TEST_F (DocumentPrint, EachKindPrintedOnThePdfQueueAndLookedAt)

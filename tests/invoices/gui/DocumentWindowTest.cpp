@@ -304,7 +304,8 @@ TEST_F (DocumentWindow, OpensAsTheInvoiceListOpensIt)
     // The title bar names the document by its label and status once the window has painted.
     auto* status = dynamic_cast<RacunStatus*> (content->statusComp);
     ASSERT_NE (status, nullptr);
-    EXPECT_EQ (window->getName(), content->racun.oznaka + " (" + status->getText (content->racun.status) + ")");
+    const auto title = content->racun.oznaka + " (" + status->getText (content->racun.status) + ")";
+    EXPECT_TRUE (wtest::waitFor ([&] { return window->getName() == title; })) << window->getName();
     for (auto* caption : { "Zapri", "Natisni", "Shrani postavko" })
         EXPECT_NE (wtest::windowButton (*window, juce::String::fromUTF8 (caption)), nullptr) << caption;
     EXPECT_NE (wtest::windowButton (*window, juce::String::fromUTF8 ("Zaključi račun")), nullptr);

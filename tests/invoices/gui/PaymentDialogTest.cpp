@@ -91,7 +91,7 @@ TEST_F (PaymentDialog, ShowsWhatIsStillToPayAndBooksOnlyWhatIsDue)
     EXPECT_EQ (shown (*d, "Stara placila"), "20,00");
     EXPECT_EQ (shown (*d, "Za placilo"), "80,00");
     // The window is titled with the document's label once it has painted.
-    EXPECT_EQ (window->getName(), "P1-B2-1");
+    EXPECT_TRUE (wtest::waitFor ([&] { return window->getName() == "P1-B2-1"; })) << window->getName();
 
     type (*d, "Placana vrednost", "100");
     EXPECT_EQ (shown (*d, "Placana vrednost"), "100,00");

@@ -361,6 +361,8 @@ TEST_F (ReportsWindow, ExportGoesToTheTextOrAsksAboutTheGroup)
     WindowWithFake window;
     choose (window, kFakeId);
     ASSERT_NE (window.fake(), nullptr);
+    window.getPrepareButton()->triggerClick();
+    wtest::pump (30);
     window.journal.clear();
     EXPECT_TRUE (window.buttonAction (ButtonCode::exportTable));
     EXPECT_TRUE (answers.asked.empty());
@@ -536,4 +538,74 @@ TEST_F (ReportsWindow, APrintedReportStaysOnScreen)
     }
 
     wtest::closeWiredBoard (board);
+}
+
+// A report chosen in the list shows nothing (no title, no period) and is neither printed nor
+// exported until it is prepared, and a period that ends before it starts is not prepared: the
+// window says so, as it says what is missing when print or export is asked for too early.
+TEST_F (ReportsWindow, AChosenReportIsShownOnlyOncePreparedForAValidPeriod)
+{
+    settings().setValue ("Porocilo:tip", 2);
+    WindowWithFake window;
+    window.setSize (1200, 700);
+    choose (window, kFakeId);
+    ASSERT_NE (window.fake(), nullptr);
+    window.fake()->setNaslov ("Porocilo od 13.12.2026 do 12.12.2026");
+    // The strip above the report where the window writes the report's title.
+    const auto titleStrip = [&window]
+    {
+        const auto area = window.getReportBounds();
+        const auto picture = window.createComponentSnapshot ({ area.getX(), area.getY() - 24, area.getWidth(), 24 });
+        juce::StringArray colours;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                colours.addIfNotAlreadyThere (picture.getPixelAt (x, y).toDisplayString (true));
+        return colours.size();
+    };
+    const auto refused = [&] (const char* why)
+    {
+        for (int code : { ButtonCode::print, ButtonCode::exportTable })
+        {
+            SCOPED_TRACE (code);
+            answers.asked.clear();
+            window.journal.clear();
+            EXPECT_TRUE (window.buttonAction (code));
+            EXPECT_EQ (window.currentChild.get(), nullptr) << "a print dialog opened";
+            EXPECT_FALSE (window.journal.contains ("export"));
+            ASSERT_EQ (answers.asked.size(), 1u);
+            EXPECT_EQ (answers.asked[0].message, TRANS (why));
+        }
+    };
+    EXPECT_EQ (titleStrip(), 1) << "a title over a report not prepared";
+    refused ("porocilo_ni_pripravljeno");
+
+    window.getStartCalendar()->setDateText ("2026-12-13");
+    window.getEndCalendar()->setDateText ("2026-12-12");
+    answers.asked.clear();
+    window.journal.clear();
+    window.getPrepareButton()->triggerClick();
+    wtest::pump (30);
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, TRANS ("porocilo_obdobje_napacno"));
+    EXPECT_FALSE (window.journal.contains ("reload threaded 1 limit -1")) << window.journal.joinIntoString (" | ");
+    EXPECT_EQ (titleStrip(), 1);
+    refused ("porocilo_ni_pripravljeno");
+
+    // A day long period is a period.
+    window.getEndCalendar()->setDateText ("2026-12-13");
+    answers.asked.clear();
+    window.journal.clear();
+    window.getPrepareButton()->triggerClick();
+    wtest::pump (30);
+    EXPECT_TRUE (answers.asked.empty());
+    EXPECT_TRUE (window.journal.contains ("reload threaded 1 limit -1")) << window.journal.joinIntoString (" | ");
+    EXPECT_GT (titleStrip(), 1) << "no title over the prepared report";
+    window.journal.clear();
+    EXPECT_TRUE (window.buttonAction (ButtonCode::exportTable));
+    EXPECT_EQ (window.journal, juce::StringArray { "export" });
+
+    // Another report chosen is not prepared again until asked.
+    choose (window, 2);
+    choose (window, kFakeId);
+    refused ("porocilo_ni_pripravljeno");
 }

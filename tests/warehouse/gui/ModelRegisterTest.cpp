@@ -227,13 +227,14 @@ TEST_F (ModelRegister, AVolumeTypedInTheEditDialogIsStoredAsANumberAndAWordIsRef
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed.joinIntoString (" then "));
-        juce::StringArray asked;
+        juce::StringArray asked, said;
         // Each dialog takes the next text and OK; the refusal shows a dialog of its own.
         std::function<void (int)> answer = [&] (int n)
         {
             wtest::whenAlertOpens ([&, n] (juce::AlertWindow& dialog)
             {
                 asked.add (dialog.getName());
+                said.add (dialog.getDescription());   // its title, ". " and its message
                 auto* editor = wtest::findChild<juce::TextEditor> (dialog);
                 ASSERT_NE (editor, nullptr);
                 editor->setText (c.typed[n]);
@@ -250,7 +251,10 @@ TEST_F (ModelRegister, AVolumeTypedInTheEditDialogIsStoredAsANumberAndAWordIsRef
         pump (100);
         EXPECT_EQ (asked[0], TRANS ("Edit"));
         if (c.typed.size() > 1)
+        {
             EXPECT_EQ (asked[1], TRANS ("Napaka pri urejanju"));
+            EXPECT_EQ (said[1], asked[1] + ". " + TRANS ("V ta stolpec vpisite stevilo")) << "the refusal says a number is wanted";
+        }
         EXPECT_DOUBLE_EQ (browser->rowAt (c.row)->getDoubleAttribute ("volumen"), juce::String (c.kept).getDoubleValue());
         // The cell's own editor, which the double click opens as well, is left without a change.
         juce::Component::unfocusAllComponents();

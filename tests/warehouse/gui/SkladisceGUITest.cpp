@@ -212,15 +212,14 @@ TEST_F (PlanWindowDb, WarehouseListFillsTheChooserAndLoadsTheChosenOne)
     window.setArraySkladisca();
     EXPECT_EQ (window.getNames(), juce::StringArray ({ "Glavno", "Prazno", "Drugo" }));
     EXPECT_EQ (window.getCombo().getSelectedId(), kDrugo + 1);
-    pump (50);   // the chooser's change arrives later and loads the plan
-    ASSERT_NE (window.getCanvas(), nullptr);
+    // The chooser's change arrives later and loads the plan.
+    ASSERT_TRUE (wtest::waitFor ([&] { return window.getCanvas() != nullptr; }));
     EXPECT_EQ (window.getCanvas()->getSkladisce().ime, "Drugo");
 
     // asking again rebuilds the plan of the same warehouse: a new canvas
     const juce::Component::SafePointer<juce::Component> before (window.getCanvas());
     window.setArraySkladisca();
-    pump (50);
-    EXPECT_EQ (before.getComponent(), nullptr);
+    EXPECT_TRUE (wtest::waitFor ([&] { return before.getComponent() == nullptr; }));
     ASSERT_NE (window.getCanvas(), nullptr);
     EXPECT_EQ (window.getCanvas()->getSkladisce().id, kDrugo);
 }

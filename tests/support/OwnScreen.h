@@ -1,0 +1,86 @@
+#pragma once
+// A virtual X server of a size of the test's choosing, and a test of this program run as a child
+// on it: the framework takes its screens once per process, so a window test on a screen other
+// than the suite's own runs in a process of its own.
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace wtest
+{
+class OwnScreen
+{
+public:
+    OwnScreen (int width, int height)
+    {
+        // Everything the child needs is made before the fork: between fork and exec a child of
+        // a process with threads may only make async-signal-safe calls (no allocation).
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        const auto fd = std::to_string (fds[1]);
+        const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
+        const int quiet = open ("/dev/null", O_WRONLY | O_CLOEXEC);
+        pid = fork();
+        if (pid == 0)
+        {
+            close (fds[0]);
+            if (quiet >= 0)
+                dup2 (quiet, STDERR_FILENO);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten", "tcp",
+                    (char*) nullptr);
+            _exit (127);
+        }
+        if (quiet >= 0)
+            close (quiet);
+        close (fds[1]);
+        // The server writes its display number once it takes connections; a read waits for that.
+        char buffer[32] = {};
+        const auto got = read (fds[0], buffer, sizeof (buffer) - 1);
+        close (fds[0]);
+        if (got > 0)
+            name = ":" + juce::String (buffer).trim();
+    }
+
+    ~OwnScreen()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    /** Runs the (disabled) test `test` of this program on this screen; its whole output, and
+        whether it passed, in `output` and the result. */
+    bool runTest (const juce::String& test, juce::String& output) const
+    {
+        if (name.isEmpty())
+        {
+            output = "no X server";
+            return false;
+        }
+        juce::ChildProcess child;
+        juce::StringArray command { "env", "DISPLAY=" + name,
+                                    juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                    "--gtest_also_run_disabled_tests", "--gtest_filter=" + test };
+        if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            output = "the test program did not start";
+            return false;
+        }
+        output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (-1);
+        return child.getExitCode() == 0 && output.contains ("[  PASSED  ] 1 test");
+    }
+
+    juce::String name;
+
+private:
+    pid_t pid = -1;
+};
+} // namespace wtest
