@@ -22,6 +22,11 @@ MainWindow::MainWindow (const String& title)
     centreWithSize (getWidth(), getHeight());
     setResizable (true, false);
     setVisible (true);
+    // The window itself takes no keyboard: when the window system activates it (after a click into
+    // one of its rows, or its first focus-in, which comes at no fixed time) the part that holds the
+    // keyboard keeps it, and what is typed next goes there.
+    setWantsKeyboardFocus (false);
+    setFocusContainerType (FocusContainerType::focusContainer);
 }
 
 MainWindow::~MainWindow()

@@ -303,7 +303,7 @@ TEST_F (QuickReceiptFromTheBoard, OnAFirstDayTheBuyerIsClickedInAtTheSmallestSiz
 TEST_F (QuickReceiptFromTheBoard, DISABLED_TheCashDeskOpensWholeOnTheScreen)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE (display, nullptr) << "no screen on DISPLAY=" << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    ASSERT_NE (display, nullptr) << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
     const auto area = display->userArea;
     const auto size = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight());
     for (const char* remembered : { "", "60 40 1900 1200" })

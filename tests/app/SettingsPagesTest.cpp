@@ -794,13 +794,12 @@ TEST_F (SettingsPages, AChoiceOnTheSettingsTabReachesTheSettingsFile)
     pump();
 }
 
-// A text typed into a settings row and confirmed with Return is stored there and then, while the
-// row still holds the keyboard: the secret rows (the passwords, shown as dots) as the plain ones.
-// Not run: on a bare X server the new main window's own first focus-in (it arrives a moment after
-// the window opened, at no fixed time) gives the keyboard to the window itself, away from the row
-// clicked into, so the row's text is stored by its focus loss and the rest typed goes nowhere.
-// Whenever the row kept the keyboard, Return stored the text.
-TEST_F (SettingsPages, DISABLED_ReturnStoresWhatWasTypedIntoASettingsRow)
+// A text typed into a settings row and confirmed with Return is stored there and then: the secret
+// rows (the passwords, shown as dots) as the plain ones. A click into a row of a window that is not
+// active yet is followed by the window's focus-in from the window system (a click-to-focus window
+// manager, or the first focus-in of a new window, which comes at no fixed time): the row keeps the
+// keyboard through it, so what is typed next goes into the row and Return stores it.
+TEST_F (SettingsPages, ReturnStoresWhatWasTypedIntoASettingsRowThroughTheWindowsActivation)
 {
     auto* callback = new MainWindowCallback ("Vindoro");
     auto& window = callback->getWindow();
@@ -814,6 +813,14 @@ TEST_F (SettingsPages, DISABLED_ReturnStoresWhatWasTypedIntoASettingsRow)
     ASSERT_NE (page, nullptr);
     clickTitle (page->getPanel(), 1);   // "FURS data": the certificate file and its password
     clickTitle (page->getPanel(), 2);   // "AJPES data": the user name and the password
+    // A click gives a row the keyboard only once the window is on the screen and may hold it.
+    ASSERT_TRUE (wtest::waitFor ([&] {
+        auto* peer = window.getPeer();
+        if (peer == nullptr)
+            return false;
+        peer->grabFocus();
+        return peer->isFocused();
+    }));
     struct Case { int section, row; const char* key; const char* typed; };
     for (const auto& c : { Case { 1, 1, "furs_password", "ge$lo 1" }, Case { 2, 0, "ajpes_username", "klet" },
                            Case { 2, 1, "ajpes_password", "drugo" } })
@@ -833,6 +840,9 @@ TEST_F (SettingsPages, DISABLED_ReturnStoresWhatWasTypedIntoASettingsRow)
         auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
         ASSERT_NE (editor, nullptr) << "the click gave no text the keyboard";
         ASSERT_TRUE (row->isParentOf (editor));
+        window.getPeer()->handleFocusGain();
+        wtest::pump();
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor) << "the window's activation took the keyboard from the row";
         ASSERT_TRUE (wtest::typeKeys (*editor, c.typed));
         ASSERT_TRUE (wtest::pressKey (*editor, juce::KeyPress (juce::KeyPress::returnKey)));
         EXPECT_TRUE (wtest::waitFor ([&] { return settings().getValue (c.key) == c.typed; }))

@@ -56,31 +56,49 @@ public:
     }
 
     /** Runs the (disabled) test `test` of this program on this screen; its whole output, and
-        whether it passed, in `output` and the result. */
+        whether it passed, in `output` and the result. A child that could not open this X server
+        at all (its test then finds no screen: `kNoScreen` in its output) is started again, twice
+        at most: on a loaded machine running many X servers and their clients at once a child's
+        connection has failed now and then (never when run alone), and the test is about where a
+        window opens, not about that connection. Every try's output is kept. */
     bool runTest (const juce::String& test, juce::String& output) const
     {
+        output.clear();
         if (name.isEmpty())
         {
             output = "no X server";
             return false;
         }
-        juce::ChildProcess child;
-        juce::StringArray command { "env", "DISPLAY=" + name,
-                                    juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                    "--gtest_also_run_disabled_tests", "--gtest_filter=" + test };
-        if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        for (int attempt = 1; attempt <= 3; ++attempt)
         {
-            output = "the test program did not start";
-            return false;
+            juce::ChildProcess child;
+            juce::StringArray command { "env", "DISPLAY=" + name,
+                                        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                        "--gtest_also_run_disabled_tests", "--gtest_filter=" + test };
+            if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            {
+                output << "the test program did not start\n";
+                return false;
+            }
+            const auto got = child.readAllProcessOutput();
+            child.waitForProcessToFinish (-1);
+            output << "== try " << attempt << " on DISPLAY=" << name << " (X server " << (serverRuns() ? "running" : "gone") << ")\n" << got;
+            if (child.getExitCode() == 0 && got.contains ("[  PASSED  ] 1 test"))
+                return true;
+            if (! got.contains (kNoScreen) || ! serverRuns())
+                return false;
         }
-        output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (-1);
-        return child.getExitCode() == 0 && output.contains ("[  PASSED  ] 1 test");
+        return false;
     }
+
+    /** What a child's test says when the framework found no screen on its X server. */
+    static constexpr const char* kNoScreen = "no screen on DISPLAY=";
 
     juce::String name;
 
 private:
+    bool serverRuns() const { return pid > 0 && waitpid (pid, nullptr, WNOHANG) == 0; }
+
     pid_t pid = -1;
 };
 } // namespace wtest
