@@ -291,12 +291,9 @@ struct Moment
         return m;
     }
 
-    /** A moment with an offset moved to the local clock; one without is local already. A date
-        keeps its own day whatever its offset: it names that day. */
-    Moment local (bool withTime) const
+    /** The date and time as the C library's broken-down fields (offset not applied). */
+    std::tm asFields() const
     {
-        if (! hasOffset || ! withTime)
-            return *this;
         std::tm fields {};
         fields.tm_year = year - 1900;
         fields.tm_mon = month - 1;
@@ -304,6 +301,16 @@ struct Moment
         fields.tm_hour = hour;
         fields.tm_min = minute;
         fields.tm_sec = second;
+        return fields;
+    }
+
+    /** A moment with an offset moved to the local clock; one without is local already. A date
+        keeps its own day whatever its offset: it names that day. */
+    Moment local (bool withTime) const
+    {
+        if (! hasOffset || ! withTime)
+            return *this;
+        auto fields = asFields();
         const std::time_t utc = timegm (&fields) - (std::time_t) offsetMinutes * 60;
         std::tm here {};
         localtime_r (&utc, &here);
@@ -320,13 +327,7 @@ struct Moment
     /** The moment on Greenwich's clock; one without an offset is on the local clock. */
     String greenwichText() const
     {
-        std::tm fields {};
-        fields.tm_year = year - 1900;
-        fields.tm_mon = month - 1;
-        fields.tm_mday = day;
-        fields.tm_hour = hour;
-        fields.tm_min = minute;
-        fields.tm_sec = second;
+        auto fields = asFields();
         fields.tm_isdst = -1;
         const std::time_t utc = hasOffset ? timegm (&fields) - (std::time_t) offsetMinutes * 60 : mktime (&fields);
         std::tm there {};

@@ -105,18 +105,7 @@ protected:
     }
 
     /** The document as its window holds it, and its item list's query object. */
-    IssueRequest requestFor (int id, SQLtoXml& list)
-    {
-        SQLtoXml q;
-        IssueRequest r;
-        if (auto tree = q.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
-            if (auto* row = tree->getChildByName ("DATA")->getFirstChildElement())
-                r.record = RacunRecord::fromRow (*row);
-        r.label = r.record.oznaka;
-        r.reference = r.record.sklic;
-        list.sqlQuery (documentItemQuery() + juce::String (id));
-        return r;
-    }
+    IssueRequest requestFor (int id, SQLtoXml& list) { return invtest::storedRequest (id, list); }
 
     void issueStored (int id, int zaporedna)
     {

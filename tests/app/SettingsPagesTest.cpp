@@ -212,6 +212,17 @@ protected:
         return rowsOf (panel->getTitledSection (section))[index];
     }
 
+    /** The program's main window as a person finds it after the start, the intro screen gone;
+        ended by the test with `KWManager::endKWindow`. */
+    MainWindow& openMainWindow (const juce::String& title = "Vindoro")
+    {
+        auto* callback = new MainWindowCallback (title);
+        auto& window = callback->getWindow();
+        pump();
+        window.getContent()->removeIntroScreen();
+        return window;
+    }
+
     juce::StringArray askedTitles() const
     {
         juce::StringArray titles;
@@ -635,11 +646,8 @@ TEST_F (SettingsPages, PickingTheUserRenamesTheMainWindowAndOutlivesTheNextStart
     run ("INSERT INTO stranka (id, ime, dolgoime, drzava, davcna, tipstranke, active) VALUES"
          " (20, 'Bojan', 'Bojan Kos', 185, 'SI55667788', 1, 1), (21, 'Cilka', '', 185, 'brez', 1, 1)");
     settings().setValue ("uporabnik:id", (int) kUser);
-    auto* callback = new MainWindowCallback ("Vindoro (Ana)");
-    auto& window = callback->getWindow();
-    pump();
+    auto& window = openMainWindow ("Vindoro (Ana)");
     auto* board = window.getContent();
-    board->removeIntroScreen();
     auto* tabs = board->getTabs();
     tabs->setCurrentTabIndex (2);
     pump();
@@ -767,12 +775,8 @@ TEST_F (SettingsPages, TheClauseButtonOpensTheClausesToReadThenToEdit)
 // settings file on disk holds the change.
 TEST_F (SettingsPages, AChoiceOnTheSettingsTabReachesTheSettingsFile)
 {
-    auto* callback = new MainWindowCallback ("Vindoro");
-    auto& window = callback->getWindow();
-    pump();
-    auto* board = window.getContent();
-    board->removeIntroScreen();
-    auto* tabs = board->getTabs();
+    auto& window = openMainWindow();
+    auto* tabs = window.getContent()->getTabs();
     auto* settingsTab = tabs->getTabbedButtonBar().getTabButton (1);
     ASSERT_NE (settingsTab, nullptr);
     EXPECT_EQ (settingsTab->getButtonText(), TRANS ("Settings"));
@@ -801,12 +805,8 @@ TEST_F (SettingsPages, AChoiceOnTheSettingsTabReachesTheSettingsFile)
 // keyboard through it, so what is typed next goes into the row and Return stores it.
 TEST_F (SettingsPages, ReturnStoresWhatWasTypedIntoASettingsRowThroughTheWindowsActivation)
 {
-    auto* callback = new MainWindowCallback ("Vindoro");
-    auto& window = callback->getWindow();
-    pump();
-    auto* board = window.getContent();
-    board->removeIntroScreen();
-    auto* tabs = board->getTabs();
+    auto& window = openMainWindow();
+    auto* tabs = window.getContent()->getTabs();
     tabs->setCurrentTabIndex (2);
     pump();
     auto* page = dynamic_cast<PropertiesVindor2*> (tabs->getCurrentContentComponent());

@@ -90,6 +90,21 @@ public:
 constexpr int kBuyer = 40, kEuSupplier = 41;
 constexpr int kGeneral = 7, kReduced = 3, kFlat = 4;
 
+/** Stored document `id` as its window holds it (stamps included), not marked fiscal, and its item
+    list's query object. */
+inline IssueRequest storedRequest (int id, SQLtoXml& list)
+{
+    SQLtoXml q;
+    IssueRequest r;
+    if (auto tree = q.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
+        if (auto* row = tree->getChildByName ("DATA")->getFirstChildElement())
+            r.record = RacunRecord::fromRow (*row);
+    r.label = r.record.oznaka;
+    r.reference = r.record.sklic;
+    list.sqlQuery (documentItemQuery() + juce::String (id));
+    return r;
+}
+
 class IssuingFixture : public InvoiceFixture
 {
 protected:
@@ -139,15 +154,8 @@ protected:
     /** The document as its window would hold it and its item list's query object. */
     IssueRequest requestFor (int id, SQLtoXml& list)
     {
-        SQLtoXml q;
-        IssueRequest r;
-        if (auto tree = q.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
-            if (auto* row = tree->getChildByName ("DATA")->getFirstChildElement())
-                r.record = RacunRecord::fromRow (*row);
-        r.label = r.record.oznaka;
-        r.reference = r.record.sklic;
+        auto r = storedRequest (id, list);
         r.fiscal = r.record.nacinplacilafurs && company.tipdavka;
-        list.sqlQuery (documentItemQuery() + juce::String (id));
         return r;
     }
 
