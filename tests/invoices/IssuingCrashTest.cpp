@@ -33,6 +33,8 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
+#include <string>
 
 extern char** environ;
 
@@ -1027,6 +1029,8 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
     std::mt19937 random (20261212u);
     juce::StringArray ids;
     int kills = 0;
+    static constexpr const char* kLifeStates[] = { "status=26", "status>=60", "tip=2 AND status>=30", "besedilo LIKE 'opomba%'" };
+    std::set<std::string> reached;
     for (int round = 0; round < rounds; ++round)
     {
         SCOPED_TRACE ("round " + juce::String (round));
@@ -1057,12 +1061,16 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
         checkWine();
         if (HasFailure())
             break;
+        for (auto* state : kLifeStates)
+            if (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue() > 0)
+                reached.insert (state);
     }
     EXPECT_GT (kills, 0);
     EXPECT_GT (value ("SELECT COUNT(*) FROM transakcija WHERE racun IS NOT NULL").getIntValue(), 0) << "bank entries paid documents";
-    // The lives went everywhere a document goes.
-    for (auto* state : { "status=26", "status>=60", "tip=2 AND status>=30", "besedilo LIKE 'opomba%'" })
-        EXPECT_GT (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue(), 0) << state;
+    // The lives went everywhere a document goes: each state held by some document after some
+    // round's restart (a later life may take a document on, so the last round alone need not).
+    for (auto* state : kLifeStates)
+        EXPECT_TRUE (reached.count (state) > 0) << state;
     // Documents issued (and maybe cancelled since) whose lines were edited: other quantities, the
     // other entry, more lines.
     // Bulk wine sold, racked over by the cellar, blended, and put back by counter documents.
