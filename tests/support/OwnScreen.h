@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -16,52 +17,33 @@ class OwnScreen
 {
 public:
     OwnScreen (int width, int height)
+        : screen (std::to_string (width) + "x" + std::to_string (height) + "x24")
     {
-        // Everything the child needs is made before the fork: between fork and exec a child of
-        // a process with threads may only make async-signal-safe calls (no allocation).
-        int fds[2];
-        if (pipe (fds) != 0)
-            return;
-        const auto fd = std::to_string (fds[1]);
-        const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
-        const int quiet = open ("/dev/null", O_WRONLY | O_CLOEXEC);
-        pid = fork();
-        if (pid == 0)
+        char path[] = "/tmp/vindoro-own-screen-XXXXXX";
+        const int logFd = mkstemp (path);
+        if (logFd >= 0)
         {
-            close (fds[0]);
-            if (quiet >= 0)
-                dup2 (quiet, STDERR_FILENO);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten", "tcp",
-                    (char*) nullptr);
-            _exit (127);
+            close (logFd);
+            log = path;
         }
-        if (quiet >= 0)
-            close (quiet);
-        close (fds[1]);
-        // The server writes its display number once it takes connections; a read waits for that.
-        char buffer[32] = {};
-        const auto got = read (fds[0], buffer, sizeof (buffer) - 1);
-        close (fds[0]);
-        if (got > 0)
-            name = ":" + juce::String (buffer).trim();
+        start();
     }
 
     ~OwnScreen()
     {
-        if (pid > 0)
-        {
-            kill (pid, SIGTERM);
-            waitpid (pid, nullptr, 0);
-        }
+        stop();
+        if (! log.empty())
+            unlink (log.c_str());
     }
 
     /** Runs the (disabled) test `test` of this program on this screen; its whole output, and
         whether it passed, in `output` and the result. A child that could not open this X server
         at all (its test then finds no screen: `kNoScreen` in its output) is started again, twice
-        at most: on a loaded machine running many X servers and their clients at once a child's
-        connection has failed now and then (never when run alone), and the test is about where a
-        window opens, not about that connection. Every try's output is kept. */
-    bool runTest (const juce::String& test, juce::String& output) const
+        at most, on a new X server when this one has ended: on a loaded machine running many X
+        servers and their clients at once the server has gone from under a child now and then
+        (never when run alone), and the test is about where a window opens, not about that server.
+        Every try's output is kept, with the server's own words when it went. */
+    bool runTest (const juce::String& test, juce::String& output)
     {
         output.clear();
         if (name.isEmpty())
@@ -82,11 +64,22 @@ public:
             }
             const auto got = child.readAllProcessOutput();
             child.waitForProcessToFinish (-1);
-            output << "== try " << attempt << " on DISPLAY=" << name << " (X server " << (serverRuns() ? "running" : "gone") << ")\n" << got;
+            const bool serverLives = serverRuns();
+            output << "== try " << attempt << " on DISPLAY=" << name << " (X server " << (serverLives ? "running" : "gone") << ")\n" << got;
             if (child.getExitCode() == 0 && got.contains ("[  PASSED  ] 1 test"))
                 return true;
-            if (! got.contains (kNoScreen) || ! serverRuns())
+            if (! got.contains (kNoScreen))
                 return false;
+            // The server went under the child (seen on a loaded machine, its own log says why):
+            // the next try gets a new one.
+            if (! serverLives)
+            {
+                output << "== the X server's own words:\n" << juce::File (log).loadFileAsString() << "\n";
+                stop();
+                start();
+                if (name.isEmpty())
+                    return false;
+            }
         }
         return false;
     }
@@ -97,8 +90,62 @@ public:
     juce::String name;
 
 private:
-    bool serverRuns() const { return pid > 0 && waitpid (pid, nullptr, WNOHANG) == 0; }
+    /** Starts the X server and waits until it takes connections; `name` stays empty when it
+        does not start. */
+    void start()
+    {
+        name.clear();
+        // Everything the child needs is made before the fork: between fork and exec a child of
+        // a process with threads may only make async-signal-safe calls (no allocation).
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        const auto fd = std::to_string (fds[1]);
+        const int words = log.empty() ? open ("/dev/null", O_WRONLY | O_CLOEXEC) : open (log.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        pid = fork();
+        if (pid == 0)
+        {
+            close (fds[0]);
+            if (words >= 0)
+                dup2 (words, STDERR_FILENO);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten", "tcp",
+                    (char*) nullptr);
+            _exit (127);
+        }
+        if (words >= 0)
+            close (words);
+        close (fds[1]);
+        // The server writes its display number once it takes connections; a read waits for that.
+        char buffer[32] = {};
+        const auto got = read (fds[0], buffer, sizeof (buffer) - 1);
+        close (fds[0]);
+        if (got > 0)
+            name = ":" + juce::String (buffer).trim();
+    }
 
+    void stop()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+
+    /** Whether the server still runs; one that ended is reaped here. */
+    bool serverRuns()
+    {
+        if (pid <= 0)
+            return false;
+        if (waitpid (pid, nullptr, WNOHANG) == 0)
+            return true;
+        pid = -1;
+        return false;
+    }
+
+    std::string screen;
+    std::string log;
     pid_t pid = -1;
 };
 } // namespace wtest
