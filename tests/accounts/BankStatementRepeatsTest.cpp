@@ -6,6 +6,7 @@
 #include "accounts/Banka.h"
 #include "core/MyExceptions.h"
 #include "support/Conformance.h"
+#include "support/FaultInjection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -281,4 +282,48 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                        String (pair.statementRows == 1 ? (int) pair.first.entries.size() : pair.booked));
         }
     }
+}
+
+// The person's word books a left entry once: a second word (or another workstation's) finds it on
+// its statement and books nothing, and a statement no longer there refuses all the chosen entries,
+// the others with them.
+TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
+{
+    vtest::FreshDatabase database;
+    const auto db = database.file();
+    ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+    vtest::TempFolder folder;
+    const auto p = dated (Entry(), "2026-12-04");
+    const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
+    ASSERT_TRUE (first.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } })));
+    // Another payment of the same payer, day, amount and reference, twice, under another text.
+    const auto vino = with (p, [] (Entry& e) { e.text = "Vino"; });
+    ASSERT_TRUE (second.replaceWithText (camt ("04", Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { vino, vino } })));
+    int count = 0;
+    Banka a (first);
+    a.saveNakazila (&count, 0, nullptr);
+    Banka b (second);
+    b.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (b.getSuspects().size(), 2u);
+    EXPECT_EQ (b.getReport()[0], "IZP-B 2026-12-04 SI56 1910 0000 0123 438: ImportBank_novih0, ImportBank_zeobstaja0, ImportBank_pusceno2");
+    const auto& left = b.getSuspects()[0];
+    ASSERT_EQ (left.resembles.size(), 1u);
+    EXPECT_EQ (left.resembles[0].statement, "IZP-A");
+    EXPECT_EQ (left.resembles[0].text, "Racun 31");
+    EXPECT_EQ (left.sameInStatement, 2);
+    const auto rowsOfB = [&] { return vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE bizpisek=" + String (b.izpisekId)); };
+
+    // Both equal entries on one word, then the first again: two rows, never three.
+    EXPECT_EQ (Banka::bookLeft (b.getSuspects()), std::vector<bool> ({ true, true }));
+    EXPECT_EQ (Banka::bookLeft ({ left }), std::vector<bool> ({ false }));
+    EXPECT_EQ (rowsOfB(), "2");
+
+    // A statement gone meanwhile: nothing of the word is booked.
+    auto gone = left;
+    gone.statementId = 999;
+    auto another = left;
+    another.sameInStatement = 3;
+    const auto before = vtest::dumpTables (db, { "transakcija", "iban", "stranka" });
+    EXPECT_THROW (Banka::bookLeft ({ another, gone }), myexceptions::BankaException);
+    EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "iban", "stranka" }), before);
 }
