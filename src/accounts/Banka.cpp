@@ -39,8 +39,8 @@ constexpr KnownNamespace kNamespaces[] = { { "urn:iso:std:iso:20022:tech:xsd:cam
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.04", Version::v04 },
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.08", Version::v08 } };
 
-// How keys of the bank's references began before the entry's number came with its days.
-constexpr const char* kEarlierKeyPrefix = "B\x1f";
+// The placeholders banks write where an entry has no reference of the bank's own.
+constexpr const char* kNoReference[] = { "NOTPROVIDED", "NONREF" };
 
 [[noreturn]] void refuse (const String& cause)
 {
@@ -453,8 +453,8 @@ struct Banka::Reading
             readDetails (item, txDtls, debit);
         if (! keepReference)
             item.ref.clear();
-        // The counterparty as the file names it, before a number that is no IBAN moves into the text.
-        const auto counterparty = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther) + "\x1f" + item.trIme;
+        // The counterparty's account as the file names it, before a number that is no IBAN moves into the text.
+        const auto counterparty = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
         // A number that is no IBAN of its country would make an account no payment can reach:
         // the entry keeps it in its text instead.
         String notAnIban;
@@ -476,32 +476,13 @@ struct Banka::Reading
         if (e.reversal)
             item.opis = TRANS ("ImportBank_storno") + item.opis;
         item.opis = item.opis.substring (0, kDescriptionLength);
-        // The bank's own reference names the entry for good, on any statement. The entry's number
-        // does so only on its statement (many banks number each statement's entries from 1), so
-        // its days and counterparty come with it. Without either, the values as the file writes
-        // them are the key (never a stored column a window may rewrite), the reference as written
-        // too: keys stored before stay known. A part of a batch adds its place, and every key its
-        // side and amount.
-        const auto partSideAmount = String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f" + String (value.hundredths());
-        if (e.acctSvcrRef.isNotEmpty())
-        {
-            item.bankKey = "A\x1f" + e.acctSvcrRef + "\x1f" + partSideAmount;
-            item.acrossStatements.add (item.bankKey);
-        }
-        else if (e.ntryRef.isNotEmpty())
-        {
-            item.bankKey = "N\x1f" + e.ntryRef + "\x1f" + e.bookingDay.value_or (String()) + "\x1f" + e.valueDay.value_or (String()) + "\x1f"
-                           + counterparty + "\x1f" + partSideAmount;
-            item.acrossStatements.add (item.bankKey);
-        }
-        else
-            item.bankKey = "F\x1f" + rowKey (item.ref, debit ? value : Amount(), debit ? Amount() : value, item.opis, item.day);
-        // How an earlier version kept the bank's references; its key with the bank's own
-        // reference still names the entry on any statement, one with the number alone does not.
-        if (e.acctSvcrRef.isNotEmpty() || e.ntryRef.isNotEmpty())
-            item.earlierKey = kEarlierKeyPrefix + e.acctSvcrRef + "\x1f" + e.ntryRef + "\x1f" + partSideAmount;
-        if (e.acctSvcrRef.isNotEmpty())
-            item.acrossStatements.add (item.earlierKey);
+        // The facts every export of the entry keeps, by which a later import knows it.
+        item.part = part;
+        item.bookingDay = e.bookingDay.value_or (String());
+        item.valueDay = e.valueDay.value_or (String());
+        item.counterparty = counterparty;
+        item.acctSvcrRef = bankReference (e.acctSvcrRef);
+        item.ntryRef = e.ntryRef.trim();
         // Kept as the program writes references, so that it finds the document of one written with blanks.
         item.ref = normaliseReference (item.ref);
         log ("setNakazila", "Ntry:" + item.opis);
@@ -659,6 +640,10 @@ void Banka::read()
                         item.day = statement.datum.substring (0, 10);
             }
 
+            // The bank booked an entry that gives no booking day on its statement's day.
+            for (auto& item : statement.items)
+                item.statementDay = statement.datum.substring (0, 10);
+
             for (auto* balance : find.children (stmt, "Bal"))
             {
                 const auto code = find.text (balance, { "Tp", "CdOrPrtry", "Cd" }).trim();
@@ -686,7 +671,42 @@ String Banka::Statement::identity() const
            + cents (closing);
 }
 
-String Banka::rowKey (const String& sklic, Amount breme, Amount dobro, const String& opis, const String& datumText)
+String Banka::bankReference (const String& written)
 {
-    return sklic + "\x1f" + String (breme.hundredths()) + "\x1f" + String (dobro.hundredths()) + "\x1f" + opis + "\x1f" + datumText;
+    const auto text = written.trim();
+    for (const auto* placeholder : kNoReference)
+        if (text.equalsIgnoreCase (placeholder))
+            return {};
+    return text;
+}
+
+// The facts in a fixed order, the side, amount and day first (factsPrefix), the text last: no
+// fact holds the separator, which XML does not allow in a text.
+String Banka::Item::factsPrefix() const
+{
+    return "E\x1f" + String (debit ? "D" : "C") + "\x1f" + String (amount.hundredths()) + "\x1f" + day + "\x1f";
+}
+
+String Banka::Item::factsKey() const
+{
+    return factsPrefix() + bookingDay + "\x1f" + statementDay + "\x1f" + valueDay + "\x1f" + counterparty + "\x1f" + trIme + "\x1f" + ref
+           + "\x1f" + acctSvcrRef + "\x1f" + ntryRef + "\x1f" + String (part) + "\x1f" + opis;
+}
+
+juce::StringArray Banka::Item::earlierKeys() const
+{
+    if (acctSvcrRef.isEmpty())
+        return {};
+    const auto partSideAmount = String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f" + String (amount.hundredths());
+    return { "A\x1f" + acctSvcrRef + "\x1f" + partSideAmount, "B\x1f" + acctSvcrRef + "\x1f" + ntryRef + "\x1f" + partSideAmount };
+}
+
+String Banka::entryText (bool debit, Amount amount, const String& payer, const String& ref)
+{
+    auto text = (debit ? "-" : "") + amount.toSql();
+    if (payer.isNotEmpty())
+        text << " " << payer;
+    if (ref.isNotEmpty())
+        text << " " << ref;
+    return text;
 }

@@ -5,8 +5,9 @@
 // takes the write lock once, checks each statement's own account and what was booked before
 // against the stored rows, and writes each statement row (when new) and its entries with the
 // counterparty accounts, banks and parties not known yet, all in one transaction, or nothing.
-// What it did not book, and why, it keeps for the import's closing message. Owned by the
-// accounts subsystem; it runs on the import's worker thread, reports progress through its own
+// What it did and did not book, and why, it keeps for the import's closing message; an entry
+// whose facts cannot tell it from a booked one it leaves for the person to book or not. Owned by
+// the accounts subsystem; it runs on the import's worker thread, reports progress through its own
 // interface and relies on the start-up having set libxml2 up (it never sets it up or tears it
 // down itself).
 #include "core/Amount.h"
@@ -76,9 +77,9 @@ public:
     /** The rows of every statement booked or found booked before, in file order. */
     const juce::Array<int>& getIzpisekIds() const { return izpisekIds; }
 
-    /** Transactions written by the last saveNakazila, and those skipped as booked before (on this
-        statement, or an entry the bank named for good on any statement of the same own account),
-        over all statements. */
+    /** Transactions written by the last saveNakazila, and those recognised as booked before (on a
+        statement exported again, or repeated on another statement of the same own account), over
+        all statements. */
     int getBooked() const;
     int getSkipped() const;
     /** Whether the first statement was found booked before this import (under its label or
@@ -87,32 +88,80 @@ public:
     const juce::String& getLabel() const;
     const juce::String& getDate() const;
 
-    /** What the import did, one translated line per statement and one per thing not booked or
-        not right (another currency, a balance that does not add up, a date taken from the
-        statement); filled by saveNakazila. */
-    const juce::StringArray& getReport() const { return report; }
-
-    /** One transaction as read: the values written, and the keys by which a later import knows it.
-        `bankKey` is stored with the row: the bank's own reference (AcctSvcrRef) where given, which
-        names the entry on any statement; else the entry's number on its statement (NtryRef)
-        together with its days and counterparty; else its values as the file wrote them. The
-        key rows of an earlier version kept (their references alone) is `earlierKey`. */
+    /** One transaction as read: the values written, and the facts a later import knows it by. */
     struct Item
     {
         int ntry = 0;              // the entry's number within its statement, from 1
+        int part = 0;              // its place among the parts of a batch
         bool debit = false;
         vindoro::Amount amount;
         juce::String ref, opis, day, trIban, trOther, trIme, trDrzava, trUlica, trBic;
-        juce::String bankKey, earlierKey;
-        /** The keys that name this entry on any statement of the own account: one booked under any
-            of them on another statement is the same entry the bank reported again. */
-        juce::StringArray acrossStatements;
+        // The facts every export of the entry keeps, as the file wrote them: its days (empty when
+        // not given; its statement's day stands for a booking day not given), its counterparty's
+        // account as named, and the bank's references (a placeholder such as NOTPROVIDED is none).
+        juce::String bookingDay, valueDay, statementDay, counterparty, acctSvcrRef, ntryRef;
+
+        /** The facts as the entry's row keeps them (column bankref of transakcija). Entries of the
+            same side, amount and day share its beginning, factsPrefix(), so that a later import
+            finds them through the column's index. */
+        juce::String factsKey() const;
+        juce::String factsPrefix() const;
+        /** The keys an earlier version stored for an entry the bank named (its AcctSvcrRef). */
+        juce::StringArray earlierKeys() const;
     };
 
-    /** One statement as read. It is known again, whatever its label, by what stays the same on
-        every export of it: its own account, the bank's numbers (ElctrncSeqNb, LglSeqNb), its
-        period and its balances (`identity`, stored with its row), within a day of its date (the
-        balances' moment may be written on another clock), and what it holds. */
+    /** A booked entry as the closing window shows it beside one it resembles. */
+    struct Resembled
+    {
+        int transactionId = 0;
+        juce::String statement, statementDay;      // the label and day of the statement it is on
+        juce::String day, payer, ref, text;
+        bool debit = false;
+        vindoro::Amount amount;
+    };
+
+    /** An entry whose facts agree only in part with a booked one, or fit more than one: it is not
+        booked until the person says so (bookLeft). */
+    struct Suspect
+    {
+        int outcome = 0;                            // its statement's place among the outcomes
+        int statementId = 0, ownAccount = 0;
+        int sameInStatement = 1;                    // entries of its statement with the very same facts
+        juce::String statement, statementDay;
+        Item item;
+        std::vector<Resembled> resembles;
+    };
+
+    /** What the import did with one statement, for its closing message. */
+    struct Outcome
+    {
+        juce::String name;                          // label, day and own account
+        bool counted = true;                        // false for a statement in another currency
+        int booked = 0, recognised = 0, left = 0;
+        bool asked = false;                         // some of its entries were left for the person
+        juce::StringArray recognisedAt;             // per recognised entry: what it is, where booked before
+        juce::StringArray notes;                    // not booked, undated, balances not adding up
+        /** Translated: the counts, each recognised entry, each note. */
+        juce::StringArray lines() const;
+    };
+
+    /** What the import did, statement by statement (Outcome::lines); filled by saveNakazila. */
+    juce::StringArray getReport() const;
+    const std::vector<Outcome>& getOutcomes() const { return outcomes; }
+    /** The entries left for the person, in file order; filled by saveNakazila. */
+    const std::vector<Suspect>& getSuspects() const { return suspects; }
+
+    /** Books the left entries the person chose, in one transaction, each on its statement unless
+        that statement holds as many entries of its facts as it has already (booked meanwhile).
+        Says for each whether it was booked. A statement no longer there or a failed write rolls
+        all of them back and throws myexceptions::BankaException (kContext*kNotWritten). */
+    static std::vector<bool> bookLeft (const std::vector<Suspect>& chosen);
+
+    /** One statement as read. It is known again, whatever its label, its electronic number or
+        its entries' bank references, by what stays the same on every export of it: its own
+        account, its legal number, its period and its balances (`identity`, stored with its row),
+        within a day of its date (the balances' moment may be written on another clock), and the
+        entries it holds. */
     struct Statement
     {
         juce::String oznaka, datum, ownIban, currency;
@@ -129,21 +178,25 @@ public:
         // Set while booking.
         int id = 0;
         bool bookedBefore = false;
-        int booked = 0, skipped = 0;
+        int booked = 0, skipped = 0, left = 0;
+        juce::StringArray recognisedAt;
     };
 
     const std::vector<Statement>& getStatements() const { return statements; }
 
-    /** The key of a transaction by its values: how rows booked before the bank's key was kept
-        are known again. */
-    static juce::String rowKey (const juce::String& sklic, vindoro::Amount breme, vindoro::Amount dobro,
-                                const juce::String& opis, const juce::String& datum);
+    /** The bank's reference as the import counts it: none for a placeholder a bank writes there. */
+    static juce::String bankReference (const juce::String& written);
+
+    /** An entry as the closing message names it: its amount (a debit with a minus), its
+        counterparty and its reference. */
+    static juce::String entryText (bool debit, vindoro::Amount amount, const juce::String& payer, const juce::String& ref);
 
 private:
     juce::File izpisekFile;
     std::vector<Statement> statements;
     juce::Array<int> izpisekIds;
-    juce::StringArray report;
+    std::vector<Outcome> outcomes;
+    std::vector<Suspect> suspects;
 
     struct Reading;
     void read();

@@ -197,115 +197,294 @@ private:
     bool partiesRead = false;
 };
 
-/** The transactions a statement booked before, by the bank's key and by their values, and how
-    many of each this import has met: the k-th of several identical entries was booked before
-    only when k such rows are stored. */
-struct BookedRows
+/** A booked entry as the import compares it: the facts its key kept, or, for a row an earlier
+    version booked, what its columns and its earlier key tell. */
+struct StoredEntry
 {
-    std::map<String, int> keys, values, seenKeys, seenValues;
+    int id = 0, statementId = 0;
+    String statement, statementDay;
+    bool debit = false;
+    Amount amount;
+    String day, ref, text, payer;
+    // Known only for rows booked with their facts (and the days and counterparty of a row an
+    // earlier version keyed by its entry number).
+    bool knowsDays = false, knowsCounterparty = false;
+    String bookingDay, statementBookingDay, valueDay, account, name, acctSvcrRef, ntryRef;
 
-    void read (Writer& write, int statementId)
+    /** The columns every look-up of booked entries reads, from transakcija t, bizpisek b and the
+        counterparty's account and party. */
+    static constexpr const char* kColumns =
+        "SELECT t.id AS id,t.bizpisek AS bizpisek,t.bankref AS bankref,t.sklic AS sklic,t.oznaka AS oznaka,t.datum AS datum,"
+        "t.breme AS breme,t.dobro AS dobro,b.oznaka AS izpisek,b.datum AS izpisekdatum,i.iban AS racun,s.ime AS ime "
+        "FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek LEFT JOIN iban AS i ON i.id=t.iban "
+        "LEFT JOIN stranka AS s ON s.id=i.stranka ";
+
+    static StoredEntry of (const juce::XmlElement& row)
     {
-        if (auto* rows = write.rows ("SELECT sklic,breme,dobro,oznaka,datum,bankref FROM transakcija WHERE bizpisek=?", { statementId }))
-            for (auto* row : rows->getChildIterator())
-            {
-                if (row->hasAttribute ("bankref") && row->getStringAttribute ("bankref").isNotEmpty())
-                    ++keys[row->getStringAttribute ("bankref")];
-                else
-                    // Rows of earlier imports keep the reference as the file wrote it.
-                    ++values[Banka::rowKey (normaliseReference (row->getStringAttribute ("sklic")), Amount::fromColumn (*row, "breme"),
-                                            Amount::fromColumn (*row, "dobro"), row->getStringAttribute ("oznaka"),
-                                            row->getStringAttribute ("datum"))];
-            }
+        StoredEntry s;
+        s.id = row.getIntAttribute ("id");
+        s.statementId = row.getIntAttribute ("bizpisek");
+        s.statement = row.getStringAttribute ("izpisek");
+        s.statementDay = row.getStringAttribute ("izpisekdatum").substring (0, 10);
+        const auto breme = Amount::fromColumn (row, "breme"), dobro = Amount::fromColumn (row, "dobro");
+        s.debit = breme != Amount();
+        s.amount = s.debit ? breme : dobro;
+        s.day = row.getStringAttribute ("datum").substring (0, 10);
+        s.ref = normaliseReference (row.getStringAttribute ("sklic"));
+        s.text = row.getStringAttribute ("oznaka");
+        s.payer = row.getStringAttribute ("ime");
+        const auto key = juce::StringArray::fromTokens (row.getStringAttribute ("bankref"), "\x1f", {});
+        const auto& kind = key[0];
+        if (kind == "E" && key.size() == 14)
+        {
+            s.day = key[3];
+            s.bookingDay = key[4];
+            s.statementBookingDay = key[4].isNotEmpty() ? key[4] : key[5];
+            s.valueDay = key[6];
+            s.account = key[7];
+            s.name = key[8];
+            s.ref = key[9];
+            s.acctSvcrRef = key[10];
+            s.ntryRef = key[11];
+            s.text = key[13];
+            s.knowsDays = s.knowsCounterparty = true;
+            if (s.name.isNotEmpty())
+                s.payer = s.name;
+        }
+        else if (kind == "F" && key.size() == 6)
+        {
+            // The values as the file wrote them, whatever a window did to the columns since.
+            s.ref = normaliseReference (key[1]);
+            s.text = key[4];
+            s.day = key[5].substring (0, 10);
+        }
+        else if (kind == "N" && key.size() == 9)
+        {
+            s.ntryRef = key[1];
+            s.bookingDay = key[2];
+            s.valueDay = key[3];
+            s.account = key[4];
+            s.name = key[5];
+            s.knowsCounterparty = true;
+        }
+        else if (kind == "A" && key.size() == 5)
+            s.acctSvcrRef = Banka::bankReference (key[1]);
+        else if (kind == "B" && key.size() == 6)
+        {
+            s.acctSvcrRef = Banka::bankReference (key[1]);
+            s.ntryRef = key[2];
+        }
+        return s;
     }
 
-    /** Whether the item is one of these rows: by the key it is stored under now, by the one an
-        earlier version stored, or by its values. */
-    bool holds (const Banka::Item& item)
+    Banka::Resembled shown() const
     {
-        for (const auto* key : { &item.bankKey, &item.earlierKey })
-            if (! keys.empty() && key->isNotEmpty())
-            {
-                const auto stored = keys.find (*key);
-                if (stored != keys.end() && ++seenKeys[*key] <= stored->second)
-                    return true;
-            }
-        if (values.empty())
-            return false;
-        const auto valuesKey = Banka::rowKey (item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, item.opis, item.day);
-        const auto stored = values.find (valuesKey);
-        return stored != values.end() && ++seenValues[valuesKey] <= stored->second;
-    }
-
-    int rowCount() const
-    {
-        int n = 0;
-        for (const auto* counts : { &keys, &values })
-            for (const auto& [key, count] : *counts)
-                n += count;
-        return n;
+        Banka::Resembled r;
+        r.transactionId = id;
+        r.statement = statement;
+        r.statementDay = statementDay;
+        r.day = day;
+        r.payer = payer;
+        r.ref = ref;
+        r.text = text;
+        r.debit = debit;
+        r.amount = amount;
+        return r;
     }
 };
 
-/** The entries booked on the statements of the own accounts under the keys that name an entry on
-    any statement: such an entry found again on another statement (the same statement exported
-    anew, a statement of another period repeating it) is booked already. Only the keys of the
-    file's own entries are looked up, through the index of the stored keys, so the work does not
-    grow with the years of entries an account holds; what this import books joins them. */
-class AccountEntries
+enum class Agreement
+{
+    none,
+    part,   // the same payment or another alike: for the person to say
+    full    // the entry booked before
+};
+
+/** How far a read entry agrees with a booked one. On its own statement (exported again) the
+    entry's number counts too, and the booking day as written, since the statement's day is the
+    statement's to agree on; on another statement the day the bank booked it on, which is its
+    statement's when the file gives none, unless the bank's own reference on both names it. The
+    bank's references count only where both carry them. In part: the same side, amount, days and
+    reference, and the counterparty at least by its account or its name, with another text or
+    another name or account beside the one that agrees. */
+Agreement agreement (const Banka::Item& item, const StoredEntry& s, bool sameStatement)
+{
+    if (s.debit != item.debit || s.amount != item.amount || s.day != item.day || s.ref != item.ref)
+        return Agreement::none;
+    const auto conflicting = [] (const String& a, const String& b) { return a.isNotEmpty() && b.isNotEmpty() && a != b; };
+    const bool namedAlike = item.acctSvcrRef.isNotEmpty() && item.acctSvcrRef == s.acctSvcrRef;
+    bool daysAgree = true;
+    if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
+    {
+        daysAgree = s.valueDay == item.valueDay;
+        if (sameStatement)
+            daysAgree = daysAgree && s.bookingDay == item.bookingDay;
+        else if (! namedAlike)
+            daysAgree = daysAgree && s.knowsDays
+                        && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay);
+    }
+    else if (! sameStatement && ! namedAlike)
+        // A row an earlier version booked without its days, met on another statement: only the
+        // bank's own reference tells it is the same entry.
+        daysAgree = false;
+    if (! daysAgree)
+        return Agreement::none;
+
+    // References the bank gave both, and gave otherwise, tell two entries apart.
+    if (conflicting (item.acctSvcrRef, s.acctSvcrRef) || (sameStatement && conflicting (item.ntryRef, s.ntryRef)))
+        return Agreement::none;
+    const bool accountAgrees = ! s.knowsCounterparty || s.account == item.counterparty;
+    const bool nameAgrees = ! s.knowsCounterparty || s.name == item.trIme;
+    if (accountAgrees && nameAgrees && s.text == item.opis)
+        return Agreement::full;
+    const bool counterpartyInPart = (accountAgrees && item.counterparty.isNotEmpty()) || (nameAgrees && item.trIme.isNotEmpty())
+                                    || (item.counterparty.isEmpty() && item.trIme.isEmpty() && accountAgrees && nameAgrees);
+    return counterpartyInPart ? Agreement::part : Agreement::none;
+}
+
+std::vector<StoredEntry> entriesOn (Writer& write, int statementId)
+{
+    std::vector<StoredEntry> entries;
+    if (auto* rows = write.rows (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { statementId }))
+        for (auto* row : rows->getChildIterator())
+            entries.push_back (StoredEntry::of (*row));
+    return entries;
+}
+
+/** The rows of one statement, found by side, amount and day (no other row can agree with an
+    entry), each taken for one entry at most: of two equal payments the second is one of its own
+    when only one row is there. */
+class StatementRows
 {
 public:
-    /** Looks up every key of the statements' entries that names an entry across statements. */
-    void read (Writer& write, const std::vector<Banka::Statement>& statements, const std::vector<int>& ownAccounts)
+    explicit StatementRows (std::vector<StoredEntry> stored) : rows (std::move (stored)), taken (rows.size(), false)
     {
-        std::map<int, std::set<String>> wanted;
-        for (size_t n = 0; n < statements.size(); ++n)
-            for (const auto& item : statements[n].items)
-                for (const auto& key : item.acrossStatements)
-                    wanted[ownAccounts[n]].insert (key);
-        for (const auto& [account, keys] : wanted)
+        for (size_t i = 0; i < rows.size(); ++i)
+            index[valueKey (rows[i].debit, rows[i].amount, rows[i].day)].push_back (i);
+    }
+
+    /** The first row not taken yet that is the entry exported again, now taken; null for none. */
+    const StoredEntry* take (const Banka::Item& item)
+    {
+        for (auto i : candidates (item))
+            if (! taken[i] && agreement (item, rows[i], true) == Agreement::full)
+            {
+                taken[i] = true;
+                return &rows[i];
+            }
+        return nullptr;
+    }
+
+    /** The rows not taken that agree with the entry in part. */
+    std::vector<const StoredEntry*> inPart (const Banka::Item& item) const
+    {
+        std::vector<const StoredEntry*> out;
+        for (auto i : candidates (item))
+            if (! taken[i] && agreement (item, rows[i], true) == Agreement::part)
+                out.push_back (&rows[i]);
+        return out;
+    }
+
+    bool allTaken() const { return std::all_of (taken.begin(), taken.end(), [] (bool t) { return t; }); }
+    bool empty() const { return rows.empty(); }
+
+private:
+    static String valueKey (bool debit, Amount amount, const String& day) { return String (debit ? "D" : "C") + String (amount.hundredths()) + "/" + day; }
+
+    std::vector<size_t> candidates (const Banka::Item& item) const
+    {
+        const auto found = index.find (valueKey (item.debit, item.amount, item.day));
+        return found != index.end() ? found->second : std::vector<size_t>();
+    }
+
+    std::vector<StoredEntry> rows;
+    std::vector<bool> taken;
+    std::map<String, std::vector<size_t>> index;
+};
+
+/** The entries booked on the other statements of an own account that share a side, amount and
+    day with one of a statement's entries, and those an earlier version stored under the bank's
+    reference of one. Only the file's own keys are looked up, a few hundred at a time, through the
+    index of the stored keys, so the work does not grow with the years of entries an account
+    holds. */
+class BookedAlike
+{
+public:
+    void read (Writer& write, const std::vector<Banka::Item>& items, int account, int statementId)
+    {
+        std::set<String> prefixSet, keySet;
+        for (const auto& item : items)
         {
-            juce::StringArray list;
-            for (const auto& key : keys)
-                list.add (key);
-            const int own = account;
-            Writer::forEachBatch (
-                list,
-                [&] (const String& marks, std::vector<BoundValue> values) {
-                    if (auto* rows = write.rows ("SELECT t.bankref AS bankref,t.bizpisek AS bizpisek FROM transakcija AS t "
-                                                 "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE b.iban=? AND t.bankref IN (" + marks + ")",
-                                                 values))
-                        for (auto* row : rows->getChildIterator())
-                            booked[own][row->getStringAttribute ("bankref")].insert (row->getIntAttribute ("bizpisek"));
-                },
-                { account });
+            prefixSet.insert (item.factsPrefix());
+            for (const auto& key : item.earlierKeys())
+                keySet.insert (key);
         }
+        const std::vector<String> prefixes (prefixSet.begin(), prefixSet.end());
+        constexpr size_t kRangesPerLookUp = 200;
+        for (size_t from = 0; from < prefixes.size(); from += kRangesPerLookUp)
+        {
+            std::vector<BoundValue> values { account, statementId };
+            String ranges;
+            for (size_t i = from; i < std::min (prefixes.size(), from + kRangesPerLookUp); ++i)
+            {
+                ranges << (i == from ? "" : " OR ") << "(t.bankref>=? AND t.bankref<?)";
+                values.push_back (prefixes[i]);
+                // Every key of the prefix sorts below it with the separator raised by one.
+                values.push_back (prefixes[i].dropLastCharacters (1) + "\x20");
+            }
+            add (write.rows (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bizpisek<>? AND (" + ranges + ")", values));
+        }
+        juce::StringArray keys;
+        for (const auto& key : keySet)
+            keys.add (key);
+        Writer::forEachBatch (
+            keys,
+            [&] (const String& marks, std::vector<BoundValue> values) {
+                add (write.rows (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bizpisek<>? AND t.bankref IN (" + marks + ")", values));
+            },
+            { account, statementId });
     }
 
-    bool onAnotherStatement (int account, const Banka::Item& item, int statementId) const
+    /** The booked entries alike to `item`. */
+    std::vector<const StoredEntry*> of (const Banka::Item& item) const
     {
-        const auto known = booked.find (account);
-        if (known == booked.end())
-            return false;
-        for (const auto& key : item.acrossStatements)
-            if (const auto statements = known->second.find (key); statements != known->second.end())
-                if (std::any_of (statements->second.begin(), statements->second.end(), [statementId] (int id) { return id != statementId; }))
-                    return true;
-        return false;
-    }
-
-    void add (int account, const Banka::Item& item, int statementId)
-    {
-        for (const auto& key : item.acrossStatements)
-            booked[account][key].insert (statementId);
+        std::set<size_t> found;
+        const auto collect = [&] (const std::map<String, std::vector<size_t>>& index, const String& key) {
+            if (const auto hit = index.find (key); hit != index.end())
+                found.insert (hit->second.begin(), hit->second.end());
+        };
+        collect (byPrefix, item.factsPrefix());
+        for (const auto& key : item.earlierKeys())
+            collect (byKey, key);
+        std::vector<const StoredEntry*> out;
+        for (auto i : found)
+            out.push_back (&entries[i]);
+        return out;
     }
 
 private:
-    std::map<int, std::map<String, std::set<int>>> booked;
+    void add (juce::XmlElement* rows)
+    {
+        if (rows == nullptr)
+            return;
+        for (auto* row : rows->getChildIterator())
+            if (ids.insert (row->getIntAttribute ("id")).second)
+            {
+                entries.push_back (StoredEntry::of (*row));
+                const auto key = row->getStringAttribute ("bankref");
+                const auto fields = juce::StringArray::fromTokens (key, "\x1f", {});
+                if (fields[0] == "E")
+                    byPrefix["E\x1f" + fields[1] + "\x1f" + fields[2] + "\x1f" + fields[3] + "\x1f"].push_back (entries.size() - 1);
+                else
+                    byKey[key].push_back (entries.size() - 1);
+            }
+    }
+
+    std::vector<StoredEntry> entries;
+    std::set<int> ids;
+    std::map<String, std::vector<size_t>> byPrefix, byKey;
 };
 
-/** What a stored statement row says of its statement: its label, day and the facts it kept
-    (none for a row of an earlier version). */
 struct StoredStatement
 {
     int id = 0;
@@ -346,15 +525,15 @@ int daysBetween (const String& a, const String& b)
     };
     return std::abs (juce::roundToInt ((dayOf (a) - dayOf (b)).inDays()));
 }
-
 /** The stored statement that is this one, exported before under its label or another, or 0. It
     must be on the same own account, dated within a day (a balance's moment written on Greenwich's
-    clock can fall on the next local day), and no fact both keep may differ (the bank's numbers,
-    the period, the balances). Then it is the same statement when the label is the same, or the
-    bank's number is, or the balances are and the statement moved money (a period alone tells
-    nothing: a bank may give several statements of one period); else
-    when it holds the very same entries, on the same day or a day apart when both end on the same
-    balance, or it holds none on the same day with the same opening and closing balances. */
+    clock can fall on the next local day), and no fact both keep may differ (the legal number, the
+    period, the balances; an electronic number is renumbered by some exports). Then it is the same
+    statement when it holds the very same entries, whatever references the bank gave them this
+    time; or, holding none, when it is of the same day and either the same balances or the same
+    label; or when it is of the same label and day and each of its rows is one of the entries (an
+    import of an earlier version stopped part-way). Balances alone never decide: two statements of
+    one day can move the same money. */
 int bookedStatement (Writer& write, const Banka::Statement& statement, int account)
 {
     const auto day = statement.datum.substring (0, 10);
@@ -378,34 +557,28 @@ int bookedStatement (Writer& write, const Banka::Statement& statement, int accou
     for (const auto& stored : candidates)
     {
         const auto differs = [] (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; };
-        if (differs (statement.electronicNumber, stored.electronicNumber) || differs (statement.legalNumber, stored.legalNumber)
-            || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo)
-            || differs (opening, stored.opening) || differs (closing, stored.closing))
+        if (differs (statement.legalNumber, stored.legalNumber) || differs (statement.periodFrom, stored.periodFrom)
+            || differs (statement.periodTo, stored.periodTo) || differs (opening, stored.opening) || differs (closing, stored.closing))
             continue;
         const auto same = [] (const String& mine, const String& kept) { return mine.isNotEmpty() && mine == kept; };
-        const bool sameBalances = same (opening, stored.opening) && same (closing, stored.closing);
-        if (stored.oznaka == statement.oznaka || same (statement.electronicNumber, stored.electronicNumber)
-            || same (statement.legalNumber, stored.legalNumber) || (sameBalances && opening != closing))
-            return stored.id;
-
         const bool sameDay = daysBetween (stored.day, day) == 0;
-        const bool holdsEntries = ! statement.items.empty();
-        if ((holdsEntries && (sameDay || same (closing, stored.closing))) || (sameDay && sameBalances))
+        const bool sameLabel = stored.oznaka == statement.oznaka;
+        StatementRows rows (entriesOn (write, stored.id));
+        if (statement.items.empty() && rows.empty())
         {
-            BookedRows rows;
-            rows.read (write, stored.id);
-            if (rows.rowCount() == (int) statement.items.size())
-            {
-                const bool all = std::all_of (statement.items.begin(), statement.items.end(), [&rows] (const Banka::Item& item) { return rows.holds (item); });
-                if (all)
-                    return stored.id;
-            }
+            if (sameDay && ((same (opening, stored.opening) && same (closing, stored.closing)) || sameLabel))
+                return stored.id;
+            continue;
         }
+        bool allItems = true;
+        for (const auto& item : statement.items)
+            allItems = rows.take (item) != nullptr && allItems;
+        if (rows.allTaken() && (allItems || (sameLabel && sameDay)))
+            return stored.id;
     }
     return 0;
 }
 
-/** The own account of every statement, found by its IBAN; none at all when one is not registered. */
 std::vector<int> ownAccountsOf (Writer& write, const std::vector<Banka::Statement>& statements)
 {
     std::vector<int> accounts;
@@ -442,6 +615,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
     }
 
     std::vector<Statement> booking = statements;
+    std::vector<Suspect> left;
     juce::Array<int> ids;
     SQLtoXml db;
     {
@@ -465,10 +639,10 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                 throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
             }
 
-            AccountEntries accountEntries;
-            accountEntries.read (write, booking, ownAccounts);
             write.findAccounts (booking);
             int entryNumber = 0;
+            // Rows of other statements this import took for entries it read: each stands for one.
+            std::set<int> taken;
             for (size_t n = 0; n < booking.size(); ++n)
             {
                 auto& statement = booking[n];
@@ -485,15 +659,13 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                 statement.bookedBefore = statement.id > 0;
                 log ("setIzpisek", "takih izpiskov je:" + String (statement.bookedBefore ? 1 : 0));
 
-                // Rows booked before, counted by the key the file gave them; rows booked before
-                // that key was kept, by their values. The k-th of several identical entries is
-                // skipped only when k identical rows are there already.
-                BookedRows booked;
+                // The rows of the statement exported before, each taken for one entry.
+                std::vector<StoredEntry> booked;
                 if (statement.bookedBefore)
                 {
                     log ("setIzpisek", "Izpisek z oznako " + statement.oznaka + " ze obstaja v bazi.");
                     log ("setIzpisek", "Njegov ID je " + String (statement.id));
-                    booked.read (write, statement.id);
+                    booked = entriesOn (write, statement.id);
                 }
                 else
                 {
@@ -502,6 +674,12 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     log ("setIzpisek", "End");
                 }
                 ids.add (statement.id);
+                StatementRows own (std::move (booked));
+                BookedAlike alike;
+                alike.read (write, statement.items, ownAccounts[n], statement.id);
+                std::map<String, int> sameFacts;
+                for (const auto& item : statement.items)
+                    ++sameFacts[item.factsKey()];
 
                 int lastEntry = 0;
                 std::vector<std::vector<BoundValue>> newRows;
@@ -510,17 +688,62 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
                     const auto& item = statement.items[i];
                     const auto breme = item.debit ? item.amount : Amount();
                     const auto dobro = item.debit ? Amount() : item.amount;
-                    const bool bookedBefore = booked.holds (item) || accountEntries.onAnotherStatement (ownAccounts[n], item, statement.id);
-                    if (bookedBefore)
+
+                    const StoredEntry* bookedAs = own.take (item);
+                    std::vector<Resembled> resembles;
+                    if (bookedAs == nullptr)
+                    {
+                        for (const auto* row : own.inPart (item))
+                            resembles.push_back (row->shown());
+                        // On another statement: the one entry whose facts all agree and that no
+                        // other entry of this import took; several, one taken, or one agreeing
+                        // only in part are for the person to tell.
+                        std::vector<const StoredEntry*> full, part;
+                        for (const auto* a : alike.of (item))
+                        {
+                            const auto how = agreement (item, *a, false);
+                            if (how == Agreement::full)
+                                full.push_back (a);
+                            else if (how == Agreement::part)
+                                part.push_back (a);
+                        }
+                        if (full.size() == 1 && resembles.empty() && taken.count (full.front()->id) == 0)
+                        {
+                            bookedAs = full.front();
+                            taken.insert (bookedAs->id);
+                        }
+                        else
+                            for (const auto* list : { &full, &part })
+                                for (const auto* a : *list)
+                                    resembles.push_back (a->shown());
+                    }
+
+                    if (bookedAs != nullptr)
                     {
                         log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
                         ++statement.skipped;
+                        statement.recognisedAt.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_prej")
+                                                    + bookedAs->statement + " " + bookedAs->statementDay);
+                    }
+                    else if (! resembles.empty())
+                    {
+                        log ("saveNakazila", "transakcija je podobna knjizeni, za odlocitev:" + item.opis);
+                        ++statement.left;
+                        Suspect suspect;
+                        suspect.outcome = (int) n;
+                        suspect.statementId = statement.id;
+                        suspect.ownAccount = ownAccounts[n];
+                        suspect.sameInStatement = sameFacts[item.factsKey()];
+                        suspect.statement = statement.oznaka;
+                        suspect.statementDay = statement.datum.substring (0, 10);
+                        suspect.item = item;
+                        suspect.resembles = std::move (resembles);
+                        left.push_back (std::move (suspect));
                     }
                     else
                     {
                         const int account = write.accountFor (item);
-                        newRows.push_back ({ statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.bankKey });
-                        accountEntries.add (ownAccounts[n], item, statement.id);
+                        newRows.push_back ({ statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.factsKey() });
                         ++statement.booked;
                     }
 
@@ -544,29 +767,109 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
         }
     }
     statements = std::move (booking);
+    suspects = std::move (left);
     izpisekIds = ids;
     izpisekId = ids.isEmpty() ? 0 : ids.getFirst();
     makeReport();
-    log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()));
+    log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()) + ", left " + String (suspects.size()));
 }
 
 void Banka::makeReport()
 {
-    report.clear();
+    outcomes.clear();
     for (const auto& s : statements)
     {
-        const auto name = s.oznaka + " " + s.datum.substring (0, 10) + " " + groupByFour (s.ownIban) + ": ";
+        auto& outcome = outcomes.emplace_back();
+        outcome.name = s.oznaka + " " + s.datum.substring (0, 10) + " " + groupByFour (s.ownIban) + ": ";
         if (s.currency.isNotEmpty() && s.currency != kAccountCurrency)
         {
-            report.add (name + TRANS ("ImportBank_valutaIzpiska") + s.currency + ", " + TRANS ("ImportBank_neknjizenih") + String (s.entries));
+            outcome.counted = false;
+            outcome.notes.add (TRANS ("ImportBank_valutaIzpiska") + s.currency + ", " + TRANS ("ImportBank_neknjizenih") + String (s.entries));
             continue;
         }
-        report.add (name + TRANS ("ImportBank_novih") + String (s.booked) + ", " + TRANS ("ImportBank_zeobstaja") + String (s.skipped));
+        outcome.booked = s.booked;
+        outcome.recognised = s.skipped;
+        outcome.left = s.left;
+        outcome.asked = s.left > 0;
+        outcome.recognisedAt = s.recognisedAt;
         for (const auto& [currency, n] : s.foreignEntries)
-            report.add (name + TRANS ("ImportBank_valutaPostavk") + currency + ", " + TRANS ("ImportBank_neknjizenih") + String (n));
+            outcome.notes.add (TRANS ("ImportBank_valutaPostavk") + currency + ", " + TRANS ("ImportBank_neknjizenih") + String (n));
         if (s.undated > 0)
-            report.add (name + TRANS ("ImportBank_brezDatuma") + String (s.undated));
+            outcome.notes.add (TRANS ("ImportBank_brezDatuma") + String (s.undated));
         if (s.opening && s.closing && *s.opening + s.movement != *s.closing)
-            report.add (name + TRANS ("ImportBank_stanje") + (*s.opening + s.movement - *s.closing).toSql());
+            outcome.notes.add (TRANS ("ImportBank_stanje") + (*s.opening + s.movement - *s.closing).toSql());
     }
+}
+
+juce::StringArray Banka::Outcome::lines() const
+{
+    juce::StringArray out;
+    if (counted)
+    {
+        auto counts = name + TRANS ("ImportBank_novih") + String (booked) + ", " + TRANS ("ImportBank_zeobstaja") + String (recognised);
+        if (asked)
+            counts << ", " << TRANS ("ImportBank_pusceno") << String (left);
+        out.add (counts);
+    }
+    for (const auto& line : recognisedAt)
+        out.add (name + line);
+    for (const auto& note : notes)
+        out.add (name + note);
+    return out;
+}
+
+juce::StringArray Banka::getReport() const
+{
+    juce::StringArray out;
+    for (const auto& outcome : outcomes)
+        out.addArray (outcome.lines());
+    return out;
+}
+
+std::vector<bool> Banka::bookLeft (const std::vector<Suspect>& chosen)
+{
+    std::vector<bool> booked (chosen.size(), false);
+    if (chosen.empty())
+        return booked;
+    SQLtoXml db;
+    DbTransaction transaction;
+    try
+    {
+        if (! transaction.isActive())
+        {
+            if (transaction.wasLocked())
+                throw myexceptions::BankaException (String (kContext) + "*" + DbTransaction::kBusy);
+            Writer::fail ("no transaction: " + transaction.getLastError());
+        }
+        Writer write (db);
+        for (size_t i = 0; i < chosen.size(); ++i)
+        {
+            const auto& suspect = chosen[i];
+            const auto& item = suspect.item;
+            // Against the stored rows: the statement is still the own account's, and it does not
+            // hold the entry yet as often as the file has it (another workstation, or a second word).
+            if (write.idOf ("SELECT id FROM bizpisek WHERE id=? AND iban=?", { suspect.statementId, suspect.ownAccount }) != suspect.statementId)
+                Writer::fail ("statement " + String (suspect.statementId) + " is gone");
+            const auto key = item.factsKey();
+            auto* held = write.rows ("SELECT COUNT(*) AS n FROM transakcija WHERE bizpisek=? AND bankref=?", { suspect.statementId, key });
+            const int already = held != nullptr && held->getFirstChildElement() != nullptr ? held->getFirstChildElement()->getIntAttribute ("n") : 0;
+            if (already >= suspect.sameInStatement)
+            {
+                log ("bookLeft", "transakcija je ze knjizena:" + item.opis);
+                continue;
+            }
+            write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
+                          { suspect.statementId, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
+                            item.debit ? Amount() : item.amount, write.accountFor (item), key });
+            booked[i] = true;
+        }
+        if (! transaction.commit())
+            Writer::fail ("commit failed: " + transaction.getLastError());
+    }
+    catch (const Writer::Failed&)
+    {
+        transaction.rollback();
+        throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten);
+    }
+    return booked;
 }

@@ -16,7 +16,8 @@ public:
     void saveNakazila (int* count, int total, Banka::Progress* progress) override { banka.saveNakazila (count, total, progress); }
     int getIzpisekId() const override { return banka.izpisekId; }
     juce::Array<int> getIzpisekIds() const override { return banka.getIzpisekIds(); }
-    juce::StringArray getReport() const override { return banka.getReport(); }
+    std::vector<Banka::Outcome> getOutcomes() const override { return banka.getOutcomes(); }
+    std::vector<Banka::Suspect> getSuspects() const override { return banka.getSuspects(); }
 
 private:
     Banka banka;
@@ -78,7 +79,17 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
             }
             for (int id : statement->getIzpisekIds())
                 result.importedIds.addIfNotAlreadyThere (id);
-            result.report.addArray (statement->getReport());
+            const int first = (int) result.outcomes.size();
+            for (auto& outcome : statement->getOutcomes())
+            {
+                result.report.addArray (outcome.lines());
+                result.outcomes.push_back (std::move (outcome));
+            }
+            for (auto& suspect : statement->getSuspects())
+            {
+                suspect.outcome += first;
+                result.suspects.push_back (std::move (suspect));
+            }
         }
     }
     catch (const myexceptions::BankaException& e)
@@ -89,4 +100,23 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
         worker.setStatusMessage (result.errorText);
     }
     return result;
+}
+
+void StatementImport::settle (Result& result, const std::vector<bool>& book)
+{
+    std::vector<Banka::Suspect> chosen;
+    for (size_t i = 0; i < result.suspects.size() && i < book.size(); ++i)
+        if (book[i])
+            chosen.push_back (result.suspects[i]);
+    const auto booked = Banka::bookLeft (chosen);
+    for (size_t i = 0; i < chosen.size(); ++i)
+        if (booked[i] && chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size())
+        {
+            auto& outcome = result.outcomes[(size_t) chosen[i].outcome];
+            ++outcome.booked;
+            --outcome.left;
+        }
+    result.report.clear();
+    for (const auto& outcome : result.outcomes)
+        result.report.addArray (outcome.lines());
 }

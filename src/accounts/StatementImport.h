@@ -9,6 +9,7 @@
 #include "accounts/Banka.h"
 
 #include <memory>
+#include <vector>
 
 class StatementImport
 {
@@ -32,8 +33,10 @@ public:
                 ids.add (getIzpisekId());
             return ids;
         }
-        /** What the booking did and did not book, one translated line each. */
-        virtual juce::StringArray getReport() const { return {}; }
+        /** What the booking did with each statement of the file, for the closing message. */
+        virtual std::vector<Banka::Outcome> getOutcomes() const { return {}; }
+        /** The entries the booking left for the person, their outcomes numbered in this file. */
+        virtual std::vector<Banka::Suspect> getSuspects() const { return {}; }
     };
 
     class Reader
@@ -60,8 +63,15 @@ public:
         juce::Array<int> importedIds;  // statements booked or found booked before, in file order
         bool failed = false;
         juce::String errorText;        // the refusal, translated part by part
-        juce::StringArray report;      // what was booked, skipped and not booked, per statement
+        std::vector<Banka::Outcome> outcomes;   // per statement of every file, in file order
+        std::vector<Banka::Suspect> suspects;   // left for the person, their outcomes numbered over all files
+        juce::StringArray report;      // the outcomes' lines: booked, recognised, left and not booked
     };
 
     static Result run (const juce::StringArray& files, Reader& reader, Worker& worker);
+
+    /** Books the left entries the person chose (`book`, one per suspect) and counts them in the
+        outcomes and the report: those booked as booked, the rest as left. Throws
+        myexceptions::BankaException when nothing could be written. */
+    static void settle (Result& result, const std::vector<bool>& book);
 };

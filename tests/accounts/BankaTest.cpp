@@ -426,8 +426,10 @@ TEST (BankaReimport, AnEntryTheBankNamedIsBookedOncePerAccount)
         EXPECT_EQ (vtest::rowsOf (db.file, "SELECT b.oznaka,t.oznaka,t.datum,printf('%.2f',t.dobro) FROM transakcija t "
                                            "JOIN bizpisek b ON b.id=t.bizpisek WHERE t.id>" + lastTransaction + " ORDER BY t.id"),
                    c.newTransactions);
-        // The import's closing message counts the entry as imported already.
-        ASSERT_EQ (banka.getReport().size(), 1);
+        // The import's closing message counts the entry as imported already, and says where.
+        ASSERT_EQ (banka.getReport().size(), 1 + c.skipped);
+        if (c.skipped > 0)
+            EXPECT_TRUE (banka.getReport()[1].endsWith ("ImportBank_prejIZP-2018-03-05 2018-03-05")) << banka.getReport()[1];
         EXPECT_TRUE (banka.getReport()[0].endsWith (String ("ImportBank_novih") + String (c.booked) + ", ImportBank_zeobstaja" + String (c.skipped)))
             << banka.getReport()[0];
         EXPECT_TRUE (banka.getReport()[0].contains (groupByFour (c.ownIban))) << banka.getReport()[0];
@@ -489,7 +491,7 @@ TEST (BankaReimport, AStatementExportedAgainUnderAnotherIdentityBooksNothing)
         { "plain-next-04.xml", false, 2, true },       // the next day: another member's fee booked late, as the first one's
         { "empty-1-04.xml", false, 0, true },          // days without a payment
         { "empty-1-label-04.xml", true, 0, false },
-        { "empty-2-04.xml", false, 0, true },          // the same day and balances, but the bank's next number
+        { "empty-2-04.xml", true, 0, false },          // the same day and balances, the bank's number alone raised
         { "empty-3-04.xml", false, 0, true },          // the next day, the same balances
     };
     // Rows an earlier version booked keep nothing but the label, the day and the entries: the

@@ -1,6 +1,7 @@
 #include "accounts/gui/BankaProgressThread.h"
 
 #include "accounts/gui/BankaManager.h"
+#include "accounts/gui/LeftEntriesWindow.h"
 #include "accounts/gui/PregledBazeTransakcija.h"
 #include "core/Log.h"
 #include "frame/MessageBoxes.h"
@@ -40,6 +41,7 @@ void BankaProgressThread::threadComplete (bool userPressedCancel)
         showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), result.errorText, owner);
         return;
     }
+    LeftEntriesWindow::settle (result, owner);
     // What was booked, skipped as booked before, and not booked, statement by statement.
     auto text = TRANS ("ImportBank_ok");
     if (! result.report.isEmpty())
