@@ -229,8 +229,11 @@ juce::String RacunPlacajBanka::whyTakenBackFromEntries (SqlitetoXml& db, int rac
     auto tree = db.sqlFetch ("SELECT t.dobro AS dobro,t.breme AS breme,b.oznaka AS izpisek FROM transakcija AS t "
                              "LEFT JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.racun=? ORDER BY t.id",
                              { racunId });
+    // Unread, the entries cannot be told covered: the change is refused rather than let through.
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    if (data == nullptr || data->getNumChildElements() == 0)
+    if (data == nullptr)
+        return TRANS ("Ni uspelo shraniti placila");
+    if (data->getNumChildElements() == 0)
         return {};
     Amount held;
     juce::StringArray statements;
