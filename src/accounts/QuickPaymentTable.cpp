@@ -7,6 +7,7 @@
 #include "db/SQLtoXml.h"
 #include "invoices/DocumentSaving.h"
 #include "invoices/RacunPayment.h"
+#include "invoices/RacunPlacajBanka.h"
 
 namespace vindoro::QuickPaymentTable
 {
@@ -224,6 +225,11 @@ Outcome save (SQLtoXml& db, const std::vector<Change>& typed)
             return stop (withLabel (kNotIssued, c));
         if (nonZero (c.novo) && wrongSign (c))
             return stop (withLabel (kWrongSign, c));
+        // The old payment is taken back whole and the new one booked: what linked bank entries
+        // paid must stay covered, or they would stay linked to a payment no longer there.
+        if (nonZero (c.staro))
+            if (const auto why = RacunPlacajBanka::whyTakenBackFromEntries (db, c.id, c.tip, c.novo); why.isNotEmpty())
+                return stop (why + " (" + c.oznaka + ")");
     }
     for (const auto& c : changes)
     {

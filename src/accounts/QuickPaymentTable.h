@@ -7,6 +7,8 @@
 // rows in the same transaction, so a refused or failed row leaves every invoice as it was. A row
 // whose invoice's payments were written since the table loaded it (its payment stamp) is left
 // out and named, and the other rows are booked: its amounts were typed against what it showed.
+// A row that would leave an invoice paid less than its linked bank entries paid is refused: that
+// payment moves with the entry, in the transaction editor.
 #include "core/Amount.h"
 
 #include <juce_core/juce_core.h>

@@ -4,7 +4,9 @@
 // transaction, and the new document is checked before anything is written, so a refused move
 // leaves the old document paid and linked. The editor wrote from the entry as it opened it: an
 // entry written since (moved to another document by another editor, other amounts) is refused
-// before the first write, and the take-back never exceeds what the old document holds paid.
+// before the first write, and the take-back never exceeds what the old document holds paid. An
+// entry on a document cancelled since moves too: the cancelled one gives the payment back and
+// stays cancelled, and the one issued in its place takes it. A refusal about a document names it.
 #include "accounts/TransakcijaRecord.h"
 #include "invoices/RacunPayment.h"
 

@@ -5,6 +5,7 @@
 #include "db/SQLtoXml.h"
 #include "invoices/DocumentSaving.h"
 #include "invoices/RacunPayment.h"
+#include "invoices/RacunPlacajBanka.h"
 
 using vindoro::Amount;
 using vindoro::vlog;
@@ -92,11 +93,21 @@ PaymentEntry::Outcome PaymentEntry::save (const Request& request)
             return out;
         }
     }
+    // Less paid than before (measured in the document's direction) is a reversal of the
+    // difference, more is a payment of it; both carry the document's sign.
+    const bool less = RacunPlacaj::direction (racun.tip) > 0 ? paidAfter < request.paidBefore : paidAfter > request.paidBefore;
+    if (paidChanged && less)
+    {
+        // What a bank entry paid goes back only with the entry's link, in the transaction editor:
+        // taken back here, the entry would stay linked to a payment no longer there. Measured on
+        // what the Save leaves paid, a payment given anew included.
+        SQLtoXml db;
+        const auto left = paidAfter + (newPayment ? request.paidNow : Amount());
+        if (const auto why = RacunPlacajBanka::whyTakenBackFromEntries (db, racun.id, racun.tip, left); why.isNotEmpty())
+            return fail (why);
+    }
     if (paidChanged)
     {
-        // Less paid than before (measured in the document's direction) is a reversal of the
-        // difference, more is a payment of it; both carry the document's sign.
-        const bool less = RacunPlacaj::direction (racun.tip) > 0 ? paidAfter < request.paidBefore : paidAfter > request.paidBefore;
         const auto changed = less ? RacunPlacaj::zbrisiPlacajRacun (racun, (request.paidBefore - paidAfter).toDouble())
                                   : RacunPlacaj::placajRacun (racun, (paidAfter - request.paidBefore).toDouble());
         if (! changed.ok)

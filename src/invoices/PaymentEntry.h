@@ -39,7 +39,9 @@ public:
 
     /** Books the dialog's Save; on any refusal or failure nothing of it stays. The amounts were
         measured against the document as the dialog loaded it, so a document whose header, lines
-        or payments were written since (its stamps) is refused. */
+        or payments were written since (its stamps) is refused. A Save that would leave less paid
+        than the linked bank entries paid is refused too: that payment moves with its entry, in the
+        transaction editor. */
     static Outcome save (const Request& request);
 
     static constexpr const char* kPaidChangeFailed = "ERROR pri spremembi placane vrednosti";

@@ -33,8 +33,9 @@ Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (
 juce::String separatorIfAny (const juce::String& list) { return list.isEmpty() ? juce::String() : juce::String ("\n"); }
 
 /** The refusals every recording and reversal shares, before anything is read for the computation:
-    an id and a signed, non-zero amount, one stored row of an issued, not cancelled document. */
-std::unique_ptr<juce::XmlElement> checkedRow (RacunRecord& racun, Amount amount, SqlitetoXml& db, juce::String& error)
+    an id and a signed, non-zero amount, one stored row of an issued document; a recording also
+    refuses a cancelled one. */
+std::unique_ptr<juce::XmlElement> checkedRow (RacunRecord& racun, Amount amount, SqlitetoXml& db, bool reversal, juce::String& error)
 {
     if (racun.id < 1)
     {
@@ -55,12 +56,14 @@ std::unique_ptr<juce::XmlElement> checkedRow (RacunRecord& racun, Amount amount,
     }
     const int status = row->getIntAttribute ("status");
     // A cancelled or not yet issued document owes nothing: a payment on it would stay unnoticed.
-    if (status == kCancelled)
+    // What a cancelled one was paid before it was cancelled still goes back (to be paid on the
+    // document issued in its place); the reversal leaves it cancelled.
+    if (status == kCancelled && ! reversal)
     {
         error = TRANS ("Racun je storniran");
         return nullptr;
     }
-    if (status < 30)
+    if (status < 30 && status != kCancelled)
     {
         error = TRANS ("Racun ni izdan");
         return nullptr;
@@ -91,7 +94,7 @@ struct PaymentChange
 /** A recording and its reversal book the same way: in one transaction, the row checked against the
     stored one first, then `change` writes the list line and the status into `racun`, then one
     write of the row. */
-RacunPlacaj::Outcome bookPaymentChange (RacunRecord& racun, double znesek,
+RacunPlacaj::Outcome bookPaymentChange (RacunRecord& racun, double znesek, bool reversal,
                                         const std::function<PaymentChange (SQLtoXml&, Amount)>& change)
 {
     RacunPlacaj::Outcome out;
@@ -103,7 +106,7 @@ RacunPlacaj::Outcome bookPaymentChange (RacunRecord& racun, double znesek,
         out.error = TRANS ("Ni uspelo shraniti placila");
         return out;
     }
-    auto row = checkedRow (racun, amount, db, out.error);
+    auto row = checkedRow (racun, amount, db, reversal, out.error);
     if (row == nullptr)
         return out;
     const auto changed = change (db, amount);
@@ -260,7 +263,7 @@ juce::String RacunPlacaj::paymentListLine (const char* key, Amount amount, const
 
 RacunPlacaj::Outcome RacunPlacaj::placajRacun (RacunRecord& racun, double znesek)
 {
-    return bookPaymentChange (racun, znesek, [&racun] (SQLtoXml& db, Amount amount) {
+    return bookPaymentChange (racun, znesek, false, [&racun] (SQLtoXml& db, Amount amount) {
         PaymentChange result;
         if (racun.status >= 60)
         {
@@ -288,7 +291,7 @@ RacunPlacaj::Outcome RacunPlacaj::placajRacun (RacunRecord& racun, double znesek
 
 RacunPlacaj::Outcome RacunPlacaj::zbrisiPlacajRacun (RacunRecord& racun, double znesek)
 {
-    return bookPaymentChange (racun, znesek, [&racun] (SQLtoXml& db, Amount amount) {
+    return bookPaymentChange (racun, znesek, true, [&racun] (SQLtoXml& db, Amount amount) {
         PaymentChange result;
         const int dir = direction (racun.tip);
         const Amount before = racun.placanavrednost;
@@ -308,8 +311,9 @@ RacunPlacaj::Outcome RacunPlacaj::zbrisiPlacajRacun (RacunRecord& racun, double 
         const bool paid = any && (dir > 0 ? result.newPaid >= due : result.newPaid <= due);
 
         racun.seznamplacil += separatorIfAny (racun.seznamplacil) + paymentListLine ("Storniraj_znesek", amount, racun.datumplacila);
+        const bool cancelled = racun.status == kCancelled;
         racun.status = statusAfterReversal (racun.status, any, paid, unpaidIssuedStatus (racun.id, db));
-        result.statusKey = paid ? "RacunStatus_paid" : any ? "RacunStatus_partially paid" : "RacunStatus_izdan";
+        result.statusKey = cancelled ? "RacunStatus_storno" : paid ? "RacunStatus_paid" : any ? "RacunStatus_partially paid" : "RacunStatus_izdan";
         return result;
     });
 }

@@ -33,11 +33,13 @@ public:
     /** +1 for kinds 0 and 10, -1 for every other kind: amounts and the paid sum carry it. */
     static int direction (int tip) { return tip == 0 || tip == 10 ? 1 : -1; }
 
-    /** Records a payment of `znesek` (signed like the document). The record gives the id, kind,
-        date and notes; it is refreshed from the stored row and takes the new status and list. */
+    /** Records a payment of `znesek` (signed like the document) on an issued document that is not
+        cancelled. The record gives the id, kind, date and notes; it is refreshed from the stored
+        row and takes the new status and list. */
     static Outcome placajRacun (RacunRecord& racun, double znesek);
-    /** Takes `znesek` (signed like the document) back off the paid sum; refused when that is more
-        than the document holds paid, so the paid sum never runs against the document's direction. */
+    /** Takes `znesek` (signed like the document) back off the paid sum, a cancelled document's too
+        (it stays cancelled); refused when that is more than the document holds paid, so the paid
+        sum never runs against the document's direction. */
     static Outcome zbrisiPlacajRacun (RacunRecord& racun, double znesek);
     /** Pays a just-issued document in full, silently: the outcome's error is set only when the
         document cannot be read; refusals of the recording itself come back without an error, their

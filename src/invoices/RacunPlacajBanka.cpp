@@ -66,10 +66,17 @@ RacunPlacaj::Outcome refused (const juce::String& text)
     return out;
 }
 
+/** A refusal about a document, followed by its label: an entry's move touches two documents, and
+    the person must see which one refused. */
+juce::String naming (const juce::String& why, const RacunRecord& racun)
+{
+    return racun.oznaka.isEmpty() ? why : why + ": " + racun.oznaka;
+}
+
 /** Books the payment and links the transaction in one scope; a refusal or a failed link leaves
     neither written. */
 RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecord racun, Amount dobro, Amount breme,
-                                  const juce::String& datum)
+                                  const juce::String& datum, bool nameDocument)
 {
     const char* method = "Racun::Placaj::placajRacun";
     DbTransaction booking;
@@ -82,10 +89,16 @@ RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecor
         return refused (TRANS ("nakazilo ze zabelezeno"));
     }
     racun.datumplacila = datum;
+    const auto label = racun.oznaka;
     auto out = RacunPlacaj::placajRacun (racun, RacunPlacajBanka::amountFor (racun.tip, dobro, breme).toDouble());
     if (! out.ok)
     {
         booking.rollback();
+        if (nameDocument)
+        {
+            racun.oznaka = label;
+            out.error = naming (out.error, racun);
+        }
         return out;
     }
     if (! db.sqlQueryNA ("UPDATE transakcija SET racun=? WHERE id=?", { racun.id, transakcijaId })
@@ -130,7 +143,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
     if (confirm == nullptr || ! confirm (racun.oznaka, amount))
         return refused (TRANS ("placilo ni potrjeno"));
-    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
+    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum, false);
 }
 
 RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const RacunRecord& chosen, double dobro, double breme,
@@ -140,7 +153,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const Rac
     RacunRecord racun;
     if (findDocuments (db, "WHERE r.id=?", { chosen.id }, racun) != 1)
         return refused (TRANS ("placilu ustreza vec racunov"));
-    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
+    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum, true);
 }
 
 RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, const RacunRecord& linked, double dobro, double breme,
@@ -172,10 +185,15 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
         return refused (TRANS (kEntryChangedMeanwhile));
     }
     racun.datumplacila = datum;
+    const auto label = racun.oznaka;
+    // A cancelled document gives its payment back too: the entry is then free to pay the document
+    // issued in its place.
     auto out = RacunPlacaj::zbrisiPlacajRacun (racun, amountFor (racun.tip, cents (dobro), cents (breme)).toDouble());
     if (! out.ok)
     {
         booking.rollback();
+        racun.oznaka = label;
+        out.error = naming (out.error, racun);
         return out;
     }
     if (! db.sqlQueryNA ("UPDATE transakcija SET racun=NULL WHERE id=?", { transakcijaId })
@@ -196,12 +214,39 @@ juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double b
         return TRANS ("placilu ustreza vec racunov");
     const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
     if (amount.isZero() || (amount.isNegative() ? -1 : 1) != RacunPlacaj::direction (racun.tip))
-        return TRANS ("Znesek za placilo ni podan");
+        return naming (TRANS ("Znesek za placilo ni podan"), racun);
     if (racun.status == 26)
-        return TRANS ("Racun je storniran");
+        return naming (TRANS ("Racun je storniran"), racun);
     if (racun.status < 30)
-        return TRANS ("Racun ni izdan");
+        return naming (TRANS ("Racun ni izdan"), racun);
     if (racun.status >= 60)
-        return TRANS ("Racun ze placan");
+        return naming (TRANS ("Racun ze placan"), racun);
     return {};
+}
+
+juce::String RacunPlacajBanka::whyTakenBackFromEntries (SqlitetoXml& db, int racunId, int tip, Amount paidAfter)
+{
+    auto tree = db.sqlFetch ("SELECT t.dobro AS dobro,t.breme AS breme,b.oznaka AS izpisek FROM transakcija AS t "
+                             "LEFT JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.racun=? ORDER BY t.id",
+                             { racunId });
+    // Unread, the entries cannot be told covered: the change is refused rather than let through.
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr)
+        return TRANS ("Ni uspelo shraniti placila");
+    if (data->getNumChildElements() == 0)
+        return {};
+    Amount held;
+    juce::StringArray statements;
+    for (auto* row : data->getChildIterator())
+    {
+        held += amountFor (tip, Amount::fromColumn (*row, "dobro"), Amount::fromColumn (*row, "breme"));
+        statements.addIfNotAlreadyThere (row->getStringAttribute ("izpisek"));
+    }
+    statements.removeEmptyStrings();
+    const bool below = RacunPlacaj::direction (tip) > 0 ? paidAfter < held : paidAfter > held;
+    if (! below)
+        return {};
+    vlog ("Racun::Placaj::zbrisiPlacajRacun", "racun " + juce::String (racunId) + ": placano po spremembi " + paidAfter.toSql()
+                                                  + " manj kot placila transakcij " + held.toSql());
+    return TRANS (kPaidByEntries) + " " + statements.joinIntoString (", ");
 }

@@ -22,6 +22,9 @@ public:
     /** The refusal of a take-back by a caller whose picture of the entry (the document it pays,
         its amounts) is no longer what is stored. */
     static constexpr const char* kEntryChangedMeanwhile = "the bank entry was changed meanwhile; reloaded";
+    /** The refusal of a road other than the transaction editor that would take back what a linked
+        bank entry paid; the labels of the entries' statements follow it. */
+    static constexpr const char* kPaidByEntries = "a bank entry paid this; move the entry in the transaction editor. Statement:";
 
     /** The amount a transaction pays on a document of kind `tip`: credit less debit on the
         documents the company issues (0, 2), debit less credit on every other kind. */
@@ -31,14 +34,21 @@ public:
         space and in capitals, after the person agreed. */
     static Outcome placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
                                 const juce::String& datum, const Confirm& confirm);
-    /** Pays the document `racun.id`, without a question. */
+    /** Pays the document `racun.id`, without a question; the document's refusal names it. */
     static Outcome placajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
-    /** Takes the transaction's payment back off `racun.id` and unlinks it; nothing to do for an id
-        below 1. Refused unless the transaction as stored pays that document with these amounts. */
+    /** Takes the transaction's payment back off `racun.id` and unlinks it, off a cancelled
+        document too; nothing to do for an id below 1. Refused unless the transaction as stored
+        pays that document with these amounts; the document's refusal names it. */
     static Outcome zbrisiPlacajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
 
     /** The refusal a payment of this transaction on document `racunId` would meet (no such single
-        document, not issued, cancelled, paid, an amount of the wrong sign); empty when it may be
-        booked. Reads only. */
+        document, not issued, cancelled, paid, an amount of the wrong sign), followed by the
+        document's label; empty when it may be booked. Reads only. */
     static juce::String checkPayable (int racunId, double dobro, double breme);
+
+    /** The refusal, translated with the entries' statements, of a change that would leave document
+        `racunId` (of kind `tip`) paid `paidAfter`, less than the bank entries linked to it paid:
+        those entries would stay linked to a payment no longer there, which nothing could move.
+        Empty when it keeps them covered. Read through `db`, inside the caller's transaction. */
+    static juce::String whyTakenBackFromEntries (SqlitetoXml& db, int racunId, int tip, vindoro::Amount paidAfter);
 };

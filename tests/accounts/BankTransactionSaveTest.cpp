@@ -6,6 +6,7 @@
 
 #include "accounts/TransakcijaRecord.h"
 #include "accounts/TransakcijaSave.h"
+#include "invoices/DocumentCorrection.h"
 #include "invoices/RacunPlacajBanka.h"
 
 namespace
@@ -139,21 +140,27 @@ TEST_F (TransakcijaEditorSave, AnotherDocumentTakesThePaymentOver)
 // The new document is checked before the old payment is touched: a refusal leaves A paid and linked.
 TEST_F (TransakcijaEditorSave, ADocumentThatCannotTakeThePaymentMovesNothing)
 {
+    // D: an issued invoice cancelled since.
+    storeDraft (4, 0, 5, 4);
+    storeLine (4, "1", "100", 5);
+    exec ("UPDATE racun SET status=26 WHERE id=4");
     const auto before = state();
     struct Case
     {
         int chosen;
-        double dobro;
-        const char* error;
+        juce::String error;   // a document's refusal names it
     };
-    for (const auto& c : { Case { 3, 100, "Racun ze placan" }, Case { 99, 100, "placilu ustreza vec racunov" } })
+    const Case cases[] = { { 3, TRANS ("Racun ze placan") + ": P1-B2-3" },
+                           { 4, TRANS ("Racun je storniran") + ": P1-B2-4" },
+                           { 99, TRANS ("placilu ustreza vec racunov") } };
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.chosen);
         auto edited = opened;
         edited.oznaka = "Spremenjen opis";
         const auto out = TransakcijaSave::save (opened, edited, c.chosen);
         EXPECT_FALSE (out.ok);
-        EXPECT_EQ (out.error, TRANS (c.error));
+        EXPECT_EQ (out.error, c.error);
         EXPECT_EQ (state(), before);
     }
     // A debit cannot pay an issued invoice.
@@ -163,7 +170,7 @@ TEST_F (TransakcijaEditorSave, ADocumentThatCannotTakeThePaymentMovesNothing)
     debit.breme = 100;
     const auto refusedBefore = state();
     const auto out = TransakcijaSave::save (debit, debit, 2);
-    EXPECT_EQ (out.error, TRANS ("Znesek za placilo ni podan"));
+    EXPECT_EQ (out.error, TRANS ("Znesek za placilo ni podan") + ": P1-B2-2");
     EXPECT_EQ (state(), refusedBefore);
 }
 
@@ -188,7 +195,7 @@ TEST_F (TransakcijaEditorSave, AnEditorActingOnWhatItOpenedIsRefusedWhenThatChan
         std::function<void()> meanwhile;
         const TransakcijaRecord* edited;
         int chosen;
-        const char* refusal;
+        juce::String refusal;
         bool changedMeanwhile;
         const char* after;
     };
@@ -200,13 +207,13 @@ TEST_F (TransakcijaEditorSave, AnEditorActingOnWhatItOpenedIsRefusedWhenThatChan
               r.datumplacila = "2024-04-03 00:00:00";
               ASSERT_TRUE (RacunPlacaj::zbrisiPlacajRacun (r, 100).ok);
           },
-          &opened, 2, RacunPlacaj::kReversalMoreThanPaid, false, "1:0.00 2:0.00 4:0.00 -> 1" },
+          &opened, 2, TRANS (RacunPlacaj::kReversalMoreThanPaid) + ": P1-B2-1", false, "1:0.00 2:0.00 4:0.00 -> 1" },
         { "another editor moved the entry first",
           [this] { ASSERT_TRUE (TransakcijaSave::save (opened, opened, 2).ok); },
-          &opened, 4, RacunPlacajBanka::kEntryChangedMeanwhile, true, "1:0.00 2:100.00 4:0.00 -> 2" },
+          &opened, 4, TRANS (RacunPlacajBanka::kEntryChangedMeanwhile), true, "1:0.00 2:100.00 4:0.00 -> 2" },
         { "another editor moved it, this one only rewrites the row",
           [this] { ASSERT_TRUE (TransakcijaSave::save (opened, opened, 2).ok); },
-          &described, 0, RacunPlacajBanka::kEntryChangedMeanwhile, true, "1:0.00 2:100.00 4:0.00 -> 2" },
+          &described, 0, TRANS (RacunPlacajBanka::kEntryChangedMeanwhile), true, "1:0.00 2:100.00 4:0.00 -> 2" },
     };
     const auto base = db.file().getSiblingFile ("editor-base.db");
     SqlitetoXml::disconnect();
@@ -220,11 +227,58 @@ TEST_F (TransakcijaEditorSave, AnEditorActingOnWhatItOpenedIsRefusedWhenThatChan
         const auto before = state();
         const auto out = TransakcijaSave::save (opened, *c.edited, c.chosen);
         EXPECT_FALSE (out.ok);
-        EXPECT_EQ (out.error, TRANS (c.refusal));
+        EXPECT_EQ (out.error, c.refusal);
         EXPECT_EQ (out.changedMeanwhile, c.changedMeanwhile);
         EXPECT_EQ (state(), before);
         EXPECT_EQ (paidAndLinked(), juce::String (c.after));
     }
+}
+
+// An invoice paid by a bank entry and cancelled afterwards holds the entry's payment; the invoice
+// issued in its place is what the customer paid. Moving the entry there takes the payment back
+// off the cancelled one (which stays cancelled) and pays the replacement, in one booking: a write
+// failing at any step leaves all three rows as they were.
+TEST_F (TransakcijaEditorSave, AnEntryOnACancelledDocumentMovesToItsReplacement)
+{
+    storeDraft (4, 0, 5, 4);
+    storeLine (4, "1", "100", 5);
+    ASSERT_TRUE (issue (4).ok);
+    exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+          "(8,1,'Nakazilo D','2024-04-03 00:00:00','SI00 4',100,0,21)");
+    RacunRecord cancelled;
+    cancelled.id = 4;
+    ASSERT_TRUE (RacunPlacajBanka::placajRacun (8, cancelled, 100, 0, "2024-04-03 00:00:00").ok);
+    {
+        SQLtoXml list;
+        auto shown = invtest::storedRequest (4, list).record;
+        const auto out = DocumentCorrection::cancel (shown, list);
+        ASSERT_TRUE (out.ok) << out.error;
+    }
+    storeDraft (5, 0, 5, 5);
+    storeLine (5, "1", "100", 5);
+    ASSERT_TRUE (issue (5).ok);
+    SQLtoXml q;
+    const auto entry = TransakcijaRecord::load (q, 8);
+    ASSERT_TRUE (entry.has_value());
+    ASSERT_EQ (entry->racun.id, 4);
+    auto paidAndLinked = [this] {
+        return value ("SELECT group_concat(id||':'||status||':'||printf('%.2f',placanavrednost),' ') FROM racun WHERE id IN (4,5)")
+               + " -> " + value ("SELECT racun FROM transakcija WHERE id=8");
+    };
+    ASSERT_EQ (paidAndLinked(), "4:26:100.00 5:30:0.00 -> 4");
+
+    {
+        vtest::FaultInjection faults (db.file(), { "racun", "transakcija" });
+        const auto before = state();
+        faults.failWrite (5);   // the link to the replacement, the booking's last write
+        EXPECT_FALSE (TransakcijaSave::save (*entry, *entry, 5).ok);
+        EXPECT_EQ (state(), before);
+    }
+    const auto out = TransakcijaSave::save (*entry, *entry, 5);
+    ASSERT_TRUE (out.ok) << out.error;
+    EXPECT_EQ (paidAndLinked(), "4:26:0.00 5:60:100.00 -> 5");
+    EXPECT_TRUE (value ("SELECT seznamplacil FROM racun WHERE id=4").contains (TRANS ("Storniraj_znesek") + ":"))
+        << value ("SELECT seznamplacil FROM racun WHERE id=4");
 }
 
 TEST_F (TransakcijaEditorSave, AFailedWriteOfARelinkLeavesEverythingAsBefore)

@@ -63,7 +63,9 @@ TEST_F (PaymentRecording, TheStatusFollowsTheTransitionTable)
         { 30, "20", reverse, 5, false, "60" },     { 50, "20", reverse, 5, false, "60" },
         { 60, "12.2", reverse, 12.2, false, "30" }, { 60, "12.2", reverse, 12.2, true, "40" },
         { 61, "12.2", reverse, 12.2, true, "41" }, { 50, "5", reverse, 5, false, "30" },
-        { 40, "5", reverse, 1, false, "40" },      { 26, "5", reverse, 1, false, "Racun je storniran" },
+        { 40, "5", reverse, 1, false, "40" },
+        // A cancelled document takes no payment, but gives back what it holds paid and stays cancelled.
+        { 26, "5", reverse, 1, false, "26" },
         // Recomputing from the stored paid sum.
         { 30, "5", recompute, 0, false, "50" },    { 40, "12.2", recompute, 0, false, "60" },
         { 41, "12.2", recompute, 0, false, "61" }, { 60, "0", recompute, 0, false, "30" },
@@ -348,6 +350,88 @@ TEST_F (PaymentRecording, AReversalNeverTakesBackMoreThanIsPaid)
         {
             EXPECT_TRUE (out.ok) << out.error;
             EXPECT_EQ (status() + " " + value ("SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=1"), c.result);
+        }
+    }
+}
+
+// A bank entry that paid a document stays linked to it; only the transaction editor moves that
+// payment, together with the link. Any other road that lowered the paid sum below what the linked
+// entries paid would leave an entry linked to a payment no longer there, which then nothing could
+// move. Such a change is refused and names the statement; what was paid besides the entries can
+// still be taken back, and the payment dialog's net change (taken back and paid again) counts.
+TEST_F (PaymentRecording, NoRoadButTheEditorTakesBackWhatABankEntryPaid)
+{
+    enum Road { dialog, quickTable };
+    struct Case
+    {
+        const char* name;
+        Road road;
+        int paidAfter;     // hundredths: the dialog's "Stara placila", the table's "Placano"
+        int paidNow;       // hundredths: the dialog's new payment
+        const char* paid;  // stored after the Save; empty for the refusal
+    };
+    const Case cases[] = {
+        { "the dialog takes back the cash beside the entry", dialog, 1000, 0, "10.00" },
+        { "the dialog takes back part of the entry's payment", dialog, 500, 0, "" },
+        { "the dialog takes back all of it and pays it again by hand", dialog, 0, 1220, "12.20" },
+        { "the table keeps the entry's payment", quickTable, 1000, 0, "10.00" },
+        { "the table lowers it below the entry's payment", quickTable, 500, 0, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // 12.20 paid: 10.00 by entry 7 of statement IZP-9, the rest in cash.
+        storeInvoice (60, "12.2");
+        exec ("DELETE FROM transakcija");
+        exec ("DELETE FROM bizpisek");
+        exec ("INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (9,'IZP-9','2024-04-02 00:00:00','2024-04-03 09:00:00',1)");
+        exec ("INSERT INTO transakcija(id,bizpisek,racun,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+              "(7,9,1,'Nakazilo','2024-04-02 00:00:00','SI00 1',10,0,1)");
+        const auto before = tables();
+        RacunRecord loaded = record();
+        SQLtoXml q;
+        ASSERT_TRUE (takeStoredStamps (loaded, q));
+        juce::String error;
+        bool ok = false;
+        if (c.road == dialog)
+        {
+            PaymentEntry::Request request;
+            request.record = loaded;
+            request.loaded = true;
+            request.paidBefore = Amount::fromHundredths (1220);
+            request.record.placanavrednost = Amount::fromHundredths (c.paidAfter);
+            request.paidNow = Amount::fromHundredths (c.paidNow);
+            request.shownDate = request.record.datumplacila;
+            const auto out = PaymentEntry::save (request);
+            ok = out.ok;
+            error = out.error;
+        }
+        else
+        {
+            vindoro::QuickPaymentTable::Change change;
+            change.id = 1;
+            change.oznaka = "P1-B2-1";
+            change.skupaj = Amount::fromHundredths (1220);
+            change.staro = Amount::fromHundredths (1220);
+            change.novo = Amount::fromHundredths (c.paidAfter);
+            change.datumPlacila = "2024-04-03";
+            change.paymentStamp = loaded.paymentStamp;
+            const auto out = vindoro::QuickPaymentTable::save (q, { change });
+            ok = out.ok;
+            error = out.error;
+        }
+        EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "1");
+        if (juce::String (c.paid).isEmpty())
+        {
+            EXPECT_FALSE (ok);
+            EXPECT_TRUE (error.startsWith (TRANS (RacunPlacajBanka::kPaidByEntries))) << error;
+            EXPECT_TRUE (error.contains ("IZP-9")) << error;
+            EXPECT_EQ (tables(), before);
+        }
+        else
+        {
+            EXPECT_TRUE (ok) << error;
+            EXPECT_EQ (value ("SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=1"), c.paid);
         }
     }
 }

@@ -294,9 +294,40 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 
     answers.asked.clear();
     EXPECT_FALSE (editorOf (window)->okAction());
-    EXPECT_EQ (editorOf (window)->errorMessage, TRANS ("Racun ze placan"));
+    // The refusal names the document it is about.
+    EXPECT_EQ (editorOf (window)->errorMessage, TRANS ("Racun ze placan") + ": P1-B2-3");
     EXPECT_EQ (tables(), before);
     EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
+}
+
+// Invoice 1, paid by transaction 60, is cancelled and document 3 issued in its place. In the
+// editor the entry is moved to 3 with the picker and Save: 1 stays cancelled with nothing paid,
+// 3 is paid, and the entry pays 3.
+TEST_F (TransactionEditing, AnEntryOnACancelledInvoiceMovesToTheOneIssuedInstead)
+{
+    answers.then (kYes).then (kOk);
+    search();
+    exec ("UPDATE racun SET status=26 WHERE id=1");
+    ASSERT_EQ (paid(), "1:26:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    transactions->reloadData();
+    answers.asked.clear();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    EXPECT_EQ (tvb->getText(), "P1-B2-1");
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 3);
+    ASSERT_EQ (tvb->getText(), "P1-B2-3");
+    save (window);
+    EXPECT_EQ (paid(), "1:26:0.00 2:30:0.00 3:60:100.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:3 61:- 62:- 63:- 64:-");
+    if (transactions->currentChild.get() != nullptr)
+        FAIL() << "the editor stayed open: " << editorOf (window)->errorMessage;
+    EXPECT_TRUE (answers.asked.empty());
+    // The list shows the entry paying the replacement.
+    EXPECT_EQ (transactions->rowAt (0)->getStringAttribute ("racun"), "P1-B2-3");
 }
 
 // Two workstations have transaction 60 open in the editor; the other one moves its payment to

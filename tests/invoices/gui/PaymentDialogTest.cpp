@@ -5,6 +5,7 @@
 #include "frame/VindorWindow.h"
 #include "invoices/DocumentSaving.h"
 #include "invoices/RacunPayment.h"
+#include "invoices/RacunPlacajBanka.h"
 #include "invoices/gui/DocumentFixture.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 
@@ -169,6 +170,29 @@ TEST_F (PaymentDialog, LoweringWhatWasPaidBeforeIsReversedBeforeTheNewPayment)
     // The reversal asks nothing; the payment tells its own outcome, once.
     EXPECT_EQ (boxes(), juce::StringArray ("P1-B2-1 " + TRANS ("RacunStatus_partially paid")));
     EXPECT_FALSE (windowOpen());
+}
+
+// What a bank entry paid is moved in the transaction editor, with the entry's link. Lowering
+// "Stara placila" below it here would leave the entry linked to a payment no longer there: Save
+// is refused with a text that sends the user to the editor and names the statement, and nothing
+// is stored.
+TEST_F (PaymentDialog, APaymentABankEntryMadeIsNotTakenBackHere)
+{
+    store (1, 0, "100", "100");
+    exec ("UPDATE racun SET status=60 WHERE id=1");
+    exec ("INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (30,'IZP-7','2024-04-02 00:00:00','2024-04-03 09:00:00',1)");
+    exec ("INSERT INTO transakcija(id,bizpisek,racun,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+          "(60,30,1,'Placilo racuna 1','2024-04-02 00:00:00','SI00 1',100,0,1)");
+    const auto before = racunTable();
+    auto* d = open (1);
+    type (*d, "Stara placila", "0");
+    EXPECT_EQ (shown (*d, "Za placilo"), "100,00");
+    save();
+    ASSERT_TRUE (windowOpen());
+    EXPECT_EQ (d->errorMessage, TRANS (RacunPlacajBanka::kPaidByEntries) + " IZP-7");
+    EXPECT_TRUE (d->errorMessage.startsWith ("Plačilo je vknjižila transakcija bančnega izpiska")) << d->errorMessage;
+    EXPECT_EQ (racunTable(), before);
+    EXPECT_EQ (stored ("SELECT racun FROM transakcija WHERE id=60"), "1");
 }
 
 TEST_F (PaymentDialog, ACorrectiveDocumentsPaidAmountIsChangedWithItsSign)
