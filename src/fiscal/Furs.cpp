@@ -317,7 +317,7 @@ bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& wr
     bool ok = write (memory) == 1;
     char* data = nullptr;
     const long size = BIO_get_mem_data (memory, &data);
-    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600);
+    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600).wasOk();
     BIO_free (memory);
     return ok;
 }

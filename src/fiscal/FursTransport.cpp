@@ -10,6 +10,7 @@
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/XmlNodes.h"
 
+#include "platform/FileReplace.h"
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -28,6 +29,9 @@ const char* const kSend = "Furs::sendMessage";
 const char* const kErrors = "Furs::checkErrors";
 const char* const kSendFailed = "Error: Sending the message to Furs server failed!";
 const char* const kInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
+const char* const kNoSignedMessage = "Error: the signed message cannot be read: ";
+const char* const kCannotSaveReply = "Error: cannot save reply from server to file ";
+const char* const kCannotSaveReplyShown = "Error: The reply from Furs server cannot be saved!";
 const char* const kReplyFailed = "Error in reply from Furs server!";
 const char* const kNoResponse = "no response element";
 const char* const kStoringFailed = "Error: storing the verified reply failed";
@@ -41,6 +45,7 @@ const char* const kNotDateTime = "Error: the reply's DateTime is not a date and 
 // Why an exchange failed, as the user reads it (translation keys).
 const char* const kReasonNotHttps = "furs_reason_not_https";
 const char* const kReasonTimeout = "furs_reason_timeout";
+const char* const kReasonNoMessage = "furs_reason_no_message";
 const char* const kReasonNoHost = "furs_reason_no_host";
 const char* const kReasonNoConnection = "furs_reason_no_connection";
 const char* const kReasonTls = "furs_reason_tls";
@@ -192,8 +197,18 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     if (DbConnection::transactionDepth() > 0)
         throw myexceptions::FursException (kInsideTransaction);
 
-    const auto body = juce::File::isAbsolutePath (signedFile) ? juce::File (signedFile).loadFileAsString().toStdString()
-                                                               : std::string();
+    // Only the signed message as it lies on disk, whole, is sent: never an empty or a cut one.
+    const juce::File signedMessage (juce::File::isAbsolutePath (signedFile) ? juce::File (signedFile) : juce::File());
+    juce::MemoryBlock signedBytes;
+    if (! signedMessage.existsAsFile() || ! signedMessage.loadFileAsData (signedBytes) || signedBytes.isEmpty()
+        || (juce::int64) signedBytes.getSize() != signedMessage.getSize())
+    {
+        const auto text = kNoSignedMessage + signedFile;
+        vindoro::vlog (kSend, "ERROR: " + text);
+        journal (opombaUpdate (text));
+        throw myexceptions::curlException (withReason (kSendFailed, { kReasonNoMessage }));
+    }
+    const std::string body (static_cast<const char*> (signedBytes.getData()), signedBytes.getSize());
     ReplyBuffer reply;
     HeaderList headers;
     juce::StringArray reason;
@@ -240,10 +255,18 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     }
 
     replyFile = replyDir + "/" + messageId + "_reply.xml";
-    const bool saved = juce::File::isAbsolutePath (replyFile)
-                       && juce::File (replyFile).replaceWithData (reply.bytes.data(), reply.bytes.size());
-    if (! saved)
-        throw myexceptions::curlException ("Error: cannot save reply from server to file " + replyFile);
+    // Every check reads the reply as it was kept: one the disk did not take whole proves nothing.
+    auto saved = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + replyFile);
+    if (juce::File::isAbsolutePath (replyFile))
+        saved = FileReplace::writeOver (juce::File (replyFile), reply.bytes.data(), reply.bytes.size(), 0600);
+    if (saved.failed())
+    {
+        const auto why = juce::StringArray::fromTokens (saved.getErrorMessage(), "*", "");
+        const auto text = kCannotSaveReply + replyFile + ": " + why.joinIntoString (" ");
+        vindoro::vlog (kSend, "ERROR: " + text);
+        journal (opombaUpdate (text));
+        throw myexceptions::curlException (withReason (kCannotSaveReplyShown, why));
+    }
 
     checkReturnSignature();
 

@@ -5,6 +5,7 @@
 #include "fiscal/Furs.h"
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
+#include "support/FullDisk.h"
 
 #include "FiscalTestParts.h"
 
@@ -437,4 +438,53 @@ TEST_F (FiscalExchange, ALongRefusalIsStoredCappedAndShownWithoutControlCharacte
     EXPECT_FALSE (holdsControls (myexceptions::myException::translateMessage (outcome.thrown)));
     for (const auto& line : log.lines())
         EXPECT_FALSE (holdsControls (line)) << line;
+}
+
+// A disk that takes nothing more: neither the message the service hears nor the reply kept as the
+// proof of its answer is ever empty or cut. The person is told the disk is full, the journal keeps
+// why, and the service hears nothing of a message whose signed file the disk did not take.
+TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
+{
+    const juce::String diskFull = "the disk is full: the data could not be written; free some space and try again";
+    fiscal.settings().setValue ("furs_url", service.url());
+    {
+        SCOPED_TRACE ("the folder of the signed messages");
+        vtest::FullDisk full (fiscal.work.file ("signed"));
+        juce::String thrown;
+        VTEST_ON_FULL_DISK (full, [&] {
+            try
+            {
+                vtest::PremiseMessage message (&fiscal.query);
+                message.sendMessage();
+            }
+            catch (const myexceptions::myException& e)
+            {
+                thrown = e.what();
+            }
+        });
+        const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
+        EXPECT_EQ (thrown, "Error: Cannot sign outgoing message!*" + diskFull);
+        EXPECT_EQ (fiscal.journal (mesid, "opomba"), "Cannot write to signed output file. " + diskFull + "Error: Cannot sign outgoing message");
+        EXPECT_TRUE (service.requests().empty()) << "sent: [" << service.requests()[0].body << "]";
+    }
+    {
+        SCOPED_TRACE ("the folder of the replies");
+        vtest::FullDisk full (fiscal.work.file ("reply"));
+        Outcome outcome;
+        VTEST_ON_FULL_DISK (full, [&] { outcome = exchange (fiscal); });
+        EXPECT_EQ (outcome.thrown, "Error: The reply from Furs server cannot be saved!*" + diskFull);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"),
+                   "Error: cannot save reply from server to file " + outcome.replyFile + ": " + diskFull);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime_r"), "");
+        // What went out was the signed message whole.
+        const auto seen = service.exchanges();
+        ASSERT_EQ (seen.size(), 1u);
+        EXPECT_TRUE (seen[0].verdict.signatureValid);
+        // The person reads why in the shipped language.
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        const auto shown = myexceptions::myException::translateMessage (outcome.thrown).trim();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        EXPECT_EQ (shown, juce::String::fromUTF8 ("Napaka: odgovora strežnika FURS ni mogoče shraniti! disk je poln: podatkov ni bilo "
+                                                  "mogoče zapisati; sprostite prostor na disku in poskusite znova"));
+    }
 }
