@@ -520,7 +520,8 @@ void Furs::checkReturnSignature()
 
 bool Furs::isServiceSigner (X509* signer) const
 {
-    if (signer == nullptr || replySigner.isEmpty())
+    // A name with a NUL inside would compare as the part before it.
+    if (signer == nullptr || replySigner.isEmpty() || vindoro::fiscal::nameHoldsNul (signer))
         return false;
     // The company's own certificate may chain to the same CA, but a client never signs its answer.
     if (certificateDigest (signer) == companyCertificateDigest)

@@ -488,3 +488,34 @@ TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
                                                   "mogoče zapisati; sprostite prostor na disku in poskusite znova"));
     }
 }
+
+// A certificate's name is compared whole, with its length: a NUL inside it ends nothing, so a name
+// that reads as the expected one up to its NUL is another name, under the name setting, the "CN="
+// form and the whole-subject pin alike. The person is shown the name as it is, the NUL written out.
+TEST_F (FiscalExchange, ANameWithANulInsideIsAnotherName)
+{
+    fiscal.settings().setValue ("furs_url", service.url());
+    const juce::String refused = "Error: the reply is not signed by the service";
+    for (const auto* setting : { "Reply Signer", "CN=Reply Signer", "C=XX, O=Example, CN=Reply Signer" })
+    {
+        SCOPED_TRACE (setting);
+        fiscal.settings().setValue ("furs_reply_signer", setting);
+        service.inject (Fault::nulSigner);
+        const auto forged = exchange (fiscal);
+        EXPECT_EQ (fiscal.journal (forged.mesid, "opomba"), refused);
+        EXPECT_TRUE (forged.thrown.contains ("*C=XX, O=Example, CN=Reply Signer\\00.Impostor*")) << forged.thrown;
+        service.inject (Fault::none);
+        EXPECT_EQ (fiscal.journal (exchange (fiscal).mesid, "opomba"), "OK");
+    }
+    // Nor does a setting that writes a NUL into a name name anyone: not the signer it would be cut to.
+    for (const auto* setting : { "C=XX, O=Example, CN=Reply Signer\\00.Impostor", "C=XX, O=Example, CN=Reply Signer\\00" })
+    {
+        for (const auto fault : { Fault::none, Fault::nulSigner })
+        {
+            SCOPED_TRACE (juce::String (setting) + (fault == Fault::none ? " / the signer" : " / the NUL name"));
+            fiscal.settings().setValue ("furs_reply_signer", setting);
+            service.inject (fault);
+            EXPECT_EQ (fiscal.journal (exchange (fiscal).mesid, "opomba"), refused);
+        }
+    }
+}

@@ -549,6 +549,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
                    : fault == Fault::encipheringSigner ? loadKey (pki.signerKey, pki.encipheringSignerCertificate)
                    : fault == Fault::otherOrganisationSigner ? loadKey (pki.signerKey, pki.otherOrganisationSignerCertificate)
                    : fault == Fault::utf8Signer ? loadKey (pki.signerKey, pki.utf8SignerCertificate)
+                   : fault == Fault::nulSigner ? loadKey (pki.signerKey, pki.nulSignerCertificate)
                                                              : loadKey (pki.signerKey, pki.signerCertificate);
         signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"), std::move (key));
     }
