@@ -4,13 +4,14 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "core/MyExceptions.h"
+#include "core/OutsideText.h"
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/XmlNodes.h"
-
 #include "platform/FileReplace.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -28,10 +29,10 @@ namespace
 const char* const kSend = "Furs::sendMessage";
 const char* const kErrors = "Furs::checkErrors";
 const char* const kSendFailed = "Error: Sending the message to Furs server failed!";
-const char* const kInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
 const char* const kNoSignedMessage = "Error: the signed message cannot be read: ";
 const char* const kCannotSaveReply = "Error: cannot save reply from server to file ";
 const char* const kCannotSaveReplyShown = "Error: The reply from Furs server cannot be saved!";
+const char* const kInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
 const char* const kReplyFailed = "Error in reply from Furs server!";
 const char* const kNoResponse = "no response element";
 const char* const kStoringFailed = "Error: storing the verified reply failed";
@@ -44,11 +45,13 @@ const char* const kNotDateTime = "Error: the reply's DateTime is not a date and 
 
 // Why an exchange failed, as the user reads it (translation keys).
 const char* const kReasonNotHttps = "furs_reason_not_https";
-const char* const kReasonTimeout = "furs_reason_timeout";
 const char* const kReasonNoMessage = "furs_reason_no_message";
+const char* const kReasonTimeout = "furs_reason_timeout";
 const char* const kReasonNoHost = "furs_reason_no_host";
 const char* const kReasonNoConnection = "furs_reason_no_connection";
 const char* const kReasonTls = "furs_reason_tls";
+const char* const kReasonCaFile = "furs_reason_tls_ca_file";
+const char* const kReasonServerUntrusted = "furs_reason_server_untrusted";
 const char* const kReasonBroken = "furs_reason_broken";
 const char* const kReasonTooLarge = "furs_reason_too_large";
 const char* const kReasonHttp = "furs_reason_http";
@@ -67,11 +70,12 @@ juce::StringArray transferReason (CURLcode result)
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY: return { kReasonNoHost };
         case CURLE_COULDNT_CONNECT: return { kReasonNoConnection };
+        // The file of trusted CAs, and a server none of them vouches for, each say so.
+        case CURLE_SSL_CACERT_BADFILE: return { kReasonCaFile };
+        case CURLE_PEER_FAILED_VERIFICATION: return { kReasonServerUntrusted };
         case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_CRL_BADFILE:
         case CURLE_SSL_ENGINE_NOTFOUND:
@@ -171,14 +175,7 @@ juce::String withReason (const juce::String& shown, const juce::StringArray& rea
     for (const auto& part : reason)
     {
         // Cut before it is cleaned: a value may be a message of any length.
-        const auto value = part.substring (0, 500);
-        juce::String clean;
-        for (auto p = value.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-            clean << juce::String::charToString (c == '*' || isLayoutControl (c) ? (juce::juce_wchar) ' ' : c);
-        }
-        text << "*" << clean;
+        text << "*" << plainOutsideText (part.substring (0, 500)).replaceCharacter ('*', ' ');
     }
     return text;
 }

@@ -113,6 +113,7 @@ const char* const kComposedKeys[] = {
     "furs_reason_signer_untrusted", "furs_reason_signer_not_for_signing", "furs_reason_signer_other",
     "furs_reason_signer_expected", "furs_reason_signer_setting",
     "furs_reason_no_message",
+    "furs_reason_tls_ca_file", "furs_reason_server_untrusted",
     // the premise messages' refusals and the premise and cash-register registers' failures
     "Missing Tax Number!", "Missing Business Premise ID!", "Choose BP type!", "Wrong Cadastral Number!",
     "Wrong Building Number!", "Wrong Building Section Number!", "Missing Street!", "Missing House Number!",
