@@ -89,7 +89,7 @@ Outcome exchange (vtest::FiscalWork& fiscal, const vtest::PremiseMessage::Option
     }
     catch (const myexceptions::myException& e)
     {
-        outcome.thrown = e.what();
+        outcome.thrown = juce::String::fromUTF8 (e.what()); // a refusal may carry letters beyond ASCII
     }
     outcome.replyFile = fiscal.work.file ("reply").getChildFile (outcome.messageId + "_reply.xml").getFullPathName();
     return outcome;
@@ -480,14 +480,13 @@ TEST (FiscalReasons, AnOutsideTextIsShownWithoutWhatHidesOrSmearsIt)
         juce::String value, shown;
     };
     const Case cases[] = {
-        { "a zero-width space, a word joiner, a byte order mark, a soft hyphen", u ("Pod​pis⁠nik﻿ FU­RS"),
+        { "a zero-width space, a word joiner, a byte order mark, a soft hyphen", u ("Pod\u200bpis\u2060nik\ufeff FU\u00adRS"),
           "Podpisnik FURS" },
-        { "tag characters", u ("FURS󠀁󠁁󠁿"), "FURS" },
-        { "a Mongolian vowel separator and a Hangul filler", u ("FU᠎RSㅤ"), "FURS" },
-        { "a line break, a tab and a right-to-left override", u ("a
-b	c‮d"), "a b c d" },
-        { "a pile of combining marks", u ("Zá́́́́́́́́lgo"), u ("Zá́lgo") },
-        { "letters of the language, composed or not", u ("čšž č š"), u ("čšž č š") },
+        { "tag characters", u ("FURS\U000E0001\U000E0041\U000E007F"), "FURS" },
+        { "a Mongolian vowel separator and a Hangul filler", u ("FU\u180eRS\u3164"), "FURS" },
+        { "a line break, a tab and a right-to-left override", u ("a\nb\tc\u202ed"), "a b c d" },
+        { "a pile of combining marks", u ("Za\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301lgo"), u ("Za\u0301\u0301lgo") },
+        { "letters of the language, composed or not", u ("\u010d\u0161\u017e c\u030c s\u030c"), u ("\u010d\u0161\u017e c\u030c s\u030c") },
         { "a star, which would split the parts", "a*b", "a b" },
     };
     for (const auto& c : cases)
@@ -513,7 +512,7 @@ TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
             }
             catch (const myexceptions::myException& e)
             {
-                thrown = e.what();
+                thrown = juce::String::fromUTF8 (e.what());
             }
         });
         const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
