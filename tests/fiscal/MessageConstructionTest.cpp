@@ -438,7 +438,8 @@ TEST (MessageConstruction, TheKeyCopiesOfAKilledExchangeGoWhenTheNextBegins)
         ExchangingProcess working;
         ASSERT_TRUE (working.made);
         auto whileWorking = copies();
-        whileWorking.removeArray (ofTheKilled);
+        for (const auto& name : ofTheKilled)
+            whileWorking.removeString (name);
         ASSERT_FALSE (whileWorking.isEmpty());
 
         {
