@@ -19,6 +19,7 @@
 #include "core/VindorLanguage.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/FiscalLibraries.h"
+#include "fiscal/KeyCopyFolder.h"
 #include "platform/CrashHandler.h"
 #include "platform/gui/UpdateChecker.h"
 
@@ -147,6 +148,8 @@ bool ApplicationStartup::initialise (Targets targets)
     markSettingsVersion (settings);
     const auto resources = findResources (settings, common);
     vindoro::startup::writeMissingDefaults (settings, common, resources);
+    // What a copy of the program killed in the middle of an exchange or an e-invoice left of the key.
+    KeyCopyFolder::removeLeftovers (settings.getValue ("tempfolder"));
     loadLanguageAndPictures (targets, resources);
     findDatabase (settings, common, resources);
 

@@ -160,11 +160,13 @@ ESlog::ESlog (ERacunData data)
     {
         signMessage (stem);
     }
-    catch (const myexceptions::xmlSecException&)
+    catch (const myexceptions::xmlSecException& e)
     {
         release();
         log ("Eracun: ERROR signing message!");
-        throw myexceptions::ERacunException ("Error signing message!");
+        // Only a signed file the disk did not take carries a reason after its first part.
+        const auto reason = juce::String::fromUTF8 (e.what()).fromFirstOccurrenceOf ("*", false, false);
+        throw myexceptions::ERacunException (reason.isEmpty() ? juce::String ("Error signing message!") : "Error signing message!*" + reason);
     }
     log ("exit");
 }
@@ -325,11 +327,15 @@ void ESlog::writeFilledFile (const juce::XmlElement& document)
     juce::MemoryOutputStream text;
     document.writeTo (text, format);
     const juce::File target (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
-    if (target == juce::File() || ! FileReplace::writeOver (target, text.getData(), text.getDataSize(), 0644))
+    auto written = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + filledFile);
+    if (target != juce::File())
+        written = FileReplace::writeOver (target, text.getData(), text.getDataSize(), 0644);
+    if (written.failed())
     {
         const auto path = target != juce::File() ? target.getFullPathName() : filledFile;
-        log ("Eracun: ERROR writing filled file " + path + "!");
+        log ("Eracun: ERROR writing filled file " + path + "! " + written.getErrorMessage().replace ("*", " "));
         release();
-        throw myexceptions::ERacunException ("Error writing filled file " + path + "!");
+        // The writer's reason (a full disk, say) follows as parts of their own.
+        throw myexceptions::ERacunException ("Error writing filled file " + path + "!*" + written.getErrorMessage());
     }
 }

@@ -21,6 +21,7 @@
 namespace
 {
 const char* const kSign = "ESlog::signMessage";
+const char* const kSignedNotWritten = "Cannot write to signed output file.";
 
 void fail (const juce::String& text) { throw myexceptions::xmlSecException (text); }
 
@@ -159,12 +160,15 @@ void ESlog::signMessage (const juce::String& label)
         vindoro::vlog (kSign, "Successfully signed document!");
         vindoro::vlog (kSign, "exit");
     }
-    catch (const myexceptions::xmlSecException&)
+    catch (const myexceptions::xmlSecException& e)
     {
         X509_free (certificate);
         certificate = nullptr;
         context.reset();
         document.reset();
+        const auto text = juce::String::fromUTF8 (e.what());
+        if (text.startsWith (juce::String (kSignedNotWritten) + "*"))
+            throw myexceptions::xmlSecException ("Error: Cannot sign outgoing message!*" + text.fromFirstOccurrenceOf ("*", false, false));
         throw myexceptions::xmlSecException ("Error: Cannot sign outgoing message!");
     }
 }
@@ -175,9 +179,13 @@ void ESlog::writeSignedFile (const juce::String& name, xmlDoc* document)
     xmlChar* buffer = nullptr;
     int size = 0;
     xmlDocDumpMemory (document, &buffer, &size);
-    const bool written = buffer != nullptr && juce::File::isAbsolutePath (signedFile)
-                         && FileReplace::writeOver (juce::File (signedFile), buffer, (size_t) size, 0644);
+    auto written = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + signedFile);
+    if (buffer != nullptr && size > 0 && juce::File::isAbsolutePath (signedFile))
+        written = FileReplace::writeOver (juce::File (signedFile), buffer, (size_t) size, 0644);
     xmlFree (buffer);
-    if (! written)
-        throw myexceptions::xmlSecException ("Cannot write to signed output file.");
+    if (written.failed())
+    {
+        vindoro::vlog (kSign, "ERROR: cannot write " + signedFile + ": " + written.getErrorMessage().replace ("*", " "));
+        throw myexceptions::xmlSecException (juce::String (kSignedNotWritten) + "*" + written.getErrorMessage());
+    }
 }

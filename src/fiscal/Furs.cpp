@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/MyExceptions.h"
+#include "core/OutsideText.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/FiscalExceptions.h"
@@ -262,7 +263,8 @@ bool Furs::insertJournalRow (int kind)
 
 juce::String Furs::opombaUpdate (const juce::String& text) const
 {
-    auto stored = text.trim();
+    // The service writes part of it: the journal keeps what it says, not how it would steer a line.
+    auto stored = plainOutsideText (text).trim();
     // The journal records why; a refusal's message of any length would be kept whole otherwise.
     if (const int length = stored.length(); length > kMaxJournalTextLength)
         stored = stored.substring (0, kMaxJournalTextLength) + juce::String (kJournalTextCut).replace ("%d", juce::String (length));
@@ -317,7 +319,7 @@ bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& wr
     bool ok = write (memory) == 1;
     char* data = nullptr;
     const long size = BIO_get_mem_data (memory, &data);
-    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600);
+    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600).wasOk();
     BIO_free (memory);
     return ok;
 }

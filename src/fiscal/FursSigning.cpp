@@ -7,6 +7,7 @@
 #include "fiscal/BaseConverter.h"
 #include "fiscal/SubjectName.h"
 #include "fiscal/XmlNodes.h"
+#include "platform/FileReplace.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -68,6 +69,14 @@ public:
 };
 
 [[noreturn]] void refuse (const juce::String& text, juce::StringArray reason) { throw Refusal (text, std::move (reason)); }
+
+// The signed file the disk did not take, with the writer's reason in the parts the user reads.
+class NotWritten : public myexceptions::xmlSecException
+{
+public:
+    NotWritten (const juce::String& text, juce::StringArray why) : myexceptions::xmlSecException (text), reason (std::move (why)) {}
+    juce::StringArray reason;
+};
 [[noreturn]] void fail (const juce::String& text) { refuse (text, { kReasonUnproven }); }
 
 // The signed element of a reply: the first element of the SOAP Body, or, for an envelope without
@@ -385,6 +394,9 @@ void Furs::signMessage()
         const auto text = juce::String::fromUTF8 (e.what()).trim() + kCannotSign;
         if (db != nullptr)
             db->sqlQueryNA (opombaUpdate (text));
+        // A full disk is the user's to mend: the box names it.
+        if (const auto* notWritten = dynamic_cast<const NotWritten*> (&e))
+            throw myexceptions::xmlSecException (withReason (kCannotSignShown, notWritten->reason));
         throw myexceptions::xmlSecException (kCannotSignShown);
     }
 }
@@ -395,11 +407,17 @@ void Furs::writeSignedFile (const juce::String& name, xmlDoc* document)
     xmlChar* buffer = nullptr;
     int size = 0;
     xmlDocDumpMemory (document, &buffer, &size);
-    const bool written = buffer != nullptr && juce::File::isAbsolutePath (signedFile)
-                         && juce::File (signedFile).replaceWithData (buffer, (size_t) size);
+    // What is sent is read back from this file: a file the disk did not take whole is no message.
+    auto written = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + signedFile);
+    if (buffer != nullptr && size > 0 && juce::File::isAbsolutePath (signedFile))
+        written = FileReplace::writeOver (juce::File (signedFile), buffer, (size_t) size, 0600);
     xmlFree (buffer);
-    if (! written)
-        throw myexceptions::xmlSecException ("Cannot write to signed output file.");
+    if (written.failed())
+    {
+        const auto why = juce::StringArray::fromTokens (written.getErrorMessage(), "*", "");
+        vindoro::vlog (kSign, "ERROR: cannot write " + signedFile + ": " + why.joinIntoString (" "));
+        throw NotWritten ("Cannot write to signed output file. " + why.joinIntoString (" "), why);
+    }
 }
 
 void Furs::checkReturnSignature()
@@ -502,7 +520,8 @@ void Furs::checkReturnSignature()
 
 bool Furs::isServiceSigner (X509* signer) const
 {
-    if (signer == nullptr || replySigner.isEmpty())
+    // A name with a NUL inside would compare as the part before it.
+    if (signer == nullptr || replySigner.isEmpty() || vindoro::fiscal::nameHoldsNul (signer))
         return false;
     // The company's own certificate may chain to the same CA, but a client never signs its answer.
     if (certificateDigest (signer) == companyCertificateDigest)

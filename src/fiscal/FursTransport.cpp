@@ -4,11 +4,13 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "core/MyExceptions.h"
+#include "core/OutsideText.h"
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/XmlNodes.h"
+#include "platform/FileReplace.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -27,6 +29,9 @@ namespace
 const char* const kSend = "Furs::sendMessage";
 const char* const kErrors = "Furs::checkErrors";
 const char* const kSendFailed = "Error: Sending the message to Furs server failed!";
+const char* const kNoSignedMessage = "Error: the signed message cannot be read: ";
+const char* const kCannotSaveReply = "Error: cannot save reply from server to file ";
+const char* const kCannotSaveReplyShown = "Error: The reply from Furs server cannot be saved!";
 const char* const kInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
 const char* const kReplyFailed = "Error in reply from Furs server!";
 const char* const kNoResponse = "no response element";
@@ -40,10 +45,13 @@ const char* const kNotDateTime = "Error: the reply's DateTime is not a date and 
 
 // Why an exchange failed, as the user reads it (translation keys).
 const char* const kReasonNotHttps = "furs_reason_not_https";
+const char* const kReasonNoMessage = "furs_reason_no_message";
 const char* const kReasonTimeout = "furs_reason_timeout";
 const char* const kReasonNoHost = "furs_reason_no_host";
 const char* const kReasonNoConnection = "furs_reason_no_connection";
 const char* const kReasonTls = "furs_reason_tls";
+const char* const kReasonCaFile = "furs_reason_tls_ca_file";
+const char* const kReasonServerUntrusted = "furs_reason_server_untrusted";
 const char* const kReasonBroken = "furs_reason_broken";
 const char* const kReasonTooLarge = "furs_reason_too_large";
 const char* const kReasonHttp = "furs_reason_http";
@@ -62,11 +70,12 @@ juce::StringArray transferReason (CURLcode result)
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY: return { kReasonNoHost };
         case CURLE_COULDNT_CONNECT: return { kReasonNoConnection };
+        // The file of trusted CAs, and a server none of them vouches for, each say so.
+        case CURLE_SSL_CACERT_BADFILE: return { kReasonCaFile };
+        case CURLE_PEER_FAILED_VERIFICATION: return { kReasonServerUntrusted };
         case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_CRL_BADFILE:
         case CURLE_SSL_ENGINE_NOTFOUND:
@@ -166,14 +175,7 @@ juce::String withReason (const juce::String& shown, const juce::StringArray& rea
     for (const auto& part : reason)
     {
         // Cut before it is cleaned: a value may be a message of any length.
-        const auto value = part.substring (0, 500);
-        juce::String clean;
-        for (auto p = value.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-            clean << juce::String::charToString (c == '*' || isLayoutControl (c) ? (juce::juce_wchar) ' ' : c);
-        }
-        text << "*" << clean;
+        text << "*" << plainOutsideText (part.substring (0, 500)).replaceCharacter ('*', ' ');
     }
     return text;
 }
@@ -192,8 +194,18 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     if (DbConnection::transactionDepth() > 0)
         throw myexceptions::FursException (kInsideTransaction);
 
-    const auto body = juce::File::isAbsolutePath (signedFile) ? juce::File (signedFile).loadFileAsString().toStdString()
-                                                               : std::string();
+    // Only the signed message as it lies on disk, whole, is sent: never an empty or a cut one.
+    const juce::File signedMessage (juce::File::isAbsolutePath (signedFile) ? juce::File (signedFile) : juce::File());
+    juce::MemoryBlock signedBytes;
+    if (! signedMessage.existsAsFile() || ! signedMessage.loadFileAsData (signedBytes) || signedBytes.isEmpty()
+        || (juce::int64) signedBytes.getSize() != signedMessage.getSize())
+    {
+        const auto text = kNoSignedMessage + signedFile;
+        vindoro::vlog (kSend, "ERROR: " + text);
+        journal (opombaUpdate (text));
+        throw myexceptions::curlException (withReason (kSendFailed, { kReasonNoMessage }));
+    }
+    const std::string body (static_cast<const char*> (signedBytes.getData()), signedBytes.getSize());
     ReplyBuffer reply;
     HeaderList headers;
     juce::StringArray reason;
@@ -240,10 +252,18 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     }
 
     replyFile = replyDir + "/" + messageId + "_reply.xml";
-    const bool saved = juce::File::isAbsolutePath (replyFile)
-                       && juce::File (replyFile).replaceWithData (reply.bytes.data(), reply.bytes.size());
-    if (! saved)
-        throw myexceptions::curlException ("Error: cannot save reply from server to file " + replyFile);
+    // Every check reads the reply as it was kept: one the disk did not take whole proves nothing.
+    auto saved = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + replyFile);
+    if (juce::File::isAbsolutePath (replyFile))
+        saved = FileReplace::writeOver (juce::File (replyFile), reply.bytes.data(), reply.bytes.size(), 0600);
+    if (saved.failed())
+    {
+        const auto why = juce::StringArray::fromTokens (saved.getErrorMessage(), "*", "");
+        const auto text = kCannotSaveReply + replyFile + ": " + why.joinIntoString (" ");
+        vindoro::vlog (kSend, "ERROR: " + text);
+        journal (opombaUpdate (text));
+        throw myexceptions::curlException (withReason (kCannotSaveReplyShown, why));
+    }
 
     checkReturnSignature();
 

@@ -4,21 +4,24 @@
 #include "core/MyExceptions.h"
 #include "platform/FolderMaker.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
-// A folder others can enter, or another user's, is no place for a key, even an encrypted one:
-// in a shared folder anyone can take its name first or keep the copy from being replaced.
-bool isUsersAlone (const juce::File& folder)
+struct Place
 {
-    struct stat info {};
-    return ::stat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
-           && (info.st_mode & 077) == 0;
+    juce::File folder;
+    juce::String prefix; // the setting's glued text, then kFolderName
+};
+
+juce::File systemTemporary() { return juce::File::getSpecialLocation (juce::File::tempDirectory); }
+
+// The folder the setting's text leads to, with the text glued to a name in it ("/tmp/x" gives the
+// folder "/tmp" and names beginning "x"); none for a text that names no absolute place.
+Place gluedPlace (const juce::String& setting)
+{
+    if (! juce::File::isAbsolutePath (setting))
+        return {};
+    const juce::File glued (setting + KeyCopyFolder::kFolderName);
+    return { glued.getParentDirectory(), glued.getFileName() };
 }
 } // namespace
 
@@ -27,33 +30,31 @@ KeyCopyFolder::~KeyCopyFolder() { removeCopies(); }
 juce::String KeyCopyFolder::prepare (const juce::String& setting)
 {
     removeCopies();
-    // The setting is glued to the file name as it stands ("/tmp/x" gives "/tmp/xpkey.pem").
-    const auto glued = juce::File::isAbsolutePath (setting) ? juce::File (setting + "pkey.pem").getParentDirectory() : juce::File();
-    if (glued != juce::File())
+    removeLeftovers (setting);
+    auto place = gluedPlace (setting);
+    if (place.folder != juce::File())
     {
-        if (const auto why = FolderMaker::makeEach ({ glued.getFullPathName() }, FolderMaker::Access::ownerOnly); why.isNotEmpty())
+        if (const auto why = FolderMaker::makeEach ({ place.folder.getFullPathName() }, FolderMaker::Access::ownerOnly); why.isNotEmpty())
             return why;
-        if (isUsersAlone (glued))
+        // A folder others can enter, or another user's, is no place for a key, even an encrypted one.
+        if (! FolderMaker::isOwnersAlone (place.folder))
         {
-            prefix = setting;
-            return {};
+            vindoro::vlog ("KeyCopyFolder::prepare", "the folder of tempfolder is open to others: " + place.folder.getFullPathName());
+            place = {};
         }
-        vindoro::vlog ("KeyCopyFolder::prepare", "the folder of tempfolder is open to others: " + glued.getFullPathName());
     }
+    if (place.folder == juce::File())
+        place = { systemTemporary(), kFolderName };
 
-    // mkdtemp makes the folder 0700 under a name nobody could know before.
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vindoro-keys-XXXXXX").getFullPathName().toStdString();
-    if (::mkdtemp (pattern.data()) == nullptr)
-        return myexceptions::myException::merge (FolderMaker::kCannotCreate, juce::String (pattern) + " ("
-                                                                             + juce::String::fromUTF8 (std::strerror (errno)) + ")");
-    ownFolder = juce::File (pattern);
-    prefix = ownFolder.getFullPathName() + "/";
+    // A folder of this exchange's own: two at the same time never meet on one name.
+    if (const auto why = folder.make (place.folder, place.prefix); why.isNotEmpty())
+        return myexceptions::myException::merge (FolderMaker::kCannotCreate, why);
     return {};
 }
 
 juce::String KeyCopyFolder::copyPath (const juce::String& name)
 {
-    const auto path = prefix + name;
+    const auto path = folder.get().getChildFile (name).getFullPathName();
     copies.addIfNotAlreadyThere (path);
     return path;
 }
@@ -64,8 +65,12 @@ void KeyCopyFolder::removeCopies()
         if (juce::File::isAbsolutePath (path))
             juce::File (path).deleteFile();
     copies.clear();
-    if (ownFolder != juce::File())
-        ownFolder.deleteRecursively();
-    ownFolder = juce::File();
-    prefix.clear();
+    folder.release();
+}
+
+void KeyCopyFolder::removeLeftovers (const juce::String& setting)
+{
+    if (const auto place = gluedPlace (setting); place.folder != juce::File())
+        HeldFolder::removeAbandoned (place.folder, place.prefix);
+    HeldFolder::removeAbandoned (systemTemporary(), kFolderName);
 }

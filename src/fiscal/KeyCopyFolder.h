@@ -1,9 +1,12 @@
 #pragma once
 // Where a fiscal message or an e-invoice keeps the PEM copies of the company's key and certificate
-// while it needs them: glued to the text of the setting "tempfolder" when that leads to a folder of
-// the user's alone (made 0700 when missing), else in a folder made for this one use (0700, a name of
-// its own in the temporary folder). Owned by the message or the e-invoice: the copies, and a folder
-// made for them, go when it removes them or ends, whatever the outcome.
+// while it needs them: a folder of this use's own (0700, a name nobody could know before, held while
+// it is used), its name glued to the text of the setting "tempfolder" when that leads to a folder of
+// the user's alone (made 0700 when missing), else in the system's temporary folder. Owned by the
+// message or the e-invoice: the copies and their folder go when it removes them or ends, whatever
+// the outcome; what a process killed meanwhile left goes before the next use and at start-up.
+#include "platform/HeldFolder.h"
+
 #include <juce_core/juce_core.h>
 
 class KeyCopyFolder
@@ -15,18 +18,25 @@ public:
     KeyCopyFolder (const KeyCopyFolder&) = delete;
     KeyCopyFolder& operator= (const KeyCopyFolder&) = delete;
 
-    /** Readies the place for the setting's text. Empty when it is ready; otherwise why not, in the
-        parts myexceptions::myException::translateMessage shows (FolderMaker::kCannotCreate first). */
+    /** Readies a folder for the setting's text, after removing what dead processes left there.
+        Empty when it is ready; otherwise why not, in the parts
+        myexceptions::myException::translateMessage shows (FolderMaker::kCannotCreate first). */
     juce::String prepare (const juce::String& tempfolderSetting);
 
     /** The path of the copy called `name`; removeCopies deletes it. */
     juce::String copyPath (const juce::String& name);
 
-    /** Deletes every copy named so far, and the folder made for them. */
+    /** Deletes every copy named so far, and their folder. */
     void removeCopies();
 
+    /** Removes the key-copy folders that processes which ended without removing them (killed,
+        crashed) left wherever the setting's text leads; those of a process at work stay. */
+    static void removeLeftovers (const juce::String& tempfolderSetting);
+
+    /** How a key-copy folder's name begins (after the setting's glued text, if any). */
+    static constexpr const char* kFolderName = "vindoro-keys-";
+
 private:
-    juce::String prefix;    // the text a copy's name is glued to
-    juce::File ownFolder;   // made for this use alone, or none
+    HeldFolder folder;
     juce::StringArray copies;
 };

@@ -214,7 +214,7 @@ std::optional<juce::String> valueOf (const juce::String& written, Layout layout)
     if (*p == '#')
     {
         const auto dumped = dumpedValue (juce::String (p + 1));
-        if (! dumped.has_value())
+        if (! dumped.has_value() || dumped->find ('\0') != std::string::npos)
             return std::nullopt;
         return juce::String::fromUTF8 (dumped->data(), (int) dumped->size());
     }
@@ -242,6 +242,9 @@ std::optional<juce::String> valueOf (const juce::String& written, Layout layout)
         kept = bytes.size();
     }
     bytes.resize (kept);
+    // A text ends at a NUL: what follows it would be lost to the comparison.
+    if (bytes.find ('\0') != std::string::npos)
+        return std::nullopt;
     return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 } // namespace
@@ -257,11 +260,28 @@ SubjectEntries subjectEntries (X509* certificate)
         OBJ_obj2txt (type, sizeof (type), X509_NAME_ENTRY_get_object (entry), 0);
         unsigned char* value = nullptr;
         const int length = ASN1_STRING_to_UTF8 (&value, X509_NAME_ENTRY_get_data (entry));
-        entries.emplace_back (shortName (type), length >= 0 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (value), length)
-                                                           : juce::String());
+        std::string bytes;
+        for (int at = 0; at < length; ++at)
+            bytes += value[at] == 0 ? std::string ("\\00") : std::string (1, (char) value[at]);
+        entries.emplace_back (shortName (type), juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
         OPENSSL_free (value);
     }
     return entries;
+}
+
+bool nameHoldsNul (X509* certificate)
+{
+    const X509_NAME* name = X509_get_subject_name (certificate);
+    for (int i = 0; i < X509_NAME_entry_count (name); ++i)
+    {
+        unsigned char* value = nullptr;
+        const int length = ASN1_STRING_to_UTF8 (&value, X509_NAME_ENTRY_get_data (X509_NAME_get_entry (name, i)));
+        const bool holds = length < 0 || std::find (value, value + length, 0) != value + length;
+        OPENSSL_free (value);
+        if (holds)
+            return true;
+    }
+    return false;
 }
 
 SubjectEntries parseWrittenSubject (const juce::String& written)

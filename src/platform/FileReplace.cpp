@@ -1,7 +1,10 @@
 #include "platform/FileReplace.h"
 
+#include "core/MyExceptions.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,23 +102,50 @@ bool FileReplace::copyOver (const juce::File& source, const juce::File& target)
     return true;
 }
 
-bool FileReplace::writeOver (const juce::File& target, const void* data, size_t size, int mode)
+namespace
+{
+juce::Result writeFailure (int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return juce::Result::fail (FileReplace::kDiskFull);
+    if (error == EIO)
+        return juce::Result::fail (FileReplace::kDiskError);
+    return juce::Result::fail (myexceptions::myException::merge (FileReplace::kNotWritten, juce::String::fromUTF8 (std::strerror (error))));
+}
+} // namespace
+
+juce::Result FileReplace::writeOver (const juce::File& target, const void* data, size_t size, int mode)
 {
     const auto targetPath = target.getFullPathName();
     if (targetPath.isEmpty() || target.isDirectory())
-        return false;
+        return writeFailure (EISDIR);
     auto pattern = target.getParentDirectory().getChildFile ("." + target.getFileName() + ".partXXXXXX").getFullPathName().toStdString();
     const int fd = ::mkstemp (pattern.data());
     if (fd < 0)
-        return false;
-    bool ok = writeAll (fd, static_cast<const char*> (data), (ssize_t) size) && ::fchmod (fd, (mode_t) (mode & 0777)) == 0;
-    ok = ::close (fd) == 0 && ok;
-    if (! ok || ::rename (pattern.c_str(), targetPath.toRawUTF8()) != 0)
+        return writeFailure (errno);
+    // A file system may take the bytes into its cache and find no room for them only when they
+    // go to the disk: the flush and the close are asked too, before the name is given over.
+    int error = 0;
+    if (! writeAll (fd, static_cast<const char*> (data), (ssize_t) size) || ::fchmod (fd, (mode_t) (mode & 0777)) != 0
+        || ::fsync (fd) != 0)
+        error = errno;
+    if (::close (fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename (pattern.c_str(), targetPath.toRawUTF8()) != 0)
+        error = errno;
+    if (error != 0)
     {
         ::unlink (pattern.c_str());
-        return false;
+        return writeFailure (error);
     }
-    return true;
+    // The rename itself must survive a crash as well.
+    const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
+    return juce::Result::ok();
 }
 
 bool FileReplace::keepPrivate (const juce::File& file)

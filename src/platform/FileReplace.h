@@ -15,10 +15,21 @@ public:
         target whole. An empty folder at `target` is replaced; anything else that is not a file refuses. */
     static bool copyOver (const juce::File& source, const juce::File& target);
 
-    /** Replaces `target` by these bytes the same way: a new file beside it, created for its owner
-        alone and given `mode` only once written, renamed over the target. Whatever stood at that
-        name, a planted link included, is replaced, never followed, and a failure leaves it whole. */
-    static bool writeOver (const juce::File& target, const void* data, size_t size, int mode);
+    /** How a write the file system did not take is named, in the parts
+        myexceptions::myException::translateMessage shows (texts of the language files). */
+    static constexpr const char* kDiskFull = "the disk is full: the data could not be written; free some space and try again";
+    static constexpr const char* kDiskError =
+        "the disk reported a read or write error: the data could not be written; check the disk and try again";
+    static constexpr const char* kNotWritten = "the file could not be written:";
+
+    /** The one writer of every file that leaves the program (a message, a reply kept as proof, an
+        e-invoice, an export). Replaces `target` by these bytes the same way as copyOver: a new file
+        beside it, created for its owner alone and given `mode` only once written, flushed to the
+        disk, renamed over the target. Whatever stood at that name, a planted link included, is
+        replaced, never followed. Ok only when the file system took every byte; otherwise the old
+        target is whole, no new file is left, and the failure says why: kDiskFull (no space, or the
+        user's quota), kDiskError (the device's own error), else kNotWritten, "*" and the system's text. */
+    static juce::Result writeOver (const juce::File& target, const void* data, size_t size, int mode);
 
     /** Makes `file` its owner's alone (mode 0600), creating it empty when missing; a link at
         that name is not followed. Whether it now is. */

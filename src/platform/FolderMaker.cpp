@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 juce::Result FolderMaker::make (const juce::File& folder, Access access)
 {
@@ -44,4 +45,11 @@ juce::String FolderMaker::makeEach (const juce::StringArray& folderNames, Access
             return myexceptions::myException::merge (kCannotCreate, name + " (" + made.getErrorMessage() + ")");
     }
     return {};
+}
+
+bool FolderMaker::isOwnersAlone (const juce::File& folder)
+{
+    struct stat info {};
+    return ::stat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
+           && (info.st_mode & 077) == 0;
 }

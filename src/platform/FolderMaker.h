@@ -26,5 +26,9 @@ public:
         reason. Empty when every folder is there. */
     static juce::String makeEach (const juce::StringArray& folderNames, Access access);
 
+    /** Whether `folder` is a folder of this user's that no one else may enter or write into:
+        a folder others can enter, or another user's, is no place for a key, even an encrypted one. */
+    static bool isOwnersAlone (const juce::File& folder);
+
     static constexpr const char* kCannotCreate = "Cannot create the folder:";
 };

@@ -27,11 +27,10 @@ bool peerIsThisUser (int fd)
     return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof (peer) && peer.uid == ::geteuid();
 }
 
-// The folder as a place only this user can enter: a real folder (not a link) of this user's own
-// that no one else may enter, made 0700 when missing. Another user's folder, a link anyone may
-// have planted, or a folder that was open to others (who may have left something in it) is no
-// such place.
-bool isPrivateFolder (const juce::File& folder, bool makeWhenMissing)
+// The folder as a place only this user can enter: a real folder (not a link) of this user's own,
+// made 0700 when missing and made so when found open (it is the user's own: only the user could
+// have opened it). Another user's folder, or a link anyone may have planted, is no such place.
+bool isPrivateFolder (const juce::File& folder)
 {
     const auto path = folder.getFullPathName().toStdString();
     if (! juce::File::isAbsolutePath (folder.getFullPathName()))
@@ -39,7 +38,7 @@ bool isPrivateFolder (const juce::File& folder, bool makeWhenMissing)
     struct stat info {};
     if (::lstat (path.c_str(), &info) != 0)
     {
-        if (! makeWhenMissing || errno != ENOENT || ! folder.getParentDirectory().createDirectory().wasOk())
+        if (errno != ENOENT || ! folder.getParentDirectory().createDirectory().wasOk())
             return false;
         // Another start may make it at the same moment: then it is looked at as found.
         if ((::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat (path.c_str(), &info) != 0)
@@ -47,7 +46,7 @@ bool isPrivateFolder (const juce::File& folder, bool makeWhenMissing)
     }
     if (! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
         return false;
-    return (info.st_mode & 077) == 0;
+    return (info.st_mode & 077) == 0 || ::chmod (path.c_str(), 0700) == 0;
 }
 
 bool makeAddress (const juce::File& file, sockaddr_un& address)
@@ -208,21 +207,14 @@ bool SingleInstanceChannel::notifyRunning (const juce::File& file, const juce::S
 juce::File SingleInstanceChannel::defaultSocketFile()
 {
     const auto name = "Vindoro-" + juce::SystemStats::getLogonName() + ".instance";
-    // The runtime folder is the user's own by its definition; it is taken only when it holds to that.
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    if (runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime), false))
-        return juce::File (runtime).getChildFile (name);
-    // Otherwise a folder of the user's own in the temporary folder, where anyone may have made one
-    // of that name first, and then the user's application-data folder.
-    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getChildFile ("vindoro-" + juce::String ((int) ::geteuid()));
+    // One place for every start of this user: the program's own folder in the user's
+    // application-data folder, which only the user makes or changes. The runtime folder comes and
+    // goes with a session, and in the temporary folder anyone may take a name first and give it
+    // up later: a start there and one elsewhere would never meet.
     const auto own = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Vindoro");
-    for (const auto& folder : { temporary, own })
-    {
-        const auto place = folder.getChildFile (name);
-        if (place.getFullPathName().getNumBytesAsUTF8() < sizeof (sockaddr_un::sun_path) && isPrivateFolder (folder, true))
-            return place;
-    }
+    const auto place = own.getChildFile (name);
+    if (place.getFullPathName().getNumBytesAsUTF8() < sizeof (sockaddr_un::sun_path) && isPrivateFolder (own))
+        return place;
     // No place at all: the program runs without meeting its other starts.
     return {};
 }

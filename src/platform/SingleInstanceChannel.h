@@ -27,9 +27,9 @@ public:
         its answer in answer (when given). A listener of another user is never told anything. */
     static bool notifyRunning (const juce::File& socketFile, const juce::String& message, juce::String* answer = nullptr);
 
-    /** The socket of this user's instance, in a folder only this user can enter (0700, the user's
-        own, not a link): the runtime folder, else a folder of the user's in the temporary folder,
-        else in the application-data folder. None (File()) when no such folder can be had. */
+    /** The socket of this user's instance, the same for every start of the user: in the program's
+        folder of the application-data folder, kept one only this user can enter (0700, the
+        user's own, not a link). None (File()) when it cannot be had. */
     static juce::File defaultSocketFile();
 
 private:

@@ -2,6 +2,8 @@
 
 #include "core/Globals.h"
 #include "core/ProductInfo.h"
+#include "platform/FileReplace.h"
+#include "platform/FolderMaker.h"
 
 namespace vindoro
 {
@@ -20,7 +22,11 @@ juce::File previewFolder()
     juce::File folder = juce::File::isAbsolutePath (folderName) ? juce::File (folderName) : juce::File();
     if (folder == juce::File() || folder == shared)
         folder = ownPreviewFolder();
-    folder.createDirectory();
+    // The user's alone: the fiscal messages and e-invoices keep their key copies in the folder of
+    // the same setting, which an earlier version made open to others.
+    FolderMaker::make (folder, FolderMaker::Access::ownerOnly);
+    if (folder == ownPreviewFolder())
+        FileReplace::keepFolderPrivate (folder);
     return folder;
 }
 } // namespace vindoro

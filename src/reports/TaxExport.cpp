@@ -6,6 +6,7 @@
 #include "core/myIconv.h"
 #include "invoices/VatDateCondition.h"
 #include "partners/StripTaxPrefix.h"
+#include "platform/FileReplace.h"
 
 #include <openssl/evp.h>
 
@@ -53,25 +54,22 @@ juce::File temporaryFor (const juce::File& official)
     return official.getSiblingFile ("." + official.getFileName() + ".part");
 }
 
-/** Writes `bytes` to the temporary file of `official`, flushed and closed; false on any failure. */
-bool writeTemporary (const juce::File& temp, const std::function<bool (juce::FileOutputStream&)>& body)
+/** Writes what `body` puts out to the temporary file of `official`, through the checked writer:
+    ok only when the disk took all of it; otherwise why (a full disk named as such), and no file. */
+juce::Result writeTemporary (const juce::File& temp, const std::function<bool (juce::OutputStream&)>& body,
+                             const char* notWritten = "export not written")
 {
     temp.deleteFile();
-    bool ok = false;
-    {
-        juce::FileOutputStream out (temp);
-        if (! out.openedOk())
-        {
-            vlog ("taxexport", "ERROR: cannot open " + temp.getFullPathName() + ": " + out.getStatus().getErrorMessage());
-            return false;
-        }
-        ok = body (out);
-        out.flush();
-        ok = ok && out.getStatus().wasOk();
-    }
-    if (! ok)
-        temp.deleteFile();
-    return ok;
+    juce::MemoryOutputStream out;
+    if (! body (out))
+        return juce::Result::fail (notWritten);
+    const auto written = FileReplace::writeOver (temp, out.getData(), out.getDataSize(), 0644);
+    if (written.wasOk())
+        return written;
+    const auto why = written.getErrorMessage();
+    vlog ("taxexport", "ERROR: cannot write " + temp.getFullPathName() + ": " + why.replace ("*", " "));
+    // A full or failing disk is named; any other refusal is a folder that is missing or closed.
+    return why == FileReplace::kDiskFull || why == FileReplace::kDiskError ? written : juce::Result::fail (notWritten);
 }
 
 const juce::String crlf ("\r\n");
@@ -114,7 +112,7 @@ bool writeLines (const juce::File& temp, const Table& table, const juce::String&
         return false;
     }
     int written = 0, replaced = 0;
-    const bool ok = writeTemporary (temp, [&] (juce::FileOutputStream& out)
+    const auto ok = writeTemporary (temp, [&] (juce::OutputStream& out)
     {
         auto writeLine = [&] (const juce::StringArray& fields, int index) -> bool
         {
@@ -138,9 +136,9 @@ bool writeLines (const juce::File& temp, const Table& table, const juce::String&
         }
         return true;
     });
-    if (! ok)
+    if (ok.failed())
     {
-        result.error = "export not written";
+        result.error = ok.getErrorMessage();
         return false;
     }
     result.rows = written;
@@ -279,12 +277,12 @@ Result writeWithEnvelope (const juce::File& target, const Table& table, const ju
         return fail ("export not read back");
 
     const auto text = envelopeText (info, result.rows, md5Hex (onDisk), sha1Hex (onDisk));
-    const bool enveloped = writeTemporary (tempEnvelope, [&] (juce::FileOutputStream& out)
+    const auto enveloped = writeTemporary (tempEnvelope, [&] (juce::OutputStream& out)
     {
         return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    });
-    if (! enveloped)
-        return fail ("envelope not written");
+    }, "envelope not written");
+    if (enveloped.failed())
+        return fail (enveloped.getErrorMessage());
 
     if (! hookAllows ("export", -1) || ! renameOver (tempExport, target))
         return fail ("export not renamed");
@@ -355,14 +353,14 @@ GroupResult writeGroup (const juce::File& envelope, const std::vector<GroupMembe
     }
 
     const auto temp = temporaryFor (envelope);
-    const bool enveloped = writeTemporary (temp, [&] (juce::FileOutputStream& out)
+    const auto enveloped = writeTemporary (temp, [&] (juce::OutputStream& out)
     {
         return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    });
-    if (! enveloped || ! hookAllows ("envelope", -1) || ! renameOver (temp, envelope))
+    }, "group envelope not written");
+    if (enveloped.failed() || ! hookAllows ("envelope", -1) || ! renameOver (temp, envelope))
     {
         temp.deleteFile();
-        return fail ("group envelope not written");
+        return fail (enveloped.failed() ? enveloped.getErrorMessage() : juce::String ("group envelope not written"));
     }
     result.ok = true;
     return result;

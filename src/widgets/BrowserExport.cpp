@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/myIconv.h"
 #include "frame/MessageBoxes.h"
+#include "platform/FileReplace.h"
 #include "widgets/PregledBaze.h"
 
 using vindoro::vlog;
@@ -24,11 +25,10 @@ int BrowserExport::toText (const juce::File& file, int codePage, const juce::Str
         return -2;
     }
 
-    file.deleteFile();
     vlog ("PregledBaze::exportToText", "filetocreate:" + file.getFullPathName());
-    juce::FileOutputStream out (file);
-    if (! out.openedOk())
-        return -1;
+    // The lines are gathered first and handed to the checked writer whole: a disk that does not
+    // take them leaves no file that looks exported.
+    juce::MemoryOutputStream out;
 
     struct ShownColumn { juce::String name; };
     std::vector<ShownColumn> shown;
@@ -97,7 +97,11 @@ int BrowserExport::toText (const juce::File& file, int codePage, const juce::Str
                 ++browser.exportChangedRows;
             ++count;
         }
-    out.flush();
+    if (const auto written = FileReplace::writeOver (file, out.getData(), out.getDataSize(), 0644); written.failed())
+    {
+        vlog ("PregledBaze::exportToText", "ERROR: cannot write " + file.getFullPathName() + ": " + written.getErrorMessage().replace ("*", " "));
+        return -1;
+    }
     return count;
 }
 

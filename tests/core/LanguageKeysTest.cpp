@@ -97,21 +97,23 @@ const char* const kComposedKeys[] = {
     "bizpisek_swift", "transakcija_nosilec", "transakcija_oznaka", "transakcija_datum", "transakcija_sklic",
     "transakcija_racun", "transakcija_bizpisek", "transakcija_iban", "transakcija_swift", "transakcija_dobro",
     "transakcija_breme",
-    // a folder the program writes to that cannot be made, named in the message
-    "Cannot create the folder:",
+    // a folder the program writes to that cannot be made, named in the message; a file the disk did not take
+    "Cannot create the folder:", "the file could not be written:",
     // why a tax export could not be written
     "no CP1250 converter", "export not written", "export not read back", "envelope not written", "export not renamed",
     "envelope not renamed", "old envelope not removed", "not read back", "group envelope not written",
     // the document window's hint on how its VAT is rounded, by the document's method
     "metoda_hint_0", "metoda_hint_1", "metoda_hint_2",
     // the fiscal messages' exception texts and the journal texts their failures leave
-    "p12_file not set", "unable to open p12_file", "Cannot read private key.", "Cannot write private key.", "Cannot read public key.", "Cannot write public key.", "Error in loading the electronic signature library!", "Error: xmlsec initialization failed.", "Error: loaded xmlsec library version is not compatible.", "Error: xmlsec-crypto initialization failed.", "Error: Cannot sign outgoing message!", "Error: Cannot sign outgoing message", "NO Id in BPR", "Error: signature failed", "Cannot write to signed output file.", "Error: Sending the message to Furs server failed!", "Error: Signature of reply from Furs server is INVALID!", "Error: Cannot check signature!", "Error: signature verify", "Error: NO Id in BPR", "Error: NO Name for id attribute", "Error: signature does not cover the reply", "Error in reply from Furs server!", "error getting xml from file: no response element", "Error: A message to Furs server cannot be sent inside a database transaction!", "Error: storing the verified reply failed", "Error: Storing the verified reply from Furs server failed!",
+    "p12_file not set", "unable to open p12_file", "Cannot read private key.", "Cannot write private key.", "Cannot read public key.", "Cannot write public key.", "Error in loading the electronic signature library!", "Error: xmlsec initialization failed.", "Error: loaded xmlsec library version is not compatible.", "Error: xmlsec-crypto initialization failed.", "Error: Cannot sign outgoing message!", "Error: Cannot sign outgoing message", "NO Id in BPR", "Error: signature failed", "Cannot write to signed output file.", "Error: Sending the message to Furs server failed!", "Error: Signature of reply from Furs server is INVALID!", "Error: Cannot check signature!", "Error: signature verify", "Error: NO Id in BPR", "Error: NO Name for id attribute", "Error: signature does not cover the reply", "Error in reply from Furs server!", "error getting xml from file: no response element", "Error: A message to Furs server cannot be sent inside a database transaction!", "Error: storing the verified reply failed", "Error: Storing the verified reply from Furs server failed!", "Error: The reply from Furs server cannot be saved!",
     // why a fiscal exchange failed, as the exceptions carry it after the text every caller shows
     "furs_reason_not_https", "furs_reason_timeout", "furs_reason_no_host", "furs_reason_no_connection", "furs_reason_tls",
     "furs_reason_broken", "furs_reason_too_large", "furs_reason_http", "furs_reason_transfer", "furs_reason_refused",
     "furs_reason_unreadable", "furs_reason_not_an_answer", "furs_reason_bad_values", "furs_reason_unproven", "furs_reason_no_ca",
     "furs_reason_signer_untrusted", "furs_reason_signer_not_for_signing", "furs_reason_signer_other",
     "furs_reason_signer_expected", "furs_reason_signer_setting",
+    "furs_reason_no_message",
+    "furs_reason_tls_ca_file", "furs_reason_server_untrusted",
     // the premise messages' refusals and the premise and cash-register registers' failures
     "Missing Tax Number!", "Missing Business Premise ID!", "Choose BP type!", "Wrong Cadastral Number!",
     "Wrong Building Number!", "Wrong Building Section Number!", "Missing Street!", "Missing House Number!",

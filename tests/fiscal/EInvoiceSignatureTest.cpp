@@ -3,6 +3,7 @@
 // name the certificate by digest, issuer and serial. Key-material and signing failures, the
 // libraries shared with the fiscal messages, and the secrets kept out of the log and other eyes.
 #include "EInvoiceTestParts.h"
+#include "support/FullDisk.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <gtest/gtest.h>
@@ -239,5 +240,29 @@ TEST (EInvoiceSignature, WithoutAFolderOfItsOwnTheKeyCopiesGoToAPrivateOneAndLea
             }
             EXPECT_EQ (places.leftOver().joinIntoString ("\n"), "");
         }
+    }
+}
+
+// A disk that takes nothing more: the e-invoice and its signed copy are written whole or not at all,
+// and the refusal names the full disk.
+TEST (EInvoiceSignature, AFullDiskIsNamedAndLeavesNoEmptyEInvoice)
+{
+    const juce::String diskFull = "the disk is full: the data could not be written; free some space and try again";
+    for (const bool signedFolder : { false, true })
+    {
+        SCOPED_TRACE (signedFolder ? "the signed copies' folder" : "the e-invoices' folder");
+        vtest::EInvoiceFixture fixture;
+        const auto folder = fixture.work.file (signedFolder ? "eslog_signed" : "eslog");
+        vtest::FullDisk full (folder);
+        juce::String outcome;
+        juce::StringArray left;
+        VTEST_ON_FULL_DISK (full, [&] {
+            outcome = vtest::build (fixture.data());
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*"))
+                left.add (f.getFileName());
+        });
+        EXPECT_EQ (outcome, signedFolder ? "!Error signing message!*" + diskFull
+                                         : "!Error writing filled file " + fixture.unsignedFile().getFullPathName() + "!*" + diskFull);
+        EXPECT_EQ (left, juce::StringArray ({ ".filler" }));
     }
 }

@@ -1,10 +1,12 @@
 // One exchange with the fiscal service, against its loopback stand-in: a signed request posted once,
 // the reply saved, its signature and content checked, and every outcome, good or bad, left in the
 // journal with the texts the user and the records rely on.
+#include "core/OutsideText.h"
 #include "db/DbTransaction.h"
 #include "fiscal/Furs.h"
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
+#include "support/FullDisk.h"
 
 #include "FiscalTestParts.h"
 
@@ -20,6 +22,39 @@ using Fault = vtest::FiscalStandIn::Fault;
 
 namespace
 {
+// A character the person must not get as it is: a control, a line or paragraph separator, a
+// bidirectional mark, embedding, override or isolate.
+bool isControl (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e)
+           || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool holdsControls (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (isControl (p.getAndAdvance()))
+            return true;
+    return false;
+}
+
+// A character that shows nothing (a zero-width space, a joiner, a byte order mark, a soft hyphen,
+// a tag) or a third combining mark in a row.
+bool holdsInvisibles (const juce::String& text)
+{
+    int marks = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == 0xad || (c >= 0x200b && c <= 0x200d) || (c >= 0x2060 && c <= 0x2064) || c == 0xfeff || (c >= 0xe0000 && c <= 0xe007f))
+            return true;
+        marks = c >= 0x300 && c <= 0x36f ? marks + 1 : 0;
+        if (marks > 2)
+            return true;
+    }
+    return false;
+}
+
 // A loopback port nobody listens on.
 int closedPort()
 {
@@ -54,7 +89,7 @@ Outcome exchange (vtest::FiscalWork& fiscal, const vtest::PremiseMessage::Option
     }
     catch (const myexceptions::myException& e)
     {
-        outcome.thrown = e.what();
+        outcome.thrown = juce::String::fromUTF8 (e.what()); // a refusal may carry letters beyond ASCII
     }
     outcome.replyFile = fiscal.work.file ("reply").getChildFile (outcome.messageId + "_reply.xml").getFullPathName();
     return outcome;
@@ -101,7 +136,8 @@ TEST_F (FiscalExchange, EveryOutcomeEndsWithItsJournalTextAndException)
         { "no answer", Fault::hold, "curl_easy_perform() failed: Timeout was reached", sendFailed + "furs_reason_timeout", false,
           "PP1", false, false, true },
         { "HTTP 500", Fault::http500, "curl_easy_perform() failed: http error code = 500", sendFailed + "furs_reason_http*500", false },
-        { "untrusted server", Fault::none, "curl_easy_perform() failed: ", sendFailed + "furs_reason_tls", false, "PP1", false, true },
+        { "untrusted server", Fault::none, "curl_easy_perform() failed: ", sendFailed + "furs_reason_server_untrusted", false, "PP1", false,
+          true },
         { "schema error", Fault::none, "Error in xml reply: S001: Invalid", replyFailed + "furs_reason_refused*S001: Invalid", true,
           "P-1" },
         { "unsigned", Fault::unsignedReply, "Error: start node not found in <reply>", cannotCheck + "furs_reason_unproven", true },
@@ -414,27 +450,162 @@ TEST_F (FiscalExchange, ALongRefusalIsStoredCappedAndShownWithoutControlCharacte
     const auto outcome = exchange (fiscal);
 
     const auto whole = "Error in xml reply: " + juce::String (vtest::FiscalStandIn::kLongErrorCode) + ": "
-                       + juce::String::fromUTF8 (vtest::FiscalStandIn::longErrorMessage().c_str());
-    ASSERT_EQ (whole.length(), 216625 + 26);
+                       + plainOutsideText (juce::String::fromUTF8 (vtest::FiscalStandIn::longErrorMessage().c_str()));
     const auto journal = fiscal.journal (outcome.mesid, "opomba");
     EXPECT_LE (journal.length(), 2100) << journal.length();
     EXPECT_TRUE (journal.startsWith (whole.substring (0, 1000)));
     EXPECT_TRUE (journal.endsWith ("[cut: " + juce::String (whole.trim().length()) + " characters in all]"))
         << journal.getLastCharacters (80);
 
-    auto holdsControls = [] (const juce::String& text) {
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-            if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e)
-                || (c >= 0x2066 && c <= 0x2069))
-                return true;
-        }
-        return false;
-    };
     EXPECT_TRUE (outcome.thrown.startsWith ("Error in reply from Furs server!*furs_reason_refused*S009: Vrstica")) << outcome.thrown;
     EXPECT_FALSE (holdsControls (outcome.thrown)) << outcome.thrown;
     EXPECT_FALSE (holdsControls (myexceptions::myException::translateMessage (outcome.thrown)));
     for (const auto& line : log.lines())
         EXPECT_FALSE (holdsControls (line)) << line;
+    // Neither the box nor the journal keeps a character that shows nothing or piles up over one.
+    EXPECT_FALSE (holdsInvisibles (outcome.thrown)) << outcome.thrown;
+    EXPECT_FALSE (holdsControls (journal) || holdsInvisibles (journal)) << journal.substring (0, 200);
+}
+
+// What the person is shown of an outside text (a name, the service's message) shows what it says:
+// control and layout characters become blanks, invisible format characters go, and a pile of
+// combining marks keeps its first two, so a letter carries its accents and nothing hides or
+// smears what stands around it.
+TEST (FiscalReasons, AnOutsideTextIsShownWithoutWhatHidesOrSmearsIt)
+{
+    auto u = [] (const char* utf8) { return juce::String::fromUTF8 (utf8); };
+    struct Case
+    {
+        const char* name;
+        juce::String value, shown;
+    };
+    const Case cases[] = {
+        { "a zero-width space, a word joiner, a byte order mark, a soft hyphen", u ("Pod\u200bpis\u2060nik\ufeff FU\u00adRS"),
+          "Podpisnik FURS" },
+        { "tag characters", u ("FURS\U000E0001\U000E0041\U000E007F"), "FURS" },
+        { "a Mongolian vowel separator and a Hangul filler", u ("FU\u180eRS\u3164"), "FURS" },
+        { "a line break, a tab and a right-to-left override", u ("a\nb\tc\u202ed"), "a b c d" },
+        { "a pile of combining marks", u ("Za\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301lgo"), u ("Za\u0301\u0301lgo") },
+        { "letters of the language, composed or not", u ("\u010d\u0161\u017e c\u030c s\u030c"), u ("\u010d\u0161\u017e c\u030c s\u030c") },
+        { "a star, which would split the parts", "a*b", "a b" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (withReason ("shown", { c.value }), "shown*" + c.shown) << c.name;
+}
+
+// A disk that takes nothing more: neither the message the service hears nor the reply kept as the
+// proof of its answer is ever empty or cut. The person is told the disk is full, the journal keeps
+// why, and the service hears nothing of a message whose signed file the disk did not take.
+TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
+{
+    const juce::String diskFull = "the disk is full: the data could not be written; free some space and try again";
+    fiscal.settings().setValue ("furs_url", service.url());
+    {
+        SCOPED_TRACE ("the folder of the signed messages");
+        vtest::FullDisk full (fiscal.work.file ("signed"));
+        juce::String thrown;
+        VTEST_ON_FULL_DISK (full, [&] {
+            try
+            {
+                vtest::PremiseMessage message (&fiscal.query);
+                message.sendMessage();
+            }
+            catch (const myexceptions::myException& e)
+            {
+                thrown = juce::String::fromUTF8 (e.what());
+            }
+        });
+        const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
+        EXPECT_EQ (thrown, "Error: Cannot sign outgoing message!*" + diskFull);
+        EXPECT_EQ (fiscal.journal (mesid, "opomba"), "Cannot write to signed output file. " + diskFull + "Error: Cannot sign outgoing message");
+        EXPECT_TRUE (service.requests().empty()) << "sent: [" << service.requests()[0].body << "]";
+    }
+    {
+        SCOPED_TRACE ("the folder of the replies");
+        vtest::FullDisk full (fiscal.work.file ("reply"));
+        Outcome outcome;
+        VTEST_ON_FULL_DISK (full, [&] { outcome = exchange (fiscal); });
+        EXPECT_EQ (outcome.thrown, "Error: The reply from Furs server cannot be saved!*" + diskFull);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"),
+                   "Error: cannot save reply from server to file " + outcome.replyFile + ": " + diskFull);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime_r"), "");
+        // What went out was the signed message whole.
+        const auto seen = service.exchanges();
+        ASSERT_EQ (seen.size(), 1u);
+        EXPECT_TRUE (seen[0].verdict.signatureValid);
+        // The person reads why in the shipped language.
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        const auto shown = myexceptions::myException::translateMessage (outcome.thrown).trim();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        EXPECT_EQ (shown, juce::String::fromUTF8 ("Napaka: odgovora strežnika FURS ni mogoče shraniti! disk je poln: podatkov ni bilo "
+                                                  "mogoče zapisati; sprostite prostor na disku in poskusite znova"));
+    }
+}
+
+// A certificate's name is compared whole, with its length: a NUL inside it ends nothing, so a name
+// that reads as the expected one up to its NUL is another name, under the name setting, the "CN="
+// form and the whole-subject pin alike. The person is shown the name as it is, the NUL written out.
+TEST_F (FiscalExchange, ANameWithANulInsideIsAnotherName)
+{
+    fiscal.settings().setValue ("furs_url", service.url());
+    const juce::String refused = "Error: the reply is not signed by the service";
+    for (const auto* setting : { "Reply Signer", "CN=Reply Signer", "C=XX, O=Example, CN=Reply Signer" })
+    {
+        SCOPED_TRACE (setting);
+        fiscal.settings().setValue ("furs_reply_signer", setting);
+        service.inject (Fault::nulSigner);
+        const auto forged = exchange (fiscal);
+        EXPECT_EQ (fiscal.journal (forged.mesid, "opomba"), refused);
+        EXPECT_TRUE (forged.thrown.contains ("*C=XX, O=Example, CN=Reply Signer\\00.Impostor*")) << forged.thrown;
+        service.inject (Fault::none);
+        EXPECT_EQ (fiscal.journal (exchange (fiscal).mesid, "opomba"), "OK");
+    }
+    // Nor does a setting that writes a NUL into a name name anyone: not the signer it would be cut to.
+    for (const auto* setting : { "C=XX, O=Example, CN=Reply Signer\\00.Impostor", "C=XX, O=Example, CN=Reply Signer\\00" })
+    {
+        for (const auto fault : { Fault::none, Fault::nulSigner })
+        {
+            SCOPED_TRACE (juce::String (setting) + (fault == Fault::none ? " / the signer" : " / the NUL name"));
+            fiscal.settings().setValue ("furs_reply_signer", setting);
+            service.inject (fault);
+            EXPECT_EQ (fiscal.journal (exchange (fiscal).mesid, "opomba"), refused);
+        }
+    }
+}
+
+// Each failure of trust says which: a file of trusted CAs that is missing, unreadable or holds no
+// certificate is named as such, apart from a server that no trusted CA vouches for; a reply CA
+// file of the kind is named too.
+TEST_F (FiscalExchange, ABrokenCaFileIsNamedApartFromAnUntrustedServer)
+{
+    const juce::String sendFailed = "Error: Sending the message to Furs server failed!*";
+    const auto garbage = fiscal.work.file ("broken-ca.pem");
+    garbage.replaceWithText ("-----BEGIN CERTIFICATE-----\nnot a certificate\n-----END CERTIFICATE-----\n");
+    const auto empty = fiscal.work.file ("empty-ca.pem");
+    empty.replaceWithText ("");
+    const auto ca = vtest::FiscalTestPki::get().caCertificate.getFullPathName();
+    vtest::FiscalStandIn untrusted (true);
+    struct Case
+    {
+        const char* name;
+        juce::String trusted, replyCa;
+        bool untrustedServer;
+        juce::String thrown;
+    };
+    const Case cases[] = {
+        { "a missing file of trusted CAs", fiscal.work.file ("none.pem").getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" },
+        { "a file of trusted CAs that is no certificate", garbage.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" },
+        { "an empty file of trusted CAs", empty.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" },
+        { "a server no trusted CA vouches for", ca, ca, true, sendFailed + "furs_reason_server_untrusted" },
+        { "a reply CA file that is no certificate", ca, garbage.getFullPathName(), false,
+          "Error: Cannot check signature!*furs_reason_no_ca" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fiscal.settings().setValue ("furs_url", c.untrustedServer ? untrusted.url() : service.url());
+        fiscal.settings().setValue ("trusted_certificates_file", c.trusted);
+        fiscal.settings().setValue ("CA_signature_check_cert", c.replyCa);
+        EXPECT_EQ (exchange (fiscal).thrown, c.thrown);
+    }
 }

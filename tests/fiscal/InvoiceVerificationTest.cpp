@@ -211,7 +211,7 @@ TEST_F (InvoiceVerification, AServerCertifiedOnlyByACaOfTheSystemIsRefusedAndThe
         sent = send (invoice, markVerified());
     });
     ASSERT_TRUE (systemTrustsTheRogue) << "the test's folder of CAs is not in the system's place";
-    EXPECT_EQ (sent.thrown, "Error: Sending the message to Furs server failed!*furs_reason_tls");
+    EXPECT_EQ (sent.thrown, "Error: Sending the message to Furs server failed!*furs_reason_server_untrusted");
     EXPECT_TRUE (fiscal.journal (sent.mesid, "opomba").startsWith ("curl_easy_perform() failed: ")) << fiscal.journal (sent.mesid, "opomba");
     EXPECT_EQ (sent.eor, "NULL");
     EXPECT_EQ (fiscal.invoiceRow (sent.row, "IFNULL(EOR,'')"), "");

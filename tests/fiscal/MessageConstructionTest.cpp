@@ -12,7 +12,9 @@
 #include <openssl/pem.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -109,14 +111,15 @@ TEST (MessageConstruction, TakesTheTaxNumberFromTheLastOrganizationalUnit)
 TEST (MessageConstruction, WritesTheKeyPrivatelyAndEncryptedAndTheCertificateAsIs)
 {
     vtest::FiscalWork fiscal;
-    // A link planted where the key goes is replaced, never followed.
+    // A link planted where a key once went leads nowhere now: every message has a folder of its own.
     const auto elsewhere = fiscal.work.file ("elsewhere.txt");
     elsewhere.replaceWithText ("untouched");
     ASSERT_EQ (symlink (elsewhere.getFullPathName().toRawUTF8(), fiscal.work.file ("pkey.pem").getFullPathName().toRawUTF8()), 0);
 
     vtest::PremiseMessage message (&fiscal.query, { .sign = false });
-    const auto key = fiscal.work.file ("pkey.pem");
-    EXPECT_EQ (message.keyPath(), key.getFullPathName());
+    const juce::File key (message.keyPath());
+    EXPECT_EQ (key.getParentDirectory().getParentDirectory(), fiscal.work.get());
+    EXPECT_TRUE (key.getParentDirectory().getFileName().startsWith ("vindoro-keys-")) << key.getFullPathName();
     EXPECT_FALSE (key.isSymbolicLink());
     EXPECT_EQ (elsewhere.loadFileAsString(), "untouched");
 
@@ -127,19 +130,27 @@ TEST (MessageConstruction, WritesTheKeyPrivatelyAndEncryptedAndTheCertificateAsI
     EXPECT_FALSE (keyOpensWith (key.getFullPathName(), "wrong"));
     EXPECT_FALSE (keyOpensWith (key.getFullPathName(), ""));
 
-    const auto der = certificateDer (fiscal.work.file ("cert.pem"));
+    const auto der = certificateDer (juce::File (message.certPath()));
     EXPECT_GT (der.getSize(), 0u);
     EXPECT_EQ (der, certificateDer (vtest::FiscalTestPki::get().companyCertificate));
 }
 
-TEST (MessageConstruction, GluesTheKeyFileNameToTheTemporaryFolderText)
+// The setting's text is glued to the name of the copies' folder ("/w/x" gives "/w/xvindoro-keys-..."),
+// and each message has that folder of its own, so two at the same time never meet on one name.
+TEST (MessageConstruction, GluesTheKeyFolderNameToTheTemporaryFolderText)
 {
     vtest::FiscalWork fiscal;
     fiscal.settings().setValue ("tempfolder", fiscal.work.file ("x").getFullPathName());
     vtest::PremiseMessage message (&fiscal.query, { .sign = false });
-    EXPECT_EQ (message.keyPath(), fiscal.work.file ("xpkey.pem").getFullPathName());
-    EXPECT_TRUE (fiscal.work.file ("xpkey.pem").existsAsFile());
-    EXPECT_TRUE (fiscal.work.file ("xcert.pem").existsAsFile());
+    vtest::PremiseMessage another (&fiscal.query, { .sign = false });
+    const juce::File key (message.keyPath()), certificate (message.certPath());
+    EXPECT_EQ (key.getParentDirectory().getParentDirectory(), fiscal.work.get());
+    EXPECT_TRUE (key.getParentDirectory().getFileName().startsWith ("xvindoro-keys-")) << key.getFullPathName();
+    EXPECT_EQ (key.getFileName(), "pkey.pem");
+    EXPECT_EQ (certificate, key.getSiblingFile ("cert.pem"));
+    EXPECT_TRUE (key.existsAsFile());
+    EXPECT_TRUE (certificate.existsAsFile());
+    EXPECT_NE (juce::File (another.keyPath()).getParentDirectory(), key.getParentDirectory());
 }
 
 TEST (MessageConstruction, EmptyPasswordNeverPromptsOnTheTerminal)
@@ -339,5 +350,106 @@ TEST (MessageConstruction, KeyCopiesGoToAPrivateFolderAndLeaveAfterTheExchangeWh
             EXPECT_FALSE (fiscal.work.file ("pkey.pem").exists());
             EXPECT_FALSE (fiscal.work.file ("cert.pem").exists());
         }
+    }
+}
+
+namespace
+{
+/** Another copy of the program in the middle of an exchange: a child that made its message (the
+    key copies written) and waits there until it is killed or let go. */
+class ExchangingProcess
+{
+public:
+    ExchangingProcess()
+    {
+        // The child opens a connection of its own.
+        SqlitetoXml::disconnect();
+        int ready[2];
+        if (::pipe (ready) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::close (ready[0]);
+            try
+            {
+                SQLtoXml query;
+                vtest::PremiseMessage message (&query, { .sign = false });
+                (void) ::write (ready[1], "k", 1);
+                for (;;)
+                    ::pause();
+            }
+            catch (...)
+            {
+            }
+            ::_exit (1);
+        }
+        ::close (ready[1]);
+        char c = 0;
+        made = pid > 0 && ::read (ready[0], &c, 1) == 1;
+        ::close (ready[0]);
+    }
+    ~ExchangingProcess() { kill(); }
+
+    /** SIGKILL: nothing of the child runs any more, its destructors included. */
+    void kill()
+    {
+        if (pid <= 0)
+            return;
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, nullptr, 0);
+        pid = -1;
+    }
+
+    bool made = false;
+
+private:
+    pid_t pid = -1;
+};
+} // namespace
+
+// A copy of the program killed in the middle of an exchange leaves its key copies behind: they
+// are gone once the next exchange begins, wherever the setting put them, while those of a copy
+// still at work stay untouched.
+TEST (MessageConstruction, TheKeyCopiesOfAKilledExchangeGoWhenTheNextBegins)
+{
+    vtest::FiscalWork fiscal;
+    for (const auto* setting : { "", "<own>" })
+    {
+        SCOPED_TRACE (juce::String (setting).isEmpty() ? "the temporary folder" : "the user's own folder");
+        vtest::ScratchPlaces places;
+        const auto own = fiscal.work.file ("own");
+        own.createDirectory();
+        ::chmod (own.getFullPathName().toRawUTF8(), 0700);
+        fiscal.settings().setValue ("tempfolder", juce::String (setting).replace ("<own>", own.getFullPathName() + "/"));
+        auto copies = [&] {
+            juce::StringArray names = places.leftOver();
+            for (const auto& entry : own.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+                names.add (entry.getFullPathName());
+            return names;
+        };
+
+        ExchangingProcess killed;
+        ASSERT_TRUE (killed.made);
+        killed.kill();
+        const auto ofTheKilled = copies();
+        ASSERT_FALSE (ofTheKilled.isEmpty());
+
+        ExchangingProcess working;
+        ASSERT_TRUE (working.made);
+        auto whileWorking = copies();
+        for (const auto& name : ofTheKilled)
+            whileWorking.removeString (name);
+        ASSERT_FALSE (whileWorking.isEmpty());
+
+        {
+            vtest::PremiseMessage next (&fiscal.query, { .sign = false });
+        }
+        const auto after = copies();
+        for (const auto& name : ofTheKilled)
+            EXPECT_FALSE (after.contains (name)) << name;
+        for (const auto& name : whileWorking)
+            EXPECT_TRUE (after.contains (name)) << name;
+        working.kill();
     }
 }

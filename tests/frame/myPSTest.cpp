@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cups/cups.h>
@@ -401,6 +403,40 @@ TEST (myPSTest, PreviewsGoToTheUsersOwnFolderUnlessAnotherIsSet)
         ASSERT_NE (job, nullptr) << c.setting;
         EXPECT_EQ (juce::File (job->getFileName()), c.expected.getChildFile ("report.ps")) << c.setting;
         job.reset();
+    }
+    own.deleteRecursively();
+}
+
+// The user's own preview folder is theirs alone (0700), whether made now or found open, as an
+// earlier version made it: the fiscal messages and e-invoices keep their key copies in the folder
+// of the same setting.
+TEST (myPSTest, TheUsersOwnPreviewFolderIsTheirsAlone)
+{
+    vtest::TestSettings settings;
+    vtest::PreviewCatcher opener;
+    const juce::File own = vindoro::ownPreviewFolder();
+    for (const bool foundOpen : { false, true })
+    {
+        for (const bool setToIt : { false, true })
+        {
+            SCOPED_TRACE (juce::String (foundOpen ? "found open" : "made") + (setToIt ? ", the setting names it" : ""));
+            own.deleteRecursively();
+            if (foundOpen)
+            {
+                own.createDirectory();
+                ::chmod (own.getFullPathName().toRawUTF8(), 0755);
+            }
+            if (setToIt)
+                settings.user().setValue ("tempfolder", own.getFullPathName() + "/");
+            else
+                settings.user().removeValue ("tempfolder");
+            std::unique_ptr<myPS> job (myPS::initPS (jobSettings (true, 0, "report")));
+            ASSERT_NE (job, nullptr);
+            job.reset();
+            struct stat info {};
+            ASSERT_EQ (::stat (own.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_EQ (info.st_mode & 07777, 0700u);
+        }
     }
     own.deleteRecursively();
 }

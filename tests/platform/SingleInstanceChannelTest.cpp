@@ -302,8 +302,9 @@ TEST (SingleInstanceChannel, AStartOfAnotherUserGetsNoAnswer)
     EXPECT_EQ (calls.load(), 0);
 }
 
-// Where the running copy listens: a folder only this user can enter (0700, this user's own, not a
-// link), whatever stands in the shared places first; with no such folder at all the program still
+// Where the running copy listens: the program's own folder in the user's application-data folder,
+// kept one only this user can enter (0700, this user's own, not a link), whatever stands in the
+// shared places and whether a runtime folder is there; with no such folder the program still
 // starts, alone, with no place to be found at.
 TEST (SingleInstanceChannel, TheDefaultPlaceIsAFolderOnlyTheUserCanEnter)
 {
@@ -315,7 +316,7 @@ TEST (SingleInstanceChannel, TheDefaultPlaceIsAFolderOnlyTheUserCanEnter)
         const char* name;
         std::function<void (const juce::File& runtime, const juce::File& shared, const juce::File& home)> prepare;
         bool runtimeSet;
-        const char* expectedParent; // "runtime", "shared", "home", or "" for no place
+        const char* expectedParent; // "home", or "" for no place
     };
     auto takenByOther = [] (const juce::File& folder) {
         folder.createDirectory();
@@ -323,11 +324,11 @@ TEST (SingleInstanceChannel, TheDefaultPlaceIsAFolderOnlyTheUserCanEnter)
         ::chown (folder.getFullPathName().toRawUTF8(), kOtherUser, kOtherUser);
     };
     const Case cases[] = {
-        { "nothing there yet", [] (auto&, auto&, auto&) {}, false, "shared" },
-        { "a runtime folder of the user's own", [] (auto&, auto&, auto&) {}, true, "runtime" },
+        { "nothing there yet", [] (auto&, auto&, auto&) {}, false, "home" },
+        { "a runtime folder of the user's own", [] (auto&, auto&, auto&) {}, true, "home" },
         { "a runtime folder others can enter", [] (const juce::File& runtime, auto&, auto&) {
               ::chmod (runtime.getFullPathName().toRawUTF8(), 0777);
-          }, true, "shared" },
+          }, true, "home" },
         { "the shared folder's name taken by another user", [&] (auto&, const juce::File& shared, auto&) {
               takenByOther (shared.getChildFile (ownFolder));
           }, false, "home" },
@@ -341,6 +342,10 @@ TEST (SingleInstanceChannel, TheDefaultPlaceIsAFolderOnlyTheUserCanEnter)
         { "the user's own folder left open", [&] (auto&, const juce::File& shared, auto&) {
               shared.getChildFile (ownFolder).createDirectory();
               ::chmod (shared.getChildFile (ownFolder).getFullPathName().toRawUTF8(), 0777);
+          }, false, "home" },
+        { "the program's own folder left open", [&] (auto&, auto&, const juce::File& home) {
+              home.getChildFile (".config/Vindoro").createDirectory();
+              ::chmod (home.getChildFile (".config/Vindoro").getFullPathName().toRawUTF8(), 0755);
           }, false, "home" },
         { "every place taken", [&] (auto&, const juce::File& shared, const juce::File& home) {
               takenByOther (shared.getChildFile (ownFolder));
@@ -372,9 +377,7 @@ TEST (SingleInstanceChannel, TheDefaultPlaceIsAFolderOnlyTheUserCanEnter)
         EXPECT_TRUE (folder.isFolder && ! folder.isLink) << parent.getFullPathName();
         EXPECT_EQ (folder.owner, me);
         EXPECT_EQ (folder.mode, 0700u) << parent.getFullPathName();
-        const juce::File expectedRoot = juce::String (c.expectedParent) == "runtime" ? runtime
-                                        : juce::String (c.expectedParent) == "shared" ? shared : home;
-        EXPECT_TRUE (place.isAChildOf (expectedRoot)) << place.getFullPathName();
+        EXPECT_EQ (parent, home.getChildFile (".config/Vindoro"));
         EXPECT_TRUE (place.getFileName().startsWith ("Vindoro-")) << place.getFullPathName();
         EXPECT_LT (place.getFullPathName().length(), 100); // fits a local socket address
 
@@ -385,4 +388,41 @@ TEST (SingleInstanceChannel, TheDefaultPlaceIsAFolderOnlyTheUserCanEnter)
         EXPECT_TRUE (SingleInstanceChannel::notifyRunning (SingleInstanceChannel::defaultSocketFile(), "x"));
         EXPECT_TRUE (received.wait (3000));
     }
+}
+
+// Every start of one user meets the others at one place, whatever another user does to the shared
+// temporary folder meanwhile and whether or not a start has a runtime folder: a second copy never
+// listens beside the first.
+TEST (SingleInstanceChannel, EveryStartOfOneUserMeetsTheOthersAtOnePlace)
+{
+    VTEST_NEEDS_ROOT ("a folder of another user is made with chown");
+    vtest::TempFolder runtimeTemp, sharedTemp, homeTemp;
+    const auto runtime = runtimeTemp.get(), shared = sharedFolder (sharedTemp), home = homeTemp.get();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    Environment environment;
+    environment.set ("TMPDIR", shared.getFullPathName());
+    environment.set ("HOME", home.getFullPathName());
+    environment.set ("XDG_CONFIG_HOME", {});
+    environment.set ("XDG_RUNTIME_DIR", {});
+
+    // Another user takes the name of this user's folder in the shared folder first...
+    const auto taken = shared.getChildFile ("vindoro-" + juce::String ((int) ::geteuid()));
+    taken.createDirectory();
+    ::chmod (taken.getFullPathName().toRawUTF8(), 0777);
+    ::chown (taken.getFullPathName().toRawUTF8(), kOtherUser, kOtherUser);
+    const auto first = SingleInstanceChannel::defaultSocketFile();
+    ASSERT_NE (first, juce::File());
+    std::atomic<int> heard { 0 };
+    SingleInstanceChannel running (first, [&] (const juce::String&) { ++heard; return juce::String(); });
+    ASSERT_TRUE (running.listen());
+
+    // ...and gives it up again before the next start.
+    ASSERT_TRUE (taken.deleteRecursively());
+    const auto second = SingleInstanceChannel::defaultSocketFile();
+    EXPECT_EQ (second.getFullPathName(), first.getFullPathName());
+    EXPECT_TRUE (SingleInstanceChannel::notifyRunning (second, "x"));
+
+    // A start that has a runtime folder of its own meets it there too.
+    environment.set ("XDG_RUNTIME_DIR", runtime.getFullPathName());
+    EXPECT_EQ (SingleInstanceChannel::defaultSocketFile().getFullPathName(), first.getFullPathName());
 }

@@ -2,6 +2,7 @@
 // the digests the system's own tools compute, a hand-written golden file, and every failure leaving
 // the old files or none, never a half file and never a temporary one.
 #include "reports/TaxExport.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,34 @@ TEST_F (TaxExportTest, AFolderThatCannotBeWrittenGetsNeitherFile)
     EXPECT_FALSE (result.ok);
     EXPECT_FALSE (target.exists());
     EXPECT_FALSE (tx::envelopeFileFor (target).exists());
+}
+
+// A disk that takes nothing more: no export, envelope or group file is left empty or cut, and the
+// failure names the full disk rather than a folder that cannot be written to.
+TEST_F (TaxExportTest, AFullDiskIsNamedAndLeavesNoFile)
+{
+    const juce::String diskFull = "the disk is full: the data could not be written; free some space and try again";
+    vtest::FullDisk full (folder.file ("full"));
+    const auto file = folder.file ("full").getChildFile ("book.txt");
+    const auto three = data ({ { { "oznaka", "1" } }, { { "oznaka", "2" } }, { { "oznaka", "3" } } });
+    tx::Result single, alone;
+    tx::GroupResult group;
+    juce::StringArray left;
+    VTEST_ON_FULL_DISK (full, [&] {
+        single = tx::writeWithEnvelope (file, invoices (three.get()), ";", ";\r\n", info());
+        alone = tx::writeTable (file, invoices (three.get()), ";", "\r\n");
+        group = tx::writeGroup (folder.file ("full").getChildFile ("ovojnica.txt"),
+                                { { "IZPIS RACUNI GLAVE.txt", [&] { return invoices (three.get()); }, "\r\n" } }, info());
+        left = leftovers (folder.file ("full"));
+    });
+    EXPECT_FALSE (single.ok);
+    EXPECT_EQ (single.error, diskFull);
+    EXPECT_FALSE (alone.ok);
+    EXPECT_EQ (alone.error, diskFull);
+    EXPECT_FALSE (group.ok);
+    EXPECT_EQ (group.error, diskFull + ": IZPIS RACUNI GLAVE.txt");
+    // Nothing but what fills the disk.
+    EXPECT_EQ (left, juce::StringArray ({ ".filler" }));
 }
 
 TEST_F (TaxExportTest, VatDateConditionsOfThePeriod)

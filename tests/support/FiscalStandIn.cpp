@@ -304,7 +304,7 @@ std::string FiscalStandIn::longErrorMessage()
 {
     static const std::string text = [] {
         const juce::String line = juce::String::fromUTF8 ("Vrstica \u202eLLUN\u202c, \u2066izolirano\u2069 \u200f\u200e\u061c"
-                                                          "\r\t\xc2\x85\u2028 \u202a\u202b\u202d konec\n");
+                                                          "\r\t\xc2\x85\u2028 \u202a\u202b\u202d ko\u200bne\ufeffc\u2060 \u00adza\u0301\u0301\u0301\u0301\u0301dnji\n");
         constexpr int kLength = 216625;
         std::string all;
         for (int made = 0; made < kLength; made += line.length())
@@ -549,6 +549,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
                    : fault == Fault::encipheringSigner ? loadKey (pki.signerKey, pki.encipheringSignerCertificate)
                    : fault == Fault::otherOrganisationSigner ? loadKey (pki.signerKey, pki.otherOrganisationSignerCertificate)
                    : fault == Fault::utf8Signer ? loadKey (pki.signerKey, pki.utf8SignerCertificate)
+                   : fault == Fault::nulSigner ? loadKey (pki.signerKey, pki.nulSignerCertificate)
                                                              : loadKey (pki.signerKey, pki.signerCertificate);
         signElement (replyDoc.get(), signedElement, xmlHasProp (signedElement, BAD_CAST "Id"), std::move (key));
     }

@@ -30,6 +30,7 @@ public:
         encipheringSigner, // signed under the expected name by a certificate for key encipherment only
         otherOrganisationSigner, // signed under the expected common name by another organisation's certificate
         utf8Signer,       // signed by the signer's key under FiscalTestPki::kUtf8SignerSubject
+        nulSigner,        // signed by the signer's key under a common name with a NUL inside (FiscalTestPki::kNulSignerName)
         longError,        // a signed fu:Error whose message is longErrorMessage()
         altered,          // signed, then its content changed
         decoy,            // a valid signature over another element; the reply itself unsigned

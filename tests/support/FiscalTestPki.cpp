@@ -1,5 +1,8 @@
 #include "support/FiscalTestPki.h"
 
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -10,7 +13,7 @@ namespace vtest
 namespace
 {
 // Change when the set changes, so no process reuses an older one.
-constexpr const char* kLayout = "v4";
+constexpr const char* kLayout = "v5";
 
 const char* const kExtensions = R"(
 [client]
@@ -67,6 +70,53 @@ void pack (const juce::File& dir, const juce::String& p12, const juce::String& c
                             + (legacy ? " -legacy" : ""));
 }
 
+// The openssl tool writes no name with a NUL inside: this one is made through the library.
+void issueNulNamed (const juce::File& dir)
+{
+    auto read = [&] (const char* name, auto reader) {
+        BIO* bio = BIO_new_file (dir.getChildFile (name).getFullPathName().toRawUTF8(), "r");
+        auto* object = bio != nullptr ? reader (bio, nullptr, nullptr, nullptr) : nullptr;
+        BIO_free (bio);
+        return object;
+    };
+    X509* ca = read ("ca.pem", PEM_read_bio_X509);
+    EVP_PKEY* caKey = read ("ca.key", PEM_read_bio_PrivateKey);
+    EVP_PKEY* signerKey = read ("signer.key", PEM_read_bio_PrivateKey);
+    X509* certificate = X509_new();
+    X509_NAME* subject = X509_NAME_new();
+    const auto* cn = reinterpret_cast<const unsigned char*> (FiscalTestPki::kNulSignerName);
+    bool made = ca != nullptr && caKey != nullptr && signerKey != nullptr && certificate != nullptr && subject != nullptr
+                && X509_NAME_add_entry_by_txt (subject, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*> ("XX"), -1, -1, 0)
+                && X509_NAME_add_entry_by_txt (subject, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*> ("Example"), -1, -1, 0)
+                && X509_NAME_add_entry_by_txt (subject, "CN", MBSTRING_UTF8, cn, (int) sizeof (FiscalTestPki::kNulSignerName) - 1, -1, 0)
+                && X509_set_version (certificate, 2) && ASN1_INTEGER_set (X509_get_serialNumber (certificate), 80005)
+                && X509_set_issuer_name (certificate, X509_get_subject_name (ca)) && X509_set_subject_name (certificate, subject)
+                && X509_gmtime_adj (X509_getm_notBefore (certificate), 0)
+                && X509_gmtime_adj (X509_getm_notAfter (certificate), 3650L * 24 * 3600)
+                && X509_set_pubkey (certificate, signerKey);
+    if (made)
+    {
+        X509V3_CTX context;
+        X509V3_set_ctx (&context, ca, certificate, nullptr, nullptr, 0);
+        X509_EXTENSION* usage = X509V3_EXT_conf_nid (nullptr, &context, NID_key_usage, "critical,digitalSignature,nonRepudiation");
+        made = usage != nullptr && X509_add_ext (certificate, usage, -1) && X509_sign (certificate, caKey, EVP_sha256()) > 0;
+        X509_EXTENSION_free (usage);
+    }
+    if (made)
+    {
+        BIO* out = BIO_new_file (dir.getChildFile ("signer-nul.pem").getFullPathName().toRawUTF8(), "w");
+        made = out != nullptr && PEM_write_bio_X509 (out, certificate) == 1;
+        BIO_free (out);
+    }
+    X509_NAME_free (subject);
+    X509_free (certificate);
+    EVP_PKEY_free (signerKey);
+    EVP_PKEY_free (caKey);
+    X509_free (ca);
+    if (! made)
+        throw std::runtime_error ("cannot make the signer certificate with a NUL in its name");
+}
+
 void makeSet (const juce::File& dir)
 {
     setenv ("VINDORO_PKI_PASSWORD", FiscalTestPki::kPassword, 1);
@@ -97,6 +147,7 @@ void makeSet (const juce::File& dir)
            "encipherer");
     issue (dir, "signer-otherorg", "signer", "ca", "/C=XX/O=Other/CN=" + juce::String (FiscalTestPki::kReplySigner), "80003", "signer");
     issue (dir, "signer-utf8", "signer", "ca", juce::String::fromUTF8 (FiscalTestPki::kUtf8SignerSubject), "80004", "signer");
+    issueNulNamed (dir);
 
     makeCa (dir, "ca2", "/C=XX/O=Elsewhere/CN=Untrusted CA");
     makeKey (dir, "signer2", 2048);
@@ -176,6 +227,7 @@ const FiscalTestPki& FiscalTestPki::get()
         p.encipheringSignerCertificate = f ("signer-encipher.pem");
         p.otherOrganisationSignerCertificate = f ("signer-otherorg.pem");
         p.utf8SignerCertificate = f ("signer-utf8.pem");
+        p.nulSignerCertificate = f ("signer-nul.pem");
         p.untrustedCaCertificate = f ("ca2.pem");
         p.untrustedSignerCertificate = f ("signer2.pem");
         p.untrustedSignerKey = f ("signer2.key");

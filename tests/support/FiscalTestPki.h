@@ -42,6 +42,11 @@ public:
         quotes and a plus sign in its values, as a subject openssl prints with escapes and quotes. */
     juce::File utf8SignerCertificate;
     static constexpr const char* kUtf8SignerSubject = "/C=SI/O=Finan\xc4\x8dna uprava, \"RS\"/OU=Dav\\+Pot/CN=Podpisnik ra\xc4\x8dunov";
+    /** The signer's key certified again by the test CA under a common name with a NUL inside,
+        kNulSignerName (the expected name, a NUL, ".Impostor"), the rest of the subject as the
+        signer's: a name that a comparison up to its first NUL takes for the expected one. */
+    juce::File nulSignerCertificate;
+    static constexpr const char kNulSignerName[] = "Reply Signer\0.Impostor";
     juce::File untrustedCaCertificate;
     juce::File untrustedSignerCertificate, untrustedSignerKey;
     juce::File untrustedServerCertificate, untrustedServerKey;

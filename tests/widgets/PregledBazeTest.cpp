@@ -1,6 +1,7 @@
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/BrowserTestParts.h"
+#include "support/FullDisk.h"
 
 using namespace btest;
 
@@ -338,6 +339,25 @@ TEST_F (BrowserDatabase, ExportWritesCp1250AndCountsChangedRows)
                                  "\xe8\x9a\x9e; \"x\";1234,50;3\r\n"
                                  "\x80uro ?;0,00;0\r\n";
     EXPECT_EQ (std::string ((const char*) bytes.getData(), bytes.getSize()), expected);
+}
+
+// A disk that takes nothing more: the export is not counted as written, and no empty or cut file
+// stands under its name.
+TEST_F (BrowserDatabase, AnExportTheDiskDoesNotTakeIsNoExport)
+{
+    add ("prva", 1, 1);
+    TestBrowser b (kQuery, false);
+    vtest::TempFolder folder;
+    vtest::FullDisk full (folder.file ("poln"));
+    int written = 0;
+    bool fileLeft = true;
+    VTEST_ON_FULL_DISK (full, [&] {
+        const auto file = folder.file ("poln").getChildFile ("izvoz.txt");
+        written = b.exportToText (file, 1, ";", "\r\n", {}, true);
+        fileLeft = file.exists();
+    });
+    EXPECT_LT (written, 0);
+    EXPECT_FALSE (fileLeft);
 }
 
 TEST_F (BrowserDatabase, TwoBrowsersOverOneRowNeverWriteOverEachOther)

@@ -92,6 +92,13 @@ juce::String reasonLine (const juce::String& error)
 {
     if (error.isEmpty())
         return {};
+    // The reason's text of the language files, then what it names (a file): the longest beginning
+    // that is such a text, since one may hold ": " itself (a full disk).
+    for (int end = error.lastIndexOf (": "); end > 0; end = error.substring (0, end).lastIndexOf (": "))
+        if (const auto head = error.substring (0, end); juce::translate (head) != head)
+            return "\n" + juce::translate (head) + error.substring (end);
+    if (const auto whole = juce::translate (error); whole != error)
+        return "\n" + whole;
     return "\n" + juce::translate (error.upToFirstOccurrenceOf (": ", false, false)) + error.fromFirstOccurrenceOf (": ", true, false);
 }
 } // namespace
