@@ -9,7 +9,7 @@ VINDORO_PACKAGES=(
   libcurl4-openssl-dev libboost-dev libgs-dev ghostscript
   cups printer-driver-cups-pdf libcups2-dev poppler-utils xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core ccache lld zbar-tools
+  xvfb xauth x11-apps openbox imagemagick fonts-dejavu-core ccache lld zbar-tools
 )
 
 vindoro_install_missing() {

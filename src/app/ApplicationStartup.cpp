@@ -21,6 +21,7 @@
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/KeyCopyFolder.h"
 #include "platform/CrashHandler.h"
+#include "platform/QuitSignals.h"
 #include "platform/gui/UpdateChecker.h"
 
 #include <curl/curl.h>
@@ -162,8 +163,18 @@ bool ApplicationStartup::initialise (Targets targets)
 
     applyLookAndFeel (settings);
     openMainWindow (settings);
+    routeQuitSignals();
     startUpdateChecks();
     return true;
+}
+
+void ApplicationStartup::routeQuitSignals()
+{
+    vindoro::quitsignals::route ([]
+    {
+        if (auto* app = JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    });
 }
 
 /** The settings file, kept its owner's alone: it holds the fiscal, e-invoice and register passwords. */
@@ -261,6 +272,7 @@ File ApplicationStartup::chooseResourcesFolder (File current)
 
 void ApplicationStartup::shutdown (Targets targets)
 {
+    vindoro::quitsignals::remove();
     SqlitetoXml::disconnect();
 
     if (privateSettings != nullptr)

@@ -42,6 +42,10 @@ public:
     /** The update checker's request to end the program: logs and quits. */
     static void callbackOnShutdown();
 
+    /** Ctrl+C in the starting terminal and the system's SIGTERM from now on take the road of the
+        system's quit request, which asks over a document being corrected. */
+    static void routeQuitSignals();
+
     /** The main window's callback (owned by the window manager), or nullptr before it exists. */
     MainWindowCallback* getMainWindowCallback() const { return mainWindowCallback; }
     juce::FileLogger* getLogger() const { return logger.get(); }

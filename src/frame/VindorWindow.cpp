@@ -86,6 +86,33 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
+void VindorWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    if (placedWithFrame || placing)
+        return;
+    auto* peer = getPeer();
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
+    if (! frame || (frame->getTopAndBottom() == 0 && frame->getLeftAndRight() == 0))
+        return;
+    // The window manager has framed the window: its title bar may now stand off the screen's
+    // edge where the window alone fitted.
+    placedWithFrame = true;
+    const juce::ScopedValueSetter<bool> once (placing, true);
+    ScreenPlacement::keepOnScreen (*this);
+}
+
+void VindorWindow::childBoundsChanged (juce::Component* child)
+{
+    juce::DocumentWindow::childBoundsChanged (child);
+    // A content that grows once the window is open (a form laying out its rows) keeps it whole.
+    if (child != nullptr && child == getContentComponent() && ! placing)
+    {
+        const juce::ScopedValueSetter<bool> once (placing, true);
+        ScreenPlacement::keepOnScreen (*this);
+    }
+}
+
 VindorWindow::~VindorWindow()
 {
     log ("~VindorWindow", "inside " + getName());

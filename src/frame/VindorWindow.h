@@ -48,6 +48,10 @@ public:
     /** The settings key under which a window of this title keeps its position. */
     static juce::String positionKey (const juce::String& title) { return title + ":pos"; }
 
+protected:
+    void moved() override;
+    void childBoundsChanged (juce::Component* child) override;
+
 private:
     void globalFocusChanged (juce::Component* focused) override;
     void labelTextChanged (juce::Label*) override {}
@@ -63,6 +67,10 @@ private:
     bool editEndedWithoutKeyboard = false;
     Gumbi* buttonBar = nullptr;
     juce::String title;
+    // Placed whole on the screen with its window manager's frame around it: the frame is known
+    // only once the manager has framed the open window, after its first placement.
+    bool placedWithFrame = false;
+    bool placing = false;
 
     JUCE_DECLARE_NON_COPYABLE (VindorWindow)
 };

@@ -13,6 +13,8 @@ namespace
 {
 // The rows whose typed text the print code divides by or loops over.
 const char* const kCheckedKeys[] = { "ncopies", "fontsizenotes", "fontsizetable" };
+// A receipt dialog's hidden setting: the receipt printer's port when the printer was chosen.
+const char* const kChosenWithReceiptPrinter = "printerreceiptport";
 } // namespace
 
 PrintDialog::PrintDialog (VindorWindowAction* requesterToUse, int flags, const juce::String& prefix)
@@ -40,13 +42,18 @@ PrintDialog::PrintDialog (VindorWindowAction* requesterToUse, int flags, const j
     // prefix like the other choices; the job hands it to CUPS. A receipt's dialog offers the
     // receipt printer first, named by its port, so the user sees where the receipt goes.
     const bool receipt = (flags & kFlagReceiptPrinter) != 0;
+    const auto receiptDevice = receipt ? myPOS::receiptPrinter().device : juce::String();
     dialogSettings.add ("printer", receipt ? juce::String (myPOS::kReceiptDestination) : juce::String(), false, true);
+    // The receipt printer as it was when the printer was last chosen: a page printer chosen while
+    // no receipt printer was there (or another one) was no choice against the one set up now.
+    if (receipt)
+        dialogSettings.add (kChosenWithReceiptPrinter, receiptDevice, false, true);
     {
         juce::StringArray names;
         juce::Array<juce::var> destinations;
         if (receipt)
         {
-            const auto device = myPOS::receiptPrinter().device;
+            const auto& device = receiptDevice;
             names.add (device.isNotEmpty() ? TRANS ("PrintDestinationReceipt") + " " + device : TRANS ("PrintDestinationReceiptNone"));
             destinations.add (juce::String (myPOS::kReceiptDestination));
         }
@@ -65,6 +72,11 @@ PrintDialog::PrintDialog (VindorWindowAction* requesterToUse, int flags, const j
         rows.add (row);
 
     dialogSettings.loadUserSettings();
+    if (receipt && dialogSettings.getVar (kChosenWithReceiptPrinter).toString() != receiptDevice)
+    {
+        dialogSettings.setValue ("printer", juce::String (myPOS::kReceiptDestination));
+        dialogSettings.setValue (kChosenWithReceiptPrinter, receiptDevice);
+    }
     VindorPrintSettings defaults;
     defaults.setDefaults (prefix);
     for (auto* key : kCheckedKeys)

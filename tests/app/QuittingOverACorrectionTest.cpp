@@ -1,6 +1,7 @@
 // Every request to end the program, under Xvfb in Slovenian, while a document opened from the main
 // board is being corrected (its stock taken back from an issued invoice): the operating system's
-// quit request and the update checker's shutdown request ask about the correction as the main
+// quit request, the update checker's shutdown request, Ctrl+C in the starting terminal and the
+// system's termination request ask about the correction as the main
 // window's close box does, and a person who keeps the document open keeps the program running,
 // the correction and its stock as they were.
 #include "app/ApplicationStartup.h"
@@ -10,7 +11,9 @@
 #include "frame/KWManager.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/DocumentFixture.h"
+#include "platform/QuitSignals.h"
 
+#include <csignal>
 #include <functional>
 
 namespace
@@ -39,10 +42,12 @@ protected:
         main = new MainWindowCallback ("Vindoro");
         board = main->getWindow().getContent();
         board->removeIntroScreen();
+        ApplicationStartup::routeQuitSignals();
     }
 
     void TearDown() override
     {
+        vindoro::quitsignals::remove();
         // The main window is no framework window: the manager finishes it, as the quit does.
         if (main != nullptr)
             KWManager::getInstance()->endKWindow (&main->getWindow(), 0);
@@ -107,6 +112,8 @@ TEST_F (QuittingOverACorrection, EveryQuitAsksAsTheCloseBoxDoesAndKeepingTheDocu
         { "the main window's close box", [this] { main->getWindow().closeButtonPressed(); } },
         { "the operating system's quit request", [this] { app->systemRequestedQuit(); } },
         { "the update checker's shutdown request", [] { shutdownRequestCallback(); } },
+        { "Ctrl+C in the starting terminal", [] { std::raise (SIGINT); } },
+        { "the system's termination request", [] { std::raise (SIGTERM); } },
     };
     for (const auto& road : roads)
     {

@@ -5,6 +5,7 @@
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
 #include "frame/VindorWindow.h"
+#include "support/OwnScreen.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 
@@ -165,6 +166,69 @@ TEST_F (VindorWindowTest, AWindowOpensWholeInsideTheScreensWorkArea)
         window->closeKW();
         pump();
     }
+}
+
+/** The window with the frame its window manager drew around it, once that frame is known. */
+juce::Rectangle<int> framedBounds (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
+    return frame ? frame->addedTo (window.getScreenBounds()) : window.getScreenBounds();
+}
+
+bool frameIsKnown (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
+    return frame && frame->getTop() > 0;
+}
+
+// Under a window manager a window's frame (its title bar and borders) takes room of the screen
+// too: the window with its frame opens whole inside the work area, also when its content grows
+// once the window is open. Run on a laptop's 1366 x 768 with openbox, in a process of its own.
+TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkArea)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr) << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto area = display->userArea;
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    struct Case { const char* remembered; int contentWidth, contentHeight, grownHeight; };
+    const Case cases[] = {
+        { "", 500, 3 * 1000, 0 },                  // taller than the screen
+        { "", 600, 700, 0 },                       // fits without its frame, not with it
+        { "100 60 900 600", 320, 160, 0 },         // remembered where the frame's title bar is off the bottom
+        { "", 600, 300, 900 },                     // its content grows once it is open
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.remembered) + " / " + juce::String (c.contentWidth) + "x" + juce::String (c.contentHeight));
+        const juce::String title ("Okvir");
+        if (juce::String (c.remembered).isEmpty())
+            settings.user().removeValue (VindorWindow::positionKey (title));
+        else
+            settings.user().setValue (VindorWindow::positionKey (title), c.remembered);
+        auto* content = new wtest::RecordingContent();
+        content->setSize (c.contentWidth, c.contentHeight);
+        auto* window = VindorWindow::launchNormal (title, content, &opener, &opener);
+        ASSERT_TRUE (wtest::waitFor ([&] { return frameIsKnown (*window); })) << "no window manager framed the window";
+        pump (200);
+        if (c.grownHeight > 0)
+        {
+            content->setSize (c.contentWidth, c.grownHeight);
+            pump (200);
+        }
+        EXPECT_TRUE (area.contains (framedBounds (*window))) << framedBounds (*window).toString() << " in " << area.toString();
+        window->closeKW();
+        pump();
+    }
+}
+
+TEST (FramedWindowOnAScreen, AWindowWithItsFrameOpensWholeOnALaptopsScreen)
+{
+    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
+    juce::String output;
+    EXPECT_TRUE (screen.runTest ("VindorWindowTest.DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkArea", output)) << output;
 }
 
 TEST_F (VindorWindowTest, TitleBarCloseClicksCancelOrClosesWithExitValueZero)

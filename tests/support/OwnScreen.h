@@ -1,8 +1,11 @@
 #pragma once
 // A virtual X server of a size of the test's choosing, and a test of this program run as a child
 // on it: the framework takes its screens once per process, so a window test on a screen other
-// than the suite's own runs in a process of its own.
+// than the suite's own runs in a process of its own. The server may run a window manager
+// (openbox), which frames the windows and so takes room of the screen as a person's desktop does.
 #include <juce_core/juce_core.h>
+
+#include <X11/Xlib.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -16,8 +19,15 @@ namespace wtest
 class OwnScreen
 {
 public:
-    OwnScreen (int width, int height)
-        : screen (std::to_string (width) + "x" + std::to_string (height) + "x24")
+    enum class Manager
+    {
+        none,
+        openbox
+    };
+
+    OwnScreen (int width, int height, Manager managerToRun = Manager::none)
+        : screen (std::to_string (width) + "x" + std::to_string (height) + "x24"),
+          manager (managerToRun)
     {
         char path[] = "/tmp/vindoro-own-screen-XXXXXX";
         const int logFd = mkstemp (path);
@@ -121,10 +131,62 @@ private:
         close (fds[0]);
         if (got > 0)
             name = ":" + juce::String (buffer).trim();
+        if (! name.isEmpty() && manager == Manager::openbox && ! startManager())
+            name.clear();
+    }
+
+    /** Starts openbox on the server and waits until it has taken the screen (it names itself on
+        the root window); false when it does not. */
+    bool startManager()
+    {
+        const std::string display = name.toStdString();
+        managerPid = fork();
+        if (managerPid == 0)
+        {
+            setenv ("DISPLAY", display.c_str(), 1);
+            const int quiet = open ("/dev/null", O_WRONLY);
+            if (quiet >= 0)
+            {
+                dup2 (quiet, STDOUT_FILENO);
+                dup2 (quiet, STDERR_FILENO);
+            }
+            execlp ("openbox", "openbox", "--sm-disable", (char*) nullptr);
+            _exit (127);
+        }
+        if (managerPid < 0)
+            return false;
+        Display* x = XOpenDisplay (display.c_str());
+        if (x == nullptr)
+            return false;
+        const Atom check = XInternAtom (x, "_NET_SUPPORTING_WM_CHECK", 0);
+        bool running = false;
+        // Bounded: openbox takes the screen within a moment; one that has ended never will.
+        for (int i = 0; i < 400 && ! running && waitpid (managerPid, nullptr, WNOHANG) == 0; ++i)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty (x, DefaultRootWindow (x), check, 0, 1, 0, AnyPropertyType, &type, &format, &items,
+                                    &left, &data) == 0 && items > 0)
+                running = true;
+            if (data != nullptr)
+                XFree (data);
+            if (! running)
+                usleep (25000);
+        }
+        XCloseDisplay (x);
+        return running;
     }
 
     void stop()
     {
+        if (managerPid > 0)
+        {
+            kill (managerPid, SIGTERM);
+            waitpid (managerPid, nullptr, 0);
+        }
+        managerPid = -1;
         if (pid > 0)
         {
             kill (pid, SIGTERM);
@@ -145,7 +207,21 @@ private:
     }
 
     std::string screen;
+    Manager manager;
     std::string log;
     pid_t pid = -1;
+    pid_t managerPid = -1;
 };
 } // namespace wtest
+
+// Files compiled after this one in the same batch know these words as the framework's, not as
+// the X server's constants.
+#undef KeyPress
+#undef KeyRelease
+#undef None
+#undef Bool
+#undef Status
+#undef Success
+#undef Always
+#undef True
+#undef False

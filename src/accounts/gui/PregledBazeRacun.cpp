@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "fiscal/gui/RegisterAndPremiseCheck.h"
+#include "frame/BringForward.h"
 #include "frame/ButtonRecord.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
@@ -471,7 +472,11 @@ void PregledBazeRacun::paintRowBackground (juce::Graphics& g, int row, int, int,
 bool PregledBazeRacun::buttonAction (int code)
 {
     if (isBusy())
+    {
+        // The list waits for the window it opened; a press shows that window rather than nothing.
+        bringBusyWindowForward();
         return true;
+    }
     log ("buttonAction", "inside PregledBaze");
     auto keepOpen = [this] (bool result)
     {
@@ -517,6 +522,15 @@ bool PregledBazeRacun::isBusy() const
         if (side.get() != nullptr)
             return true;
     return false;
+}
+
+void PregledBazeRacun::bringBusyWindowForward()
+{
+    KWindow* open = currentChild.get();
+    for (int i = 0; i < sideWindows.size() && open == nullptr; ++i)
+        open = sideWindows[i].get();
+    if (auto* window = dynamic_cast<juce::Component*> (open))
+        vindoro::bringForward (*window);
 }
 
 KWindow* PregledBazeRacun::getSideWindow (int code) const

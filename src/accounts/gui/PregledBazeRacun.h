@@ -91,6 +91,8 @@ public:
     /** A document window or a side window is open: the button bar, the table and the command
         buttons wait for it. */
     bool isBusy() const;
+    /** Brings the window that keeps the list busy (its document, or a command's window) forward. */
+    void bringBusyWindowForward();
     /** The window a command button opened and that has not reported yet, else null. */
     KWindow* getSideWindow (int code) const;
 

@@ -13,6 +13,7 @@
 #include "support/BoardWiring.h"
 #include "support/FaultInjection.h"
 #include "support/ScriptedAnswerer.h"
+#include "support/StackingOrder.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
@@ -237,4 +238,31 @@ TEST_F (InvoiceListOpensItsWindows, ADoubleClickInTheReceivedListOpensTheReceive
     ASSERT_NE (created, nullptr);
     EXPECT_LT (created->getRacun().id, 1);
     EXPECT_EQ (created->getRacun().tip, 10);
+}
+
+// While a document opened from the list is open the list waits for it: its buttons open nothing
+// more, and a press of one (Vnos, Uredi) brings that document over the list, where the person sees
+// why nothing else opened.
+TEST_F (InvoiceListOpensItsWindows, AButtonPressedWhileTheListsDocumentIsOpenBringsThatDocumentForward)
+{
+    auto* list = openList ("PregledIzdRacunov");
+    ASSERT_NE (list, nullptr);
+    list->cellClicked (rowIndexOf (*list, 3), 15, wtest::mouseAt (*list, 5, 5, 2));
+    wtest::pump (60);
+    auto* document = dynamic_cast<VindorWindow*> (list->currentChild.get());
+    ASSERT_NE (document, nullptr);
+
+    for (const char* caption : { "Insert", "Edit" })
+    {
+        SCOPED_TRACE (caption);
+        listWindow->toFront (true);
+        wtest::pump (100);
+        ASSERT_TRUE (wtest::isAbove (*listWindow, *document));
+        const int windows = wtest::openWindowCount();
+        wtest::windowButton (*listWindow, TRANS (caption))->triggerClick();
+        wtest::pump (100);
+        EXPECT_EQ (wtest::openWindowCount(), windows) << "nothing more opens";
+        EXPECT_EQ (list->currentChild.get(), dynamic_cast<KWindow*> (document));
+        EXPECT_TRUE (wtest::isAbove (*document, *listWindow)) << "the document stayed under the list";
+    }
 }

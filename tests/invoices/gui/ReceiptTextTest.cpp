@@ -508,3 +508,55 @@ TEST_F (ReceiptText, TheCashDeskPrintsToTheReceiptPrinterTheSettingsNameOrSaysWh
     EXPECT_TRUE (told().contains (TRANS ("ReceiptPrinter_Failed").replace ("%s", device))) << told();
     EXPECT_NE (getPrintDialog (*w), nullptr);
 }
+
+// A page printer chosen at the cash desk while no receipt printer was set up is no choice against
+// one set up later: once the settings name a receipt printer the dialog starts from it again, and
+// a page printer chosen with the receipt printer in place stays chosen.
+TEST_F (ReceiptText, APagePrinterChosenWithoutAReceiptPrinterGivesWayToOneSetUpLater)
+{
+    vtest::ReceiptPort port (&db.settings().user());
+    const auto device = port.links.file ("ttyUSB0").getFullPathName();
+    storeShopLines();
+    auto* w = receipt (kHomeBuyer);
+    markVerified (*w);
+
+    auto printersOfANewDialog = [&] () -> juce::ComboBox*
+    {
+        wtest::windowButton (*window, TRANS ("Print"))->triggerClick();
+        wtest::pump (150);
+        auto* dialog = getPrintDialog (*w);
+        if (dialog == nullptr)
+            return nullptr;
+        auto* row = wtest::findChild<juce::PropertyComponent> (*dialog, [] (juce::PropertyComponent& p)
+                                                               { return p.getName() == TRANS ("PrintDestination"); });
+        return row != nullptr ? wtest::findChild<juce::ComboBox> (*row) : nullptr;
+    };
+    auto cancel = [&]
+    {
+        auto* dialogWindow = dynamic_cast<VindorWindow*> (getPrintDialog (*w)->getTopLevelComponent());
+        wtest::windowButton (*dialogWindow, TRANS ("Cancel"))->triggerClick();
+        wtest::pump (100);
+    };
+
+    port.user().removeValue ("posprinterport");
+    auto* printers = printersOfANewDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationReceiptNone"));
+    printers->setSelectedItemIndex (1, juce::sendNotificationSync);
+    cancel();
+    printers = printersOfANewDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationDefault")) << "a choice is remembered";
+    cancel();
+
+    port.user().setValue ("posprinterport", 0);
+    printers = printersOfANewDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationReceipt") + " " + device);
+    printers->setSelectedItemIndex (1, juce::sendNotificationSync);
+    cancel();
+    printers = printersOfANewDialog();
+    ASSERT_NE (printers, nullptr);
+    EXPECT_EQ (printers->getText(), TRANS ("PrintDestinationDefault")) << "chosen with the receipt printer in place";
+    cancel();
+}
