@@ -7,12 +7,12 @@
 
 namespace
 {
-PaymentSearch::Entry match (const TransakcijaRecord& t)
+PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t)
 {
     PaymentSearch::Entry entry;
     entry.transaction = t;
     RacunRecord racun;
-    const int found = RacunPlacajBanka::findByReference (t.sklic, racun);
+    const int found = RacunPlacajBanka::findByReference (db, t.sklic, racun);
     if (found == 0)
         entry.refusal = TRANS ("ni racuna s tem sklicem") + " '" + t.sklic + "'";
     else if (found > 1)
@@ -29,7 +29,7 @@ PaymentSearch::Entry match (const TransakcijaRecord& t)
     return entry;
 }
 
-PaymentSearch::Statement statementOf (const juce::XmlElement* rows, const std::function<bool()>& stop,
+PaymentSearch::Statement statementOf (SqlitetoXml& db, const juce::XmlElement* rows, const std::function<bool()>& stop,
                                       const std::function<void()>& afterEntry)
 {
     PaymentSearch::Statement statement;
@@ -43,7 +43,7 @@ PaymentSearch::Statement statementOf (const juce::XmlElement* rows, const std::f
         if (statement.oznaka.isEmpty())
             statement.oznaka = t.bizpisekOznaka;
         if (t.sklic.isNotEmpty())
-            statement.entries.push_back (match (t));
+            statement.entries.push_back (match (db, t));
         if (afterEntry != nullptr)
             afterEntry();
     }
@@ -63,14 +63,17 @@ int PaymentSearch::Findings::questions() const
 PaymentSearch::Findings PaymentSearch::find (const juce::XmlElement* rows)
 {
     Findings findings;
+    // One query object for every look-up: the connection stays open between them.
+    SQLtoXml db;
     if (rows != nullptr && rows->getNumChildElements() > 0)
-        findings.statements.push_back (statementOf (rows, nullptr, nullptr));
+        findings.statements.push_back (statementOf (db, rows, nullptr, nullptr));
     return findings;
 }
 
 PaymentSearch::Findings PaymentSearch::find (const juce::Array<int>& statementIds, StatementImport::Worker& worker)
 {
     Findings findings;
+    // One query object for every read and look-up: the connection stays open between them.
     SQLtoXml db;
     std::vector<std::unique_ptr<juce::XmlElement>> trees;
     int total = 0;
@@ -96,7 +99,7 @@ PaymentSearch::Findings PaymentSearch::find (const juce::Array<int>& statementId
             continue;
         worker.setStatusMessage (TRANS ("Iskanje placil izpiska") + TransakcijaRecord::fromRow (data->getFirstChildElement()).bizpisekOznaka);
         findings.statements.push_back (statementOf (
-            data, [&worker] { return worker.shouldStop(); },
+            db, data, [&worker] { return worker.shouldStop(); },
             [&] { worker.setProgress ((double) ++done / (double) total); }));
         findings.stopped = worker.shouldStop() && done < total;
     }

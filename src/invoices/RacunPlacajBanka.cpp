@@ -142,6 +142,11 @@ int RacunPlacajBanka::findByReference (const juce::String& sklic, RacunRecord& f
     return ::findByReference (db, sklic, found);
 }
 
+int RacunPlacajBanka::findByReference (SqlitetoXml& db, const juce::String& sklic, RacunRecord& found)
+{
+    return ::findByReference (db, sklic, found);
+}
+
 RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
                                                     const juce::String& datum, const Confirm& confirm)
 {

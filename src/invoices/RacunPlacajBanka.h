@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class SqlitetoXml;
+
 class RacunPlacajBanka
 {
 public:
@@ -33,6 +35,8 @@ public:
     /** How many documents carry the reference `sklic` (compared as normaliseReference gives it):
         0, 1 or 2 for more than one; `found` is the one when there is one. Reads only, any thread. */
     static int findByReference (const juce::String& sklic, RacunRecord& found);
+    /** The same through `db`, whose connection a search of many entries keeps open. */
+    static int findByReference (SqlitetoXml& db, const juce::String& sklic, RacunRecord& found);
 
     /** Pays the one document whose stored reference is `sklic`, both compared without any white
         space and in capitals, after the person agreed. */
