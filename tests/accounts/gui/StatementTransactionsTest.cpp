@@ -278,9 +278,14 @@ TEST_F (TransactionEditing, SavingWithoutAnotherDocumentRewritesOnlyTheRow)
 
 TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
 {
-    // Transaction 60 pays document 1 after the search.
-    answers.then (kYes).then (kOk);
+    // Transaction 60 pays document 1 after the search: its line alone ticked in the list.
+    answers.then (kOk);
     search();
+    auto* questions = questionsIn (questionsWindow());
+    ASSERT_NE (questions, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*questions->getLine (1)));
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK"))));
+    wtest::pump();
     ASSERT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
     transactions->reloadData();
     answers.asked.clear();
@@ -319,8 +324,15 @@ TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
 
 TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 {
-    answers.then (kYes).then (kOk);
+    answers.then (kOk);
     search();
+    if (auto* questions = questionsIn (questionsWindow()))
+    {
+        // Transaction 60's line alone ticked.
+        wtest::clickOn (*questions->getLine (1));
+        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+        wtest::pump();
+    }
     exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=3");
     transactions->reloadData();
     const auto before = tables();
@@ -346,8 +358,15 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 // (paying 3), from where a new pick moves it.
 TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsStored)
 {
-    answers.then (kYes).then (kOk);
+    answers.then (kOk);
     search();
+    if (auto* questions = questionsIn (questionsWindow()))
+    {
+        // Transaction 60's line alone ticked.
+        wtest::clickOn (*questions->getLine (1));
+        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+        wtest::pump();
+    }
     transactions->reloadData();
     answers.asked.clear();
 
@@ -385,8 +404,15 @@ TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsSto
 // nothing moves.
 TEST_F (TransactionEditing, AnEntryWhosePaymentWasTakenBackElsewhereIsNotMoved)
 {
-    answers.then (kYes).then (kOk);
+    answers.then (kOk);
     search();
+    if (auto* questions = questionsIn (questionsWindow()))
+    {
+        // Transaction 60's line alone ticked.
+        wtest::clickOn (*questions->getLine (1));
+        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+        wtest::pump();
+    }
     RacunRecord dialog;
     dialog.id = 1;
     dialog.datumplacila = "2024-04-05 00:00:00";
