@@ -1,7 +1,10 @@
 // A bank statement of 10,000 entries, half of them from counterparties not known yet, imported
 // whole (read once, looked up, booked in one transaction) against what it cannot do without: a bare
 // libxml2 parse of the file plus bare prepared inserts of the same rows in one transaction
-// ("import_to_bare_ratio"; aim: within 3 times). Each side works on a fresh copy of the same
+// ("import_to_bare_ratio"; aim: within 3 times). The same rows: an account number whose check
+// digits fail is no account, so the program books that entry on no account, the number and the
+// holder's name kept in its text, and makes no party for it; the bare side writes exactly what the
+// program writes (worked out before its clock starts), and both sides' rows are compared. Each side works on a fresh copy of the same
 // database: the shipped one, and the generated twenty-year winery with its own statements and
 // payments (WineryGenerator, small by default, full with VINDORO_BENCH_SCALE=full). The engine's
 // log lines are built as always; only writing them is left out.
@@ -17,6 +20,7 @@
 #include "db/SQLtoXml.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/FiscalLibraries.h"
+#include "partners/PaymentReferences.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -143,10 +147,50 @@ struct Prepared
     }
 };
 
+/** One entry of the statement as the program books it: its text, reference and account (a new
+    one with its party, a known one, or none). */
+struct BareEntry
+{
+    juce::String opis, sklic, day, bankref, newIban, newName, street;
+    int knownAccount = -1;   // index of the known account, -1 for none or a new one
+    bool newAccount = false;
+    double dobro = 0;
+};
+
+/** The rows the program writes for the statement: an account number that fails its check digits
+    is no account (the entry goes on account 1 and keeps the number and the holder in its text). */
+std::vector<BareEntry> bareEntries (int entries)
+{
+    std::vector<BareEntry> out ((size_t) entries);
+    for (int i = 0; i < entries; ++i)
+    {
+        auto& e = out[(size_t) i];
+        const bool fresh = i % 2 == 0;
+        const auto iban = fresh ? newIban (i) : knownIban (i % kKnownAccounts);
+        const auto name = fresh ? newName (i) : "Znan " + juce::String (i % kKnownAccounts);
+        e.opis = "Racun " + juce::String (i);
+        if (isValidIban (iban))
+        {
+            e.newAccount = fresh;
+            e.knownAccount = fresh ? -1 : i % kKnownAccounts;
+            e.newIban = iban;
+            e.newName = name;
+            e.street = "Ulica " + juce::String (i);
+        }
+        else
+            e.opis << " (" << name << ") (" << iban << ")";
+        e.sklic = "SI00" + juce::String (i);
+        e.day = "2018-01-" + juce::String (i % 28 + 1).paddedLeft ('0', 2);
+        e.dobro = (i % 997) + 1 + (i % 100) / 100.0;
+        e.bankref = "A\x1fR" + juce::String (i) + "\x1f" "0\x1f" "C\x1f" + juce::String (((i % 997) + 1) * 100 + i % 100);
+    }
+    return out;
+}
+
 /** The baseline: the file parsed once by libxml2, then the rows the import writes inserted bare;
     the time its transaction held the write lock goes to `lockSeconds` when given. */
 void bareParseAndInsert (const juce::File& statement, const juce::File& database, sqlite3_int64 ownAccount, sqlite3_int64 firstKnown,
-                         sqlite3_int64 firstBank, int entries = kEntries, double* lockSeconds = nullptr)
+                         sqlite3_int64 firstBank, const std::vector<BareEntry>& rows, double* lockSeconds = nullptr)
 {
     juce::MemoryBlock bytes;
     statement.loadFileAsData (bytes);
@@ -169,29 +213,30 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         Prepared party (db, "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) VALUES(?,?,?,185,0,8,1)");
         Prepared account (db, "INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)");
         Prepared transaction (db, "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)");
-        for (int i = 0; i < entries; ++i)
+        for (size_t i = 0; i < rows.size(); ++i)
         {
-            sqlite3_int64 accountId = firstKnown + i % kKnownAccounts;
-            if (i % 2 == 0)
+            const auto& e = rows[i];
+            sqlite3_int64 accountId = e.knownAccount >= 0 ? firstKnown + e.knownAccount : 1;
+            if (e.newAccount)
             {
-                party.text (1, newName (i));
-                party.text (2, newName (i));
-                party.text (3, "Ulica " + juce::String (i));
+                party.text (1, e.newName);
+                party.text (2, e.newName);
+                party.text (3, e.street);
                 party.run();
-                account.text (1, newIban (i));
+                account.text (1, e.newIban);
                 account.integer (2, sqlite3_last_insert_rowid (db));
-                account.integer (3, firstBank + i % 50);
+                account.integer (3, firstBank + (sqlite3_int64) (i % 50));
                 account.run();
                 accountId = sqlite3_last_insert_rowid (db);
             }
             transaction.integer (1, statementId);
-            transaction.text (2, "Racun " + juce::String (i));
-            transaction.text (3, "2018-01-" + juce::String (i % 28 + 1).paddedLeft ('0', 2));
-            transaction.text (4, "SI00 " + juce::String (i));
+            transaction.text (2, e.opis);
+            transaction.text (3, e.day);
+            transaction.text (4, e.sklic);
             transaction.real (5, 0.0);
-            transaction.real (6, (i % 997) + 1 + (i % 100) / 100.0);
+            transaction.real (6, e.dobro);
             transaction.integer (7, accountId);
-            transaction.text (8, "B\x1fR" + juce::String (i) + "\x1f\x1f" "0\x1f" "C\x1f" + juce::String (((i % 997) + 1) * 100 + i % 100));
+            transaction.text (8, e.bankref);
             transaction.run();
         }
     }
@@ -199,6 +244,37 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
     if (lockSeconds != nullptr)
         *lockSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - locked).count();
     sqlite3_close (db);
+}
+
+/** What a side wrote: the new statement's entries with their accounts and holders, and how many
+    parties and accounts the file holds, as one text to compare. */
+juce::String writtenRows (const juce::File& database)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2 (database.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr);
+    juce::String out;
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT (SELECT COUNT(*) FROM stranka),(SELECT COUNT(*) FROM iban),COUNT(*),"
+                      "group_concat(t.oznaka||'|'||t.datum||'|'||t.sklic||'|'||printf('%.2f|%.2f',t.breme,t.dobro)||'|'||IFNULL(i.iban,'-')"
+                      "||'|'||IFNULL(s.ime,'-')||'|'||t.bankref,'#') FROM (SELECT * FROM transakcija WHERE bizpisek="
+                      "(SELECT MAX(id) FROM bizpisek) ORDER BY id) AS t LEFT JOIN iban AS i ON i.id=t.iban AND t.iban>1 "
+                      "LEFT JOIN stranka AS s ON s.id=i.stranka";
+    if (sqlite3_prepare_v2 (db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step (st) == SQLITE_ROW)
+        out << "parties " << sqlite3_column_int (st, 0) << ", accounts " << sqlite3_column_int (st, 1) << ", entries "
+            << sqlite3_column_int (st, 2) << ", digest "
+            << juce::String::toHexString ((juce::int64) juce::String::fromUTF8 ((const char*) sqlite3_column_text (st, 3)).hashCode64());
+    sqlite3_finalize (st);
+    sqlite3_close (db);
+    return out;
+}
+
+/** False, with the benchmark failed and both sides named, unless both wrote the same rows. */
+bool sameRowsWritten (benchmark::State& state, const juce::String& program, const juce::String& bare)
+{
+    if (program == bare && program.isNotEmpty())
+        return true;
+    state.SkipWithError (("different rows: program " + program + "; bare " + bare).toRawUTF8());
+    return false;
 }
 
 sqlite3_int64 idOf (const juce::File& database, const juce::String& sql)
@@ -225,13 +301,16 @@ void importAgainstBare (benchmark::State& state, BenchDatabase& bench, const juc
     const auto ownAccount = idOf (bench.file, juce::String ("SELECT id FROM iban WHERE iban='") + kOwnIban + "'");
     const auto firstKnown = idOf (bench.file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
     const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
+    const auto rows = bareEntries (kEntries);
     double importSeconds = 0, bareSeconds = 0;
+    juce::String programWrote, bareWrote;
     for (auto _ : state)
     {
         const auto bareDb = bench.freshCopy ("bare.db");
         const auto t0 = std::chrono::steady_clock::now();
-        bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank);
+        bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank, rows);
         const auto t1 = std::chrono::steady_clock::now();
+        bareWrote = writtenRows (bareDb);
         bareDb.deleteFile();
 
         const auto importDb = bench.freshCopy ("import.db");
@@ -247,11 +326,14 @@ void importAgainstBare (benchmark::State& state, BenchDatabase& bench, const juc
         const auto t3 = std::chrono::steady_clock::now();
         bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
         SqlitetoXml::disconnect();
+        programWrote = writtenRows (importDb);
         importDb.deleteFile();
 
         bareSeconds += secondsOf (t1 - t0);
         importSeconds += secondsOf (t3 - t2);
     }
+    if (! sameRowsWritten (state, programWrote, bareWrote))
+        return;
     state.counters["import_ms"] = importSeconds * 1000 / (double) state.iterations();
     state.counters["bare_ms"] = bareSeconds * 1000 / (double) state.iterations();
     state.counters["import_to_bare_ratio"] = bareSeconds > 0 ? importSeconds / bareSeconds : 0;
@@ -342,13 +424,16 @@ void BM_WineryStatementImportWriteLock (benchmark::State& state)
     const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
     state.counters["account_entries"] = (double) idOf (bench.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
                                                                    "WHERE b.iban=" + juce::String (ownAccount));
+    const auto rows = bareEntries (kLockEntries);
     double importLock = 0, bareLock = 0, importSeconds = 0;
+    juce::String programWrote, bareWrote;
     for (auto _ : state)
     {
         const auto bareDb = bench.freshCopy ("bare.db");
         double held = 0;
-        bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, kLockEntries, &held);
+        bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, &held);
         bareLock += held;
+        bareWrote = writtenRows (bareDb);
         bareDb.deleteFile();
 
         const auto importDb = bench.freshCopy ("import.db");
@@ -366,8 +451,11 @@ void BM_WineryStatementImportWriteLock (benchmark::State& state)
         }
         bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
         SqlitetoXml::disconnect();
+        programWrote = writtenRows (importDb);
         importDb.deleteFile();
     }
+    if (! sameRowsWritten (state, programWrote, bareWrote))
+        return;
     const auto rounds = (double) state.iterations();
     state.counters["lock_ms"] = importLock * 1000 / rounds;
     state.counters["bare_lock_ms"] = bareLock * 1000 / rounds;

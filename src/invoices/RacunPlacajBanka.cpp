@@ -16,11 +16,17 @@ constexpr const char* kNotLinked = "Cannot write transakcija to databse";
 
 Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
 
+const juce::String& documentsSql()
+{
+    static const juce::String sql ("SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r ");
+    return sql;
+}
+
 /** The documents a payment may be looked for by: their count, and the first one as a payment
     needs it (id, kind, label, notes; the payment date is the transaction's). */
 int findDocuments (SqlitetoXml& db, const juce::String& where, const std::vector<BoundValue>& values, RacunRecord& found)
 {
-    auto tree = db.sqlFetch ("SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r " + where, values);
+    auto tree = db.sqlFetch (documentsSql() + where, values);
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     const int rows = data != nullptr ? data->getNumChildElements() : 0;
     if (rows == 1)
@@ -117,6 +123,43 @@ Amount RacunPlacajBanka::amountFor (int tip, Amount dobro, Amount breme)
     return tip == 0 || tip == 2 ? dobro - breme : breme - dobro;
 }
 
+namespace
+{
+// The database keeps the compared form beside every stored reference, indexed: one entry's
+// look-up reads its documents only, however many years of documents there are.
+const juce::String& referenceLookupSqlTail()
+{
+    static const juce::String tail ("WHERE r.sklicnorm=? LIMIT 2");
+    return tail;
+}
+} // namespace
+
+const juce::String& RacunPlacajBanka::referenceLookupSql()
+{
+    static const juce::String sql (documentsSql() + referenceLookupSqlTail());
+    return sql;
+}
+
+namespace
+{
+int findByReference (SqlitetoXml& db, const juce::String& sklic, RacunRecord& found)
+{
+    const auto wanted = normaliseReference (sklic);
+    return wanted.isEmpty() ? 0 : findDocuments (db, referenceLookupSqlTail(), { wanted }, found);
+}
+} // namespace
+
+int RacunPlacajBanka::findByReference (const juce::String& sklic, RacunRecord& found)
+{
+    SQLtoXml db;
+    return ::findByReference (db, sklic, found);
+}
+
+int RacunPlacajBanka::findByReference (SqlitetoXml& db, const juce::String& sklic, RacunRecord& found)
+{
+    return ::findByReference (db, sklic, found);
+}
+
 RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
                                                     const juce::String& datum, const Confirm& confirm)
 {
@@ -124,16 +167,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     RacunRecord racun;
     // Bound as a value: a reference read from a bank file is compared as text, quotes and all,
     // but as references are written (no white space, capitals), however a bank or a person spaced it.
-    const auto wanted = normaliseReference (sklic);
-    std::vector<int> matching;
-    if (wanted.isNotEmpty())
-        if (auto tree = db.sqlFetch ("SELECT id,sklic FROM racun AS r WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND " + sqlReferenceCandidates ("r.sklic"),
-                                     { wanted }))
-            if (auto* data = tree->getChildByName ("DATA"))
-                for (auto* row : data->getChildIterator())
-                    if (normaliseReference (row->getStringAttribute ("sklic")) == wanted)
-                        matching.push_back (row->getIntAttribute ("id"));
-    const int found = matching.size() == 1 ? findDocuments (db, "WHERE r.id=?", { matching.front() }, racun) : (int) matching.size();
+    const int found = ::findByReference (db, sklic, racun);
     if (found == 0)
         return refused (TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'");
     if (found > 1)
@@ -144,6 +178,32 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     if (confirm == nullptr || ! confirm (racun.oznaka, amount))
         return refused (TRANS ("placilo ni potrjeno"));
     return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum, false);
+}
+
+RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, int racunId, double dobro,
+                                                    double breme, const juce::String& datum)
+{
+    SQLtoXml db;
+    DbTransaction booking;
+    if (! booking.isActive())
+        return refused (TRANS ("Ni uspelo shraniti placila"));
+    // The person agreed to a document found before: a document given or renamed this reference
+    // since, or the reference taken off it, makes the answer stale.
+    RacunRecord racun;
+    const int found = ::findByReference (db, sklic, racun);
+    if (found != 1 || racun.id != racunId)
+    {
+        booking.rollback();
+        return refused (found == 0 ? TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'" : TRANS ("placilu ustreza vec racunov"));
+    }
+    auto out = bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
+    if (! out.ok || ! booking.commit())
+    {
+        booking.rollback();
+        if (out.ok)
+            return refused (TRANS (kNotLinked));
+    }
+    return out;
 }
 
 RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const RacunRecord& chosen, double dobro, double breme,

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class SqlitetoXml;
+
 class RacunPlacajBanka
 {
 public:
@@ -30,10 +32,24 @@ public:
         documents the company issues (0, 2), debit less credit on every other kind. */
     static vindoro::Amount amountFor (int tip, vindoro::Amount dobro, vindoro::Amount breme);
 
+    /** The look-up of the documents of one reference: their stored reference in the compared form
+        (normaliseReference) equal to the one bound, at most two of them. */
+    static const juce::String& referenceLookupSql();
+    /** How many documents carry the reference `sklic` (compared as normaliseReference gives it):
+        0, 1 or 2 for more than one; `found` is the one when there is one. Reads only, any thread. */
+    static int findByReference (const juce::String& sklic, RacunRecord& found);
+    /** The same through `db`, whose connection a search of many entries keeps open. */
+    static int findByReference (SqlitetoXml& db, const juce::String& sklic, RacunRecord& found);
+
     /** Pays the one document whose stored reference is `sklic`, both compared without any white
         space and in capitals, after the person agreed. */
     static Outcome placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
                                 const juce::String& datum, const Confirm& confirm);
+    /** Pays document `racunId`, which the person agreed to as the one of reference `sklic`:
+        refused unless, under the write lock, it still is the one document of that reference and
+        the transaction pays none. */
+    static Outcome placajRacun (int transakcijaId, const juce::String& sklic, int racunId, double dobro, double breme,
+                                const juce::String& datum);
     /** Pays the document `racun.id`, without a question; the document's refusal names it. */
     static Outcome placajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
     /** Takes the transaction's payment back off `racun.id` and unlinks it, off a cancelled

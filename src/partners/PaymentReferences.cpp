@@ -90,13 +90,23 @@ juce::String normaliseReference (const juce::String& text)
     kept.preallocateBytes (text.getNumBytesAsUTF8());
     for (auto c : text)
         if (! isWhiteSpace (c))
-            kept << juce::String::charToString (c);
-    return kept.toUpperCase();
+            // SQL's UPPER changes a-z only: other letters stay as they are on both sides.
+            kept << juce::String::charToString (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return kept;
 }
 
-juce::String sqlReferenceCandidates (const juce::String& column)
+juce::StringArray sqlNormalisingSteps (const juce::String& source, const juce::String& target)
 {
-    // Blanks are what people type; a reference holding any other white space (or any character
-    // beyond printable ASCII) is rare, and is compared by the caller.
-    return "(UPPER(REPLACE(" + column + ",' ',''))=? OR " + column + " GLOB '*[^ -~]*')";
+    // SQLite's parser takes some twenty nested calls; half the kinds of white space per step.
+    constexpr size_t kPerStep = std::size (kWhiteSpace) / 2;
+    juce::StringArray steps;
+    for (size_t first = 0; first < std::size (kWhiteSpace); first += kPerStep)
+    {
+        juce::String expression (first == 0 ? source : target);
+        for (size_t i = first; i < std::min (first + kPerStep, std::size (kWhiteSpace)); ++i)
+            expression = "REPLACE(" + expression + ",char(" + juce::String ((int) kWhiteSpace[i]) + "),'')";
+        steps.add (expression);
+    }
+    steps.set (steps.size() - 1, "UPPER(" + steps[steps.size() - 1] + ")");
+    return steps;
 }

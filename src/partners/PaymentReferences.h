@@ -18,12 +18,13 @@ bool isValidIban (const juce::String& text);
 juce::String groupByFour (juce::String text);
 
 /** A payment reference as the program writes and compares references: without any white space
-    (blanks, tabs, line ends, no-break, typographic and zero-width spaces), in capitals
-    ("si00 12 345" -> "SI0012345"). Every other character stays, a model's hyphens too. */
+    (blanks, tabs, line ends, no-break, typographic and zero-width spaces), the letters a-z in
+    capitals ("si00 12 345" -> "SI0012345"). Every other character stays, a model's hyphens too:
+    the same form SQL gives (sqlNormalisedReference), so a stored form and a computed one agree. */
 juce::String normaliseReference (const juce::String& text);
 
-/** An SQL condition on the text column `column` that holds for every stored reference that may
-    equal the normalised reference bound to its one "?": the one equal to it once blanks are left
-    out and letters are capitals, and any that holds other white space or characters beyond
-    printable ASCII. The caller keeps those whose normaliseReference is that reference. */
-juce::String sqlReferenceCandidates (const juce::String& column);
+/** The SQL expressions that give normaliseReference of the text column `source` into the column
+    `target`, to be assigned to `target` one after the other (SQL nests only so many calls in one
+    expression): the first reads `source`, each later one `target`. NULL stays NULL. The database
+    keeps every document's reference in this form beside it. */
+juce::StringArray sqlNormalisingSteps (const juce::String& source, const juce::String& target);

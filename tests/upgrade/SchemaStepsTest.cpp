@@ -3,6 +3,7 @@
 // exercise its migrations, runs its steps and reads the rows back.
 #include "support/UpgradeTestSupport.h"
 
+#include "support/FaultInjection.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/SchemaSteps.h"
 #include "upgrade/UpgradeChain.h"
@@ -403,4 +404,31 @@ TEST (SchemaSteps40to41, TheSupplyClausesTakeTheirRowsAndTheSmallTaxpayersClause
         EXPECT_EQ (db.rows ("SELECT id || '|' || besedilo FROM ddv_klavzule WHERE active=1 ORDER BY id"), c.after);
         EXPECT_EQ (db.value ("SELECT besedilo FROM racun WHERE id=1"), c.first);
     }
+}
+
+// The compared form of every stored reference is filled in, however it was spaced; from then on
+// the database keeps it for every write, as the shipped database does, and the look-up is indexed.
+TEST (SchemaSteps44to45, StoredReferencesGetTheirComparedFormKeptAndIndexedAsShipped)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 44, run);
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.exec (u8 ("INSERT INTO racun(id,tip,sklic) VALUES (1,0,'si00 2024 1'),(2,0,'RF18" "\xc2\xa0" "5390\t0754'),"
+                              "(3,0,''),(4,0,NULL),(5,10,'ab-12')")))
+        << db.lastError;
+    SchemaSteps::stepFrom (44) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (db.version(), 45);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,sklicnorm FROM racun ORDER BY id"), sa ({ "1|SI0020241", "2|RF1853900754", "3|", "4|<null>", "5|AB-12" }));
+
+    ASSERT_TRUE (db.exec ("UPDATE racun SET sklic='x 9' WHERE id=4; INSERT INTO racun(id,tip,sklic) VALUES (6,0,'si 6')")) << db.lastError;
+    EXPECT_EQ (db.rows ("SELECT id,sklicnorm FROM racun WHERE id IN (4,6) ORDER BY id"), sa ({ "4|X9", "6|SI6" }));
+
+    const auto objects = "SELECT group_concat(type||' '||sql,'; ') FROM (SELECT type,sql FROM sqlite_master "
+                         "WHERE name LIKE 'racun_sklicnorm%' ORDER BY name)";
+    EXPECT_EQ (db.value (objects), vtest::valueOf (vtest::shippedDatabase(), objects));
+    EXPECT_EQ (db.rows ("SELECT name FROM sqlite_master WHERE name LIKE 'racun_sklicnorm%' ORDER BY name"),
+               sa ({ "racun_sklicnorm", "racun_sklicnorm_insert", "racun_sklicnorm_update" }));
 }

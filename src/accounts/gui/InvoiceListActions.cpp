@@ -336,11 +336,10 @@ void InvoiceListActions::windowReported (KWindow& window)
     logListAction ("changeListenerCallback", juce::String::formatted ("index at:%d", code));
     if (code == PregledBazeRacun::payRacun)
     {
+        // The payment's commit is told to the list's watch as well: whichever comes first reads
+        // the rows, the other finds them current. One payment, one read of the list.
         if (window.getExitValue() != ButtonCode::cancel)
-        {
-            list.reload();
-            list.updateTableContent();
-        }
+            list.bookingWatch->follow();
         list.sideWindows.set (index, nullptr);
     }
     else if (code >= PregledBazeRacun::bankTransfer && code <= PregledBazeRacun::opomin)

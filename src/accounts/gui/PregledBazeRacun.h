@@ -236,6 +236,8 @@ private:
     // The commits that changed rows before the rows shown began to be read: a booking told
     // later that was already among them (the list's own, read again at once) needs no read.
     juce::uint64 commitsBeforeRead = 0;
+    // The same for the read under way: a booking it already sees needs no second read after it.
+    juce::uint64 commitsBeforeLoading = 0;
     std::unique_ptr<HeaderWatch> headerWatch;
     std::unique_ptr<BookingWatch> bookingWatch;
 

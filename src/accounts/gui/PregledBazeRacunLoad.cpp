@@ -37,6 +37,7 @@ void PregledBazeRacun::load (const juce::String& tail, bool acrossYears)
     {
         const juce::ScopedValueSetter<bool> busy (loading, true);
         const auto commitsBefore = TableChanges::commitsSoFar();
+        commitsBeforeLoading = commitsBefore;
         const auto& header = getTable().getHeader();
         const int sortColumn = header.getSortColumnId();
         const bool forwards = header.isSortedForwards();
@@ -164,7 +165,9 @@ void PregledBazeRacun::BookingWatch::follow()
     }
     if (list.loading)
     {
-        list.reloadWhenLoaded = true;
+        // A read over the years runs behind a progress window: a booking it began after is in its rows.
+        if (TableChanges::commitsSoFar() > list.commitsBeforeLoading)
+            list.reloadWhenLoaded = true;
         return;
     }
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)

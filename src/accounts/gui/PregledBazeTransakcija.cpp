@@ -1,36 +1,11 @@
 #include "accounts/gui/PregledBazeTransakcija.h"
 
-#include "accounts/PaymentSearch.h"
+#include "accounts/gui/PaymentQuestions.h"
 #include "accounts/gui/TransakcijaEditor.h"
 #include "core/Log.h"
 #include "frame/ButtonRecord.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
-
-namespace
-{
-/** The person in front of the search: questions and confirmations in the program's boxes. */
-class BoxesPerson : public PaymentSearch::Person
-{
-public:
-    explicit BoxesPerson (juce::Component* over) : owner (over) {}
-    bool confirm (const juce::String& oznaka, vindoro::Amount amount) override
-    {
-        return askYesNoCancel (vindoro::kIconQuestion, TRANS ("okno_transakcija_placaj"),
-                               TRANS ("vprasanje_zabelezi_placan_racun st:") + oznaka + TRANS ("vprasanje_zabelezi_placan_racun znesek:")
-                                   + amount.toText(),
-                               owner)
-               == 1;
-    }
-    void tell (const juce::String& confirmation) override
-    {
-        showMessageOK (vindoro::kIconInformation, TRANS ("okno Placilo racuna"), confirmation, owner);
-    }
-
-private:
-    juce::Component* owner;
-};
-} // namespace
 
 const juce::String& PregledBazeTransakcija::transactionQuery()
 {
@@ -78,9 +53,8 @@ bool PregledBazeTransakcija::buttonAction (int code)
 
 bool PregledBazeTransakcija::okAction()
 {
-    BoxesPerson person (this);
-    const auto report = PaymentSearch::run (getData(), person);
-    showMessageOK (vindoro::kIconInformation, TRANS ("Iskanje placil izpiska"), report, this);
+    // The questions come in one window of their own, which outlives this one: it closes now.
+    PaymentQuestions::ask (PaymentSearch::find (getData()), nullptr);
     doneFlag = true;
     notifyKWindowListener();
     return true;

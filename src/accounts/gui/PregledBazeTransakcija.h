@@ -27,7 +27,7 @@ public:
 
     /** Search (OK) runs the payment search; the rest as every browser. */
     bool buttonAction (int code) override;
-    /** The payment search over the rows shown; its report in a box, then the window closes. */
+    /** The payment search over the rows shown; its questions in one list, then the window closes. */
     bool okAction() override;
     /** Opens the selected transaction in its editor, unless an editor is open already. */
     bool editAction() override;

@@ -11,6 +11,7 @@
 #include "accounts/gui/LeftEntriesWindow.h"
 #include "accounts/gui/PregledBazeTransakcija.h"
 #include "core/Globals.h"
+#include "db/DbConnection.h"
 #include "db/SQLtoXml.h"
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
@@ -25,6 +26,7 @@
 #include "widgets/CalendarButtonPropertyComponent.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using juce::String;
 using juce::StringArray;
@@ -149,14 +151,16 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
 
     EXPECT_EQ (answers.progressTitles, StringArray ({ TRANS ("ImportBank") }));
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02", "IZP-2018-02B" }));
-    ASSERT_EQ (answers.asked.size(), 3u);
+    ASSERT_EQ (answers.asked.size(), 2u);
     // The closing box says what each statement booked.
     const auto booked = TRANS ("ImportBank_novih") + "3, " + TRANS ("ImportBank_zeobstaja") + "0";
     EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + "\nIZP-2018-02 2018-02-28 SI56 1910 0000 0123 438: " + booked
                                              + "\nIZP-2018-02B 2018-02-28 SI56 1910 0000 0123 438: " + booked);
-    // Each statement's payment search, in the order of import.
-    EXPECT_EQ (answers.asked[1].message.upToFirstOccurrenceOf ("\n", false, false), TRANS ("Iskanje placil izpiska") + "IZP-2018-02");
-    EXPECT_EQ (answers.asked[2].message.upToFirstOccurrenceOf ("\n", false, false), TRANS ("Iskanje placil izpiska") + "IZP-2018-02B");
+    // Both statements' payment search in one report, in the order of import (no document here
+    // carries their references: nothing to ask).
+    const auto searched = StringArray::fromLines (answers.asked[1].message);
+    EXPECT_EQ (searched[0], TRANS ("Iskanje placil izpiska") + "IZP-2018-02");
+    EXPECT_TRUE (searched.contains (TRANS ("Iskanje placil izpiska") + "IZP-2018-02B")) << answers.asked[1].message;
 
     auto* statementList = manager->getReport();
     ASSERT_EQ (statementList->getNumRows(), 2);
@@ -346,6 +350,104 @@ TEST_F (BankStatementsWindow, ACancelKeepsTheFilesFinishedAndSearchesNothing)
     EXPECT_EQ (statements(), StringArray ({ "first.xml", "slow.xml" }));
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_canceled"));
+}
+
+namespace
+{
+/** A statement of the test's own: three entries paying the document of reference SI00 5. */
+class ReferencedReader : public StatementImport::Reader
+{
+public:
+    int steviloNakazil (const juce::File&) override { return 3; }
+    std::unique_ptr<StatementImport::Statement> open (const juce::File&) override { return std::make_unique<Statement>(); }
+
+private:
+    struct Statement : StatementImport::Statement
+    {
+        void setNakazila() override {}
+        void saveNakazila (int* count, int, Banka::Progress*) override
+        {
+            SQLtoXml db;
+            db.sqlQueryNA ("INSERT INTO bizpisek(oznaka,datum,iban) VALUES ('IZP-9','2018-02-28 00:00:00',1)");
+            id = (int) db.lastInsertedID();
+            for (int i = 0; i < 3; ++i)
+                db.sqlQueryNA ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (?,?,'2018-02-28','si00 5',10,0,1)",
+                               { id, "Placilo " + String (i) });
+            *count += 3;
+        }
+        int getIzpisekId() const override { return id; }
+        int id = 0;
+    };
+};
+
+/** Holds the program's look-up of a reference's documents until the thread running it is asked to
+    stop (at most a few seconds), and tells whether it ran on the message thread. */
+class PauseAtLookUp
+{
+public:
+    PauseAtLookUp()
+    {
+        current = this;
+        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+        if (DbConnection::handle() != nullptr)
+            watch (DbConnection::handle());
+    }
+    ~PauseAtLookUp()
+    {
+        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+        if (DbConnection::handle() != nullptr)
+            sqlite3_trace_v2 (DbConnection::handle(), 0, nullptr, nullptr);
+        current = nullptr;
+    }
+    std::atomic<bool> reached { false }, onMessageThread { false };
+
+private:
+    static int onOpen (sqlite3* db, char**, const void*)
+    {
+        watch (db);
+        return SQLITE_OK;
+    }
+    static void watch (sqlite3* db) { sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, onStatement, nullptr); }
+    static int onStatement (unsigned, void*, void* statement, void*)
+    {
+        auto* self = current;
+        if (self == nullptr || ! juce::String (sqlite3_sql (static_cast<sqlite3_stmt*> (statement))).contains ("sklicnorm=?"))
+            return 0;
+        self->onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        self->reached = true;
+        const auto until = juce::Time::getMillisecondCounter() + 3000;
+        while (! juce::Thread::currentThreadShouldExit() && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::sleep (2);
+        return 0;
+    }
+    static inline PauseAtLookUp* current = nullptr;
+};
+} // namespace
+
+// The payment search runs on the import's worker, behind the same progress window: Cancel while it
+// looks up the references keeps what was imported, books nothing and asks nothing; the closing box
+// says the search was stopped.
+TEST_F (BankStatementsWindow, ACancelWhileSearchingKeepsTheImportAndAsksNothing)
+{
+    ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO racun(id,tip,status,leto,oznaka,sklic) VALUES (5,0,30,2018,'R-5','SI00 5')"));
+    ReferencedReader reader;
+    BankaManager window;
+    PauseAtLookUp pause;
+    answers.cancelProgressWhen ([&] { return pause.reached.load(); });
+    auto thread = std::make_unique<BankaProgressThread> (StringArray { "/x/izp-9.xml" }, &window, reader);
+    EXPECT_FALSE (vindoro::runProgressWindow (*thread)) << "the search was not behind the progress window";
+    thread.reset();
+    wtest::pump();
+    EXPECT_FALSE (pause.onMessageThread.load()) << "the references were looked up on the message thread";
+    EXPECT_EQ (statements(), StringArray ({ "IZP-9" }));
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT COUNT(*) FROM transakcija WHERE racun IS NULL AND sklic='si00 5'"), "3");
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT status||':'||placanavrednost FROM racun WHERE id=5"), "30:0.0");
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("ImportBank_ok"))) << answers.asked[0].message;
+    EXPECT_TRUE (answers.asked[0].message.endsWith ("\n" + TRANS ("ImportBank_search_canceled"))) << answers.asked[0].message;
+    EXPECT_EQ (wtest::openWindowCount(), 0) << "a list of questions opened";
 }
 
 // The framework's own modal run: Cancel on the progress window waits for the file being booked,

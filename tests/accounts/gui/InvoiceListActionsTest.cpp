@@ -359,7 +359,8 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
         EXPECT_EQ (list->rowAt (rowIndexOf (*list, 1))->getStringAttribute ("oznaka"), label);
     }
 
-    // The payment dialog: closed with 0 frees its place without a reload, with Save it reloads.
+    // The payment dialog: closed with 0 frees its place without a reload, with Save it reads the
+    // rows again, once, for what the Save booked.
     list->paymentWindows = true;
     select (*list, { 3 });
     button (PregledBazeRacun::payRacun)->triggerClick();
@@ -378,9 +379,15 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
     wtest::pump();
     payment = list->getSideWindow (PregledBazeRacun::payRacun);
     ASSERT_NE (payment, nullptr);
+    {
+        // What the dialog's Save books, through the program's connection.
+        SQLtoXml booking;
+        ASSERT_TRUE (booking.sqlQueryNA ("UPDATE racun SET placanavrednost=placanavrednost WHERE id=3"));
+    }
     payment->setExitValue (ButtonCode::ok);
     payment->notifyListener();
     EXPECT_EQ (list->getSideWindow (PregledBazeRacun::payRacun), nullptr);
+    wtest::pump();
     EXPECT_EQ (list->rowAt (rowIndexOf (*list, 3))->getStringAttribute ("oznaka"), "I-3b");
     payment->closeKW();
     wtest::pump();

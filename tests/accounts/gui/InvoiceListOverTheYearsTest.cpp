@@ -6,6 +6,9 @@
 #include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "db/DbConnection.h"
+#include "frame/ButtonRecord.h"
+#include "frame/VindorWindow.h"
+#include "invoices/gui/Racun.h"
 #include "support/WidgetTestSupport.h"
 #include "widgets/BrowserRows.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
@@ -418,4 +421,55 @@ TEST_F (InvoiceListOverTheYears, AnOpenListFollowsWhatIsBookedElsewhere)
         EXPECT_EQ (chosen->getIntAttribute ("status"), 60);
     }
     EXPECT_EQ (list.getNumRows(), kPerYear + 1);
+}
+
+// A payment recorded in the pay window of the list over the years reads the list once: the
+// window's Save and the booking's notice do not each read it (every read of more than a year runs
+// behind a progress window, which the person waits for).
+TEST_F (InvoiceListOverTheYears, APaymentFromItsPayWindowReadsTheListOnce)
+{
+    storePeriod ("2014-01-01", "2016-12-31");
+    wtest::RecordingOpener opener;
+    opener.addButton (TRANS ("Close"), ButtonCode::cancel);
+    auto* list = new PregledBazeRacun (true);
+    auto* window = VindorWindow::launchNormal ("Racuni", list, nullptr, &opener);
+    ASSERT_NE (window, nullptr);
+    deliverPendingMessages();
+    ASSERT_EQ (list->getNumRows(), kYears * kPerYear);
+    const int issued = 21;
+    for (int i = 0; i < list->getNumRows(); ++i)
+        if (list->rowAt (i)->getIntAttribute ("id") == issued)
+        {
+            list->getTable().selectRow (i);
+            list->cellClicked (i, 1, wtest::mouseAt (list->getTable(), 5, 5));
+        }
+    ASSERT_NE (list->getSelectedRow(), nullptr);
+    ASSERT_EQ (list->getSelectedRow()->getIntAttribute ("id"), issued);
+
+    const auto& codes = list->getCommandCodes();
+    list->getCommandButtons()[codes.indexOf (PregledBazeRacun::payRacun)]->triggerClick();
+    deliverPendingMessages();
+    auto* pay = dynamic_cast<VindorWindow*> (list->getSideWindow (PregledBazeRacun::payRacun));
+    ASSERT_NE (pay, nullptr);
+    auto* dialog = dynamic_cast<juce::Component*> (pay->getAction());
+    ASSERT_NE (dialog, nullptr);
+    wtest::typeIntoRow (*dialog, TRANS ("Placana vrednost"), "10", 60);
+    const int readsBefore = answers.progressTitles.size();
+    auto* save = wtest::windowButton (*pay, TRANS ("Save"));
+    ASSERT_NE (save, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*save));
+    ASSERT_TRUE (waitFor ([&] { return list->getSideWindow (PregledBazeRacun::payRacun) == nullptr; }));
+    // Every notice and timer the booking started has had its turn.
+    for (int i = 0; i < 10; ++i)
+    {
+        deliverPendingMessages();
+        wtest::pump (50);
+    }
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT printf('%.2f',placanavrednost) FROM racun WHERE id=21"), "10.00");
+    EXPECT_EQ (answers.progressTitles.size() - readsBefore, 1) << answers.progressTitles.joinIntoString (", ");
+    auto* chosen = list->getSelectedRow();
+    ASSERT_NE (chosen, nullptr);
+    EXPECT_EQ (chosen->getIntAttribute ("id"), issued);
+    EXPECT_NE (chosen->getIntAttribute ("status"), 30) << "the row shows the payment";
+    wtest::closeOpenWindows();
 }

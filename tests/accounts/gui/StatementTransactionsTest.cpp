@@ -1,11 +1,13 @@
-// A statement's transactions in their window, as a person uses them: Search books the payments
-// their references name after a Yes and reports the rest line by line; Edit opens a transaction in
+// A statement's transactions in their window, as a person uses them: Search asks in one list which
+// payments their references name to record, books the ticked ones and reports the rest line by
+// line; Edit opens a transaction in
 // its editor, whose Save rewrites the row or moves the payment to the document picked for it in
 // the invoice picker (narrowed to the account holder's documents while the lists' party filter is on).
 // The questions are answered by the scripted answerer, in Slovenian as a user has the program.
 #include "invoices/IssuingFixture.h"
 
 #include "accounts/TransakcijaSave.h"
+#include "accounts/gui/PaymentQuestions.h"
 #include "accounts/gui/PregledBazeTransakcija.h"
 #include "accounts/gui/SearchRacun.h"
 #include "accounts/gui/TransakcijaEditor.h"
@@ -65,7 +67,22 @@ protected:
     {
         PregledBazeTransakcija transactions (statement, true);
         transactions.buttonAction (ButtonCode::ok);
+        wtest::pump();
         return answers.asked.empty() ? String() : answers.asked.back().message;
+    }
+    /** The window of the search's questions, when one is open. */
+    static VindorWindow* questionsWindow()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = dynamic_cast<VindorWindow*> (desktop.getComponent (i)))
+                if (dynamic_cast<PaymentQuestions*> (window->getAction()) != nullptr)
+                    return window;
+        return nullptr;
+    }
+    static PaymentQuestions* questionsIn (VindorWindow* window)
+    {
+        return window != nullptr ? dynamic_cast<PaymentQuestions*> (window->getAction()) : nullptr;
     }
     StringArray titlesAsked()
     {
@@ -80,40 +97,64 @@ protected:
     vtest::ScriptedAnswerer answers;
 };
 
-TEST_F (StatementTransactions, SearchBooksTheReferencedPaymentsAndReportsTheRest)
+// Search asks no question box per transaction: the payments it found come in one list, each
+// ticked; the person unticks one by a click and records the rest with OK, and one report follows.
+TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
 {
-    answers.then (kYes).then (kOk).then (kYes).then (kOk);
-    const auto report = search();
+    answers.then (kOk);
+    search();
+    EXPECT_EQ (titlesAsked(), StringArray()) << "no question before the list";
+    auto* window = questionsWindow();
+    auto* questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr) << "the payments found were not listed";
+    EXPECT_EQ (window->getName(), TRANS ("okno_transakcija_placaj"));
+    ASSERT_EQ (questions->getNumLines(), 2);
+    // Each line names the document and the amount it books, as the program shows amounts.
+    EXPECT_EQ (questions->getLine (0)->getButtonText(), "IZP-7: Placilo racuna 1 (SI00 1) - " + TRANS ("vprasanje_zabelezi_placan_racun st:")
+                                                            + "P1-B2-1" + TRANS ("vprasanje_zabelezi_placan_racun znesek:") + "100,00");
+    EXPECT_TRUE (questions->getLine (1)->getButtonText().contains ("P1-B2-2")) << questions->getLine (1)->getButtonText();
+    EXPECT_TRUE (questions->getLine (0)->getToggleState());
+    EXPECT_TRUE (questions->getLine (1)->getToggleState());
+
+    window->setSize (700, 200);
+    wtest::pump();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), juce::File::getCurrentWorkingDirectory()
+                                                                 .getChildFile ("screenshots/payment-questions.png").getFullPathName()));
+    ASSERT_TRUE (wtest::clickOn (*questions->getLine (1)));
+    EXPECT_FALSE (questions->getLine (1)->getToggleState());
+    auto* ok = wtest::windowButton (*window, TRANS ("OK"));
+    ASSERT_NE (ok, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*ok));
+    wtest::pump();
+
     const auto heading = TRANS ("Iskanje placil izpiska") + "IZP-7";
-    EXPECT_EQ (report, heading + "\n1. " + TRANS ("placilu ustreza vec racunov") + "\n2. " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
-    const StringArray titles { TRANS ("okno_transakcija_placaj"), TRANS ("okno Placilo racuna"), TRANS ("okno_transakcija_placaj"),
-                               TRANS ("okno Placilo racuna"), TRANS ("Iskanje placil izpiska") };
-    EXPECT_EQ (titlesAsked(), titles);
-    // The question names the amount it books, as the program shows amounts.
-    EXPECT_EQ (answers.asked[0].message,
-               TRANS ("vprasanje_zabelezi_placan_racun st:") + "P1-B2-1" + TRANS ("vprasanje_zabelezi_placan_racun znesek:") + "100,00");
-    EXPECT_TRUE (answers.asked[0].message.endsWith ("100,00")) << answers.asked[0].message;
-    EXPECT_EQ (answers.asked[0].icon, vindoro::kIconQuestion);
-    EXPECT_TRUE (answers.asked[1].message.contains (TRANS ("RacunStatus_paid")));
-    // A credit pays the issued invoice, a debit the received one, each +100.00.
-    EXPECT_EQ (paid(), "1:60:100.00 2:60:100.00 3:30:0.00 4:30:0.00");
-    EXPECT_EQ (links(), "60:1 61:2 62:- 63:- 64:-");
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].title, TRANS ("Iskanje placil izpiska"));
+    EXPECT_EQ (answers.asked[0].message, heading + "\nP1-B2-1 " + TRANS ("RacunStatus_paid") + "\n1. " + TRANS ("placilo ni potrjeno")
+                                             + "\n2. " + TRANS ("placilu ustreza vec racunov") + "\n3. " + TRANS ("ni racuna s tem sklicem")
+                                             + " 'REF'");
+    EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:1 61:- 62:- 63:- 64:-");
+    EXPECT_EQ (questionsWindow(), nullptr) << "the list closed";
 
-    // Searched again: the payments recorded are refused, nothing is booked twice.
+    // Searched again: the recorded payment is refused, the other asked again; Cancel books nothing.
     answers.asked.clear();
-    const auto again = search();
-    EXPECT_EQ (again, heading + "\n1. " + TRANS ("nakazilo ze zabelezeno") + "\n2. " + TRANS ("nakazilo ze zabelezeno") + "\n3. "
-                          + TRANS ("placilu ustreza vec racunov") + "\n4. " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
-    EXPECT_EQ (paid(), "1:60:100.00 2:60:100.00 3:30:0.00 4:30:0.00");
-}
-
-TEST_F (StatementTransactions, ADeclinedPaymentGetsItsOwnLine)
-{
-    answers.then (kNo).then (kYes).then (kOk);
-    const auto report = search();
-    EXPECT_TRUE (report.startsWith (TRANS ("Iskanje placil izpiska") + "IZP-7\n1. " + TRANS ("placilo ni potrjeno") + "\n2. "));
-    EXPECT_EQ (paid(), "1:30:0.00 2:60:100.00 3:30:0.00 4:30:0.00");
-    EXPECT_EQ (links(), "60:- 61:2 62:- 63:- 64:-");
+    answers.then (kOk);
+    search();
+    window = questionsWindow();
+    questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr);
+    ASSERT_EQ (questions->getNumLines(), 1);
+    auto* cancel = wtest::windowButton (*window, TRANS ("Cancel"));
+    ASSERT_NE (cancel, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*cancel));
+    wtest::pump();
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, heading + "\n1. " + TRANS ("nakazilo ze zabelezeno") + "\n2. " + TRANS ("placilo ni potrjeno")
+                                             + "\n3. " + TRANS ("placilu ustreza vec racunov") + "\n4. "
+                                             + TRANS ("ni racuna s tem sklicem") + " 'REF'");
+    EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (questionsWindow(), nullptr);
 }
 
 TEST_F (StatementTransactions, AStatementWithoutReferencesReportsOnlyItsHeading)
@@ -237,9 +278,14 @@ TEST_F (TransactionEditing, SavingWithoutAnotherDocumentRewritesOnlyTheRow)
 
 TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
 {
-    // Transaction 60 pays document 1 after the search.
-    answers.then (kYes).then (kOk);
+    // Transaction 60 pays document 1 after the search: its line alone ticked in the list.
+    answers.then (kOk);
     search();
+    auto* questions = questionsIn (questionsWindow());
+    ASSERT_NE (questions, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*questions->getLine (1)));
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK"))));
+    wtest::pump();
     ASSERT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
     transactions->reloadData();
     answers.asked.clear();
@@ -278,8 +324,15 @@ TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
 
 TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 {
-    answers.then (kYes).then (kOk);
+    answers.then (kOk);
     search();
+    if (auto* questions = questionsIn (questionsWindow()))
+    {
+        // Transaction 60's line alone ticked.
+        wtest::clickOn (*questions->getLine (1));
+        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+        wtest::pump();
+    }
     exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=3");
     transactions->reloadData();
     const auto before = tables();
@@ -336,8 +389,15 @@ TEST_F (TransactionEditing, AnEntryOnACancelledInvoiceMovesToTheOneIssuedInstead
 // (paying 3), from where a new pick moves it.
 TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsStored)
 {
-    answers.then (kYes).then (kOk);
+    answers.then (kOk);
     search();
+    if (auto* questions = questionsIn (questionsWindow()))
+    {
+        // Transaction 60's line alone ticked.
+        wtest::clickOn (*questions->getLine (1));
+        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+        wtest::pump();
+    }
     transactions->reloadData();
     answers.asked.clear();
 
@@ -375,8 +435,15 @@ TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsSto
 // nothing moves.
 TEST_F (TransactionEditing, AnEntryWhosePaymentWasTakenBackElsewhereIsNotMoved)
 {
-    answers.then (kYes).then (kOk);
+    answers.then (kOk);
     search();
+    if (auto* questions = questionsIn (questionsWindow()))
+    {
+        // Transaction 60's line alone ticked.
+        wtest::clickOn (*questions->getLine (1));
+        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+        wtest::pump();
+    }
     RacunRecord dialog;
     dialog.id = 1;
     dialog.datumplacila = "2024-04-05 00:00:00";

@@ -1,0 +1,37 @@
+// Schema step 44 to 45 of SchemaSteps: a document's payment reference is kept beside it in the
+// form references are compared in, and that form is indexed, so a bank entry finds its document
+// without reading every document.
+#include "upgrade/SchemaSteps.h"
+
+#include "partners/PaymentReferences.h"
+#include "upgrade/SchemaStep.h"
+
+namespace vindoro
+{
+namespace
+{
+/** The database itself keeps the compared form of a stored reference, whichever road writes it
+    (a save, issuing, an import, a browser's generic save, a tool beside the program). */
+juce::String keepingTrigger (const char* name, const char* event)
+{
+    juce::String sql ("CREATE TRIGGER IF NOT EXISTS `");
+    sql << name << "` AFTER " << event << " ON `racun` BEGIN";
+    for (const auto& expression : sqlNormalisingSteps ("NEW.`sklic`", "`sklicnorm`"))
+        sql << " UPDATE `racun` SET `sklicnorm`=" << expression << " WHERE `id`=NEW.`id`;";
+    return sql + " END";
+}
+} // namespace
+
+void SchemaSteps::update_from_44_to_45 (UpgradeRun& run)
+{
+    SchemaStep step (run, "update_from_44_to_45", 44, 45);
+    step.exec ("ALTER TABLE `racun` ADD COLUMN `sklicnorm` text DEFAULT NULL");
+    for (const auto& expression : sqlNormalisingSteps ("`sklic`", "`sklicnorm`"))
+        step.exec ("UPDATE `racun` SET `sklicnorm`=" + expression);
+    // A cut-off run repeats the step, so the index and the triggers may already be there.
+    step.exec ("CREATE INDEX IF NOT EXISTS `racun_sklicnorm` ON `racun` (`sklicnorm`)");
+    step.exec (keepingTrigger ("racun_sklicnorm_insert", "INSERT"));
+    step.exec (keepingTrigger ("racun_sklicnorm_update", "UPDATE OF `sklic`"));
+    step.finish();
+}
+} // namespace vindoro
