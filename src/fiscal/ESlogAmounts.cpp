@@ -280,8 +280,10 @@ Postavke::Postavke (int racunId, const ERacunData& data, const eslog::InvoiceFig
         addAmount (*davki, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "125", "Znesek", share.osnova);
         addAmount (*davki, "ZneskiDavkovPostavke", "VrstaZneskaDavkaPostavke", "124", "Znesek", share.ddv);
 
-        // A credit line's discount is below zero and, like no discount, writes no discount element.
-        if (gross * combined > 0)
+        // A returned line's discount is below zero as its amount is: written all the same, or the
+        // receiver's quantity x price less the discount would miss the base, and the lines'
+        // discounts the invoice's.
+        if (gross != 0 && combined != 0)
         {
             auto* odstotki = line->createNewChildElement ("OdstotkiPostavk");
             addLeaf (*odstotki, "Identifikator", "A");

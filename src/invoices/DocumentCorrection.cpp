@@ -110,7 +110,7 @@ DocumentCorrection::Outcome DocumentCorrection::beginCorrection (RacunRecord& sh
     if (! getFiscalService().isOpen (shown, &list))
         return refuse (booking, kPeriodClosed);
     DocumentStock stock (list, false);
-    if (! claim && ! stock.undoIssue (shown.tip, shown.glavna))
+    if (! claim && ! stock.undoIssue (shown.tip, shown.glavna, false, true))
     {
         vindoro::vlog ("Racun::buttonClicked", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
         return refuse (booking, whyStockStayed (booking, stock, "Napaka pri vnosu racuna", kStockRefused));
@@ -148,31 +148,37 @@ DocumentCorrection::Outcome DocumentCorrection::abandonCorrection (RacunRecord& 
     return markCorrection (booking, shown, list, 0, "Napaka pri vnosu racuna");
 }
 
-DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLtoXml& list)
+DocumentCorrection::Outcome DocumentCorrection::cancel (RacunRecord& shown, SQLtoXml& list, bool correcting)
 {
     DbTransaction booking;
     if (! booking.isActive())
         return { false, "Napaka pri vnosu racuna" };
     if (const auto why = whyChangedSinceLoaded (shown, list, StampScope::besidesPayments); why.isNotEmpty())
         return refuse (booking, why);
-    if (const auto why = whyNotCancellable (shown.id, list); why.isNotEmpty())
+    // The window that holds the correction may cancel the document instead of finishing it: its
+    // stock went back when the correction began.
+    const bool ownCorrection = correcting && holdsCorrection (shown, storedRow (shown.id, list).get());
+    if (correcting && ! ownCorrection)
+        return refuse (booking, kNotInCorrection);
+    if (const auto why = whyNotCancellable (shown.id, list); why.isNotEmpty() && ! (ownCorrection && why == kInCorrection))
         return refuse (booking, why);
     if (! getFiscalService().isOpen (shown, &list))
         return refuse (booking, kPeriodClosed);
     // Cancelled for good: the wine goes back even where the vessel's bulk-wine article is gone.
     DocumentStock stock (list, false);
-    if (! stock.undoIssue (shown.tip, shown.glavna, true))
+    if (ownCorrection ? ! stock.keepPutBack (shown.glavna) : ! stock.undoIssue (shown.tip, shown.glavna, true))
     {
         vindoro::vlog ("Racun::stornirajRacun", "ERROR: ne morem vrniti zalog racuna " + juce::String (shown.id));
         return refuse (booking, whyStockStayed (booking, stock, "storniranje glavne knjige problem", kStockRefused));
     }
-    if (! list.sqlQueryNA ("UPDATE racun SET status=" + juce::String (kCancelled) + " WHERE id=" + juce::String (shown.id))
+    if (! list.sqlQueryNA ("UPDATE racun SET status=" + juce::String (kCancelled) + ",popravek=0 WHERE id=" + juce::String (shown.id))
         || list.sqlQueryInt ("SELECT changes()") != 1)
         return refuse (booking, "storniranje glavne knjige problem");
     RacunRecord stored = shown;
     if (! takeStoredStamps (stored, list) || booking.hasFailed() || ! booking.commit())
         return refuse (booking, "storniranje glavne knjige problem");
     shown.status = kCancelled;
+    shown.popravek = 0;
     shown.stamp = stored.stamp;
     shown.paymentStamp = stored.paymentStamp;
     return { true, {} };

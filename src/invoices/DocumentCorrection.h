@@ -37,8 +37,10 @@ public:
         written since the correction began. */
     static Outcome abandonCorrection (RacunRecord& shown, SQLtoXml& list, bool claim);
     /** Cancels `shown`: stock taken back as for a correction and the status set to 26; the journal
-        entry and the number stay. `shown` takes the new status when it was stored. */
-    static Outcome cancel (RacunRecord& shown, SQLtoXml& list);
+        entry and the number stay. `shown` takes the new status when it was stored. `correcting`
+        when the caller holds the correction of `shown` (began or took it over): the document is
+        cancelled instead of corrected, its stock already back, and the correction ends. */
+    static Outcome cancel (RacunRecord& shown, SQLtoXml& list, bool correcting = false);
     /** Turns the list's rows into the rows of a new counter document: each one a new row of no
         document yet, of kind 2, its quantity negated. Deleted rows stay deleted. */
     static void makeCounterRows (SQLtoXml& list);

@@ -50,8 +50,10 @@ public:
     bool kindChoosable (bool edit) const { return ! showsStored() && edit; }
     /** CorrectInvoice is offered on a document that is not being edited. */
     bool correctionOffered (bool edit) const { return ! edit; }
-    /** CancelInvoice likewise, on an invoice or a window opened for a corrective document. */
-    bool cancellationOffered (bool edit) const { return ! edit && (record.tip == 0 || windowKind == 2); }
+    /** CancelInvoice likewise, on an invoice or a window opened for a corrective document; and
+        during a correction, whose lines may no longer be bookable as they were (their wine racked
+        away meanwhile), so the invoice can be cancelled instead of corrected. */
+    bool cancellationOffered (bool edit) const { return (! edit || correctMode) && (record.tip == 0 || windowKind == 2); }
 
     //==============================================================================
     // The refusals: empty when the action may go on, else the key of the text shown.

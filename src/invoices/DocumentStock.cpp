@@ -105,9 +105,11 @@ bool DocumentStock::checkRow (juce::XmlElement* row)
     if (row == nullptr)
         return true;
     const char* method = "PregledBazePostavka::preveriZaloge";
-    // A counter document puts back the wines its sale took, whatever became of the vessel's
-    // bulk-wine article since.
-    if (readInt (*row, "atip") == kBulkWine && ! claim && isArtikelInactive (readInt (*row, "artikel"), &list) && cancelledEntry() < 1)
+    // A counter document puts back the wines its sale took, and a correction takes them again out
+    // of the vessel they went back into, whatever became of the vessel's bulk-wine article since
+    // (the booking refuses taking more than the sale took from such a vessel, with its reason).
+    if (readInt (*row, "atip") == kBulkWine && ! claim && isArtikelInactive (readInt (*row, "artikel"), &list) && cancelledEntry() < 1
+        && ! correctionPutBackInto (readInt (*row, "link")))
     {
         row->setAttribute ("nizaloge", 1);
         return false;
@@ -295,6 +297,121 @@ bool DocumentStock::readTaken (int glavna, int posoda, Wines& taken)
     return true;
 }
 
+bool DocumentStock::readPutBackVessels (int glavna, std::vector<int>& vessels)
+{
+    auto tree = list.sqlFetch ("SELECT DISTINCT posoda FROM pretok WHERE smer=" + str (Transfer::kInto) + " AND glavna=" + str (glavna)
+                               + " ORDER BY posoda");
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    if (data == nullptr)
+        return false;
+    for (auto* row : data->getChildIterator())
+        vessels.push_back (readInt (*row, "posoda"));
+    return true;
+}
+
+int DocumentStock::correctedEntry()
+{
+    if (corrected.has_value())
+        return *corrected;
+    corrected = 0;
+    for (auto* row : liveRowsLastFirst())
+        if (const int racun = readInt (*row, "racun"); racun > 0)
+        {
+            corrected = (int) list.sqlQueryInt ("SELECT IFNULL(glavna,0) FROM racun WHERE popravek<>0 AND tip IN (0,6,12) AND id="
+                                                + str (racun));
+            break;
+        }
+    return *corrected;
+}
+
+bool DocumentStock::correctionPutBackInto (int posoda)
+{
+    std::vector<int> vessels;
+    const int entry = correctedEntry();
+    return entry > 0 && readPutBackVessels (entry, vessels) && std::find (vessels.begin(), vessels.end(), posoda) != vessels.end();
+}
+
+bool DocumentStock::takeAsSold (int glavna, int posoda, Litres quantity, bool mayTakeMore)
+{
+    const char* method = "PregledBazePostavka::razknjiziZaloge";
+    Wines sold;
+    if (! readTaken (glavna, posoda, sold))
+        return false;
+    std::vector<Litres> weights;
+    Litres took;
+    for (auto& wine : sold)
+    {
+        weights.push_back (wine.second);
+        took += wine.second;
+    }
+    if (quantity.isNegative())
+    {
+        vlog (method, "ERROR: iz posode " + str (posoda) + " bi vzeli " + quantity.toSql() + " l");
+        return false;
+    }
+    if (quantity > took && ! mayTakeMore)
+    {
+        vlog (method, "ERROR: iz posode " + str (posoda) + " bi vzeli " + quantity.toSql() + " l, prodaja je vzela " + took.toSql()
+                          + " l, vino v posodi se je spremenilo");
+        why = kChangedVesselMore;
+        return false;
+    }
+
+    // The sale's movements and what the correction put back cancel out in the vessel's stock: both
+    // go, and the lines are taken out afresh.
+    WineTransfer engine (glavna, &list);
+    if (! engine.reverseOutTransfer (posoda) || ! engine.reverseInTransfer (posoda))
+        return false;
+
+    // Up to what the sale took, its wines in its proportion; the rest, a sale of its own, as the
+    // vessel holds its wines now.
+    const auto asSold = quantity > took ? took : quantity;
+    Wines going;
+    const auto shares = vindoro::splitLargestRemainder (asSold, weights);
+    for (size_t i = 0; i < sold.size(); ++i)
+        if (shares[i] > Litres())
+            going.emplace_back (sold[i].first, shares[i]);
+    for (auto& [vino, volumen] : going)
+    {
+        const auto held = Litres::fromStoredDouble (list.sqlQueryDouble ("SELECT IFNULL(SUM(volumen),0) FROM zaloga WHERE posoda="
+                                                                         + str (posoda) + " AND vino=" + str (vino)))
+                              .value_or (Litres());
+        if (volumen > held)
+        {
+            vlog (method, "ERROR: v posodi " + str (posoda) + " ni vec " + volumen.toSql() + " l vina " + str (vino) + ", le " + held.toSql()
+                              + " l");
+            why = kSoldWineGone;
+            return false;
+        }
+        if (! engine.transfer (Transfer::kOutOf, posoda, volumen, vino))
+            return false;
+    }
+    if (quantity > took)
+    {
+        Wines now;
+        auto tree = list.sqlFetch ("SELECT vino,volumen FROM zaloga WHERE posoda=" + str (posoda) + " ORDER BY volumen DESC,vino");
+        auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+        if (data == nullptr)
+            return false;
+        std::vector<Litres> held;
+        for (auto* wine : data->getChildIterator())
+        {
+            now.emplace_back (readInt (*wine, "vino"), Litres::fromColumn (*wine, "volumen"));
+            held.push_back (now.back().second);
+        }
+        const auto more = vindoro::splitLargestRemainder (quantity - took, held);
+        for (size_t i = 0; i < now.size(); ++i)
+            if (more[i] > Litres() && ! engine.transfer (Transfer::kOutOf, posoda, more[i], now[i].first))
+                return false;
+        if (now.empty())
+        {
+            vlog (method, "ERROR: posoda " + str (posoda) + " je prazna");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool DocumentStock::vesselTakes (int posoda, const Wines& back, bool& blends)
 {
     const char* method = "PregledBazePostavka::vrniZaloge";
@@ -415,12 +532,45 @@ bool DocumentStock::bookOut (int glavna)
     DbTransaction booking;
     if (! booking.isActive())
         return false;
-    for (auto* row : liveRowsLastFirst())
+    const auto rows = liveRowsLastFirst();
+    auto quantityOf = [] (const juce::XmlElement& row) {
+        const auto q = Quantity::fromColumn (row, "Kolicina");
+        return readInt (row, "rtip") == 12 ? -q : q;
+    };
+
+    // A correction put back into these vessels the wines the sale took: the lines on them take
+    // those again, vessel by vessel, and a vessel no line names any more keeps them.
+    std::vector<int> putBackInto;
+    if (! readPutBackVessels (glavna, putBackInto))
+    {
+        booking.rollback();
+        return false;
+    }
+    auto wasPutBack = [&putBackInto] (int posoda) {
+        return std::find (putBackInto.begin(), putBackInto.end(), posoda) != putBackInto.end();
+    };
+    for (int posoda : putBackInto)
+    {
+        Litres quantity;
+        bool articleStands = true;
+        for (auto* row : rows)
+            if (readInt (*row, "atip") == kBulkWine && readInt (*row, "link") == posoda && readInt (*row, "rtip") != kTransferNote)
+            {
+                quantity += toLitres (quantityOf (*row));
+                articleStands = articleStands && ! isArtikelInactive (readInt (*row, "artikel"), &list);
+            }
+        if (! takeAsSold (glavna, posoda, quantity, articleStands) || booking.hasFailed())
+        {
+            vlog (method, kWineOutFailed);
+            booking.rollback();
+            return false;
+        }
+    }
+
+    for (auto* row : rows)
     {
         const int atip = readInt (*row, "atip");
-        auto q = Quantity::fromColumn (*row, "Kolicina");
-        if (readInt (*row, "rtip") == 12)
-            q = -q;
+        const auto q = quantityOf (*row);
         const char* refused = nullptr;
         const bool note = readInt (*row, "rtip") == kTransferNote;
         if (note && atip == kBulkWine)
@@ -444,7 +594,7 @@ bool DocumentStock::bookOut (int glavna)
                                                 readInt (*row, "kosovnica")))
                 refused = kGoodsFailed;
         }
-        else if (atip == kBulkWine && ! bookWineSplit (Transfer::kOutOf, glavna, *row, toLitres (q)))
+        else if (atip == kBulkWine && ! wasPutBack (readInt (*row, "link")) && ! bookWineSplit (Transfer::kOutOf, glavna, *row, toLitres (q)))
             refused = kWineOutFailed;
         if (refused != nullptr || booking.hasFailed())
         {
@@ -503,7 +653,7 @@ bool DocumentStock::bookIn (int glavna)
     return booking.commit();
 }
 
-bool DocumentStock::reverse (int glavna, bool out, bool cancelling)
+bool DocumentStock::reverse (int glavna, bool out, bool cancelling, bool correcting)
 {
     why.clear();
     const char* method = out ? "PregledBazePostavka::vrniZaloge" : "PregledBazePostavka::vzemiZaloge";
@@ -572,13 +722,18 @@ bool DocumentStock::reverse (int glavna, bool out, bool cancelling)
     {
         WineTransfer engine (glavna, &list);
         bool blends = false;
-        if (out)
+        Wines back;
+        if (out && (! readTaken (glavna, vessel, back) || ! vesselTakes (vessel, back, blends)))
+            return refuse (WineTransfer::kPutBackFailed);
+        if (out && correcting)
         {
-            Wines back;
-            if (! readTaken (glavna, vessel, back) || ! vesselTakes (vessel, back, blends))
-                return refuse (WineTransfer::kPutBackFailed);
+            // A correction puts the wine back beside the sale's movements: the entry keeps which
+            // wines the sale took for when the lines are booked again.
+            for (auto& [vino, volumen] : back)
+                if (! engine.transfer (Transfer::kInto, vessel, volumen, vino) || reversal.hasFailed())
+                    return refuse (WineTransfer::kPutBackFailed);
         }
-        if (! (out ? engine.reverseOutTransfer (vessel) : engine.reverseInTransfer (vessel)) || reversal.hasFailed())
+        else if (! (out ? engine.reverseOutTransfer (vessel) : engine.reverseInTransfer (vessel)) || reversal.hasFailed())
             return refuse (out ? WineTransfer::kPutBackFailed : kWineOutFailed);
         if (blends && ! engine.deactivatePosodaArtikel (vessel))
             return refuse (WineTransfer::kPutBackFailed);
@@ -586,14 +741,34 @@ bool DocumentStock::reverse (int glavna, bool out, bool cancelling)
     return reversal.commit();
 }
 
-bool DocumentStock::putBack (int glavna, bool cancelling) { return reverse (glavna, true, cancelling); }
-bool DocumentStock::takeBack (int glavna) { return reverse (glavna, false, false); }
+bool DocumentStock::putBack (int glavna, bool cancelling, bool correcting) { return reverse (glavna, true, cancelling, correcting); }
 
-bool DocumentStock::undoIssue (int tip, int glavna, bool cancelling)
+bool DocumentStock::keepPutBack (int glavna)
+{
+    why.clear();
+    DbTransaction booking;
+    if (! booking.isActive())
+        return false;
+    std::vector<int> vessels;
+    if (! readPutBackVessels (glavna, vessels))
+        return false;
+    for (int posoda : vessels)
+        if (! takeAsSold (glavna, posoda, Litres(), false) || booking.hasFailed())
+        {
+            vlog ("PregledBazePostavka::vrniZaloge", WineTransfer::kPutBackFailed);
+            booking.rollback();
+            return false;
+        }
+    return booking.commit();
+}
+
+bool DocumentStock::takeBack (int glavna) { return reverse (glavna, false, false, false); }
+
+bool DocumentStock::undoIssue (int tip, int glavna, bool cancelling, bool correcting)
 {
     switch (tip)
     {
-        case 0: case 6: case 12: return putBack (glavna, cancelling);
+        case 0: case 6: case 12: return putBack (glavna, cancelling, correcting);
         case 2: case 10: return checkAll() == 0 && takeBack (glavna);
         case 1: return true;
         default: return false;

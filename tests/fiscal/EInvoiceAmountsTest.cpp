@@ -101,8 +101,8 @@ TEST (EInvoiceAmounts, LinesNameTheirUnitsCutLongDescriptionsAndShowOnlyRealDisc
         discounts.add (line->getChildByName ("OdstotkiPostavk") != nullptr ? "discount" : "-");
     // Hectolitres are hectolitres, a bottle a counted piece.
     EXPECT_EQ (units.joinIntoString (" "), "PCE KGM LTR HLT PCE");
-    // The credit line's discount is below zero: no discount element.
-    EXPECT_EQ (discounts.joinIntoString (" "), "discount - - - -");
+    // The credit line's discount is below zero, as its amount is, and is written all the same.
+    EXPECT_EQ (discounts.joinIntoString (" "), "discount - - - discount");
 
     const auto description = vtest::allNamed (*root, "OpisArtikla")[1];
     EXPECT_EQ (vtest::outline (*description), "OpisArtikla\n  OpisArtikla1=" + forty.substring (0, 35) + "\n  OpisArtikla2=yyyyy\n");
@@ -329,10 +329,12 @@ TEST (EInvoiceAmounts, TheAmountsAreTheInvoicesOwnTotalsLineByLine)
 
 // Through the program's own e-invoice, a table of invoices: every coded unit of the shipped table,
 // quantities from 0.001 to 1234.5 and prices with up to four decimals, line and document discounts,
-// several VAT kinds with buyers at home, elsewhere in the EU and outside it, under each method.
-// Every file is valid, unsigned and signed; each quantity, price and rate reads back as typed; and,
-// recomputed here in exact decimals, quantity x price - discount is the line's base to the cent,
-// the lines add up to the totals and the totals to each other.
+// several VAT kinds with buyers at home, elsewhere in the EU and outside it, under each method, and
+// returned goods (negative lines with and without a line discount) beside them or making a whole
+// credit invoice. Every file is valid, unsigned and signed; each quantity, price and rate reads
+// back as typed; and, recomputed here in exact decimals, quantity x price - discount is the line's
+// base to the cent, negative or not, the lines' discounts add up to the invoice's discount, the
+// lines to the totals and the totals to each other.
 TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
 {
     VTEST_ESLOG_SCHEMA (xsd);
@@ -347,6 +349,7 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
         const char* popust;     // the document's discount
         std::vector<int> rates; // the rate ids the lines take in turn
         int country;            // the invoicee's and the buyer's
+        bool credit = false;    // every line returned: a credit invoice
     };
     const Case cases[] = {
         { "at home, once over the document", 1, "0", { 7, 3, 4 }, 185 },
@@ -354,6 +357,15 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
         { "at home, per line, less 12.5 % on the document", 0, "12.5", { 3, 7 }, 185 },
         { "a buyer elsewhere in the EU, less 3 % on the document", 1, "3", { 6 }, 40 },
         { "a buyer outside the EU", 2, "0", { 5 }, 215 },
+        { "a credit invoice at home, once over the document, less 10 % on it", 1, "10", { 7, 3 }, 185, true },
+        { "a credit invoice at home, per rate, without a document discount", 2, "0", { 7, 3, 4 }, 185, true },
+        { "a credit invoice at home, per line, less 2.5 % on the document", 0, "2.5", { 3, 7, 4 }, 185, true },
+        { "a credit invoice to a buyer elsewhere in the EU, per line, less 7.5 % on the document", 0, "7.5", { 6 }, 40, true },
+    };
+    // Goods returned on every invoice, with and without a line discount.
+    struct Returned { const char *kolicina, *cena, *popust; };
+    const Returned returned[] = {
+        { "-3", "1.1", "10" }, { "-0.333", "19.99", "33.33" }, { "-12", "0.0049", "2.5" }, { "-1.5", "7.5", "0" }, { "-7", "3.335", "50" },
     };
     for (size_t k = 0; k < std::size (cases); ++k)
     {
@@ -370,8 +382,10 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
             int ddv;
         };
         std::map<juce::String, Typed> typed; // by the line's ident
-        auto add = [&] (const juce::String& ident, const juce::String& kolicina, const juce::String& cena, const juce::String& popust,
+        auto add = [&] (const juce::String& ident, juce::String kolicina, const juce::String& cena, const juce::String& popust,
                         int ddv, const juce::String& unitId, const juce::String& unit) {
+            if (c.credit && ! kolicina.startsWithChar ('-'))
+                kolicina = "-" + kolicina;
             fixture.run ("INSERT INTO postavka(racun,artikel,ident,opis,kolicina,enota,cena,popust,ddv) SELECT 1,900,'" + ident + "','"
                          + ident + "'," + kolicina + ",oznaka," + cena + "," + popust + "," + juce::String (ddv)
                          + " FROM enota WHERE id=" + unitId);
@@ -390,11 +404,15 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
                 add ("crates", "12", "0.0049", "0", c.rates.front(), id, name);
             if (name == "kg")
                 add ("third of a kilo", "0.333", "1.2345", "0", c.rates.front(), id, name);
+            if (name == "steklenica")
+                for (size_t r = 0; r < std::size (returned); ++r)
+                    add ("returned " + juce::String ((int) r), returned[r].kolicina, returned[r].cena, returned[r].popust,
+                         c.rates[r % c.rates.size()], id, name);
             add ("L" + juce::String (n), quantities[(n + k) % std::size (quantities)], prices[(2 * n + k) % std::size (prices)],
                  discounts[(n + k) % std::size (discounts)], c.rates[(size_t) n % c.rates.size()], id, name);
             ++n;
         }
-        ASSERT_EQ (typed.size(), (size_t) n + 2);
+        ASSERT_EQ (typed.size(), (size_t) n + 2 + std::size (returned));
 
         ASSERT_EQ (vtest::build (fixture.data()), "");
         EXPECT_EQ (vtest::eslogSchemaErrors (xsd, fixture.unsignedFile()), "");
@@ -402,7 +420,7 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
         auto root = juce::parseXML (fixture.unsignedFile());
         ASSERT_NE (root, nullptr);
 
-        __int128 bases = 0, vats = 0;
+        __int128 bases = 0, vats = 0, lineDiscounts = 0;
         const auto lines = vtest::allNamed (*root, "PostavkeRacuna");
         ASSERT_EQ (lines.size(), typed.size());
         for (const auto* line : lines)
@@ -434,16 +452,17 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
                 << lineAmount (*line, "ZneskiPostavke", "VrstaZneskaPostavke", "203", "ZnesekPostavke");
             EXPECT_TRUE (*withVat == *base + *vat) << where;
             bases += *base;
+            lineDiscounts += *discount;
             vats += *vat;
         }
         const auto crates = std::find_if (lines.begin(), lines.end(),
                                           [] (auto* l) { return vtest::firstText (*l, "StevilkaArtiklaDodatna") == "crates"; });
         ASSERT_NE (crates, lines.end());
-        EXPECT_EQ (vtest::firstText (**crates, "Kolicina") + " x " + vtest::firstText (**crates, "Cena"), "12 x 0.0049");
+        EXPECT_EQ (vtest::firstText (**crates, "Kolicina") + " x " + vtest::firstText (**crates, "Cena"), juce::String (c.credit ? "-" : "") + "12 x 0.0049");
         const auto third = std::find_if (lines.begin(), lines.end(),
                                          [] (auto* l) { return vtest::firstText (*l, "StevilkaArtiklaDodatna") == "third of a kilo"; });
         ASSERT_NE (third, lines.end());
-        EXPECT_EQ (vtest::firstText (**third, "Kolicina") + " x " + vtest::firstText (**third, "Cena"), "0.333 x 1.2345");
+        EXPECT_EQ (vtest::firstText (**third, "Kolicina") + " x " + vtest::firstText (**third, "Cena"), juce::String (c.credit ? "-" : "") + "0.333 x 1.2345");
 
         // The lines make the totals, and the totals each other.
         auto total = [&] (const char* kind) { return *exact (amountOf (*root, kind)); };
@@ -451,6 +470,7 @@ TEST (EInvoiceAmounts, QuantitiesAndPricesLeaveAsTypedAndMakeTheLineBase)
         EXPECT_TRUE (vats == total ("176")) << "VAT " << amountOf (*root, "176");
         EXPECT_TRUE (total ("86") == total ("125") + total ("176"));
         EXPECT_TRUE (total ("79") - total ("53") == total ("125"));
+        EXPECT_TRUE (lineDiscounts == total ("53")) << "the lines' discounts against " << amountOf (*root, "53");
         EXPECT_TRUE (total ("9") == total ("86"));
         __int128 summaryBases = 0;
         for (auto* amount : vtest::allNamed (*root, "ZneskiDavkov"))

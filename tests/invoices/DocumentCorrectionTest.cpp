@@ -693,3 +693,123 @@ TEST_F (WineBackTest, TheWineTheSaleTookGoesBackWhateverTheVesselHoldsNow)
         }
     }
 }
+
+namespace
+{
+constexpr const char* kSoldWineGone = "the vessel no longer holds the wine the sale took";
+constexpr const char* kChangedVesselMore = "the correction takes more wine than the sale took from a vessel whose wine changed";
+} // namespace
+
+// A sale by transfer is opened for a correction (its 10 l of wine 7 go back); another workstation
+// then racks wine into the vessel or out of it; the correction is finished or abandoned. What the
+// lines take out of the vessel again is the wine the sale took, in its proportion, whatever else
+// the vessel holds now; more than that only while the vessel's bulk-wine article stands; a wine
+// the vessel no longer holds is refused with its reason, and a line deleted or at 0 l leaves the
+// wine in the vessel. Afterwards the entry holds only what the lines took, so a cancellation puts
+// back exactly that; a refused correction can still be cancelled instead.
+TEST_F (WineBackTest, ACorrectionTakesTheWinesTheSaleTookWhateverTheVesselHoldsNow)
+{
+    enum class End { finish, abandon, deleteLine };
+    using enum End;
+    struct Case
+    {
+        const char* name;
+        bool declared;
+        std::vector<std::pair<int, double>> elsewhere;   // the other workstation's rackings
+        End end;
+        const char* litres;    // the corrected line's quantity
+        const char* after;     // the wine afterwards, or the refusal
+        const char* entry;     // what the sale's entry took afterwards, wine by wine
+    };
+    const Case cases[] = {
+        { "another variety racked into the declared vessel, finished at 4 l", true, { { 9, 100 } }, finish, "4",
+          "7=296.00 9=100.00 a0", "7:4.00" },
+        { "same, abandoned", true, { { 9, 100 } }, abandon, "10", "7=290.00 9=100.00 a0", "7:10.00" },
+        { "same, finished at what was sold", true, { { 9, 100 } }, finish, "10", "7=290.00 9=100.00 a0", "7:10.00" },
+        { "same, finished at more than was sold", true, { { 9, 100 } }, finish, "12", kChangedVesselMore, nullptr },
+        // 10 l of wine 7 as sold, the other 2 l as the vessel holds its wines now (290:50).
+        { "wine of the same variety racked in, finished at more than was sold", false, { { 8, 50 } }, finish, "12",
+          "7=288.29 8=49.71 a1", "7:11.71 8:0.29" },
+        { "the vessel emptied, abandoned", false, { { 7, -300 } }, abandon, "10", kSoldWineGone, nullptr },
+        { "same, finished with the wine line at 0 l", false, { { 7, -300 } }, finish, "0", "- a1", "-" },
+        { "same, finished with the wine line deleted", false, { { 7, -300 } }, deleteLine, "10", "- a1", "-" },
+        { "partly emptied, abandoned", false, { { 7, -295 } }, abandon, "10", kSoldWineGone, nullptr },
+        { "same, finished at what is left", false, { { 7, -295 } }, finish, "5", "- a1", "7:5.00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fill ("7:300", c.declared);
+        sell ("10", false);
+        const auto glavna = value ("SELECT glavna FROM racun WHERE id=1");
+        auto taken = [&] {
+            return value ("SELECT IFNULL(group_concat(w,' '),'-') FROM (SELECT vino||':'||printf('%.2f',SUM(CASE smer WHEN 2 THEN "
+                          "volumen ELSE -volumen END)) AS w FROM pretok WHERE glavna=" + glavna + " GROUP BY vino ORDER BY vino)");
+        };
+        SQLtoXml list;
+        auto record = shown (1, list);
+        ASSERT_TRUE (DocumentCorrection::beginCorrection (record, list, false).ok);
+        ASSERT_EQ (wine(), "7=300.00 a1");
+        for (auto [w, litres] : c.elsewhere)
+            rackElsewhere (w, litres);
+        const auto before = wine();
+        const auto entryBefore = taken();
+
+        juce::String error;
+        if (c.end == abandon)
+        {
+            SQLtoXml lines;
+            lines.sqlQuery (documentItemQuery() + "1");
+            error = DocumentCorrection::abandonCorrection (record, lines, false).error;
+        }
+        else
+        {
+            auto* line = list.getData()->getFirstChildElement();
+            if (c.end == deleteLine)
+                SQLtoXml::setDeleted (line, true);
+            else
+            {
+                line->setAttribute ("Kolicina", c.litres);
+                SQLtoXml::setModified (line);
+            }
+            IssueRequest finish;
+            finish.record = record;
+            finish.label = record.oznaka;
+            finish.correctMode = true;
+            error = issueDocument (finish, list).error;
+        }
+
+        const juce::String after (c.after);
+        if (after.endsWith (" a0") || after.endsWith (" a1"))
+        {
+            ASSERT_EQ (error, juce::String());
+            EXPECT_EQ (wine(), after);
+            EXPECT_EQ (taken(), c.entry);
+            EXPECT_EQ (value ("SELECT popravek FROM racun WHERE id=1"), "0");
+            // Cancelled afterwards, the invoice puts back exactly what its lines took.
+            SQLtoXml again;
+            auto stored = shown (1, again);
+            const auto out = DocumentCorrection::cancel (stored, again);
+            ASSERT_TRUE (out.ok) << out.error;
+            EXPECT_EQ (wine(), before);
+            EXPECT_EQ (taken(), "-");
+        }
+        else
+        {
+            // Refused with its reason; the correction stays open as it was.
+            EXPECT_EQ (error, after);
+            EXPECT_EQ (wine(), before);
+            EXPECT_EQ (taken(), entryBefore);
+            EXPECT_EQ (value ("SELECT popravek FROM racun WHERE id=1"), juce::String (record.popravek));
+            EXPECT_EQ (status (1), "30");
+            // What the refusal offers besides: the invoice cancelled from the correction, the wine
+            // left where it is now.
+            const auto out = DocumentCorrection::cancel (record, list, true);
+            ASSERT_TRUE (out.ok) << out.error;
+            EXPECT_EQ (status (1), "26");
+            EXPECT_EQ (wine(), before);
+            EXPECT_EQ (taken(), "-");
+            EXPECT_EQ (value ("SELECT popravek FROM racun WHERE id=1"), "0");
+        }
+    }
+}

@@ -50,7 +50,7 @@ TEST (DocumentStateTest, EachStateAllowsWhatItsButtonsOffer)
           "FURS correct", "FURS storno", false },
         { "issued quotation", loadedState (1, 30, false, 5), false, true, false, "Racuna ni mogoce urejati",
           "Racuna ni mogoce ponovno izdati", "", "", false },
-        { "under correction", correcting, true, false, false, "", "", "", "", false },
+        { "under correction", correcting, true, false, true, "", "", "", "", false },
     };
     for (const auto& c : cases)
     {

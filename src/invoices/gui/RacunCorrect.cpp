@@ -131,7 +131,7 @@ bool Racun::stornirajRacun()
 
     if (! state.cancelsByCounterDocument())
     {
-        const auto outcome = DocumentCorrection::cancel (racun, *postavke);
+        const auto outcome = DocumentCorrection::cancel (racun, *postavke, correctMode);
         if (! outcome.ok)
         {
             if (outcome.error != "storniranje glavne knjige problem")
@@ -139,6 +139,12 @@ bool Racun::stornirajRacun()
             if (outcome.error != DocumentCorrection::kStockRefused)
                 reloadAfterChange (outcome.error);
             return false;
+        }
+        // Cancelled instead of corrected: the correction ended with it.
+        if (correctMode)
+        {
+            state.leaveCorrection();
+            setEditInsert (false);
         }
         statusValue = racun.status;
         refreshTitle = true;

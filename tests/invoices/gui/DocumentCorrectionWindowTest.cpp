@@ -365,6 +365,58 @@ TEST_F (DocumentCorrectionWindow, ACorrectedTransferInvoiceIsBookedAgainByOkOrBy
     EXPECT_EQ (window.getComponent(), nullptr);
 }
 
+// A wine sale by transfer is opened for a correction; another workstation racks the vessel's wine
+// away. The window's Close cannot book the line again: the box names the reason and what can be
+// done, the correction stays open, and the invoice is cancelled from the correction instead, the
+// wine left where it is.
+TEST_F (DocumentCorrectionWindow, AWineLineWhoseWineWentElsewhereTellsHowToLeaveTheCorrection)
+{
+    exec ("INSERT INTO klet(id,ime) VALUES (1,'Klet')");
+    exec ("INSERT INTO posoda(id,klet,volumen,oznaka) VALUES (5,1,400,'A'),(6,1,1000,'B')");
+    exec ("INSERT INTO vino(id,letnik,sorta) VALUES (7,2023,1)");
+    exec ("INSERT INTO artikel(id,ime,tip,active,link) VALUES (14,'Vino iz A',4,1,5)");
+    exec ("INSERT INTO zaloga(posoda,vino,volumen) VALUES (5,7,300)");
+    storeDocument (1, 0, 10, ",kupecracun,kupecdostava,nacinplacila,metoda,datumprejeto",
+                   ",40,44," + juce::String (kTransfer) + ",1,'2023-03-02 10:00:00'");
+    exec ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (1,4,14,5,'V','Vino',10,'l',3,0,"
+          + juce::String (kGeneralRate) + ")");
+    auto* w = open (1);
+    issue (*w);
+    ASSERT_EQ (stored ("SELECT volumen FROM zaloga WHERE posoda=5"), "290.0");
+    const auto glavna = stored ("SELECT glavna FROM racun WHERE id=1");
+
+    answers.then (1);
+    tool (*w, 122);
+    ASSERT_TRUE (w->correctMode);
+    ASSERT_EQ (stored ("SELECT volumen FROM zaloga WHERE posoda=5"), "300.0");
+    // The other workstation racks the whole vessel into vessel 6.
+    ASSERT_TRUE (vtest::execOn (db.file(), "UPDATE zaloga SET posoda=6 WHERE posoda=5"));
+    const auto before = vtest::dumpTables (db.file(), { "racun", "postavka", "zaloga", "pretok", "glavna" });
+
+    answers.asked.clear();
+    answers.then (1).then (1);   // leave the edit; then go back to fix it
+    click (TRANS ("Close"));
+    juce::StringArray told;
+    for (auto& box : answers.asked)
+        told.add (box.message);
+    EXPECT_TRUE (told.joinIntoString ("\n").contains (TRANS ("the vessel no longer holds the wine the sale took"))) << told.joinIntoString (" | ");
+    ASSERT_NE (window.getComponent(), nullptr);
+    EXPECT_TRUE (w->correctMode);
+    EXPECT_EQ (vtest::dumpTables (db.file(), { "racun", "postavka", "zaloga", "pretok", "glavna" }), before);
+
+    // What the box offers: the invoice is cancelled from the correction.
+    const int index = w->buttonCodes.indexOf (123);
+    ASSERT_TRUE (w->itemButtons[index]->isShowing());
+    answers.asked.clear();
+    answers.then (1);
+    tool (*w, 123);
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno racun?"));
+    EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT status,popravek FROM racun WHERE id=1"), juce::StringArray ("26|0"));
+    EXPECT_EQ (stored ("SELECT COUNT(*) FROM pretok WHERE glavna=" + glavna), "0");
+    EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT posoda,volumen FROM zaloga ORDER BY posoda"), juce::StringArray ("6|300.0"));
+}
+
 TEST_F (DocumentCorrectionWindow, ATransferInvoiceIsCancelledFromItsWindow)
 {
     store (1, 0, kTransfer);
