@@ -34,6 +34,8 @@ const char* const kNoEor = "Cannot find EOR code in reply from server!";
 const char* const kEorNotWritten = "Cannot write EOR to database!";
 const char* const kEorTaken = "Error: the EOR of the reply belongs to another invoice";
 const char* const kNoRequest = "error getting xml from file: no request element";
+const char* const kNotOwnPremise = "BusinessPremiseID is not the one the invoice was numbered in!";
+const char* const kNotOwnDevice = "ElectronicDeviceID is not the one the invoice was numbered on!";
 
 void log (const char* method, const juce::String& text)
 {
@@ -130,6 +132,18 @@ InvoiceIdentity readIdentity (SQLtoXml& db, const FursInvoiceData& data)
     identity.invoiceNumber = db.sqlQueryString ("SELECT zaporedna FROM racun WHERE id=" + juce::String (data.racunId));
     if (identity.invoiceNumber.isEmpty())
         refuse ("Cannot retrieve invnum from database!");
+    // The number is one of the series of the premise and register the document names: under any
+    // other the service would hear another document's identifier, and not the one its page prints.
+    const auto ownTree = db.sqlFetch ("SELECT IFNULL(p.id,0) AS premiseRow,IFNULL(p.oznakapp,'') AS premise,IFNULL(b.id,0) AS registerRow,"
+                                      "IFNULL(b.oznaka,'') AS device FROM racun AS r LEFT JOIN fubprem AS p ON p.id=r.fubprem "
+                                      "LEFT JOIN blagajna AS b ON b.id=r.blagajna WHERE r.id=" + juce::String (data.racunId));
+    if (const auto* own = firstRow (ownTree))
+    {
+        if (own->getIntAttribute ("premiseRow") > 0 && own->getStringAttribute ("premise") != identity.premiseMark)
+            refuse (kNotOwnPremise);
+        if (own->getIntAttribute ("registerRow") > 0 && own->getStringAttribute ("device") != data.electronicDeviceId)
+            refuse (kNotOwnDevice);
+    }
     return identity;
 }
 
