@@ -311,10 +311,11 @@ TEST_F (FiscalResend, AnotherWorkstationSendsAgainTheMessageTheInvoiceWasFirstSe
         {
             auto d = vtest::InvoiceFixture::data();
             d.racunId = c.racunId;
+            // A message takes the service's address and time limits when it is made.
+            c.fail();
             Invoice first (d, &fiscal.query);
             firstFile = fiscal.filled (first.getMessageId());
             zoi = first.getZOI();
-            c.fail();
             EXPECT_THROW (first.sendMessage(), std::exception);
             if (c.keptBefore)
                 ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=NULL WHERE id=" + juce::String (first.getMesid())));
