@@ -23,6 +23,7 @@
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
 using fiscalxml::textOf;
+using vindoro::fiscal::parseStoredMessage;
 using vindoro::fiscal::readStoredMessage;
 
 namespace
@@ -34,6 +35,8 @@ const char* const kNoEor = "Cannot find EOR code in reply from server!";
 const char* const kEorNotWritten = "Cannot write EOR to database!";
 const char* const kEorTaken = "Error: the EOR of the reply belongs to another invoice";
 const char* const kNoRequest = "error getting xml from file: no request element";
+const char* const kNotOwnPremise = "BusinessPremiseID is not the one the invoice was numbered in!";
+const char* const kNotOwnDevice = "ElectronicDeviceID is not the one the invoice was numbered on!";
 
 void log (const char* method, const juce::String& text)
 {
@@ -130,6 +133,18 @@ InvoiceIdentity readIdentity (SQLtoXml& db, const FursInvoiceData& data)
     identity.invoiceNumber = db.sqlQueryString ("SELECT zaporedna FROM racun WHERE id=" + juce::String (data.racunId));
     if (identity.invoiceNumber.isEmpty())
         refuse ("Cannot retrieve invnum from database!");
+    // The number is one of the series of the premise and register the document names: under any
+    // other the service would hear another document's identifier, and not the one its page prints.
+    const auto ownTree = db.sqlFetch ("SELECT IFNULL(p.id,0) AS premiseRow,IFNULL(p.oznakapp,'') AS premise,IFNULL(b.id,0) AS registerRow,"
+                                      "IFNULL(b.oznaka,'') AS device FROM racun AS r LEFT JOIN fubprem AS p ON p.id=r.fubprem "
+                                      "LEFT JOIN blagajna AS b ON b.id=r.blagajna WHERE r.id=" + juce::String (data.racunId));
+    if (const auto* own = firstRow (ownTree))
+    {
+        if (own->getIntAttribute ("premiseRow") > 0 && own->getStringAttribute ("premise") != identity.premiseMark)
+            refuse (kNotOwnPremise);
+        if (own->getIntAttribute ("registerRow") > 0 && own->getStringAttribute ("device") != data.electronicDeviceId)
+            refuse (kNotOwnDevice);
+    }
     return identity;
 }
 
@@ -354,8 +369,30 @@ Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const
     return row;
 }
 
-// ---- libxml2 on the saved reply
+/** How a message is written, to its file and into its journal row alike. */
+juce::XmlElement::TextFormat messageFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "utf-8";
+    format.lineWrapLength = 160;
+    format.newLineChars = "\n";
+    return format;
+}
 
+/** The earlier message as it was built, from its journal row, which every workstation of the
+    database shares; only a message journaled before the rows kept it is read from this
+    workstation's folder of messages. */
+vindoro::fiscal::StoredMessage earlierMessage (SQLtoXml& db, const juce::String& messageId, const juce::String& filledDir)
+{
+    const auto rows = db.sqlFetch ("SELECT request FROM fumessage WHERE uuid=? AND request IS NOT NULL ORDER BY id DESC LIMIT 1",
+                                   { messageId });
+    const auto* row = firstRow (rows);
+    const auto kept = row != nullptr ? row->getStringAttribute ("request") : juce::String();
+    if (kept.isNotEmpty())
+        return parseStoredMessage (kept);
+    log (kConstruct, "sporocilo " + messageId + " nima shranjenega zahtevka, berem datoteko v " + filledDir);
+    return readStoredMessage (filledDir, messageId);
+}
 } // namespace
 
 // ============================================================================ Invoice_base
@@ -583,7 +620,7 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
     DbTransaction transaction;
     if (! transaction.isActive())
         refuse ("Cannot write message to databse!");
-    insertJournal();
+    insertJournal (envelope.toString (messageFormat()));
     const auto sellerIds = insertSellerRows (*db, sellerRows);
     const auto invoiceId = insertRow (*db, invoiceRow (data, { structure, fuID, zoi, qr, mesid }, sellerIds).sql ("fuinvoice"),
                                       "fuinvoice");
@@ -607,7 +644,7 @@ Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invo
     zoi = {};
     qr = {};
 
-    auto earlier = readStoredMessage (filledDir, earlierMessageId);
+    auto earlier = earlierMessage (*db, earlierMessageId, filledDir);
     if (earlier.envelope == nullptr)
         throw myexceptions::FursException ("error getting xml from file: " + earlier.error);
     auto envelope = std::move (earlier.envelope);
@@ -651,7 +688,7 @@ Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invo
     DbTransaction transaction;
     if (! transaction.isActive())
         refuse ("Cannot write message to databse!");
-    insertJournal();
+    insertJournal (envelope->toString (messageFormat()));
     const auto before = db->sqlQueryInt ("SELECT id FROM fuinvoice ORDER BY id DESC LIMIT 1;");
     auto copy = insertRow (*db, "INSERT INTO fuinvoice(" + columns + ") SELECT " + columns + " FROM fuinvoice WHERE id =" + copiedId,
                            "fuinvoice");
@@ -674,13 +711,14 @@ Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invo
     log (kConstruct, "data set");
 }
 
-void Invoice::insertJournal()
+void Invoice::insertJournal (const juce::String& request)
 {
-    const auto sql = "INSERT INTO fumessage(uuid,datetime,tip2,opomba) VALUES('" + sqlEscape (messageId) + "','"
-                     + formatDbTime (messageTime) + "'," + juce::String (kKindInvoice) + ",'NI ok');";
-    const auto id = insertRow (*db, sql, "fumessage");
-    if (id < 0)
+    // The message as built goes with its row: a workstation whose folder never held its file
+    // sends it again from there.
+    if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request) VALUES(?,?,?,'NI ok',?);",
+                          { messageId, formatDbTime (messageTime), kKindInvoice, request }))
         refuse ("Cannot write message to databse!");
+    const auto id = db->sqlQueryInt ("SELECT id FROM fumessage ORDER BY id DESC LIMIT 1;");
     if (id == 0)
         refuse ("Cannot retrieve message ID from database!");
     mesid = (int) id;
@@ -689,11 +727,7 @@ void Invoice::insertJournal()
 void Invoice::writeFilledFile (const juce::XmlElement& envelope)
 {
     filledFile = filledDir + "/" + messageId + ".xml";
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "utf-8";
-    format.lineWrapLength = 160;
-    format.newLineChars = "\n";
-    const bool written = juce::File::isAbsolutePath (filledFile) && envelope.writeTo (juce::File (filledFile), format);
+    const bool written = juce::File::isAbsolutePath (filledFile) && envelope.writeTo (juce::File (filledFile), messageFormat());
     if (! written)
         refuse ("Error writing filled file!");
 }

@@ -3,7 +3,7 @@
 // protective code (ZOI) and the 60 QR digits, recorded in fumessage, fuseller and fuinvoice, and
 // the unique invoice identifier (EOR) the tax authority answers. An invoice whose exchange failed
 // or never ended keeps its newest fuinvoice row without an EOR and is sent again as a subsequent
-// submission, built from the file of its earlier message.
+// submission, built from its earlier message as the journal keeps it, from any workstation.
 #include "fiscal/Furs.h"
 #include "fiscal/FursInvoiceData.h"
 
@@ -44,7 +44,8 @@ public:
         and leaves no row. `db` is not owned. */
     Invoice (const FursInvoiceData& data, SQLtoXml* db);
 
-    /** A subsequent submission: the earlier message's file with a new message id, time and
+    /** A subsequent submission: the earlier message as its journal row keeps it (its file in this
+        workstation's folder for a row that does not) with a new message id, time and
         fu:SubsequentSubmit "1", a new journal row and a copy of the fuinvoice row `invoiceId`,
         committed before it returns (a savepoint inside a caller's transaction). */
     Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* db);
@@ -75,7 +76,7 @@ private:
     juce::String fuID;
     juce::String qr { "NULL" };
 
-    /** The message's journal row ("NI ok"); its id becomes mesid. */
-    void insertJournal();
+    /** The message's journal row ("NI ok") with the request as built; its id becomes mesid. */
+    void insertJournal (const juce::String& request);
     void writeFilledFile (const juce::XmlElement& envelope);
 };

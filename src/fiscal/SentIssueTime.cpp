@@ -21,15 +21,23 @@ juce::String issueTimeInMessageFile (const juce::String& filledDir, const juce::
 
 StoredMessage readStoredMessage (const juce::String& filledDir, const juce::String& messageId)
 {
-    StoredMessage out;
     const bool named = messageId.isNotEmpty() && ! messageId.containsAnyOf ("/\\") && juce::File::isAbsolutePath (filledDir);
     const auto file = named ? juce::File (filledDir).getChildFile (messageId + ".xml") : juce::File();
-    // Our own file, read as text: no path is given that entities could follow.
-    juce::XmlDocument parser (file.existsAsFile() ? file.loadFileAsString() : juce::String());
+    auto out = parseStoredMessage (file.existsAsFile() ? file.loadFileAsString() : juce::String());
+    if (out.envelope == nullptr && out.error.isEmpty())
+        out.error = "cannot read " + file.getFullPathName();
+    return out;
+}
+
+StoredMessage parseStoredMessage (const juce::String& text)
+{
+    StoredMessage out;
+    // Our own text: no path is given that entities could follow.
+    juce::XmlDocument parser (text);
     out.envelope = parser.getDocumentElement();
     if (out.envelope == nullptr)
     {
-        out.error = parser.getLastParseError().isNotEmpty() ? parser.getLastParseError() : "cannot read " + file.getFullPathName();
+        out.error = parser.getLastParseError();
         return out;
     }
     auto* body = out.envelope->getChildByName ("soapenv:Body");

@@ -23,6 +23,9 @@ struct StoredMessage
 
 StoredMessage readStoredMessage (const juce::String& filledDir, const juce::String& messageId);
 
+/** A message of ours read back from its text, as its journal row keeps it. */
+StoredMessage parseStoredMessage (const juce::String& text);
+
 /** An issue time in the message's form (local "%Y-%m-%dT%H:%M:%S"), or why there is none. */
 struct SentIssueTime
 {

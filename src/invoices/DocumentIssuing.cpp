@@ -7,6 +7,7 @@
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/Invoice.h"
+#include "fiscal/PremiseRegister.h"
 #include "invoices/DocumentCorrection.h"
 #include "invoices/DocumentSaving.h"
 #include "invoices/DocumentState.h"
@@ -80,6 +81,33 @@ RacunRecord storedHeader (int id, SQLtoXml& list)
     return row != nullptr ? RacunRecord::fromRow (*row) : RacunRecord();
 }
 
+/** Where a stored document was numbered, as the tax authority knows it: the current version of
+    its premise (a premise edited since keeps its label, and its registration is the newest
+    version's) and the label of its register; 0 and "NULL" where the document names none. */
+struct NumberedAt
+{
+    int premiseId = 0;
+    juce::String deviceId { "NULL" };
+};
+
+NumberedAt numberedAt (int racunId)
+{
+    SQLtoXml q;
+    const auto tree = q.sqlFetch ("SELECT IFNULL((SELECT MAX(w.id) FROM fubprem AS w WHERE w.id IN " + premises::versionsOf ("r.fubprem")
+                                  + "),0) AS premise,IFNULL(b.id,0) AS registerRow,IFNULL(b.oznaka,'') AS device FROM racun AS r "
+                                    "LEFT JOIN blagajna AS b ON b.id=r.blagajna WHERE r.id=?",
+                                  { racunId });
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
+    NumberedAt at;
+    if (row == nullptr)
+        return at;
+    at.premiseId = row->getIntAttribute ("premise");
+    if (row->getIntAttribute ("registerRow") > 0)
+        at.deviceId = row->getStringAttribute ("device");
+    return at;
+}
+
 /** Whether the kind's finish builds its reference by the reference mode. */
 bool usesReferenceMode (const IssueRequest& r)
 {
@@ -123,9 +151,12 @@ FiscalDataInput fiscalInputFor (int racunId, juce::int64 issueTimeMs, const DDVV
     FiscalDataInput in;
     in.companyTaxNumber = getPodjetje().davcna;
     in.issueTimeMs = issueTimeMs;
-    in.deviceId = setting ("blagajna");
+    // The document is reported under its own label, whichever workstation issues it: the
+    // workstation's premise and register number only its new documents.
+    const auto at = numberedAt (racunId);
+    in.deviceId = at.deviceId;
     in.racunId = racunId;
-    in.premiseId = setting ("oznakapp.id").getIntValue();
+    in.premiseId = at.premiseId;
     in.finalText = finalText;
     in.totalText = totalText;
     in.operatorTaxNumber = setting ("uporabnik:tax");

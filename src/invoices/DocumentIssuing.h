@@ -61,8 +61,10 @@ IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list);
     transaction): the message, or null with the builder's translated text in `failure`. */
 std::unique_ptr<FiscalMessage> buildFiscalMessage (const FiscalDataInput& input, SQLtoXml* db, juce::String& failure);
 
-/** The fiscal data input of a stored document from the settings and the own company; the texts
-    given (empty: the totals') for the amounts, notes and reference row as the caller has them. */
+/** The fiscal data input of a stored document: its premise and register as stored with it (the
+    premise's current version), the operator from the settings and the own company's tax number;
+    the texts given (empty: the totals') for the amounts, notes and reference row as the caller
+    has them. */
 FiscalDataInput fiscalInputFor (int racunId, juce::int64 issueTimeMs, const DDVVrstica (&vat)[3], const juce::String& finalText,
                                 const juce::String& totalText, const juce::String& notes, int referenceRow);
 

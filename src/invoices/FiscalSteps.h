@@ -14,7 +14,7 @@ struct FiscalDataInput
 {
     juce::String companyTaxNumber;   // the own company's, as stored
     juce::int64 issueTimeMs = 0;     // the issue moment
-    juce::String deviceId;           // this workstation's cash register label
+    juce::String deviceId;           // the label of the register the document was numbered on
     int racunId = 0;
     int premiseId = 0;
     juce::String finalText;          // the "Final" field: the amount to pay

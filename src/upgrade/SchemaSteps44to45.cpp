@@ -1,6 +1,6 @@
 // Schema step 44 to 45 of SchemaSteps: a document's payment reference is kept beside it in the
 // form references are compared in, and that form is indexed, so a bank entry finds its document
-// without reading every document.
+// without reading every document; an invoice's fiscal message is kept with its journal row.
 #include "upgrade/SchemaSteps.h"
 
 #include "partners/PaymentReferences.h"
@@ -32,6 +32,10 @@ void SchemaSteps::update_from_44_to_45 (UpgradeRun& run)
     step.exec ("CREATE INDEX IF NOT EXISTS `racun_sklicnorm` ON `racun` (`sklicnorm`)");
     step.exec (keepingTrigger ("racun_sklicnorm_insert", "INSERT"));
     step.exec (keepingTrigger ("racun_sklicnorm_update", "UPDATE OF `sklic`"));
+    // A waiting invoice is sent again from whichever workstation shares the database, as the
+    // message it was first sent with: the request as built goes with its journal row. Rows
+    // journaled before keep none and are sent again from their workstation's file.
+    step.exec ("ALTER TABLE `fumessage` ADD COLUMN `request` text DEFAULT NULL");
     step.finish();
 }
 } // namespace vindoro

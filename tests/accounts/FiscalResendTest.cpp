@@ -35,6 +35,22 @@ struct RecordedNotices : fr::Notices
     std::function<void (const juce::String&)> beforeSending;
 };
 
+/** The text of the first element of that name in a request the service received ("<none>"). */
+juce::String sentElement (const vtest::FiscalStandIn::Exchange& exchange, const juce::String& name)
+{
+    auto root = juce::parseXML (juce::String::fromUTF8 (exchange.request.body.data(), (int) exchange.request.body.size()));
+    std::function<const juce::XmlElement* (const juce::XmlElement&)> find = [&] (const juce::XmlElement& e) -> const juce::XmlElement* {
+        if (e.hasTagName (name))
+            return &e;
+        for (auto* c : e.getChildIterator())
+            if (auto* hit = find (*c))
+                return hit;
+        return nullptr;
+    };
+    const auto* hit = root != nullptr ? find (*root) : nullptr;
+    return hit != nullptr ? hit->getAllSubText() : juce::String ("<none>");
+}
+
 /** A sender of the test's own, registered while it lives. */
 struct ScriptedSender : fr::Sender
 {
@@ -253,6 +269,98 @@ TEST_F (FiscalResend, AnyExceptionOfOneInvoiceIsShownAndTheNextGoesOnWithNoTrans
     EXPECT_TRUE (notices.shown.contains ("w:" + TRANS ("Error") + ":not of our family")) << notices.shown.joinIntoString ("\n");
     EXPECT_EQ (status (1), "41");
     EXPECT_EQ (status (6), "60");
+}
+
+// A waiting invoice is sent again from any workstation of the database: the message it was first
+// sent with is kept with it, so a workstation whose folder of messages never held it sends that
+// very message again, its protective code, issue time and identifier, as the subsequent
+// submission; the files stay where each workstation wrote them.
+TEST_F (FiscalResend, AnotherWorkstationSendsAgainTheMessageTheInvoiceWasFirstSentWith)
+{
+    vtest::TempFolder second, third;
+    auto workAt = [this] (const juce::File& folder) {
+        service.configure (fiscal.settings(), folder);
+        fiscal.settings().removeValue ("furs_timeout_ms");
+    };
+    auto serviceDown = [this] { fiscal.settings().setValue ("furs_url", "https://127.0.0.1:9/v1/cash_registers"); };
+    auto noAnswerInTime = [this] {
+        fiscal.settings().setValue ("furs_timeout_ms", 1500);
+        service.inject (Fault::hold);
+    };
+    struct Case
+    {
+        const char* name;
+        int racunId;
+        std::function<void()> fail;
+        std::vector<const vtest::TempFolder*> sendsAgain; // the workstations that send it again, the last one verified
+        bool keptBefore = false;                           // its message kept only as a file, as before it was stored
+    };
+    const Case cases[] = {
+        { "the service down", 1, serviceDown, { &second } },
+        { "no answer in time", 6, noAnswerInTime, { &second } },
+        { "sent again in vain on a second workstation, then on a third", 5, serviceDown, { &second, &third } },
+        { "a message kept only as its workstation's file", 3, serviceDown, { &fiscal.work }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto label = "G-" + juce::String (c.racunId);
+        workAt (fiscal.work.get());
+        juce::File firstFile;
+        juce::String zoi;
+        {
+            auto d = vtest::InvoiceFixture::data();
+            d.racunId = c.racunId;
+            // A message takes the service's address and time limits when it is made.
+            c.fail();
+            Invoice first (d, &fiscal.query);
+            firstFile = fiscal.filled (first.getMessageId());
+            zoi = first.getZOI();
+            EXPECT_THROW (first.sendMessage(), std::exception);
+            if (c.keptBefore)
+                ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=NULL WHERE id=" + juce::String (first.getMesid())));
+        }
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='" + label + "' WHERE id=" + juce::String (c.racunId)));
+        const auto firstText = firstFile.loadFileAsString();
+
+        for (size_t i = 0; i < c.sendsAgain.size(); ++i)
+        {
+            const bool last = i + 1 == c.sendsAgain.size();
+            workAt (c.sendsAgain[i]->get());
+            if (! last)
+                c.fail();
+            const auto before = service.exchanges().size();
+            RecordedNotices notices;
+            EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
+            ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+            EXPECT_EQ (notices.shown[0], "i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + label + ".");
+            if (! last)
+            {
+                EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+                EXPECT_EQ (status (c.racunId), "41");
+                continue;
+            }
+            EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:")))
+                << notices.shown[1];
+            EXPECT_EQ (status (c.racunId), "40");
+            EXPECT_EQ (newestEor (c.racunId).length(), 36);
+            const auto exchanges = service.exchanges();
+            ASSERT_EQ (exchanges.size(), before + 1);
+            const auto& sent = exchanges.back();
+            EXPECT_TRUE (sent.verdict.signatureValid);
+            EXPECT_TRUE (sent.verdict.zoiMatches);
+            EXPECT_EQ (sentElement (sent, "fu:SubsequentSubmit"), "1");
+            EXPECT_EQ (sentElement (sent, "fu:ProtectedID"), zoi);
+            for (auto* element : { "fu:IssueDateTime", "fu:BusinessPremiseID", "fu:ElectronicDeviceID", "fu:InvoiceNumber",
+                                   "fu:InvoiceAmount" })
+                EXPECT_EQ (sentElement (sent, element), vtest::elementText (firstFile, element)) << element;
+            // This workstation keeps the file of what it sent; the first one's file is as it was.
+            const auto uuid = fiscal.value ("SELECT m.uuid FROM fuinvoice AS f JOIN fumessage AS m ON m.id=f.mesid WHERE f.racunid="
+                                            + juce::String (c.racunId) + " ORDER BY f.id DESC LIMIT 1");
+            EXPECT_TRUE (c.sendsAgain[i]->file ("filled").getChildFile (uuid + ".xml").existsAsFile());
+            EXPECT_EQ (firstFile.loadFileAsString(), firstText);
+        }
+    }
 }
 
 // The exchange takes its time: what the invoice became meanwhile is what gets verified.

@@ -44,7 +44,8 @@ protected:
 
 TEST_F (InvoiceRequest, ElementsFollowTheSchemasOrderAndTheRowRecordsWhatWasSent)
 {
-    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fubprem(id,oznakapp,status) VALUES(4,'PX',1)"));
+    // Premise row 4 is a newer version of P1, the premise of invoice 15.
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fubprem(id,oznakapp,status) VALUES(4,'P1',1)"));
     struct Case
     {
         const char* name;
@@ -187,6 +188,42 @@ TEST_F (InvoiceRequest, AnEmptyDeviceIdIsSentEmptyAndJoinsTheIdentifier)
     EXPECT_EQ (vtest::elementText (file, "fu:ElectronicDeviceID"), "");
     EXPECT_TRUE (file.loadFileAsString().contains ("<fu:ElectronicDeviceID></fu:ElectronicDeviceID>")
                  || file.loadFileAsString().contains ("<fu:ElectronicDeviceID/>"));
+}
+
+// A document is reported under the premise and register it was numbered in: data that names a
+// premise of another label, or another device than the document's register, is refused before the
+// first write; a newer version of the document's premise is the same premise.
+TEST_F (InvoiceRequest, AnIdentifierOtherThanTheDocumentsOwnIsRefusedBeforeTheFirstWrite)
+{
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fubprem(id,oznakapp,status) VALUES(4,'PX',1),(5,'P1',1)"));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO blagajna(id,oznaka,prostor,active) VALUES(1,'B1',1,1),(2,'B2',1,1)"));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,blagajna,status) VALUES(7,0,2017,18,1,1,20)"));
+    struct Case { const char* name; std::function<void (FursInvoiceData&)> change; juce::String refusal; };
+    const Case cases[] = {
+        { "a premise of another label", [] (auto& d) { d.premiseId = 4; }, "BusinessPremiseID is not the one the invoice was numbered in!" },
+        { "another register's device", [] (auto& d) { d.electronicDeviceId = "B2"; },
+          "ElectronicDeviceID is not the one the invoice was numbered on!" },
+        { "no device, where the document has a register", [] (auto& d) { d.electronicDeviceId = ""; },
+          "ElectronicDeviceID is not the one the invoice was numbered on!" },
+    };
+    const auto tables = juce::StringArray ({ "fumessage", "fuseller", "fuinvoice" });
+    const auto before = vtest::dumpTables (fiscal.database.file(), tables);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = 7;
+        c.change (d);
+        EXPECT_EQ (vtest::buildFailure (d, &fiscal.query), c.refusal);
+    }
+    EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
+
+    auto d = vtest::InvoiceFixture::data();
+    d.racunId = 7;
+    d.premiseId = 5;
+    Invoice invoice (d, &fiscal.query);
+    EXPECT_EQ (invoice.getFuID(), "P1-B1-18");
+    EXPECT_EQ (fiscal.invoiceRow (invoice.getInvoiceRowId(), "bpremid"), "5");
 }
 
 TEST_F (InvoiceRequest, EveryRefusalComesBeforeTheFirstWrite)

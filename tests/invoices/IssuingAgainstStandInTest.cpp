@@ -16,6 +16,29 @@ using Fault = vtest::FiscalStandIn::Fault;
 
 namespace
 {
+/** The identifier an invoice request names itself by, as "premise/device/number". */
+juce::String sentIdentifier (const vtest::FiscalStandIn::Exchange& exchange)
+{
+    auto root = juce::parseXML (juce::String::fromUTF8 (exchange.request.body.data(), (int) exchange.request.body.size()));
+    const juce::XmlElement* identifier = nullptr;
+    std::function<void (const juce::XmlElement&)> find = [&] (const juce::XmlElement& e) {
+        if (e.hasTagName ("fu:InvoiceIdentifier"))
+            identifier = &e;
+        for (auto* c : e.getChildIterator())
+            if (identifier == nullptr)
+                find (*c);
+    };
+    if (root != nullptr)
+        find (*root);
+    if (identifier == nullptr)
+        return "<none>";
+    auto part = [identifier] (const char* name) {
+        auto* element = identifier->getChildByName (name);
+        return element != nullptr ? element->getAllSubText() : juce::String ("?");
+    };
+    return part ("fu:BusinessPremiseID") + "/" + part ("fu:ElectronicDeviceID") + "/" + part ("fu:InvoiceNumber");
+}
+
 class IssuingAgainstStandIn : public ::testing::Test
 {
 protected:
@@ -23,10 +46,10 @@ protected:
     {
         VTEST_CONFORMANCE_FILE (fiscalSchema, "furs/FiscalVerificationSchema.xsd");
         service.configure (fiscal.settings(), fiscal.work.get());
-        auto& user = fiscal.settings();
-        user.setValue ("oznakapp.id", 1);
-        user.setValue ("blagajna", "B1");
-        user.setValue ("uporabnik:tax", "87654321");
+        // Register 1 of premise P1 is this workstation's, register 2 another's.
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO blagajna(id,oznaka,prostor,active) VALUES (1,'B1',1,1),(2,'B2',1,1)"));
+        atWorkstation (1, 1);
+        fiscal.settings().setValue ("uporabnik:tax", "87654321");
         company.id = 1;
         company.tipdavka = true;
         company.davcna = juce::String ("SI") + vtest::FiscalTestPki::kTaxNumber;
@@ -34,23 +57,47 @@ protected:
     }
     void TearDown() override { setPodjetjeRecord (nullptr); }
 
-    /** A new cash invoice at premise P1 (or the premise and register given) with one line of 10.00 at 22 %,
-        made on 1 March 2024 at 10:00 and issued now. */
-    IssueOutcome issueCashInvoice (int id, bool paid, int premise = 1, const char* cashRegister = "NULL")
+    /** The settings of the workstation whose premise and register these are. */
+    void atWorkstation (int premise, int cashRegister)
     {
-        return issueCash (id, 0, 0, paid, premise, cashRegister);
+        auto& user = fiscal.settings();
+        user.setValue ("oznakapp.id", premise);
+        user.setValue ("oznakapp", fiscal.value ("SELECT oznakapp FROM fubprem WHERE id=" + juce::String (premise)));
+        user.setValue ("blagajnaid", cashRegister);
+        user.setValue ("blagajna", fiscal.value ("SELECT oznaka FROM blagajna WHERE id=" + juce::String (cashRegister)));
+    }
+
+    /** A new cash invoice at premise P1 and register 1 (or the premise and register given) with one
+        line of 10.00 at 22 %, made on 1 March 2024 at 10:00 and issued now. */
+    IssueOutcome issueCashInvoice (int id, bool paid, int premise = 1, int cashRegister = 1)
+    {
+        storeCash (id, 0, premise, cashRegister);
+        return issueStored (id, paid, 0);
     }
     /** The counter document of `original`: kind 2, one line of -1 x 10.00 at 22 %. */
-    IssueOutcome issueCounterDocument (int id, int original) { return issueCash (id, 2, original, false, 1, "NULL"); }
-
-    IssueOutcome issueCash (int id, int tip, int original, bool paid, int premise, const char* cashRegister)
+    IssueOutcome issueCounterDocument (int id, int original)
     {
-        SQLtoXml q;
-        q.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,blagajna,status,oznaka,datum,datumopravila,kupecracun,kupecdostava,"
-                      "nacinplacila,metoda,popust) VALUES (" + juce::String (id) + "," + juce::String (tip) + ",2024,1," + juce::String (premise) + ","
-                      + cashRegister + ",10,'P1-B1-1','2024-03-01 10:00:00','2024-03-01 10:00:00',1,1,2,1,0)");
-        q.sqlQueryNA ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES ("
-                      + juce::String (id) + ",5,1,0,'S','Storitev'," + (tip == 2 ? "-1" : "1") + ",'kos',10,0,7)");
+        storeCash (id, 2, 1, 1);
+        return issueStored (id, false, original);
+    }
+
+    /** The draft as the workstation of its premise and register stored it: number 1 of their
+        series, its label theirs. */
+    void storeCash (int id, int tip, int premise, int cashRegister)
+    {
+        const auto register_ = juce::String (cashRegister), premise_ = juce::String (premise);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA (
+            "INSERT INTO racun(id,tip,leto,zaporedna,fubprem,blagajna,status,oznaka,datum,datumopravila,kupecracun,kupecdostava,"
+            "nacinplacila,metoda,popust) VALUES (" + juce::String (id) + "," + juce::String (tip) + ",2024,1," + premise_ + "," + register_
+            + ",10,(SELECT oznakapp FROM fubprem WHERE id=" + premise_ + ")||'-'||(SELECT oznaka FROM blagajna WHERE id=" + register_
+            + ")||'-1','2024-03-01 10:00:00','2024-03-01 10:00:00',1,1,2,1,0)"));
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES ("
+                                              + juce::String (id) + ",5,1,0,'S','Storitev'," + (tip == 2 ? "-1" : "1") + ",'kos',10,0,7)"));
+    }
+
+    /** Issues stored document `id` on this workstation, as its window would. */
+    IssueOutcome issueStored (int id, bool paid, int original)
+    {
         SQLtoXml list;
         IssueRequest r;
         if (auto tree = list.sqlFetch (racunRecordSelectWithStamp ("r.id=" + juce::String (id))))
@@ -63,6 +110,43 @@ protected:
         return issueDocument (r, list);
     }
     juce::String row (int id, const char* sql) { return fiscal.value (juce::String (sql) + juce::String (id)); }
+
+    /** What the service heard of document `id` issued and confirmed on the workstation of
+        `premise` and `cashRegister`, and what the document stores of it. */
+    struct Reported
+    {
+        juce::String identifier, label, fuID, edid, status, failure;
+        bool referenceMatches = true;
+    };
+    Reported reportFrom (int premise, int cashRegister, int id, int original = 0)
+    {
+        atWorkstation (premise, cashRegister);
+        Reported r;
+        const auto before = service.exchanges().size();
+        auto out = issueStored (id, false, original);
+        if (out.ok && out.message != nullptr)
+            try
+            {
+                confirmIssued (*out.message, id);
+            }
+            catch (const std::exception& e)
+            {
+                r.failure = e.what();
+            }
+        else
+            r.failure = out.error + " " + out.fiscalFailure;
+        const auto seen = service.exchanges();
+        if (seen.size() > before)
+        {
+            r.identifier = sentIdentifier (seen.back());
+            r.referenceMatches = seen.back().verdict.referenceMatches;
+        }
+        r.label = row (id, "SELECT oznaka FROM racun WHERE id=");
+        r.fuID = row (id, "SELECT fuID FROM fuinvoice WHERE racunid=");
+        r.edid = row (id, "SELECT edid FROM fuinvoice WHERE racunid=");
+        r.status = row (id, "SELECT status FROM racun WHERE id=");
+        return r;
+    }
 
     vtest::InvoiceFixture fiscal;
     vtest::FiscalStandIn service;
@@ -82,6 +166,57 @@ TEST_F (IssuingAgainstStandIn, ACashInvoiceIsVerifiedAndItsEorStoredWithTheStatu
     EXPECT_EQ (eor.length(), 36);
     EXPECT_EQ (row (20, "SELECT status FROM racun WHERE id="), "40");
     EXPECT_EQ (row (20, "SELECT EOR FROM fuinvoice WHERE racunid="), eor);
+}
+
+// A document goes out under its own label, the premise, register and number of the series it
+// was numbered in, whichever workstation of the database issues it: no two documents are reported
+// under one identifier, and the service hears the number the page prints. Each case at a premise
+// of its own, with its registers B1 and B2.
+TEST_F (IssuingAgainstStandIn, ADocumentIsReportedUnderItsOwnLabelWhicheverWorkstationIssuesIt)
+{
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fubprem(id,oznakapp,status) VALUES (5,'PA',1),(6,'PB',1),(7,'PC',1),(8,'PD',1)"));
+    for (int premise : { 5, 6, 7, 8 })
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO blagajna(id,oznaka,prostor,active) VALUES (" + juce::String (premise * 10 + 1)
+                                              + ",'B1'," + juce::String (premise) + ",1),(" + juce::String (premise * 10 + 2) + ",'B2',"
+                                              + juce::String (premise) + ",1)"));
+    auto expectVerified = [] (const Reported& r, const juce::String& identifier, const juce::String& label)
+    {
+        EXPECT_EQ (r.failure, "");
+        EXPECT_EQ (r.identifier, identifier);
+        EXPECT_EQ (r.label, label);
+        EXPECT_EQ (r.fuID, label);
+        EXPECT_EQ (r.edid, label.fromFirstOccurrenceOf ("-", false, false).upToFirstOccurrenceOf ("-", false, false));
+        EXPECT_EQ (r.status, "40");
+    };
+    {
+        SCOPED_TRACE ("the other register's own invoice first, then the draft of B1 issued on B2's workstation");
+        storeCash (100, 0, 5, 51);
+        storeCash (101, 0, 5, 52);
+        expectVerified (reportFrom (5, 52, 101), "PA/B2/1", "PA-B2-1");
+        expectVerified (reportFrom (5, 52, 100), "PA/B1/1", "PA-B1-1");
+    }
+    {
+        SCOPED_TRACE ("the draft of B1 issued on B2's workstation first, then B2's own invoice");
+        storeCash (200, 0, 6, 61);
+        storeCash (201, 0, 6, 62);
+        expectVerified (reportFrom (6, 62, 200), "PB/B1/1", "PB-B1-1");
+        expectVerified (reportFrom (6, 62, 201), "PB/B2/1", "PB-B2-1");
+    }
+    {
+        SCOPED_TRACE ("the workstation's register setting changed while it held a draft");
+        storeCash (300, 0, 7, 71);
+        expectVerified (reportFrom (7, 72, 300), "PC/B1/1", "PC-B1-1");
+    }
+    {
+        SCOPED_TRACE ("an invoice of B1 cancelled on B2's workstation");
+        storeCash (400, 0, 8, 81);
+        expectVerified (reportFrom (8, 81, 400), "PD/B1/1", "PD-B1-1");
+        // The counter document is numbered in its original's series.
+        storeCash (401, 2, 8, 81);
+        const auto counter = reportFrom (8, 82, 401, 400);
+        expectVerified (counter, "PD/B1/2", "PD-B1-2");
+        EXPECT_TRUE (counter.referenceMatches);
+    }
 }
 
 // The counter document names its original by premise, device, number and the issue time the
@@ -237,7 +372,7 @@ TEST_F (IssuingAgainstStandIn, AnEditedPremiseContinuesItsNumbersAndItsClosings)
     ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO blagajna(id,oznaka,prostor,active) VALUES (7,'B7'," + juce::String (first) + ",1)"));
 
     auto issue = [&] (int id, int premise) {
-        auto out = issueCashInvoice (id, false, premise, "7");
+        auto out = issueCashInvoice (id, false, premise, 7);
         EXPECT_TRUE (out.ok) << out.error << " " << out.fiscalFailure;
         // The service refuses a number of the label that comes again with another protective code.
         if (out.message != nullptr)
