@@ -3,13 +3,14 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/DocumentState.h"
 
 namespace vindoro::DocumentDeletion
 {
 namespace
 {
 constexpr int kIssued = 30;
-constexpr int kCancelled = 26;
+constexpr int kCancelled = DocumentState::kCancelledStatus;
 
 void log (const juce::String& message) { vlog ("DocumentDeletion::deleteDocuments", message); }
 } // namespace

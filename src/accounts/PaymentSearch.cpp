@@ -23,8 +23,7 @@ PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t)
     {
         entry.racunId = racun.id;
         entry.racunOznaka = racun.oznaka;
-        auto cents = [] (double value) { return vindoro::Amount::fromStoredDouble (value).value_or (vindoro::Amount()); };
-        entry.amount = RacunPlacajBanka::amountFor (racun.tip, cents (t.dobro), cents (t.breme));
+        entry.amount = RacunPlacajBanka::amountFor (racun.tip, vindoro::Amount::fromStoredDoubleOrZero (t.dobro), vindoro::Amount::fromStoredDoubleOrZero (t.breme));
     }
     return entry;
 }

@@ -6,6 +6,7 @@
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "invoices/DocumentSaving.h"
+#include "invoices/DocumentState.h"
 #include "invoices/RacunPayment.h"
 #include "invoices/RacunPlacajBanka.h"
 
@@ -18,7 +19,7 @@ constexpr const char* kSource = "QERTable::okAction";
 // are paid back, so negative.
 constexpr int kInvoice = 0, kReceived = 10;
 constexpr int kFirstIssuedStatus = 30;
-constexpr int kCancelled = 26;
+constexpr int kCancelled = DocumentState::kCancelledStatus;
 
 juce::String buildQuery()
 {
@@ -240,7 +241,7 @@ Outcome save (SQLtoXml& db, const std::vector<Change>& typed)
     }
     if (! booking.commit())
         return refuse (TRANS (kPaymentFailed) + " " + booking.getLastError());
-    vlog ("QERTable::okAction", "nasel " + juce::String (out.changed) + " sprememb.");
+    vlog ("QuickPaymentTable::save", "nasel " + juce::String (out.changed) + " sprememb.");
     out.ok = true;
     return out;
 }

@@ -9,7 +9,6 @@ using vindoro::Amount;
 
 namespace
 {
-Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
 } // namespace
 
 TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId)
@@ -46,7 +45,7 @@ TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened,
         out.changedMeanwhile = true;
         return out;
     }
-    std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), cents (edited.dobro), cents (edited.breme) };
+    std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), Amount::fromStoredDoubleOrZero (edited.dobro), Amount::fromStoredDoubleOrZero (edited.breme) };
     juce::String sql ("UPDATE transakcija SET active=1,oznaka=?,sklic=?,dobro=?,breme=?");
     // An editor that knows no account keeps the stored one.
     if (edited.iban.id > 0)

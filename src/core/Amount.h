@@ -72,6 +72,8 @@ public:
         the value as stored (1.005 stored as 1.00499... gives 1.00; 0.125 gives 0.13), which is the
         rule of the number texts. Nothing for NaN, infinities and values the count cannot hold. */
     static std::optional<FixedDecimal> fromStoredDouble (double value);
+    /** A stored double by the rule above; zero for one that is no number the count can hold. */
+    static FixedDecimal fromStoredDoubleOrZero (double value) { return fromStoredDouble (value).value_or (FixedDecimal()); }
 
     /** What SQLite's ROUND(x+1e-12,places) gives for x, where a Part rounds in SQL: halves go up
         (-0.125 gives -0.12) and a half stored just below itself still counts as a half (1.005

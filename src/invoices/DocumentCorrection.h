@@ -9,6 +9,7 @@
 // token of the window that began it), so a program stopped in the middle leaves a document whose
 // correction can be taken over, finished or abandoned. A refusal leaves stock and status as they
 // were. Errors are translation keys.
+#include "invoices/DocumentState.h"
 #include "invoices/RacunRecord.h"
 
 class SqlitetoXml;
@@ -52,7 +53,7 @@ public:
     /** A correction token for a window's load: positive, never 0. */
     static juce::int64 newToken();
 
-    static constexpr int kCancelled = 26;
+    static constexpr int kCancelled = DocumentState::kCancelledStatus;
     static constexpr const char* kStockRefused = "ne morem vrniti zalog";
     static constexpr const char* kAlreadyCancelled = "the document is already cancelled";
     static constexpr const char* kCountered = "the document is already cancelled by a counter document";

@@ -4,6 +4,7 @@
 #include "db/BoundValue.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/DocumentState.h"
 #include "invoices/DocumentStock.h"
 #include "invoices/RacunNumbering.h"
 
@@ -71,7 +72,7 @@ juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, St
     if (sameDocument && (samePayments || scope == StampScope::besidesPayments))
         return {};
     const int status = row.getIntAttribute ("status");
-    if (status == 26 && shown.status != 26)
+    if (status == DocumentState::kCancelledStatus && shown.status != DocumentState::kCancelledStatus)
         return changedMeanwhile::kCancelled;
     if (status >= 20 && shown.status < 20)
         return changedMeanwhile::kIssued;

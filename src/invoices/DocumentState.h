@@ -13,6 +13,7 @@ public:
     static constexpr int kStoredDocument = 14; // the window kind that shows a stored document as it is
     static constexpr int kNewStatus = 10;
     static constexpr int kIssuedStatus = 20;   // from here on a document is locked
+    static constexpr int kCancelledStatus = 26; // cancelled (storno): paid sums may only be taken back
     static constexpr int kFinalStatus = 30;    // issued for good: only a correction or a cancellation takes it back
     static constexpr int kCounterKind = 2;     // the corrective document that cancels a verified invoice
     static constexpr int kEInvoicePayment = 6; // the payment method that sends an e-invoice

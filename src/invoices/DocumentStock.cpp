@@ -333,7 +333,7 @@ bool DocumentStock::correctionPutBackInto (int posoda)
 
 bool DocumentStock::takeAsSold (int glavna, int posoda, Litres quantity, bool mayTakeMore)
 {
-    const char* method = "PregledBazePostavka::razknjiziZaloge";
+    const char* method = "DocumentStock::takeAsSold";
     Wines sold;
     if (! readTaken (glavna, posoda, sold))
         return false;
@@ -414,7 +414,7 @@ bool DocumentStock::takeAsSold (int glavna, int posoda, Litres quantity, bool ma
 
 bool DocumentStock::vesselTakes (int posoda, const Wines& back, bool& blends)
 {
-    const char* method = "PregledBazePostavka::vrniZaloge";
+    const char* method = "DocumentStock::vesselTakes";
     Litres incoming;
     juce::StringArray wines;
     for (auto& [vino, volumen] : back)
@@ -464,7 +464,7 @@ bool DocumentStock::vesselTakes (int posoda, const Wines& back, bool& blends)
 
 bool DocumentStock::putBackTaken (int glavna, int taken, const std::vector<juce::XmlElement*>& rows)
 {
-    const char* method = "PregledBazePostavka::vknjiziZaloge";
+    const char* method = "DocumentStock::putBackTaken";
     // What the lines put back, vessel by vessel: several lines on one vessel share what the sale
     // took out of it.
     std::vector<std::pair<int, Litres>> vessels;

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/DocumentState.h"
 #include "invoices/StoredDocumentTotals.h"
 #include "partners/OwnCompany.h"
 
@@ -14,7 +15,7 @@ using vindoro::vlog;
 
 namespace
 {
-constexpr int kCancelled = 26;
+constexpr int kCancelled = DocumentState::kCancelledStatus;
 constexpr int kTransferNote = 6;
 
 std::unique_ptr<juce::XmlElement> onlyRow (SqlitetoXml& db, const juce::String& sql, int* rows)
@@ -28,7 +29,6 @@ std::unique_ptr<juce::XmlElement> onlyRow (SqlitetoXml& db, const juce::String& 
 }
 
 /** The amount a caller typed or computed, brought to the cent by the rule of the number texts. */
-Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
 
 juce::String separatorIfAny (const juce::String& list) { return list.isEmpty() ? juce::String() : juce::String ("\n"); }
 
@@ -42,7 +42,7 @@ std::unique_ptr<juce::XmlElement> checkedRow (RacunRecord& racun, Amount amount,
         error = TRANS ("Racun ni izbran");
         return nullptr;
     }
-    if (amount.isZero() || (amount.isNegative() ? -1 : 1) != RacunPlacaj::direction (racun.tip))
+    if (! RacunPlacaj::signedAsKind (racun.tip, amount))
     {
         error = TRANS ("Znesek za placilo ni podan");
         return nullptr;
@@ -98,7 +98,7 @@ RacunPlacaj::Outcome bookPaymentChange (RacunRecord& racun, double znesek, bool 
                                         const std::function<PaymentChange (SQLtoXml&, Amount)>& change)
 {
     RacunPlacaj::Outcome out;
-    const Amount amount = cents (znesek);
+    const Amount amount = Amount::fromStoredDoubleOrZero (znesek);
     SQLtoXml db;
     DbTransaction booking;
     if (! booking.isActive())

@@ -32,6 +32,8 @@ public:
 
     /** +1 for kinds 0 and 10, -1 for every other kind: amounts and the paid sum carry it. */
     static int direction (int tip) { return tip == 0 || tip == 10 ? 1 : -1; }
+    /** Whether `amount` is a payment of a document of kind `tip`: not zero, and signed as its kind. */
+    static bool signedAsKind (int tip, vindoro::Amount amount) { return ! amount.isZero() && (amount.isNegative() ? -1 : 1) == direction (tip); }
 
     /** Records a payment of `znesek` (signed like the document) on an issued document that is not
         cancelled. The record gives the id, kind, date and notes; it is refreshed from the stored

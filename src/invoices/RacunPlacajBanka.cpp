@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/DocumentState.h"
 #include "partners/PaymentReferences.h"
 
 #include <vector>
@@ -14,7 +15,6 @@ namespace
 {
 constexpr const char* kNotLinked = "Cannot write transakcija to databse";
 
-Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
 
 const juce::String& documentsSql()
 {
@@ -174,10 +174,10 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
         return refused (TRANS ("placilu ustreza vec racunov"));
     if (isLinked (db, transakcijaId))
         return refused (TRANS ("nakazilo ze zabelezeno"));
-    const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
+    const auto amount = amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme));
     if (confirm == nullptr || ! confirm (racun.oznaka, amount))
         return refused (TRANS ("placilo ni potrjeno"));
-    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum, false);
+    return bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum, false);
 }
 
 RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, int racunId, double dobro,
@@ -196,7 +196,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
         booking.rollback();
         return refused (found == 0 ? TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'" : TRANS ("placilu ustreza vec racunov"));
     }
-    auto out = bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
+    auto out = bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum);
     if (! out.ok || ! booking.commit())
     {
         booking.rollback();
@@ -213,13 +213,13 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const Rac
     RacunRecord racun;
     if (findDocuments (db, "WHERE r.id=?", { chosen.id }, racun) != 1)
         return refused (TRANS ("placilu ustreza vec racunov"));
-    return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum, true);
+    return bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum, true);
 }
 
 RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, const RacunRecord& linked, double dobro, double breme,
                                                           const juce::String& datum)
 {
-    const char* method = "Racun::Placaj::zbrisiPlacajRacun";
+    const char* method = "RacunPlacajBanka::zbrisiPlacajRacun";
     if (linked.id < 1)
     {
         RacunPlacaj::Outcome nothing;
@@ -238,7 +238,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
     }
     // Read under the write lock: a caller that saw the entry pay this document may be behind a
     // move or an import since, and would take back a payment the entry no longer holds there.
-    if (! paysAsGiven (db, transakcijaId, linked.id, cents (dobro), cents (breme)))
+    if (! paysAsGiven (db, transakcijaId, linked.id, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme)))
     {
         booking.rollback();
         vlog (method, "transakcija " + juce::String (transakcijaId) + " ne placuje vec racuna " + juce::String (linked.id));
@@ -248,7 +248,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
     const auto label = racun.oznaka;
     // A cancelled document gives its payment back too: the entry is then free to pay the document
     // issued in its place.
-    auto out = RacunPlacaj::zbrisiPlacajRacun (racun, amountFor (racun.tip, cents (dobro), cents (breme)).toDouble());
+    auto out = RacunPlacaj::zbrisiPlacajRacun (racun, amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme)).toDouble());
     if (! out.ok)
     {
         booking.rollback();
@@ -272,10 +272,10 @@ juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double b
     RacunRecord racun;
     if (findDocuments (db, "WHERE r.id=?", { racunId }, racun) != 1)
         return TRANS ("placilu ustreza vec racunov");
-    const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
-    if (amount.isZero() || (amount.isNegative() ? -1 : 1) != RacunPlacaj::direction (racun.tip))
+    const auto amount = amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme));
+    if (! RacunPlacaj::signedAsKind (racun.tip, amount))
         return naming (TRANS ("Znesek za placilo ni podan"), racun);
-    if (racun.status == 26)
+    if (racun.status == DocumentState::kCancelledStatus)
         return naming (TRANS ("Racun je storniran"), racun);
     if (racun.status < 30)
         return naming (TRANS ("Racun ni izdan"), racun);
@@ -306,7 +306,7 @@ juce::String RacunPlacajBanka::whyTakenBackFromEntries (SqlitetoXml& db, int rac
     const bool below = RacunPlacaj::direction (tip) > 0 ? paidAfter < held : paidAfter > held;
     if (! below)
         return {};
-    vlog ("Racun::Placaj::zbrisiPlacajRacun", "racun " + juce::String (racunId) + ": placano po spremembi " + paidAfter.toSql()
+    vlog ("RacunPlacajBanka::whyTakenBackFromEntries", "racun " + juce::String (racunId) + ": placano po spremembi " + paidAfter.toSql()
                                                   + " manj kot placila transakcij " + held.toSql());
     return TRANS (kPaidByEntries) + " " + statements.joinIntoString (", ");
 }

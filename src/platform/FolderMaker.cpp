@@ -47,9 +47,26 @@ juce::String FolderMaker::makeEach (const juce::StringArray& folderNames, Access
     return {};
 }
 
+namespace
+{
+// A real folder (not a link anyone may have planted) of this user's own.
+bool isOwnFolder (const juce::File& folder, struct stat& info)
+{
+    return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid();
+}
+} // namespace
+
 bool FolderMaker::isOwnersAlone (const juce::File& folder)
 {
     struct stat info {};
-    return ::stat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
-           && (info.st_mode & 077) == 0;
+    return isOwnFolder (folder, info) && (info.st_mode & 077) == 0;
+}
+
+bool FolderMaker::keepOwnersAlone (const juce::File& folder)
+{
+    struct stat info {};
+    if (! isOwnFolder (folder, info))
+        return false;
+    // Found open, it is made the user's alone again: only the user could have opened it.
+    return (info.st_mode & 077) == 0 || ::chmod (folder.getFullPathName().toRawUTF8(), 0700) == 0;
 }

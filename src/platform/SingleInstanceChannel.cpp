@@ -1,4 +1,5 @@
 #include "platform/SingleInstanceChannel.h"
+#include "platform/FolderMaker.h"
 
 #include <cerrno>
 #include <cstring>
@@ -44,9 +45,7 @@ bool isPrivateFolder (const juce::File& folder)
         if ((::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat (path.c_str(), &info) != 0)
             return false;
     }
-    if (! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    return (info.st_mode & 077) == 0 || ::chmod (path.c_str(), 0700) == 0;
+    return FolderMaker::keepOwnersAlone (folder);
 }
 
 bool makeAddress (const juce::File& file, sockaddr_un& address)
