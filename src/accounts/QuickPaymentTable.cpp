@@ -14,7 +14,7 @@ namespace vindoro::QuickPaymentTable
 {
 namespace
 {
-constexpr const char* kSource = "QERTable::okAction";
+constexpr const char* kSource = "QuickPaymentTable::save";
 // Kinds whose payments are positive (an invoice and a received invoice); their corrective kinds
 // are paid back, so negative.
 constexpr int kInvoice = 0, kReceived = 10;
@@ -241,7 +241,7 @@ Outcome save (SQLtoXml& db, const std::vector<Change>& typed)
     }
     if (! booking.commit())
         return refuse (TRANS (kPaymentFailed) + " " + booking.getLastError());
-    vlog ("QuickPaymentTable::save", "nasel " + juce::String (out.changed) + " sprememb.");
+    vlog (kSource, "nasel " + juce::String (out.changed) + " sprememb.");
     out.ok = true;
     return out;
 }
