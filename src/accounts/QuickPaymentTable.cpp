@@ -15,9 +15,6 @@ namespace vindoro::QuickPaymentTable
 namespace
 {
 constexpr const char* kSource = "QuickPaymentTable::save";
-// Kinds whose payments are positive (an invoice and a received invoice); their corrective kinds
-// are paid back, so negative.
-constexpr int kInvoice = 0, kReceived = 10;
 constexpr int kFirstIssuedStatus = 30;
 constexpr int kCancelled = DocumentState::kCancelledStatus;
 
@@ -49,8 +46,7 @@ juce::String withLabel (const char* key, const Change& c)
 
 bool wrongSign (const Change& c)
 {
-    const bool positiveKind = c.tip == kInvoice || c.tip == kReceived;
-    return c.novo.isNegative() == positiveKind;
+    return c.novo.isNegative() == (RacunPlacaj::direction (c.tip) > 0);
 }
 
 /** What the stored invoice owes, as the payment dialog and the bank statements pay it. */
