@@ -20,14 +20,6 @@ TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened,
     const auto failed = TRANS ("Napaka pri spreminjanju transakcije oznaka:") + oznaka + " id:" + juce::String (edited.id);
     const bool relink = edited.id > 0 && chosenRacunId > 0 && chosenRacunId != opened.racun.id;
 
-    // The new document first: a refusal must come before the old payment is touched.
-    if (relink)
-    {
-        out.error = RacunPlacajBanka::checkPayable (chosenRacunId, edited.dobro, edited.breme);
-        if (out.error.isNotEmpty())
-            return out;
-    }
-
     SQLtoXml db;
     DbTransaction saving;
     if (! saving.isActive())
@@ -45,6 +37,17 @@ TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened,
         out.error = TRANS (RacunPlacajBanka::kEntryChangedMeanwhile);
         out.changedMeanwhile = true;
         return out;
+    }
+    // The new document, as stored under the write lock, before anything is written: a refusal
+    // must come before the old payment is touched.
+    if (relink)
+    {
+        out.error = RacunPlacajBanka::checkPayable (chosenRacunId, edited.dobro, edited.breme);
+        if (out.error.isNotEmpty())
+        {
+            saving.rollback();
+            return out;
+        }
     }
     std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), cents (edited.dobro), cents (edited.breme) };
     juce::String sql ("UPDATE transakcija SET active=1,oznaka=?,sklic=?,dobro=?,breme=?");

@@ -63,7 +63,9 @@ juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, St
     auto tree = q.sqlFetch ("SELECT status,placanavrednost,seznamplacil," + racunStampSql() + " AS stamp," + racunPaymentStampSql()
                             + " AS paymentStamp FROM racun AS r WHERE r.id=" + juce::String (shown.id));
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    if (data == nullptr || data->getNumChildElements() != 1)
+    if (data == nullptr)
+        return kDocumentNotRead;
+    if (data->getNumChildElements() != 1)
         return changedMeanwhile::kGone;
     const auto& row = *data->getFirstChildElement();
     const bool sameDocument = shown.stamp.isNotEmpty() && row.getStringAttribute ("stamp") == shown.stamp;

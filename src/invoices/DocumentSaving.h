@@ -44,10 +44,14 @@ enum class StampScope
     besidesPayments
 };
 
+/** The failure of a booking that could not read the stored document: no change is known, nor
+    that there was none. */
+constexpr const char* kDocumentNotRead = "Napaka pri vnosu racuna";
+
 /** Empty when document `shown.id` is stored as the window loaded it (its stamps, header and lines),
-    else the key of changedMeanwhile that names the change. Run inside the booking's transaction,
-    before its first write. A record loaded without a stamp counts as changed: nothing tells what
-    it was. */
+    else the key of changedMeanwhile that names the change, or kDocumentNotRead when the stored row
+    could not be read. Run inside the booking's transaction, before its first write. A record
+    loaded without a stamp counts as changed: nothing tells what it was. */
 juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, StampScope scope = StampScope::whole);
 
 /** Stores the header and the marked lines in one transaction (a savepoint inside a caller's). A

@@ -13,16 +13,23 @@ using vindoro::vlog;
 namespace
 {
 constexpr const char* kNotLinked = "Cannot write transakcija to databse";
+constexpr const char* kNotBooked = "Ni uspelo shraniti placila";
 
 Amount cents (double value) { return Amount::fromStoredDouble (value).value_or (Amount()); }
 
+/** The answer of a look-up that could not read the documents: no document, nor several, was found. */
+constexpr int kUnread = -1;
+
 /** The documents a payment may be looked for by: their count, and the first one as a payment
-    needs it (id, kind, label, notes; the payment date is the transaction's). */
+    needs it (id, kind, label, notes; the payment date is the transaction's); kUnread when they
+    could not be read. */
 int findDocuments (SqlitetoXml& db, const juce::String& where, const std::vector<BoundValue>& values, RacunRecord& found)
 {
     auto tree = db.sqlFetch ("SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r " + where, values);
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    const int rows = data != nullptr ? data->getNumChildElements() : 0;
+    if (data == nullptr)
+        return kUnread;
+    const int rows = data->getNumChildElements();
     if (rows == 1)
     {
         const auto* row = data->getFirstChildElement();
@@ -66,6 +73,13 @@ RacunPlacaj::Outcome refused (const juce::String& text)
     return out;
 }
 
+/** A payment whose documents could not be read: said as a failure to book, never as a refusal
+    by what the documents hold. */
+RacunPlacaj::Outcome unread()
+{
+    return refused (TRANS (kNotBooked));
+}
+
 /** Books the payment and links the transaction in one scope; a refusal or a failed link leaves
     neither written. */
 RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecord racun, Amount dobro, Amount breme,
@@ -74,7 +88,7 @@ RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecor
     const char* method = "Racun::Placaj::placajRacun";
     DbTransaction booking;
     if (! booking.isActive())
-        return refused (TRANS ("Ni uspelo shraniti placila"));
+        return refused (TRANS (kNotBooked));
     // Asked again inside the scope: a search elsewhere may have linked it since the question.
     if (isLinked (db, transakcijaId))
     {
@@ -114,13 +128,19 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     const auto wanted = normaliseReference (sklic);
     std::vector<int> matching;
     if (wanted.isNotEmpty())
-        if (auto tree = db.sqlFetch ("SELECT id,sklic FROM racun AS r WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND " + sqlReferenceCandidates ("r.sklic"),
-                                     { wanted }))
-            if (auto* data = tree->getChildByName ("DATA"))
-                for (auto* row : data->getChildIterator())
-                    if (normaliseReference (row->getStringAttribute ("sklic")) == wanted)
-                        matching.push_back (row->getIntAttribute ("id"));
+    {
+        auto tree = db.sqlFetch ("SELECT id,sklic FROM racun AS r WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND " + sqlReferenceCandidates ("r.sklic"),
+                                 { wanted });
+        auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+        if (data == nullptr)
+            return unread();
+        for (auto* row : data->getChildIterator())
+            if (normaliseReference (row->getStringAttribute ("sklic")) == wanted)
+                matching.push_back (row->getIntAttribute ("id"));
+    }
     const int found = matching.size() == 1 ? findDocuments (db, "WHERE r.id=?", { matching.front() }, racun) : (int) matching.size();
+    if (found == kUnread)
+        return unread();
     if (found == 0)
         return refused (TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'");
     if (found > 1)
@@ -138,7 +158,10 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const Rac
 {
     SQLtoXml db;
     RacunRecord racun;
-    if (findDocuments (db, "WHERE r.id=?", { chosen.id }, racun) != 1)
+    const int found = findDocuments (db, "WHERE r.id=?", { chosen.id }, racun);
+    if (found == kUnread)
+        return unread();
+    if (found != 1)
         return refused (TRANS ("placilu ustreza vec racunov"));
     return bookAndLink (db, transakcijaId, racun, cents (dobro), cents (breme), datum);
 }
@@ -156,7 +179,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
     SQLtoXml db;
     DbTransaction booking;
     if (! booking.isActive())
-        return refused (TRANS ("Ni uspelo shraniti placila"));
+        return refused (TRANS (kNotBooked));
     RacunRecord racun;
     if (findDocuments (db, "WHERE r.id=?", { linked.id }, racun) != 1)
     {
@@ -192,7 +215,10 @@ juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double b
 {
     SQLtoXml db;
     RacunRecord racun;
-    if (findDocuments (db, "WHERE r.id=?", { racunId }, racun) != 1)
+    const int found = findDocuments (db, "WHERE r.id=?", { racunId }, racun);
+    if (found == kUnread)
+        return TRANS (kNotBooked);
+    if (found != 1)
         return TRANS ("placilu ustreza vec racunov");
     const auto amount = amountFor (racun.tip, cents (dobro), cents (breme));
     if (amount.isZero() || (amount.isNegative() ? -1 : 1) != RacunPlacaj::direction (racun.tip))

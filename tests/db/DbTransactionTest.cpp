@@ -307,6 +307,59 @@ TEST_F (DbFixture, AWriteTheDiskRefusesIsNamedAsTheDiskOnce)
     EXPECT_EQ (peek ("SELECT group_concat(id) FROM test_log"), "5");
 }
 
+// A disk that no longer takes writes, a folder where the journal cannot be made and a file whose
+// pages fail to read are each named as what they are, once: before the booking's own text, or in
+// its place where the file failed to read back, since the booking's text then rests on what it
+// could not read. A read on its own that meets them is told the same way. Nothing of the booking
+// reaches the file.
+TEST_F (DbFixture, ADiskThatOnlyReadsOrFailsToReadIsNamedAsWhatItIs)
+{
+    using Kind = vtest::DiskFault::Kind;
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        const char* reason;
+        bool reasonAlone;
+    };
+    const Case cases[] = {
+        { "remounted read-only", Kind::readOnly, DbTransaction::kDiskReadOnly, false },
+        { "no journal can be made", Kind::noJournal, DbTransaction::kDiskCantOpen, false },
+        { "pages read back damaged", Kind::damaged, DbTransaction::kDiskDamaged, true },
+        { "pages fail to read", Kind::readError, DbTransaction::kDiskError, true },
+    };
+    run ("INSERT INTO test_log (id, besedilo) VALUES (1, 'kept')");
+    const juce::String own = "Napaka pri shranjevanju";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reason = TRANS (c.reason);
+        {
+            vtest::DiskFault disk (db.file(), c.kind);
+            disk.failFromNow();
+            bool committed = true;
+            {
+                DbTransaction booking;
+                SQLtoXml q;
+                q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (2, 'b')");
+                q.sqlQueryNA ("UPDATE test_log SET besedilo='changed'");
+                committed = booking.commit();
+            }
+            EXPECT_FALSE (committed);
+            EXPECT_GT (disk.failedWrites(), 0);
+            EXPECT_EQ (DbTransaction::explain (own), c.reasonAlone ? reason : reason + "\n" + own);
+            EXPECT_EQ (DbTransaction::explain (own), own) << "said once";
+
+            SQLtoXml alone;
+            const bool read = alone.sqlQuery ("SELECT id, besedilo FROM test_log") != nullptr;
+            const bool wrote = alone.sqlQueryNA ("DELETE FROM test_log");
+            EXPECT_FALSE (read && wrote);
+            EXPECT_EQ (DbTransaction::explain ({}), reason) << "a failure on its own";
+        }
+        EXPECT_EQ (peek ("SELECT group_concat(id || besedilo) FROM test_log"), "1kept");
+    }
+}
+
 // An optional part that failed and was abandoned leaves the rest of the work to commit; one that
 // failed and was merely ended still fails the whole.
 TEST_F (DbFixture, AbandonedPartUndoesItsWorkAndNoLongerFailsTheWhole)
