@@ -161,6 +161,13 @@ bool DbTransaction::finish (bool keep)
             if (locked)
                 refusedByLock = true;
         }
+        else if (kept)
+        {
+            // A booking that went through failed for no reason of the disk's: a fault met by a
+            // part of it that it did without would otherwise lead the next unrelated box.
+            diskFault = 0;
+            refusedByLock = false;
+        }
         if (! kept && sqlite3_get_autocommit (DbConnection::handle()) == 0 && ! execute ("ROLLBACK", error))
             lastError = error;
     }
@@ -219,4 +226,10 @@ void DbTransaction::noteFailedStatement (int resultCode)
     const int kept = diskFault.load();
     if (kept == 0 || (kept == (resultCode & 0xff) && resultCode != kept))
         diskFault = resultCode;
+}
+
+void DbTransaction::beginWriteOnItsOwn()
+{
+    diskFault = 0;
+    refusedByLock = false;
 }

@@ -73,15 +73,19 @@ public:
         disk, a journal that could not be created or a file that reads back damaged, that reason
         comes first: each booking has a failure text of its own, and none of them would say that
         waiting, or the disk, is why. A file that failed to read back gives that reason alone: a
-        booking's own text then rests on what it could not read. Said once, then forgotten; a
-        booking that begins forgets it too. A failure without a text of its own gets that reason
-        alone. */
+        booking's own text then rests on what it could not read. Said once, then forgotten. The
+        reason belongs to the booking that met it: a booking that begins, a booking that commits
+        and a write on its own that begins forget it too. A failure without a text of its own gets
+        that reason alone. */
     static juce::String explain (const juce::String& failureText);
     /** Notes that a write outside any scope found another connection's lock. */
     static void noteRefusedByLock();
     /** Notes the result code of a statement that failed: a fault of the disk or of the file under
         the database is kept for the next explanation. */
     static void noteFailedStatement (int resultCode);
+    /** A write outside any scope is about to run: it is a booking of its own, so a reason an
+        earlier one left untold is no reason for it. */
+    static void beginWriteOnItsOwn();
 
 private:
     std::unique_lock<std::recursive_mutex> lock;

@@ -102,6 +102,8 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
         failWith (method, TRANS ("SQL error 1:") + "no statement for the values given");
         return false;
     }
+    if (! sqlite3_stmt_readonly (statement) && DbConnection::transactionDepth() == 0)
+        DbTransaction::beginWriteOnItsOwn();
     if (! sqlite3_stmt_readonly (statement) && DbConnection::writesRefused())
     {
         failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");
@@ -410,6 +412,8 @@ bool SqlitetoXml::sqlQueryNAEach (const String& sql, const std::vector<std::vect
         ok = false;
         return false;
     }
+    if (! sqlite3_stmt_readonly (st) && DbConnection::transactionDepth() == 0)
+        DbTransaction::beginWriteOnItsOwn();
     if (! sqlite3_stmt_readonly (st) && DbConnection::writesRefused())
     {
         failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");

@@ -201,3 +201,33 @@ bool saveDocument (RacunRecord& in, SQLtoXml& list, bool claim, bool renumberSto
     in = record;
     return true;
 }
+
+bool countPrintedCopies (int racunId, int copies, int& counted, juce::String& error)
+{
+    DbTransaction booking;
+    if (! booking.isActive())
+    {
+        error = booking.getLastError();
+        return false;
+    }
+    SQLtoXml q;
+    if (! q.sqlQueryNA ("UPDATE racun SET kopija=kopija+? WHERE id=?", { copies, racunId }))
+    {
+        error = q.lastError;
+        return false;
+    }
+    const auto stored = q.sqlQueryInt ("SELECT kopija FROM racun WHERE id=" + juce::String (racunId));
+    if (! q.ok)
+    {
+        error = q.lastError.isNotEmpty() ? q.lastError : "no document " + juce::String (racunId);
+        booking.markFailed();
+        return false;
+    }
+    if (! booking.commit())
+    {
+        error = booking.getLastError();
+        return false;
+    }
+    counted = (int) stored;
+    return true;
+}

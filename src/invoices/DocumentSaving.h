@@ -63,6 +63,15 @@ juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, St
     printing. False with nothing kept when any statement fails or the row changed. */
 bool saveDocument (RacunRecord& record, SQLtoXml& list, bool claim, bool renumberStored = false, juce::String* refusal = nullptr);
 
+/** The text shown when printed copies could not be counted: their numbers will be printed again. */
+constexpr const char* kCopiesNotCounted = "the copies were printed, but their number could not be stored: the next print repeats their copy numbers";
+
+/** Adds `copies` printed copies to the stored copy count of document `racunId`, in a booking of
+    its own, counting on from what is stored (another window may have printed it meanwhile); the
+    new count goes to `counted`. False with nothing kept and the failure's text in `error` when
+    the count could not be stored. */
+bool countPrintedCopies (int racunId, int copies, int& counted, juce::String& error);
+
 /** The record's number, label and delivery note for `zaporedna`, the delivery note's number part
     replaced where it held the old one. */
 void renumberRecord (RacunRecord& record, int zaporedna);

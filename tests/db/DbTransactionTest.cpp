@@ -4,6 +4,7 @@
 #include "support/FaultInjection.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using dbtest::DbFixture;
@@ -357,6 +358,39 @@ TEST_F (DbFixture, ADiskThatOnlyReadsOrFailsToReadIsNamedAsWhatItIs)
             EXPECT_EQ (DbTransaction::explain ({}), reason) << "a failure on its own";
         }
         EXPECT_EQ (peek ("SELECT group_concat(id || besedilo) FROM test_log"), "1kept");
+    }
+}
+
+// A reason belongs to the booking that met it: a fault a write on its own met and nobody was told
+// of never leads the text of a later booking, whether that one is a write on its own or a whole
+// booking, nor of a box after a booking that went through.
+TEST_F (DbFixture, ADiskFaultNobodyWasToldOfDiesWithItsBooking)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> next;   // the next booking, which goes through
+    };
+    const Case cases[] = {
+        { "a write on its own", [] { return SQLtoXml().sqlQueryNA ("INSERT INTO test_log (besedilo) VALUES ('alone')"); } },
+        { "a booking", [] {
+              DbTransaction booking;
+              SQLtoXml q;
+              return q.sqlQueryNA ("INSERT INTO test_log (besedilo) VALUES ('booked')") && booking.commit();
+          } },
+    };
+    run ("INSERT INTO test_log (id, besedilo) VALUES (1, 'a')");
+    const juce::String own = "Shranjeno";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            vtest::DiskFault disk (db.file(), vtest::DiskFault::Kind::full);
+            disk.failEveryWrite();
+            EXPECT_FALSE (SQLtoXml().sqlQueryNA ("UPDATE test_log SET besedilo='untold'"));
+        }
+        EXPECT_TRUE (c.next());
+        EXPECT_EQ (DbTransaction::explain (own), own);
     }
 }
 
