@@ -7,10 +7,6 @@
 
 using vindoro::Amount;
 
-namespace
-{
-} // namespace
-
 TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId)
 {
     const char* method = "TransakcijaEditor::save";
@@ -18,14 +14,6 @@ TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened,
     const auto oznaka = edited.oznaka.substring (0, kOznakaLength);
     const auto failed = TRANS ("Napaka pri spreminjanju transakcije oznaka:") + oznaka + " id:" + juce::String (edited.id);
     const bool relink = edited.id > 0 && chosenRacunId > 0 && chosenRacunId != opened.racun.id;
-
-    // The new document first: a refusal must come before the old payment is touched.
-    if (relink)
-    {
-        out.error = RacunPlacajBanka::checkPayable (chosenRacunId, edited.dobro, edited.breme);
-        if (out.error.isNotEmpty())
-            return out;
-    }
 
     SQLtoXml db;
     DbTransaction saving;
@@ -44,6 +32,17 @@ TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened,
         out.error = TRANS (RacunPlacajBanka::kEntryChangedMeanwhile);
         out.changedMeanwhile = true;
         return out;
+    }
+    // The new document, as stored under the write lock, before anything is written: a refusal
+    // must come before the old payment is touched.
+    if (relink)
+    {
+        out.error = RacunPlacajBanka::checkPayable (chosenRacunId, edited.dobro, edited.breme);
+        if (out.error.isNotEmpty())
+        {
+            saving.rollback();
+            return out;
+        }
     }
     std::vector<BoundValue> values { oznaka, edited.sklic.substring (0, kSklicLength), Amount::fromStoredDoubleOrZero (edited.dobro), Amount::fromStoredDoubleOrZero (edited.breme) };
     juce::String sql ("UPDATE transakcija SET active=1,oznaka=?,sklic=?,dobro=?,breme=?");

@@ -12,9 +12,25 @@ namespace
 {
 // Whether the last booking was refused by another connection's lock and nobody was told yet.
 std::atomic<bool> refusedByLock { false };
-// The disk's fault (SQLITE_FULL or SQLITE_IOERR) behind the last failed statement that nobody was
-// told of yet; 0 for none.
+// The disk's fault (the extended result code; its primary part one diskReasonFor knows) behind the
+// last failed statement that nobody was told of yet; 0 for none.
 std::atomic<int> diskFault { 0 };
+
+/** The translation key naming a fault of the disk or the file under the database, or null for a
+    result code that is no such fault. */
+const char* diskReasonFor (int primaryCode)
+{
+    switch (primaryCode)
+    {
+        case SQLITE_FULL: return DbTransaction::kDiskFull;
+        case SQLITE_IOERR: return DbTransaction::kDiskError;
+        case SQLITE_READONLY: return DbTransaction::kDiskReadOnly;
+        case SQLITE_CANTOPEN: return DbTransaction::kDiskCantOpen;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return DbTransaction::kDiskDamaged;
+        default: return nullptr;
+    }
+}
 
 bool execute (const juce::String& sql, juce::String& error, bool* locked = nullptr)
 {
@@ -23,7 +39,7 @@ bool execute (const juce::String& sql, juce::String& error, bool* locked = nullp
     const int rc = sqlite3_exec (DbConnection::handle(), sql.toRawUTF8(), nullptr, nullptr, &message);
     if (rc == SQLITE_OK)
         return true;
-    DbTransaction::noteFailedStatement (rc);
+    DbTransaction::noteFailedStatement (sqlite3_extended_errcode (DbConnection::handle()));
     error = TRANS ("SQL error 2:") + juce::String::fromUTF8 (message != nullptr ? message : "");
     sqlite3_free (message);
     vindoro::vlog ("DbTransaction", "SQL error:" + error);
@@ -35,6 +51,14 @@ bool execute (const juce::String& sql, juce::String& error, bool* locked = nullp
             *locked = true;
     }
     return false;
+}
+
+/** Whether the fault was the file failing to read back: damaged pages or a read error of the device. */
+bool failedToRead (int extendedCode)
+{
+    const int primary = extendedCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || extendedCode == SQLITE_IOERR_READ
+           || extendedCode == SQLITE_IOERR_SHORT_READ;
 }
 
 /** The failure text with its reason before it, once. */
@@ -137,6 +161,13 @@ bool DbTransaction::finish (bool keep)
             if (locked)
                 refusedByLock = true;
         }
+        else if (kept)
+        {
+            // A booking that went through failed for no reason of the disk's: a fault met by a
+            // part of it that it did without would otherwise lead the next unrelated box.
+            diskFault = 0;
+            refusedByLock = false;
+        }
         if (! kept && sqlite3_get_autocommit (DbConnection::handle()) == 0 && ! execute ("ROLLBACK", error))
             lastError = error;
     }
@@ -172,7 +203,12 @@ juce::String DbTransaction::explain (const juce::String& failureText)
     auto text = failureText;
     // Whatever the booking calls its failure, a disk that refused its statement is why.
     if (const int fault = diskFault.exchange (0); fault != 0)
-        text = withReason (TRANS (fault == SQLITE_FULL ? kDiskFull : kDiskError), text);
+    {
+        const auto reason = TRANS (diskReasonFor (fault & 0xff));
+        // A file that could not be read leaves every rule the booking checked unanswered: its own
+        // text, a refusal by what it read or failed to read, would send the person the wrong way.
+        text = failedToRead (fault) ? reason : withReason (reason, text);
+    }
     if (refusedByLock.exchange (false))
         text = withReason (TRANS (kBusy), text);
     return text;
@@ -182,7 +218,18 @@ void DbTransaction::noteRefusedByLock() { refusedByLock = true; }
 
 void DbTransaction::noteFailedStatement (int resultCode)
 {
-    const int primary = resultCode & 0xff;
-    if (primary == SQLITE_FULL || primary == SQLITE_IOERR)
-        diskFault = primary;
+    // The first fault is the cause; what fails after it in the same booking (its rollback, a
+    // pager that gave up) only follows from it. Only a later code that says more of the same fault
+    // (a read error where compiling a statement said no more than "disk I/O error") is kept instead.
+    if (diskReasonFor (resultCode & 0xff) == nullptr)
+        return;
+    const int kept = diskFault.load();
+    if (kept == 0 || (kept == (resultCode & 0xff) && resultCode != kept))
+        diskFault = resultCode;
+}
+
+void DbTransaction::beginWriteOnItsOwn()
+{
+    diskFault = 0;
+    refusedByLock = false;
 }

@@ -27,6 +27,12 @@ public:
         left, or a read or write error of the device. */
     static constexpr const char* kDiskFull = "the disk is full: the data could not be written; free some space and try again";
     static constexpr const char* kDiskError = "the disk reported a read or write error: the data could not be written; check the disk and try again";
+    /** The texts of a disk that no longer takes writes (remounted read-only, or the file made
+        read-only), of a journal that could not be created beside the file, and of a file whose
+        pages read back damaged. */
+    static constexpr const char* kDiskReadOnly = "the disk or the database file is read-only: the data could not be written; make them writable and try again";
+    static constexpr const char* kDiskCantOpen = "the journal beside the database file could not be created: the data could not be written; check the database's folder and try again";
+    static constexpr const char* kDiskDamaged = "the database file reads back damaged: nothing was written; check the disk and the file before you go on";
 
     explicit DbTransaction (FailedStatements onFailure = FailedStatements::rollBack);
     ~DbTransaction();
@@ -63,17 +69,23 @@ public:
     bool wasLocked() const { return locked; }
 
     /** The text a person is shown for a failed action. When the last booking was refused because
-        another connection held the write lock, or a statement met a full disk or a read or write
-        error of the disk, that reason comes first: each booking has a failure text of its own, and
-        none of them would say that waiting, or room on the disk, is all it takes. Said once, then
-        forgotten; a booking that begins forgets it too. A failure without a text of its own gets
+        another connection held the write lock, or a statement met a full, read-only or failing
+        disk, a journal that could not be created or a file that reads back damaged, that reason
+        comes first: each booking has a failure text of its own, and none of them would say that
+        waiting, or the disk, is why. A file that failed to read back gives that reason alone: a
+        booking's own text then rests on what it could not read. Said once, then forgotten. The
+        reason belongs to the booking that met it: a booking that begins, a booking that commits
+        and a write on its own that begins forget it too. A failure without a text of its own gets
         that reason alone. */
     static juce::String explain (const juce::String& failureText);
     /** Notes that a write outside any scope found another connection's lock. */
     static void noteRefusedByLock();
-    /** Notes the result code of a statement that failed: a full disk or an I/O error is kept for
-        the next explanation. */
+    /** Notes the result code of a statement that failed: a fault of the disk or of the file under
+        the database is kept for the next explanation. */
     static void noteFailedStatement (int resultCode);
+    /** A write outside any scope is about to run: it is a booking of its own, so a reason an
+        earlier one left untold is no reason for it. */
+    static void beginWriteOnItsOwn();
 
 private:
     std::unique_lock<std::recursive_mutex> lock;

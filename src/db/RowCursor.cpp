@@ -29,7 +29,11 @@ RowCursor::RowCursor (SqlitetoXml& connection, const juce::String& sql) : lock (
     {
         DbConnection::noteFailure();
         if (db != nullptr)
-            DbTransaction::noteFailedStatement (sqlite3_errcode (db));
+        {
+            // Compiling only reads: a bare device error there is a read error of the file.
+            const int code = sqlite3_extended_errcode (db);
+            DbTransaction::noteFailedStatement (code == SQLITE_IOERR && statement == nullptr ? SQLITE_IOERR_READ : code);
+        }
         vlog ("RowCursor", "ERROR: " + error);
     }
 }
@@ -51,7 +55,7 @@ bool RowCursor::next()
         // A read that breaks off half-way is a failure, never a shorter result.
         error = juce::String::fromUTF8 (sqlite3_errmsg (DbConnection::handle()));
         DbConnection::noteFailure();
-        DbTransaction::noteFailedStatement (rc);
+        DbTransaction::noteFailedStatement (sqlite3_extended_errcode (DbConnection::handle()));
         vlog ("RowCursor", "ERROR: " + error);
     }
     sqlite3_finalize (statement);

@@ -27,6 +27,14 @@ int columnKindOf (int storageClass)
     }
 }
 
+/** Compiling a statement only reads (the schema): a device error met there, which the library
+    names no closer than "disk I/O error", is a read error of the file. */
+void noteCompileFault (sqlite3* db)
+{
+    if (sqlite3_extended_errcode (db) == SQLITE_IOERR)
+        DbTransaction::noteFailedStatement (SQLITE_IOERR_READ);
+}
+
 String originNameOf (const char* s) { return s != nullptr ? String::fromUTF8 (s) : String(); }
 
 /** A list of many rows is a tree of millions of small blocks, freed whole when the list reloads
@@ -58,7 +66,7 @@ void SqlitetoXml::failWith (const String& method, const String& error)
     lastError = error;
     DbConnection::noteFailure();
     if (DbConnection::handle() != nullptr)
-        DbTransaction::noteFailedStatement (sqlite3_errcode (DbConnection::handle()));
+        DbTransaction::noteFailedStatement (sqlite3_extended_errcode (DbConnection::handle()));
     // A write on its own, outside any booking scope, refused by another workstation's lock.
     if (DbConnection::transactionDepth() == 0 && DbConnection::handle() != nullptr
         && (sqlite3_errcode (DbConnection::handle()) & 0xff) == SQLITE_BUSY)
@@ -81,6 +89,7 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
     if (sqlite3_prepare_v2 (db, utf8.getAddress(), (int) sql.getNumBytesAsUTF8(), &statement, nullptr) != SQLITE_OK)
     {
         failWith (method, TRANS ("SQL error 1:") + String::fromUTF8 (sqlite3_errmsg (db)));
+        noteCompileFault (db);
         sqlite3_finalize (statement);
         statement = nullptr;
         return false;
@@ -93,6 +102,8 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
         failWith (method, TRANS ("SQL error 1:") + "no statement for the values given");
         return false;
     }
+    if (! sqlite3_stmt_readonly (statement) && DbConnection::transactionDepth() == 0)
+        DbTransaction::beginWriteOnItsOwn();
     if (! sqlite3_stmt_readonly (statement) && DbConnection::writesRefused())
     {
         failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");
@@ -396,10 +407,13 @@ bool SqlitetoXml::sqlQueryNAEach (const String& sql, const std::vector<std::vect
         failWith (method, TRANS ("SQL error 1:") + (st == nullptr && sqlite3_errcode (db) == SQLITE_OK
                                                         ? String ("no statement for the values given")
                                                         : String::fromUTF8 (sqlite3_errmsg (db))));
+        noteCompileFault (db);
         sqlite3_finalize (st);
         ok = false;
         return false;
     }
+    if (! sqlite3_stmt_readonly (st) && DbConnection::transactionDepth() == 0)
+        DbTransaction::beginWriteOnItsOwn();
     if (! sqlite3_stmt_readonly (st) && DbConnection::writesRefused())
     {
         failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");

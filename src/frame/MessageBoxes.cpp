@@ -25,6 +25,17 @@ juce::MessageBoxIconType iconType (int icon)
     }
 }
 
+/** While a work runs before its progress window comes: modal and on no screen, it takes every click
+    and key meant for the program's windows, so that the message loop may paint without a second
+    action starting meanwhile. It neither beeps nor brings a window forward: the busy cursor says why. */
+class InputHold : public juce::Component
+{
+public:
+    InputHold() { enterModalState (false); }
+    ~InputHold() override { exitModalState (0); }
+    void inputAttemptWhenModal() override {}
+};
+
 // The first letter of a button text, in lower case, as its shortcut key.
 juce::KeyPress shortcutFor (const juce::String& text)
 {
@@ -88,9 +99,19 @@ bool runProgressWindow (juce::ThreadWithProgressWindow& thread, juce::Thread::Pr
         return registeredAnswerer->runProgress (thread, priority);
 
     // A work that ends within a moment needs no window: it would only flash, and making it costs
-    // more than such a work. Until then the message thread waits for the end itself.
+    // more than such a work. The click that started it is answered all the same: the busy cursor
+    // shows at once and the message loop goes on painting (the pressed button, a window uncovered),
+    // while a hold keeps every click and key off the windows until the work ends or its window comes.
+    juce::MouseCursor::showWaitCursor();
     thread.startThread (priority);
-    if (thread.waitForThreadToExit (kProgressWindowDelayMs))
+    {
+        InputHold hold;
+        const auto waitUntil = juce::Time::getMillisecondCounter() + (juce::uint32) kProgressWindowDelayMs;
+        while (thread.isThreadRunning() && juce::Time::getMillisecondCounter() < waitUntil)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (kDispatchSliceMs);
+    }
+    juce::MouseCursor::hideWaitCursor();
+    if (! thread.isThreadRunning())
     {
         thread.threadComplete (false);
         return true;

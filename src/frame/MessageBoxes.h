@@ -58,8 +58,10 @@ ModalAnswerer* getModalAnswerer();
     Main thread only. */
 int askModalQuestion (const ModalQuestion& question, juce::Component* owner);
 
-/** Runs a progress-window thread: through the answerer when one is registered, else the
-    framework's modal runThread. True when the thread ended without a cancel. */
+/** Runs a progress-window thread: through the answerer when one is registered, else on the
+    screen: the busy cursor shows at once and the message loop goes on painting while input is
+    held off, and the modal window comes only for a work that lasts beyond a moment. True when the
+    thread ended without a cancel. */
 bool runProgressWindow (juce::ThreadWithProgressWindow& thread,
                         juce::Thread::Priority priority = juce::Thread::Priority::normal);
 } // namespace vindoro

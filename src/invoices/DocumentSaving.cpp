@@ -64,7 +64,9 @@ juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, St
     auto tree = q.sqlFetch ("SELECT status,placanavrednost,seznamplacil," + racunStampSql() + " AS stamp," + racunPaymentStampSql()
                             + " AS paymentStamp FROM racun AS r WHERE r.id=" + juce::String (shown.id));
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    if (data == nullptr || data->getNumChildElements() != 1)
+    if (data == nullptr)
+        return kDocumentNotRead;
+    if (data->getNumChildElements() != 1)
         return changedMeanwhile::kGone;
     const auto& row = *data->getFirstChildElement();
     const bool sameDocument = shown.stamp.isNotEmpty() && row.getStringAttribute ("stamp") == shown.stamp;
@@ -198,5 +200,35 @@ bool saveDocument (RacunRecord& in, SQLtoXml& list, bool claim, bool renumberSto
     if (! takeStoredStamps (record, list) || saving.hasFailed() || ! saving.commit())
         return false;
     in = record;
+    return true;
+}
+
+bool countPrintedCopies (int racunId, int copies, int& counted, juce::String& error)
+{
+    DbTransaction booking;
+    if (! booking.isActive())
+    {
+        error = booking.getLastError();
+        return false;
+    }
+    SQLtoXml q;
+    if (! q.sqlQueryNA ("UPDATE racun SET kopija=kopija+? WHERE id=?", { copies, racunId }))
+    {
+        error = q.lastError;
+        return false;
+    }
+    const auto stored = q.sqlQueryInt ("SELECT kopija FROM racun WHERE id=" + juce::String (racunId));
+    if (! q.ok)
+    {
+        error = q.lastError.isNotEmpty() ? q.lastError : "no document " + juce::String (racunId);
+        booking.markFailed();
+        return false;
+    }
+    if (! booking.commit())
+    {
+        error = booking.getLastError();
+        return false;
+    }
+    counted = (int) stored;
     return true;
 }

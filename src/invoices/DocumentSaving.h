@@ -44,10 +44,14 @@ enum class StampScope
     besidesPayments
 };
 
+/** The failure of a booking that could not read the stored document: no change is known, nor
+    that there was none. */
+constexpr const char* kDocumentNotRead = "Napaka pri vnosu racuna";
+
 /** Empty when document `shown.id` is stored as the window loaded it (its stamps, header and lines),
-    else the key of changedMeanwhile that names the change. Run inside the booking's transaction,
-    before its first write. A record loaded without a stamp counts as changed: nothing tells what
-    it was. */
+    else the key of changedMeanwhile that names the change, or kDocumentNotRead when the stored row
+    could not be read. Run inside the booking's transaction, before its first write. A record
+    loaded without a stamp counts as changed: nothing tells what it was. */
 juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, StampScope scope = StampScope::whole);
 
 /** Stores the header and the marked lines in one transaction (a savepoint inside a caller's). A
@@ -58,6 +62,15 @@ juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, St
     status, payments or copy count: those move only through issuing, the payment operations and
     printing. False with nothing kept when any statement fails or the row changed. */
 bool saveDocument (RacunRecord& record, SQLtoXml& list, bool claim, bool renumberStored = false, juce::String* refusal = nullptr);
+
+/** The text shown when printed copies could not be counted: their numbers will be printed again. */
+constexpr const char* kCopiesNotCounted = "the copies were printed, but their number could not be stored: the next print repeats their copy numbers";
+
+/** Adds `copies` printed copies to the stored copy count of document `racunId`, in a booking of
+    its own, counting on from what is stored (another window may have printed it meanwhile); the
+    new count goes to `counted`. False with nothing kept and the failure's text in `error` when
+    the count could not be stored. */
+bool countPrintedCopies (int racunId, int copies, int& counted, juce::String& error);
 
 /** The record's number, label and delivery note for `zaporedna`, the delivery note's number part
     replaced where it held the old one. */

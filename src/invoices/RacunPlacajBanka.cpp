@@ -14,6 +14,7 @@ using vindoro::vlog;
 namespace
 {
 constexpr const char* kNotLinked = "Cannot write transakcija to databse";
+constexpr const char* kNotBooked = "Ni uspelo shraniti placila";
 
 
 const juce::String& documentsSql()
@@ -22,13 +23,19 @@ const juce::String& documentsSql()
     return sql;
 }
 
+/** The answer of a look-up that could not read the documents: no document, nor several, was found. */
+constexpr int kUnread = -1;
+
 /** The documents a payment may be looked for by: their count, and the first one as a payment
-    needs it (id, kind, label, notes; the payment date is the transaction's). */
+    needs it (id, kind, label, notes; the payment date is the transaction's); kUnread when they
+    could not be read. */
 int findDocuments (SqlitetoXml& db, const juce::String& where, const std::vector<BoundValue>& values, RacunRecord& found)
 {
     auto tree = db.sqlFetch (documentsSql() + where, values);
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    const int rows = data != nullptr ? data->getNumChildElements() : 0;
+    if (data == nullptr)
+        return kUnread;
+    const int rows = data->getNumChildElements();
     if (rows == 1)
     {
         const auto* row = data->getFirstChildElement();
@@ -79,6 +86,13 @@ juce::String naming (const juce::String& why, const RacunRecord& racun)
     return racun.oznaka.isEmpty() ? why : why + ": " + racun.oznaka;
 }
 
+/** A payment whose documents could not be read: said as a failure to book, never as a refusal
+    by what the documents hold. */
+RacunPlacaj::Outcome unread()
+{
+    return refused (TRANS (kNotBooked));
+}
+
 /** Books the payment and links the transaction in one scope; a refusal or a failed link leaves
     neither written. */
 RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecord racun, Amount dobro, Amount breme,
@@ -87,7 +101,7 @@ RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecor
     const char* method = "Racun::Placaj::placajRacun";
     DbTransaction booking;
     if (! booking.isActive())
-        return refused (TRANS ("Ni uspelo shraniti placila"));
+        return refused (TRANS (kNotBooked));
     // Asked again inside the scope: a search elsewhere may have linked it since the question.
     if (isLinked (db, transakcijaId))
     {
@@ -168,6 +182,8 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     // Bound as a value: a reference read from a bank file is compared as text, quotes and all,
     // but as references are written (no white space, capitals), however a bank or a person spaced it.
     const int found = ::findByReference (db, sklic, racun);
+    if (found == kUnread)
+        return unread();
     if (found == 0)
         return refused (TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'");
     if (found > 1)
@@ -211,7 +227,10 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const Rac
 {
     SQLtoXml db;
     RacunRecord racun;
-    if (findDocuments (db, "WHERE r.id=?", { chosen.id }, racun) != 1)
+    const int found = findDocuments (db, "WHERE r.id=?", { chosen.id }, racun);
+    if (found == kUnread)
+        return unread();
+    if (found != 1)
         return refused (TRANS ("placilu ustreza vec racunov"));
     return bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum, true);
 }
@@ -229,7 +248,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
     SQLtoXml db;
     DbTransaction booking;
     if (! booking.isActive())
-        return refused (TRANS ("Ni uspelo shraniti placila"));
+        return refused (TRANS (kNotBooked));
     RacunRecord racun;
     if (findDocuments (db, "WHERE r.id=?", { linked.id }, racun) != 1)
     {
@@ -270,7 +289,10 @@ juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double b
 {
     SQLtoXml db;
     RacunRecord racun;
-    if (findDocuments (db, "WHERE r.id=?", { racunId }, racun) != 1)
+    const int found = findDocuments (db, "WHERE r.id=?", { racunId }, racun);
+    if (found == kUnread)
+        return TRANS (kNotBooked);
+    if (found != 1)
         return TRANS ("placilu ustreza vec racunov");
     const auto amount = amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme));
     if (! RacunPlacaj::signedAsKind (racun.tip, amount))

@@ -1,17 +1,21 @@
-// A booking that meets a full disk or a disk's write error says so, whichever window booked: the
-// program books through its own functions on a real file while the disk under the file refuses
-// every write, and the message the window then shows names the disk before the booking's own
-// text, never a refusal by a rule the booking did not meet. Nothing of the booking stays, and once
-// the disk is well again the same booking goes through.
+// A booking that meets a failing disk says so, whichever window booked: the window reads what it
+// shows while the disk is sound, then the program books through its own functions on a real file
+// while the disk under the file is full, reports a write error, takes no writes (remounted
+// read-only), lets no journal be made, or reads pages back damaged or not at all; the message the
+// window then shows names the disk first, once, and never a refusal by a rule the booking did not
+// meet. Nothing of the booking stays, and once the disk is well again the same booking goes through.
 #include "accounts/StatementImport.h"
+#include "accounts/TransakcijaSave.h"
 #include "cellar/SerijaStore.h"
 #include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "fiscal/PeriodClosing.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/DocumentCorrection.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/RacunPayment.h"
+#include "invoices/RacunPlacajBanka.h"
 #include "ledger/WineTransfer.h"
 #include "operations/VinskoOpraviloSave.h"
 #include "operations/VnosZalogSave.h"
@@ -25,6 +29,7 @@
 #include "warehouse/StekleniceSave.h"
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -124,55 +129,103 @@ protected:
 
 TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
 {
+    using juce::String;
+    using Click = std::function<String()>;   // books; the text its window shows, empty when booked
     struct Case
     {
         const char* name;
-        std::function<juce::String()> book;   // books; the text its window shows, empty when booked
+        std::function<Click()> open;          // what the window reads while the disk is sound; gives its click
         std::function<void()> prepare = [] {};
     };
-    using juce::String;
+    /** The document's window: its record and item list as loaded. */
+    struct Shown
+    {
+        SQLtoXml list;
+        IssueRequest request;
+    };
+    const auto shownDocument = [this] (int id)
+    {
+        auto shown = std::make_shared<Shown>();
+        shown->request = requestFor (id, shown->list);
+        return shown;
+    };
     const Case cases[] = {
         { "a document save",
           [] {
-              RacunRecord record;
-              record.tip = 1;
-              SQLtoXml lines;   // a new quotation's item list, as its window loads it: no lines yet
-              lines.sqlQuery (documentItemQuery() + "0");
-              String refusal;
-              return saveDocument (record, lines, false, false, &refusal) ? String() : TRANS ("Napaka pri shranjevanju racuna");
+              // A new quotation's item list, as its window loads it: no lines yet.
+              auto lines = std::make_shared<SQLtoXml>();
+              lines->sqlQuery (documentItemQuery() + "0");
+              return Click ([lines] {
+                  RacunRecord record;
+                  record.tip = 1;
+                  String refusal;
+                  return saveDocument (record, *lines, false, false, &refusal) ? String() : TRANS ("Napaka pri shranjevanju racuna");
+              });
           } },
         { "an issue",
-          [this] {
-              SQLtoXml list;
-              auto r = requestFor (11, list);
-              const auto out = issueDocument (r, list);
-              return out.ok ? String() : TRANS (out.error);
+          [shownDocument] {
+              auto shown = shownDocument (11);
+              return Click ([shown] {
+                  auto r = shown->request;
+                  const auto out = issueDocument (r, shown->list);
+                  return out.ok ? String() : TRANS (out.error);
+              });
           },
           [this] { storeDocument (11, 1); } },
         { "a cancellation",
-          [this] {
-              SQLtoXml list;
-              auto record = requestFor (12, list).record;
-              const auto out = DocumentCorrection::cancel (record, list);
-              return out.ok ? String() : TRANS (out.error);
+          [shownDocument] {
+              auto shown = shownDocument (12);
+              return Click ([shown] {
+                  auto record = shown->request.record;
+                  const auto out = DocumentCorrection::cancel (record, shown->list);
+                  return out.ok ? String() : TRANS (out.error);
+              });
           },
           [this] { issueStored (12, 2); } },
         { "a correction begun",
-          [this] {
-              SQLtoXml list;
-              auto record = requestFor (13, list).record;
-              const auto out = DocumentCorrection::beginCorrection (record, list, false);
-              return out.ok ? String() : TRANS (out.error);
+          [shownDocument] {
+              auto shown = shownDocument (13);
+              return Click ([shown] {
+                  auto record = shown->request.record;
+                  const auto out = DocumentCorrection::beginCorrection (record, shown->list, false);
+                  return out.ok ? String() : TRANS (out.error);
+              });
           },
           [this] { issueStored (13, 3); } },
         { "a payment",
-          [this] {
-              SQLtoXml list;
-              auto record = requestFor (14, list).record;
-              const auto out = RacunPlacaj::placajRacun (record, 10.0);
-              return out.ok ? String() : out.error;
+          [shownDocument] {
+              auto shown = shownDocument (14);
+              return Click ([shown] {
+                  auto record = shown->request.record;
+                  const auto out = RacunPlacaj::placajRacun (record, 10.0);
+                  return out.ok ? String() : out.error;
+              });
           },
           [this] { issueStored (14, 4); } },
+        { "a payment moved to another document in the bank entry's editor",
+          [] {
+              auto opened = TransakcijaRecord::fromRow (nullptr);
+              opened.id = 7;
+              opened.oznaka = "Nakazilo";
+              opened.datum = "2024-04-02 00:00:00";
+              opened.dobro = 10;
+              opened.racun.id = 15;
+              opened.iban.id = 21;
+              return Click ([opened] {
+                  const auto out = TransakcijaSave::save (opened, opened, 16);
+                  return out.ok ? String() : out.error;
+              });
+          },
+          [this] {
+              issueStored (15, 5);
+              issueStored (16, 6);
+              ASSERT_TRUE (exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012344574',1);"
+                                 "INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+                                 "(7,1,'Nakazilo','2024-04-02 00:00:00','',10,0,21)"));
+              RacunRecord paid;
+              paid.id = 15;
+              ASSERT_TRUE (RacunPlacajBanka::placajRacun (7, paid, 10, 0, "2024-04-02 00:00:00").ok);
+          } },
         { "a wine operation",
           [this] {
               VinskoOpraviloInput in;
@@ -182,8 +235,10 @@ TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
               in.ddv = 7;
               in.datum = "2017-03-05 10:00:00";
               in.opombe = "test";
-              const auto out = VinskoOpraviloSave::save (db, in);
-              return out.ok ? String() : out.error;
+              return Click ([this, in] {
+                  const auto out = VinskoOpraviloSave::save (db, in);
+                  return out.ok ? String() : out.error;
+              });
           } },
         { "a wine stock entry",
           [this] {
@@ -194,8 +249,10 @@ TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
               f.kolicina = "100";
               f.parcela = 2;
               f.datum = "2017-10-20 10:00:00";
-              String error;
-              return VnosZalogSave::save (db, f, nullptr, error) ? String() : error;
+              return Click ([this, f] {
+                  String error;
+                  return VnosZalogSave::save (db, f, nullptr, error) ? String() : error;
+              });
           } },
         { "a bottling",
           [this] {
@@ -212,22 +269,26 @@ TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
               in.datum = "2017-11-20 09:30:00";
               in.analize = &noAnalyses;
               in.addToExistingArticle = [] (const String&) { return true; };
-              const auto out = StekleniceSave::save (db, in);
-              return out.ok ? String() : out.error;
+              return Click ([this, in] {
+                  const auto out = StekleniceSave::save (db, in);
+                  return out.ok ? String() : out.error;
+              });
           } },
         { "an article into a warehouse",
           [this] {
-              SkladisceArtikelSave save (SkladisceArtikelSave::Mode::add, db);
-              save.record.artikel.ime = "Karton";
-              save.record.artikel.tip.id = TipRecord::otherGoods;
-              save.record.artikel.enota.id = 24;
-              save.record.artikel.cena = vindoro::Amount::fromHundredths (250);
-              save.record.artikel.ddv.id = 3;
-              save.record.skladisce.id = 2;
-              save.record.skladisce.ime = "Trgovina";
-              save.record.stevilo = 10;
-              save.ask = [] (const String&, const String&) { return 1; };
-              return save.save() ? String() : save.error;
+              return Click ([this] {
+                  SkladisceArtikelSave save (SkladisceArtikelSave::Mode::add, db);
+                  save.record.artikel.ime = "Karton";
+                  save.record.artikel.tip.id = TipRecord::otherGoods;
+                  save.record.artikel.enota.id = 24;
+                  save.record.artikel.cena = vindoro::Amount::fromHundredths (250);
+                  save.record.artikel.ddv.id = 3;
+                  save.record.skladisce.id = 2;
+                  save.record.skladisce.ime = "Trgovina";
+                  save.record.stevilo = 10;
+                  save.ask = [] (const String&, const String&) { return 1; };
+                  return save.save() ? String() : save.error;
+              });
           } },
         { "a bulk-wine line",
           [this] {
@@ -243,72 +304,100 @@ TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
               form.vesselId = 5;
               form.quantity = vindoro::Litres::fromHundredths (30000);
               form.price = vindoro::Amount::fromHundredths (250);
-              String error;
-              return OdprtoArtikelSave::save (db, form, error) ? String() : error;
+              return Click ([this, form] {
+                  String error;
+                  return OdprtoArtikelSave::save (db, form, error) ? String() : error;
+              });
           } },
         { "a period closing",
           [] {
-              closing::Closing c;
-              c.premise = 1;
-              c.cashRegister = 1;
-              c.end = "2024-04-01 12:00:00";
-              String error;
-              return closing::store (c, error) ? String() : error;
+              return Click ([] {
+                  closing::Closing c;
+                  c.premise = 1;
+                  c.cashRegister = 1;
+                  c.end = "2024-04-01 12:00:00";
+                  String error;
+                  return closing::store (c, error) ? String() : error;
+              });
           } },
         { "a statement import",
           [] {
-              QuietWorker worker;
-              const auto statement = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/accounts/statements/summary-total-02.xml");
-              const auto out = StatementImport::run ({ statement.getFullPathName() }, StatementImport::bankaReader(), worker);
-              return out.failed || out.importedIds.isEmpty() ? out.errorText : String();
+              return Click ([] {
+                  QuietWorker worker;
+                  const auto statement = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/accounts/statements/summary-total-02.xml");
+                  const auto out = StatementImport::run ({ statement.getFullPathName() }, StatementImport::bankaReader(), worker);
+                  return out.failed || out.importedIds.isEmpty() ? out.errorText : String();
+              });
           } },
         { "a browser save",
           [] {
-              SQLtoXml browser;
-              browser.sqlQuery ("SELECT id,ime FROM klet");
-              auto* row = browser.getData() != nullptr ? browser.getData()->getFirstChildElement() : nullptr;
-              if (row == nullptr)
-                  return String ("no row");
-              row->setAttribute ("ime", "Klet pod hribom");
-              SqlitetoXml::setModified (row);
-              return browser.saveMarkedRows ({ "id" }, SqlitetoXml::allMarkedRows, false) >= 0 ? String() : browser.lastError;
+              auto browser = std::make_shared<SQLtoXml>();
+              browser->sqlQuery ("SELECT id,ime FROM klet");
+              return Click ([browser] {
+                  auto* row = browser->getData() != nullptr ? browser->getData()->getFirstChildElement() : nullptr;
+                  if (row == nullptr)
+                      return String ("no row");
+                  row->setAttribute ("ime", "Klet pod hribom");
+                  SqlitetoXml::setModified (row);
+                  return browser->saveMarkedRows ({ "id" }, SqlitetoXml::allMarkedRows, false) >= 0 ? String() : browser->lastError;
+              });
           } },
         { "a party save",
           [] {
-              StrankaSave::Form form;
-              form.ime = "Kupec Novak";
-              form.drzava = 1;
-              form.tipdavka = false;
-              form.kinds[0] = true;
-              const auto out = StrankaSave::save (form, StrankaSave::Kind::add, nullptr, [] (const String&) { return 2; });
-              return out.saved ? String() : out.error;
+              return Click ([] {
+                  StrankaSave::Form form;
+                  form.ime = "Kupec Novak";
+                  form.drzava = 1;
+                  form.tipdavka = false;
+                  form.kinds[0] = true;
+                  const auto out = StrankaSave::save (form, StrankaSave::Kind::add, nullptr, [] (const String&) { return 2; });
+                  return out.saved ? String() : out.error;
+              });
           } },
     };
 
-    const auto stockRefused = TRANS (DocumentCorrection::kStockRefused);
+    // The disk as it fails, and the reason a person must read first.
+    const std::pair<Kind, const char*> faults[] = {
+        { Kind::full, DbTransaction::kDiskFull },
+        { Kind::ioError, DbTransaction::kDiskError },
+        { Kind::readOnly, DbTransaction::kDiskReadOnly },
+        { Kind::noJournal, DbTransaction::kDiskCantOpen },
+        { Kind::damaged, DbTransaction::kDiskDamaged },
+        { Kind::readError, DbTransaction::kDiskError },
+    };
+    // Refusals by what the file holds, which a disk that failed to read it must never bring up.
+    juce::StringArray refusals { TRANS (DocumentCorrection::kStockRefused), TRANS ("placilu ustreza vec racunov"),
+                                 TRANS ("Vsebina posode se je med urejanjem spremenila. Preverite kolicine."),
+                                 TRANS ("CashFinalize Racun::okAction"), TRANS (DocumentCorrection::kPeriodClosed) };
+    for (auto* key : { changedMeanwhile::kIssued, changedMeanwhile::kCancelled, changedMeanwhile::kPaid, changedMeanwhile::kChanged,
+                       changedMeanwhile::kGone })
+        refusals.add (TRANS (key));
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         c.prepare();
-        for (auto kind : { Kind::full, Kind::ioError })
+        for (const auto& [kind, reasonKey] : faults)
         {
-            const auto reason = TRANS (kind == Kind::full ? DbTransaction::kDiskFull : DbTransaction::kDiskError);
+            const auto reason = TRANS (reasonKey);
             SCOPED_TRACE (reason);
             const auto before = everything();
             String text;
             {
+                const auto click = c.open();
                 vtest::DiskFault disk (file(), kind);
-                disk.failEveryWrite();
-                text = c.book();
-                EXPECT_GT (disk.failedWrites(), 0) << "the booking wrote nothing at all";
+                disk.failFromNow();
+                text = click();
+                EXPECT_GT (disk.failedWrites(), 0) << "the booking met no fault at all";
             }
-            ASSERT_TRUE (text.isNotEmpty()) << "booked on a disk that refused every write";
+            ASSERT_TRUE (text.isNotEmpty()) << "booked on a failing disk";
             const auto message = shown (text);
             EXPECT_TRUE (message.startsWith (reason)) << message;
-            EXPECT_FALSE (message.contains (stockRefused)) << message;
+            EXPECT_EQ (message.indexOf (reason), message.lastIndexOf (reason)) << "named once: " << message;
+            for (const auto& refusal : refusals)
+                EXPECT_FALSE (message.contains (refusal)) << message;
             EXPECT_EQ (everything(), before);
         }
-        const auto text = c.book();
+        const auto text = c.open()();
         EXPECT_TRUE (text.isEmpty()) << "on a sound disk: " << text;
     }
 }

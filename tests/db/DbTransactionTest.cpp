@@ -4,6 +4,7 @@
 #include "support/FaultInjection.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using dbtest::DbFixture;
@@ -305,6 +306,92 @@ TEST_F (DbFixture, AWriteTheDiskRefusesIsNamedAsTheDiskOnce)
     }
     EXPECT_EQ (DbTransaction::explain (own), own);
     EXPECT_EQ (peek ("SELECT group_concat(id) FROM test_log"), "5");
+}
+
+// A disk that no longer takes writes, a folder where the journal cannot be made and a file whose
+// pages fail to read are each named as what they are, once: before the booking's own text, or in
+// its place where the file failed to read back, since the booking's text then rests on what it
+// could not read. A read on its own that meets them is told the same way. Nothing of the booking
+// reaches the file.
+TEST_F (DbFixture, ADiskThatOnlyReadsOrFailsToReadIsNamedAsWhatItIs)
+{
+    using Kind = vtest::DiskFault::Kind;
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        const char* reason;
+        bool reasonAlone;
+    };
+    const Case cases[] = {
+        { "remounted read-only", Kind::readOnly, DbTransaction::kDiskReadOnly, false },
+        { "no journal can be made", Kind::noJournal, DbTransaction::kDiskCantOpen, false },
+        { "pages read back damaged", Kind::damaged, DbTransaction::kDiskDamaged, true },
+        { "pages fail to read", Kind::readError, DbTransaction::kDiskError, true },
+    };
+    run ("INSERT INTO test_log (id, besedilo) VALUES (1, 'kept')");
+    const juce::String own = "Napaka pri shranjevanju";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reason = TRANS (c.reason);
+        {
+            vtest::DiskFault disk (db.file(), c.kind);
+            disk.failFromNow();
+            bool committed = true;
+            {
+                DbTransaction booking;
+                SQLtoXml q;
+                q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (2, 'b')");
+                q.sqlQueryNA ("UPDATE test_log SET besedilo='changed'");
+                committed = booking.commit();
+            }
+            EXPECT_FALSE (committed);
+            EXPECT_GT (disk.failedWrites(), 0);
+            EXPECT_EQ (DbTransaction::explain (own), c.reasonAlone ? reason : reason + "\n" + own);
+            EXPECT_EQ (DbTransaction::explain (own), own) << "said once";
+
+            SQLtoXml alone;
+            const bool read = alone.sqlQuery ("SELECT id, besedilo FROM test_log") != nullptr;
+            const bool wrote = alone.sqlQueryNA ("DELETE FROM test_log");
+            EXPECT_FALSE (read && wrote);
+            EXPECT_EQ (DbTransaction::explain ({}), reason) << "a failure on its own";
+        }
+        EXPECT_EQ (peek ("SELECT group_concat(id || besedilo) FROM test_log"), "1kept");
+    }
+}
+
+// A reason belongs to the booking that met it: a fault a write on its own met and nobody was told
+// of never leads the text of a later booking, whether that one is a write on its own or a whole
+// booking, nor of a box after a booking that went through.
+TEST_F (DbFixture, ADiskFaultNobodyWasToldOfDiesWithItsBooking)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> next;   // the next booking, which goes through
+    };
+    const Case cases[] = {
+        { "a write on its own", [] { return SQLtoXml().sqlQueryNA ("INSERT INTO test_log (besedilo) VALUES ('alone')"); } },
+        { "a booking", [] {
+              DbTransaction booking;
+              SQLtoXml q;
+              return q.sqlQueryNA ("INSERT INTO test_log (besedilo) VALUES ('booked')") && booking.commit();
+          } },
+    };
+    run ("INSERT INTO test_log (id, besedilo) VALUES (1, 'a')");
+    const juce::String own = "Shranjeno";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            vtest::DiskFault disk (db.file(), vtest::DiskFault::Kind::full);
+            disk.failEveryWrite();
+            EXPECT_FALSE (SQLtoXml().sqlQueryNA ("UPDATE test_log SET besedilo='untold'"));
+        }
+        EXPECT_TRUE (c.next());
+        EXPECT_EQ (DbTransaction::explain (own), own);
+    }
 }
 
 // An optional part that failed and was abandoned leaves the rest of the work to commit; one that

@@ -196,3 +196,99 @@ TEST (MessageBoxes, TheProgressWindowShowsOnlyForAWorkThatLasts)
     EXPECT_FALSE (cancelled.isThreadRunning());
     EXPECT_EQ (cancelled.completions, juce::Array<int> { 1 });
 }
+
+namespace
+{
+// What a person is shown after a click, in the order it came: the clicked button painted anew,
+// the progress window, the work's result.
+struct Sightings
+{
+    void add (const char* what)
+    {
+        const juce::ScopedLock hold (lock);
+        seen.add (what);
+    }
+    juce::StringArray get() const
+    {
+        const juce::ScopedLock hold (lock);
+        return seen;
+    }
+
+    juce::CriticalSection lock;
+    juce::StringArray seen;
+    std::atomic<bool> watching { false };   // from the click on
+};
+
+class WatchedButton : public juce::TextButton
+{
+public:
+    explicit WatchedButton (Sightings& s) : TextButton ("Osveži"), sightings (s) {}
+    void paintButton (juce::Graphics& g, bool over, bool down) override
+    {
+        if (sightings.watching)
+            sightings.add ("button painted");
+        TextButton::paintButton (g, over, down);
+    }
+
+private:
+    Sightings& sightings;
+};
+
+// A work that goes on until the person has been shown something, whatever came first.
+class WorkUntilSeen : public juce::ThreadWithProgressWindow, private juce::ComponentListener
+{
+public:
+    explicit WorkUntilSeen (Sightings& s) : ThreadWithProgressWindow ("Branje", true, true), sightings (s)
+    {
+        getAlertWindow()->addComponentListener (this);
+    }
+    ~WorkUntilSeen() override { getAlertWindow()->removeComponentListener (this); }
+
+    void run() override
+    {
+        while (sightings.get().isEmpty() && ! threadShouldExit())
+            wait (2);
+    }
+
+private:
+    void componentVisibilityChanged (juce::Component& window) override
+    {
+        if (window.isVisible() && sightings.watching)
+            sightings.add ("progress window");
+    }
+    Sightings& sightings;
+};
+} // namespace
+
+// A click that starts a work is answered on the screen at once, while the progress window still
+// waits its moment: the clicked button is painted in its new state before the window comes and
+// before the work's result.
+TEST (MessageBoxes, AClickThatStartsAWorkIsAnsweredBeforeItsWindowAndResult)
+{
+    ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
+    Sightings sightings;
+    WorkUntilSeen work (sightings);
+    juce::Component window;
+    WatchedButton button (sightings);
+    window.addAndMakeVisible (button);
+    button.setBounds (10, 10, 120, 30);
+    window.setSize (200, 60);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    wtest::pump (100);
+
+    bool ranThrough = false;
+    button.onClick = [&]
+    {
+        sightings.watching = true;
+        ranThrough = vindoro::runProgressWindow (work);
+        sightings.add ("result");
+    };
+    ASSERT_TRUE (wtest::clickOn (button));
+    const auto seen = sightings.get();
+    ASSERT_FALSE (seen.isEmpty());
+    EXPECT_EQ (seen[0], "button painted") << seen.joinIntoString (", ");
+    EXPECT_TRUE (seen.contains ("result"));
+    EXPECT_TRUE (ranThrough);
+    EXPECT_FALSE (work.isThreadRunning());
+}

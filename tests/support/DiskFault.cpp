@@ -17,7 +17,10 @@ enum class Armed
 {
     no,
     everyWrite,
-    databaseOnly
+    databaseOnly,
+    readOnly,
+    noJournal,
+    everyRead
 };
 
 // The layer's state: the file layer of the library is process-wide, so is this.
@@ -25,7 +28,7 @@ sqlite3_vfs* osLayer = nullptr;
 sqlite3_vfs layer {};
 std::string watchedPath;
 std::atomic<Armed> armed { Armed::no };
-std::atomic<int> failureCode { SQLITE_FULL };
+std::atomic<int> failureCode { SQLITE_FULL };   // of a write or a read
 std::atomic<int> failed { 0 };
 
 struct LayerFile
@@ -60,7 +63,20 @@ int layerClose (sqlite3_file* f)
 
 int layerRead (sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
 {
-    return realOf (f)->pMethods->xRead (realOf (f), data, amount, offset);
+    auto* file = reinterpret_cast<LayerFile*> (f);
+    // The first page (the header and the schema's root) reads well, so the file still opens and the
+    // fault is met where a table's pages are read, as a disk failing here and there would show it.
+    if (file->isDatabase && file->watched && offset > 0 && armed.load() == Armed::everyRead)
+    {
+        ++failed;
+        if (failureCode.load() == SQLITE_CORRUPT)
+        {
+            std::memset (data, 0, (size_t) amount);
+            return SQLITE_OK;   // the library itself finds the page damaged
+        }
+        return failureCode.load();
+    }
+    return file->real->pMethods->xRead (file->real, data, amount, offset);
 }
 int layerTruncate (sqlite3_file* f, sqlite3_int64 size) { return realOf (f)->pMethods->xTruncate (realOf (f), size); }
 int layerSync (sqlite3_file* f, int flags) { return realOf (f)->pMethods->xSync (realOf (f), flags); }
@@ -129,14 +145,29 @@ int layerOpen (sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, 
     auto* file = reinterpret_cast<LayerFile*> (f);
     file->real = reinterpret_cast<sqlite3_file*> (file + 1);
     std::memset (file->real, 0, (size_t) osLayer->szOsFile);
+    const std::string path = name != nullptr ? name : "";
+    const bool watched = ! watchedPath.empty() && path.rfind (watchedPath, 0) == 0;
+    const auto mode = armed.load();
+    if (watched && mode == Armed::noJournal && (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0)
+    {
+        ++failed;
+        f->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    // The system's own layer opens a file it may not write for reading alone and says so in the
+    // flags it gives back, as it does on a disk remounted read-only.
+    if (watched && mode == Armed::readOnly && (flags & SQLITE_OPEN_MAIN_DB) != 0 && (flags & SQLITE_OPEN_READWRITE) != 0)
+    {
+        ++failed;
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     const int rc = osLayer->xOpen (osLayer, name, file->real, flags, outFlags);
     if (rc != SQLITE_OK || file->real->pMethods == nullptr)
     {
         f->pMethods = nullptr;
         return rc;
     }
-    const std::string path = name != nullptr ? name : "";
-    file->watched = ! watchedPath.empty() && path.rfind (watchedPath, 0) == 0;
+    file->watched = watched;
     file->isDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     const int version = file->real->pMethods->iVersion;
     f->pMethods = version >= 3 ? &methods3 : version == 2 ? &methods2 : &methods1;
@@ -156,6 +187,23 @@ int layerCurrentTime (sqlite3_vfs*, double* out) { return osLayer->xCurrentTime 
 int layerGetLastError (sqlite3_vfs*, int size, char* out) { return osLayer->xGetLastError (osLayer, size, out); }
 int layerCurrentTimeInt64 (sqlite3_vfs*, sqlite3_int64* out) { return osLayer->xCurrentTimeInt64 (osLayer, out); }
 
+using Kind = DiskFault::Kind;
+Kind faultKind = Kind::full;
+
+int codeOf (Kind kind)
+{
+    switch (kind)
+    {
+        case Kind::full: return SQLITE_FULL;
+        case Kind::ioError: return SQLITE_IOERR_WRITE;
+        case Kind::readOnly: return SQLITE_READONLY;
+        case Kind::noJournal: return SQLITE_CANTOPEN;
+        case Kind::damaged: return SQLITE_CORRUPT;
+        case Kind::readError: return SQLITE_IOERR_READ;
+    }
+    return SQLITE_IOERR;
+}
+
 void arm (Armed how)
 {
     failed = 0;
@@ -173,7 +221,8 @@ DiskFault::DiskFault (const juce::File& database, Kind kind)
     char resolved[PATH_MAX];
     watchedPath = realpath (database.getFullPathName().toRawUTF8(), resolved) != nullptr ? std::string (resolved)
                                                                                        : database.getFullPathName().toStdString();
-    failureCode = kind == Kind::full ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    faultKind = kind;
+    failureCode = codeOf (kind);
     armed = Armed::no;
 
     layer = {};
@@ -212,12 +261,26 @@ DiskFault::~DiskFault()
 }
 
 void DiskFault::failEveryWrite() { arm (Armed::everyWrite); }
+
+void DiskFault::failFromNow()
+{
+    switch (faultKind)
+    {
+        case Kind::full:
+        case Kind::ioError: arm (Armed::everyWrite); break;
+        case Kind::readOnly: arm (Armed::readOnly); break;
+        case Kind::noJournal: arm (Armed::noJournal); break;
+        case Kind::damaged:
+        case Kind::readError: arm (Armed::everyRead); break;
+    }
+    SqlitetoXml::disconnect();
+}
 void DiskFault::failAtCommit() { arm (Armed::databaseOnly); }
 void DiskFault::heal() { armed = Armed::no; }
 int DiskFault::failedWrites() const { return failed.load(); }
 
 juce::String DiskFault::libraryText (Kind kind)
 {
-    return sqlite3_errstr (kind == Kind::full ? SQLITE_FULL : SQLITE_IOERR);
+    return sqlite3_errstr (codeOf (kind) & 0xff);
 }
 } // namespace vtest

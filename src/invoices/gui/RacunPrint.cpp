@@ -13,7 +13,9 @@
 #include "core/VindorLanguage.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/gui/QRPlot.h"
+#include "frame/MessageBoxes.h"
 #include "frame/myPS.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/FiscalSteps.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/gui/DocumentPageLoop.h"
@@ -532,10 +534,20 @@ bool Racun::printAction (VindorPrintSettings* settings)
     {
         if (countedCopies > 0)
         {
-            racun.kopija = firstCopy + countedCopies;
-            vindoro::vlog (method, juce::String::formatted ("kopija racuna %d povecana na %d", racun.id, racun.kopija));
-            SQLtoXml q;
-            q.sqlQueryNA ("UPDATE racun SET kopija=kopija+" + juce::String (countedCopies) + " WHERE id=" + juce::String (racun.id));
+            int counted = 0;
+            juce::String error;
+            if (countPrintedCopies (racun.id, countedCopies, counted, error))
+            {
+                racun.kopija = counted;
+                vindoro::vlog (method, juce::String::formatted ("kopija racuna %d povecana na %d", racun.id, racun.kopija));
+            }
+            else
+            {
+                // The paper is out whatever the disk did; the dialog closes, and the person learns
+                // that the next print will carry these copy numbers again.
+                vindoro::vlog (method, "ERROR: kopija racuna " + juce::String (racun.id) + " ni zapisana: " + error);
+                showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), TRANS (kCopiesNotCounted), this);
+            }
         }
         return true;
     }

@@ -350,14 +350,15 @@ TEST_F (InvoiceListOverTheYears, AShortReadOverTheYearsShowsNoProgressWindow)
         vtest::ScriptedAnswerer& answers;
         ~BackToTheScript() { vindoro::setModalAnswerer (&answers); }
     } backToTheScript { answers };
-    // Any modal window that comes up while the rows are read is seen here, from its modal loop.
+    // Any modal window that comes up on the screen while the rows are read is seen here, from its
+    // modal loop; what holds input off meanwhile is on no screen.
     struct ModalWatch : juce::Timer
     {
         ModalWatch() { startTimer (1); }
         ~ModalWatch() override { stopTimer(); }
         void timerCallback() override
         {
-            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && modal->isShowing())
                 seen.addIfNotAlreadyThere (modal->getName());
         }
         juce::StringArray seen;

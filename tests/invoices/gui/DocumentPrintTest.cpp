@@ -4,12 +4,16 @@
 // PDF queue and the whole walk under Xvfb, each page rendered to PNG for a look by eye.
 #include "core/Globals.h"
 #include "core/VindorLanguage.h"
+#include "db/DbTransaction.h"
+#include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
+#include "invoices/DocumentSaving.h"
 #include "invoices/gui/DocumentFixture.h"
 #include "invoices/gui/RacunStatus.h"
 #include "print/PreviewFolder.h"
 #include "print/VindorPrintSettings.h"
 #include "support/CupsTestQueue.h"
+#include "support/DiskFault.h"
 #include "support/GhostscriptRender.h"
 #include "support/PreviewCatcher.h"
 #include "widgets/PrintDialog.h"
@@ -166,6 +170,44 @@ TEST_F (DocumentPrint, CopiesOfAnIssuedInvoiceAreCountedOnlyByAJobThatWentOut)
         EXPECT_EQ (w.racun.kopija, 3 + c.added);
         EXPECT_EQ (log.contains ("kopija racuna " + juce::String (id) + " povecana na 5"), c.added == 2);
     }
+}
+
+// Copies that went out while the disk refused their count: the person is told that the next print
+// repeats their numbers, the disk named first; the window keeps the count as stored, and the next
+// box, about something else, carries no word of the disk.
+TEST_F (DocumentPrint, ACopyCountTheDiskRefusedIsToldOnceAndThenForgotten)
+{
+    const juce::File pdfFolder = vtest::cupsPdfFolderOrSkip();
+    if (pdfFolder == juce::File())
+        return;
+    store (1, 0, 40);
+    exec ("UPDATE racun SET kopija=3 WHERE id=1");
+    Racun w (1, 14);
+    wtest::pump();
+    auto s = job (2, 0, false);
+    answers.asked.clear();
+    bool printed = false;
+    {
+        vtest::DiskFault disk (db.file(), vtest::DiskFault::Kind::full);
+        disk.failEveryWrite();
+        printed = w.printAction (&s);
+        EXPECT_GT (disk.failedWrites(), 0);
+    }
+    EXPECT_TRUE (printed) << w.errorMessage;
+    EXPECT_EQ (storedCopies (1), 3);
+    EXPECT_EQ (w.racun.kopija, 3);
+    ASSERT_EQ (answers.asked.size(), 1u) << "the count's failure was not told";
+    EXPECT_EQ (answers.asked[0].message, TRANS (DbTransaction::kDiskFull) + "\n" + TRANS (kCopiesNotCounted));
+
+    showMessageOK (vindoro::kIconInformation, TRANS ("Insert"), TRANS ("kosovnica_add_not_drugo"));
+    ASSERT_EQ (answers.asked.size(), 2u);
+    EXPECT_EQ (answers.asked[1].message, TRANS ("kosovnica_add_not_drugo"));
+
+    // On a sound disk the same print counts its copies on from what is stored.
+    auto again = job (1, 0, false);
+    EXPECT_TRUE (w.printAction (&again)) << w.errorMessage;
+    EXPECT_EQ (storedCopies (1), 4);
+    EXPECT_EQ (w.racun.kopija, 4);
 }
 
 TEST_F (DocumentPrint, CopiesAndDeliveryNotesGoInOneJobInTheChosenLanguage)
