@@ -207,6 +207,11 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     // since, or the reference taken off it, makes the answer stale.
     RacunRecord racun;
     const int found = ::findByReference (db, sklic, racun);
+    if (found == kUnread)
+    {
+        booking.rollback();
+        return unread();
+    }
     if (found != 1 || racun.id != racunId)
     {
         booking.rollback();
