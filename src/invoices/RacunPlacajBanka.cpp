@@ -217,7 +217,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
         booking.rollback();
         return refused (found == 0 ? TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'" : TRANS ("placilu ustreza vec racunov"));
     }
-    auto out = bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum);
+    auto out = bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum, false);
     if (! out.ok || ! booking.commit())
     {
         booking.rollback();
