@@ -145,6 +145,7 @@ bool ApplicationStartup::initialise (Targets targets)
     startLogger (settings, common, banner);
     startLibraries();
     markSettingsVersion (settings);
+    vindoro::startup::trimStoredPaths (settings);
     const auto resources = findResources (settings, common);
     vindoro::startup::writeMissingDefaults (settings, common, resources);
     loadLanguageAndPictures (targets, resources);
