@@ -430,7 +430,7 @@ TEST_F (PartyEditor, AHitWhosePageCannotBeReadIsShownAndLeavesTheForm)
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].title, "Napaka");
     EXPECT_EQ (answers.asked[0].message,
-               juce::String::fromUTF8 ("Napaka: pošiljanje sporočila strežniku AJPES ni uspelo! Strežnik AJPES je odgovoril s kodo HTTP 404"));
+               TRANS ("Error: Sending the message to Ajpes server failed!") + " " + TRANS ("ajpes_reason_http") + " 404");
     EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
     EXPECT_EQ (e->field ("ime").toString(), "Vinska klet");
     EXPECT_EQ (e->field ("dolgoime").toString(), "");
@@ -449,10 +449,7 @@ TEST_F (PartyEditor, ASearchRefusedOverTheRegistersCertificateNamesTheSecureConn
     press (window, "Ajpes");
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].title, "Napaka");
-    EXPECT_EQ (answers.asked[0].message,
-               juce::String::fromUTF8 ("Napaka: pošiljanje sporočila strežniku AJPES ni uspelo! Varne povezave s strežnikom AJPES ni "
-                                       "mogoče vzpostaviti: njegovega potrdila ne potrjuje noben overitelj, ki mu zaupa sistem, niti "
-                                       "certifikat iz nastavitve »Zaupanja vredni certifikati«."));
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Error: Sending the message to Ajpes server failed!") + " " + TRANS ("ajpes_reason_tls"));
     EXPECT_EQ (childOf (*e), nullptr);
     EXPECT_TRUE (reg.requests().empty());
 }
