@@ -58,18 +58,22 @@ Amount amountDue (SqlitetoXml& db, int id, int tip)
     return RacunPlacaj::getZaPlacat (record, &db);
 }
 
-/** The key of what was written to the invoice's payments since the row was loaded, or null when
-    its payment stamp is still the one loaded (a row loaded without one counts as written). */
+/** The key of what was written to the invoice's payments since the row was loaded (recorded or
+    taken back, by what is paid now against what the row loaded), or null when its payment stamp
+    is still the one loaded (a row loaded without one counts as written). */
 const char* paymentsWrittenSince (SqlitetoXml& db, const Change& c)
 {
-    auto tree = db.sqlFetch ("SELECT status," + racunPaymentStampSql() + " AS paymentStamp FROM racun AS r WHERE r.id=?", { c.id });
+    auto tree = db.sqlFetch ("SELECT status,placanavrednost," + racunPaymentStampSql() + " AS paymentStamp FROM racun AS r WHERE r.id=?",
+                             { c.id });
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     const auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
     if (row == nullptr)
         return changedMeanwhile::kGone;
     if (c.paymentStamp.isNotEmpty() && row->getStringAttribute ("paymentStamp") == c.paymentStamp)
         return nullptr;
-    return row->getIntAttribute ("status") == kCancelled ? changedMeanwhile::kCancelled : changedMeanwhile::kPaid;
+    if (row->getIntAttribute ("status") == kCancelled)
+        return changedMeanwhile::kCancelled;
+    return changedMeanwhile::paymentChange (c.staro, Amount::fromColumn (*row, "placanavrednost"));
 }
 } // namespace
 

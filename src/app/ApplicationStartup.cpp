@@ -147,6 +147,7 @@ bool ApplicationStartup::initialise (Targets targets)
     startLogger (settings, common, banner);
     startLibraries();
     markSettingsVersion (settings);
+    vindoro::startup::trimStoredPaths (settings);
     const auto resources = findResources (settings, common);
     vindoro::startup::writeMissingDefaults (settings, common, resources);
     // What a copy of the program killed in the middle of an exchange or an e-invoice left of the key.

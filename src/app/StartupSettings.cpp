@@ -14,6 +14,15 @@ constexpr int kArtikelSelColour = (int) 0xFFFFA500;  // opaque orange, stored as
 constexpr const char* kFursUrl = "https://blagajne.fu.gov.si:9003/v1/cash_registers";
 constexpr const char* kAjpesUrl = "https://www.ajpes.si";
 
+// The settings that name a file or folder.
+const char* const kPathSettings[] = {
+    "dbfilename",     "resourcespath",  "backgroundfile", "invoicesdir",
+    "tempfolder",     "xml_filled_dir", "xml_signed_dir", "xml_reply_dir",
+    "p12_file",       "trusted_certificates_file",      "CA_signature_check_cert",
+    "eracun_cert",    "xml_ajpes_filled_dir",           "xml_ajpes_reply_dir",
+    "xml_eracun_eslog_dir",           "xml_eracun_signed_eslog_dir",
+};
+
 void setIfMissing (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value)
 {
     if (! settings.containsKey (key))
@@ -97,6 +106,14 @@ void writeMissingDefaults (juce::PropertiesFile& settings, const juce::File& com
     setIfMissing (settings, "racun_kupec_pozicija", 1);
     setIfMissing (settings, "artikel_sel_color", kArtikelSelColour);
     setIfMissing (settings, "dbport", "3306");
+}
+
+void trimStoredPaths (juce::PropertiesFile& settings)
+{
+    for (const auto* key : kPathSettings)
+        if (settings.containsKey (key))
+            if (const auto stored = settings.getValue (key); stored.trim() != stored)
+                settings.setValue (key, stored.trim());
 }
 
 juce::String storedDatabaseFile()

@@ -27,6 +27,11 @@ juce::File defaultResourcesFolder (const juce::File& common, const juce::File& p
 /** Writes the setting defaults a start needs, each only when missing ("dbfilename" when empty). */
 void writeMissingDefaults (juce::PropertiesFile& settings, const juce::File& common, const juce::File& resources);
 
+/** Drops the blanks around every stored setting that names a file or folder: a path saved with a
+    trailing blank (by an older version or by hand) names no file, and every reader would fail on
+    it. Keys not stored stay absent. */
+void trimStoredPaths (juce::PropertiesFile& settings);
+
 /** The database file this login's settings name, read from the settings file as it is on disk
     (the default in the common folder when none is set); safe on any thread. */
 juce::String storedDatabaseFile();

@@ -1,8 +1,9 @@
 #pragma once
-// Where a window may stand on the screen: whole inside the work area of its display (the screen
-// less the task bars), its window manager's frame included. Every window of the framework opens
-// there, at its remembered or centred place alike; a window that sets a least size of its own
-// keeps within it too. Main thread only.
+// Where a window may stand on the screen: whole inside the work area of a display (the screen less
+// the task bars), with its window manager's frame once the manager has framed it; before that (as
+// when a framework window is built) the frame is not known and only the window itself is kept
+// inside. A framework window is placed so when it is built, at its remembered or centred place
+// alike, and the cash desk again whenever it sets its least size. Main thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ScreenPlacement
@@ -10,12 +11,15 @@ namespace ScreenPlacement
 /** `wanted` moved, and cut down where it is larger, so that it and `frame` around it lie whole in `area`. */
 juce::Rectangle<int> within (juce::Rectangle<int> wanted, juce::Rectangle<int> area, juce::BorderSize<int> frame = {});
 
-/** The work area of the display that holds the most of `bounds` (the nearest when none does). */
+/** The work area of the display that holds the most of `bounds`; when none holds any of it, the
+    last display the desktop lists, and `bounds` itself when it lists none. */
 juce::Rectangle<int> workAreaFor (juce::Rectangle<int> bounds);
 
-/** The room a window has inside the work area it stands in: that area less its frame. */
+/** The room a window has inside the work area it stands in: that area less its frame (nothing
+    less while the frame is not known). */
 juce::Rectangle<int> roomFor (juce::Component& window);
 
-/** Moves and cuts down a window on the desktop so it lies whole inside its display's work area. */
+/** Moves and cuts down a window on the desktop so that it, and its frame when known, lies whole
+    inside the work area of workAreaFor its bounds; a window already inside is left as it is. */
 void keepOnScreen (juce::Component& window);
 } // namespace ScreenPlacement

@@ -40,10 +40,16 @@ void setLinesRacunId (SQLtoXml& list, int racunId)
 
 bool changedMeanwhile::isChangeKey (const juce::String& key)
 {
-    for (auto* k : { kIssued, kCancelled, kPaid, kChanged, kGone })
+    for (auto* k : { kIssued, kCancelled, kPaid, kPaymentTakenBack, kChanged, kGone })
         if (key == k)
             return true;
     return false;
+}
+
+const char* changedMeanwhile::paymentChange (vindoro::Amount loaded, vindoro::Amount stored)
+{
+    const auto size = [] (vindoro::Amount a) { return a.isNegative() ? -a : a; };
+    return size (stored) < size (loaded) ? kPaymentTakenBack : kPaid;
 }
 
 bool takeStoredStamps (RacunRecord& record, SqlitetoXml& q)
@@ -78,10 +84,9 @@ juce::String whyChangedSinceLoaded (const RacunRecord& shown, SqlitetoXml& q, St
         return changedMeanwhile::kCancelled;
     if (status >= 20 && shown.status < 20)
         return changedMeanwhile::kIssued;
-    if (sameDocument
-        && (vindoro::Amount::fromColumn (row, "placanavrednost") != shown.placanavrednost
-            || row.getStringAttribute ("seznamplacil") != shown.seznamplacil))
-        return changedMeanwhile::kPaid;
+    const auto paid = vindoro::Amount::fromColumn (row, "placanavrednost");
+    if (sameDocument && (paid != shown.placanavrednost || row.getStringAttribute ("seznamplacil") != shown.seznamplacil))
+        return changedMeanwhile::paymentChange (shown.placanavrednost, paid);
     return changedMeanwhile::kChanged;
 }
 

@@ -20,11 +20,16 @@ namespace changedMeanwhile
 constexpr const char* kIssued = "issued in another window meanwhile; reloaded";
 constexpr const char* kCancelled = "cancelled in another window meanwhile; reloaded";
 constexpr const char* kPaid = "a payment was recorded in another window meanwhile; reloaded";
+constexpr const char* kPaymentTakenBack = "a payment was taken back in another window meanwhile; reloaded";
 constexpr const char* kChanged = "changed in another window meanwhile; reloaded";
 constexpr const char* kGone = "deleted in another window meanwhile";
 
 /** Whether `key` is one of the above, so that the window reloads what it shows. */
 bool isChangeKey (const juce::String& key);
+
+/** What happened to the payments of a document whose paid amount was `loaded` and is `stored` now:
+    less paid (by size, whatever the document's sign) is a payment taken back, else one recorded. */
+const char* paymentChange (vindoro::Amount loaded, vindoro::Amount stored);
 } // namespace changedMeanwhile
 
 class SqlitetoXml;

@@ -66,19 +66,22 @@ PrintedFiscalMarks printedFiscalMarks (SqlitetoXml& db, int racunId)
         return marks;
     const auto column = [&db] (const char* name, int id)
     { return db.sqlQueryStringNoLog ("SELECT " + juce::String (name) + " FROM fuinvoice WHERE id=" + juce::String (id)); };
+    auto* settings = getUserSettings();
+    const auto filledDir = settings != nullptr ? settings->getValue ("xml_filled_dir") : juce::String();
     marks.zoi = column ("ZOI", row);
     if (marks.zoi.isNotEmpty())
     {
         marks.eor = column ("EOR", row);
         marks.qr = column ("QR", row);
+        // The moment the message carried, which its protective code seals: the document's own
+        // date may have been another day, and a re-sent message keeps the first moment.
+        marks.issued = printedIssueTime (vindoro::fiscal::issueTimeAsSent (db, row, filledDir).text);
     }
     const int reference = column ("ReferenceInvoiceIdentifier", row).getIntValue();
     if (reference > 0)
     {
         marks.cancelsLabel = db.sqlQueryStringNoLog ("SELECT r.oznaka FROM fuinvoice AS f INNER JOIN racun AS r ON r.id = f.racunid "
                                                      "WHERE f.id=" + juce::String (reference));
-        auto* settings = getUserSettings();
-        const auto filledDir = settings != nullptr ? settings->getValue ("xml_filled_dir") : juce::String();
         marks.cancelsIssued = printedIssueTime (vindoro::fiscal::issueTimeAsSent (db, reference, filledDir).text);
     }
     return marks;

@@ -38,12 +38,13 @@ FursInvoiceData makeFursInvoiceData (const FiscalDataInput& in);
 int latestFiscalRow (SqlitetoXml& db, int racunId);
 
 /** What a document's page and its receipt print of its fiscal messages: the protective code, the
-    EOR and the QR digits of its newest fuinvoice row (the EOR empty while unconfirmed); and for a
-    counter document the invoice it cancels, by its label and the issue time that invoice's
-    message carried, as printedIssueTime writes it (empty when unknown). */
+    EOR and the QR digits of its newest fuinvoice row (the EOR empty while unconfirmed) with the
+    issue time that row's message carried; and for a counter document the invoice it cancels, by
+    its label and the issue time that invoice's message carried. Issue times as printedIssueTime
+    writes them (empty when unknown). */
 struct PrintedFiscalMarks
 {
-    juce::String zoi, eor, qr;
+    juce::String zoi, eor, qr, issued;
     juce::String cancelsLabel, cancelsIssued;
 };
 PrintedFiscalMarks printedFiscalMarks (SqlitetoXml& db, int racunId);

@@ -20,6 +20,12 @@ juce::String hasText (const myexceptions::myException& e)
 {
     return juce::String::fromUTF8 (e.what()).isNotEmpty() ? "true" : "false";
 }
+
+// A transfer's text carries why after it, each part translated on its own.
+juce::String shownText (const myexceptions::myException& e)
+{
+    return myexceptions::myException::translateMessage (juce::String::fromUTF8 (e.what())).trim();
+}
 } // namespace
 
 AjpesIskanjeRecord AjpesLookup::conditionsFromForm (const PartyForm& form)
@@ -51,7 +57,7 @@ AjpesLookup::SearchOutcome AjpesLookup::search (const AjpesIskanjeRecord& condit
     catch (const myexceptions::myException& e)
     {
         vlog ("AjpesLookup::search", "Trying ajpes:" + hasText (e));
-        outcome.error = juce::translate (juce::String::fromUTF8 (e.what()));
+        outcome.error = shownText (e);
     }
     return outcome;
 }
@@ -74,7 +80,7 @@ AjpesLookup::HitOutcome AjpesLookup::readHit (const juce::XmlElement* hitRow)
     catch (const myexceptions::myException& e)
     {
         vlog ("AjpesLookup::readHit", "Trying ajpes:" + hasText (e));
-        outcome.error = juce::translate (juce::String::fromUTF8 (e.what()));
+        outcome.error = shownText (e);
     }
     return outcome;
 }

@@ -23,6 +23,62 @@ const char* const kNoReplyFolder = "Error: the setting xml_ajpes_reply_dir is em
 const char* const kReplyFolderNotMade = "Error: the folder of the setting xml_ajpes_reply_dir cannot be created!";
 const char* const kNotHttps = "curl_easy_perform() failed: the address of the Ajpes server must begin with https://";
 const char* const kOtherHost = "curl_easy_perform() failed: the log-in was redirected to another host: ";
+const char* const kCaFileMissing = "WARNING: the trusted certificates file does not exist, the system's CAs alone vouch: ";
+
+// Why a transfer failed, as the user reads it after the transfer text (translation keys; a value
+// such as a status code follows its key): libcurl's own text is English and technical.
+const char* const kReasonNotHttps = "ajpes_reason_not_https";
+const char* const kReasonBadAddress = "ajpes_reason_bad_address";
+const char* const kReasonTimeout = "ajpes_reason_timeout";
+const char* const kReasonNoHost = "ajpes_reason_no_host";
+const char* const kReasonNoConnection = "ajpes_reason_no_connection";
+const char* const kReasonTls = "ajpes_reason_tls";
+const char* const kReasonBroken = "ajpes_reason_broken";
+const char* const kReasonTooLarge = "ajpes_reason_too_large";
+const char* const kReasonRedirects = "ajpes_reason_redirects";
+const char* const kReasonOtherHost = "ajpes_reason_other_host";
+const char* const kReasonHttp = "ajpes_reason_http";
+const char* const kReasonTransfer = "ajpes_reason_transfer";
+
+juce::StringArray transferReason (CURLcode result)
+{
+    switch (result)
+    {
+        case CURLE_UNSUPPORTED_PROTOCOL: return { kReasonNotHttps };
+        case CURLE_URL_MALFORMAT: return { kReasonBadAddress };
+        case CURLE_OPERATION_TIMEDOUT: return { kReasonTimeout };
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return { kReasonNoHost };
+        case CURLE_COULDNT_CONNECT: return { kReasonNoConnection };
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_USE_SSL_FAILED: return { kReasonTls };
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE: return { kReasonBroken };
+        case CURLE_FILESIZE_EXCEEDED: return { kReasonTooLarge };
+        case CURLE_TOO_MANY_REDIRECTS: return { kReasonRedirects };
+        default: return { kReasonTransfer, juce::String ((int) result) };
+    }
+}
+
+/** The transfer text with its reason, each part after a "*", as the look-ups' callers translate
+    part by part; the technical cause has gone to the log already. */
+[[noreturn]] void throwTransferFailure (const juce::StringArray& reason)
+{
+    throw myexceptions::curlException (juce::String (kTransferFailed) + "*" + reason.joinIntoString ("*"));
+}
 
 // recover, no error reports, no warnings
 constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
@@ -150,18 +206,19 @@ int WebAjpes::transferTimeOutMs() { return transferMs; }
 
 WebAjpes::WebAjpes()
 {
-    replyDir = setting ("xml_ajpes_reply_dir");
+    // A path or an address saved with a blank at its end names nothing; the password is taken whole.
+    replyDir = setting ("xml_ajpes_reply_dir").trim();
     password = setting ("ajpes_password");
     username = setting ("ajpes_username");
-    baseUrl = setting ("ajpes_url");
-    caFile = setting ("trusted_certificates_file");
+    baseUrl = setting ("ajpes_url").trim();
+    caFile = setting ("trusted_certificates_file").trim();
 
     // Every path is appended with its own "/": a stored address ending in one would ask for "//".
     while (baseUrl.endsWithChar ('/'))
         baseUrl = baseUrl.dropLastCharacters (1);
 
     // Without a folder the cookie would be written to "/ajpes_cookie" at the root.
-    if (replyDir.trim().isEmpty())
+    if (replyDir.isEmpty())
         throw myexceptions::AjpesException (kNoReplyFolder);
     // A fresh installation names a folder nobody made yet; without it the log-in cookie is never
     // written and the company page is asked for without the log-in.
@@ -181,10 +238,12 @@ WebAjpes::WebAjpes()
     curl_easy_setopt (curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectMs);
     curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) transferMs);
-    // The register is a public site: the system's CAs vouch for it unless the settings name a CA
-    // file, which is then trusted alone.
-    if (caFile.trim().isNotEmpty())
-        vindoro::platform::trustOnly (curl, caFile);
+    // The register is a public site that the system's CAs vouch for. The settings' CA file holds
+    // what the fiscal connection trusts alone, the tax service's CA: here it is trusted beside the
+    // system's, never in their place, or the register would be unreachable.
+    if (caFile.isNotEmpty() && (! juce::File::isAbsolutePath (caFile) || ! juce::File (caFile).existsAsFile()))
+        vlog ("WebAjpes::WebAjpes", kCaFileMissing + caFile);
+    vindoro::platform::trustSystemAnd (curl, caFile);
     curl_easy_setopt (curl, CURLOPT_AUTOREFERER, 1L);
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) kMaxRedirects);
@@ -238,12 +297,12 @@ void WebAjpes::login()
             if (hop >= kMaxRedirects)
             {
                 vlog ("WebAjpes::sendMessage", juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (CURLE_TOO_MANY_REDIRECTS));
-                throw myexceptions::curlException (kTransferFailed);
+                throwTransferFailure (transferReason (CURLE_TOO_MANY_REDIRECTS));
             }
             if (! isSameOrigin (url, redirectTarget))
             {
                 vlog ("WebAjpes::sendMessage", kOtherHost + redirectTarget);
-                throw myexceptions::curlException (kTransferFailed);
+                throwTransferFailure ({ kReasonOtherHost });
             }
             posting = posting && (redirectStatus == 307 || redirectStatus == 308);
             curl_easy_setopt (curl, CURLOPT_REFERER, target.toRawUTF8());
@@ -279,7 +338,7 @@ void WebAjpes::refuseWithoutTls (const juce::String& url)
     if (url.trimStart().startsWithIgnoreCase ("http://"))
     {
         vlog ("WebAjpes::sendMessage", kNotHttps);
-        throw myexceptions::curlException (kTransferFailed);
+        throwTransferFailure ({ kReasonNotHttps });
     }
 }
 
@@ -338,14 +397,17 @@ void WebAjpes::sendMessage()
 
     vlog ("WebAjpes::sendMessage", "Sending data!");
     juce::String failure;
+    juce::StringArray reason;
     const CURLcode res = curl_easy_perform (curl);
     if (buffer.tooLarge || res == CURLE_FILESIZE_EXCEEDED)
     {
         failure = "curl_easy_perform() failed: the reply is larger than " + juce::String (kMaxReplyBytes) + " bytes";
+        reason = transferReason (CURLE_FILESIZE_EXCEEDED);
     }
     else if (res != CURLE_OK)
     {
         failure = juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (res);
+        reason = transferReason (res);
     }
     else
     {
@@ -362,14 +424,17 @@ void WebAjpes::sendMessage()
             return;
         }
         if (code != 200)
+        {
             failure = "curl_easy_perform() failed: http error code = " + juce::String ((juce::int64) code);
+            reason = { kReasonHttp, juce::String ((juce::int64) code) };
+        }
     }
     curl_easy_setopt (curl, CURLOPT_WRITEDATA, nullptr);
 
     if (failure.isNotEmpty())
     {
         vlog ("WebAjpes::sendMessage", failure);
-        throw myexceptions::curlException (kTransferFailed);
+        throwTransferFailure (reason);
     }
 
     auto* parsed = htmlReadDoc (reinterpret_cast<const xmlChar*> (buffer.bytes.c_str()), nullptr, "utf-8", kHtmlOptions);

@@ -43,7 +43,8 @@ public:
     void logout();
     void get (const juce::String& url);
     void post (const juce::String& data, const juce::String& url);
-    /** Runs the prepared transfer; any failure or an answer other than 200 throws curlException. */
+    /** Runs the prepared transfer; any failure or an answer other than 200 throws curlException
+        with the transfer text and, after a "*", why (a translation key, then any value). */
     void sendMessage();
     /** Evaluates the expression on the last page and passes the nodes to read_xpath_nodes. */
     void setData (const juce::String& xpath);
@@ -73,8 +74,7 @@ protected:
     juce::String cookieFile;
     juce::String replyDir;
     juce::String baseUrl;
-    /** trusted_certificates_file: when set, the only CAs the register's certificate may chain to;
-        empty, the system's CAs. */
+    /** trusted_certificates_file: CAs the register's certificate may chain to beside the system's. */
     juce::String caFile;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/TlsTrust.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
@@ -23,6 +24,17 @@ CURLcode useStoreOfFileAlone (CURL*, void* sslContext, void* userData)
     SSL_CTX_set_cert_store (static_cast<SSL_CTX*> (sslContext), store);
     return CURLE_OK;
 }
+
+// Called by libcurl once it has set up the connection's TLS context: the file's CAs join the
+// context's store, which holds the system's CAs libcurl loaded.
+CURLcode addFileToStore (CURL*, void* sslContext, void* userData)
+{
+    const auto& caFile = *static_cast<const juce::String*> (userData);
+    X509_STORE* store = SSL_CTX_get_cert_store (static_cast<SSL_CTX*> (sslContext));
+    if (store != nullptr && caFile.isNotEmpty() && X509_STORE_load_file (store, caFile.toRawUTF8()) != 1)
+        ERR_clear_error(); // an unreadable file adds nothing; its error must not be taken for the handshake's
+    return CURLE_OK;
+}
 } // namespace
 
 void trustOnly (CURL* curl, const juce::String& caFile)
@@ -30,6 +42,14 @@ void trustOnly (CURL* curl, const juce::String& caFile)
     curl_easy_setopt (curl, CURLOPT_CAINFO, caFile.toRawUTF8());
     curl_easy_setopt (curl, CURLOPT_CAPATH, static_cast<const char*> (nullptr));
     curl_easy_setopt (curl, CURLOPT_SSL_CTX_FUNCTION, useStoreOfFileAlone);
+    curl_easy_setopt (curl, CURLOPT_SSL_CTX_DATA, &caFile);
+}
+
+void trustSystemAnd (CURL* curl, const juce::String& caFile)
+{
+    // A store kept for later connections would carry the file's CAs into them; each builds its own.
+    curl_easy_setopt (curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt (curl, CURLOPT_SSL_CTX_FUNCTION, addFileToStore);
     curl_easy_setopt (curl, CURLOPT_SSL_CTX_DATA, &caFile);
 }
 } // namespace vindoro::platform

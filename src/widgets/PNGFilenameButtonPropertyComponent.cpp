@@ -4,5 +4,6 @@
 PNGFilenameButtonPropertyComponent::PNGFilenameButtonPropertyComponent (const juce::String& key, const juce::String& name)
     : SettingsPropertyComponent (key, true)
 {
+    trimsBlanks = true;
     setEditor (new PNGFilenameButton (value, name));
 }

@@ -4,5 +4,6 @@
 SVGFilenameButtonPropertyComponent::SVGFilenameButtonPropertyComponent (const juce::String& key, const juce::String& name)
     : SettingsPropertyComponent (key, false)
 {
+    trimsBlanks = true;
     setEditor (new SVGFilenameButton (value, name));
 }

@@ -101,8 +101,13 @@ void SettingsPropertyComponent::valueChanged (juce::Value& v)
     if (! v.refersToSameSourceAs (value))
         return;
 
-    // The text is read once: what was checked is exactly what is stored.
-    const auto text = value.toString();
+    // The text is read once: what was checked is exactly what is stored, and what the row shows.
+    auto text = value.toString();
+    if (trimsBlanks && text.trim() != text)
+    {
+        text = text.trim();
+        value = text; // its own notification finds it stored and stops
+    }
     const auto stored = readSetting (settingKey);
 
     // Nothing new: this is the echo of a restore (or of a write of the same text), so no box and

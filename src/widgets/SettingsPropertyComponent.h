@@ -41,4 +41,7 @@ protected:
     juce::Value value;
     juce::String settingKey;
     bool needsRestart = false;
+    /** A path's row: blanks around the text are dropped before it is checked and stored, since
+        a path that ends in a blank names no file and the row would not show why. */
+    bool trimsBlanks = false;
 };

@@ -4,5 +4,6 @@
 VindorFolderPropertyComponent::VindorFolderPropertyComponent (const juce::String& key, const juce::String& name, double share)
     : SettingsPropertyComponent (key, false)
 {
+    trimsBlanks = true;
     setEditor (new FolderButton (value, name, share));
 }

@@ -5,6 +5,7 @@ VindorPathPropertyComponent::VindorPathPropertyComponent (const juce::String& ke
                                                           double share, bool restart)
     : SettingsPropertyComponent (key, restart)
 {
+    trimsBlanks = true;
     setEditor (new PathButton (value, name, share));
 }
 

@@ -332,7 +332,8 @@ TEST_F (QuickPaymentSave, AWholeInvoicePaidIsTheAmountDueTheNetOfAnEuPurchase)
 // The table's amounts were typed against the payments it loaded. A payment recorded or taken back
 // elsewhere since (or the invoice cancelled) would be booked over: 50.00 recorded elsewhere and the
 // whole invoice then marked paid here stored 172.00 paid of 122.00; a take-back elsewhere and 0
-// typed here stored -100.00. Such a row is refused with its label, the other rows are booked.
+// typed here stored -100.00. Such a row is refused, named by its label and by what happened to it;
+// the other rows are booked.
 TEST_F (QuickPaymentSave, ARowWhosePaymentsChangedSinceTheTableLoadedIsRefusedAndTheOthersGoThrough)
 {
     auto stored = [this] {
@@ -363,7 +364,7 @@ TEST_F (QuickPaymentSave, ARowWhosePaymentsChangedSinceTheTableLoadedIsRefusedAn
           changedMeanwhile::kPaid, "R-41", "41|50|50.00 42|50|-20.00 43|50|100.00" },
         { "the 100.00 taken back elsewhere, then 0 typed",
           [&] { ASSERT_TRUE (onRecord (43, 10, -100).ok); }, 43, { "Placano=0" },
-          changedMeanwhile::kPaid, "P-43", "41|30|0.00 42|50|-20.00 43|30|0.00" },
+          changedMeanwhile::kPaymentTakenBack, "P-43", "41|30|0.00 42|50|-20.00 43|30|0.00" },
         { "cancelled elsewhere, then a part typed",
           [this] { exec ("UPDATE racun SET status=26 WHERE id=41"); }, 41, { "Placano=10", "DatumPlacila=2024-03-05" },
           changedMeanwhile::kCancelled, "R-41", "41|26|0.00 42|50|-20.00 43|50|100.00" },

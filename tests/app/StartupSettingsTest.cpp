@@ -67,6 +67,32 @@ TEST (StartupSettingsTest, PresentKeysStayButAnEmptyDatabaseNameIsReplaced)
     EXPECT_EQ (user.getValue ("dbfilename"), "/data/mine.db");
 }
 
+// A path saved with a blank at an end names no file: the fiscal connection, the register and the
+// e-invoices would each fail on it. A start takes the blanks off every stored path, and only those.
+TEST (StartupSettingsTest, AStartTrimsTheBlanksAroundStoredPathsAndNothingElse)
+{
+    vtest::TestSettings settings;
+    auto& user = settings.user();
+    const std::pair<const char*, const char*> paths[] = {
+        { "trusted_certificates_file", "/srv/vindoro/cacerts.pem " }, { "CA_signature_check_cert", " /srv/vindoro/sigov-ca.pem" },
+        { "p12_file", "\t/srv/vindoro/podjetje.p12\n" },             { "xml_ajpes_reply_dir", "/srv/vindoro/ajpes  " },
+        { "xml_filled_dir", "/srv/vindoro/furs/poslana " },           { "eracun_cert", "/srv/vindoro/eracun.p12 " },
+        { "dbfilename", "/srv/vindoro/Vindoro.db " },
+    };
+    for (const auto& [key, stored] : paths)
+        user.setValue (key, stored);
+    user.setValue ("ajpes_password", " geslo s presledki ");
+    user.setValue ("uporabnikdolgoime", "Janez Novak ");
+
+    startup::trimStoredPaths (user);
+
+    for (const auto& [key, stored] : paths)
+        EXPECT_EQ (user.getValue (key), juce::String (stored).trim()) << key;
+    EXPECT_EQ (user.getValue ("ajpes_password"), " geslo s presledki ");
+    EXPECT_EQ (user.getValue ("uporabnikdolgoime"), "Janez Novak ");
+    EXPECT_FALSE (user.containsKey ("xml_eracun_eslog_dir"));
+}
+
 TEST (StartupSettingsTest, SettingsLiveInTheApplicationDataFolder)
 {
     const auto options = startup::settingsOptions();

@@ -98,9 +98,9 @@ TEST_F (RegisterLookup, ASearchThatFindsNothingOrFailsGivesTheTextToShow)
         { "no hit link", [] (AjpesStandIn& r) { r.hits.clear(); }, "Ni zadetkov!" },
         { "hit links only in last cells", [] (AjpesStandIn& r) { r.hits[0].linkInLastCell = true; }, "ajpes ni zadetkov" },
         { "log-in transfer fails", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kLogin, Fault::error500); },
-          "Error: Sending the message to Ajpes server failed!" },
+          "Error: Sending the message to Ajpes server failed! ajpes_reason_http 500" },
         { "log-in refused", [] (AjpesStandIn& r) { r.password = "drugo"; },
-          "Error: Sending the message to Ajpes server failed!" },
+          "Error: Sending the message to Ajpes server failed! ajpes_reason_http 403" },
     };
     for (auto& c : cases)
     {
@@ -144,9 +144,9 @@ TEST_F (RegisterLookup, ATakenHitThatCannotBeReadGivesTheTextToShow)
     };
     const Case cases[] = {
         { "company page 404", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kCompany, Fault::error404); },
-          "Error: Sending the message to Ajpes server failed!" },
+          "Error: Sending the message to Ajpes server failed! ajpes_reason_http 404" },
         { "account page 500", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kAccounts, Fault::error500); },
-          "Error: Sending the message to Ajpes server failed!" },
+          "Error: Sending the message to Ajpes server failed! ajpes_reason_http 500" },
         { "company page without its block", [] (AjpesStandIn& r) { r.companyBlocks = false; }, "Ni zadetkov!" },
     };
     for (auto& c : cases)

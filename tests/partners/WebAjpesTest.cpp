@@ -35,9 +35,9 @@ public:
     juce::StringArray texts;
 };
 
-/** A log-in the register redirects where it must not go: it fails with the transfer text; the log
-    lines it wrote come back, to tell why. */
-juce::String refusedLogIn (const char* whenPassed)
+/** A log-in the register redirects where it must not go: it fails with the transfer text and one
+    of the reasons (a "*" before each); the log lines it wrote come back, to tell the cause. */
+juce::String refusedLogIn (const char* whenPassed, const juce::StringArray& reasons)
 {
     vtest::LogCapture log;
     PageProbe client;
@@ -48,7 +48,10 @@ juce::String refusedLogIn (const char* whenPassed)
     }
     catch (const myexceptions::curlException& e)
     {
-        EXPECT_STREQ (e.what(), kTransferText);
+        const juce::String thrown (e.what());
+        EXPECT_TRUE (thrown.startsWith (juce::String (kTransferText) + "*")
+                     && reasons.contains (thrown.fromFirstOccurrenceOf ("*", false, false)))
+            << thrown;
     }
     return log.lines().joinIntoString ("\n");
 }
@@ -180,7 +183,7 @@ TEST_F (RegisterClient, RedirectIsFollowedAndTheLastAnswerCounts)
     }
     catch (const myexceptions::curlException& e)
     {
-        EXPECT_STREQ (e.what(), kTransferText);
+        EXPECT_EQ (juce::String (e.what()), juce::String (kTransferText) + "*ajpes_reason_http*500");
     }
     EXPECT_TRUE (log.contains ("curl_easy_perform() failed: http error code = 500"));
 }
@@ -199,7 +202,7 @@ TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
         reg.web.handle ("POST", AjpesStandIn::kLogin, [status, target] (const auto&) {
             return Reply { status, "", "text/html", { { "Location", target } } };
         });
-        const auto logged = refusedLogIn ("a redirect to plain HTTP was followed");
+        const auto logged = refusedLogIn ("a redirect to plain HTTP was followed", { "ajpes_reason_not_https", "ajpes_reason_other_host" });
         EXPECT_TRUE (logged.contains ("Unsupported protocol") || logged.contains ("redirected to another host")) << logged;
     }
     EXPECT_TRUE (plain.requests().empty()) << plain.requests()[0].body;
@@ -212,7 +215,15 @@ TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
     reg.web.handle ("GET", "/circle.asp", [] (const auto&) { return Reply { 302, "", "text/html", { { "Location", "/circle.asp" } } }; });
     vtest::LogCapture log;
     PageProbe client;
-    EXPECT_THROW (client.login(), myexceptions::curlException);
+    try
+    {
+        client.login();
+        ADD_FAILURE() << "a log-in sent round in a circle passed";
+    }
+    catch (const myexceptions::curlException& e)
+    {
+        EXPECT_EQ (juce::String (e.what()), juce::String (kTransferText) + "*ajpes_reason_redirects");
+    }
     EXPECT_EQ (reg.requests().size(), 1u + (size_t) WebAjpes::kMaxRedirects);
     EXPECT_TRUE (log.contains ("Number of redirects hit maximum amount")) << log.lines().joinIntoString ("\n");
 }
@@ -238,34 +249,52 @@ TEST_F (RegisterClient, TheLogInIsPostedToNoOtherHost)
         reg.web.handle ("POST", AjpesStandIn::kLogin, [status, target] (const auto&) {
             return Reply { status, "", "text/html", { { "Location", target } } };
         });
-        const auto logged = refusedLogIn ("a log-in redirected to another host passed");
+        const auto logged = refusedLogIn ("a log-in redirected to another host passed", { "ajpes_reason_other_host" });
         EXPECT_TRUE (logged.contains ("redirected to another host")) << logged;
     }
     EXPECT_TRUE (other.requests().empty()) << other.requests()[0].body;
 }
 
-// The register is a public site: with no CA file in the settings the client trusts the system's CAs
-// (their folder a test's own here, in the system's place); a file in the settings is trusted alone.
-TEST_F (RegisterClient, TrustsTheConfiguredCaFileAloneAndTheSystemsCasWithoutOne)
+// The register is a public site that the system's CAs vouch for (their folder a test's own here,
+// in the system's place). The settings' CA file is what the fiscal connection trusts alone, the tax
+// service's CA out of the box: the register trusts it beside the system's CAs, never in their place,
+// and a register that neither vouches for is refused with the reason in the text the box shows.
+TEST_F (RegisterClient, TrustsTheSystemsCasAndTheConfiguredCaFileBesideThem)
 {
-    const vtest::SystemCaFolder systemCas (reg.web.certificateFile());
+    const auto& pki = vtest::FiscalTestPki::get();
+    const vtest::SystemCaFolder registerBySystem (reg.web.certificateFile());
+    const vtest::SystemCaFolder otherSystemCa (pki.untrustedCaCertificate);
+    const juce::String registerCa = reg.web.certificateFile().getFullPathName();
     struct Case
     {
         const char* name;
+        const vtest::SystemCaFolder& systemCas;
         juce::String caFile;
-        bool loggedIn;
+        juce::String thrown; // empty: logged in
     };
     const Case cases[] = {
-        { "a CA file that does not vouch for the register", vtest::FiscalTestPki::get().caCertificate.getFullPathName(), false },
-        { "no CA file", {}, true },
+        { "the tax service's CA in the settings, the register certified by a system CA", registerBySystem,
+          pki.caCertificate.getFullPathName(), {} },
+        { "the same path saved with blanks around it", registerBySystem, "  " + pki.caCertificate.getFullPathName() + " ", {} },
+        { "the start-up's file, not made yet", registerBySystem, replyFolder.file ("cacerts.pem").getFullPathName(), {} },
+        { "a file that holds no certificate", registerBySystem, replyFolder.file ("prazno.pem").getFullPathName(), {} },
+        { "no CA file", registerBySystem, {}, {} },
+        { "the register's CA in the file alone", otherSystemCa, registerCa, {} },
+        { "the register's CA in the file alone, saved with a trailing blank", otherSystemCa, registerCa + " ", {} },
+        { "neither the system nor the file vouches", otherSystemCa, pki.caCertificate.getFullPathName(),
+          juce::String (kTransferText) + "*ajpes_reason_tls" },
     };
+    ASSERT_TRUE (replyFolder.file ("prazno.pem").replaceWithText ("ni certifikat\n"));
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         reg.web.clearRequests();
         settings.user().setValue ("trusted_certificates_file", c.caFile);
         juce::String thrown;
-        VTEST_WITH_SYSTEM_CA_FOLDER (systemCas, [&] {
+        bool systemVouches = false;
+        VTEST_WITH_SYSTEM_CA_FOLDER (c.systemCas, [&] {
+            systemVouches = vtest::SystemCaFolder::acceptedByDefault (reg.web.url() + AjpesStandIn::kStart);
+            reg.web.clearRequests();
             try
             {
                 PageProbe client;
@@ -276,8 +305,9 @@ TEST_F (RegisterClient, TrustsTheConfiguredCaFileAloneAndTheSystemsCasWithoutOne
                 thrown = e.what();
             }
         });
-        EXPECT_EQ (thrown, c.loggedIn ? juce::String() : juce::String (kTransferText));
-        EXPECT_EQ (reg.requestsTo (AjpesStandIn::kLogin).size(), c.loggedIn ? 1u : 0u);
+        EXPECT_EQ (systemVouches, &c.systemCas == &registerBySystem) << "the test's folder of CAs is not in the system's place";
+        EXPECT_EQ (thrown, c.thrown);
+        EXPECT_EQ (reg.requestsTo (AjpesStandIn::kLogin).size(), c.thrown.isEmpty() ? 1u : 0u);
     }
 }
 
@@ -306,7 +336,7 @@ TEST_F (RegisterClient, ALogInRedirectHidingAnotherHostBehindUserinfoIsRefused)
             reg.web.handle ("POST", AjpesStandIn::kLogin, [status, t = target.toStdString()] (const auto&) {
                 return Reply { status, "", "text/html", { { "Location", t } } };
             });
-            const auto logged = refusedLogIn ("a log-in redirected behind userinfo passed");
+            const auto logged = refusedLogIn ("a log-in redirected behind userinfo passed", { "ajpes_reason_other_host" });
             EXPECT_TRUE (logged.contains ("redirected to another host")) << logged;
         }
     EXPECT_TRUE (other.requests().empty()) << other.requests()[0].header ("Authorization") << " " << other.requests()[0].body;
@@ -359,7 +389,7 @@ TEST_F (RegisterClient, AReplyThatDoesNotEndStopsAtTheCapWithTheTransferText)
     }
     catch (const myexceptions::curlException& e)
     {
-        EXPECT_STREQ (e.what(), kTransferText);
+        EXPECT_EQ (juce::String (e.what()), juce::String (kTransferText) + "*ajpes_reason_too_large");
     }
     EXPECT_TRUE (log.contains ("the reply is larger than " + juce::String (WebAjpes::kMaxReplyBytes) + " bytes"))
         << log.lines().joinIntoString ("\n");
@@ -382,6 +412,7 @@ struct TransferFailure
     const char* name;
     Arrange arrange;
     const char* logged; // libcurl's or the server's side of it, which only the log tells
+    const char* reason; // what the text shown names after the transfer text
 };
 
 void PrintTo (const TransferFailure& c, std::ostream* os) { *os << c.name; }
@@ -390,7 +421,7 @@ class TransferFailures : public vtest::AjpesRegisterTest, public ::testing::With
 {
 };
 
-TEST_P (TransferFailures, ArriveAsTheTransferTextWithTheCauseInTheLog)
+TEST_P (TransferFailures, ArriveAsTheTransferTextWithTheirReasonAndTheCauseInTheLog)
 {
     const auto& c = GetParam();
     vtest::TempFolder other;
@@ -421,7 +452,7 @@ TEST_P (TransferFailures, ArriveAsTheTransferTextWithTheCauseInTheLog)
     }
     catch (const myexceptions::curlException& e)
     {
-        EXPECT_STREQ (e.what(), kTransferText) << c.name;
+        EXPECT_EQ (juce::String (e.what()), juce::String (kTransferText) + "*" + c.reason) << c.name;
     }
     EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (8)) << c.name;
     EXPECT_TRUE (log.contains (c.logged)) << c.name << "\n" << log.lines().joinIntoString ("\n");
@@ -430,15 +461,18 @@ TEST_P (TransferFailures, ArriveAsTheTransferTextWithTheCauseInTheLog)
 
 INSTANTIATE_TEST_SUITE_P (
     RegisterClient, TransferFailures,
-    ::testing::Values (TransferFailure { "500 with a page", Arrange::error500, "http error code = 500" },
-                       TransferFailure { "404 with a page", Arrange::error404, "http error code = 404" },
-                       TransferFailure { "answer held past the time-out", Arrange::held, "Timeout was reached" },
+    ::testing::Values (TransferFailure { "500 with a page", Arrange::error500, "http error code = 500", "ajpes_reason_http*500" },
+                       TransferFailure { "404 with a page", Arrange::error404, "http error code = 404", "ajpes_reason_http*404" },
+                       TransferFailure { "answer held past the time-out", Arrange::held, "Timeout was reached",
+                                         "ajpes_reason_timeout" },
                        TransferFailure { "certificate not trusted", Arrange::untrustedCertificate,
-                                         "SSL peer certificate or SSH remote key was not OK" },
-                       TransferFailure { "empty address", Arrange::emptyAddress, "URL using bad/illegal format" },
-                       TransferFailure { "nothing listening", Arrange::nothingListening, "Couldn't connect to server" },
+                                         "SSL peer certificate or SSH remote key was not OK", "ajpes_reason_tls" },
+                       TransferFailure { "empty address", Arrange::emptyAddress, "URL using bad/illegal format",
+                                         "ajpes_reason_bad_address" },
+                       TransferFailure { "nothing listening", Arrange::nothingListening, "Couldn't connect to server",
+                                         "ajpes_reason_no_connection" },
                        TransferFailure { "an address without TLS", Arrange::plainAddress,
-                                         "the address of the Ajpes server must begin with https://" }));
+                                         "the address of the Ajpes server must begin with https://", "ajpes_reason_not_https" }));
 
 TEST_F (RegisterClient, AFailedPageLeavesTheLastOneInPlace)
 {

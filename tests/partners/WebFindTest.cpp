@@ -174,7 +174,7 @@ TEST_F (CompanySearch, APageWithoutHitLinksIsNoHitAfterOneLogOut)
 TEST_F (CompanySearch, AFailedLogInTransferEndsWithoutLogOut)
 {
     reg.inject (AjpesStandIn::kLogin, Fault::error500);
-    EXPECT_EQ (failureOf<myexceptions::curlException> ({}), kTransferText);
+    EXPECT_EQ (failureOf<myexceptions::curlException> ({}), kTransferText + juce::String ("*ajpes_reason_http*500"));
     EXPECT_EQ (reg.logouts(), 0);
     EXPECT_TRUE (reg.requestsTo (AjpesStandIn::kSearch).empty());
 }
@@ -194,11 +194,14 @@ TEST_F (CompanySearch, FailuresOfTheSearchPageArriveAsRegisterExceptionsAfterOne
     {
         const char* name;
         std::function<void (AjpesStandIn&)> arrange;
-        const char* text;
+        juce::String text;
     };
+    const auto transfer = [] (const char* reason) { return juce::String (kTransferText) + "*" + reason; };
+    const auto http500 = transfer ("ajpes_reason_http*500"), http404 = transfer ("ajpes_reason_http*404"),
+               http403 = transfer ("ajpes_reason_http*403"), timedOut = transfer ("ajpes_reason_timeout");
     const Case cases[] = {
-        { "500", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kSearch, Fault::error500); }, kTransferText },
-        { "log-in refused, so no session", [] (AjpesStandIn& r) { r.password = "drugo"; }, kTransferText },
+        { "500", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kSearch, Fault::error500); }, http500 },
+        { "log-in refused, so no session", [] (AjpesStandIn& r) { r.password = "drugo"; }, http403 },
         { "unreadable page", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kSearch, Fault::unreadable); },
           "Error: unable to create new XPath context" },
         { "log-out failing as well keeps the first text",
@@ -206,13 +209,13 @@ TEST_F (CompanySearch, FailuresOfTheSearchPageArriveAsRegisterExceptionsAfterOne
               r.inject (AjpesStandIn::kSearch, Fault::error404);
               r.inject (AjpesStandIn::kLogout, Fault::error500);
           },
-          kTransferText },
+          http404 },
         { "held past the time-out (last: the time-out stays short)",
           [] (AjpesStandIn& r) {
               shortenTransferTimeOut();
               r.inject (AjpesStandIn::kSearch, Fault::hold);
           },
-          kTransferText },
+          timedOut },
     };
     for (auto& c : cases)
     {

@@ -195,9 +195,11 @@ TEST_F (CompanyPage, FailuresArriveAsRegisterExceptionsAfterOneLogOut)
         std::function<void (AjpesStandIn&)> arrange;
         const char* text;
     };
+    const auto http404 = (juce::String (kTransferText) + "*ajpes_reason_http*404").toStdString();
+    const auto http500 = (juce::String (kTransferText) + "*ajpes_reason_http*500").toStdString();
     const Case cases[] = {
-        { "company page 404", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kCompany, Fault::error404); }, kTransferText },
-        { "account page 500", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kAccounts, Fault::error500); }, kTransferText },
+        { "company page 404", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kCompany, Fault::error404); }, http404.c_str() },
+        { "account page 500", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kAccounts, Fault::error500); }, http500.c_str() },
         { "company page without its blocks", [] (AjpesStandIn& r) { r.companyBlocks = false; },
           nullptr },
         { "unreadable company page", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kCompany, Fault::unreadable); },
@@ -207,7 +209,7 @@ TEST_F (CompanyPage, FailuresArriveAsRegisterExceptionsAfterOneLogOut)
               r.inject (AjpesStandIn::kCompany, Fault::error404);
               r.inject (AjpesStandIn::kLogout, Fault::error500);
           },
-          kTransferText },
+          http404.c_str() },
     };
     for (auto& c : cases)
     {

@@ -130,6 +130,39 @@ TEST_F (SettingsRowsFixture, SecretRowsLogOnlyTheirKeyAndShowDots)
     EXPECT_NE (dynamic_cast<juce::TextPropertyComponent*> (user.getEditor()), nullptr);
 }
 
+// A CA file chosen and then typed over with a blank at its end named no file: the register's log-in
+// failed on it with no word of why. A path or folder row stores the path without the blanks around
+// it and shows what it stored; a text row keeps what was typed.
+TEST_F (SettingsRowsFixture, PathAndFolderRowsStoreThePathWithoutBlanksAroundItTextRowsAsTyped)
+{
+    const auto ca = temp.file ("cacerts.pem").getFullPathName();
+    VindorPathPropertyComponent file ("trusted_certificates_file", "Zaupanja vredni certifikati", false);
+    VindorFolderPropertyComponent folder ("xml_ajpes_reply_dir", "Mapa");
+    PNGFilenameButtonPropertyComponent picture ("backgroundfile", "Ozadje");
+    VindorText2PropertyComponent text ("uporabnikdolgoime", "Ime");
+    struct Case
+    {
+        SettingsPropertyComponent& row;
+        juce::String typed, stored;
+    };
+    const Case cases[] = {
+        { file, ca + " ", ca },
+        { folder, "  " + temp.get().getFullPathName() + "\t", temp.get().getFullPathName() },
+        { picture, writePng ("les.png").getFullPathName() + "  ", temp.file ("les.png").getFullPathName() },
+        { text, "Janez Novak ", "Janez Novak " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.row.getSettingKey());
+        c.row.getValueObject() = c.typed;
+        pump (20);
+        pump (20);
+        EXPECT_EQ (storedOnDisk (c.row.getSettingKey()), c.stored);
+        EXPECT_EQ (c.row.getValueObject().toString(), c.stored);
+    }
+    EXPECT_EQ (answerer.asked.size(), 1u);   // the picture's restart note, once
+}
+
 TEST_F (SettingsRowsFixture, RestartSettingsSayWhenTheyTakeEffect)
 {
     VindorPathPropertyComponent path ("logofile", "Logo", true);

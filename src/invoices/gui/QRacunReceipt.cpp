@@ -168,6 +168,8 @@ int QRacun::printReportPOS (myPOS* pos)
         }
         if (marks.zoi.isNotEmpty())
         {
+            if (marks.issued.isNotEmpty())
+                out.text (TRANS ("Print_Racun_cas_izdaje") + marks.issued + "\n");
             out.text (TRANS ("Print_Racun_ZOI") + marks.zoi + "\n");
             out.text (TRANS ("Print_Racun_EOR") + marks.eor + "\n");
             const auto modules = vindoro::createQRString (marks.qr);

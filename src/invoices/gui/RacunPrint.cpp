@@ -229,6 +229,11 @@ private:
         }
         if (fiscal.zoi.isNotEmpty())
         {
+            if (fiscal.issued.isNotEmpty())
+            {
+                l.run (TRANS ("Print_Racun_cas_izdaje") + fiscal.issued, x, w, 1, juce::Justification::topLeft);
+                l.advance();
+            }
             l.run (TRANS ("Print_Racun_ZOI") + fiscal.zoi, x, w, 1, juce::Justification::topLeft);
             l.advance();
             l.run (TRANS ("Print_Racun_EOR") + fiscal.eor, x, w, 1, juce::Justification::topLeft);

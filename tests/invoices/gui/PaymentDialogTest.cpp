@@ -264,6 +264,14 @@ TEST_F (PaymentDialog, ASaveOnADocumentWrittenSinceItOpenedStoresNothing)
               ASSERT_TRUE (RacunPlacaj::placajRacun (paying, 30.0).ok);
           },
           changedMeanwhile::kPaid },
+        { "a payment taken back elsewhere",
+          [] {
+              RacunRecord takingBack;
+              takingBack.id = 1;
+              takingBack.datumplacila = "2023-03-05 08:00:00";
+              ASSERT_TRUE (RacunPlacaj::zbrisiPlacajRacun (takingBack, 20.0).ok);
+          },
+          changedMeanwhile::kPaymentTakenBack },
         { "line changed", [this] { exec ("UPDATE postavka SET cena=150 WHERE racun=1"); }, changedMeanwhile::kChanged },
     };
     for (const auto& c : cases)

@@ -252,6 +252,32 @@ TEST_F (ReceiptText, ACounterDocumentCarriesItsFiscalMarksAndNamesTheInvoiceItCa
     EXPECT_EQ (vtest::readQRCode (png), kQrDigits);
 }
 
+// A verified receipt carries the moment its message carried, to the second, beside its marks: read
+// from its fiscal row's QR digits, not from the document's own date, which says another day here;
+// a row whose digits carry no time (and no message file of it here) prints the marks without one.
+TEST_F (ReceiptText, AVerifiedReceiptCarriesTheTimeOfIssueItsMessageCarried)
+{
+    storeDocument (9, 1, 10);
+    storeItem (9, "S1", "Storitev", "1", "10", kGeneralRate);
+    auto* w = receipt (kHomeBuyer);
+    exec ("UPDATE racun SET status=40 WHERE id=" + juce::String (w->racun.id));
+    w->racun.status = 40;
+    const auto sent = juce::Time (2026, 11, 14, 0, 38, 57);
+    exec ("INSERT INTO fuinvoice(racunid,ZOI,EOR,QR) VALUES (" + juce::String (w->racun.id) + ",'" + kZoi + "','" + kEor + "','"
+          + Invoice::qrDigits (kZoi, "12345678", sent.toMilliseconds() / 1000) + "')");
+
+    const auto shown = text (*w);
+    const auto issued = TRANS ("Print_Racun_cas_izdaje") + sent.formatted (TRANS ("%Y-%m-%d")) + " 00:38:57\n";
+    EXPECT_EQ (issued, juce::String::fromUTF8 ("Čas izdaje: 14.12.2026 00:38:57\n"));
+    EXPECT_TRUE (shown.contains (issued + TRANS ("Print_Racun_ZOI") + kZoi + "\n" + TRANS ("Print_Racun_EOR") + kEor + "\n")) << shown;
+    EXPECT_TRUE (shown.contains (TRANS ("Print_Racun_Kraj"))) << shown;
+
+    exec ("UPDATE fuinvoice SET QR='1' WHERE racunid=" + juce::String (w->racun.id));
+    const auto withoutTime = text (*w);
+    EXPECT_FALSE (withoutTime.contains (TRANS ("Print_Racun_cas_izdaje"))) << withoutTime;
+    EXPECT_TRUE (withoutTime.contains (TRANS ("Print_Racun_ZOI") + kZoi + "\n" + TRANS ("Print_Racun_EOR") + kEor + "\n"));
+}
+
 TEST_F (ReceiptText, ACashReceiptWithoutDiscountMatchesItsGoldenFile)
 {
     storeDocument (9, 1, 10);

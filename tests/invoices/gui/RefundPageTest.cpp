@@ -62,6 +62,40 @@ protected:
         return t.formatted (TRANS ("%Y-%m-%d")) + " " + sent.substring (11);
     }
 
+    /** Cash invoice 1 issued, paid and verified by clicks in its window, its print dialog up. */
+    Racun* issueVerifiedCashInvoice()
+    {
+        storeDocument (1, 0, 10, ",kupecracun,kupecdostava,nacinplacila,metoda", ",40,44,2,1");
+        storeLine (1, "S", kGeneralRate);
+        window = openAsTheListDoes (1, opener);
+        auto* w = dynamic_cast<Racun*> (window->getAction());
+        if (w == nullptr)
+            return nullptr;
+        answers.then (1);   // paid
+        wtest::windowButton (*window, TRANS ("ZakljuciRacun"))->triggerClick();
+        wtest::pump (200);
+        EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "60") << w->errorMessage;
+        EXPECT_EQ (mark ("EOR", 1).length(), 36);
+        return w;
+    }
+
+    /** The page of the shown document previewed from its print dialog and drawn by Ghostscript. */
+    juce::File previewedPage (Racun& w, vtest::PreviewCatcher& viewer, const char* name)
+    {
+        auto* dialog = getPrintDialog (w);
+        auto* dialogWindow = dialog != nullptr ? dynamic_cast<VindorWindow*> (dialog->getTopLevelComponent()) : nullptr;
+        if (dialogWindow == nullptr)
+            return {};
+        const int before = viewer.opened.size();
+        wtest::windowButton (*dialogWindow, TRANS ("Preview"))->triggerClick();
+        wtest::pump (300);
+        if (viewer.opened.size() != before + 1)
+            return {};
+        kRefundShots.createDirectory();
+        const auto pages = vtest::renderPages (viewer.opened.getLast(), kRefundShots, name, 150);
+        return pages.size() == 1 ? pages[0] : juce::File();
+    }
+
     /** The texts the page of the shown document places, both passes run. */
     juce::StringArray pageTexts (Racun& w)
     {
@@ -92,16 +126,9 @@ protected:
 TEST_F (RefundPage, ACancelledCashInvoicesRefundCarriesItsFiscalMarksAndNamesTheInvoice)
 {
     vtest::PreviewCatcher viewer;
-    storeDocument (1, 0, 10, ",kupecracun,kupecdostava,nacinplacila,metoda", ",40,44,2,1");
-    storeLine (1, "S", kGeneralRate);
-    window = openAsTheListDoes (1, opener);
-    auto* w = dynamic_cast<Racun*> (window->getAction());
+    auto* w = issueVerifiedCashInvoice();
     ASSERT_NE (w, nullptr);
-    answers.then (1);   // paid
-    wtest::windowButton (*window, TRANS ("ZakljuciRacun"))->triggerClick();
-    wtest::pump (200);
-    ASSERT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "60") << w->errorMessage;
-    ASSERT_EQ (mark ("EOR", 1).length(), 36);
+    ASSERT_FALSE (HasFailure());
     const auto invoiceLabel = stored ("SELECT oznaka FROM racun WHERE id=1");
     if (auto* dialog = getPrintDialog (*w))
         if (auto* kw = dynamic_cast<KWindow*> (dialog->getTopLevelComponent()))
@@ -153,6 +180,7 @@ TEST_F (RefundPage, ACancelledCashInvoicesRefundCarriesItsFiscalMarksAndNamesThe
     EXPECT_TRUE (contains (reprinted, TRANS ("Print_Racun_ZOI") + zoi));
     EXPECT_TRUE (contains (reprinted, TRANS ("Print_Racun_EOR") + eor));
     EXPECT_TRUE (contains (reprinted, cancels));
+    EXPECT_TRUE (contains (reprinted, TRANS ("Print_Racun_cas_izdaje") + printedIssueTime (refund)));
     // The cancelled invoice's own page names nothing it cancels.
     wtest::closeOpenWindows();
     wtest::pump (100);
@@ -160,4 +188,36 @@ TEST_F (RefundPage, ACancelledCashInvoicesRefundCarriesItsFiscalMarksAndNamesThe
     const auto original = pageTexts (*dynamic_cast<Racun*> (window->getAction()));
     EXPECT_TRUE (contains (original, TRANS ("Print_Racun_ZOI") + mark ("ZOI", 1)));
     EXPECT_FALSE (contains (original, TRANS ("Print_Racun_stornira")));
+}
+
+// A verified cash invoice's page carries the date and time of issue its message carried, to the
+// second, above its protective code and EOR; the place-and-date line keeps the day alone.
+TEST_F (RefundPage, AVerifiedCashInvoicesPageCarriesTheTimeOfIssueItsMessageCarried)
+{
+    vtest::PreviewCatcher viewer;
+    auto* w = issueVerifiedCashInvoice();
+    ASSERT_NE (w, nullptr);
+    ASSERT_FALSE (HasFailure());
+    const auto issued = printedIssueTime (1);
+    ASSERT_TRUE (issued.matchesWildcard ("??.??.???? ??:??:??", false)) << issued;
+    const auto page = previewedPage (*w, viewer, "cash-invoice-page");
+    ASSERT_TRUE (page.existsAsFile());
+    EXPECT_EQ (vtest::readQRCode (page), mark ("QR", 1));
+
+    const auto texts = pageTexts (*w);
+    const auto at = [&texts] (const juce::String& part)
+    {
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts[i].contains (part))
+                return i;
+        return -1;
+    };
+    const int timeLine = at (TRANS ("Print_Racun_cas_izdaje") + issued);
+    const int zoiLine = at (TRANS ("Print_Racun_ZOI") + mark ("ZOI", 1));
+    const int eorLine = at (TRANS ("Print_Racun_EOR") + mark ("EOR", 1));
+    EXPECT_GE (timeLine, 0) << texts.joinIntoString ("\n");
+    EXPECT_EQ (zoiLine, timeLine + 1);
+    EXPECT_EQ (eorLine, zoiLine + 1);
+    EXPECT_EQ (juce::String::fromUTF8 ("Čas izdaje: "), TRANS ("Print_Racun_cas_izdaje"));
+    EXPECT_GE (at (TRANS ("Print_Racun_Kraj")), 0);
 }

@@ -14,6 +14,7 @@
 #include "partners/gui/PregledBazeAjpes.h"
 #include "partners/gui/PregledBazeStranka.h"
 #include "partners/gui/StrankaWindows.h"
+#include "support/FiscalTestPki.h"
 #include "support/ScriptedAnswerer.h"
 #include "widgets/VindorBooleanPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
@@ -428,12 +429,29 @@ TEST_F (PartyEditor, AHitWhosePageCannotBeReadIsShownAndLeavesTheForm)
 
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].title, "Napaka");
-    EXPECT_EQ (answers.asked[0].message, TRANS ("Error: Sending the message to Ajpes server failed!"));
+    EXPECT_EQ (answers.asked[0].message,
+               TRANS ("Error: Sending the message to Ajpes server failed!") + " " + TRANS ("ajpes_reason_http") + " 404");
     EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
     EXPECT_EQ (e->field ("ime").toString(), "Vinska klet");
     EXPECT_EQ (e->field ("dolgoime").toString(), "");
     EXPECT_EQ (reg.logouts(), 1);
     EXPECT_EQ (contentOf<AddStranka> (window), e);
+}
+
+// The register's certificate vouched for by no CA of the system and none of the settings' file: the
+// box says that no secure connection could be made, and where to look.
+TEST_F (PartyEditor, ASearchRefusedOverTheRegistersCertificateNamesTheSecureConnection)
+{
+    reg.serveOneCompany();
+    settings().setValue ("trusted_certificates_file", vtest::FiscalTestPki::get().caCertificate.getFullPathName());
+    auto* e = launch (new AddStranka (nullptr, 8, nullptr));
+    e->field ("ime") = "Vinska klet";
+    press (window, "Ajpes");
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].title, "Napaka");
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Error: Sending the message to Ajpes server failed!") + " " + TRANS ("ajpes_reason_tls"));
+    EXPECT_EQ (childOf (*e), nullptr);
+    EXPECT_TRUE (reg.requests().empty());
 }
 
 TEST_F (PartyEditor, WhileTheHitsAreOpenEveryButtonWaits)
