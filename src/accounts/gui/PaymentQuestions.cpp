@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int kLineHeight = 24;
+constexpr int kQuestionLineHeight = 24;
 constexpr int kHeadingHeight = 28;
 constexpr int kMaxShownLines = 16;
 } // namespace
@@ -41,7 +41,7 @@ PaymentQuestions::PaymentQuestions (PaymentSearch::Findings found, juce::Compone
     viewport.setViewedComponent (&list, false);
     viewport.setScrollBarsShown (true, false);
     addAndMakeVisible (viewport);
-    setSize (640, kHeadingHeight + juce::jmin (lines.size(), kMaxShownLines) * kLineHeight + 8);
+    setSize (640, kHeadingHeight + juce::jmin (lines.size(), kMaxShownLines) * kQuestionLineHeight + 8);
 }
 
 PaymentQuestions::~PaymentQuestions()
@@ -54,9 +54,9 @@ void PaymentQuestions::resized()
     auto area = getLocalBounds().reduced (4, 0);
     heading.setBounds (area.removeFromTop (kHeadingHeight));
     viewport.setBounds (area);
-    list.setSize (juce::jmax (0, viewport.getWidth() - viewport.getScrollBarThickness()), lines.size() * kLineHeight);
+    list.setSize (juce::jmax (0, viewport.getWidth() - viewport.getScrollBarThickness()), lines.size() * kQuestionLineHeight);
     for (int i = 0; i < lines.size(); ++i)
-        lines[i]->setBounds (0, i * kLineHeight, list.getWidth(), kLineHeight);
+        lines[i]->setBounds (0, i * kQuestionLineHeight, list.getWidth(), kQuestionLineHeight);
 }
 
 bool PaymentQuestions::finish (bool record)
