@@ -1,10 +1,14 @@
 #include "frame/ScreenPlacement.h"
+#include "platform/gui/DesktopStacking.h"
 
 namespace
 {
 juce::BorderSize<int> frameOf (juce::Component& window)
 {
     // Known once a window manager has framed the window; before that, and without one, none.
+    // The server knows it before the framework does.
+    if (const auto frame = DesktopStacking::frameOf (window))
+        return *frame;
     if (auto* peer = window.getPeer())
         if (const auto frame = peer->getFrameSizeIfPresent())
             return *frame;
@@ -42,7 +46,20 @@ juce::Rectangle<int> roomFor (juce::Component& window)
 void keepOnScreen (juce::Component& window)
 {
     const auto bounds = window.getScreenBounds();
-    const auto placed = within (bounds, workAreaFor (bounds), frameOf (window));
+    const auto area = workAreaFor (bounds);
+    const auto frame = frameOf (window);
+    // A least size set before the window manager framed the window may not leave room for the
+    // frame, and the manager keeps the window at least that large.
+    if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (&window))
+        if (auto* limits = resizable->getConstrainer())
+        {
+            const auto room = frame.subtractedFrom (area);
+            if (limits->getMinimumWidth() > room.getWidth() || limits->getMinimumHeight() > room.getHeight())
+                resizable->setResizeLimits (juce::jmin (limits->getMinimumWidth(), room.getWidth()),
+                                            juce::jmin (limits->getMinimumHeight(), room.getHeight()),
+                                            limits->getMaximumWidth(), limits->getMaximumHeight());
+        }
+    const auto placed = within (bounds, area, frame);
     if (placed != bounds)
         window.setBounds (placed);
 }

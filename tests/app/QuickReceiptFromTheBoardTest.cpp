@@ -5,6 +5,7 @@
 // previewed from the print dialog; the preview compared with its golden file. Pictures of the
 // window with its quick-button board are written for a look by eye.
 #include "core/TextHelpers.h"
+#include "accounts/gui/PregledBazeRacun.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
@@ -14,6 +15,7 @@
 #include "support/BrowserTestParts.h"
 #include "support/OwnScreen.h"
 #include "support/PreviewCatcher.h"
+#include "warehouse/gui/SkladisceEditor.h"
 #include "widgets/PrintDialog.h"
 
 using namespace invtest;
@@ -335,4 +337,93 @@ TEST (QuickReceiptOnAScreen, TheCashDeskOpensWholeOnEveryScreen)
         juce::String output;
         EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheCashDeskOpensWholeOnTheScreen", output)) << output;
     }
+}
+
+/** The window with the frame its window manager drew around it (none known: the window alone). */
+juce::Rectangle<int> withItsFrame (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
+    return frame ? frame->addedTo (window.getScreenBounds()) : window.getScreenBounds();
+}
+
+/** What of the window, its frame and its button bar's buttons lies outside the work area. */
+juce::StringArray framedPartsOffTheScreen (VindorWindow& window, juce::Rectangle<int> area)
+{
+    juce::StringArray off;
+    if (! area.contains (withItsFrame (window)))
+        off.add ("the window with its frame at " + withItsFrame (window).toString());
+    if (auto* bar = window.getButtonBar())
+        for (int i = 0; i < bar->getNumButtons(); ++i)
+            if (auto* b = bar->getButton (i); b != nullptr && b->isVisible()
+                                                && (! area.contains (b->getScreenBounds()) || ! window.getScreenBounds().contains (b->getScreenBounds())))
+                off.add ("\"" + b->getButtonText() + "\" at " + b->getScreenBounds().toString());
+    if (! off.isEmpty())
+        off.insert (0, window.getTitle() + " in " + area.toString() + ":");
+    return off;
+}
+
+// Under a window manager every window a shop opens from the board, with its frame and its button
+// bar, opens whole on a laptop's screen: the cash desk, which shows several of its lines, the
+// invoice list and a new document from it, the stock window and its new-article form. Run in a
+// process of its own on 1366 x 768 with openbox. Pictures are written for a look by eye.
+TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr) << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto area = display->userArea;
+    exec ("INSERT INTO skladisce(id,ime) VALUES (7,'Trgovina')");
+    auto framed = [] (VindorWindow* w)
+    {
+        return w != nullptr && wtest::waitFor ([w]
+        {
+            auto* peer = w->getPeer();
+            const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
+            return frame && frame->getTop() > 0;
+        });
+    };
+    auto check = [&] (VindorWindow* w, const char* picture)
+    {
+        ASSERT_TRUE (framed (w)) << picture << ": no window manager framed the window";
+        wtest::pump (300);
+        EXPECT_TRUE (framedPartsOffTheScreen (*w, area).isEmpty()) << framedPartsOffTheScreen (*w, area).joinIntoString ("\n");
+        shoot (*w, picture);
+    };
+
+    auto* cashDesk = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
+    check (cashDesk, "framed-cash-desk");
+    auto* receipt = cashDesk != nullptr ? dynamic_cast<QRacun*> (cashDesk->getAction()) : nullptr;
+    ASSERT_NE (receipt, nullptr);
+    ASSERT_NE (receipt->postavke, nullptr);
+    auto& lines = receipt->postavke->getTable();
+    const int linesInView = lines.getViewport()->getMaximumVisibleHeight() / lines.getRowHeight();
+    EXPECT_GE (linesInView, 4) << "the lines table at " << lines.getScreenBounds().toString();
+    wtest::closeOpenWindows();
+
+    auto* list = wtest::openFromBoard (*board, TRANS ("PregledIzdRacunov"), 250);
+    check (list, "framed-invoice-list");
+    ASSERT_NE (list, nullptr);
+    wtest::windowButton (*list, TRANS ("Insert"))->triggerClick();
+    wtest::pump (250);
+    auto* listOf = dynamic_cast<PregledBazeRacun*> (list->getAction());
+    ASSERT_NE (listOf, nullptr);
+    check (dynamic_cast<VindorWindow*> (listOf->currentChild.get()), "framed-document");
+    wtest::closeOpenWindows();
+
+    auto* stock = wtest::openFromBoard (*board, TRANS ("Zaloga"), 250);
+    check (stock, "framed-stock");
+    ASSERT_NE (stock, nullptr);
+    wtest::windowButton (*stock, TRANS ("Insert"))->triggerClick();
+    wtest::pump (250);
+    auto* editor = dynamic_cast<SkladisceEditor*> (stock->getAction());
+    ASSERT_NE (editor, nullptr);
+    check (dynamic_cast<VindorWindow*> (editor->getChildWindow()), "framed-new-article");
+    wtest::closeOpenWindows();
+}
+
+TEST (QuickReceiptOnAScreen, TheShopsWindowsOpenWholeUnderAWindowManagerOnALaptopsScreen)
+{
+    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
+    juce::String output;
+    EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager", output)) << output;
 }

@@ -242,7 +242,7 @@ void QRacun::keepLeastSize()
         return;
     // The window's border and its button bar around this content, as they are laid out now.
     const auto border = window->getContentComponentBorder();
-    const auto least = quickReceiptLeastSize (currentLayoutInput(), defaultRowHeight());
+    const auto least = quickReceiptLeastSize (currentLayoutInput());
     // Never more than the screen it stands on holds (a laptop's is lower than the header, the
     // totals and a few lines together): there the header's rows scroll, the totals and the bar stay.
     const auto room = ScreenPlacement::roomFor (*window);

@@ -6,8 +6,15 @@ namespace
 // narrow that the buyer's address and its "..." button are squeezed beside the rows' names.
 constexpr float kQuickHeaderShare = 0.33f;
 constexpr int kQuickHeaderLeastWidth = 320;
-// What the quick receipt keeps below its header at the least: a few lines of the item list.
-constexpr int kQuickLeastItemRows = 3;
+// What the quick receipt keeps below its header at the least: a few lines of the item list, which
+// a shop's counter sale needs in view, and the list's column header and its totals strip.
+constexpr int kQuickLeastItemRows = 4;
+constexpr int kQuickItemListExtraRows = 2;
+
+int quickItemsLeastHeight (const RacunLayoutInput& in)
+{
+    return (kQuickLeastItemRows + kQuickItemListExtraRows) * in.itemRowHeight;
+}
 constexpr int kQuickLeastWidth = 800;
 
 // Below the header: the closing panels at the bottom, the payment panels above them once the
@@ -67,11 +74,12 @@ RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in)
 
     // The header column shows every row, the buyer's among them, however tall the rows are (the
     // window's least height keeps room for them where the screen has it); the quick buttons fill
-    // the strip beside it. A window lower than that (a laptop's screen) keeps the totals and the
-    // payment panels whole below the header, whose rows then scroll.
+    // the strip beside it. A window lower than that (a laptop's screen) keeps the totals, the
+    // payment panels and a few item lines whole below the header, whose rows then scroll.
     const int summary = juce::jmin (juce::jmax (in.vsotaHeight, in.opombeHeight), (int) (h * 0.2));
     const int payment = in.status >= 50 ? juce::jmin (juce::jmax (in.placiloHeight, in.opombePlacilaHeight), (int) (h * 0.2)) : 0;
-    auto topRow = area.removeFromTop (juce::jlimit (0, juce::jmax (0, h - summary - payment), in.glavaHeight));
+    const int headerRoom = juce::jmax (0, h - summary - payment - quickItemsLeastHeight (in));
+    auto topRow = area.removeFromTop (juce::jlimit (0, headerRoom, in.glavaHeight));
     out.glava = topRow.removeFromLeft (juce::jmin (w, juce::jmax ((int) ((float) w * kQuickHeaderShare), kQuickHeaderLeastWidth)));
     out.narocilo = topRow;
 
@@ -79,13 +87,13 @@ RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in)
     return out;
 }
 
-juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in, int itemRowHeight)
+juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in)
 {
     // The closing panels and, once the receipt is paid, the payment panels each take at most a
     // fifth of the height: the least height shows them whole below the header and a few lines.
     const int summary = juce::jmax (in.vsotaHeight, in.opombeHeight);
     const int payment = in.status >= 50 ? juce::jmax (in.placiloHeight, in.opombePlacilaHeight) : 0;
-    const int height = juce::jmax (in.glavaHeight + summary + payment + kQuickLeastItemRows * itemRowHeight,
+    const int height = juce::jmax (in.glavaHeight + summary + payment + quickItemsLeastHeight (in),
                                    5 * juce::jmax (summary, payment));
     return { kQuickLeastWidth, height };
 }

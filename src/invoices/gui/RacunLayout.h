@@ -20,6 +20,7 @@ struct RacunLayoutInput
     int placiloHeight = 0, opombePlacilaHeight = 0;
     int status = 0;
     int toolboxWidth = 0; // 0: the viewport shows no tool box
+    int itemRowHeight = 0; // a line of the item list: the quick receipt keeps a few in view
 };
 
 /** Where `Racun::resized` puts everything; the payment panels get room only from status 50 on. */
@@ -27,9 +28,10 @@ RacunLayout computeRacunLayout (const RacunLayoutInput& in);
 
 /** The quick receipt's layout: its header column at the top left as tall as all its rows, the
     quick buttons' area (`narocilo`) beside it to the right edge, `kupec` empty, and below them the
-    item list, tool bar and closing panels as in the document window. */
+    item list, tool bar and closing panels as in the document window. A window too low for all of
+    that keeps a few item lines in view below the header, whose rows then scroll. */
 RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in);
 
 /** The quick receipt's least content size: the header whole, below it the closing panels (and
-    once paid the payment panels) whole and a few item lines of `itemRowHeight`. */
-juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in, int itemRowHeight);
+    once paid the payment panels) whole and a few item lines. */
+juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in);

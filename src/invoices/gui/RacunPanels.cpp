@@ -187,6 +187,7 @@ Racun::LayoutInput Racun::currentLayoutInput() const
     in.placiloHeight = placiloPanel.getTotalContentHeight();
     in.opombePlacilaHeight = opombePlacilaPanel.getTotalContentHeight();
     in.status = racun.status;
+    in.itemRowHeight = defaultRowHeight();
     if (auto* box = dynamic_cast<toolbox*> (toolbar.getViewedComponent()))
         in.toolboxWidth = box->getPreferredWidth();
     return in;

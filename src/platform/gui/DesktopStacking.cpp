@@ -1,5 +1,6 @@
 #include "platform/gui/DesktopStacking.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace
@@ -59,4 +60,31 @@ void placeBehind (juce::Component& window, juce::Component& above)
     XRestackWindows (d, stack, 2);
     XSync (d, False);
 }
+
+std::optional<juce::BorderSize<int>> frameOf (juce::Component& window)
+{
+    auto* d = display();
+    const auto w = nativeWindow (window);
+    if (d == nullptr || w == 0)
+        return std::nullopt;
+    const Atom extents = XInternAtom (d, "_NET_FRAME_EXTENTS", True);
+    if (extents == 0)
+        return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::optional<juce::BorderSize<int>> frame;
+    // Left, right, top and bottom, as the window manager set them.
+    if (XGetWindowProperty (d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &left, &data) == Success
+        && data != nullptr && format == 32 && items == 4)
+    {
+        const auto* sides = reinterpret_cast<const long*> (data);
+        frame = juce::BorderSize<int> ((int) sides[2], (int) sides[0], (int) sides[3], (int) sides[1]);
+    }
+    if (data != nullptr)
+        XFree (data);
+    return frame;
+}
+
 } // namespace DesktopStacking
