@@ -208,7 +208,8 @@ TEST_F (RegisterClient, RedirectsStayOnTheRegistersSchemeAndEndAfterAFewHops)
     EXPECT_TRUE (plain.requests().empty()) << plain.requests()[0].body;
 
     // A register that sends the client round in a circle: a few hops, then the transfer text.
-    shortenTransferTimeOut();
+    // The hops' count ends it, not a time: each hop is a new TLS connection that loads the
+    // system's CAs, which on a busy machine takes longer than a shortened transfer allows.
     reg.web.clearRequests();
     reg.web.handle ("POST", AjpesStandIn::kLogin,
                     [] (const auto&) { return Reply { 302, "", "text/html", { { "Location", "/circle.asp" } } }; });
