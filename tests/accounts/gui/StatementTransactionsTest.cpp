@@ -358,8 +358,15 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 // 3 is paid, and the entry pays 3.
 TEST_F (TransactionEditing, AnEntryOnACancelledInvoiceMovesToTheOneIssuedInstead)
 {
-    answers.then (kYes).then (kOk);
+    answers.then (kOk);
     search();
+    if (auto* questions = questionsIn (questionsWindow()))
+    {
+        // Transaction 60's line alone ticked.
+        wtest::clickOn (*questions->getLine (1));
+        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+        wtest::pump();
+    }
     exec ("UPDATE racun SET status=26 WHERE id=1");
     ASSERT_EQ (paid(), "1:26:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
     transactions->reloadData();
