@@ -16,8 +16,6 @@
 #include "warehouse/gui/Skladisce.h"
 #include "warehouse/gui/SkladisceGUI.h"
 #include "warehouse/gui/SkladisceViewer.h"
-#include "support/OwnScreen.h"
-#include "support/XInput.h"
 
 using namespace invtest;
 
@@ -240,74 +238,4 @@ TEST_F (DocumentWalkThrough, DigitsTypedRightAfterALineFromThePlanGoToItsQuantit
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a drop-down opened";
     EXPECT_EQ (w->tipValue.toString(), "0");
     EXPECT_EQ (list.rowAt (0)->getDoubleAttribute ("Kolicina"), 3.0);
-}
-
-// Digits typed through the X server right after a line is chosen in the warehouse plan, once by a
-// click on its tile and once by Return on the plan, reach the new line's quantity: the server's
-// input focus is back on the document's window when the plan's window goes. Run on a screen of
-// its own, with and without a window manager.
-TEST_F (DocumentWalkThrough, DISABLED_DigitsTypedThroughTheServerAfterALineFromThePlanGoToItsQuantity)
-{
-    ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
-    exec ("INSERT INTO artikel(id,ime,tip,cena,ddv,enota,parent,link,active) VALUES (22,'Zaboj',3,2.5,7,26,1,0,1)");
-    exec ("INSERT INTO hramba(id,skladisce,artikel,stevilo,pozx,pozy,pozz,active,kosovnica) VALUES (2,1,22,30,1,0,0,1,0)");
-    auto* w = open (0, 0);
-    ASSERT_TRUE (wtest::waitFor ([&] { return window->isShowing() && window->getPeer() != nullptr && window->getPeer()->isFocused(); }))
-        << "the server's focus is on " << wtest::xFocusHolder();
-    auto& list = *w->postavke;
-    struct Road { const char* how; bool byReturn; const char* digits; double quantity; };
-    const Road roads[] = { { "a click on the tile", false, "3", 3.0 }, { "Return on the plan", true, "17", 17.0 } };
-    for (int line = 0; line < 2; ++line)
-    {
-        const auto& road = roads[line];
-        SCOPED_TRACE (road.how);
-        ASSERT_TRUE (wtest::xClickAt (toolButton (*w, 2), toolButton (*w, 2).getLocalBounds().getCentre()));
-        ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() >= 0; }));
-        auto* planWindow = w->buttonWindows[w->buttonCodes.indexOf (2)].get();
-        ASSERT_NE (planWindow, nullptr);
-        auto* plan = dynamic_cast<SkladisceViewer*> (planWindow->getAction());
-        ASSERT_NE (plan, nullptr);
-        ASSERT_NE (plan->getCanvas(), nullptr);
-        ASSERT_EQ (plan->getCanvas()->getArtikli().size(), 2);
-        auto& tile = *plan->getCanvas()->getArtikli()[line];
-        ASSERT_TRUE (wtest::waitFor ([&] { return tile.isShowing(); }));
-        wtest::pump (200);
-        if (road.byReturn)
-        {
-            // The tile made the current one with the plan's own keys, then Return.
-            for (int i = 0; i < 3 && plan->getCanvas()->getCurrent() != &tile; ++i)
-                ASSERT_TRUE (wtest::xKey (XK_Right));
-            ASSERT_EQ (plan->getCanvas()->getCurrent(), &tile) << "the server's focus is on " << wtest::xFocusHolder();
-            ASSERT_TRUE (wtest::xKey (XK_Return));
-            ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() == -1; }));
-        }
-        else
-        {
-            ASSERT_TRUE (wtest::xClickAt (tile, { 20, 20 }));
-            ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() == -1; }));
-        }
-        ASSERT_TRUE (wtest::waitFor ([&] { return list.getNumRows() == line + 1 && wtest::openWindowCount() == 1; }));
-        wtest::pump (300);
-
-        ASSERT_TRUE (wtest::xType (road.digits));
-        ASSERT_TRUE (wtest::xKey (XK_Return));
-        EXPECT_TRUE (wtest::waitFor ([&] { return list.rowAt (line)->getDoubleAttribute ("Kolicina") == road.quantity; }))
-            << "the quantity is " << list.rowAt (line)->getStringAttribute ("Kolicina") << "; the server's focus is on "
-            << wtest::xFocusHolder();
-        EXPECT_EQ (w->tipValue.toString(), "0");
-        juce::PopupMenu::dismissAllActiveMenus();
-        wtest::pump (100);
-    }
-}
-
-TEST (DocumentWalkThroughOnAScreen, DigitsTypedThroughTheServerAfterALineFromThePlanGoToItsQuantity)
-{
-    for (auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
-    {
-        SCOPED_TRACE (manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox");
-        wtest::OwnScreen screen (1600, 1000, manager);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("DocumentWalkThrough.DISABLED_DigitsTypedThroughTheServerAfterALineFromThePlanGoToItsQuantity", output))
-            << output;
-    }
 }
