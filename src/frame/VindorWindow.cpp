@@ -110,17 +110,6 @@ void VindorWindow::moved()
     ScreenPlacement::keepOnScreen (*this);
 }
 
-void VindorWindow::childBoundsChanged (juce::Component* child)
-{
-    juce::DocumentWindow::childBoundsChanged (child);
-    // A content that grows once the window is open (a form laying out its rows) keeps it whole.
-    if (child != nullptr && child == getContentComponent() && ! placing)
-    {
-        const juce::ScopedValueSetter<bool> once (placing, true);
-        ScreenPlacement::keepOnScreen (*this);
-    }
-}
-
 VindorWindow::~VindorWindow()
 {
     log ("~VindorWindow", "inside " + getName());

@@ -50,7 +50,6 @@ public:
 
 protected:
     void moved() override;
-    void childBoundsChanged (juce::Component* child) override;
 
 private:
     void globalFocusChanged (juce::Component* focused) override;

@@ -47,8 +47,6 @@ void trustOnly (CURL* curl, const juce::String& caFile)
 
 void trustSystemAnd (CURL* curl, const juce::String& caFile)
 {
-    // A store kept for later connections would carry the file's CAs into them; each builds its own.
-    curl_easy_setopt (curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     curl_easy_setopt (curl, CURLOPT_SSL_CTX_FUNCTION, addFileToStore);
     curl_easy_setopt (curl, CURLOPT_SSL_CTX_DATA, &caFile);
 }

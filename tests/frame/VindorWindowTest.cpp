@@ -184,8 +184,8 @@ bool frameIsKnown (juce::Component& window)
 }
 
 // Under a window manager a window's frame (its title bar and borders) takes room of the screen
-// too: the window with its frame opens whole inside the work area, also when its content grows
-// once the window is open. Run on a laptop's 1366 x 768 with openbox, in a process of its own.
+// too: the window with its frame opens whole inside the work area. Run on a laptop's 1366 x 768
+// with openbox, in a process of its own.
 TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkArea)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -193,12 +193,11 @@ TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkAr
     const auto area = display->userArea;
     wtest::RecordingOpener opener;
     opener.addButton ("Close", 0);
-    struct Case { const char* remembered; int contentWidth, contentHeight, grownHeight; };
+    struct Case { const char* remembered; int contentWidth, contentHeight; };
     const Case cases[] = {
-        { "", 500, 3 * 1000, 0 },                  // taller than the screen
-        { "", 600, 700, 0 },                       // fits without its frame, not with it
-        { "100 60 900 600", 320, 160, 0 },         // remembered where the frame's title bar is off the bottom
-        { "", 600, 300, 900 },                     // its content grows once it is open
+        { "", 500, 3 * 1000 },                  // taller than the screen
+        { "", 600, 700 },                       // fits without its frame, not with it
+        { "100 60 900 600", 320, 160 },         // remembered where the frame's title bar is off the bottom
     };
     for (const auto& c : cases)
     {
@@ -213,11 +212,6 @@ TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkAr
         auto* window = VindorWindow::launchNormal (title, content, &opener, &opener);
         ASSERT_TRUE (wtest::waitFor ([&] { return frameIsKnown (*window); })) << "no window manager framed the window";
         pump (200);
-        if (c.grownHeight > 0)
-        {
-            content->setSize (c.contentWidth, c.grownHeight);
-            pump (200);
-        }
         EXPECT_TRUE (area.contains (framedBounds (*window))) << framedBounds (*window).toString() << " in " << area.toString();
         window->closeKW();
         pump();

@@ -7,6 +7,7 @@
 #include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/PRacun.h"
 #include "accounts/gui/PregledBazeRacun.h"
+#include "frame/BringForward.h"
 #include "fiscal/gui/CashFinalize.h"
 #include "frame/VindorWindow.h"
 #include "invoices/gui/Racun.h"
@@ -255,7 +256,7 @@ TEST_F (InvoiceListOpensItsWindows, AButtonPressedWhileTheListsDocumentIsOpenBri
     for (const char* caption : { "Insert", "Edit" })
     {
         SCOPED_TRACE (caption);
-        listWindow->toFront (true);
+        vindoro::bringForward (*listWindow);
         wtest::pump (100);
         ASSERT_TRUE (wtest::isAbove (*listWindow, *document));
         const int windows = wtest::openWindowCount();
