@@ -110,6 +110,21 @@ void VindorWindow::moved()
     ScreenPlacement::keepOnScreen (*this);
 }
 
+void VindorWindow::childBoundsChanged (juce::Component* child)
+{
+    juce::DocumentWindow::childBoundsChanged (child);
+    // Under a window manager the window is fitted to its content again after every placement of
+    // ours (a form laying out its rows, a window cut down to the screen): with the manager's frame
+    // it must stay whole. Without a manager the content keeps the size it asks for.
+    if (child == nullptr || child != getContentComponent() || placing)
+        return;
+    const auto frame = DesktopStacking::frameOf (*this);
+    if (! frame || (frame->getTopAndBottom() == 0 && frame->getLeftAndRight() == 0))
+        return;
+    const juce::ScopedValueSetter<bool> once (placing, true);
+    ScreenPlacement::keepOnScreen (*this);
+}
+
 VindorWindow::~VindorWindow()
 {
     log ("~VindorWindow", "inside " + getName());

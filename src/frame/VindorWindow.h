@@ -50,6 +50,7 @@ public:
 
 protected:
     void moved() override;
+    void childBoundsChanged (juce::Component* child) override;
 
 private:
     void globalFocusChanged (juce::Component* focused) override;

@@ -92,8 +92,9 @@ protected:
         if (viewer.opened.size() != before + 1)
             return {};
         kRefundShots.createDirectory();
+        // The document's page comes first; a delivery note the dialog asks for follows it.
         const auto pages = vtest::renderPages (viewer.opened.getLast(), kRefundShots, name, 150);
-        return pages.size() == 1 ? pages[0] : juce::File();
+        return pages.isEmpty() ? juce::File() : pages[0];
     }
 
     /** The texts the page of the shown document places, both passes run. */
