@@ -161,7 +161,7 @@ private:
         const Atom check = XInternAtom (x, "_NET_SUPPORTING_WM_CHECK", 0);
         bool running = false;
         // Bounded: openbox takes the screen within a moment; one that has ended never will.
-        for (int i = 0; i < 400 && ! running && waitpid (managerPid, nullptr, WNOHANG) == 0; ++i)
+        for (int i = 0; i < 1200 && ! running && waitpid (managerPid, nullptr, WNOHANG) == 0; ++i)
         {
             Atom type = 0;
             int format = 0;
