@@ -10,6 +10,7 @@
 // one transfer invoice whole and one in part through the bank-statements window. Every window
 // the walk opens is checked for cut parts. Pictures go to /tmp/vindoro-shots/first-week-*.png.
 #include "accounts/gui/BankaManager.h"
+#include "accounts/gui/PaymentQuestions.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "app/DatabaseStartupChecks.h"
 #include "app/MainContentComponent.h"
@@ -747,6 +748,15 @@ TEST_F (FirstWeek, AStatementPaysOneInvoiceWholeAndOneInPart)
     for (int i = 0; i < 8; ++i)
         answers.then (1);
     manager->getButton (BankaManager::kImportButton)->triggerClick();
+    pump (300);
+    // The payments the search found come in one list, each ticked: its OK books them.
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* questions = dynamic_cast<VindorWindow*> (juce::Desktop::getInstance().getComponent (i));
+            questions != nullptr && dynamic_cast<PaymentQuestions*> (questions->getAction()) != nullptr)
+        {
+            wtest::windowButton (*questions, TRANS ("OK"))->triggerClick();
+            break;
+        }
     pump (300);
 
     EXPECT_EQ (value ("SELECT count(*) FROM transakcija WHERE racun IN (11,12)"), "2") << messages().joinIntoString ("|");

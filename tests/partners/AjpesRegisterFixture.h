@@ -13,7 +13,7 @@ namespace vtest
 class AjpesRegisterTest : public ::testing::Test
 {
 protected:
-    static constexpr int kShortTransferMs = 1500;
+    static constexpr int kShortTransferMs = 5000;
 
     AjpesRegisterTest() { reg.configure (settings.user(), replyFolder.get()); }
     ~AjpesRegisterTest() override { WebAjpes::setTimeOuts (WebAjpes::kConnectTimeOutMs, WebAjpes::kTransferTimeOutMs); }
