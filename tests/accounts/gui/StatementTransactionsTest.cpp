@@ -84,6 +84,19 @@ protected:
     {
         return window != nullptr ? dynamic_cast<PaymentQuestions*> (window->getAction()) : nullptr;
     }
+    /** The Search of the statement, its list answered with transaction 60's line alone ticked:
+        60 pays document 1. */
+    void bookTransaction60ByTheSearch()
+    {
+        answers.then (kOk);
+        search();
+        if (auto* questions = questionsIn (questionsWindow()))
+        {
+            wtest::clickOn (*questions->getLine (1));
+            wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+            wtest::pump();
+        }
+    }
     StringArray titlesAsked()
     {
         StringArray titles;
@@ -324,15 +337,7 @@ TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
 
 TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 {
-    answers.then (kOk);
-    search();
-    if (auto* questions = questionsIn (questionsWindow()))
-    {
-        // Transaction 60's line alone ticked.
-        wtest::clickOn (*questions->getLine (1));
-        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
-        wtest::pump();
-    }
+    bookTransaction60ByTheSearch();
     exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=3");
     transactions->reloadData();
     const auto before = tables();
@@ -358,15 +363,7 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
 // 3 is paid, and the entry pays 3.
 TEST_F (TransactionEditing, AnEntryOnACancelledInvoiceMovesToTheOneIssuedInstead)
 {
-    answers.then (kOk);
-    search();
-    if (auto* questions = questionsIn (questionsWindow()))
-    {
-        // Transaction 60's line alone ticked.
-        wtest::clickOn (*questions->getLine (1));
-        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
-        wtest::pump();
-    }
+    bookTransaction60ByTheSearch();
     exec ("UPDATE racun SET status=26 WHERE id=1");
     ASSERT_EQ (paid(), "1:26:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
     transactions->reloadData();
@@ -396,15 +393,7 @@ TEST_F (TransactionEditing, AnEntryOnACancelledInvoiceMovesToTheOneIssuedInstead
 // (paying 3), from where a new pick moves it.
 TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsStored)
 {
-    answers.then (kOk);
-    search();
-    if (auto* questions = questionsIn (questionsWindow()))
-    {
-        // Transaction 60's line alone ticked.
-        wtest::clickOn (*questions->getLine (1));
-        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
-        wtest::pump();
-    }
+    bookTransaction60ByTheSearch();
     transactions->reloadData();
     answers.asked.clear();
 
@@ -442,15 +431,7 @@ TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsSto
 // nothing moves.
 TEST_F (TransactionEditing, AnEntryWhosePaymentWasTakenBackElsewhereIsNotMoved)
 {
-    answers.then (kOk);
-    search();
-    if (auto* questions = questionsIn (questionsWindow()))
-    {
-        // Transaction 60's line alone ticked.
-        wtest::clickOn (*questions->getLine (1));
-        wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
-        wtest::pump();
-    }
+    bookTransaction60ByTheSearch();
     RacunRecord dialog;
     dialog.id = 1;
     dialog.datumplacila = "2024-04-05 00:00:00";
