@@ -2,6 +2,8 @@
 
 #include "core/TextHelpers.h"
 
+#include <string>
+
 namespace
 {
 bool showsNothing (juce::juce_wchar c)
@@ -27,14 +29,17 @@ juce::String plainOutsideText (const juce::String& text)
 {
     // Two marks carry every accent a letter of the languages shown here takes; more only smear.
     constexpr int kMarksKept = 2;
-    juce::String plain;
+    // Gathered apart and made a string once: a juce::String grown a character at a time reads
+    // itself whole at every step, and a refusal can be megabytes long.
+    std::basic_string<juce::juce_wchar> plain;
+    plain.reserve ((size_t) text.length());
     int marks = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (isLayoutControl (c))
         {
-            plain << ' ';
+            plain += juce::juce_wchar (' ');
             marks = 0;
         }
         else if (showsNothing (c))
@@ -42,13 +47,13 @@ juce::String plainOutsideText (const juce::String& text)
         else if (isCombiningMark (c))
         {
             if (++marks <= kMarksKept)
-                plain << juce::String::charToString (c);
+                plain += c;
         }
         else
         {
-            plain << juce::String::charToString (c);
+            plain += c;
             marks = 0;
         }
     }
-    return plain;
+    return juce::String (juce::CharPointer_UTF32 (plain.c_str()));
 }

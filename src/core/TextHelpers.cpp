@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace
 {
@@ -141,6 +142,17 @@ bool isLayoutControl (juce::juce_wchar c)
 {
     return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e)
            || (c >= 0x2066 && c <= 0x2069);
+}
+
+juce::String fromLatin1 (const unsigned char* bytes, size_t numBytes)
+{
+    // Made whole at once: a juce::String appended to reads itself to its end at every step.
+    std::basic_string<juce::juce_wchar> wide;
+    wide.reserve (numBytes);
+    for (size_t i = 0; i < numBytes; ++i)
+        if (bytes[i] != 0) // a string holds no NUL: it would end the text there
+            wide += (juce::juce_wchar) bytes[i];
+    return juce::String (juce::CharPointer_UTF32 (wide.c_str()));
 }
 
 juce::String sqlEscape (const juce::String& text)

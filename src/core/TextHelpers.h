@@ -46,6 +46,9 @@ double parseDecimal4 (const juce::String& text);
     override or isolate. Text from outside shows none of them as they are. */
 bool isLayoutControl (juce::juce_wchar c);
 
+/** Each byte as the character of that code (ISO 8859-1), NULs left out, in time linear in the bytes. */
+juce::String fromLatin1 (const unsigned char* bytes, size_t numBytes);
+
 /** Every single quote doubled; the caller adds the enclosing quotes. */
 juce::String sqlEscape (const juce::String& text);
 /** "GROUP_CONCAT(" + column + ",'" + separator + "')"; the separator goes in unchanged. */

@@ -1,5 +1,6 @@
 #include "core/myIconv.h"
 #include "core/Log.h"
+#include "core/TextHelpers.h"
 
 #include <cerrno>
 #include <cstring>
@@ -122,11 +123,7 @@ juce::String myIconv::convertToString (const juce::String& text)
     if (targetIsUtf8)
         return juce::String::fromUTF8 (result.data(), (int) result.size());
 
-    juce::String carrier;
-    carrier.preallocateBytes (result.size() * 2);
-    for (unsigned char c : result)
-        carrier += juce::String::charToString ((juce::juce_wchar) c);
-    return carrier;
+    return fromLatin1 (reinterpret_cast<const unsigned char*> (result.data()), result.size());
 }
 
 juce::MemoryBlock myIconv::bytesOf (const juce::String& byteCarrier)

@@ -1,4 +1,5 @@
 #include "db/SqlValueText.h"
+#include "core/TextHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,11 +27,7 @@ juce::String fromUtf8Bytes (const char* bytes, int numBytes)
         return {};
     if (juce::CharPointer_UTF8::isValidString (bytes, numBytes))
         return juce::String::fromUTF8 (bytes, numBytes);
-    juce::String latin1;
-    latin1.preallocateBytes ((size_t) numBytes * 2);
-    for (int i = 0; i < numBytes; ++i)
-        latin1 += juce::String::charToString ((juce::juce_wchar) (unsigned char) bytes[i]);
-    return latin1;
+    return fromLatin1 (reinterpret_cast<const unsigned char*> (bytes), (size_t) numBytes);
 }
 
 juce::String formatReal20 (double value) { return formatReal (value, false); }
