@@ -6,6 +6,8 @@
 // never wait inside it for a worker thread that needs the database (it would wait for ever).
 // While a scope that could not begin lives, and while the database has ended an open scope's
 // transaction by itself, every statement that writes fails without running.
+#include "platform/FileReplace.h"
+
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -24,9 +26,10 @@ public:
         another workstation's as a rule, holds the write lock beyond the busy wait. */
     static constexpr const char* kBusy = "another workstation is saving; try again";
     /** The texts (translation keys) of a statement the disk under the file refused: no space
-        left, or a read or write error of the device. */
-    static constexpr const char* kDiskFull = "the disk is full: the data could not be written; free some space and try again";
-    static constexpr const char* kDiskError = "the disk reported a read or write error: the data could not be written; check the disk and try again";
+        left, or a read or write error of the device. The checked writer owns them, so a full disk
+        reads the same under a booking and under a file that leaves the program. */
+    static constexpr const char* kDiskFull = FileReplace::kDiskFull;
+    static constexpr const char* kDiskError = FileReplace::kDiskError;
     /** The texts of a disk that no longer takes writes (remounted read-only, or the file made
         read-only), of a journal that could not be created beside the file, and of a file whose
         pages read back damaged. */

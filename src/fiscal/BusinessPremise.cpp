@@ -112,15 +112,11 @@ BusinessPremise::BusinessPremise (const FursPremiseData& data, SQLtoXml* queryOb
     if (mesid <= 0)
         refuse ("Cannot retrieve message ID from databse!");
 
-    filledFile = filledDir + "/" + messageId + ".xml";
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "utf-8";
-    format.lineWrapLength = 160;
-    format.newLineChars = "\n";
-    if (! juce::File::isAbsolutePath (filledFile) || ! envelope.writeTo (juce::File (filledFile), format))
+    // A full disk is the user's to mend: the journal and the refusal name it.
+    if (const auto why = writeMessageFile (envelope))
     {
-        journal (opombaUpdate ("Saving filled file failed!"));
-        refuse ("Error writing filled file!");
+        journal (opombaUpdate ("Saving filled file failed! " + why->joinIntoString (" ")));
+        refuse (withReason ("Error writing filled file!", *why));
     }
     signMessage();
     vindoro::vlog (kConstruct, "data set");

@@ -311,6 +311,31 @@ juce::String Furs::fromFursDateTime (const juce::String& fursDateTime)
     return fursDateTime.substring (0, t) + " " + fursDateTime.substring (t + 1);
 }
 
+juce::XmlElement::TextFormat Furs::messageFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "utf-8";
+    format.lineWrapLength = 160;
+    format.newLineChars = "\n";
+    return format;
+}
+
+std::optional<juce::StringArray> Furs::writeMessageFile (const juce::XmlElement& envelope)
+{
+    filledFile = filledDir + "/" + messageId + ".xml";
+    if (! juce::File::isAbsolutePath (filledFile))
+        return juce::StringArray();
+    juce::MemoryOutputStream text;
+    envelope.writeTo (text, messageFormat());
+    // The signature is made over this file: one the disk did not take whole is no message.
+    const auto written = FileReplace::writeOver (juce::File (filledFile), text.getData(), text.getDataSize(), 0644);
+    if (written.wasOk())
+        return std::nullopt;
+    const auto why = juce::StringArray::fromTokens (written.getErrorMessage(), "*", "");
+    vindoro::vlog ("Furs::writeMessageFile", "ERROR: cannot write " + filledFile + ": " + why.joinIntoString (" "));
+    return why;
+}
+
 bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& write)
 {
     BIO* memory = BIO_new (BIO_s_mem());

@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,12 @@ protected:
     /** Inserts this message's journal row ("NI ok", kind kKindInvoice or kKindBusinessPremise)
         and keeps its id in mesid; false when the insert failed. */
     bool insertJournalRow (int kind);
+    /** How a message is written, to its file and into its journal row alike. */
+    static juce::XmlElement::TextFormat messageFormat();
+    /** Sets filledFile to filledDir + "/" + messageId + ".xml" and writes the message there in
+        messageFormat, through the checked writer. Nothing when the file system took it whole;
+        otherwise why not, as the parts withReason adds (none for a name that is no absolute path). */
+    std::optional<juce::StringArray> writeMessageFile (const juce::XmlElement& envelope);
     /** Sets signedFile to signedDir + "/" + name + ".xml" and writes the document there. */
     void writeSignedFile (const juce::String& name, xmlDoc* document);
     /** Runs one journal UPDATE as a statement of its own; while a reply is being checked it is

@@ -11,6 +11,7 @@
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/XmlNodes.h"
 #include "platform/FileReplace.h"
+#include "platform/TransferReason.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -61,36 +62,20 @@ const char* const kReasonUnreadable = "furs_reason_unreadable";
 const char* const kReasonNotAnAnswer = "furs_reason_not_an_answer";
 const char* const kReasonBadValues = "furs_reason_bad_values";
 
-/** Why a transfer failed, by libcurl's result: its own text is English and technical. */
+/** Why a transfer failed, by libcurl's result. The file of trusted CAs, and a server none of them
+    vouches for, each say so; a refused scheme, a bad address and redirects are not told apart. */
 juce::StringArray transferReason (CURLcode result)
 {
-    switch (result)
-    {
-        case CURLE_OPERATION_TIMEDOUT: return { kReasonTimeout };
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return { kReasonNoHost };
-        case CURLE_COULDNT_CONNECT: return { kReasonNoConnection };
-        // The file of trusted CAs, and a server none of them vouches for, each say so.
-        case CURLE_SSL_CACERT_BADFILE: return { kReasonCaFile };
-        case CURLE_PEER_FAILED_VERIFICATION: return { kReasonServerUntrusted };
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_CRL_BADFILE:
-        case CURLE_SSL_ENGINE_NOTFOUND:
-        case CURLE_SSL_ENGINE_SETFAILED:
-        case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_USE_SSL_FAILED: return { kReasonTls };
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-        case CURLE_GOT_NOTHING:
-        case CURLE_PARTIAL_FILE: return { kReasonBroken };
-        case CURLE_FILESIZE_EXCEEDED: return { kReasonTooLarge };
-        default: return { kReasonTransfer, juce::String ((int) result) };
-    }
+    static const vindoro::platform::TransferReasonKeys keys { .timeout = kReasonTimeout,
+                                                              .noHost = kReasonNoHost,
+                                                              .noConnection = kReasonNoConnection,
+                                                              .caFile = kReasonCaFile,
+                                                              .serverUntrusted = kReasonServerUntrusted,
+                                                              .tls = kReasonTls,
+                                                              .broken = kReasonBroken,
+                                                              .tooLarge = kReasonTooLarge,
+                                                              .other = kReasonTransfer };
+    return vindoro::platform::transferReason (result, keys);
 }
 
 struct ReplyBuffer

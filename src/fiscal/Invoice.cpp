@@ -369,16 +369,6 @@ Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const
     return row;
 }
 
-/** How a message is written, to its file and into its journal row alike. */
-juce::XmlElement::TextFormat messageFormat()
-{
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "utf-8";
-    format.lineWrapLength = 160;
-    format.newLineChars = "\n";
-    return format;
-}
-
 /** The earlier message as it was built, from its journal row, which every workstation of the
     database shares; only a message journaled before the rows kept it is read from this
     workstation's folder of messages. */
@@ -726,8 +716,7 @@ void Invoice::insertJournal (const juce::String& request)
 
 void Invoice::writeFilledFile (const juce::XmlElement& envelope)
 {
-    filledFile = filledDir + "/" + messageId + ".xml";
-    const bool written = juce::File::isAbsolutePath (filledFile) && envelope.writeTo (juce::File (filledFile), messageFormat());
-    if (! written)
-        refuse ("Error writing filled file!");
+    // A full disk is the user's to mend: the refusal names it.
+    if (const auto why = writeMessageFile (envelope))
+        refuse (withReason ("Error writing filled file!", *why));
 }

@@ -5,6 +5,7 @@
 #include "core/MyExceptions.h"
 #include "platform/FileReplace.h"
 #include "platform/TlsTrust.h"
+#include "platform/TransferReason.h"
 
 #include <memory>
 #include <string>
@@ -42,35 +43,17 @@ const char* const kReasonTransfer = "ajpes_reason_transfer";
 
 juce::StringArray transferReason (CURLcode result)
 {
-    switch (result)
-    {
-        case CURLE_UNSUPPORTED_PROTOCOL: return { kReasonNotHttps };
-        case CURLE_URL_MALFORMAT: return { kReasonBadAddress };
-        case CURLE_OPERATION_TIMEDOUT: return { kReasonTimeout };
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return { kReasonNoHost };
-        case CURLE_COULDNT_CONNECT: return { kReasonNoConnection };
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_CRL_BADFILE:
-        case CURLE_SSL_ENGINE_NOTFOUND:
-        case CURLE_SSL_ENGINE_SETFAILED:
-        case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_USE_SSL_FAILED: return { kReasonTls };
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-        case CURLE_GOT_NOTHING:
-        case CURLE_PARTIAL_FILE: return { kReasonBroken };
-        case CURLE_FILESIZE_EXCEEDED: return { kReasonTooLarge };
-        case CURLE_TOO_MANY_REDIRECTS: return { kReasonRedirects };
-        default: return { kReasonTransfer, juce::String ((int) result) };
-    }
+    static const vindoro::platform::TransferReasonKeys keys { .notHttps = kReasonNotHttps,
+                                                              .badAddress = kReasonBadAddress,
+                                                              .timeout = kReasonTimeout,
+                                                              .noHost = kReasonNoHost,
+                                                              .noConnection = kReasonNoConnection,
+                                                              .tls = kReasonTls,
+                                                              .broken = kReasonBroken,
+                                                              .tooLarge = kReasonTooLarge,
+                                                              .redirects = kReasonRedirects,
+                                                              .other = kReasonTransfer };
+    return vindoro::platform::transferReason (result, keys);
 }
 
 /** The transfer text with its reason, each part after a "*", as the look-ups' callers translate

@@ -16,7 +16,8 @@ public:
     static bool copyOver (const juce::File& source, const juce::File& target);
 
     /** How a write the file system did not take is named, in the parts
-        myexceptions::myException::translateMessage shows (texts of the language files). */
+        myexceptions::myException::translateMessage shows (texts of the language files). The
+        database's transactions name a disk that refused a statement with the same two texts. */
     static constexpr const char* kDiskFull = "the disk is full: the data could not be written; free some space and try again";
     static constexpr const char* kDiskError =
         "the disk reported a read or write error: the data could not be written; check the disk and try again";

@@ -3,6 +3,7 @@
 // journal with the texts the user and the records rely on.
 #include "core/OutsideText.h"
 #include "db/DbTransaction.h"
+#include "fiscal/BusinessPremise.h"
 #include "fiscal/Furs.h"
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
@@ -495,11 +496,41 @@ TEST (FiscalReasons, AnOutsideTextIsShownWithoutWhatHidesOrSmearsIt)
 
 // A disk that takes nothing more: neither the message the service hears nor the reply kept as the
 // proof of its answer is ever empty or cut. The person is told the disk is full, the journal keeps
-// why, and the service hears nothing of a message whose signed file the disk did not take.
+// why, and the service hears nothing of a message whose filled or signed file the disk did not take.
 TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
 {
     const juce::String diskFull = "the disk is full: the data could not be written; free some space and try again";
     fiscal.settings().setValue ("furs_url", service.url());
+    {
+        SCOPED_TRACE ("the folder of the filled messages");
+        const auto folder = fiscal.work.file ("filled");
+        vtest::FullDisk full (folder);
+        FursPremiseData premise;
+        premise.reset();
+        premise.taxNumber = vtest::FiscalTestPki::kTaxNumber;
+        premise.businessPremiseId = "PP1";
+        premise.premiseType = FursPremiseData::movableA;
+        juce::String thrown;
+        juce::StringArray left;
+        VTEST_ON_FULL_DISK (full, [&] {
+            try
+            {
+                BusinessPremise message (premise, &fiscal.query);
+            }
+            catch (const myexceptions::myException& e)
+            {
+                thrown = juce::String::fromUTF8 (e.what());
+            }
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*"))
+                left.add (f.getFileName());
+        });
+        const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
+        EXPECT_EQ (thrown, "Error writing filled file!*" + diskFull);
+        EXPECT_EQ (fiscal.journal (mesid, "opomba"), "Saving filled file failed! " + diskFull);
+        EXPECT_EQ (left, juce::StringArray ({ ".filler" }));
+        EXPECT_TRUE (fiscal.work.file ("signed").findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+        EXPECT_TRUE (service.requests().empty());
+    }
     {
         SCOPED_TRACE ("the folder of the signed messages");
         vtest::FullDisk full (fiscal.work.file ("signed"));

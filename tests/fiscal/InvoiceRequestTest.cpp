@@ -2,9 +2,11 @@
 // rows that record it, every refusal before the first write, and nothing half-written when a
 // write fails.
 #include "db/DbTransaction.h"
+#include "platform/FileReplace.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/FiscalStandIn.h"
+#include "support/FullDisk.h"
 
 #include "InvoiceTestParts.h"
 
@@ -281,6 +283,21 @@ TEST_F (InvoiceRequest, EveryRefusalComesBeforeTheFirstWrite)
     // made stops the message before any row; a relative one is left to the file's own write.)
     fiscal.settings().setValue ("xml_filled_dir", "filled");
     EXPECT_EQ (vtest::buildFailure (vtest::InvoiceFixture::data(), &fiscal.query), "Error writing filled file!");
+    EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
+
+    // A full disk is named as such, and leaves no message file, not even an empty one.
+    const auto folder = fiscal.work.file ("filled");
+    fiscal.settings().setValue ("xml_filled_dir", folder.getFullPathName());
+    vtest::FullDisk full (folder);
+    juce::String thrown;
+    juce::StringArray left;
+    VTEST_ON_FULL_DISK (full, [&] {
+        thrown = vtest::buildFailure (vtest::InvoiceFixture::data(), &fiscal.query);
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            left.add (f.getFileName());
+    });
+    EXPECT_EQ (thrown, juce::String ("Error writing filled file!*") + FileReplace::kDiskFull);
+    EXPECT_EQ (left, juce::StringArray ({ ".filler" }));
     EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
 }
 
