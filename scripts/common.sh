@@ -4,7 +4,7 @@
 VINDORO_PACKAGES=(
   cmake ninja-build g++ pkg-config git
   juce-modules-source libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
-  libxcomposite-dev libxrender-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
+  libxcomposite-dev libxrender-dev libxtst-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
   libsqlite3-dev sqlite3 libxml2-dev libxml2-utils libxslt1-dev libxmlsec1-dev xmlsec1 libssl-dev openssl
   libcurl4-openssl-dev libboost-dev libgs-dev ghostscript
   cups printer-driver-cups-pdf libcups2-dev poppler-utils xdg-utils

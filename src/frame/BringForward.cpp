@@ -1,4 +1,5 @@
 #include "frame/BringForward.h"
+#include "frame/KeyboardReturn.h"
 #include "platform/gui/DesktopStacking.h"
 
 namespace vindoro
@@ -10,6 +11,6 @@ void bringForward (juce::Component& window)
     window.setVisible (true);
     window.toFront (true);
     DesktopStacking::raise (window);
-    window.grabKeyboardFocus();
+    KeyboardReturn::giveKeyboardTo (window);
 }
 } // namespace vindoro

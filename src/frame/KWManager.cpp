@@ -1,5 +1,6 @@
 #include "frame/KWManager.h"
 #include "frame/KWindow.h"
+#include "frame/KeyboardReturn.h"
 #include "core/Log.h"
 #include "frame/VindorWindowAction.h"
 #include "platform/gui/DesktopStacking.h"
@@ -75,7 +76,10 @@ KWManager::~KWManager()
 void KWManager::registerKWindow (juce::Component* component)
 {
     if (component != nullptr)
+    {
         items.add (new KWItem (component));
+        KeyboardReturn::watch();
+    }
 }
 
 void KWManager::attachCallback (juce::Component* component, Callback* callback)
@@ -178,7 +182,7 @@ void KWManager::bringKWindowToFront()
         {
             comp->toFront (true);
             DesktopStacking::raise (*comp);
-            comp->grabKeyboardFocus();
+            KeyboardReturn::giveKeyboardTo (*comp);
             vindoro::vlog ("KWManager::bringKWindowToFront", "got focus:" + juce::String (i));
 
             if (auto* kw = dynamic_cast<KWindow*> (comp))
@@ -190,7 +194,7 @@ void KWManager::bringKWindowToFront()
                     if (auto* editor = action->getLastEditor())
                     {
                         vindoro::vlog ("KWManager::bringKWindowToFront", "imam celo m_kf");
-                        editor->grabKeyboardFocus();
+                        KeyboardReturn::giveKeyboardTo (*editor);
                         vindoro::vlog ("KWManager::bringKWindowToFront", "prenesem keyboard focus");
                         action->lastEditor = nullptr;
                         vindoro::vlog ("KWManager::bringKWindowToFront", "pozabim na last editor");

@@ -17,6 +17,7 @@
 #include "warehouse/gui/SkladiscePrejeti.h"
 #include "warehouse/gui/SkladisceViewer.h"
 #include "frame/BringForward.h"
+#include "frame/KeyboardReturn.h"
 
 namespace
 {
@@ -139,7 +140,7 @@ void Racun::focusLastEditor()
     if (postavke != nullptr)
         if (auto* editor = postavke->getLastEditor())
             if (editor->isShowing())
-                editor->grabKeyboardFocus();
+                KeyboardReturn::giveKeyboardTo (*editor);
 }
 
 void Racun::changeListenerCallback (juce::ChangeBroadcaster* source)

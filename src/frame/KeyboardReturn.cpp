@@ -1,0 +1,129 @@
+#include "frame/KeyboardReturn.h"
+
+#include "core/Log.h"
+#include "platform/gui/KeyboardHolder.h"
+
+namespace
+{
+KeyboardReturn* instance = nullptr;
+// How often the screen is asked while the keyboard may be astray.
+constexpr int kLookEveryMs = 50;
+// The framework is woken this many times, a look apart, before the old place is let go: a wake it
+// read together with an answer of the server's stays unread as the word it was meant to bring.
+constexpr int kWakes = 3;
+// The longest a window may take to get the keyboard from the window system.
+constexpr juce::uint32 kHoldBackAtMostMs = 2000;
+} // namespace
+
+void KeyboardReturn::watch()
+{
+    if (instance == nullptr)
+        instance = new KeyboardReturn();
+}
+
+void KeyboardReturn::giveKeyboardTo (juce::Component& part)
+{
+    watch();
+    if (part.isShowing())
+    {
+        instance->holdBackOldPlace (part);
+        if (instance->oldPlace != nullptr)
+            instance->startTimer (kLookEveryMs);
+    }
+    part.grabKeyboardFocus();
+}
+
+KeyboardReturn::KeyboardReturn()
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+    globalFocusChanged (juce::Component::getCurrentlyFocusedComponent());
+}
+
+KeyboardReturn::~KeyboardReturn()
+{
+    stopTimer();
+    releaseOldPlace();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    if (instance == this)
+        instance = nullptr;
+}
+
+void KeyboardReturn::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr)
+        workedIn = focused->getTopLevelComponent();
+    else
+        startTimer (kLookEveryMs);
+}
+
+void KeyboardReturn::holdBackOldPlace (juce::Component& part)
+{
+    auto* window = part.getTopLevelComponent();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return;
+    auto* old = peer->getLastFocusedSubcomponent();
+    if (old == nullptr || old == window || old == &part || part.isParentOf (old) || old == oldPlace.getComponent()
+        || ! old->getWantsKeyboardFocus())
+        return;
+    releaseOldPlace();
+    oldPlace = old;
+    oldPlaceWindow = window;
+    heldBackUntil = juce::Time::getMillisecondCounter() + kHoldBackAtMostMs;
+    wakesSent = 0;
+    old->setWantsKeyboardFocus (false);
+}
+
+void KeyboardReturn::releaseOldPlace()
+{
+    if (auto* old = oldPlace.getComponent())
+        old->setWantsKeyboardFocus (true);
+    oldPlace = nullptr;
+    oldPlaceWindow = nullptr;
+}
+
+void KeyboardReturn::timerCallback()
+{
+    if (oldPlace != nullptr)
+    {
+        // The window system's word that the window holds the keyboard is heard once the
+        // framework has read its queue (woken for it); only then may the old place take the
+        // keyboard again.
+        auto* window = oldPlaceWindow.getComponent();
+        if (window == nullptr || wakesSent >= kWakes || juce::Time::getMillisecondCounter() > heldBackUntil)
+            releaseOldPlace();
+        else if (wakesSent > 0 || KeyboardHolder::holds (*window))
+        {
+            ++wakesSent;
+            KeyboardHolder::wake (*window);
+        }
+    }
+    else
+        releaseOldPlace();
+
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        returnUnheldKeyboard();
+    else if (oldPlace == nullptr)
+        stopTimer();
+}
+
+void KeyboardReturn::returnUnheldKeyboard()
+{
+    // Held by a window (one of ours, such as an open drop-down, or another program's): not ours
+    // to take.
+    if (! KeyboardHolder::isUnheld())
+        return;
+    // A modal window comes first: input goes nowhere else while it is up.
+    juce::Component* window = nullptr;
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        window = modal->getTopLevelComponent();
+    if (window == nullptr)
+        window = workedIn.getComponent();
+    auto* peer = window != nullptr && window->isShowing() ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return;
+    vindoro::vlog ("KeyboardReturn::returnUnheldKeyboard", "the keyboard goes back to " + window->getName());
+    // The window hears of it from the window system and focuses the part that held the keyboard.
+    peer->grabFocus();
+    KeyboardHolder::wake (*window);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Keys and clicks as a person gives them: through the X server (its XTest extension), which
+// delivers them to the window that holds the server's input focus or lies under the pointer, as
+// it does a keyboard's and a mouse's. Unlike pressKey and clickAt, which hand an event to a chosen
+// window's peer, these show where the server itself sends the keys.
+#include "support/WidgetTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+// Another header of the batch may have taken back Xlib's names after including it.
+#ifndef Status
+#define Status int
+#endif
+#ifndef Bool
+#define Bool int
+#endif
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace wtest
+{
+// The server's words by value: another header of the batch may have taken back Xlib's names.
+constexpr int kXTrue = 1, kXFalse = 0;
+constexpr ::Window kXNone = 0, kXPointerRoot = 1;
+constexpr ::Time kXCurrentTime = 0;
+
+/** A connection of the test's own, open for the whole run. */
+inline Display* xInputDisplay()
+{
+    static Display* display = XOpenDisplay (nullptr);
+    return display;
+}
+
+/** Presses and releases the key of `keysym` through the server. False without an X server. */
+inline bool xKey (KeySym keysym)
+{
+    auto* display = xInputDisplay();
+    if (display == nullptr)
+        return false;
+    const auto code = XKeysymToKeycode (display, keysym);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent (display, code, kXTrue, kXCurrentTime);
+    XTestFakeKeyEvent (display, code, kXFalse, kXCurrentTime);
+    XSync (display, kXFalse);
+    pump (60);
+    return true;
+}
+
+/** Types digits and small letters through the server, one key at a time. */
+inline bool xType (const juce::String& text)
+{
+    for (auto c : text)
+        if (! xKey ((KeySym) c))
+            return false;
+    return true;
+}
+
+/** The name of the window that holds the server's input focus: the title of ours, or what it is. */
+inline juce::String xFocusHolder()
+{
+    auto* display = xInputDisplay();
+    if (display == nullptr)
+        return "no X server";
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (display, &focus, &revert);
+    if (focus == kXNone)
+        return "none";
+    if (focus == kXPointerRoot)
+        return "the window under the pointer";
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == focus)
+            return "\"" + peer->getComponent().getName() + "\"";
+    return focus == DefaultRootWindow (display) ? "the root window" : "window " + juce::String ((juce::int64) focus);
+}
+
+/** A left click through the server at a point of `target`: the pointer is moved there first. The
+    point is found where the server shows the target's window, which a window manager may have
+    moved before the framework heard of it. */
+inline bool xClickAt (juce::Component& target, juce::Point<int> local)
+{
+    auto* display = xInputDisplay();
+    auto* peer = target.getPeer();
+    if (display == nullptr || peer == nullptr || ! target.isShowing())
+        return false;
+    const auto inWindow = peer->getComponent().getLocalPoint (&target, local);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), DefaultRootWindow (display),
+                           inWindow.x, inWindow.y, &x, &y, &child);
+    XTestFakeMotionEvent (display, DefaultScreen (display), x, y, kXCurrentTime);
+    XTestFakeButtonEvent (display, 1, kXTrue, kXCurrentTime);
+    XTestFakeButtonEvent (display, 1, kXFalse, kXCurrentTime);
+    XSync (display, kXFalse);
+    pump (100);
+    return true;
+}
+} // namespace wtest
+
+// Files compiled after this one in the same batch know these words as the framework's (a key
+// press, a status), not as the X server's constants.
+#undef KeyPress
+#undef KeyRelease
+#undef None
+#undef Bool
+#undef Status
+#undef Success
+#undef Always
+#undef True
+#undef False
