@@ -58,7 +58,7 @@ public:
         output.clear();
         if (name.isEmpty())
         {
-            output = "no X server\n" + why + juce::File (log).loadFileAsString();
+            output = "no X server\n" + why;
             return false;
         }
         for (int attempt = 1; attempt <= 3; ++attempt)
@@ -161,14 +161,12 @@ private:
             name = ":" + juce::String (buffer).trim();
         if (! name.isEmpty() && manager == Manager::openbox && ! startManager())
         {
-            // Seen now and then on a loaded machine: openbox ends at once on a new server. The
-            // test is about the program's windows under a manager, so a new server gets another
-            // one, twice at most; why it failed is kept for the test's output.
-            why << "openbox did not take the screen on " << name << (managerEnded ? " (it ended)" : "") << "\n";
+            // Seen now and then on a machine running many X servers: the test's output says why,
+            // in the server's own words.
+            why << "openbox did not take the screen on " << name << (managerEnded ? " (it ended)" : "") << "\n"
+                << juce::File (log).loadFileAsString() << "\n";
             stop();
             name.clear();
-            if (++managerStarts < 3)
-                start();
         }
     }
 
@@ -255,7 +253,6 @@ private:
     pid_t pid = -1;
     pid_t managerPid = -1;
     bool managerEnded = false;
-    int managerStarts = 0;
     juce::String why;
 };
 } // namespace wtest
