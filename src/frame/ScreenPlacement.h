@@ -2,8 +2,9 @@
 // Where a window may stand on the screen: whole inside the work area of a display (the screen less
 // the task bars), with its window manager's frame once the manager has framed it; before that (as
 // when a framework window is built) the frame is not known and only the window itself is kept
-// inside. A framework window is placed so when it is built, at its remembered or centred place
-// alike, and the cash desk again whenever it sets its least size. Main thread only.
+// inside, and the window is placed again when the manager has framed it. A framework window is
+// placed so when it is built, at its remembered or centred place alike, and again whenever its
+// content or the cash desk's least size makes it larger. Main thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ScreenPlacement
@@ -20,6 +21,8 @@ juce::Rectangle<int> workAreaFor (juce::Rectangle<int> bounds);
 juce::Rectangle<int> roomFor (juce::Component& window);
 
 /** Moves and cuts down a window on the desktop so that it, and its frame when known, lies whole
-    inside the work area of workAreaFor its bounds; a window already inside is left as it is. */
+    inside the work area of workAreaFor its bounds; a window already inside is left as it is.
+    Under a window manager the server is then watched until the window stands whole there with
+    the frame the manager drew (placed again meanwhile), however late the manager frames it. */
 void keepOnScreen (juce::Component& window);
 } // namespace ScreenPlacement

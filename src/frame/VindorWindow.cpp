@@ -87,29 +87,6 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-void VindorWindow::moved()
-{
-    juce::DocumentWindow::moved();
-    if (placedWithFrame || placing)
-        return;
-    const auto frame = DesktopStacking::frameOf (*this);
-    if (! frame || (frame->getTopAndBottom() == 0 && frame->getLeftAndRight() == 0))
-        return;
-    // The window manager has framed the window: its title bar may now stand off the screen's
-    // edge where the window alone fitted. The framework places a window by its frame once it
-    // knows the frame, which it learns only in a placement of its own: the first one after
-    // framing may land a frame's width off, and the window is moved again until it is whole.
-    auto* peer = getPeer();
-    const auto known = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
-    if (known && *known == *frame && ScreenPlacement::workAreaFor (getScreenBounds()).contains (frame->addedTo (getScreenBounds())))
-    {
-        placedWithFrame = true;
-        return;
-    }
-    const juce::ScopedValueSetter<bool> once (placing, true);
-    ScreenPlacement::keepOnScreen (*this);
-}
-
 void VindorWindow::childBoundsChanged (juce::Component* child)
 {
     juce::DocumentWindow::childBoundsChanged (child);

@@ -49,7 +49,6 @@ public:
     static juce::String positionKey (const juce::String& title) { return title + ":pos"; }
 
 protected:
-    void moved() override;
     void childBoundsChanged (juce::Component* child) override;
 
 private:
@@ -67,9 +66,7 @@ private:
     bool editEndedWithoutKeyboard = false;
     Gumbi* buttonBar = nullptr;
     juce::String title;
-    // Placed whole on the screen with its window manager's frame around it: the frame is known
-    // only once the manager has framed the open window, after its first placement.
-    bool placedWithFrame = false;
+    // Inside a placement of ours, which lays the content out again.
     bool placing = false;
 
     JUCE_DECLARE_NON_COPYABLE (VindorWindow)

@@ -11,6 +11,7 @@
 #include "invoices/gui/PregledBazePostavka.h"
 #include "partners/gui/PregledBazeStranka.h"
 #include "partners/gui/StrankaValButton.h"
+#include "platform/gui/DesktopStacking.h"
 #include "support/BoardWiring.h"
 #include "support/BrowserTestParts.h"
 #include "support/OwnScreen.h"
@@ -339,20 +340,25 @@ TEST (QuickReceiptOnAScreen, TheCashDeskOpensWholeOnEveryScreen)
     }
 }
 
-/** The window with the frame its window manager drew around it (none known: the window alone). */
+/** The window with the frame its window manager drew around it, where the X server holds them
+    (none known: the window alone, where the program holds it). */
 juce::Rectangle<int> withItsFrame (juce::Component& window)
 {
-    auto* peer = window.getPeer();
-    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
-    return frame ? frame->addedTo (window.getScreenBounds()) : window.getScreenBounds();
+    const auto frame = DesktopStacking::frameOf (window);
+    const auto bounds = DesktopStacking::boundsOf (window).value_or (window.getScreenBounds());
+    return frame ? frame->addedTo (bounds) : bounds;
 }
 
-/** What of the window, its frame and its button bar's buttons lies outside the work area. */
+/** What of the window, its frame and its button bar's buttons lies outside the work area; also
+    a program that holds the window elsewhere than the server does (its buttons are then not
+    where it thinks). */
 juce::StringArray framedPartsOffTheScreen (VindorWindow& window, juce::Rectangle<int> area)
 {
     juce::StringArray off;
     if (! area.contains (withItsFrame (window)))
         off.add ("the window with its frame at " + withItsFrame (window).toString());
+    if (const auto server = DesktopStacking::boundsOf (window); server && *server != window.getScreenBounds())
+        off.add ("the window at " + server->toString() + ", where the program holds it at " + window.getScreenBounds().toString());
     if (auto* bar = window.getButtonBar())
         for (int i = 0; i < bar->getNumButtons(); ++i)
             if (auto* b = bar->getButton (i); b != nullptr && b->isVisible()
@@ -365,8 +371,11 @@ juce::StringArray framedPartsOffTheScreen (VindorWindow& window, juce::Rectangle
 
 // Under a window manager every window a shop opens from the board, with its frame and its button
 // bar, opens whole on a laptop's screen: the cash desk, which shows several of its lines, the
-// invoice list and a new document from it, the stock window and its new-article form. Run in a
-// process of its own on 1366 x 768 with openbox. Pictures are written for a look by eye.
+// invoice list and a new document from it, the stock window and its new-article form. The
+// manager frames a window after the program placed it, and may then leave it with its title bar
+// above the screen or move it without the program hearing of it: the window is placed again
+// soon after, so the test waits a while for it to stand whole. Run in a process of its own on
+// 1366 x 768 with openbox. Pictures are written for a look by eye.
 TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -385,7 +394,8 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
     auto check = [&] (VindorWindow* w, const char* picture)
     {
         ASSERT_TRUE (framed (w)) << picture << ": no window manager framed the window";
-        wtest::pump (300);
+        wtest::waitFor ([&] { return framedPartsOffTheScreen (*w, area).isEmpty(); });
+        wtest::pump (100);
         EXPECT_TRUE (framedPartsOffTheScreen (*w, area).isEmpty()) << framedPartsOffTheScreen (*w, area).joinIntoString ("\n");
         shoot (*w, picture);
     };
@@ -400,9 +410,8 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
     EXPECT_GE (linesInView, 4) << "the lines table at " << lines.getScreenBounds().toString();
     wtest::closeOpenWindows();
 
-    // The invoice list itself is not checked: under openbox it is still seen going back over the
-    // screen's top edge after its placement, now and then, by a road not found yet.
     auto* list = wtest::openFromBoard (*board, TRANS ("PregledIzdRacunov"), 250);
+    check (list, "framed-invoice-list");
     ASSERT_NE (list, nullptr);
     wtest::windowButton (*list, TRANS ("Insert"))->triggerClick();
     wtest::pump (250);
@@ -422,9 +431,7 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
     wtest::closeOpenWindows();
 }
 
-// Not run yet: on a machine running many suites at once the framed placement is still seen
-// slipping back over the screen's top edge (the cash desk, the invoice list) now and then.
-TEST (QuickReceiptOnAScreen, DISABLED_TheShopsWindowsOpenWholeUnderAWindowManagerOnALaptopsScreen)
+TEST (QuickReceiptOnAScreen, TheShopsWindowsOpenWholeUnderAWindowManagerOnALaptopsScreen)
 {
     wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
     juce::String output;

@@ -5,11 +5,14 @@
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
 #include "frame/VindorWindow.h"
+#include "platform/gui/DesktopStacking.h"
 #include "support/OwnScreen.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -168,12 +171,18 @@ TEST_F (VindorWindowTest, AWindowOpensWholeInsideTheScreensWorkArea)
     }
 }
 
-/** The window with the frame its window manager drew around it, once that frame is known. */
+/** The window with the frame its window manager drew around it, where the X server holds them. */
 juce::Rectangle<int> framedBounds (juce::Component& window)
 {
-    auto* peer = window.getPeer();
-    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
-    return frame ? frame->addedTo (window.getScreenBounds()) : window.getScreenBounds();
+    const auto frame = DesktopStacking::frameOf (window);
+    const auto bounds = DesktopStacking::boundsOf (window).value_or (window.getScreenBounds());
+    return frame ? frame->addedTo (bounds) : bounds;
+}
+
+/** Whole with its frame where the server holds it, and held there by the program too. */
+bool standsWhole (juce::Component& window, juce::Rectangle<int> area)
+{
+    return area.contains (framedBounds (window)) && DesktopStacking::boundsOf (window) == window.getScreenBounds();
 }
 
 bool frameIsKnown (juce::Component& window)
@@ -184,8 +193,11 @@ bool frameIsKnown (juce::Component& window)
 }
 
 // Under a window manager a window's frame (its title bar and borders) takes room of the screen
-// too: the window with its frame opens whole inside the work area. Run on a laptop's 1366 x 768
-// with openbox, in a process of its own.
+// too: the window with its frame opens whole inside the work area, also when the manager frames
+// it only after the program has placed it (a busy machine: the manager is held meanwhile, and
+// then either leaves the window where it stood with the title bar above it or moves it by a
+// frame the program placed it without). Run on a laptop's 1366 x 768 with openbox, in a process
+// of its own.
 TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkArea)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -193,15 +205,20 @@ TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkAr
     const auto area = display->userArea;
     wtest::RecordingOpener opener;
     opener.addButton ("Close", 0);
-    struct Case { const char* remembered; int contentWidth, contentHeight; };
+    struct Case { const char* remembered; int contentWidth, contentHeight; bool managerBusy; };
     const Case cases[] = {
-        { "", 500, 3 * 1000 },                  // taller than the screen
-        { "", 600, 700 },                       // fits without its frame, not with it
-        { "100 60 900 600", 320, 160 },         // remembered where the frame's title bar is off the bottom
+        { "", 500, 3 * 1000, false },            // taller than the screen
+        { "", 600, 700, false },                 // fits without its frame, not with it
+        { "100 60 900 600", 320, 160, false },   // remembered where the frame's title bar is off the bottom
+        { "", 500, 3 * 1000, true },
+        { "", 600, 700, true },
+        { "100 0 600 700", 320, 160, true },     // remembered at the screen's top edge
+        { "100 60 900 600", 320, 160, true },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.remembered) + " / " + juce::String (c.contentWidth) + "x" + juce::String (c.contentHeight));
+        SCOPED_TRACE (juce::String (c.remembered) + " / " + juce::String (c.contentWidth) + "x" + juce::String (c.contentHeight)
+                      + (c.managerBusy ? " / framed late" : ""));
         const juce::String title ("Okvir");
         if (juce::String (c.remembered).isEmpty())
             settings.user().removeValue (VindorWindow::positionKey (title));
@@ -209,10 +226,22 @@ TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkAr
             settings.user().setValue (VindorWindow::positionKey (title), c.remembered);
         auto* content = new wtest::RecordingContent();
         content->setSize (c.contentWidth, c.contentHeight);
-        auto* window = VindorWindow::launchNormal (title, content, &opener, &opener);
+        VindorWindow* window = nullptr;
+        {
+            std::optional<wtest::OwnScreen::HeldManager> busy;
+            if (c.managerBusy)
+            {
+                busy.emplace();
+                ASSERT_TRUE (busy->isHeld()) << "no window manager to hold";
+            }
+            window = VindorWindow::launchNormal (title, content, &opener, &opener);
+            pump (150);
+        }
         ASSERT_TRUE (wtest::waitFor ([&] { return frameIsKnown (*window); })) << "no window manager framed the window";
-        pump (200);
-        EXPECT_TRUE (area.contains (framedBounds (*window))) << framedBounds (*window).toString() << " in " << area.toString();
+        // Placed again once framed, perhaps a moment later.
+        EXPECT_TRUE (wtest::waitFor ([&] { return standsWhole (*window, area); }))
+            << framedBounds (*window).toString() << " in " << area.toString() << ", the program holding it at "
+            << window->getScreenBounds().toString();
         window->closeKW();
         pump();
     }

@@ -58,13 +58,13 @@ public:
         output.clear();
         if (name.isEmpty())
         {
-            output = "no X server";
+            output = "no X server\n" + why;
             return false;
         }
         for (int attempt = 1; attempt <= 3; ++attempt)
         {
             juce::ChildProcess child;
-            juce::StringArray command { "env", "DISPLAY=" + name,
+            juce::StringArray command { "env", "DISPLAY=" + name, juce::String (kManagerVariable) + "=" + juce::String (managerPid),
                                         juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                         "--gtest_also_run_disabled_tests", "--gtest_filter=" + test };
             if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -96,6 +96,34 @@ public:
 
     /** What a child's test says when the framework found no screen on its X server. */
     static constexpr const char* kNoScreen = "no screen on DISPLAY=";
+    /** The variable that tells a child the process id of its screen's window manager. */
+    static constexpr const char* kManagerVariable = "VINDORO_OWN_SCREEN_MANAGER";
+
+    /** In a child on a screen with a window manager: the manager stopped while this lives, so
+        that what the program asks of it waits until it runs again, as on a busy machine where
+        the manager frames a window only after the program has placed it. */
+    class HeldManager
+    {
+    public:
+        HeldManager()
+        {
+            pid = (pid_t) juce::SystemStats::getEnvironmentVariable (kManagerVariable, "-1").getIntValue();
+            held = pid > 0 && kill (pid, SIGSTOP) == 0;
+        }
+        ~HeldManager() { release(); }
+        bool isHeld() const { return held; }
+        void release()
+        {
+            if (held)
+                kill (pid, SIGCONT);
+            held = false;
+        }
+
+    private:
+        pid_t pid = -1;
+        bool held = false;
+        JUCE_DECLARE_NON_COPYABLE (HeldManager)
+    };
 
     juce::String name;
 
@@ -132,7 +160,14 @@ private:
         if (got > 0)
             name = ":" + juce::String (buffer).trim();
         if (! name.isEmpty() && manager == Manager::openbox && ! startManager())
+        {
+            // Seen now and then on a machine running many X servers: the test's output says why,
+            // in the server's own words.
+            why << "openbox did not take the screen on " << name << (managerEnded ? " (it ended)" : "") << "\n"
+                << juce::File (log).loadFileAsString() << "\n";
+            stop();
             name.clear();
+        }
     }
 
     /** Starts openbox on the server and waits until it has taken the screen (it names itself on
@@ -161,7 +196,8 @@ private:
         const Atom check = XInternAtom (x, "_NET_SUPPORTING_WM_CHECK", 0);
         bool running = false;
         // Bounded: openbox takes the screen within a moment; one that has ended never will.
-        for (int i = 0; i < 1200 && ! running && waitpid (managerPid, nullptr, WNOHANG) == 0; ++i)
+        managerEnded = false;
+        for (int i = 0; i < 1200 && ! running && ! managerEnded; ++i)
         {
             Atom type = 0;
             int format = 0;
@@ -172,7 +208,12 @@ private:
                 running = true;
             if (data != nullptr)
                 XFree (data);
-            if (! running)
+            if (! running && waitpid (managerPid, nullptr, WNOHANG) == managerPid)
+            {
+                managerEnded = true;
+                managerPid = -1;
+            }
+            else if (! running)
                 usleep (25000);
         }
         XCloseDisplay (x);
@@ -211,6 +252,8 @@ private:
     std::string log;
     pid_t pid = -1;
     pid_t managerPid = -1;
+    bool managerEnded = false;
+    juce::String why;
 };
 } // namespace wtest
 

@@ -87,4 +87,39 @@ std::optional<juce::BorderSize<int>> frameOf (juce::Component& window)
     return frame;
 }
 
+std::optional<juce::Rectangle<int>> boundsOf (juce::Component& window)
+{
+    auto* d = display();
+    const auto w = nativeWindow (window);
+    if (d == nullptr || w == 0)
+        return std::nullopt;
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry (d, w, &root, &x, &y, &width, &height, &border, &depth) == 0
+        || XTranslateCoordinates (d, w, root, 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+    return juce::Rectangle<int> (x, y, (int) width, (int) height);
+}
+
+bool hasWindowManager()
+{
+    auto* d = display();
+    if (d == nullptr)
+        return false;
+    const Atom check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                           &left, &data) == Success
+                       && data != nullptr && items == 1;
+    if (data != nullptr)
+        XFree (data);
+    return named;
+}
+
 } // namespace DesktopStacking

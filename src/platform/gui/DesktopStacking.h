@@ -16,4 +16,10 @@ void placeBehind (juce::Component& window, juce::Component& above);
     window manager or before it framed the window. The framework reads it only when it places the
     window itself, so after the manager framed it the framework may not know it yet. */
 std::optional<juce::BorderSize<int>> frameOf (juce::Component& window);
+/** Where the window itself (without a frame) stands on the screen as the server holds it now; none
+    for a window without a desktop peer. The framework's bounds run ahead of it: they change when
+    the framework asks to move the window, the server's when a window manager has done so. */
+std::optional<juce::Rectangle<int>> boundsOf (juce::Component& window);
+/** Whether a window manager runs on the display (it names itself on the root window). */
+bool hasWindowManager();
 } // namespace DesktopStacking
