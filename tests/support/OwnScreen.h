@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -129,21 +130,48 @@ public:
 
 private:
     /** Starts the X server and waits until it takes connections; `name` stays empty when it
-        does not start. */
+        does not start. Servers started at the same moment by other suites can reach for the same
+        display number, and the one that loses ends at once: a server that ends before naming its
+        display is started again, three times at most. */
     void start()
     {
         name.clear();
+        for (int attempt = 0; attempt < 3 && name.isEmpty(); ++attempt)
+        {
+            if (attempt > 0)
+            {
+                why << "the X server ended before it took connections:\n" << juce::File (log).loadFileAsString() << "\n";
+                stop();
+                usleep (100000 * (useconds_t) attempt);
+            }
+            startServer();
+        }
+        if (! name.isEmpty() && manager == Manager::openbox && ! startManager())
+        {
+            // Seen now and then on a machine running many X servers: the test's output says why,
+            // in the server's own words.
+            why << "openbox did not take the screen on " << name << (managerEnded ? " (it ended)" : "") << "\n"
+                << juce::File (log).loadFileAsString() << "\n";
+            stop();
+            name.clear();
+        }
+    }
+
+    void startServer()
+    {
         // Everything the child needs is made before the fork: between fork and exec a child of
-        // a process with threads may only make async-signal-safe calls (no allocation).
+        // a process with threads may only make async-signal-safe calls (no allocation). Both
+        // ends close on exec, so no other child of this process holds them; the server's end is
+        // opened to it alone, in its child.
         int fds[2];
-        if (pipe (fds) != 0)
+        if (pipe2 (fds, O_CLOEXEC) != 0)
             return;
         const auto fd = std::to_string (fds[1]);
         const int words = log.empty() ? open ("/dev/null", O_WRONLY | O_CLOEXEC) : open (log.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         pid = fork();
         if (pid == 0)
         {
-            close (fds[0]);
+            fcntl (fds[1], F_SETFD, 0);
             if (words >= 0)
                 dup2 (words, STDERR_FILENO);
             execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten", "tcp",
@@ -154,20 +182,17 @@ private:
             close (words);
         close (fds[1]);
         // The server writes its display number once it takes connections; a read waits for that.
+        // A signal to this process must not end the wait. The reading end stays open while the
+        // server runs: a server writes the number again whenever it starts over (its last client
+        // gone), and dies of a pipe nobody reads.
         char buffer[32] = {};
-        const auto got = read (fds[0], buffer, sizeof (buffer) - 1);
-        close (fds[0]);
+        ssize_t got = -1;
+        do
+            got = read (fds[0], buffer, sizeof (buffer) - 1);
+        while (got < 0 && errno == EINTR);
+        numberPipe = fds[0];
         if (got > 0)
             name = ":" + juce::String (buffer).trim();
-        if (! name.isEmpty() && manager == Manager::openbox && ! startManager())
-        {
-            // Seen now and then on a machine running many X servers: the test's output says why,
-            // in the server's own words.
-            why << "openbox did not take the screen on " << name << (managerEnded ? " (it ended)" : "") << "\n"
-                << juce::File (log).loadFileAsString() << "\n";
-            stop();
-            name.clear();
-        }
     }
 
     /** Starts openbox on the server and waits until it has taken the screen (it names itself on
@@ -234,6 +259,9 @@ private:
             waitpid (pid, nullptr, 0);
         }
         pid = -1;
+        if (numberPipe >= 0)
+            close (numberPipe);
+        numberPipe = -1;
     }
 
     /** Whether the server still runs; one that ended is reaped here. */
@@ -252,19 +280,10 @@ private:
     std::string log;
     pid_t pid = -1;
     pid_t managerPid = -1;
+    int numberPipe = -1; // the server's display number arrives here, again at each of its restarts
     bool managerEnded = false;
     juce::String why;
 };
 } // namespace wtest
 
-// Files compiled after this one in the same batch know these words as the framework's, not as
-// the X server's constants.
-#undef KeyPress
-#undef KeyRelease
-#undef None
-#undef Bool
-#undef Status
-#undef Success
-#undef Always
-#undef True
-#undef False
+#include "support/ForgetXNames.h"

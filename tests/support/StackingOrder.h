@@ -37,14 +37,4 @@ inline bool isAbove (juce::Component& upper, juce::Component& lower)
 }
 } // namespace wtest
 
-// Files compiled after this one in the same batch know these words as the framework's (a key
-// press, a status), not as the X server's constants.
-#undef KeyPress
-#undef KeyRelease
-#undef None
-#undef Bool
-#undef Status
-#undef Success
-#undef Always
-#undef True
-#undef False
+#include "support/ForgetXNames.h"
