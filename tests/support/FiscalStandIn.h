@@ -83,6 +83,8 @@ public:
 
     juce::String url() const { return web.url() + kPath; }
     void inject (Fault fault);
+    /** A held answer (Fault::hold) goes now, also to a client that was killed meanwhile. */
+    void releaseHeld() { web.releaseHeld(); }
     /** fu:DateTime of the next replies. */
     void setReplyDateTime (const std::string& dateTime);
     /** The file the external-entity fault names. */

@@ -154,6 +154,7 @@ struct HttpsStandIn::Impl
     std::mutex holdMutex;
     std::condition_variable holdRelease;
     bool stopping = false;
+    unsigned releases = 0; // answers held before the latest release go
 
     void serve (const std::string& method, const httplib::Request& in, httplib::Response& out)
     {
@@ -200,7 +201,8 @@ struct HttpsStandIn::Impl
         if (reply.holdMs > 0)
         {
             std::unique_lock<std::mutex> lock (holdMutex);
-            holdRelease.wait_for (lock, std::chrono::milliseconds (reply.holdMs), [this] { return stopping; });
+            const auto heldAt = releases;
+            holdRelease.wait_for (lock, std::chrono::milliseconds (reply.holdMs), [this, heldAt] { return stopping || releases != heldAt; });
         }
 
         out.status = reply.status;
@@ -281,6 +283,15 @@ HttpsStandIn::~HttpsStandIn()
     impl->server->stop();
     if (impl->thread.joinable())
         impl->thread.join();
+}
+
+void HttpsStandIn::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> lock (impl->holdMutex);
+        ++impl->releases;
+    }
+    impl->holdRelease.notify_all();
 }
 
 void HttpsStandIn::handle (const std::string& method, const std::string& path, Handler handler)

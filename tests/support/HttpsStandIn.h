@@ -69,6 +69,8 @@ public:
 
     /** Answers requests of `method` ("GET", "POST") to exactly `path`; others get a 404. */
     void handle (const std::string& method, const std::string& path, Handler handler);
+    /** Answers every answer held back so far now (to a client that may be gone). */
+    void releaseHeld();
 
     /** "https://127.0.0.1:" (or "http://" for a plain one) + the port. */
     juce::String url() const;
