@@ -17,6 +17,7 @@
 #include "accounts/TransakcijaSave.h"
 #include "core/TextHelpers.h"
 #include "invoices/DocumentCorrection.h"
+#include "invoices/DocumentStock.h"
 #include "invoices/RacunNumbering.h"
 #include "invoices/RacunPayment.h"
 #include "ledger/Glavna.h"
@@ -155,6 +156,24 @@ bool abandonShown (RacunRecord& record)
     SQLtoXml lines;
     lines.sqlQuery (documentItemQuery() + juce::String (record.id));
     return DocumentCorrection::abandonCorrection (record, lines, false).ok;
+}
+
+/** The correction left as the person leaves it: abandoned, or where another life has sold the wine
+    the correction put back (abandoning cannot take it again and says so), the document cancelled
+    instead. */
+bool leaveCorrection (RacunRecord& record)
+{
+    SQLtoXml lines;
+    lines.sqlQuery (documentItemQuery() + juce::String (record.id));
+    const auto abandoned = DocumentCorrection::abandonCorrection (record, lines, false);
+    if (abandoned.ok)
+        return true;
+    if (abandoned.error != DocumentStock::kSoldWineGone)
+    {
+        ADD_FAILURE() << "abandoning document " << record.id << " was refused: " << abandoned.error;
+        return false;
+    }
+    return DocumentCorrection::cancel (record, lines, true).ok;
 }
 
 /** Corrects each named issued document as a window does (begun, then issued again); a
@@ -758,7 +777,7 @@ protected:
             if (record.popravek != 0)
             {
                 ASSERT_TRUE (DocumentCorrection::resumeCorrection (record, list).ok) << text;
-                ASSERT_TRUE (abandonShown (record)) << text;
+                ASSERT_TRUE (leaveCorrection (record)) << text;
             }
         }
         juce::StringArray numbers;
