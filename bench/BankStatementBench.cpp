@@ -182,7 +182,11 @@ std::vector<BareEntry> bareEntries (int entries)
         e.sklic = "SI00" + juce::String (i);
         e.day = "2018-01-" + juce::String (i % 28 + 1).paddedLeft ('0', 2);
         e.dobro = (i % 997) + 1 + (i % 100) / 100.0;
-        e.bankref = "A\x1fR" + juce::String (i) + "\x1f" "0\x1f" "C\x1f" + juce::String (((i % 997) + 1) * 100 + i % 100);
+        // The entry's facts as the import keeps them: side, cents, day, no booking day, the
+        // statement's day, the value day, the counterparty's account and name, the reference,
+        // the bank's reference, no entry reference, the part and the text.
+        e.bankref = "E\x1f" "C\x1f" + juce::String (((i % 997) + 1) * 100 + i % 100) + "\x1f" + e.day + "\x1f\x1f" "2018-01-31\x1f" + e.day
+                    + "\x1f" + iban + "\x1f" + name + "\x1f" + e.sklic + "\x1fR" + juce::String (i) + "\x1f\x1f" "0\x1f" + e.opis;
     }
     return out;
 }
