@@ -25,10 +25,6 @@ bool isUnheld()
     return focus == None || focus == PointerRoot || focus == DefaultRootWindow (d);
 }
 
-} // namespace KeyboardHolder
-
-namespace KeyboardHolder
-{
 bool holds (juce::Component& window)
 {
     auto* d = serverOfTheKeyboard();
