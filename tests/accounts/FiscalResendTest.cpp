@@ -38,17 +38,7 @@ struct RecordedNotices : fr::Notices
 /** The text of the first element of that name in a request the service received ("<none>"). */
 juce::String sentElement (const vtest::FiscalStandIn::Exchange& exchange, const juce::String& name)
 {
-    auto root = juce::parseXML (juce::String::fromUTF8 (exchange.request.body.data(), (int) exchange.request.body.size()));
-    std::function<const juce::XmlElement* (const juce::XmlElement&)> find = [&] (const juce::XmlElement& e) -> const juce::XmlElement* {
-        if (e.hasTagName (name))
-            return &e;
-        for (auto* c : e.getChildIterator())
-            if (auto* hit = find (*c))
-                return hit;
-        return nullptr;
-    };
-    const auto* hit = root != nullptr ? find (*root) : nullptr;
-    return hit != nullptr ? hit->getAllSubText() : juce::String ("<none>");
+    return vtest::elementText (juce::String::fromUTF8 (exchange.request.body.data(), (int) exchange.request.body.size()), name);
 }
 
 /** A sender of the test's own, registered while it lives. */

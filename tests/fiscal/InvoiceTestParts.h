@@ -126,10 +126,10 @@ inline juce::String invoiceSequence (const juce::File& file)
     return names.joinIntoString (" ");
 }
 
-/** The text of the first element of that name in the file ("<none>" when there is none). */
-inline juce::String elementText (const juce::File& file, const juce::String& name)
+/** The text of the first element of that name in an XML text ("<none>" when there is none). */
+inline juce::String elementText (const juce::String& xml, const juce::String& name)
 {
-    auto root = juce::parseXML (file);
+    auto root = juce::parseXML (xml);
     std::function<const juce::XmlElement* (const juce::XmlElement&)> find = [&] (const juce::XmlElement& e) -> const juce::XmlElement* {
         if (e.hasTagName (name))
             return &e;
@@ -140,6 +140,12 @@ inline juce::String elementText (const juce::File& file, const juce::String& nam
     };
     const auto* hit = root != nullptr ? find (*root) : nullptr;
     return hit != nullptr ? hit->getAllSubText() : juce::String ("<none>");
+}
+
+/** The text of the first element of that name in the file ("<none>" when there is none). */
+inline juce::String elementText (const juce::File& file, const juce::String& name)
+{
+    return elementText (file.loadFileAsString(), name);
 }
 
 /** The exception text of building the message, "" when it was built. */

@@ -28,6 +28,19 @@ protected:
     }
 
     vtest::TestSettings settings;
+
+    /** The place the window titled `title` remembers ("x y width height"), none when empty, and a
+        content of that size to open in it. */
+    wtest::RecordingContent* rememberedContent (const juce::String& title, const char* remembered, int width, int height)
+    {
+        if (juce::String (remembered).isEmpty())
+            settings.user().removeValue (VindorWindow::positionKey (title));
+        else
+            settings.user().setValue (VindorWindow::positionKey (title), remembered);
+        auto* content = new wtest::RecordingContent();
+        content->setSize (width, height);
+        return content;
+    }
 };
 
 TEST_F (VindorWindowTest, NormalWindowAnswersItsOpenerByAClickAndIsDeletedAfterwards)
@@ -155,12 +168,7 @@ TEST_F (VindorWindowTest, AWindowOpensWholeInsideTheScreensWorkArea)
     {
         SCOPED_TRACE (juce::String (c.remembered) + " / " + juce::String (c.contentWidth) + "x" + juce::String (c.contentHeight));
         const juce::String title ("Zaslon");
-        if (juce::String (c.remembered).isEmpty())
-            settings.user().removeValue (VindorWindow::positionKey (title));
-        else
-            settings.user().setValue (VindorWindow::positionKey (title), c.remembered);
-        auto* content = new wtest::RecordingContent();
-        content->setSize (c.contentWidth, c.contentHeight);
+        auto* content = rememberedContent (title, c.remembered, c.contentWidth, c.contentHeight);
         auto* window = VindorWindow::launchNormal (title, content, &opener, &opener);
         pump();
         EXPECT_TRUE (area.contains (window->getScreenBounds())) << window->getScreenBounds().toString() << " in " << area.toString();
@@ -220,12 +228,7 @@ TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkAr
         SCOPED_TRACE (juce::String (c.remembered) + " / " + juce::String (c.contentWidth) + "x" + juce::String (c.contentHeight)
                       + (c.managerBusy ? " / framed late" : ""));
         const juce::String title ("Okvir");
-        if (juce::String (c.remembered).isEmpty())
-            settings.user().removeValue (VindorWindow::positionKey (title));
-        else
-            settings.user().setValue (VindorWindow::positionKey (title), c.remembered);
-        auto* content = new wtest::RecordingContent();
-        content->setSize (c.contentWidth, c.contentHeight);
+        auto* content = rememberedContent (title, c.remembered, c.contentWidth, c.contentHeight);
         VindorWindow* window = nullptr;
         {
             std::optional<wtest::OwnScreen::HeldManager> busy;

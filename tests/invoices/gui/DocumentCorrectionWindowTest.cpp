@@ -83,6 +83,16 @@ protected:
                 kw->closeKW();
         wtest::pump (100);
     }
+    /** Cancels the opened document by its Cancel button, answering yes to the one question, which
+        must be whether to cancel it. */
+    void cancelByItsButton (Racun& w)
+    {
+        answers.asked.clear();
+        answers.then (1);
+        tool (w, 123);
+        ASSERT_FALSE (answers.asked.empty());
+        EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno racun?"));
+    }
     juce::String stored (const juce::String& sql) { return vtest::valueOf (db.file(), sql); }
     juce::String stock() { return stored ("SELECT CAST(stevilo AS INTEGER) FROM hramba WHERE id=1"); }
     juce::StringArray tables() const { return vtest::dumpTables (db.file(), { "racun", "postavka", "hramba", "prenos", "glavna", "fuinvoice" }); }
@@ -407,11 +417,7 @@ TEST_F (DocumentCorrectionWindow, AWineLineWhoseWineWentElsewhereTellsHowToLeave
     // What the box offers: the invoice is cancelled from the correction.
     const int index = w->buttonCodes.indexOf (123);
     ASSERT_TRUE (w->itemButtons[index]->isShowing());
-    answers.asked.clear();
-    answers.then (1);
-    tool (*w, 123);
-    ASSERT_FALSE (answers.asked.empty());
-    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno racun?"));
+    ASSERT_NO_FATAL_FAILURE (cancelByItsButton (*w));
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT status,popravek FROM racun WHERE id=1"), juce::StringArray ("26|0"));
     EXPECT_EQ (stored ("SELECT COUNT(*) FROM pretok WHERE glavna=" + glavna), "0");
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT posoda,volumen FROM zaloga ORDER BY posoda"), juce::StringArray ("6|300.0"));
@@ -425,11 +431,7 @@ TEST_F (DocumentCorrectionWindow, ATransferInvoiceIsCancelledFromItsWindow)
     ASSERT_EQ (stock(), "15");
     const int index = w->buttonCodes.indexOf (123);
     ASSERT_TRUE (w->itemButtons[index]->isShowing());
-    answers.asked.clear();
-    answers.then (1);
-    tool (*w, 123);
-    ASSERT_FALSE (answers.asked.empty());
-    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno racun?"));
+    ASSERT_NO_FATAL_FAILURE (cancelByItsButton (*w));
     EXPECT_EQ (vtest::rowsOf (db.file(), "SELECT id,tip,status FROM racun"), juce::StringArray ("1|0|26"));
     EXPECT_EQ (stock(), "20");
     ASSERT_FALSE (opener.answers.empty());
@@ -466,11 +468,7 @@ TEST_F (DocumentCorrectionWindow, AReceivedInvoiceIsCancelledByTakingItsGoodsOut
     auto* w = open (1);
     issue (*w);
     ASSERT_EQ (stock(), "25");
-    answers.asked.clear();
-    answers.then (1);
-    tool (*w, 123);
-    ASSERT_FALSE (answers.asked.empty());
-    EXPECT_EQ (answers.asked[0].message, TRANS ("zelis storno racun?"));
+    ASSERT_NO_FATAL_FAILURE (cancelByItsButton (*w));
     EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=1"), "26");
     EXPECT_EQ (stock(), "20");
     EXPECT_EQ (w->statusValue.toString(), "26");
