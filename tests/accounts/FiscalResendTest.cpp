@@ -424,9 +424,7 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     waitpid (child, &childStatus, 0);
     ASSERT_TRUE (posted);
     ASSERT_TRUE (WIFSIGNALED (childStatus));
-    // The killed program's answer is not kept back while the next run asks: on a loaded machine
-    // the next run's handshake with a stand-in still holding the answer for a client that is gone
-    // was seen to fail now and then, which is the stand-in's doing, not the service's.
+    // The answer held for the killed program need not wait out its hold.
     service.releaseHeld();
 
     // The new message was committed whole before it was sent; nothing of a reply is there.

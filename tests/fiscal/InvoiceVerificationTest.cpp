@@ -533,8 +533,7 @@ TEST_F (InvoiceVerification, AProgramKilledWhileTheServiceHoldsTheAnswerLosesNot
     waitpid (child, &childStatus, 0);
     ASSERT_TRUE (posted);
     ASSERT_TRUE (WIFSIGNALED (childStatus));
-    // The answer held for the killed program goes before the message is sent again: a stand-in
-    // still holding it was seen to fail the next handshake now and then on a loaded machine.
+    // The answer held for the killed program need not wait out its hold.
     service.releaseHeld();
 
     const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
