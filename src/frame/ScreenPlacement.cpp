@@ -1,4 +1,5 @@
 #include "frame/ScreenPlacement.h"
+#include "core/Log.h"
 #include "platform/gui/DesktopStacking.h"
 
 namespace
@@ -111,7 +112,12 @@ private:
         staleSince = 0;
         const auto area = ScreenPlacement::workAreaFor (bounds);
         fitLeastSize (*w, *frame, area);
-        placeAgain (*w, ScreenPlacement::within (bounds, area, *frame));
+        const auto placed = ScreenPlacement::within (bounds, area, *frame);
+        vindoro::vlog ("FramedPlacementWatch", w->getName() + ": the server holds " + server->toString() + " framed "
+                                                + juce::String (frame->getTop()) + ", the framework " + w->getScreenBounds().toString()
+                                                + (known ? " framed " + juce::String (known->getTop()) : juce::String (" unframed"))
+                                                + "; placed again at " + placed.toString() + " (look " + juce::String (looks) + ")");
+        placeAgain (*w, placed);
     }
 
     /** Asks for `placed` even where the framework believes the window stands there already (it
