@@ -9,6 +9,7 @@
 #include "app/VindorTabbedComponent.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
+#include "platform/gui/DesktopStacking.h"
 #include "invoices/gui/DocumentFixture.h"
 #include "support/BoardWiring.h"
 #include "support/OwnScreen.h"
@@ -81,8 +82,11 @@ protected:
         return "the server's focus is on " + wtest::xFocusHolder() + ", the program's on " + part;
     }
 
-    /** Waits until the window stands still: a window manager frames and places a window a moment
-        after it shows, and a click aimed before that lands elsewhere. */
+    /** Waits until the window stands still where the framework put it and the server shows it:
+        a window manager frames and places a window a moment after it shows, and the program places
+        it again to keep it whole; the framework moves at once, the server a moment later, and a
+        click aimed at the server's picture before that lands where the window no longer is. A
+        placement's watch gives up after ten seconds. */
     static bool settled (juce::Component& window)
     {
         if (! wtest::waitFor ([&] { return window.isShowing(); }))
@@ -92,31 +96,40 @@ protected:
         return wtest::waitFor ([&]
         {
             const auto now = window.getScreenBounds();
-            still = now == last ? still + 20 : 0;
+            const auto shown = DesktopStacking::boundsOf (window);
+            still = now == last && shown == now ? still + 20 : 0;
             last = now;
             return still >= 400;
-        });
+        }, 15000);
     }
 
-    /** A new document opened as the person opens it: "Izdani računi" on the board, then "Vnos". */
+    /** A new document opened as the person opens it: "Izdani računi" on the board, then "Vnos".
+        Where it fails, `notOpened` says at which step. */
     Racun* newDocumentFromTheBoard()
     {
+        auto fails = [this] (const char* step) -> Racun*
+        {
+            notOpened = juce::String (step) + "; " + whereKeysGo();
+            return nullptr;
+        };
         const int index = wtest::boardButtonIndex (*board, TRANS ("PregledIzdRacunov"));
         if (index < 0 || ! settled (main->getWindow()) || ! wtest::xClickAt (*board->getButton (index), { 20, 10 }))
-            return nullptr;
+            return fails ("the board's button");
         if (! wtest::waitFor ([&] { return board->getOpenWindow (index) != nullptr; }))
-            return nullptr;
+            return fails ("no invoice list after the board's button");
         auto* listWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
         auto* list = listWindow != nullptr ? dynamic_cast<PregledBazeRacun*> (listWindow->getAction()) : nullptr;
         auto* insert = listWindow != nullptr ? barButton (*listWindow, ButtonCode::insert) : nullptr;
         if (list == nullptr || insert == nullptr || ! settled (*listWindow))
-            return nullptr;
+            return fails ("the invoice list did not come to rest");
         if (! wtest::xClickAt (*insert, insert->getLocalBounds().getCentre()))
-            return nullptr;
+            return fails ("the list's insert button");
         if (! wtest::waitFor ([&] { return list->currentChild.get() != nullptr; }))
-            return nullptr;
+            return fails ("no document after the list's insert button");
         document = dynamic_cast<VindorWindow*> (list->currentChild.get());
-        return document != nullptr && settled (*document) ? dynamic_cast<Racun*> (document->getAction()) : nullptr;
+        if (document == nullptr || ! settled (*document))
+            return fails ("the document did not come to rest");
+        return dynamic_cast<Racun*> (document->getAction());
     }
 
     /** Picks the item at `index` of the drop-down with two clicks, as the person does: on its
@@ -144,6 +157,7 @@ protected:
     MainWindowCallback* main = nullptr;
     MainContentComponent* board = nullptr;
     VindorWindow* document = nullptr;
+    juce::String notOpened;
 };
 
 void runOnOwnScreens (const char* test)
@@ -165,7 +179,7 @@ TEST_F (KeysAfterAChoice, DISABLED_DigitsAfterALineFromThePlanGoToItsQuantity)
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
     auto* w = newDocumentFromTheBoard();
-    ASSERT_NE (w, nullptr) << whereKeysGo();
+    ASSERT_NE (w, nullptr) << notOpened;
     auto* payment = w->nacinplacilaComp != nullptr ? wtest::findChild<juce::ComboBox> (*w->nacinplacilaComp) : nullptr;
     ASSERT_NE (payment, nullptr);
     ASSERT_TRUE (pickFromDropDown (*payment, payment->getSelectedItemIndex() == 1 ? 0 : 1));
@@ -177,6 +191,7 @@ TEST_F (KeysAfterAChoice, DISABLED_DigitsAfterALineFromThePlanGoToItsQuantity)
     {
         const auto& road = roads[line];
         SCOPED_TRACE (road.how);
+        ASSERT_TRUE (settled (*document));
         ASSERT_TRUE (wtest::xClickAt (addGoods, addGoods.getLocalBounds().getCentre()));
         ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() >= 0; }));
         auto* planWindow = w->buttonWindows[w->buttonCodes.indexOf (2)].get();
@@ -219,7 +234,7 @@ TEST_F (KeysAfterAChoice, DISABLED_KeysAfterADropDownGoToIt)
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
     auto* w = newDocumentFromTheBoard();
-    ASSERT_NE (w, nullptr) << whereKeysGo();
+    ASSERT_NE (w, nullptr) << notOpened;
     ASSERT_NE (w->nacinplacilaComp, nullptr);
     auto* box = wtest::findChild<juce::ComboBox> (*w->nacinplacilaComp);
     ASSERT_NE (box, nullptr);
