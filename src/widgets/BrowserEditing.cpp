@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "db/SqlValueText.h"
+#include "frame/KeyboardReturn.h"
 #include "frame/MessageBoxes.h"
 #include "widgets/CellFormat.h"
 #include "widgets/PregledBaze.h"
@@ -365,17 +366,15 @@ bool BrowserEditing::showEditor (int row, int columnId)
             editor->setName ("label " + juce::String (columnId) + "," + juce::String (row));
             vlog ("PregledBaze::showEditor", "store pointer to Label editor");
             browser.lastEditor = editor;
-            vlog ("PregledBaze::showEditor", "check if Label editor has keyboard focus");
-            if (! editor->hasKeyboardFocus (false))
-            {
-                vlog ("PregledBaze::showEditor", "grabbing focus to label editor");
-                editor->grabKeyboardFocus();
-            }
+            // An editor opened while another window holds the keyboard (a line chosen in the
+            // warehouse plan): when the window system gives this window the keyboard back, the
+            // framework hands it to the part that held it before, and typed digits went there.
+            KeyboardReturn::giveKeyboardTo (*editor);
         }
     }
     else
     {
-        cell->grabKeyboardFocus();
+        KeyboardReturn::giveKeyboardTo (*cell);
         cell->setName ("celica " + juce::String (columnId) + "," + juce::String (row));
         browser.lastEditor = cell;
     }

@@ -55,6 +55,41 @@ TEST_F (BrowserDatabase, OnScreenSortEditAndSave)
     window.clearContentComponent();
 }
 
+// A cell's editor opened while the window does not hold the keyboard (the person chose a line in
+// a window above it, which goes): when the window system gives the window the keyboard back, the
+// framework hands it to the part that held it when the window lost it. The editor keeps it, and
+// what is typed next goes into the cell.
+TEST_F (BrowserDatabase, AnEditorOpenedWhileAnotherWindowHeldTheKeyboardKeepsIt)
+{
+    addRows (3);
+    TestBrowser b (kQuery, true);
+    b.setSize (900, 480);
+    juce::DocumentWindow window ("pregled", juce::Colours::white, 0);
+    window.setContentNonOwned (&b, true);
+    window.setVisible (true);
+    pump (100);
+    auto& list = b.getTable();
+    list.setWantsKeyboardFocus (true);
+    list.grabKeyboardFocus();
+    pump (50);
+    ASSERT_TRUE (list.hasKeyboardFocus (false));
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusLoss(); // the window above takes the keyboard while the list holds it
+
+    ASSERT_TRUE (b.showEditor (0, 4));
+    auto* label = dynamic_cast<juce::Label*> (list.getCellComponent (4, 0));
+    ASSERT_NE (label, nullptr);
+    auto* editor = label->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    peer->handleFocusGain(); // the window above went: the window system gives the keyboard back
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_EQ (focused, editor) << "the keyboard went to " << (focused != nullptr ? typeid (*focused).name() : "nothing");
+    wtest::pump (300);
+    EXPECT_TRUE (list.getWantsKeyboardFocus()) << "the list is kept from the keyboard after the window holds it";
+    window.clearContentComponent();
+}
+
 // Row states are tints laid over the row's own colour, the selection under them; the search text
 // sits in a box of the window colour at four fifths, centred on the browser. Known pixels of a
 // picture of the browser prove each colour; the pictures stay in /tmp for a person to look at.
