@@ -82,25 +82,34 @@ protected:
         return "the server's focus is on " + wtest::xFocusHolder() + ", the program's on " + part;
     }
 
-    /** Waits until the window stands still where the framework put it and the server shows it:
-        a window manager frames and places a window a moment after it shows, and the program places
-        it again to keep it whole; the framework moves at once, the server a moment later, and a
-        click aimed at the server's picture before that lands where the window no longer is. A
-        placement's watch gives up after ten seconds. */
+    /** Waits until the window stands still where the framework put it and where the server shows
+        it: a window manager frames and places a window a moment after it shows, and the program
+        places it again to keep it whole; the framework moves at once, the server a moment later,
+        and a click aimed at the server's picture before that lands where the window no longer is.
+        Where the two disagree (a framework that never heard where the manager put a window), the
+        server's picture is taken once it has stood still longer than a placement takes to reach
+        it. A placement's watch gives up after ten seconds. */
     static bool settled (juce::Component& window)
     {
         if (! wtest::waitFor ([&] { return window.isShowing(); }))
             return false;
         auto last = window.getScreenBounds();
-        int still = 0;
-        return wtest::waitFor ([&]
+        auto lastShown = DesktopStacking::boundsOf (window);
+        auto since = juce::Time::getMillisecondCounter();
+        const bool still = wtest::waitFor ([&]
         {
             const auto now = window.getScreenBounds();
             const auto shown = DesktopStacking::boundsOf (window);
-            still = now == last && shown == now ? still + 20 : 0;
+            if (now != last || shown != lastShown)
+                since = juce::Time::getMillisecondCounter();
             last = now;
-            return still >= 400;
+            lastShown = shown;
+            return juce::Time::getMillisecondCounter() - since >= (shown == now ? 400u : 2000u);
         }, 15000);
+        if (! still)
+            unsettled = window.getName() + " did not come to rest: the framework's bounds " + last.toString() + ", the server's "
+                        + (lastShown ? lastShown->toString() : juce::String ("unknown"));
+        return still;
     }
 
     /** A new document opened as the person opens it: "Izdani računi" on the board, then "Vnos".
@@ -109,7 +118,7 @@ protected:
     {
         auto fails = [this] (const char* step) -> Racun*
         {
-            notOpened = juce::String (step) + "; " + whereKeysGo();
+            notOpened = juce::String (step) + "; " + whereKeysGo() + "; " + unsettled;
             return nullptr;
         };
         const int index = wtest::boardButtonIndex (*board, TRANS ("PregledIzdRacunov"));
@@ -158,6 +167,7 @@ protected:
     MainContentComponent* board = nullptr;
     VindorWindow* document = nullptr;
     juce::String notOpened;
+    static inline juce::String unsettled; // the last window that did not come to rest, and where it stood
 };
 
 void runOnOwnScreens (const char* test)
