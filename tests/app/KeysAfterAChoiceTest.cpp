@@ -145,8 +145,13 @@ protected:
         arrow (a drop-down that takes typing has its text field elsewhere) and on the item. */
     static bool pickFromDropDown (juce::ComboBox& box, int index)
     {
-        if (! wtest::xClickAt (box, { box.getWidth() - 6, box.getHeight() / 2 }))
+        auto fails = [] (const juce::String& step)
+        {
+            dropDownFault = step + "; " + whereKeysGo() + "; " + unsettled;
             return false;
+        };
+        if (! wtest::xClickAt (box, { box.getWidth() - 6, box.getHeight() / 2 }))
+            return fails ("the drop-down is not on the screen");
         juce::Component::SafePointer<juce::Component> menu;
         const bool shown = wtest::waitFor ([&]
         {
@@ -156,11 +161,17 @@ protected:
                     menu = c;
             return menu != nullptr;
         });
-        if (! shown || ! settled (*menu))
-            return false;
+        if (! shown)
+            return fails ("no list after a click on the drop-down's arrow");
+        if (! settled (*menu))
+            return fails ("the drop-down's list did not come to rest");
         auto* item = menu->getChildComponent (index);
-        return item != nullptr && wtest::xClickAt (*item, item->getLocalBounds().getCentre())
-               && wtest::waitFor ([&] { return box.getSelectedItemIndex() == index && (menu == nullptr || ! menu->isShowing()); });
+        if (item == nullptr || ! wtest::xClickAt (*item, item->getLocalBounds().getCentre()))
+            return fails ("no item " + juce::String (index) + " in the list");
+        if (! wtest::waitFor ([&] { return box.getSelectedItemIndex() == index && (menu == nullptr || ! menu->isShowing()); }))
+            return fails ("the drop-down shows item " + juce::String (box.getSelectedItemIndex()) + " after a click on item "
+                          + juce::String (index));
+        return true;
     }
 
     MainWindowCallback* main = nullptr;
@@ -168,6 +179,7 @@ protected:
     VindorWindow* document = nullptr;
     juce::String notOpened;
     static inline juce::String unsettled; // the last window that did not come to rest, and where it stood
+    static inline juce::String dropDownFault; // where the last pick from a drop-down failed
 };
 
 void runOnOwnScreens (const char* test)
@@ -192,7 +204,7 @@ TEST_F (KeysAfterAChoice, DISABLED_DigitsAfterALineFromThePlanGoToItsQuantity)
     ASSERT_NE (w, nullptr) << notOpened;
     auto* payment = w->nacinplacilaComp != nullptr ? wtest::findChild<juce::ComboBox> (*w->nacinplacilaComp) : nullptr;
     ASSERT_NE (payment, nullptr);
-    ASSERT_TRUE (pickFromDropDown (*payment, payment->getSelectedItemIndex() == 1 ? 0 : 1));
+    ASSERT_TRUE (pickFromDropDown (*payment, payment->getSelectedItemIndex() == 1 ? 0 : 1)) << dropDownFault;
     auto& list = *w->postavke;
     auto& addGoods = *dynamic_cast<juce::TextButton*> (w->itemButtons[w->buttonCodes.indexOf (2)]);
     struct Road { const char* how; bool byReturn; const char* digits; double quantity; };
@@ -250,7 +262,7 @@ TEST_F (KeysAfterAChoice, DISABLED_KeysAfterADropDownGoToIt)
     ASSERT_NE (box, nullptr);
     ASSERT_GE (box->getNumItems(), 3);
     const int picked = box->getSelectedItemIndex() == 1 ? 0 : 1;
-    ASSERT_TRUE (pickFromDropDown (*box, picked));
+    ASSERT_TRUE (pickFromDropDown (*box, picked)) << dropDownFault;
     wtest::pump (300);
 
     ASSERT_TRUE (wtest::xKey (XK_Down));
@@ -304,10 +316,12 @@ TEST_F (KeysAfterAChoice, DISABLED_TheFileChoosersNameTakesTyping)
                     return;
                 stopTimer();
                 seen = true;
-                settled (*dialog);
+                if (! settled (*dialog))
+                    where = unsettled;
                 // A folder taken from the chooser's own drop-down of places first.
                 auto* places = wtest::findChild<juce::ComboBox> (*dialog);
                 picked = places != nullptr && pickFromDropDown (*places, places->getSelectedItemIndex() == 0 ? 1 : 0);
+                whyNotPicked = picked ? juce::String() : (places != nullptr ? dropDownFault : juce::String ("no places"));
                 wtest::pump (100);
                 auto* name = wtest::findChild<juce::TextEditor> (*dialog, [] (juce::TextEditor& t)
                 {
@@ -316,17 +330,17 @@ TEST_F (KeysAfterAChoice, DISABLED_TheFileChoosersNameTakesTyping)
                 if (name != nullptr && wtest::xClickAt (*name, name->getLocalBounds().getCentre()) && wtest::xType ("kopija"))
                     wtest::waitFor ([&] { return name->getText() == "kopija"; }, 2000);
                 typed = name != nullptr ? name->getText() : juce::String ("no name field");
-                where = whereKeysGo();
+                where = where + (where.isEmpty() ? "" : "; ") + whereKeysGo();
                 dialog->exitModalState (0);
             }
             bool seen = false, picked = false;
-            juce::String typed, where;
+            juce::String typed, where, whyNotPicked;
         } person;
         person.startTimer (50);
         ASSERT_TRUE (wtest::xClickAt (*button, button->getLocalBounds().getCentre()));
         ASSERT_TRUE (wtest::waitFor ([&] { return person.seen && juce::Component::getCurrentlyModalComponent() == nullptr; }))
             << "no chooser; " << whereKeysGo();
-        EXPECT_TRUE (person.picked);
+        EXPECT_TRUE (person.picked) << person.whyNotPicked;
         EXPECT_EQ (person.typed, "kopija") << person.where;
         wtest::pump (200);
     }
