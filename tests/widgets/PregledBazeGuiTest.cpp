@@ -85,8 +85,9 @@ TEST_F (BrowserDatabase, AnEditorOpenedWhileAnotherWindowHeldTheKeyboardKeepsIt)
     peer->handleFocusGain(); // the window above went: the window system gives the keyboard back
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     EXPECT_EQ (focused, editor) << "the keyboard went to " << (focused != nullptr ? typeid (*focused).name() : "nothing");
-    wtest::pump (300);
-    EXPECT_TRUE (list.getWantsKeyboardFocus()) << "the list is kept from the keyboard after the window holds it";
+    // Kept from it only until the window holds the keyboard, two seconds at most.
+    EXPECT_TRUE (wtest::waitFor ([&] { return list.getWantsKeyboardFocus(); }, 5000))
+        << "the list is kept from the keyboard after the window holds it";
     window.clearContentComponent();
 }
 
