@@ -108,4 +108,16 @@ protected:
 };
 
 inline const char* const kQuery = "SELECT id, ime, znesek, kolicina, datum FROM pbtest";
+
+/** A browser shown in a window of its own on the test's screen; the window lets go of it first. */
+struct BrowserWindow
+{
+    explicit BrowserWindow (juce::Component& browser) : window ("pregled", juce::Colours::white, 0)
+    {
+        window.setContentNonOwned (&browser, true);
+        window.setVisible (true);
+    }
+    ~BrowserWindow() { window.clearContentComponent(); }
+    juce::DocumentWindow window;
+};
 } // namespace btest

@@ -24,9 +24,7 @@ TEST_F (BrowserDatabase, OnScreenSortEditAndSave)
     addRows (300);
     TestBrowser b (kQuery, true);
     b.setSize (900, 480);
-    juce::DocumentWindow window ("pregled", juce::Colours::white, 0);
-    window.setContentNonOwned (&b, true);
-    window.setVisible (true);
+    BrowserWindow shown (b);
     pump (100);
     ASSERT_EQ (b.getNumRows(), 300);
     EXPECT_EQ (b.rowAt (0)->getStringAttribute ("ime"), "R001");
@@ -52,7 +50,6 @@ TEST_F (BrowserDatabase, OnScreenSortEditAndSave)
     EXPECT_TRUE (b.buttonAction (4));
     SQLtoXml q;
     EXPECT_EQ (q.sqlQueryString ("SELECT kolicina FROM pbtest WHERE ime='R300'"), "42");
-    window.clearContentComponent();
 }
 
 // A cell's editor opened while the window does not hold the keyboard (the person chose a line in
@@ -64,16 +61,14 @@ TEST_F (BrowserDatabase, AnEditorOpenedWhileAnotherWindowHeldTheKeyboardKeepsIt)
     addRows (3);
     TestBrowser b (kQuery, true);
     b.setSize (900, 480);
-    juce::DocumentWindow window ("pregled", juce::Colours::white, 0);
-    window.setContentNonOwned (&b, true);
-    window.setVisible (true);
+    BrowserWindow shown (b);
     pump (100);
     auto& list = b.getTable();
     list.setWantsKeyboardFocus (true);
     list.grabKeyboardFocus();
     pump (50);
     ASSERT_TRUE (list.hasKeyboardFocus (false));
-    auto* peer = window.getPeer();
+    auto* peer = shown.window.getPeer();
     ASSERT_NE (peer, nullptr);
     peer->handleFocusLoss(); // the window above takes the keyboard while the list holds it
 
@@ -88,7 +83,6 @@ TEST_F (BrowserDatabase, AnEditorOpenedWhileAnotherWindowHeldTheKeyboardKeepsIt)
     // Kept from it only until the window holds the keyboard, two seconds at most.
     EXPECT_TRUE (wtest::waitFor ([&] { return list.getWantsKeyboardFocus(); }, 5000))
         << "the list is kept from the keyboard after the window holds it";
-    window.clearContentComponent();
 }
 
 // Row states are tints laid over the row's own colour, the selection under them; the search text
@@ -100,9 +94,7 @@ TEST_F (BrowserDatabase, PictureOfTintsAndOverlay)
     TestBrowser b (kQuery, true);
     b.setSearchColumn ("ime");
     b.setSize (700, 360);
-    juce::DocumentWindow window ("pregled", juce::Colours::white, 0);
-    window.setContentNonOwned (&b, true);
-    window.setVisible (true);
+    BrowserWindow shown (b);
     pump (100);
 
     b.rowAt (1)->setAttribute ("inserted", "1");
@@ -169,5 +161,4 @@ TEST_F (BrowserDatabase, PictureOfTintsAndOverlay)
     empty.setSize (400, 200);
     savePicture (empty, "browser-empty.png");
     EXPECT_EQ (empty.getNumRows(), 0);
-    window.clearContentComponent();
 }

@@ -126,9 +126,7 @@ TEST_F (BrowserDatabase, KeyboardMovesBringTheEditorsColumnIntoView)
     addRows (40);
     TestBrowser b (kQuery, true);
     b.setSize (260, 200);
-    juce::DocumentWindow window ("pregled", juce::Colours::white, 0);
-    window.setContentNonOwned (&b, true);
-    window.setVisible (true);
+    BrowserWindow shown (b);
     auto& header = b.getTable().getHeader();
     header.setStretchToFitActive (false);
     for (int id = 2; id <= 5; ++id)
@@ -153,7 +151,6 @@ TEST_F (BrowserDatabase, KeyboardMovesBringTheEditorsColumnIntoView)
     ASSERT_TRUE (b.showEditor (2, 5)); // straight to a far cell, as a register does on a new line
     pump();
     EXPECT_TRUE (cellIsInView (b, 5, 2));
-    window.clearContentComponent();
 }
 
 TEST_F (BrowserDatabase, RowIndexFollowsATreeReplacedFromOutside)
