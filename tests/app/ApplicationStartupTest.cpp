@@ -52,40 +52,32 @@ public:
     }
     bool isOpen() const { return display != nullptr; }
 
+    /** The window's title; the name is a UTF-8 property, which XFetchName does not read. */
+    String titleOf (::Window window)
+    {
+        XTextProperty text {};
+        if (XGetWMName (display, window, &text) == 0 || text.value == nullptr)
+            return {};
+        const auto title = String::fromUTF8 ((const char*) text.value, (int) text.nitems);
+        XFree (text.value);
+        return title;
+    }
+
     ::Window findWindow (pid_t pid, const String& name)
     {
-        const Atom pidAtom = XInternAtom (display, "_NET_WM_PID", False);
-        ::Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        ::Window found = 0;
-        if (XQueryTree (display, root, &root, &parent, &children, &count) == 0)
-            return 0;
-        for (unsigned int i = 0; i < count && found == 0; ++i)
-        {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                    &items, &after, &data) == Success && data != nullptr)
-            {
-                const auto windowPid = (pid_t) *reinterpret_cast<unsigned long*> (data);
-                XFree (data);
-                // The window's name is a UTF-8 property, which XFetchName does not read.
-                XTextProperty text {};
-                XWindowAttributes attributes {};
-                if (windowPid == pid && XGetWMName (display, children[i], &text) != 0 && text.value != nullptr)
-                {
-                    const auto title = String::fromUTF8 ((const char*) text.value, (int) text.nitems);
-                    if (title == name && XGetWindowAttributes (display, children[i], &attributes) != 0
-                        && attributes.map_state == IsViewable)
-                        found = children[i];
-                    XFree (text.value);
-                }
-            }
-        }
-        XFree (children);
-        return found;
+        for (auto window : windowsOf (pid))
+            if (titleOf (window) == name)
+                return window;
+        return 0;
+    }
+
+    /** The titles of the process's windows, bottom to top, as a failure names them. */
+    String titlesOf (pid_t pid)
+    {
+        StringArray titles;
+        for (auto window : windowsOf (pid))
+            titles.add ("\"" + titleOf (window) + "\"");
+        return titles.joinIntoString (", ");
     }
 
     Image capture (::Window window)
@@ -416,7 +408,8 @@ TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAn
             board = x.capture (window);
     });
     savePicture (board, "program-board");
-    EXPECT_FALSE (isIntroGrey (board)) << "a click on the logo shows the board";
+    EXPECT_FALSE (isIntroGrey (board)) << "a click on the logo shows the board; the program's windows, bottom to top: "
+                                       << x.titlesOf (pid);
 
     // The close is asked again only while the program has not heard it: a second request to a
     // program already closing is not what a person does once.

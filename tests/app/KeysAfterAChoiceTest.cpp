@@ -38,6 +38,7 @@ protected:
         exec ("INSERT INTO hramba(id,skladisce,artikel,stevilo,pozx,pozy,pozz,active,kosovnica) VALUES (1,1,21,40,0,0,0,1,0),"
               " (2,1,22,30,1,0,0,1,0)");
         db.settings().user().setValue (SkladisceGUI::kIdKey, 1);
+        juce::Desktop::getInstance().addGlobalMouseListener (&pressesHeard);
         vindoro::wireBoardWindows();
         main = new MainWindowCallback ("Vindoro");
         board = main->getWindow().getContent();
@@ -52,6 +53,7 @@ protected:
         if (main != nullptr)
             KWManager::getInstance()->endKWindow (&main->getWindow(), 0);
         wtest::pump (60);
+        juce::Desktop::getInstance().removeGlobalMouseListener (&pressesHeard);
         wtest::unwireBoard();
         DocumentFixture::TearDown();
     }
@@ -79,7 +81,12 @@ protected:
             if (auto* top = focused->getTopLevelComponent())
                 part << " in \"" << top->getName() << "\"";
         }
-        return "the server's focus is on " + wtest::xFocusHolder() + ", the program's on " + part;
+        juce::String modal;
+        if (auto* m = juce::Component::getCurrentlyModalComponent())
+            modal = "; modal: " + juce::String (typeid (*m).name()) + " \"" + m->getName() + "\"";
+        return "the server's focus is on " + wtest::xFocusHolder() + ", the program's on " + part
+               + (wtest::xClickFault().isEmpty() ? juce::String() : "; " + wtest::xClickFault()) + modal
+               + "; the program heard: " + pressesHeard.lines.joinIntoString (", ") + "; the framework's order: " + desktopOrder();
     }
 
     /** Waits until the window stands still where the framework put it and where the server shows
@@ -150,19 +157,36 @@ protected:
             dropDownFault = step + "; " + whereKeysGo() + "; " + unsettled;
             return false;
         };
+        // What the drop-down heard of the click, and whether the program counted itself the one
+        // the person works in (a list shown while it does not is taken away at once).
+        struct Heard : juce::MouseListener
+        {
+            void mouseDown (const juce::MouseEvent&) override { ++downs; }
+            void mouseUp (const juce::MouseEvent&) override { ++ups; }
+            int downs = 0, ups = 0;
+        } heard;
+        box.addMouseListener (&heard, true);
+        bool everInFront = juce::Process::isForegroundProcess(), everBehind = ! everInFront;
         if (! wtest::xClickAt (box, { box.getWidth() - 6, box.getHeight() / 2 }))
+        {
+            box.removeMouseListener (&heard);
             return fails ("the drop-down is not on the screen");
+        }
         juce::Component::SafePointer<juce::Component> menu;
         const bool shown = wtest::waitFor ([&]
         {
+            (juce::Process::isForegroundProcess() ? everInFront : everBehind) = true;
             for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
                 if (auto* c = juce::Desktop::getInstance().getComponent (i);
                     c->isShowing() && dynamic_cast<juce::TopLevelWindow*> (c) == nullptr && c->getNumChildComponents() >= box.getNumItems())
                     menu = c;
             return menu != nullptr;
         });
+        box.removeMouseListener (&heard);
         if (! shown)
-            return fails ("no list after a click on the drop-down's arrow");
+            return fails ("no list after a click on the drop-down's arrow (the drop-down heard " + juce::String (heard.downs)
+                          + " presses and " + juce::String (heard.ups) + " releases; the program counted itself in front "
+                          + (everInFront ? (everBehind ? "at times" : "throughout") : "never") + ")");
         if (! settled (*menu))
             return fails ("the drop-down's list did not come to rest");
         auto* item = menu->getChildComponent (index);
@@ -172,6 +196,36 @@ protected:
             return fails ("the drop-down shows item " + juce::String (box.getSelectedItemIndex()) + " after a click on item "
                           + juce::String (index));
         return true;
+    }
+
+    /** The last presses and releases the program heard, wherever they went (a part a modal
+        window blocks too), and where they landed. */
+    struct PressesHeard : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent& e) override { note ("press", e); }
+        void mouseUp (const juce::MouseEvent& e) override { note ("release", e); }
+        void note (const char* what, const juce::MouseEvent& e)
+        {
+            auto* top = e.eventComponent != nullptr ? e.eventComponent->getTopLevelComponent() : nullptr;
+            lines.add (juce::String (what) + " at " + e.getScreenPosition().toString() + " on "
+                       + (e.eventComponent != nullptr ? juce::String (typeid (*e.eventComponent).name()) : juce::String ("nothing"))
+                       + (top != nullptr ? " in \"" + top->getName() + "\"" : juce::String()));
+            if (lines.size() > 6)
+                lines.remove (0);
+        }
+        juce::StringArray lines;
+    };
+    static inline PressesHeard pressesHeard;
+
+    static juce::String desktopOrder()
+    {
+        juce::StringArray names;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i))
+                names.add (juce::String (typeid (*c).name()) + " \"" + c->getName() + "\" " + c->getScreenBounds().toString()
+                           + (c->isVisible() ? "" : " (hidden)"));
+        return names.joinIntoString (" < ");
     }
 
     MainWindowCallback* main = nullptr;
@@ -186,10 +240,10 @@ void runOnOwnScreens (const char* test)
 {
     for (auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
     {
-        SCOPED_TRACE (manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox");
+        const char* where = manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox";
         wtest::OwnScreen screen (1600, 1000, manager);
         juce::String output;
-        EXPECT_TRUE (screen.runTest (juce::String ("KeysAfterAChoice.") + test, output)) << output;
+        EXPECT_TRUE (screen.runTest (juce::String ("KeysAfterAChoice.") + test, output)) << where << "\n" << output;
     }
 }
 } // namespace
@@ -215,7 +269,7 @@ TEST_F (KeysAfterAChoice, DISABLED_DigitsAfterALineFromThePlanGoToItsQuantity)
         SCOPED_TRACE (road.how);
         ASSERT_TRUE (settled (*document));
         ASSERT_TRUE (wtest::xClickAt (addGoods, addGoods.getLocalBounds().getCentre()));
-        ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() >= 0; }));
+        ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() >= 0; })) << "no plan after \"Dodaj artikel\"; " << whereKeysGo();
         auto* planWindow = w->buttonWindows[w->buttonCodes.indexOf (2)].get();
         ASSERT_NE (planWindow, nullptr);
         auto* plan = dynamic_cast<SkladisceViewer*> (planWindow->getAction());
@@ -232,7 +286,8 @@ TEST_F (KeysAfterAChoice, DISABLED_DigitsAfterALineFromThePlanGoToItsQuantity)
         }
         else
             ASSERT_TRUE (wtest::xClickAt (tile, { 20, 20 }));
-        ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() == -1 && list.getNumRows() == line + 1; }));
+        ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() == -1 && list.getNumRows() == line + 1; }))
+            << "no line from the plan; " << whereKeysGo();
         wtest::pump (300);
 
         ASSERT_TRUE (wtest::xType (road.digits));

@@ -80,7 +80,12 @@ public:
             if (child.getExitCode() == 0 && got.contains ("[  PASSED  ] 1 test"))
                 return true;
             if (! got.contains (kNoScreen))
+            {
+                // The child's program logs much; a report that keeps only the start of a long
+                // output still shows what failed.
+                output = "== what failed:\n" + failuresIn (got) + output;
                 return false;
+            }
             // The server went under the child (seen on a loaded machine, its own log says why):
             // the next try gets a new one.
             if (! serverLives)
@@ -93,6 +98,30 @@ public:
             }
         }
         return false;
+    }
+
+    /** The test framework's failure reports in a child's output: each line that names a
+        failure, with what follows it up to the framework's next line. */
+    static juce::String failuresIn (const juce::String& output)
+    {
+        juce::String failures;
+        bool inFailure = false;
+        for (const auto& line : juce::StringArray::fromLines (output))
+        {
+            if (line.contains (": Failure"))
+                inFailure = true;
+            else if (line.startsWith ("[") || line.startsWith ("== ") || isProgramsLog (line))
+                inFailure = false;
+            if (inFailure)
+                failures << line << "\n";
+        }
+        return failures;
+    }
+
+    /** A line of the program's log: its stamp ("14 Dec 2026 10:49:44am <Method> ..."). */
+    static bool isProgramsLog (const juce::String& line)
+    {
+        return juce::CharacterFunctions::isDigit (line[0]) && (line.contains ("am <") || line.contains ("pm <"));
     }
 
     /** What a child's test says when the framework found no screen on its X server. */

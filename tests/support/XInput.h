@@ -57,6 +57,15 @@ inline bool xType (const juce::String& text)
     return true;
 }
 
+/** What a window of the server is: the title of one of ours, or its number. */
+inline juce::String xWindowName (::Window window)
+{
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == window)
+            return "\"" + peer->getComponent().getName() + "\"";
+    return "window " + juce::String ((juce::int64) window);
+}
+
 /** The name of the window that holds the server's input focus: the title of ours, or what it is. */
 inline juce::String xFocusHolder()
 {
@@ -70,15 +79,33 @@ inline juce::String xFocusHolder()
         return "none";
     if (focus == kXPointerRoot)
         return "the window under the pointer";
-    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
-        if (auto* peer = juce::ComponentPeer::getPeer (i); (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == focus)
-            return "\"" + peer->getComponent().getName() + "\"";
-    return focus == DefaultRootWindow (display) ? "the root window" : "window " + juce::String ((juce::int64) focus);
+    return focus == DefaultRootWindow (display) ? "the root window" : xWindowName (focus);
+}
+
+/** The innermost window of the server under the pointer, as the server sends a click to it. */
+inline ::Window xWindowUnderPointer (Display* display)
+{
+    ::Window root = 0, at = DefaultRootWindow (display), child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    while (XQueryPointer (display, at, &root, &child, &rootX, &rootY, &x, &y, &mask) && child != kXNone)
+        at = child;
+    return at;
+}
+
+/** Why the last click through the server could not reach its target: another window lay over
+    the point (a window manager may stack a new window under the one that holds the keyboard);
+    empty when it could. */
+inline juce::String& xClickFault()
+{
+    static juce::String fault;
+    return fault;
 }
 
 /** A left click through the server at a point of `target`: the pointer is moved there first. The
     point is found where the server shows the target's window, which a window manager may have
-    moved before the framework heard of it. */
+    moved before the framework heard of it. The click is given as a person gives it even where
+    another window lies over the point; `xClickFault` then names that window. */
 inline bool xClickAt (juce::Component& target, juce::Point<int> local)
 {
     auto* display = xInputDisplay();
@@ -86,11 +113,16 @@ inline bool xClickAt (juce::Component& target, juce::Point<int> local)
     if (display == nullptr || peer == nullptr || ! target.isShowing())
         return false;
     const auto inWindow = peer->getComponent().getLocalPoint (&target, local);
+    const auto own = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
     int x = 0, y = 0;
     ::Window child = 0;
-    XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), DefaultRootWindow (display),
-                           inWindow.x, inWindow.y, &x, &y, &child);
+    XTranslateCoordinates (display, own, DefaultRootWindow (display), inWindow.x, inWindow.y, &x, &y, &child);
     XTestFakeMotionEvent (display, DefaultScreen (display), x, y, kXCurrentTime);
+    XSync (display, kXFalse);
+    xClickFault().clear();
+    if (const auto under = xWindowUnderPointer (display); under != own)
+        xClickFault() = "the click at " + juce::String (x) + "," + juce::String (y) + " for \"" + peer->getComponent().getName()
+                        + "\" fell on " + xWindowName (under);
     XTestFakeButtonEvent (display, 1, kXTrue, kXCurrentTime);
     XTestFakeButtonEvent (display, 1, kXFalse, kXCurrentTime);
     XSync (display, kXFalse);
