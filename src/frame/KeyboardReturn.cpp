@@ -11,6 +11,9 @@ constexpr int kLookEveryMs = 50;
 // The framework is woken this many times, a look apart, before the old place is let go: a wake it
 // read together with an answer of the server's stays unread as the word it was meant to bring.
 constexpr int kWakes = 3;
+// While the part keeps the keyboard the framework is woken a while longer: the window system's
+// word may still lie unread, and is better heard while the old place is held.
+constexpr int kMostWakes = 20;
 // The longest a window may take to get the keyboard from the window system.
 constexpr juce::uint32 kHoldBackAtMostMs = 2000;
 } // namespace
@@ -63,12 +66,19 @@ void KeyboardReturn::holdBackOldPlace (juce::Component& part)
     if (peer == nullptr)
         return;
     auto* old = peer->getLastFocusedSubcomponent();
-    if (old == nullptr || old == window || old == &part || part.isParentOf (old) || old == oldPlace.getComponent()
-        || ! old->getWantsKeyboardFocus())
+    if (old == nullptr || old == window || old == &part || part.isParentOf (old))
+        return;
+    if (old == oldPlace.getComponent())
+    {
+        givenPart = &part; // held already; the newer part is the one to keep the keyboard
+        return;
+    }
+    if (! old->getWantsKeyboardFocus())
         return;
     releaseOldPlace();
     oldPlace = old;
     oldPlaceWindow = window;
+    givenPart = &part;
     heldBackUntil = juce::Time::getMillisecondCounter() + kHoldBackAtMostMs;
     wakesSent = 0;
     old->setWantsKeyboardFocus (false);
@@ -80,6 +90,13 @@ void KeyboardReturn::releaseOldPlace()
         old->setWantsKeyboardFocus (true);
     oldPlace = nullptr;
     oldPlaceWindow = nullptr;
+    givenPart = nullptr;
+}
+
+bool KeyboardReturn::givenPartKeepsKeyboard() const
+{
+    auto* part = givenPart.getComponent();
+    return part != nullptr && part->isShowing() && part->hasKeyboardFocus (true);
 }
 
 void KeyboardReturn::timerCallback()
@@ -88,11 +105,15 @@ void KeyboardReturn::timerCallback()
     {
         // The window system's word that the window holds the keyboard is heard once the
         // framework has read its queue (woken for it); only then may the old place take the
-        // keyboard again.
+        // keyboard again. No wake proves the word was read: the framework may have taken it
+        // from the connection together with an answer it waited for, and then hears it only with
+        // the next event, such as the person's first key. So while the part keeps the keyboard,
+        // the old place stays held.
         auto* window = oldPlaceWindow.getComponent();
-        if (window == nullptr || wakesSent >= kWakes || juce::Time::getMillisecondCounter() > heldBackUntil)
+        if (window == nullptr
+            || (! givenPartKeepsKeyboard() && (wakesSent >= kWakes || juce::Time::getMillisecondCounter() > heldBackUntil)))
             releaseOldPlace();
-        else if (wakesSent > 0 || KeyboardHolder::holds (*window))
+        else if (wakesSent < kMostWakes && (wakesSent > 0 || KeyboardHolder::holds (*window)))
         {
             ++wakesSent;
             KeyboardHolder::wake (*window);

@@ -27,15 +27,19 @@ private:
     /** Takes back the keyboard from nobody: to the modal window, else the window worked in. */
     void returnUnheldKeyboard();
     /** Keeps the part the window's keyboard would go back to from taking it while `part` is to
-        have it. */
+        have it: until the window holds the keyboard and the part no longer has it. */
     void holdBackOldPlace (juce::Component& part);
     void releaseOldPlace();
+    /** Whether the part given the keyboard while the old place was held still has it. */
+    bool givenPartKeepsKeyboard() const;
 
     // The window that held the program's keyboard last.
     juce::Component::SafePointer<juce::Component> workedIn;
     // A part that the framework would give the keyboard back to, kept from taking it until its
     // window holds the keyboard again (and the window system's word of it has been heard).
     juce::Component::SafePointer<juce::Component> oldPlace, oldPlaceWindow;
+    // The part the keyboard was given to: the old place stays held while it keeps the keyboard.
+    juce::Component::SafePointer<juce::Component> givenPart;
     juce::uint32 heldBackUntil = 0;
     int wakesSent = 0;
 

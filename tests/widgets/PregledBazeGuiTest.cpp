@@ -55,34 +55,42 @@ TEST_F (BrowserDatabase, OnScreenSortEditAndSave)
 // A cell's editor opened while the window does not hold the keyboard (the person chose a line in
 // a window above it, which goes): when the window system gives the window the keyboard back, the
 // framework hands it to the part that held it when the window lost it. The editor keeps it, and
-// what is typed next goes into the cell.
+// what is typed next goes into the cell. The framework may hear the window system's word at once,
+// or only with a later event, such as the person's first key, when it took the word from its
+// connection together with an answer it waited for: seconds later, past every wake.
 TEST_F (BrowserDatabase, AnEditorOpenedWhileAnotherWindowHeldTheKeyboardKeepsIt)
 {
     addRows (3);
-    TestBrowser b (kQuery, true);
-    b.setSize (900, 480);
-    BrowserWindow shown (b);
-    pump (100);
-    auto& list = b.getTable();
-    list.setWantsKeyboardFocus (true);
-    list.grabKeyboardFocus();
-    pump (50);
-    ASSERT_TRUE (list.hasKeyboardFocus (false));
-    auto* peer = shown.window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    peer->handleFocusLoss(); // the window above takes the keyboard while the list holds it
+    for (const int heardAfterMs : { 0, 3000 })
+    {
+        SCOPED_TRACE ("the window system's word heard after " + std::to_string (heardAfterMs) + " ms");
+        TestBrowser b (kQuery, true);
+        b.setSize (900, 480);
+        BrowserWindow shown (b);
+        pump (100);
+        auto& list = b.getTable();
+        list.setWantsKeyboardFocus (true);
+        list.grabKeyboardFocus();
+        pump (50);
+        ASSERT_TRUE (list.hasKeyboardFocus (false));
+        auto* peer = shown.window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleFocusLoss(); // the window above takes the keyboard while the list holds it
 
-    ASSERT_TRUE (b.showEditor (0, 4));
-    auto* label = dynamic_cast<juce::Label*> (list.getCellComponent (4, 0));
-    ASSERT_NE (label, nullptr);
-    auto* editor = label->getCurrentTextEditor();
-    ASSERT_NE (editor, nullptr);
-    peer->handleFocusGain(); // the window above went: the window system gives the keyboard back
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    EXPECT_EQ (focused, editor) << "the keyboard went to " << (focused != nullptr ? typeid (*focused).name() : "nothing");
-    // Kept from it only until the window holds the keyboard, two seconds at most.
-    EXPECT_TRUE (wtest::waitFor ([&] { return list.getWantsKeyboardFocus(); }, 5000))
-        << "the list is kept from the keyboard after the window holds it";
+        ASSERT_TRUE (b.showEditor (0, 4));
+        auto* label = dynamic_cast<juce::Label*> (list.getCellComponent (4, 0));
+        ASSERT_NE (label, nullptr);
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        pump (heardAfterMs);
+        peer->handleFocusGain(); // the window above went: the window system gives the keyboard back
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_EQ (focused, editor) << "the keyboard went to " << (focused != nullptr ? typeid (*focused).name() : "nothing");
+        // Kept from it only while the edit lasts.
+        label->hideEditor (false);
+        EXPECT_TRUE (wtest::waitFor ([&] { return list.getWantsKeyboardFocus(); }, 5000))
+            << "the list is kept from the keyboard after the edit ended";
+    }
 }
 
 // Row states are tints laid over the row's own colour, the selection under them; the search text
