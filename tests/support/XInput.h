@@ -102,10 +102,32 @@ inline juce::String& xClickFault()
     return fault;
 }
 
+/** Presses and releases the left button where the pointer is, through the server. */
+inline void xPressAndRelease (Display* display)
+{
+    XTestFakeButtonEvent (display, 1, kXTrue, kXCurrentTime);
+    XTestFakeButtonEvent (display, 1, kXFalse, kXCurrentTime);
+    XSync (display, kXFalse);
+}
+
+/** Hears whether the program took a press at all, wherever it went (a part a modal window blocks
+    too). */
+struct PressHeard : juce::MouseListener
+{
+    PressHeard() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~PressHeard() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+    void mouseDown (const juce::MouseEvent&) override { heard = true; }
+    bool heard = false;
+};
+
 /** A left click through the server at a point of `target`: the pointer is moved there first. The
     point is found where the server shows the target's window, which a window manager may have
     moved before the framework heard of it. The click is given as a person gives it even where
-    another window lies over the point; `xClickFault` then names that window. */
+    another window lies over the point; `xClickFault` then names that window. Under openbox on a
+    loaded machine a press the server sent to the program's own window now and then never reaches
+    the program at all (no part, no listener of the framework hears it; seen while the program's
+    windows stood still where the server held them, stacked alike in both): as a person who sees
+    nothing happen, the click is given once more, and `xClickFault` says so. */
 inline bool xClickAt (juce::Component& target, juce::Point<int> local)
 {
     auto* display = xInputDisplay();
@@ -123,9 +145,15 @@ inline bool xClickAt (juce::Component& target, juce::Point<int> local)
     if (const auto under = xWindowUnderPointer (display); under != own)
         xClickFault() = "the click at " + juce::String (x) + "," + juce::String (y) + " for \"" + peer->getComponent().getName()
                         + "\" fell on " + xWindowName (under);
-    XTestFakeButtonEvent (display, 1, kXTrue, kXCurrentTime);
-    XTestFakeButtonEvent (display, 1, kXFalse, kXCurrentTime);
-    XSync (display, kXFalse);
+    PressHeard press;
+    xPressAndRelease (display);
+    if (! waitFor ([&] { return press.heard; }, 5000))
+    {
+        xClickFault() += (xClickFault().isEmpty() ? "" : "; ") + juce::String ("the program heard no press of the click at ") + juce::String (x)
+                         + "," + juce::String (y) + ", given again";
+        xPressAndRelease (display);
+        waitFor ([&] { return press.heard; }, 5000);
+    }
     pump (100);
     return true;
 }
