@@ -93,9 +93,9 @@ inline ::Window xWindowUnderPointer (Display* display)
     return at;
 }
 
-/** Why the last click through the server could not reach its target: another window lay over
-    the point (a window manager may stack a new window under the one that holds the keyboard);
-    empty when it could. */
+/** What went astray with the last click through the server: another window lay over the point (a
+    window manager may stack a new window under the one that holds the keyboard), or the program
+    did not hear the press; empty when neither. */
 inline juce::String& xClickFault()
 {
     static juce::String fault;
