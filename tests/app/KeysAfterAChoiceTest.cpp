@@ -157,21 +157,11 @@ protected:
             dropDownFault = step + "; " + whereKeysGo() + "; " + unsettled;
             return false;
         };
-        // What the drop-down heard of the click, and whether the program counted itself the one
-        // the person works in (a list shown while it does not is taken away at once).
-        struct Heard : juce::MouseListener
-        {
-            void mouseDown (const juce::MouseEvent&) override { ++downs; }
-            void mouseUp (const juce::MouseEvent&) override { ++ups; }
-            int downs = 0, ups = 0;
-        } heard;
-        box.addMouseListener (&heard, true);
+        // Whether the program counted itself the one the person works in: a list shown while it
+        // does not is taken away at once. What it heard of the click `whereKeysGo` says.
         bool everInFront = juce::Process::isForegroundProcess(), everBehind = ! everInFront;
         if (! wtest::xClickAt (box, { box.getWidth() - 6, box.getHeight() / 2 }))
-        {
-            box.removeMouseListener (&heard);
             return fails ("the drop-down is not on the screen");
-        }
         juce::Component::SafePointer<juce::Component> menu;
         const bool shown = wtest::waitFor ([&]
         {
@@ -182,10 +172,8 @@ protected:
                     menu = c;
             return menu != nullptr;
         });
-        box.removeMouseListener (&heard);
         if (! shown)
-            return fails ("no list after a click on the drop-down's arrow (the drop-down heard " + juce::String (heard.downs)
-                          + " presses and " + juce::String (heard.ups) + " releases; the program counted itself in front "
+            return fails (juce::String ("no list after a click on the drop-down's arrow (the program counted itself in front ")
                           + (everInFront ? (everBehind ? "at times" : "throughout") : "never") + ")");
         if (! settled (*menu))
             return fails ("the drop-down's list did not come to rest");
