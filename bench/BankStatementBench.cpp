@@ -14,7 +14,7 @@
 // ("lock_to_bare_ratio"; aim: the import's lock within 2 s at full size).
 #include "BenchDatabase.h"
 #include "WineryCopy.h"
-#include "accounts/Banka.h"
+#include "bank/Banka.h"
 #include "core/Globals.h"
 #include "db/DbConnection.h"
 #include "db/SQLtoXml.h"

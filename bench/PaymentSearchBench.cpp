@@ -9,7 +9,7 @@
 #include "BareRows.h"
 #include "BesideBare.h"
 #include "WineryCopy.h"
-#include "accounts/PaymentSearch.h"
+#include "bank/PaymentSearch.h"
 #include "partners/PaymentReferences.h"
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,7 @@
 
 #include "accounts/gui/AccountsCellTypes.h"
 #include "accounts/gui/AccountsWindows.h"
+#include "bank/gui/BankWindows.h"
 #include "cellar/gui/CellarReports.h"
 #include "invoices/ClosingDocumentTotals.h"
 #include "invoices/EInvoiceTotals.h"
@@ -29,6 +30,7 @@ void registerSubsystems()
     registerWarehouseWindows();
     registerInvoicesWindows();
     registerAccountsWindows();
+    registerBankWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
     registerClosingDocumentTotals();

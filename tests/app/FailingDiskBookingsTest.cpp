@@ -4,8 +4,8 @@
 // read-only), lets no journal be made, or reads pages back damaged or not at all; the message the
 // window then shows names the disk first, once, and never a refusal by a rule the booking did not
 // meet. Nothing of the booking stays, and once the disk is well again the same booking goes through.
-#include "accounts/StatementImport.h"
-#include "accounts/TransakcijaSave.h"
+#include "bank/StatementImport.h"
+#include "bank/TransakcijaSave.h"
 #include "cellar/SerijaStore.h"
 #include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
@@ -324,7 +324,7 @@ TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
           [] {
               return Click ([] {
                   QuietWorker worker;
-                  const auto statement = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/accounts/statements/summary-total-02.xml");
+                  const auto statement = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/bank/statements/summary-total-02.xml");
                   const auto out = StatementImport::run ({ statement.getFullPathName() }, StatementImport::bankaReader(), worker);
                   return out.failed || out.importedIds.isEmpty() ? out.errorText : String();
               });

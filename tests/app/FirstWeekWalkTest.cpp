@@ -9,8 +9,8 @@
 // the cent; and the next start. Then the month's bank statement, valid camt.053, paying
 // one transfer invoice whole and one in part through the bank-statements window. Every window
 // the walk opens is checked for cut parts. Pictures go to /tmp/vindoro-shots/first-week-*.png.
-#include "accounts/gui/BankaManager.h"
-#include "accounts/gui/PaymentQuestions.h"
+#include "bank/gui/BankaManager.h"
+#include "bank/gui/PaymentQuestions.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "app/DatabaseStartupChecks.h"
 #include "app/MainContentComponent.h"

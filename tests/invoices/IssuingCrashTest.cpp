@@ -13,8 +13,8 @@
 #include "IssuingFixture.h"
 
 #include "accounts/QuickPaymentTable.h"
-#include "accounts/TransakcijaRecord.h"
-#include "accounts/TransakcijaSave.h"
+#include "bank/TransakcijaRecord.h"
+#include "bank/TransakcijaSave.h"
 #include "core/TextHelpers.h"
 #include "invoices/DocumentCorrection.h"
 #include "invoices/DocumentStock.h"

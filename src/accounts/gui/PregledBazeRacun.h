@@ -15,6 +15,8 @@
 #include "widgets/PregledBaze.h"
 #include "widgets/VindorPropertyPanel.h"
 
+#include <functional>
+
 class CalendarButtonPropertyComponent;
 class StrankaButtonPropertyComponent;
 class VindorChoicePropertyComponent;
@@ -26,6 +28,10 @@ class PregledBazeRacun : public PregledBaze,
                          public StrankaListener
 {
 public:
+    /** The bank statements window the list's command opens; the bank hands it down at start-up
+        (registerBankWindows), since the bank's own windows open the invoice search. */
+    static std::function<VindorWindowAction*()> bankStatementsMaker;
+
     static const TableColumnSpec& issuedSpec();
     static const TableColumnSpec& receivedSpec();
 

@@ -3,7 +3,6 @@
 // already chosen the buttons and the title of each; a maker only builds the content.
 #include "accounts/gui/PregledBazeRacun.h"
 
-#include "accounts/gui/BankaManager.h"
 #include "accounts/gui/PRacun.h"
 #include "fiscal/gui/CashFinalize.h"
 #include "invoices/gui/Racun.h"
@@ -28,9 +27,11 @@ VindorWindowAction* PregledBazeRacun::makePaymentDialog (juce::XmlElement& row)
     return new Racun::Placaj (&row);
 }
 
+std::function<VindorWindowAction*()> PregledBazeRacun::bankStatementsMaker;
+
 VindorWindowAction* PregledBazeRacun::makeBankStatements()
 {
-    return new BankaManager();
+    return bankStatementsMaker != nullptr ? bankStatementsMaker() : nullptr;
 }
 
 VindorWindowAction* PregledBazeRacun::makeCashClosing (int kind, int premiseId, int registerId)

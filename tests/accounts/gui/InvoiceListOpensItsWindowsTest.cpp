@@ -3,7 +3,7 @@
 // payment and refreshes the list; the bank statements, one side window at a time; the two
 // cash-register closings, closed by the list once their printout is dealt with; and a received
 // document opened by a double click.
-#include "accounts/gui/BankaManager.h"
+#include "bank/gui/BankaManager.h"
 #include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/PRacun.h"
 #include "accounts/gui/PregledBazeRacun.h"

@@ -1,0 +1,712 @@
+#include "bank/Banka.h"
+#include "bank/StatementValues.h"
+#include "core/DateTime.h"
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "partners/PaymentReferences.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+using juce::String;
+using vindoro::Amount;
+using vindoro::statement::Moment;
+using vindoro::statement::parseAmount;
+
+namespace
+{
+void log (const char* method, const String& message)
+{
+    vindoro::vlog (String ("Banka::") + method, message);
+}
+
+enum class Version { v02, v04, v08 };
+
+// The statement namespaces read; a document without a namespace is read as the oldest.
+struct KnownNamespace
+{
+    const char* href;
+    Version version;
+};
+constexpr KnownNamespace kNamespaces[] = { { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.02", Version::v02 },
+                                           { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.04", Version::v04 },
+                                           { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.08", Version::v08 } };
+
+// The placeholders banks write where an entry has no reference of the bank's own.
+constexpr const char* kNoReference[] = { "NOTPROVIDED", "NONREF" };
+
+[[noreturn]] void refuse (const String& cause)
+{
+    throw myexceptions::BankaException (cause);
+}
+
+struct DocFree
+{
+    void operator() (xmlDoc* doc) const { xmlFreeDoc (doc); }
+};
+using Document = std::unique_ptr<xmlDoc, DocFree>;
+
+struct ContextFree
+{
+    void operator() (xmlParserCtxt* context) const { xmlFreeParserCtxt (context); }
+};
+
+void checkExists (const juce::File& file)
+{
+    if (file.getFileName().isEmpty() || ! file.existsAsFile())
+        refuse ("xml file " + file.getFullPathName() + " does not exist");
+}
+
+// The whole file, parsed without reaching the network, without loading or applying a document
+// type, and without printing the parser's complaints (they go into the refusal instead).
+Document parse (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        refuse ("error getting xml from file: cannot read " + file.getFullPathName());
+    std::unique_ptr<xmlParserCtxt, ContextFree> context (xmlNewParserCtxt());
+    if (context == nullptr)
+        refuse ("error getting xml from file: no parser");
+    Document doc (xmlCtxtReadMemory (context.get(), static_cast<const char*> (bytes.getData()), (int) bytes.getSize(),
+                                     file.getFileName().toRawUTF8(), nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (doc == nullptr || xmlDocGetRootElement (doc.get()) == nullptr)
+    {
+        const auto* error = xmlCtxtGetLastError (context.get());
+        String text = error != nullptr && error->message != nullptr ? String::fromUTF8 (error->message).trim() : String ("no document element");
+        if (error != nullptr)
+            text << " (line " << error->line << ")";
+        refuse ("error getting xml from file: " + text);
+    }
+    if (doc->intSubset != nullptr || doc->extSubset != nullptr)
+        refuse ("error getting xml from file: a document type declaration is not accepted");
+    return doc;
+}
+
+// Element names compare ignoring case, within the document's own namespace; the names that decide
+// how an entry is read compare exactly.
+class Finder
+{
+public:
+    explicit Finder (xmlNode* root)
+    {
+        if (root->ns == nullptr || root->ns->href == nullptr)
+            return;
+        for (const auto& known : kNamespaces)
+            if (xmlStrcmp (root->ns->href, reinterpret_cast<const xmlChar*> (known.href)) == 0)
+            {
+                ns = root->ns->href;
+                version = known.version;
+                return;
+            }
+        foreign = true;
+    }
+
+    bool isForeign() const { return foreign; }
+    Version getVersion() const { return version; }
+
+    bool inNamespace (const xmlNode* node) const
+    {
+        if (ns == nullptr)
+            return node->ns == nullptr;
+        return node->ns != nullptr && xmlStrcmp (node->ns->href, ns) == 0;
+    }
+
+    bool is (const xmlNode* node, const char* name) const
+    {
+        return node != nullptr && node->type == XML_ELEMENT_NODE && inNamespace (node)
+               && xmlStrcasecmp (node->name, reinterpret_cast<const xmlChar*> (name)) == 0;
+    }
+
+    static bool isExactly (const xmlNode* node, const char* name)
+    {
+        return node->type == XML_ELEMENT_NODE && xmlStrcmp (node->name, reinterpret_cast<const xmlChar*> (name)) == 0;
+    }
+
+    xmlNode* child (const xmlNode* parent, const char* name) const
+    {
+        if (parent == nullptr)
+            return nullptr;
+        for (auto* c = parent->children; c != nullptr; c = c->next)
+            if (is (c, name))
+                return c;
+        return nullptr;
+    }
+
+    xmlNode* path (const xmlNode* from, std::initializer_list<const char*> names) const
+    {
+        auto* node = const_cast<xmlNode*> (from);
+        for (const auto* name : names)
+            if ((node = child (node, name)) == nullptr)
+                return nullptr;
+        return node;
+    }
+
+    std::vector<xmlNode*> children (const xmlNode* parent, const char* name) const
+    {
+        std::vector<xmlNode*> found;
+        if (parent != nullptr)
+            for (auto* c = parent->children; c != nullptr; c = c->next)
+                if (is (c, name))
+                    found.push_back (c);
+        return found;
+    }
+
+    /** The text of the element's first child node; empty when absent or not text. */
+    static String text (const xmlNode* element)
+    {
+        if (element == nullptr || element->children == nullptr)
+            return {};
+        const auto* first = element->children;
+        if ((first->type != XML_TEXT_NODE && first->type != XML_CDATA_SECTION_NODE) || first->content == nullptr)
+            return {};
+        return String::fromUTF8 (reinterpret_cast<const char*> (first->content));
+    }
+
+    String text (const xmlNode* from, std::initializer_list<const char*> names) const { return text (path (from, names)); }
+
+private:
+    const xmlChar* ns = nullptr;
+    Version version = Version::v02;
+    bool foreign = false;
+};
+
+struct Document_
+{
+    Document doc;
+    std::unique_ptr<Finder> find;
+    std::vector<xmlNode*> stmts;
+};
+
+Document_ open (const juce::File& file)
+{
+    Document_ s;
+    s.doc = parse (file);
+    auto* root = xmlDocGetRootElement (s.doc.get());
+    s.find = std::make_unique<Finder> (root);
+    if (! s.find->isForeign())
+        s.stmts = s.find->children (s.find->child (root, "BkToCstmrStmt"), "Stmt");
+    if (s.stmts.empty())
+        refuse (Banka::kNoStatement);
+    return s;
+}
+
+// A refusal that names an entry carries parts of its own, so the parts are joined directly.
+String wrap (const String& cause)
+{
+    return String (Banka::kContext) + "*" + cause;
+}
+
+/** The element's date (`Dt`) or date and time (`DtTm`) as the local calendar day; none when it
+    holds neither. A text that is no date throws `cause`. */
+std::optional<String> localDayOf (const Finder& find, const xmlNode* dateChoice)
+{
+    if (dateChoice == nullptr)
+        return std::nullopt;
+    for (const bool withTime : { false, true })
+        if (auto* element = find.child (dateChoice, withTime ? "DtTm" : "Dt"))
+        {
+            const auto text = Finder::text (element);
+            const auto moment = Moment::read (text, withTime);
+            if (! moment)
+                throw std::invalid_argument (text.toStdString());
+            return moment->local (withTime).dayText();
+        }
+    return std::nullopt;
+}
+
+/** A date and time of the statement ("CreDtTm", "ToDtTm") on the local clock, as stored. */
+String localDateTime (const String& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const auto moment = Moment::read (text, true))
+        return moment->local (true).dateTimeText();
+    refuse (String (Banka::kBadDate) + text);
+}
+
+/** A moment of the statement's period on Greenwich's clock, so that one written with another
+    offset is the same moment; empty when not given. */
+String greenwichMoment (const String& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const auto moment = Moment::read (text, true))
+        return moment->greenwichText();
+    refuse (String (Banka::kBadDate) + text);
+}
+
+/** A statement's number as the bank counts: its digits without leading zeros. */
+String statementNumber (const String& text)
+{
+    const auto digits = text.trim().trimCharactersAtStart ("0");
+    return digits.isEmpty() && text.trim().isNotEmpty() ? String ("0") : digits;
+}
+
+String amountCurrency (const xmlNode* amt)
+{
+    if (amt == nullptr)
+        return {};
+    xmlChar* value = xmlGetProp (amt, reinterpret_cast<const xmlChar*> ("Ccy"));
+    if (value == nullptr)
+        return {};
+    String text = String::fromUTF8 (reinterpret_cast<const char*> (value)).trim();
+    xmlFree (value);
+    return text;
+}
+} // namespace
+
+//==============================================================================
+// Reading one statement's entries into its transactions.
+struct Banka::Reading
+{
+    const Finder& find;
+    Statement& statement;
+    int entryNumber = 0;
+
+    /** A refusal that names the statement and the entry it is about. */
+    [[noreturn]] void refuseEntry (const String& cause) const
+    {
+        refuse (cause + "*" + kEntryOf + "*" + statement.oznaka + " " + String (entryNumber));
+    }
+
+    /** The party's own element: the party itself, or its "Pty" where the file's version moved it. */
+    xmlNode* partyOf (xmlNode* relatedParties, const char* role) const
+    {
+        auto* party = find.child (relatedParties, role);
+        if (party != nullptr && find.getVersion() == Version::v08)
+            party = find.child (party, "Pty");
+        return party;
+    }
+
+    const char* bicName() const { return find.getVersion() == Version::v02 ? "BIC" : "BICFI"; }
+
+    /** Reference, description and counterparty of one transaction detail, as the entry's
+        direction reads them. The description is every unstructured remittance line, else the
+        structured one's text, else the detail's additional information; the entry completes it. */
+    void readDetails (Item& item, xmlNode* txDtls, bool debit) const
+    {
+        auto* relatedParties = find.child (txDtls, "RltdPties");
+        juce::StringArray lines;
+        String structuredText;
+        if (auto* remittance = find.child (txDtls, "RmtInf"))
+        {
+            for (auto* line : find.children (remittance, "Ustrd"))
+                if (const auto text = Finder::text (line).trim(); text.isNotEmpty())
+                    lines.add (text);
+            for (auto* structured : find.children (remittance, "Strd"))
+            {
+                if (item.ref.isEmpty())
+                    item.ref = find.text (structured, { "CdtrRefInf", "Ref" });
+                if (structuredText.isEmpty())
+                    structuredText = find.text (structured, { "AddtlRmtInf" }).trim();
+            }
+        }
+        item.opis = lines.joinIntoString (" ");
+        if (item.opis.isEmpty())
+            item.opis = structuredText;
+        if (item.opis.isEmpty())
+            item.opis = find.text (txDtls, { "AddtlTxInf" }).trim();
+
+        if (relatedParties == nullptr)
+            return;
+        auto* account = find.path (relatedParties, { debit ? "CdtrAcct" : "DbtrAcct", "Id" });
+        item.trIban = find.text (account, { "IBAN" });
+        item.trOther = find.text (account, { "Othr", "Id" });
+        if (auto* party = partyOf (relatedParties, debit ? "Cdtr" : "Dbtr"))
+        {
+            item.trIme = find.text (party, { "Nm" }).trim();
+            item.trDrzava = find.text (party, { "CtryOfRes" }).trim();
+            if (auto* address = find.child (party, "PstlAdr"))
+            {
+                item.trUlica = find.text (address, { "AdrLine" });
+                if (item.trDrzava.isEmpty())
+                    item.trDrzava = find.text (address, { "Ctry" }).trim();
+            }
+        }
+        item.trBic = find.text (txDtls, { "RltdAgts", debit ? "CdtrAgt" : "DbtrAgt", "FinInstnId", bicName() });
+    }
+
+    /** A transaction detail's own amount element: its "Amt", or the one of its amount details. */
+    xmlNode* partAmount (xmlNode* txDtls) const
+    {
+        if (auto* amt = find.child (txDtls, "Amt"))
+            return amt;
+        return find.path (txDtls, { "AmtDtls", "TxAmt", "Amt" });
+    }
+
+    Amount checkedAmount (const String& text) const
+    {
+        const auto amount = parseAmount (text);
+        if (! amount)
+            refuseEntry (String (kBadAmount) + text);
+        return *amount;
+    }
+
+    std::optional<String> dayOf (const xmlNode* dateChoice) const
+    {
+        try
+        {
+            return localDayOf (find, dateChoice);
+        }
+        catch (const std::invalid_argument& e)
+        {
+            refuseEntry (String (kBadDate) + String::fromUTF8 (e.what()));
+        }
+    }
+
+    /** What one entry (Ntry) says, as its elements write it. */
+    struct EntryFields
+    {
+        xmlNode* amountElement = nullptr;
+        String direction, acctSvcrRef, ntryRef, entryText;
+        bool reversal = false;
+        std::optional<String> valueDay, bookingDay;
+        std::vector<xmlNode*> details;
+    };
+
+    EntryFields entryFields (xmlNode* ntry) const
+    {
+        EntryFields e;
+        for (auto* c = ntry->children; c != nullptr; c = c->next)
+        {
+            if (c->type != XML_ELEMENT_NODE || ! find.inNamespace (c))
+                continue;
+            if (Finder::isExactly (c, "Amt"))
+                e.amountElement = c;
+            else if (Finder::isExactly (c, "CdtDbtInd"))
+                e.direction = Finder::text (c).trim();
+            else if (Finder::isExactly (c, "AcctSvcrRef"))
+                e.acctSvcrRef = Finder::text (c);
+            else if (Finder::isExactly (c, "NtryRef"))
+                e.ntryRef = Finder::text (c);
+            else if (Finder::isExactly (c, "ValDt"))
+                e.valueDay = dayOf (c);
+            else if (Finder::isExactly (c, "BookgDt"))
+                e.bookingDay = dayOf (c);
+            else if (Finder::isExactly (c, "NtryDtls"))
+                for (auto* t : find.children (c, "TxDtls"))
+                    e.details.push_back (t);
+            else if (Finder::isExactly (c, "AddtlNtryInf"))
+                e.entryText = Finder::text (c).trim();
+            else if (Finder::isExactly (c, "RvslInd"))
+                e.reversal = Finder::text (c).trim() == "true" || Finder::text (c).trim() == "1";
+        }
+        return e;
+    }
+
+    /** Several details each with its own amount that add up to the entry's: one transaction
+        each, so every reference pays its own invoice. Otherwise (empty) the entry is one
+        transaction, and a batch's first reference must not take the whole amount. */
+    std::vector<Amount> detailAmounts (const std::vector<xmlNode*>& details, Amount amount) const
+    {
+        std::vector<Amount> parts;
+        if (details.size() > 1)
+        {
+            Amount sum;
+            for (auto* t : details)
+            {
+                const auto text = Finder::text (partAmount (t));
+                if (text.isEmpty())
+                    return {};
+                parts.push_back (checkedAmount (text));
+                sum += parts.back();
+            }
+            if (sum != amount)
+                parts.clear();
+        }
+        else if (details.size() == 1)
+        {
+            const auto text = Finder::text (partAmount (details.front()));
+            if (text.isNotEmpty())
+                checkedAmount (text);
+        }
+        return parts;
+    }
+
+    String entryDay (const EntryFields& e)
+    {
+        if (e.valueDay)
+            return *e.valueDay;
+        if (e.bookingDay)
+            return *e.bookingDay;
+        ++statement.undated;
+        return statement.datum.substring (0, 10);
+    }
+
+    /** One transaction of the entry: a detail's part of it, or the whole entry. */
+    void addItem (const EntryFields& e, const String& day, bool debit, xmlNode* txDtls, Amount value, bool keepReference, int part)
+    {
+        Item item;
+        item.ntry = entryNumber;
+        item.debit = debit;
+        item.amount = value;
+        item.day = day;
+        if (txDtls != nullptr)
+            readDetails (item, txDtls, debit);
+        if (! keepReference)
+            item.ref.clear();
+        // The counterparty's account as the file names it, before a number that is no IBAN moves into the text.
+        const auto counterparty = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
+        // A number that is no IBAN of its country would make an account no payment can reach:
+        // the entry keeps it in its text instead.
+        String notAnIban;
+        if (item.trIban.isNotEmpty() && ! isValidIban (item.trIban))
+        {
+            notAnIban = normaliseIban (item.trIban);
+            item.trIban.clear();
+        }
+        // Without a text of its own the entry's, else the counterparty's name; a name with no
+        // account to carry it stays in the text.
+        if (item.opis.isEmpty())
+            item.opis = e.entryText;
+        if (item.opis.isEmpty() && item.trIme.isNotEmpty())
+            item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
+        else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
+            item.opis << " (" << item.trIme << ")";
+        if (notAnIban.isNotEmpty())
+            item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
+        if (e.reversal)
+            item.opis = TRANS ("ImportBank_storno") + item.opis;
+        item.opis = item.opis.substring (0, kDescriptionLength);
+        // The facts every export of the entry keeps, by which a later import knows it.
+        item.part = part;
+        item.bookingDay = e.bookingDay.value_or (String());
+        item.valueDay = e.valueDay.value_or (String());
+        item.counterparty = counterparty;
+        item.acctSvcrRef = bankReference (e.acctSvcrRef);
+        item.ntryRef = e.ntryRef.trim();
+        // Kept as the program writes references, so that it finds the document of one written with blanks.
+        item.ref = normaliseReference (item.ref);
+        log ("setNakazila", "Ntry:" + item.opis);
+        statement.items.push_back (std::move (item));
+    }
+
+    void readEntry (xmlNode* ntry)
+    {
+        ++entryNumber;
+        ++statement.entries;
+        const auto e = entryFields (ntry);
+
+        const auto amountText = Finder::text (e.amountElement);
+        if (amountText.trim().isEmpty())
+            refuseEntry (kNoAmount);
+        if (e.direction != "CRDT" && e.direction != "DBIT")
+            refuseEntry (String (kBadDirection) + e.direction);
+        const bool debit = e.direction == "DBIT";
+        const auto amount = checkedAmount (amountText);
+        const auto parts = detailAmounts (e.details, amount);
+
+        // What is not in the account's currency is not booked, but it is counted, so the import
+        // can say so; the balances of the statement count it as written.
+        statement.movement += debit ? Amount() - amount : amount;
+        const auto currency = amountCurrency (e.amountElement);
+        if (currency.isNotEmpty() && currency != kAccountCurrency)
+        {
+            ++statement.foreignEntries[currency];
+            return;
+        }
+
+        const auto day = entryDay (e);
+        if (! parts.empty())
+            for (size_t i = 0; i < e.details.size(); ++i)
+                addItem (e, day, debit, e.details[i], parts[i], true, (int) i);
+        else
+            addItem (e, day, debit, e.details.empty() ? nullptr : e.details.front(), amount, e.details.size() <= 1, 0);
+    }
+};
+
+//==============================================================================
+Banka::Banka (juce::File file) : izpisekFile (std::move (file))
+{
+    read();
+}
+
+Banka::~Banka() = default;
+
+void Banka::setNakazila()
+{
+}
+
+int Banka::getBooked() const
+{
+    int n = 0;
+    for (const auto& s : statements)
+        n += s.booked;
+    return n;
+}
+
+int Banka::getSkipped() const
+{
+    int n = 0;
+    for (const auto& s : statements)
+        n += s.skipped;
+    return n;
+}
+
+bool Banka::wasBookedBefore() const { return ! statements.empty() && statements.front().bookedBefore; }
+const String& Banka::getLabel() const { return statements.front().oznaka; }
+const String& Banka::getDate() const { return statements.front().datum; }
+
+int Banka::steviloNakazil (const juce::File& file)
+{
+    log ("steviloNakazil", "start");
+    checkExists (file);
+    try
+    {
+        const auto s = open (file);
+        int total = 0;
+        for (auto* stmt : s.stmts)
+        {
+            auto* summary = s.find->child (stmt, "TxsSummry");
+            if (summary == nullptr)
+                continue;
+            if (auto* all = s.find->child (summary, "TtlNtries"))
+                total += s.find->text (all, { "NbOfNtries" }).getIntValue();
+            else
+                total += s.find->text (summary, { "TtlCdtNtries", "NbOfNtries" }).getIntValue()
+                         + s.find->text (summary, { "TtlDbtNtries", "NbOfNtries" }).getIntValue();
+        }
+        return total;
+    }
+    catch (const myexceptions::BankaException& e)
+    {
+        log ("steviloNakazil", e.what());
+        throw myexceptions::BankaException (wrap (e.what()));
+    }
+}
+
+void Banka::read()
+{
+    log ("setNakazila", "start");
+    checkExists (izpisekFile);
+    try
+    {
+        const auto s = open (izpisekFile);
+        const auto& find = *s.find;
+        statements.reserve (s.stmts.size());
+        for (auto* stmt : s.stmts)
+        {
+            auto& statement = statements.emplace_back();
+            log ("setIzpisek", "start");
+            statement.oznaka = find.text (stmt, { "Id" });
+            // An account named otherwise than by its IBAN stays empty here: no registered account has it.
+            statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
+            statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
+            statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
+            statement.legalNumber = statementNumber (find.text (stmt, { "LglSeqNb" }));
+            statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
+            statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
+
+            // The statement's date: its first balance's day, given as a date or as a date and time
+            // (its local day), so that the same statement exported again is known whenever it was
+            // made; else the period's end; without either (a file the schema would refuse) the last
+            // day its entries name; else the moment it was made.
+            Reading reading { find, statement };
+            auto* firstBalance = find.child (stmt, "Bal");
+            try
+            {
+                if (const auto day = localDayOf (find, find.child (firstBalance, "Dt")))
+                    statement.datum = *day + " 00:00:00";
+            }
+            catch (const std::invalid_argument& e)
+            {
+                refuse (String (kBadDate) + String::fromUTF8 (e.what()));
+            }
+            if (statement.datum.isEmpty())
+                statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));
+            const bool fromEntries = statement.datum.isEmpty() && firstBalance == nullptr;
+            if (statement.datum.isEmpty() && ! fromEntries)
+                statement.datum = localDateTime (find.text (stmt, { "CreDtTm" }));
+            log ("setIzpisek", "Dodajam izpisek z oznako " + statement.oznaka + " dne:" + statement.datum);
+
+            for (auto* ntry : find.children (stmt, "Ntry"))
+                reading.readEntry (ntry);
+            if (fromEntries)
+            {
+                String last;
+                for (const auto& item : statement.items)
+                    last = juce::jmax (last, item.day);
+                statement.datum = last.isNotEmpty() ? last + " 00:00:00" : localDateTime (find.text (stmt, { "CreDtTm" }));
+                for (auto& item : statement.items)
+                    if (item.day.isEmpty())
+                        item.day = statement.datum.substring (0, 10);
+            }
+
+            // The bank booked an entry that gives no booking day on its statement's day.
+            for (auto& item : statement.items)
+                item.statementDay = statement.datum.substring (0, 10);
+
+            for (auto* balance : find.children (stmt, "Bal"))
+            {
+                const auto code = find.text (balance, { "Tp", "CdOrPrtry", "Cd" }).trim();
+                const auto value = parseAmount (find.text (balance, { "Amt" }));
+                if ((code != "OPBD" && code != "CLBD") || ! value)
+                    continue;
+                const auto signedValue = find.text (balance, { "CdtDbtInd" }).trim() == "DBIT" ? Amount() - *value : *value;
+                (code == "OPBD" ? statement.opening : statement.closing) = signedValue;
+            }
+        }
+        log ("setNakazila", "end");
+    }
+    catch (const myexceptions::BankaException& e)
+    {
+        statements.clear();
+        log ("setNakazila", e.what());
+        throw myexceptions::BankaException (wrap (e.what()));
+    }
+}
+
+String Banka::Statement::identity() const
+{
+    const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
+    return "S\x1f" + electronicNumber + "\x1f" + legalNumber + "\x1f" + periodFrom + "\x1f" + periodTo + "\x1f" + cents (opening) + "\x1f"
+           + cents (closing);
+}
+
+String Banka::bankReference (const String& written)
+{
+    const auto text = written.trim();
+    for (const auto* placeholder : kNoReference)
+        if (text.equalsIgnoreCase (placeholder))
+            return {};
+    return text;
+}
+
+// The facts in a fixed order, the side, amount and day first (factsPrefix), the text last: no
+// fact holds the separator, which XML does not allow in a text.
+String Banka::Item::factsPrefix() const
+{
+    return "E\x1f" + String (debit ? "D" : "C") + "\x1f" + String (amount.hundredths()) + "\x1f" + day + "\x1f";
+}
+
+String Banka::Item::factsKey() const
+{
+    return factsPrefix() + bookingDay + "\x1f" + statementDay + "\x1f" + valueDay + "\x1f" + counterparty + "\x1f" + trIme + "\x1f" + ref
+           + "\x1f" + acctSvcrRef + "\x1f" + ntryRef + "\x1f" + String (part) + "\x1f" + opis;
+}
+
+juce::StringArray Banka::Item::earlierKeys() const
+{
+    if (acctSvcrRef.isEmpty())
+        return {};
+    const auto partSideAmount = String (part) + "\x1f" + (debit ? "D" : "C") + "\x1f" + String (amount.hundredths());
+    return { "A\x1f" + acctSvcrRef + "\x1f" + partSideAmount, "B\x1f" + acctSvcrRef + "\x1f" + ntryRef + "\x1f" + partSideAmount };
+}
+
+String Banka::entryText (bool debit, Amount amount, const String& payer, const String& ref)
+{
+    auto text = (debit ? "-" : "") + amount.toSql();
+    if (payer.isNotEmpty())
+        text << " " << payer;
+    if (ref.isNotEmpty())
+        text << " " << ref;
+    return text;
+}

@@ -1,0 +1,204 @@
+#pragma once
+// One bank statement file (ISO 20022 camt.053, versions .001.02, .001.04 and .001.08) and its
+// booking. A file may hold several statements (days, accounts): the constructor reads and checks
+// every one of them without touching the database, so nothing waits for it; saveNakazila then
+// takes the write lock once, checks each statement's own account and what was booked before
+// against the stored rows, and writes each statement row (when new) and its entries with the
+// counterparty accounts, banks and parties not known yet, all in one transaction, or nothing.
+// What it did and did not book, and why, it keeps for the import's closing message; an entry
+// whose facts cannot tell it from a booked one it leaves for the person to book or not. Owned by
+// the bank subsystem; it runs on the import's worker thread, reports progress through its own
+// interface and relies on the start-up having set libxml2 up (it never sets it up or tears it
+// down itself).
+#include "core/Amount.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class Banka
+{
+public:
+    /** What the import sees of the progress window it runs behind (called on the worker thread). */
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        /** A fraction between 0 and 1, or -1 while the total is not known. */
+        virtual void setProgress (double fraction) = 0;
+        virtual void setStatusMessage (const juce::String& text) = 0;
+    };
+
+    /** The context every refusal of a read file carries before its cause. */
+    static constexpr const char* kContext = "Error in Xml file BankStatement";
+    /** The cause when a write of the statement failed and all of it was rolled back. */
+    static constexpr const char* kNotWritten = "Izpiska ni bilo mogoce zapisati";
+    static constexpr const char* kBadAmount = "Napacen znesek: ";
+    static constexpr const char* kNoAmount = "Manjka znesek";
+    static constexpr const char* kBadDate = "Napacen datum: ";
+    static constexpr const char* kBadDirection = "Napacna smer (CdtDbtInd): ";
+    static constexpr const char* kNoStatement = "Missing BkToCstmrStmt or Stmt";
+    static constexpr const char* kNoAccount = "IBAN ne obstaja!";
+    /** Put before the statement's label and the entry's number that a refusal names. */
+    static constexpr const char* kEntryOf = "ImportBank_postavka";
+    /** The currency every booked amount is in: the registered accounts' own. */
+    static constexpr const char* kAccountCurrency = "EUR";
+    /** Descriptions are cut to the length of the transaction's column. */
+    static constexpr int kDescriptionLength = 256;
+
+    /** Reads and checks the whole file; throws myexceptions::BankaException (nothing is written,
+        and the database is not read). */
+    explicit Banka (juce::File file);
+    ~Banka();
+
+    Banka (const Banka&) = delete;
+    Banka& operator= (const Banka&) = delete;
+
+    /** The number of entries the statements' summaries announce, over every statement of the
+        file (0 for a statement without a summary); throws myexceptions::BankaException for a
+        file the constructor would refuse as unreadable. */
+    static int steviloNakazil (const juce::File& file);
+
+    /** The constructor has read the file already: nothing more to do. */
+    void setNakazila();
+
+    /** Books every statement in one transaction: its row when new, then each entry not booked
+        before. `count` is the import's running count of entries handled (raised per entry), `total`
+        the count of all files; progress may be null. A statement whose own account is not
+        registered refuses the file (kContext*kNoAccount) and a failed write rolls everything
+        back and throws myexceptions::BankaException (kContext*kNotWritten*the file's path). */
+    void saveNakazila (int* count, int total, Progress* progress);
+
+    /** Id of the first statement's row: set by saveNakazila, 0 until then. */
+    int izpisekId = 0;
+
+    /** The rows of every statement booked or found booked before, in file order. */
+    const juce::Array<int>& getIzpisekIds() const { return izpisekIds; }
+
+    /** Transactions written by the last saveNakazila, and those recognised as booked before (on a
+        statement exported again, or repeated on another statement of the same own account), over
+        all statements. */
+    int getBooked() const;
+    int getSkipped() const;
+    /** Whether the first statement was found booked before this import (under its label or
+        another: see Statement). */
+    bool wasBookedBefore() const;
+    const juce::String& getLabel() const;
+    const juce::String& getDate() const;
+
+    /** One transaction as read: the values written, and the facts a later import knows it by. */
+    struct Item
+    {
+        int ntry = 0;              // the entry's number within its statement, from 1
+        int part = 0;              // its place among the parts of a batch
+        bool debit = false;
+        vindoro::Amount amount;
+        juce::String ref, opis, day, trIban, trOther, trIme, trDrzava, trUlica, trBic;
+        // The facts every export of the entry keeps, as the file wrote them: its days (empty when
+        // not given; its statement's day stands for a booking day not given), its counterparty's
+        // account as named, and the bank's references (a placeholder such as NOTPROVIDED is none).
+        juce::String bookingDay, valueDay, statementDay, counterparty, acctSvcrRef, ntryRef;
+
+        /** The facts as the entry's row keeps them (column bankref of transakcija). Entries of the
+            same side, amount and day share its beginning, factsPrefix(), so that a later import
+            finds them through the column's index. */
+        juce::String factsKey() const;
+        juce::String factsPrefix() const;
+        /** The keys an earlier version stored for an entry the bank named (its AcctSvcrRef). */
+        juce::StringArray earlierKeys() const;
+    };
+
+    /** A booked entry as the closing window shows it beside one it resembles. */
+    struct Resembled
+    {
+        int transactionId = 0;
+        juce::String statement, statementDay;      // the label and day of the statement it is on
+        juce::String day, payer, ref, text;
+        bool debit = false;
+        vindoro::Amount amount;
+    };
+
+    /** An entry whose facts agree only in part with a booked one, or fit more than one: it is not
+        booked until the person says so (bookLeft). */
+    struct Suspect
+    {
+        int outcome = 0;                            // its statement's place among the outcomes
+        int statementId = 0, ownAccount = 0;
+        int sameInStatement = 1;                    // entries of its statement with the very same facts
+        juce::String statement, statementDay;
+        Item item;
+        std::vector<Resembled> resembles;
+    };
+
+    /** What the import did with one statement, for its closing message. */
+    struct Outcome
+    {
+        juce::String name;                          // label, day and own account
+        bool counted = true;                        // false for a statement in another currency
+        int booked = 0, recognised = 0, left = 0;
+        bool asked = false;                         // some of its entries were left for the person
+        juce::StringArray recognisedAt;             // per recognised entry: what it is, where booked before
+        juce::StringArray notes;                    // not booked, undated, balances not adding up
+        /** Translated: the counts, each recognised entry, each note. */
+        juce::StringArray lines() const;
+    };
+
+    /** What the import did, statement by statement (Outcome::lines); filled by saveNakazila. */
+    juce::StringArray getReport() const;
+    const std::vector<Outcome>& getOutcomes() const { return outcomes; }
+    /** The entries left for the person, in file order; filled by saveNakazila. */
+    const std::vector<Suspect>& getSuspects() const { return suspects; }
+
+    /** Books the left entries the person chose, in one transaction, each on its statement unless
+        that statement holds as many entries of its facts as it has already (booked meanwhile).
+        Says for each whether it was booked. A statement no longer there or a failed write rolls
+        all of them back and throws myexceptions::BankaException (kContext*kNotWritten). */
+    static std::vector<bool> bookLeft (const std::vector<Suspect>& chosen);
+
+    /** One statement as read. It is known again, whatever its label, its electronic number or
+        its entries' bank references, by what stays the same on every export of it: its own
+        account, its legal number, its period and its balances (`identity`, stored with its row),
+        within a day of its date (the balances' moment may be written on another clock), and the
+        entries it holds. */
+    struct Statement
+    {
+        juce::String oznaka, datum, ownIban, currency;
+        juce::String electronicNumber, legalNumber;     // as the bank numbers its statements, empty when not given
+        juce::String periodFrom, periodTo;              // the period's ends in Greenwich time, empty when not given
+        std::vector<Item> items;
+        int entries = 0;                                // its Ntry elements
+        std::map<juce::String, int> foreignEntries;     // entries in another currency, by currency
+        int undated = 0;                                // entries that took the statement's date
+        std::optional<vindoro::Amount> opening, closing;
+        vindoro::Amount movement;                       // credits less debits of its entries
+        /** The facts above as the statement's row keeps them (column bankref of bizpisek). */
+        juce::String identity() const;
+        // Set while booking.
+        int id = 0;
+        bool bookedBefore = false;
+        int booked = 0, skipped = 0, left = 0;
+        juce::StringArray recognisedAt;
+    };
+
+    const std::vector<Statement>& getStatements() const { return statements; }
+
+    /** The bank's reference as the import counts it: none for a placeholder a bank writes there. */
+    static juce::String bankReference (const juce::String& written);
+
+    /** An entry as the closing message names it: its amount (a debit with a minus), its
+        counterparty and its reference. */
+    static juce::String entryText (bool debit, vindoro::Amount amount, const juce::String& payer, const juce::String& ref);
+
+private:
+    juce::File izpisekFile;
+    std::vector<Statement> statements;
+    juce::Array<int> izpisekIds;
+    std::vector<Outcome> outcomes;
+    std::vector<Suspect> suspects;
+
+    struct Reading;
+    void read();
+    void makeReport();
+};

@@ -1,0 +1,122 @@
+#include "bank/StatementImport.h"
+
+#include "core/Log.h"
+#include "core/MyExceptions.h"
+#include "db/DbTransaction.h"
+
+using vindoro::vlog;
+
+namespace
+{
+class BankaStatement : public StatementImport::Statement
+{
+public:
+    explicit BankaStatement (const juce::File& file) : banka (file) {}
+    void setNakazila() override { banka.setNakazila(); }
+    void saveNakazila (int* count, int total, Banka::Progress* progress) override { banka.saveNakazila (count, total, progress); }
+    int getIzpisekId() const override { return banka.izpisekId; }
+    juce::Array<int> getIzpisekIds() const override { return banka.getIzpisekIds(); }
+    std::vector<Banka::Outcome> getOutcomes() const override { return banka.getOutcomes(); }
+    std::vector<Banka::Suspect> getSuspects() const override { return banka.getSuspects(); }
+
+private:
+    Banka banka;
+};
+
+class BankaReader : public StatementImport::Reader
+{
+public:
+    int steviloNakazil (const juce::File& file) override { return Banka::steviloNakazil (file); }
+    std::unique_ptr<StatementImport::Statement> open (const juce::File& file) override { return std::make_unique<BankaStatement> (file); }
+};
+} // namespace
+
+StatementImport::Reader& StatementImport::bankaReader()
+{
+    static BankaReader reader;
+    return reader;
+}
+
+StatementImport::Result StatementImport::run (const juce::StringArray& files, Reader& reader, Worker& worker)
+{
+    const char* method = "BankaProgressThread::run";
+    Result result;
+    worker.setProgress (-1.0);
+    worker.setStatusMessage (TRANS ("ImportBank_preparing"));
+    try
+    {
+        int total = 0;
+        for (const auto& path : files)
+        {
+            if (worker.shouldStop())
+                return result;
+            vlog (method, "Stejem nakazila v datoteki " + path);
+            total += reader.steviloNakazil (juce::File (path));
+            vlog (method, "skupaj nakazil " + juce::String (total));
+        }
+
+        // Without a total the bar stays indeterminate while the entries are booked.
+        worker.setProgress (total > 0 ? 0.0 : -1.0);
+        int count = 0;
+        for (const auto& path : files)
+        {
+            if (worker.shouldStop())
+                return result;
+            vlog (method, "Uvazam IZBRAN IZPISEK iz datoteke " + path);
+            // Read and checked whole before the write lock is taken: other workstations wait
+            // only for the writes.
+            auto statement = reader.open (juce::File (path));
+            statement->setNakazila();
+            {
+                // The whole file or none of it: a failure part-way undoes this file only.
+                DbTransaction booking;
+                if (! booking.isActive())
+                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*"
+                                                        + (booking.wasLocked() ? DbTransaction::kBusy : Banka::kNotWritten) + "*" + path);
+                statement->saveNakazila (&count, total, &worker);
+                if (! booking.commit())
+                    throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
+            }
+            for (int id : statement->getIzpisekIds())
+                result.importedIds.addIfNotAlreadyThere (id);
+            const int first = (int) result.outcomes.size();
+            for (auto& outcome : statement->getOutcomes())
+            {
+                result.report.addArray (outcome.lines());
+                result.outcomes.push_back (std::move (outcome));
+            }
+            for (auto& suspect : statement->getSuspects())
+            {
+                suspect.outcome += first;
+                result.suspects.push_back (std::move (suspect));
+            }
+        }
+    }
+    catch (const myexceptions::BankaException& e)
+    {
+        vlog (method, "TUKAJ:" + juce::String (e.what()));
+        result.failed = true;
+        result.errorText = myexceptions::myException::translateMessage (e.what());
+        worker.setStatusMessage (result.errorText);
+    }
+    return result;
+}
+
+void StatementImport::settle (Result& result, const std::vector<bool>& book)
+{
+    std::vector<Banka::Suspect> chosen;
+    for (size_t i = 0; i < result.suspects.size() && i < book.size(); ++i)
+        if (book[i])
+            chosen.push_back (result.suspects[i]);
+    const auto booked = Banka::bookLeft (chosen);
+    for (size_t i = 0; i < chosen.size(); ++i)
+        if (booked[i] && chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size())
+        {
+            auto& outcome = result.outcomes[(size_t) chosen[i].outcome];
+            ++outcome.booked;
+            --outcome.left;
+        }
+    result.report.clear();
+    for (const auto& outcome : result.outcomes)
+        result.report.addArray (outcome.lines());
+}

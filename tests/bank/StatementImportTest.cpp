@@ -1,0 +1,307 @@
+// Importing chosen statement files as the progress window's worker does: one progress fraction
+// over the entries of all files, a file refused while counting stops the run before anything is
+// booked, a file failing part-way leaves nothing of itself while earlier files stay, and a stop
+// asked for is honoured between files. First on a reader of the test's own, then on the program's
+// camt.053 reader with files that pass their version's schema.
+#include "bank/StatementImport.h"
+#include "core/MyExceptions.h"
+#include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
+#include "support/FaultInjection.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sqlite3.h>
+
+using juce::String;
+using juce::StringArray;
+
+namespace
+{
+/** The worker's side as the test sees it: every progress value and status, and a stop the reader can ask for. */
+class RecordingWorker : public StatementImport::Worker
+{
+public:
+    void setProgress (double fraction) override { fractions.push_back (fraction); }
+    void setStatusMessage (const String& text) override { statuses.add (text); }
+    bool shouldStop() override { return stop; }
+    std::vector<double> fractions;
+    StringArray statuses;
+    bool stop = false;
+};
+
+/** A statement file as the fake reader knows it, by its path. */
+struct FakeFile
+{
+    int counted = 0;          // what its summary announces
+    int entries = 0;          // what it books
+    bool refusedAtCount = false;
+    int failAfter = -1;       // entries booked before the write that fails
+    std::function<void()> duringSave;
+};
+
+class FakeReader : public StatementImport::Reader
+{
+public:
+    std::map<String, FakeFile> files;
+    StringArray opened;
+
+    int steviloNakazil (const juce::File& file) override
+    {
+        const auto& f = files.at (file.getFileName());
+        if (f.refusedAtCount)
+            throw myexceptions::BankaException (myexceptions::myException::merge ("Error in Xml file BankStatement", "Missing BkToCstmrStmt or Stmt"));
+        return f.counted;
+    }
+
+    std::unique_ptr<StatementImport::Statement> open (const juce::File& file) override
+    {
+        opened.add (file.getFileName());
+        return std::make_unique<Statement> (file.getFileName(), files.at (file.getFileName()));
+    }
+
+    class Statement : public StatementImport::Statement
+    {
+    public:
+        Statement (const String& fileName, const FakeFile& f) : name (fileName), file (f) {}
+        void setNakazila() override {}
+        void saveNakazila (int* count, int total, Banka::Progress* progress) override
+        {
+            SQLtoXml db;
+            db.sqlQueryNA ("INSERT INTO bizpisek(oznaka,datum,iban) VALUES (?,'2018-02-28 00:00:00',1)", { name });
+            id = (int) db.lastInsertedID();
+            for (int i = 0; i < file.entries; ++i)
+            {
+                if (i == file.failAfter)
+                    throw myexceptions::BankaException (String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + name);
+                db.sqlQueryNA ("INSERT INTO transakcija(bizpisek,oznaka,dobro,iban) VALUES (?,?,1,1)", { id, name + " " + String (i) });
+                ++*count;
+                progress->setProgress (total > 0 ? (double) *count / total : -1.0);
+            }
+            if (file.duringSave)
+                file.duringSave();
+        }
+        int getIzpisekId() const override { return id; }
+
+    private:
+        String name;
+        const FakeFile& file;
+        int id = 0;
+    };
+};
+
+StringArray paths (std::initializer_list<const char*> names)
+{
+    StringArray out;
+    for (auto* n : names)
+        out.add (juce::File ("/statements").getChildFile (n).getFullPathName());
+    return out;
+}
+
+class StatementImportRun : public ::testing::Test
+{
+protected:
+    StringArray statements() { return vtest::rowsOf (database.file(), "SELECT oznaka,(SELECT count(*) FROM transakcija t WHERE t.bizpisek=b.id) "
+                                                                      "FROM bizpisek b WHERE id>1 ORDER BY id"); }
+    vtest::FreshDatabase database;
+    FakeReader reader;
+    RecordingWorker worker;
+};
+} // namespace
+
+TEST_F (StatementImportRun, OneProgressRunsOverTheEntriesOfAllFiles)
+{
+    reader.files["a.xml"] = { 2, 2 };
+    reader.files["b.xml"] = { 3, 3 };
+    const auto result = StatementImport::run (paths ({ "a.xml", "b.xml" }), reader, worker);
+    EXPECT_FALSE (result.failed);
+    EXPECT_EQ (result.importedIds.size(), 2);
+    EXPECT_EQ (worker.fractions, (std::vector<double> { -1.0, 0.0, 0.2, 0.4, 0.6, 0.8, 1.0 }));
+    EXPECT_EQ (worker.statuses[0], TRANS ("ImportBank_preparing"));
+    EXPECT_EQ (statements(), StringArray ({ "a.xml|2", "b.xml|3" }));
+}
+
+TEST_F (StatementImportRun, WithoutCountsTheBarStaysIndeterminate)
+{
+    reader.files["a.xml"] = { 0, 2 };
+    StatementImport::run (paths ({ "a.xml" }), reader, worker);
+    EXPECT_EQ (worker.fractions, std::vector<double> (4, -1.0));
+}
+
+TEST_F (StatementImportRun, AFileRefusedWhileCountingImportsNoFile)
+{
+    for (bool badFirst : { true, false })
+    {
+        SCOPED_TRACE (badFirst);
+        reader.files["good.xml"] = { 2, 2 };
+        reader.files["bad.xml"] = { 0, 0, true };
+        const auto result = StatementImport::run (badFirst ? paths ({ "bad.xml", "good.xml" }) : paths ({ "good.xml", "bad.xml" }), reader, worker);
+        EXPECT_TRUE (result.failed);
+        EXPECT_EQ (result.errorText, " " + TRANS ("Error in Xml file BankStatement") + " " + TRANS ("Missing BkToCstmrStmt or Stmt"));
+        EXPECT_EQ (worker.statuses.strings.getLast(), result.errorText);
+        EXPECT_TRUE (reader.opened.isEmpty());
+        EXPECT_TRUE (statements().isEmpty());
+    }
+}
+
+TEST_F (StatementImportRun, AFileFailingPartWayLeavesNothingOfItselfAndStopsTheRun)
+{
+    reader.files["a.xml"] = { 2, 2 };
+    reader.files["b.xml"] = { 3, 3, false, 2 };
+    reader.files["c.xml"] = { 1, 1 };
+    const auto result = StatementImport::run (paths ({ "a.xml", "b.xml", "c.xml" }), reader, worker);
+    EXPECT_TRUE (result.failed);
+    EXPECT_TRUE (result.errorText.contains (TRANS (Banka::kNotWritten)));
+    EXPECT_EQ (result.importedIds.size(), 1);
+    EXPECT_EQ (reader.opened, StringArray ({ "a.xml", "b.xml" }));
+    EXPECT_EQ (statements(), StringArray ({ "a.xml|2" }));
+}
+
+TEST_F (StatementImportRun, AStopIsHonouredBetweenFiles)
+{
+    reader.files["a.xml"] = { 1, 1 };
+    reader.files["b.xml"] = { 1, 1 };
+    reader.files["c.xml"] = { 1, 1 };
+    // Asked for while the second file is being booked: that file ends, the third is not read.
+    reader.files["b.xml"].duringSave = [this] { worker.stop = true; };
+    const auto result = StatementImport::run (paths ({ "a.xml", "b.xml", "c.xml" }), reader, worker);
+    EXPECT_FALSE (result.failed);
+    EXPECT_EQ (reader.opened, StringArray ({ "a.xml", "b.xml" }));
+    EXPECT_EQ (statements(), StringArray ({ "a.xml|1", "b.xml|1" }));
+
+    // Asked for while counting: nothing at all.
+    RecordingWorker stopped;
+    stopped.stop = true;
+    reader.opened.clear();
+    EXPECT_TRUE (StatementImport::run (paths ({ "c.xml" }), reader, stopped).importedIds.isEmpty());
+    EXPECT_TRUE (reader.opened.isEmpty());
+}
+
+//==============================================================================
+// The same run on the program's reader, with statement files that pass the camt.053 schemas.
+namespace
+{
+juce::File statementFile (const String& name)
+{
+    return juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/bank/statements").getChildFile (name);
+}
+
+class CamtImportRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56191000000123438',1)"));
+    }
+    StringArray statements() { return vtest::rowsOf (database.file(), "SELECT oznaka,(SELECT count(*) FROM transakcija t WHERE t.bizpisek=b.id) "
+                                                                      "FROM bizpisek b WHERE id>1 ORDER BY id"); }
+    vtest::FreshDatabase database;
+    vtest::TempFolder folder;
+    RecordingWorker worker;
+};
+} // namespace
+
+TEST_F (CamtImportRun, TwoFilesOneProgressAndTheirStatementsInOrder)
+{
+    const StringArray files { statementFile ("summary-total-02.xml").getFullPathName(), statementFile ("summary-split-08.xml").getFullPathName() };
+    const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
+    ASSERT_FALSE (result.failed) << result.errorText;
+    EXPECT_EQ (worker.fractions, (std::vector<double> { -1.0, 0.0, 1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6, 1.0 }));
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3", "IZP-2018-02B|3" }));
+    ASSERT_EQ (result.importedIds.size(), 2);
+    EXPECT_LT (result.importedIds[0], result.importedIds[1]);
+
+    // Imported again: the same statements, nothing booked twice.
+    const auto again = StatementImport::run (files, StatementImport::bankaReader(), worker);
+    EXPECT_EQ (again.importedIds, result.importedIds);
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3", "IZP-2018-02B|3" }));
+}
+
+TEST_F (CamtImportRun, AFileThatIsNoStatementStopsTheRunBeforeAnyImport)
+{
+    auto notAStatement = folder.file ("racun.xml");
+    notAStatement.replaceWithText ("<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><Racun/></Document>\n");
+    for (bool badFirst : { true, false })
+    {
+        SCOPED_TRACE (badFirst);
+        const auto good = statementFile ("summary-total-02.xml").getFullPathName();
+        const auto result = StatementImport::run (badFirst ? StringArray { notAStatement.getFullPathName(), good }
+                                                           : StringArray { good, notAStatement.getFullPathName() },
+                                                  StatementImport::bankaReader(), worker);
+        EXPECT_TRUE (result.failed);
+        EXPECT_TRUE (result.errorText.startsWith (" " + TRANS ("Error in Xml file BankStatement") + " " + TRANS ("Missing BkToCstmrStmt or Stmt")))
+            << result.errorText;
+        EXPECT_TRUE (statements().isEmpty());
+    }
+}
+
+TEST_F (CamtImportRun, AFailedWriteInTheSecondFileKeepsTheFirst)
+{
+    const StringArray files { statementFile ("summary-total-02.xml").getFullPathName(), statementFile ("summary-split-08.xml").getFullPathName() };
+    vtest::FaultInjection faults (database.file(), { "transakcija" });
+    // The first file's three entries, then the second one's second.
+    faults.failWrite (5);
+    const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
+    EXPECT_TRUE (result.failed);
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
+}
+
+TEST_F (CamtImportRun, TheRunSaysWhatWasBookedSkippedAndNotBooked)
+{
+    const auto own = String ("SI56 1910 0000 0123 438: ");
+    const StringArray files { statementFile ("currency-04.xml").getFullPathName(), statementFile ("balances-04.xml").getFullPathName(),
+                              statementFile ("dates-08.xml").getFullPathName() };
+    const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
+    ASSERT_FALSE (result.failed) << result.errorText;
+    const auto booked = [] (int n, int skipped) { return TRANS ("ImportBank_novih") + String (n) + ", " + TRANS ("ImportBank_zeobstaja") + String (skipped); };
+    StringArray expected;
+    for (const auto& line : {
+                   "IZP-VALUTA 2018-02-28 " + own + booked (1, 0),
+                   "IZP-VALUTA 2018-02-28 " + own + TRANS ("ImportBank_valutaPostavk") + "CHF, " + TRANS ("ImportBank_neknjizenih") + "2",
+                   "IZP-KRONE 2018-02-28 " + own + TRANS ("ImportBank_valutaIzpiska") + "SEK, " + TRANS ("ImportBank_neknjizenih") + "2",
+                   "IZP-STANJE-OK 2018-01-31 " + own + booked (2, 0),
+                   // -10.00 + 50.00 - 20.00 is 20.00, and the bank closed at 25.00
+                   "IZP-STANJE-NAROBE 2018-01-31 " + own + booked (2, 0),
+                   "IZP-STANJE-NAROBE 2018-01-31 " + own + TRANS ("ImportBank_stanje") + "-5.00",
+                   "IZP-DATUMI 2017-04-03 " + own + booked (5, 0),
+                   "IZP-DATUMI 2017-04-03 " + own + TRANS ("ImportBank_brezDatuma") + "1",
+               })
+        expected.add (line);
+    EXPECT_EQ (result.report, expected);
+    EXPECT_EQ (result.importedIds.size(), 4);
+
+    // Imported again: everything known, said so.
+    const auto again = StatementImport::run ({ statementFile ("balances-04.xml").getFullPathName() }, StatementImport::bankaReader(), worker);
+    EXPECT_EQ (again.report[0], "IZP-STANJE-OK 2018-01-31 " + own + booked (0, 2));
+}
+
+// Another workstation holding the write lock: the file is read and checked first (a bad one says
+// so, not that the database is busy), and a good one is refused with words a person understands.
+TEST_F (CamtImportRun, AnotherWorkstationSavingIsSaidAndNothingIsBooked)
+{
+    vtest::ShortLockWait giveUpSoon;
+    sqlite3* other = nullptr;
+    ASSERT_EQ (sqlite3_open (database.file().getFullPathName().toRawUTF8(), &other), SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto broken = folder.file ("broken.xml");
+    broken.replaceWithText ("<Document><BkToCstmrStmt><Stmt></BkToCstmrStmt>");
+    const auto refused = StatementImport::run ({ broken.getFullPathName() }, StatementImport::bankaReader(), worker);
+    EXPECT_TRUE (refused.failed);
+    EXPECT_TRUE (refused.errorText.contains ("error getting xml from file")) << refused.errorText;
+
+    const auto good = statementFile ("summary-total-02.xml").getFullPathName();
+    const auto busy = StatementImport::run ({ good }, StatementImport::bankaReader(), worker);
+    EXPECT_TRUE (busy.failed);
+    EXPECT_EQ (busy.errorText, " " + TRANS (Banka::kContext) + " " + TRANS (DbTransaction::kBusy) + " " + good);
+
+    sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close (other);
+    EXPECT_TRUE (statements().isEmpty());
+    // Once the other workstation is done, the same file books.
+    EXPECT_FALSE (StatementImport::run ({ good }, StatementImport::bankaReader(), worker).failed);
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
+}

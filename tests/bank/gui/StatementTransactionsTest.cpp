@@ -1,0 +1,541 @@
+// A statement's transactions in their window, as a person uses them: Search asks in one list which
+// payments their references name to record, books the ticked ones and reports the rest line by
+// line; Edit opens a transaction in
+// its editor, whose Save rewrites the row or moves the payment to the document picked for it in
+// the invoice picker (narrowed to the account holder's documents while the lists' party filter is on).
+// The questions are answered by the scripted answerer, in Slovenian as a user has the program.
+#include "invoices/IssuingFixture.h"
+
+#include "bank/TransakcijaSave.h"
+#include "bank/gui/PaymentQuestions.h"
+#include "bank/gui/PregledBazeTransakcija.h"
+#include "accounts/gui/SearchRacun.h"
+#include "bank/gui/TransakcijaEditor.h"
+#include "frame/ButtonRecord.h"
+#include "frame/VindorWindow.h"
+#include "invoices/RacunPlacajBanka.h"
+#include "support/ScriptedAnswerer.h"
+#include "support/WidgetTestSupport.h"
+#include "support/WindowTestParts.h"
+#include "widgets/CalendarButtonPropertyComponent.h"
+
+using juce::String;
+using juce::StringArray;
+
+namespace
+{
+constexpr int kYes = 1, kNo = 2, kOk = 1;
+constexpr int kStatement = 30;
+
+class StatementTransactions : public invtest::IssuingFixture
+{
+protected:
+    void SetUp() override
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        IssuingFixture::SetUp();
+        // 1: an issued invoice, 2: a received one, 3 and 4 sharing a reference; 100.00 each.
+        const std::pair<int, const char*> documents[] = { { 0, "SI00 1" }, { 10, "SI00 2" }, { 0, "SI00 34" }, { 0, "SI00 34" } };
+        int id = 0;
+        for (auto [tip, sklic] : documents)
+        {
+            ++id;
+            storeDraft (id, tip, 5, id, ",sklic", ",'" + String (sklic) + "'");
+            storeLine (id, "1", "100", 5);
+        }
+        exec ("UPDATE racun SET status=30");
+        exec ("INSERT INTO iban(id,stranka,banka,iban,active) VALUES (21,40,1,'SI56020100012344574',1),(22,1,1,'SI56020100000008211',1)");
+        exec ("INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (30,'IZP-7','2024-04-02 00:00:00','2024-04-03 09:00:00',1),"
+              "(31,'IZP-8','2024-04-03 00:00:00','2024-04-04 09:00:00',1)");
+        exec ("INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+              "(60,30,'Placilo racuna 1','2024-04-02 00:00:00','SI00 1',100,0,21),"
+              "(61,30,'Placilo dobavitelju','2024-04-02 00:00:00','SI00 2',0,100,21),"
+              "(62,30,'Dvojni sklic','2024-04-02 00:00:00','SI00 34',50,0,21),"
+              "(63,30,'Neznan sklic','2024-04-02 00:00:00','REF',10,0,21),"
+              "(64,30,'Brez sklica','2024-04-02 00:00:00','',5,0,21),"
+              "(70,31,'Provizija','2024-04-03 00:00:00','',0,1.2,22)");
+    }
+    void TearDown() override
+    {
+        wtest::closeOpenWindows();
+        IssuingFixture::TearDown();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
+    /** The Search button of a statement's transaction window, and the report it shows last. */
+    String search (int statement = kStatement)
+    {
+        PregledBazeTransakcija transactions (statement, true);
+        transactions.buttonAction (ButtonCode::ok);
+        wtest::pump();
+        return answers.asked.empty() ? String() : answers.asked.back().message;
+    }
+    /** The window of the search's questions, when one is open. */
+    static VindorWindow* questionsWindow()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = dynamic_cast<VindorWindow*> (desktop.getComponent (i)))
+                if (dynamic_cast<PaymentQuestions*> (window->getAction()) != nullptr)
+                    return window;
+        return nullptr;
+    }
+    static PaymentQuestions* questionsIn (VindorWindow* window)
+    {
+        return window != nullptr ? dynamic_cast<PaymentQuestions*> (window->getAction()) : nullptr;
+    }
+    /** The Search of the statement, its list answered with transaction 60's line alone ticked:
+        60 pays document 1. */
+    void bookTransaction60ByTheSearch()
+    {
+        answers.then (kOk);
+        search();
+        if (auto* questions = questionsIn (questionsWindow()))
+        {
+            wtest::clickOn (*questions->getLine (1));
+            wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
+            wtest::pump();
+        }
+    }
+    StringArray titlesAsked()
+    {
+        StringArray titles;
+        for (const auto& q : answers.asked)
+            titles.add (q.title);
+        return titles;
+    }
+    String paid() { return value ("SELECT group_concat(id||':'||status||':'||printf('%.2f',placanavrednost),' ') FROM racun"); }
+    String links() { return value ("SELECT group_concat(id||':'||ifnull(racun,'-'),' ') FROM transakcija WHERE bizpisek=30"); }
+
+    vtest::ScriptedAnswerer answers;
+};
+
+// Search asks no question box per transaction: the payments it found come in one list, each
+// ticked; the person unticks one by a click and records the rest with OK, and one report follows.
+TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
+{
+    answers.then (kOk);
+    search();
+    EXPECT_EQ (titlesAsked(), StringArray()) << "no question before the list";
+    auto* window = questionsWindow();
+    auto* questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr) << "the payments found were not listed";
+    EXPECT_EQ (window->getName(), TRANS ("okno_transakcija_placaj"));
+    ASSERT_EQ (questions->getNumLines(), 2);
+    // Each line names the document and the amount it books, as the program shows amounts.
+    EXPECT_EQ (questions->getLine (0)->getButtonText(), "IZP-7: Placilo racuna 1 (SI00 1) - " + TRANS ("vprasanje_zabelezi_placan_racun st:")
+                                                            + "P1-B2-1" + TRANS ("vprasanje_zabelezi_placan_racun znesek:") + "100,00");
+    EXPECT_TRUE (questions->getLine (1)->getButtonText().contains ("P1-B2-2")) << questions->getLine (1)->getButtonText();
+    EXPECT_TRUE (questions->getLine (0)->getToggleState());
+    EXPECT_TRUE (questions->getLine (1)->getToggleState());
+
+    window->setSize (700, 200);
+    wtest::pump();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), juce::File::getCurrentWorkingDirectory()
+                                                                 .getChildFile ("screenshots/payment-questions.png").getFullPathName()));
+    ASSERT_TRUE (wtest::clickOn (*questions->getLine (1)));
+    EXPECT_FALSE (questions->getLine (1)->getToggleState());
+    auto* ok = wtest::windowButton (*window, TRANS ("OK"));
+    ASSERT_NE (ok, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*ok));
+    wtest::pump();
+
+    const auto heading = TRANS ("Iskanje placil izpiska") + "IZP-7";
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].title, TRANS ("Iskanje placil izpiska"));
+    EXPECT_EQ (answers.asked[0].message, heading + "\nP1-B2-1 " + TRANS ("RacunStatus_paid") + "\n1. " + TRANS ("placilo ni potrjeno")
+                                             + "\n2. " + TRANS ("placilu ustreza vec racunov") + "\n3. " + TRANS ("ni racuna s tem sklicem")
+                                             + " 'REF'");
+    EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:1 61:- 62:- 63:- 64:-");
+    EXPECT_EQ (questionsWindow(), nullptr) << "the list closed";
+
+    // Searched again: the recorded payment is refused, the other asked again; Cancel books nothing.
+    answers.asked.clear();
+    answers.then (kOk);
+    search();
+    window = questionsWindow();
+    questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr);
+    ASSERT_EQ (questions->getNumLines(), 1);
+    auto* cancel = wtest::windowButton (*window, TRANS ("Cancel"));
+    ASSERT_NE (cancel, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*cancel));
+    wtest::pump();
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, heading + "\n1. " + TRANS ("nakazilo ze zabelezeno") + "\n2. " + TRANS ("placilo ni potrjeno")
+                                             + "\n3. " + TRANS ("placilu ustreza vec racunov") + "\n4. "
+                                             + TRANS ("ni racuna s tem sklicem") + " 'REF'");
+    EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (questionsWindow(), nullptr);
+}
+
+TEST_F (StatementTransactions, AStatementWithoutReferencesReportsOnlyItsHeading)
+{
+    const auto before = tables();
+    EXPECT_EQ (search (31), TRANS ("Iskanje placil izpiska") + "IZP-8");
+    EXPECT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (tables(), before);
+}
+
+//==============================================================================
+class TransactionEditing : public StatementTransactions
+{
+protected:
+    void SetUp() override
+    {
+        StatementTransactions::SetUp();
+        // The picker starts from the invoice list's stored filters: the documents' year.
+        db.settings().user().setValue ("PregledBazeRacun:leto", "2024");
+        host = std::make_unique<juce::Component>();
+        host->setSize (900, 300);
+        transactions = std::make_unique<PregledBazeTransakcija> (kStatement, true);
+        host->addAndMakeVisible (*transactions);
+        transactions->setBounds (host->getLocalBounds());
+    }
+    void TearDown() override
+    {
+        wtest::closeOpenWindows();
+        transactions.reset();
+        host.reset();
+        StatementTransactions::TearDown();
+    }
+
+    /** Chooses the transaction's row and presses Edit; the editor's window. */
+    VindorWindow* edit (int transakcijaId)
+    {
+        for (int i = 0; i < transactions->getNumRows(); ++i)
+            if (transactions->rowAt (i)->getIntAttribute ("id") == transakcijaId)
+                transactions->getTable().selectRow (i);
+        transactions->buttonAction (ButtonCode::edit);
+        wtest::pump();
+        return dynamic_cast<VindorWindow*> (transactions->currentChild.get());
+    }
+    static TransakcijaEditor* editorOf (VindorWindow* window) { return dynamic_cast<TransakcijaEditor*> (window->getAction()); }
+
+    /** Presses the editor's invoice button; the picker it opened, or null. */
+    static SearchRacun* openPicker (TransakcijaEditor::TVB& tvb)
+    {
+        tvb.getButton().triggerClick();
+        wtest::pump();
+        auto* child = tvb.currentChild.get();
+        return child != nullptr ? dynamic_cast<SearchRacun*> (child->getAction()) : nullptr;
+    }
+    /** A click on the document's row in the picker. */
+    static void pick (SearchRacun& picker, int racunId)
+    {
+        for (int i = 0; i < picker.getNumRows(); ++i)
+            if (picker.rowAt (i)->getIntAttribute ("id") == racunId)
+            {
+                picker.cellClicked (i, 15, wtest::mouseAt (picker.getTable(), 5, 5, 1));
+                wtest::pump (60);
+                return;
+            }
+        ADD_FAILURE() << "document " << racunId << " is not listed";
+    }
+    static StringArray listedIds (PregledBaze& list)
+    {
+        StringArray ids;
+        for (int i = 0; i < list.getNumRows(); ++i)
+            ids.add (list.rowAt (i)->getStringAttribute ("id"));
+        ids.sort (false);
+        return ids;
+    }
+
+    void save (VindorWindow* window)
+    {
+        auto* button = wtest::windowButton (*window, TRANS ("Save"));
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        wtest::pump (60);
+    }
+
+    std::unique_ptr<juce::Component> host;
+    std::unique_ptr<PregledBazeTransakcija> transactions;
+};
+
+TEST_F (TransactionEditing, SavingWithoutAnotherDocumentRewritesOnlyTheRow)
+{
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), TRANS ("Uredi Transakcijo"));
+    auto* editor = editorOf (window);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getDobroText().toString(), "100,00");
+    EXPECT_EQ (editor->getBremeText().toString(), "0,00");
+    EXPECT_EQ (editor->getSklicValue().toString(), "SI00 1");
+    // Only the document can be chosen; the rest is the bank's.
+    EXPECT_FALSE (editor->getDateCalendar()->isEnabled());
+    EXPECT_TRUE (editor->getInvoiceButton()->isEnabled());
+
+    // A second Edit while the editor is open opens nothing.
+    const int windows = wtest::openWindowCount();
+    transactions->buttonAction (ButtonCode::edit);
+    EXPECT_EQ (wtest::openWindowCount(), windows);
+
+    editor->setSize (400, 300);
+    wtest::pump();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*editor),
+                                  juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots/transaction-editor.png").getFullPathName()));
+
+    const auto before = paid();
+    editor->getDateCalendar()->setDateTime (juce::Time (2024, 3, 5, 0, 0));
+    editor->getDobroText() = "12,50";
+    save (window);
+    EXPECT_EQ (transactions->currentChild.get(), nullptr) << "the window closed after the save";
+    EXPECT_EQ (value ("SELECT datum||' '||dobro||' '||breme||' '||ifnull(racun,'-') FROM transakcija WHERE id=60"), "2024-04-05 00:00:00 12.5 0.0 -");
+    EXPECT_EQ (paid(), before);
+    // The window shows the row as saved.
+    EXPECT_EQ (transactions->rowAt (0)->getStringAttribute ("datum"), "2024-04-05 00:00:00");
+}
+
+TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
+{
+    // Transaction 60 pays document 1 after the search: its line alone ticked in the list.
+    answers.then (kOk);
+    search();
+    auto* questions = questionsIn (questionsWindow());
+    ASSERT_NE (questions, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*questions->getLine (1)));
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK"))));
+    wtest::pump();
+    ASSERT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
+    transactions->reloadData();
+    answers.asked.clear();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    EXPECT_EQ (tvb->getText(), "P1-B2-1");
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    auto* searchWindow = dynamic_cast<VindorWindow*> (tvb->currentChild.get());
+    EXPECT_EQ (searchWindow->getTitle(), TRANS ("SearchRacun"));
+    EXPECT_NE (wtest::windowButton (*searchWindow, TRANS ("Close")), nullptr);
+    EXPECT_TRUE (searchWindow->hasButton (ButtonCode::select));
+    EXPECT_EQ (listedIds (*picker), StringArray ({ "1", "3", "4" })) << "the issued documents of the stored year";
+
+    // A Select that finds no row keeps the search open and the document unchanged.
+    searchWindow->setExitValue (ButtonCode::select);
+    picker->notifyKWindowListener();
+    wtest::pump();
+    EXPECT_EQ (tvb->currentChild.get(), searchWindow);
+    EXPECT_EQ (tvb->getRacun().id, 1);
+
+    // A click on document 3's row picks it and closes the search.
+    pick (*picker, 3);
+    EXPECT_EQ (tvb->currentChild.get(), nullptr);
+    EXPECT_EQ (tvb->getRacun().id, 3);
+    EXPECT_EQ (tvb->getText(), "P1-B2-3");
+
+    // Save takes the payment back from 1, books it on 3 and links the transaction to 3.
+    save (window);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:60:100.00 4:30:0.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "3");
+    EXPECT_TRUE (answers.asked.empty()) << "a picked document is paid without a question";
+}
+
+TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
+{
+    bookTransaction60ByTheSearch();
+    exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=3");
+    transactions->reloadData();
+    const auto before = tables();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 3);
+    ASSERT_EQ (tvb->getRacun().id, 3);
+
+    answers.asked.clear();
+    EXPECT_FALSE (editorOf (window)->okAction());
+    // The refusal names the document it is about.
+    EXPECT_EQ (editorOf (window)->errorMessage, TRANS ("Racun ze placan") + ": P1-B2-3");
+    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
+}
+
+// Invoice 1, paid by transaction 60, is cancelled and document 3 issued in its place. In the
+// editor the entry is moved to 3 with the picker and Save: 1 stays cancelled with nothing paid,
+// 3 is paid, and the entry pays 3.
+TEST_F (TransactionEditing, AnEntryOnACancelledInvoiceMovesToTheOneIssuedInstead)
+{
+    bookTransaction60ByTheSearch();
+    exec ("UPDATE racun SET status=26 WHERE id=1");
+    ASSERT_EQ (paid(), "1:26:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    transactions->reloadData();
+    answers.asked.clear();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    EXPECT_EQ (tvb->getText(), "P1-B2-1");
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 3);
+    ASSERT_EQ (tvb->getText(), "P1-B2-3");
+    save (window);
+    EXPECT_EQ (paid(), "1:26:0.00 2:30:0.00 3:60:100.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:3 61:- 62:- 63:- 64:-");
+    if (transactions->currentChild.get() != nullptr)
+        FAIL() << "the editor stayed open: " << editorOf (window)->errorMessage;
+    EXPECT_TRUE (answers.asked.empty());
+    // The list shows the entry paying the replacement.
+    EXPECT_EQ (transactions->rowAt (0)->getStringAttribute ("racun"), "P1-B2-3");
+}
+
+// Two workstations have transaction 60 open in the editor; the other one moves its payment to
+// document 3 first. This editor's Save of document 4 would take back from 1 a payment no longer
+// there and pay 4 as well: it is refused with a message, and the editor shows the entry as stored
+// (paying 3), from where a new pick moves it.
+TEST_F (TransactionEditing, AnEditorOpenedBeforeAnotherMovedTheEntryShowsItAsStored)
+{
+    bookTransaction60ByTheSearch();
+    transactions->reloadData();
+    answers.asked.clear();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* editor = editorOf (window);
+    ASSERT_TRUE (TransakcijaSave::save (editor->getOpened(), editor->getOpened(), 3).ok);
+
+    auto* tvb = editor->getInvoiceButton();
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 4);
+    ASSERT_EQ (tvb->getText(), "P1-B2-4");
+    save (window);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:60:100.00 4:30:0.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "3");
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, TRANS (RacunPlacajBanka::kEntryChangedMeanwhile));
+    EXPECT_EQ (transactions->currentChild.get(), window) << "the editor stays open";
+    EXPECT_EQ (tvb->getText(), "P1-B2-3");
+    EXPECT_EQ (editor->getOpened().racun.id, 3);
+
+    // Picked again on what it now shows, the payment moves from 3 to 4.
+    picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 4);
+    save (window);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:30:0.00 4:60:100.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "4");
+    EXPECT_EQ (transactions->currentChild.get(), nullptr);
+}
+
+// The payment transaction 60 booked on document 1 was taken back in the payment dialog; moving
+// the entry would take 100.00 back once more, leaving 1 paid -100.00. The Save is refused and
+// nothing moves.
+TEST_F (TransactionEditing, AnEntryWhosePaymentWasTakenBackElsewhereIsNotMoved)
+{
+    bookTransaction60ByTheSearch();
+    RacunRecord dialog;
+    dialog.id = 1;
+    dialog.datumplacila = "2024-04-05 00:00:00";
+    ASSERT_TRUE (RacunPlacaj::zbrisiPlacajRacun (dialog, 100).ok);
+    transactions->reloadData();
+    answers.asked.clear();
+    const auto before = tables();
+
+    auto* window = edit (60);
+    ASSERT_NE (window, nullptr);
+    auto* picker = openPicker (*editorOf (window)->getInvoiceButton());
+    ASSERT_NE (picker, nullptr);
+    pick (*picker, 3);
+    answers.then (kYes);   // back to the editor to fix it
+    save (window);
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_TRUE (answers.asked[0].message.contains (TRANS (RacunPlacaj::kReversalMoreThanPaid))) << answers.asked[0].message;
+    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (transactions->currentChild.get(), window);
+}
+
+TEST_F (TransactionEditing, AnUnlinkedTransactionSearchesItsHoldersDocuments)
+{
+    // Another customer's invoice, and the party section of the lists' filters open.
+    storeDraft (5, 0, 5, 5);
+    exec ("UPDATE racun SET status=30, kupecracun=41 WHERE id=5");
+    db.settings().user().setValue ("PregledBazeRacun:usestranka", 1);
+    struct Case
+    {
+        int transakcija;
+        int party;               // the picker's party filter
+        const char* listed;
+    };
+    // 62's account is held by customer 40; 70's by nobody in particular (party 1): every document.
+    for (const auto& c : { Case { 62, 40, "1 3 4" }, Case { 70, 1, "1 3 4 5" } })
+    {
+        SCOPED_TRACE (c.transakcija);
+        // A closed picker keeps its filters as the lists' own: each case starts from none.
+        db.settings().user().setValue ("PregledBazeRacun:strankaid", 1);
+        if (c.transakcija == 70)
+        {
+            transactions = std::make_unique<PregledBazeTransakcija> (31, true);
+            host->addAndMakeVisible (*transactions);
+        }
+        auto* window = edit (c.transakcija);
+        ASSERT_NE (window, nullptr);
+        auto* picker = openPicker (*editorOf (window)->getInvoiceButton());
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->getFilter().partyId, c.party);
+        EXPECT_EQ (listedIds (*picker).joinIntoString (" "), c.listed);
+        wtest::closeOpenWindows();
+    }
+}
+
+TEST_F (TransactionEditing, ThePickerOpensOnceAndItsCloseKeepsTheDocument)
+{
+    auto* window = edit (62);
+    ASSERT_NE (window, nullptr);
+    auto* tvb = editorOf (window)->getInvoiceButton();
+    auto* picker = openPicker (*tvb);
+    ASSERT_NE (picker, nullptr);
+    auto* searchWindow = dynamic_cast<VindorWindow*> (tvb->currentChild.get());
+
+    // A second press while it is open opens no second one.
+    const int windows = wtest::openWindowCount();
+    EXPECT_EQ (openPicker (*tvb), picker);
+    EXPECT_EQ (wtest::openWindowCount(), windows);
+
+    // Close: nothing picked, the button is free again and a press opens a fresh picker.
+    auto* close = wtest::windowButton (*searchWindow, TRANS ("Close"));
+    ASSERT_NE (close, nullptr);
+    close->triggerClick();
+    wtest::pump (60);
+    EXPECT_EQ (tvb->currentChild.get(), nullptr);
+    EXPECT_LT (tvb->getRacun().id, 1);
+    EXPECT_EQ (tvb->getText(), "");
+    EXPECT_NE (openPicker (*tvb), nullptr);
+}
+
+TEST_F (TransactionEditing, ClicksChooseTakeBackAndOpen)
+{
+    auto& table = transactions->getTable();
+    transactions->cellClicked (1, 2, wtest::mouseAt (table, 5, 5, 1));
+    ASSERT_NE (transactions->getSelectedRow(), nullptr);
+    EXPECT_EQ (transactions->getSelectedRow()->getIntAttribute ("id"), 61);
+    // A click on the chosen row takes the choice back; Edit then opens nothing.
+    transactions->cellClicked (1, 2, wtest::mouseAt (table, 5, 5, 1));
+    EXPECT_EQ (transactions->getSelectedRow(), nullptr);
+    transactions->buttonAction (ButtonCode::edit);
+    EXPECT_EQ (transactions->currentChild.get(), nullptr);
+    // A double click opens the row's editor.
+    transactions->cellClicked (2, 2, wtest::mouseAt (table, 5, 5, 1));
+    transactions->cellClicked (2, 2, wtest::mouseAt (table, 5, 5, 2));
+    wtest::pump();
+    auto* window = dynamic_cast<VindorWindow*> (transactions->currentChild.get());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (editorOf (window)->getOpened().id, 62);
+
+    // Cancel closes it without a reload.
+    auto* cancel = wtest::windowButton (*window, TRANS ("Cancel"));
+    ASSERT_NE (cancel, nullptr);
+    cancel->triggerClick();
+    wtest::pump (60);
+    EXPECT_EQ (transactions->currentChild.get(), nullptr);
+}
+} // namespace
