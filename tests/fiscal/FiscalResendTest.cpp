@@ -2,7 +2,7 @@
 // stand-in: each from its newest fiscal row as a subsequent submission, the verified status kept
 // with the EOR or neither, a failed invoice left waiting for the next run, nothing sent for a
 // company outside the VAT system, and no transaction held while the service is asked.
-#include "accounts/FiscalResend.h"
+#include "fiscal/FiscalResend.h"
 #include "db/DbTransaction.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"

@@ -1,4 +1,4 @@
-#include "accounts/FiscalResend.h"
+#include "fiscal/FiscalResend.h"
 
 #include "core/Log.h"
 #include "core/MyExceptions.h"
