@@ -166,6 +166,15 @@ private:
     std::vector<juce::String> journalReplay;
 
     void loadKeyAndCertificate();
+    // The exchange's steps, in order (sendMessage).
+    /** The signed message as it lies on disk, whole; else journals why and throws. */
+    std::string readSignedMessage();
+    /** Posts the body once; the reply, or the transfer's failure journaled and thrown. */
+    std::string postMessage (const std::string& body);
+    /** Keeps the reply in replyFile through the checked writer; else journals why and throws. */
+    void saveReply (const std::string& reply);
+    /** The reply check, the "OK" and the caller's hook in one transaction: all or nothing. */
+    void storeVerifiedReply (const std::function<bool()>& onVerified);
     /** Whether the certificate that signed a reply is the service's: not the company's own, and
         of the expected signer (furs_reply_signer: a whole subject equal to the signer's, entry
         for entry; "CN=<name>" or a name without "=" compares the common name). */
