@@ -118,6 +118,10 @@ protected:
     std::optional<juce::StringArray> writeMessageFile (const juce::XmlElement& envelope);
     /** Sets signedFile to signedDir + "/" + name + ".xml" and writes the document there. */
     void writeSignedFile (const juce::String& name, xmlDoc* document);
+    /** Why a message of the taxpayer `messageTaxNumber` may not be signed with this certificate:
+        "Wrong CertTax Number!" with both numbers named (withReason's parts), when the certificate
+        was issued to another; empty when it is the taxpayer's own. */
+    juce::String otherTaxpayerRefusal (const juce::String& messageTaxNumber) const;
     /** Runs one journal UPDATE as a statement of its own; while a reply is being checked it is
         also kept, so that a failed check can record it again after its transaction is undone. */
     bool journal (const juce::String& sql);

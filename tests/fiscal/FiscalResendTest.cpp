@@ -3,6 +3,7 @@
 // with the EOR or neither, a failed invoice left waiting for the next run, nothing sent for a
 // company outside the VAT system, and no transaction held while the service is asked.
 #include "fiscal/FiscalResend.h"
+#include "fiscal/InvoiceClaim.h"
 #include "db/DbTransaction.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
@@ -12,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <map>
 
 namespace fr = vindoro::FiscalResend;
 using Fault = vtest::FiscalStandIn::Fault;
@@ -40,6 +44,105 @@ juce::String sentElement (const vtest::FiscalStandIn::Exchange& exchange, const 
 {
     return vtest::elementText (juce::String::fromUTF8 (exchange.request.body.data(), (int) exchange.request.body.size()), name);
 }
+
+/** A text with its "%s" filled in order, as the run fills its translated texts. */
+juce::String filled (juce::String text, const juce::StringArray& values)
+{
+    for (const auto& value : values)
+        text = text.replaceFirstOccurrenceOf ("%s", value);
+    return text;
+}
+
+/** What a workstation's run showed, written down the pipe of another process: one line a box. */
+struct PipeNotices : fr::Notices
+{
+    explicit PipeNotices (int fd) : out (fd) {}
+    void information (const juce::String& title, const juce::String& text) override { tell ("i:" + title + ":" + text); }
+    void warning (const juce::String& title, const juce::String& text) override { tell ("w:" + title + ":" + text); }
+    void tell (const juce::String& line)
+    {
+        const auto bytes = line.replace ("\n", " ").toStdString() + "\n";
+        [[maybe_unused]] const auto written = ::write (out, bytes.data(), bytes.size());
+    }
+    int out;
+};
+
+/** The EOR each invoice was last shown with, by label, from a run's boxes in order: a box that
+    names an EOR belongs to the invoice the last "trying to resend" box announced. */
+std::map<juce::String, juce::String> shownEors (const juce::StringArray& boxes)
+{
+    std::map<juce::String, juce::String> shown;
+    juce::String label;
+    const auto announce = TRANS ("trying to resend ");
+    for (const auto& box : boxes)
+    {
+        const auto text = box.fromFirstOccurrenceOf (":", false, false).fromFirstOccurrenceOf (":", false, false);
+        if (text.startsWith (announce))
+            label = text.fromFirstOccurrenceOf (announce, false, false).upToLastOccurrenceOf (".", false, false);
+        else if (text.contains ("EOR = "))
+            shown[label] = text.fromFirstOccurrenceOf ("EOR = ", false, false).upToFirstOccurrenceOf (".", false, false).trim();
+    }
+    return shown;
+}
+
+/** Another workstation on the same database: a child process that runs the re-send when told to
+    go, and the boxes it showed. The parent's connection is closed first: the child opens its own. */
+class OtherWorkstation
+{
+public:
+    OtherWorkstation()
+    {
+        SqlitetoXml::disconnect();
+        if (pipe (go) != 0 || pipe (told) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            close (go[1]);
+            close (told[0]);
+            char byte = 0;
+            if (::read (go[0], &byte, 1) == 1)
+            {
+                PipeNotices notices (told[1]);
+                fr::resendWaiting (true, notices);
+            }
+            _exit (0);
+        }
+        close (go[0]);
+        close (told[1]);
+    }
+    ~OtherWorkstation()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+    void start() { [[maybe_unused]] const auto written = ::write (go[1], "g", 1); }
+    /** Waits for the run's end; the boxes it showed. */
+    juce::StringArray finish()
+    {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read (told[0], buffer, sizeof (buffer))) > 0;)
+            text.append (buffer, (size_t) n);
+        close (told[0]);
+        close (go[1]);
+        int status = 0;
+        waitpid (pid, &status, 0);
+        pid = -1;
+        ended = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        auto lines = juce::StringArray::fromLines (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        lines.removeEmptyStrings();
+        return lines;
+    }
+    bool ended = false;
+
+private:
+    pid_t pid = -1;
+    int go[2] = { -1, -1 }, told[2] = { -1, -1 };
+};
 
 /** A sender of the test's own, registered while it lives. */
 struct ScriptedSender : fr::Sender
@@ -75,10 +178,12 @@ protected:
 
     /** A first message of invoice `racunId` that the service refused: the invoice waits with
         `status`. Returns the message's fuinvoice row. */
-    int waitingInvoice (int racunId, int status, const juce::String& label)
+    int waitingInvoice (int racunId, int status, const juce::String& label, const std::function<void (FursInvoiceData&)>& shape = {})
     {
         auto d = vtest::InvoiceFixture::data();
         d.racunId = racunId;
+        if (shape)
+            shape (d);
         Invoice first (d, &fiscal.query);
         service.inject (Fault::noUniqueInvoiceId);
         try
@@ -91,6 +196,39 @@ protected:
         EXPECT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=" + juce::String (status) + ", oznaka='" + label
                                               + "' WHERE id=" + juce::String (racunId)));
         return first.getInvoiceRowId();
+    }
+
+    /** `count` more invoices of premise P1, numbers from `firstNumber` on, each waiting (41) after a
+        first message the service refused; by id, labelled W-<number>. */
+    std::vector<int> manyWaiting (int count, int firstNumber)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i)
+        {
+            const int id = firstNumber + i, number = firstNumber + i;
+            EXPECT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES("
+                                                  + juce::String (id) + ",0,2017," + juce::String (number)
+                                                  + ",1,20,'2017-03-01 10:15:00')"));
+            waitingInvoice (id, 41, "W-" + juce::String (number));
+            ids.push_back (id);
+        }
+        return ids;
+    }
+
+    /** How many requests for each invoice number reached the service since exchange `from`. */
+    std::map<juce::String, int> sendsByNumber (size_t from)
+    {
+        std::map<juce::String, int> sends;
+        const auto exchanges = service.exchanges();
+        for (size_t i = from; i < exchanges.size(); ++i)
+            ++sends[sentElement (exchanges[i], "fu:InvoiceNumber")];
+        return sends;
+    }
+
+    int eorCount (int id)
+    {
+        return fiscal.value ("SELECT count(DISTINCT EOR) FROM fuinvoice WHERE racunid=" + juce::String (id) + " AND IFNULL(EOR,'')<>''")
+            .getIntValue();
     }
 
     juce::String status (int id) { return fiscal.value ("SELECT status FROM racun WHERE id=" + juce::String (id)); }
@@ -437,9 +575,336 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     ASSERT_EQ (waiting.size(), 1u);
     EXPECT_EQ (waiting[0].fuinvoiceId, newest);
 
-    // The next run verifies it.
+    // The killed program's claim stands until its time is up: a run meanwhile waits for it, then
+    // sends the invoice once from the row the killed program wrote.
+    const auto claim = "SELECT m.id FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id=" + newest;
+    EXPECT_GT (fiscal.value ("SELECT sending_until FROM fumessage WHERE id=(" + claim + ")").getLargeIntValue(),
+               vindoro::fiscal::secondsNow());
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET sending_until=CAST(strftime('%s','now') AS INTEGER)+2 WHERE id=(" + claim + ")"));
+    const auto beforeNext = service.exchanges().size();
     RecordedNotices notices;
     fr::resendWaiting (true, notices);
     EXPECT_EQ (status (1), "40");
     EXPECT_EQ (newestEor (1).length(), 36);
+    EXPECT_EQ (service.exchanges().size(), beforeNext + 1);
+    EXPECT_EQ (fiscal.count ("fuinvoice"), rowsBefore + 2);
+    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+    EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:"))) << notices.shown[1];
+}
+
+// Two or three workstations press "SignRacun" within a moment of each other: each waiting invoice
+// reaches the service once, keeps one EOR, and every workstation that tells an EOR tells that one.
+TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellItsOneEor)
+{
+    int firstNumber = 100;
+    for (const int workstations : { 2, 3 })
+    {
+        SCOPED_TRACE (juce::String (workstations) + " workstations");
+        const auto ids = manyWaiting (6, firstNumber);
+        firstNumber += 10;
+        const auto before = service.exchanges().size();
+
+        std::vector<std::unique_ptr<OtherWorkstation>> others;
+        for (int i = 0; i < workstations; ++i)
+            others.push_back (std::make_unique<OtherWorkstation>());
+        for (auto& other : others)
+            other->start();
+        std::vector<std::map<juce::String, juce::String>> shown;
+        for (auto& other : others)
+        {
+            shown.push_back (shownEors (other->finish()));
+            EXPECT_TRUE (other->ended);
+        }
+
+        const auto sends = sendsByNumber (before);
+        int sent = 0, eors = 0;
+        for (auto& [number, count] : sends)
+            sent += count;
+        for (const int id : ids)
+        {
+            const auto label = "W-" + juce::String (id);
+            EXPECT_EQ (sends.count (juce::String (id)) != 0 ? sends.at (juce::String (id)) : 0, 1) << label;
+            EXPECT_EQ (eorCount (id), 1) << label;
+            eors += eorCount (id);
+            EXPECT_EQ (status (id), "40") << label;
+            const auto stored = newestEor (id);
+            for (size_t w = 0; w < shown.size(); ++w)
+                if (shown[w].count (label) != 0)
+                    EXPECT_EQ (shown[w].at (label), stored) << label << " as workstation " << w << " told it";
+        }
+        std::cout << "[ figures  ] " << workstations << " workstations: " << ids.size() << " invoices, " << sent << " sends, " << eors
+                  << " EORs" << std::endl;
+        for (const int id : ids)
+            ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (id)));
+    }
+}
+
+// A workstation's "trying to resend" box stays open while another workstation verifies both
+// waiting invoices: after OK it sends nothing, tells the EOR the other one stored, and does not
+// offer the invoice that is no longer waiting.
+TEST_F (FiscalResend, ABoxLeftOpenWhileAnotherWorkstationVerifiesSendsNothingAfterwards)
+{
+    const auto ids = manyWaiting (2, 140);
+    const auto before = service.exchanges().size();
+    juce::StringArray otherShown;
+    RecordedNotices notices;
+    notices.beforeSending = [&] (const juce::String& text) {
+        if (! text.startsWith (TRANS ("trying to resend ")) || ! otherShown.isEmpty())
+            return;
+        OtherWorkstation other;
+        other.start();
+        otherShown = other.finish();
+    };
+    fr::resendWaiting (true, notices);
+
+    const auto sends = sendsByNumber (before);
+    EXPECT_EQ (sends.size(), 2u);
+    for (auto& [number, count] : sends)
+        EXPECT_EQ (count, 1) << number;
+    for (const int id : ids)
+    {
+        EXPECT_EQ (eorCount (id), 1) << id;
+        EXPECT_EQ (status (id), "40") << id;
+    }
+    const auto stored = newestEor (ids[0]);
+    EXPECT_EQ (shownEors (otherShown)["W-140"], stored);
+    EXPECT_EQ (notices.shown,
+               juce::StringArray ("i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "W-140.",
+                                  "i:" + TRANS ("Message") + ":"
+                                      + filled (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("W-140"), stored))));
+}
+
+// The invoice window's own exchange is under way when another workstation presses "SignRacun":
+// the invoice goes to the service once, and the other workstation tells the EOR it got.
+TEST_F (FiscalResend, AResendWhileTheIssuingWorkstationIsStillSendingWaitsForItsEor)
+{
+    auto d = vtest::InvoiceFixture::data();
+    d.racunId = 6;
+    Invoice first (d, &fiscal.query);
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='S-6' WHERE id=6"));
+    const auto before = service.exchanges().size();
+
+    SqlitetoXml::disconnect();
+    int go[2];
+    ASSERT_EQ (pipe (go), 0);
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        // The issuing workstation confirms once the other one has announced the invoice.
+        close (go[1]);
+        char byte = 0;
+        if (::read (go[0], &byte, 1) == 1)
+        {
+            try
+            {
+                first.sendMessage ([&] { return fiscal.query.sqlQueryNA ("UPDATE racun SET status=40 WHERE id=6 AND status=41"); });
+            }
+            catch (...)
+            {
+                _exit (1);
+            }
+        }
+        _exit (0);
+    }
+    close (go[0]);
+    RecordedNotices notices;
+    notices.beforeSending = [&] (const juce::String&) { [[maybe_unused]] const auto w = ::write (go[1], "g", 1); };
+    fr::resendWaiting (true, notices);
+    close (go[1]);
+    int childStatus = 0;
+    waitpid (child, &childStatus, 0);
+    EXPECT_TRUE (WIFEXITED (childStatus) && WEXITSTATUS (childStatus) == 0);
+
+    EXPECT_EQ (service.exchanges().size(), before + 1);
+    EXPECT_EQ (eorCount (6), 1);
+    EXPECT_EQ (status (6), "40");
+    EXPECT_EQ (notices.shown,
+               juce::StringArray ("i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "S-6.",
+                                  "i:" + TRANS ("Message") + ":"
+                                      + filled (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("S-6"), newestEor (6)))));
+}
+
+// The request kept with the journal row is sent only whole: parsed strictly, with no document
+// type, and checked against the service's schema before anything is signed; a damaged one is
+// refused with the reason and a word on what to do, nothing is written or sent, and the invoice
+// keeps waiting.
+TEST_F (FiscalResend, ADamagedStoredRequestIsRefusedWithItsReasonAndNothingIsSent)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String (const juce::String&)> damage;
+        const char* reasonHas;
+    };
+    const Case cases[] = {
+        { "cut inside a closing tag", [] (const juce::String& t) { return t.substring (0, t.indexOf ("</fu:ProtectedID>") + 5); },
+          "" },
+        { "a document type with an entity",
+          [] (const juce::String& t) {
+              return t.replace ("?>", "?>\n<!DOCTYPE soapenv:Envelope [<!ENTITY notes \"Podtaknjeno\">]>")
+                  .replace ("<fu:SpecialNotes>Opomba</fu:SpecialNotes>", "<fu:SpecialNotes>&notes;</fu:SpecialNotes>");
+          },
+          "" },
+        { "an element the schema requires left out",
+          [] (const juce::String& t) { return t.replace ("<fu:PaymentAmount>12.20</fu:PaymentAmount>", ""); }, "PaymentAmount" },
+        { "an amount of a wrong form",
+          [] (const juce::String& t) { return t.replace ("<fu:InvoiceAmount>12.20</fu:InvoiceAmount>", "<fu:InvoiceAmount>12,20</fu:InvoiceAmount>"); },
+          "InvoiceAmount" },
+    };
+    int racunId = 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (200 + racunId) + ",1,20)"));
+        const auto label = "D-" + juce::String (racunId);
+        const int row = waitingInvoice (racunId, 41, label, [] (FursInvoiceData& d) { d.specialNotes = "Opomba"; });
+        const auto mesid = fiscal.value ("SELECT mesid FROM fuinvoice WHERE id=" + juce::String (row));
+        const auto stored = fiscal.value ("SELECT request FROM fumessage WHERE id=" + mesid);
+        ASSERT_TRUE (stored.contains ("<fu:SpecialNotes>Opomba</fu:SpecialNotes>"));
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=? WHERE id=" + mesid, { c.damage (stored) }));
+        const auto before = service.exchanges().size();
+        const int messages = fiscal.journalRows(), rows = fiscal.count ("fuinvoice");
+
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        EXPECT_EQ (service.exchanges().size(), before);
+        EXPECT_EQ (fiscal.journalRows(), messages);
+        EXPECT_EQ (fiscal.count ("fuinvoice"), rows);
+        EXPECT_EQ (status (racunId), "41");
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_request_damaged"))) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_request_damaged_todo"))) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (c.reasonHas)) << notices.shown[1];
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (racunId)));
+        ++racunId;
+    }
+}
+
+namespace
+{
+/** The company's key certified by the test CA for another taxpayer, 87654321, as PKCS#12. */
+juce::File foreignCertificate (const vtest::TempFolder& where)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    const auto quoted = [] (const juce::File& f) { return "'" + f.getFullPathName() + "'"; };
+    const auto csr = where.file ("foreign.csr"), pem = where.file ("foreign.pem"), p12 = where.file ("foreign.p12");
+    setenv ("VINDORO_PKI_PASSWORD", vtest::FiscalTestPki::kPassword, 1);
+    vtest::FiscalTestPki::openssl ("req -new -key " + quoted (pki.companyKey) + " -subj '/C=XX/O=Other/OU=AAA/OU=87654321/CN=Tuja klet' -out "
+                                   + quoted (csr));
+    vtest::FiscalTestPki::openssl ("x509 -req -in " + quoted (csr) + " -CA " + quoted (pki.caCertificate) + " -CAkey "
+                                   + quoted (pki.folder.getChildFile ("ca.key")) + " -set_serial 70100 -days 3650 -extfile "
+                                   + quoted (pki.folder.getChildFile ("ext.cnf")) + " -extensions client -out " + quoted (pem));
+    vtest::FiscalTestPki::openssl ("pkcs12 -export -in " + quoted (pem) + " -inkey " + quoted (pki.companyKey)
+                                   + " -name company -passout env:VINDORO_PKI_PASSWORD -out " + quoted (p12));
+    return p12;
+}
+} // namespace
+
+// A re-send is signed only under the certificate of the taxpayer whose invoice it is: another
+// taxpayer's is refused before signing, naming both tax numbers, and nothing is written or sent.
+TEST_F (FiscalResend, AnotherTaxpayersCertificateIsRefusedNamingBothNumbersAndNothingIsSent)
+{
+    waitingInvoice (1, 41, "T-1");
+    vtest::TempFolder certificates;
+    fiscal.settings().setValue ("p12_file", foreignCertificate (certificates).getFullPathName());
+    const auto before = service.exchanges().size();
+    const int messages = fiscal.journalRows();
+
+    RecordedNotices notices;
+    fr::resendWaiting (true, notices);
+    EXPECT_EQ (service.exchanges().size(), before);
+    EXPECT_EQ (fiscal.journalRows(), messages);
+    EXPECT_EQ (status (1), "41");
+    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+    EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+    EXPECT_TRUE (notices.shown[1].contains ("12345678") && notices.shown[1].contains ("87654321")) << notices.shown[1];
+
+    // With its own taxpayer's certificate it goes.
+    fiscal.settings().setValue ("p12_file", vtest::FiscalTestPki::get().companyP12.getFullPathName());
+    RecordedNotices again;
+    fr::resendWaiting (true, again);
+    EXPECT_EQ (status (1), "40");
+    EXPECT_EQ (service.exchanges().size(), before + 1);
+}
+
+// An invoice left waiting by an older version has no request kept with its journal row, and its
+// message file lies only in the folder of the workstation that sent it. Another workstation builds
+// the request again from the stored fiscal rows, the stored protective code and the issue time its
+// QR digits carry, and sends it when the protective code computes again from them; otherwise it
+// refuses, naming the workstation that issued the invoice.
+TEST_F (FiscalResend, AnInvoiceWaitingFromBeforeTheUpgradeIsSentFromAnotherWorkstationByBuildingItsRequestAgain)
+{
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO host(id,hostname,address,hash) VALUES(7,'BLAGAJNA-1','','h7')"));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE glavna SET host=7 WHERE id=900"));
+    vtest::TempFolder second;
+    struct Case
+    {
+        const char* name;
+        int racunId;
+        std::function<void (FursInvoiceData&)> shape;
+        const char* afterwards; // a statement spoiling what the request is built again from
+        bool sent;
+    };
+    const Case cases[] = {
+        { "as it was issued", 1, {}, "", true },
+        { "with notes, a foreign operator and the exempt amount", 5,
+          [] (FursInvoiceData& d) {
+              d.specialNotes = "Opomba z 'narekovaji' & znaki <>";
+              d.operatorTaxNumber = "NULL";
+              d.foreignOperator = true;
+              d.sellers[0].vat[0] = { "NULL", "NULL", "NULL" };
+              d.sellers[0].exemptVatTaxableAmount = "12.20";
+          },
+          "", true },
+        { "its issue time gone with its QR digits", 6, {}, "UPDATE fuinvoice SET QR=NULL WHERE racunid=6", false },
+        { "an amount changed since", 3, {}, "UPDATE fuinvoice SET skupniznesek=12.3 WHERE racunid=3", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (fiscal.settings(), fiscal.work.get());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET glavna=900 WHERE id=" + juce::String (c.racunId)));
+        const auto label = "U-" + juce::String (c.racunId);
+        const int row = waitingInvoice (c.racunId, 41, label, c.shape);
+        const auto firstFile = fiscal.filled (fiscal.value ("SELECT m.uuid FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id="
+                                                            + juce::String (row)));
+        ASSERT_TRUE (firstFile.existsAsFile());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=NULL"));
+        if (juce::String (c.afterwards).isNotEmpty())
+            ASSERT_TRUE (fiscal.query.sqlQueryNA (c.afterwards));
+
+        service.configure (fiscal.settings(), second.get());
+        const auto before = service.exchanges().size();
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        if (! c.sent)
+        {
+            EXPECT_EQ (service.exchanges().size(), before);
+            EXPECT_EQ (status (c.racunId), "41");
+            EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+            EXPECT_TRUE (notices.shown[1].contains ("BLAGAJNA-1")) << notices.shown[1];
+            EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_not_rebuilt"))) << notices.shown[1];
+            ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (c.racunId)));
+            continue;
+        }
+        EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:"))) << notices.shown[1];
+        EXPECT_EQ (status (c.racunId), "40");
+        const auto exchanges = service.exchanges();
+        ASSERT_EQ (exchanges.size(), before + 1);
+        const auto& sent = exchanges.back();
+        EXPECT_TRUE (sent.verdict.schemaValid) << sent.verdict.schemaErrors;
+        EXPECT_TRUE (sent.verdict.signatureValid);
+        EXPECT_TRUE (sent.verdict.zoiMatches);
+        EXPECT_EQ (sentElement (sent, "fu:SubsequentSubmit"), "1");
+        EXPECT_EQ (vtest::invoiceSequence (second.file ("filled").getChildFile (sentElement (sent, "fu:MessageID") + ".xml")),
+                   vtest::invoiceSequence (firstFile).replace ("ProtectedID", "ProtectedID SubsequentSubmit"));
+        for (auto* element : { "fu:TaxNumber", "fu:IssueDateTime", "fu:NumberingStructure", "fu:BusinessPremiseID", "fu:ElectronicDeviceID",
+                               "fu:InvoiceNumber", "fu:InvoiceAmount", "fu:PaymentAmount", "fu:TaxRate", "fu:TaxableAmount", "fu:TaxAmount",
+                               "fu:ExemptVATTaxableAmount", "fu:OperatorTaxNumber", "fu:ForeignOperator", "fu:ProtectedID", "fu:SpecialNotes" })
+            EXPECT_EQ (sentElement (sent, element), vtest::elementText (firstFile, element)) << element;
+    }
 }
