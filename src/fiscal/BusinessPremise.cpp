@@ -53,6 +53,8 @@ BusinessPremise::BusinessPremise (const FursPremiseData& data, SQLtoXml* queryOb
         refuse ("Missing Tax Number!");
     if (data.taxNumber.size() != 8 || ! onlyDigits (data.taxNumber))
         refuse ("Wrong Tax Number!");
+    if (const auto why = otherTaxpayerRefusal (juce::String (data.taxNumber)); why.isNotEmpty())
+        refuse (why);
     addText (premise, "fu:BusinessPremiseID", data.businessPremiseId);
     if (data.businessPremiseId.empty())
         refuse ("Missing Business Premise ID!");

@@ -252,6 +252,17 @@ Furs::~Furs()
 
 void Furs::addTables (SQLtoXml& queryObject) { queryObject.addTable ("fumessage"); }
 
+juce::String Furs::otherTaxpayerRefusal (const juce::String& messageTaxNumber) const
+{
+    if (messageTaxNumber == certificateOU)
+        return {};
+    vindoro::vlog ("Furs::otherTaxpayerRefusal", "ERROR: a message of taxpayer " + messageTaxNumber + ", the certificate of " + certificateOU);
+    // Who the message is of, who the certificate is of, and what to do: the user's to mend.
+    return withReason ("Wrong CertTax Number!", { "furs_reason_other_taxpayer", messageTaxNumber, "furs_reason_certificate_taxpayer",
+                                                  certificateOU.isEmpty() ? juce::String ("-") : certificateOU,
+                                                  "furs_reason_choose_certificate" });
+}
+
 bool Furs::insertJournalRow (int kind)
 {
     const auto sql = "INSERT INTO fumessage(uuid,datetime,tip2,opomba) VALUES('" + sqlEscape (messageId) + "','"

@@ -118,6 +118,10 @@ protected:
     std::optional<juce::StringArray> writeMessageFile (const juce::XmlElement& envelope);
     /** Sets signedFile to signedDir + "/" + name + ".xml" and writes the document there. */
     void writeSignedFile (const juce::String& name, xmlDoc* document);
+    /** Why a message of the taxpayer `messageTaxNumber` may not be signed with this certificate:
+        "Wrong CertTax Number!" with both numbers named (withReason's parts), when the certificate
+        was issued to another; empty when it is the taxpayer's own. */
+    juce::String otherTaxpayerRefusal (const juce::String& messageTaxNumber) const;
     /** Runs one journal UPDATE as a statement of its own; while a reply is being checked it is
         also kept, so that a failed check can record it again after its transaction is undone. */
     bool journal (const juce::String& sql);
@@ -166,6 +170,15 @@ private:
     std::vector<juce::String> journalReplay;
 
     void loadKeyAndCertificate();
+    // The exchange's steps, in order (sendMessage).
+    /** The signed message as it lies on disk, whole; else journals why and throws. */
+    std::string readSignedMessage();
+    /** Posts the body once; the reply, or the transfer's failure journaled and thrown. */
+    std::string postMessage (const std::string& body);
+    /** Keeps the reply in replyFile through the checked writer; else journals why and throws. */
+    void saveReply (const std::string& reply);
+    /** The reply check, the "OK" and the caller's hook in one transaction: all or nothing. */
+    void storeVerifiedReply (const std::function<bool()>& onVerified);
     /** Whether the certificate that signed a reply is the service's: not the company's own, and
         of the expected signer (furs_reply_signer: a whole subject equal to the signer's, entry
         for entry; "CN=<name>" or a name without "=" compares the common name). */

@@ -278,6 +278,93 @@ void xmlSecLogger (const char* file, int line, const char* func, const char* err
     vindoro::vlog ("xmlSecLogger", message.substring (0, vindoro::kMaxLogMessageLength));
 }
 
+namespace
+{
+/** The message file as written, whole, parsed. */
+Document loadFilledMessage (const juce::String& filledFile)
+{
+    const juce::File filled (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
+    juce::MemoryBlock bytes;
+    if (! filled.existsAsFile() || ! filled.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != filled.getSize())
+    {
+        vindoro::vlog (kSign, "ERROR: unable to load filled file " + filledFile);
+        fail ("Error: unable to load filled file " + filledFile);
+    }
+    auto document = parse (bytes, filledFile);
+    if (document == nullptr || xmlDocGetRootElement (document.get()) == nullptr)
+        fail ("Error: unable to parse filled file " + filledFile);
+    return document;
+}
+
+/** The enveloped signature's template, last in the request, over the request's Id. */
+xmlNode* addSignatureTemplate (xmlDoc* document)
+{
+    xmlNode* signature = xmlSecTmplSignatureCreate (document, xmlSecTransformExclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    if (signature == nullptr)
+        fail ("Error: failed to create signature template");
+    xmlNode* request = firstElementChild (firstElementChild (xmlDocGetRootElement (document)));
+    if (request == nullptr)
+    {
+        xmlFreeNode (signature);
+        fail ("NO Id in BPR");
+    }
+    xmlAddChild (request, signature);
+    registerId (document, request, "NO Id in BPR", "no \"name\" attribute");
+
+    xmlNode* reference = xmlSecTmplSignatureAddReference (signature, xmlSecTransformSha1Id, nullptr, BAD_CAST "#data", nullptr);
+    if (reference == nullptr)
+        fail ("Error: failed to add reference to signature template");
+    if (xmlSecTmplReferenceAddTransform (reference, xmlSecTransformEnvelopedId) == nullptr)
+        fail ("Error: failed to add enveloped transform to reference");
+    return signature;
+}
+
+/** A signing context holding the company's key from its PKCS#12 file. */
+Context signingContext (const juce::String& p12File, const juce::String& password)
+{
+    Context context (xmlSecDSigCtxCreate (nullptr));
+    if (context == nullptr)
+        fail ("Error: failed to create signature context");
+    const auto secret = password.toStdString();
+    context->signKey = xmlSecCryptoAppKeyLoad (p12File.toRawUTF8(), xmlSecKeyDataFormatPkcs12, secret.c_str(), nullptr, nullptr);
+    if (context->signKey == nullptr)
+    {
+        vindoro::vlog (kSign, "inside siging 2 break");
+        fail ("Error: failed to load private and public key from " + p12File);
+    }
+    return context;
+}
+
+/** One KeyInfo node the template needs, or the failure logged and thrown under its text. */
+xmlNode* required (xmlNode* node, const char* text)
+{
+    if (node == nullptr)
+    {
+        vindoro::vlog (kSign, juce::String ("ERROR: ") + text);
+        fail (juce::String ("Error: ") + text);
+    }
+    return node;
+}
+
+/** KeyInfo: the certificate, its issuer and serial number and its subject name. */
+void addKeyInfo (xmlNode* signature, X509* certificate, const juce::String& p12File)
+{
+    xmlNode* keyInfo = required (xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr), "failed to add key info");
+    xmlNode* x509Data = required (xmlSecTmplKeyInfoAddX509Data (keyInfo), "failed to add X509Data node");
+    xmlNode* issuerSerial = required (xmlSecTmplX509DataAddIssuerSerial (x509Data), "failed to add x509SerialNode node");
+    vindoro::vlog (kSign, "inside siging 9");
+
+    if (certificate == nullptr)
+        fail ("Error: failed to load private and public key from " + p12File);
+    const auto issuer = certIssuerText (certificate);
+    const auto serial = certSerialToDecimal (X509_get0_serialNumber (certificate));
+    required (xmlSecTmplX509IssuerSerialAddIssuerName (issuerSerial, BAD_CAST issuer.toRawUTF8()),
+              "failed to add X509IssuerSerialAddIssuerName node");
+    required (xmlSecTmplX509IssuerSerialAddSerialNumber (issuerSerial, BAD_CAST serial.c_str()), "failed to add x509SerialNumber node");
+    required (xmlSecTmplX509DataAddSubjectName (x509Data), "failed to add x509SubjectName node");
+}
+} // namespace
+
 void Furs::signMessage()
 {
     vindoro::vlog (kSign, "inside siging");
@@ -285,95 +372,13 @@ void Furs::signMessage()
     Context context;
     try
     {
-        const juce::File filled (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
-        juce::MemoryBlock bytes;
-        if (! filled.existsAsFile() || ! filled.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != filled.getSize())
-        {
-            vindoro::vlog (kSign, "ERROR: unable to load filled file " + filledFile);
-            fail ("Error: unable to load filled file " + filledFile);
-        }
-
-        document = parse (bytes, filledFile);
-        if (document == nullptr || xmlDocGetRootElement (document.get()) == nullptr)
-            fail ("Error: unable to parse filled file " + filledFile);
-
-        xmlNode* signature = xmlSecTmplSignatureCreate (document.get(), xmlSecTransformExclC14NId,
-                                                        xmlSecTransformRsaSha1Id, nullptr);
-        if (signature == nullptr)
-            fail ("Error: failed to create signature template");
-
-        xmlNode* request = firstElementChild (firstElementChild (xmlDocGetRootElement (document.get())));
-        if (request == nullptr)
-        {
-            xmlFreeNode (signature);
-            fail ("NO Id in BPR");
-        }
-        xmlAddChild (request, signature);
-        registerId (document.get(), request, "NO Id in BPR", "no \"name\" attribute");
-
-        xmlNode* reference = xmlSecTmplSignatureAddReference (signature, xmlSecTransformSha1Id, nullptr,
-                                                              BAD_CAST "#data", nullptr);
-        if (reference == nullptr)
-            fail ("Error: failed to add reference to signature template");
-        if (xmlSecTmplReferenceAddTransform (reference, xmlSecTransformEnvelopedId) == nullptr)
-            fail ("Error: failed to add enveloped transform to reference");
-
-        context.reset (xmlSecDSigCtxCreate (nullptr));
-        if (context == nullptr)
-            fail ("Error: failed to create signature context");
-
-        const auto secret = password.toStdString();
-        context->signKey = xmlSecCryptoAppKeyLoad (p12File.toRawUTF8(), xmlSecKeyDataFormatPkcs12, secret.c_str(), nullptr, nullptr);
-        if (context->signKey == nullptr)
-        {
-            vindoro::vlog (kSign, "inside siging 2 break");
-            fail ("Error: failed to load private and public key from " + p12File);
-        }
-
-        xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr);
-        if (keyInfo == nullptr)
-        {
-            vindoro::vlog (kSign, "ERROR: failed to add key info");
-            fail ("Error: failed to add key info");
-        }
-        xmlNode* x509Data = xmlSecTmplKeyInfoAddX509Data (keyInfo);
-        if (x509Data == nullptr)
-        {
-            vindoro::vlog (kSign, "ERROR: failed to add X509Data node");
-            fail ("Error: failed to add X509Data node");
-        }
-        xmlNode* issuerSerial = xmlSecTmplX509DataAddIssuerSerial (x509Data);
-        if (issuerSerial == nullptr)
-        {
-            vindoro::vlog (kSign, "ERROR: failed to add x509SerialNode node");
-            fail ("Error: failed to add x509SerialNode node");
-        }
-        vindoro::vlog (kSign, "inside siging 9");
-
-        if (certificate == nullptr)
-            fail ("Error: failed to load private and public key from " + p12File);
-        const auto issuer = certIssuerText (certificate);
-        const auto serial = certSerialToDecimal (X509_get0_serialNumber (certificate));
-
-        if (xmlSecTmplX509IssuerSerialAddIssuerName (issuerSerial, BAD_CAST issuer.toRawUTF8()) == nullptr)
-        {
-            vindoro::vlog (kSign, "ERROR: failed to add X509IssuerSerialAddIssuerName node");
-            fail ("Error: failed to add X509IssuerSerialAddIssuerName node");
-        }
-        if (xmlSecTmplX509IssuerSerialAddSerialNumber (issuerSerial, BAD_CAST serial.c_str()) == nullptr)
-        {
-            vindoro::vlog (kSign, "ERROR: failed to add x509SerialNumber node");
-            fail ("Error: failed to add x509SerialNumber node");
-        }
-        if (xmlSecTmplX509DataAddSubjectName (x509Data) == nullptr)
-        {
-            vindoro::vlog (kSign, "ERROR: failed to add x509SubjectName node");
-            fail ("Error: failed to add x509SubjectName node");
-        }
+        document = loadFilledMessage (filledFile);
+        xmlNode* signature = addSignatureTemplate (document.get());
+        context = signingContext (p12File, password);
+        addKeyInfo (signature, certificate, p12File);
 
         xmlSecErrorsSetCallback (xmlSecLogger);
-        const int result = xmlSecDSigCtxSign (context.get(), signature);
-        if (result < 0)
+        if (const int result = xmlSecDSigCtxSign (context.get(), signature); result < 0)
         {
             vindoro::vlog (kSign, "ERROR: signature failed:" + juce::String (result));
             fail ("Error: signature failed");

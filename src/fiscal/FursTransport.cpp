@@ -152,6 +152,20 @@ bool isDateTime (const juce::String& text)
     return month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1] + (month == 2 && leap ? 1 : 0) && number (4) < 24
            && number (5) < 60 && number (6) < 60 && number (9) <= 14 && number (10) < 60;
 }
+/** The caller's hook in the transaction that stores a verified reply: false or an exception
+    undoes all of it. */
+bool callerAgrees (const std::function<bool()>& onVerified)
+{
+    try
+    {
+        return ! onVerified || onVerified();
+    }
+    catch (const std::exception& e)
+    {
+        vindoro::vlog (kSend, "ERROR: storing the verified reply threw: " + juce::String::fromUTF8 (e.what()));
+        return false;
+    }
+}
 } // namespace
 
 juce::String withReason (const juce::String& shown, const juce::StringArray& reason)
@@ -179,6 +193,15 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     if (DbConnection::transactionDepth() > 0)
         throw myexceptions::FursException (kInsideTransaction);
 
+    const auto reply = postMessage (readSignedMessage());
+    saveReply (reply);
+    checkReturnSignature();
+    storeVerifiedReply (onVerified);
+    vindoro::vlog (kSend, "Message sent/received successfully!");
+}
+
+std::string Furs::readSignedMessage()
+{
     // Only the signed message as it lies on disk, whole, is sent: never an empty or a cut one.
     const juce::File signedMessage (juce::File::isAbsolutePath (signedFile) ? juce::File (signedFile) : juce::File());
     juce::MemoryBlock signedBytes;
@@ -190,7 +213,11 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         journal (opombaUpdate (text));
         throw myexceptions::curlException (withReason (kSendFailed, { kReasonNoMessage }));
     }
-    const std::string body (static_cast<const char*> (signedBytes.getData()), signedBytes.getSize());
+    return std::string (static_cast<const char*> (signedBytes.getData()), signedBytes.getSize());
+}
+
+std::string Furs::postMessage (const std::string& body)
+{
     ReplyBuffer reply;
     HeaderList headers;
     juce::StringArray reason;
@@ -235,12 +262,16 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         journal (opombaUpdate (text));
         throw myexceptions::curlException (withReason (kSendFailed, reason));
     }
+    return std::move (reply.bytes);
+}
 
+void Furs::saveReply (const std::string& reply)
+{
     replyFile = replyDir + "/" + messageId + "_reply.xml";
     // Every check reads the reply as it was kept: one the disk did not take whole proves nothing.
     auto saved = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + replyFile);
     if (juce::File::isAbsolutePath (replyFile))
-        saved = FileReplace::writeOver (juce::File (replyFile), reply.bytes.data(), reply.bytes.size(), 0600);
+        saved = FileReplace::writeOver (juce::File (replyFile), reply.data(), reply.size(), 0600);
     if (saved.failed())
     {
         const auto why = juce::StringArray::fromTokens (saved.getErrorMessage(), "*", "");
@@ -249,9 +280,10 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         journal (opombaUpdate (text));
         throw myexceptions::curlException (withReason (kCannotSaveReplyShown, why));
     }
+}
 
-    checkReturnSignature();
-
+void Furs::storeVerifiedReply (const std::function<bool()>& onVerified)
+{
     // What the reply check stores, the "OK" and the caller's verified status: all or nothing.
     std::exception_ptr checkFailure;
     bool stored = false;
@@ -269,23 +301,9 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         }
         keepingJournalForReplay = false;
 
-        if (checkFailure == nullptr && transaction.isActive())
-        {
-            bool hookAgreed = true;
-            if (db != nullptr && db->sqlQueryNA ("UPDATE fumessage SET opomba='OK' WHERE id=" + juce::String (mesid) + ";"))
-            {
-                try
-                {
-                    hookAgreed = ! onVerified || onVerified();
-                }
-                catch (const std::exception& e)
-                {
-                    vindoro::vlog (kSend, "ERROR: storing the verified reply threw: " + juce::String::fromUTF8 (e.what()));
-                    hookAgreed = false;
-                }
-                stored = hookAgreed && transaction.commit();
-            }
-        }
+        if (checkFailure == nullptr && transaction.isActive()
+            && db != nullptr && db->sqlQueryNA ("UPDATE fumessage SET opomba='OK' WHERE id=" + juce::String (mesid) + ";"))
+            stored = callerAgrees (onVerified) && transaction.commit();
         if (! stored)
             transaction.rollback();
     }
@@ -301,7 +319,6 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     }
     if (! stored)
         storingFailed();
-    vindoro::vlog (kSend, "Message sent/received successfully!");
 }
 
 juce::String Furs::expectedResponse() const

@@ -1,17 +1,15 @@
-// The invoice request: its checks, its tree, its protective code, its rows and files, the
-// subsequent submission made from an earlier message's file, and the EOR of the reply.
+// The invoice request: its checks, its tree, its protective code, its rows and files, and the
+// EOR of the reply. The subsequent submission is InvoiceResend.cpp.
 #include "fiscal/Invoice.h"
 
-#include "core/Log.h"
 #include "core/MyExceptions.h"
-#include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
-#include "db/SQLtoXml.h"
 #include "fiscal/BaseConverter.h"
-#include "fiscal/FiscalExceptions.h"
-#include "fiscal/XmlNodes.h"
+#include "fiscal/InvoiceClaim.h"
+#include "fiscal/InvoiceRows.h"
 #include "fiscal/QRString.h"
 #include "fiscal/SentIssueTime.h"
+#include "fiscal/XmlNodes.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -23,8 +21,6 @@
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
 using fiscalxml::textOf;
-using vindoro::fiscal::parseStoredMessage;
-using vindoro::fiscal::readStoredMessage;
 
 namespace
 {
@@ -34,18 +30,8 @@ const char* const kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 const char* const kNoEor = "Cannot find EOR code in reply from server!";
 const char* const kEorNotWritten = "Cannot write EOR to database!";
 const char* const kEorTaken = "Error: the EOR of the reply belongs to another invoice";
-const char* const kNoRequest = "error getting xml from file: no request element";
 const char* const kNotOwnPremise = "BusinessPremiseID is not the one the invoice was numbered in!";
 const char* const kNotOwnDevice = "ElectronicDeviceID is not the one the invoice was numbered on!";
-
-void log (const char* method, const juce::String& text)
-{
-    vindoro::vlog (method, text.substring (0, vindoro::kMaxLogMessageLength));
-}
-
-[[noreturn]] void refuse (const juce::String& text) { throw myexceptions::InvoiceException (text); }
-
-bool given (const juce::String& value) { return value != "NULL"; }
 
 bool isDigits (const juce::String& text)
 {
@@ -61,50 +47,11 @@ juce::XmlElement* addText (juce::XmlElement& parent, const juce::String& name, c
     return element;
 }
 
-void setText (juce::XmlElement& element, const juce::String& text)
-{
-    element.deleteAllTextElements();
-    element.addTextElement (text);
-}
-
-/** The first row of a fetched result, or null. */
-const juce::XmlElement* firstRow (const std::unique_ptr<juce::XmlElement>& tree)
-{
-    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-    return data != nullptr ? data->getChildByName ("ITEM") : nullptr;
-}
-
-/** The column list and the quoted values of one INSERT, every value escaped. */
-struct Insert
-{
-    juce::StringArray names, values;
-
-    void add (const juce::String& name, const juce::String& value)
-    {
-        names.add (name);
-        values.add (sqlEscape (value));
-    }
-
-    juce::String sql (const juce::String& table) const
-    {
-        return "INSERT INTO " + table + "(" + names.joinIntoString (",") + ")" + " VALUES('"
-               + values.joinIntoString ("','") + "');";
-    }
-};
-
-/** Runs the INSERT, then reads the table's newest id: -1 when the insert failed, 0 when no id came back. */
-juce::int64 insertRow (SQLtoXml& db, const juce::String& sql, const juce::String& table)
-{
-    if (! db.sqlQueryNA (sql))
-        return -1;
-    return db.sqlQueryInt ("SELECT id FROM " + table + " ORDER BY id DESC LIMIT 1;");
-}
-
 /** The numbering structure's letter, or empty when the data names none the message knows. */
 juce::String checkedStructure (const FursInvoiceData& data)
 {
     if (data.numberingStructure == FursInvoiceData::NO)
-        refuse ("Missing NumberingStructure!");
+        invoicerows::refuse ("Missing NumberingStructure!");
     return data.numberingStructure == FursInvoiceData::C   ? "C"
            : data.numberingStructure == FursInvoiceData::B ? "B"
                                                            : "";
@@ -119,58 +66,58 @@ struct InvoiceIdentity
 InvoiceIdentity readIdentity (SQLtoXml& db, const FursInvoiceData& data)
 {
     const auto premiseTree = db.sqlFetch ("SELECT oznakapp,status FROM fubprem WHERE id=" + juce::String (data.premiseId) + ";");
-    const auto* premise = firstRow (premiseTree);
+    const auto* premise = invoicerows::firstRow (premiseTree);
     if (premise == nullptr)
-        refuse ("Cannot retrieve BP data from database!");
+        invoicerows::refuse ("Cannot retrieve BP data from database!");
     InvoiceIdentity identity;
     identity.premiseMark = premise->getStringAttribute ("oznakapp");
     if (identity.premiseMark.isEmpty())
-        refuse ("Missing BusinessPremiseID!");
+        invoicerows::refuse ("Missing BusinessPremiseID!");
     if (premise->getStringAttribute ("status") != "1")
-        refuse ("BP not registered!");
-    if (! given (data.electronicDeviceId))
-        refuse ("Missing ElectronicDeviceID!");
+        invoicerows::refuse ("BP not registered!");
+    if (! invoicerows::given (data.electronicDeviceId))
+        invoicerows::refuse ("Missing ElectronicDeviceID!");
     identity.invoiceNumber = db.sqlQueryString ("SELECT zaporedna FROM racun WHERE id=" + juce::String (data.racunId));
     if (identity.invoiceNumber.isEmpty())
-        refuse ("Cannot retrieve invnum from database!");
+        invoicerows::refuse ("Cannot retrieve invnum from database!");
     // The number is one of the series of the premise and register the document names: under any
     // other the service would hear another document's identifier, and not the one its page prints.
     const auto ownTree = db.sqlFetch ("SELECT IFNULL(p.id,0) AS premiseRow,IFNULL(p.oznakapp,'') AS premise,IFNULL(b.id,0) AS registerRow,"
                                       "IFNULL(b.oznaka,'') AS device FROM racun AS r LEFT JOIN fubprem AS p ON p.id=r.fubprem "
                                       "LEFT JOIN blagajna AS b ON b.id=r.blagajna WHERE r.id=" + juce::String (data.racunId));
-    if (const auto* own = firstRow (ownTree))
+    if (const auto* own = invoicerows::firstRow (ownTree))
     {
         if (own->getIntAttribute ("premiseRow") > 0 && own->getStringAttribute ("premise") != identity.premiseMark)
-            refuse (kNotOwnPremise);
+            invoicerows::refuse (kNotOwnPremise);
         if (own->getIntAttribute ("registerRow") > 0 && own->getStringAttribute ("device") != data.electronicDeviceId)
-            refuse (kNotOwnDevice);
+            invoicerows::refuse (kNotOwnDevice);
     }
     return identity;
 }
 
 void addAmounts (juce::XmlElement& invoice, const FursInvoiceData& data)
 {
-    if (given (data.customerVatNumber))
+    if (invoicerows::given (data.customerVatNumber))
         addText (invoice, "fu:CustomerVATNumber", data.customerVatNumber);
-    if (! given (data.invoiceAmount))
-        refuse ("Missing Invoice Amount!");
+    if (! invoicerows::given (data.invoiceAmount))
+        invoicerows::refuse ("Missing Invoice Amount!");
     addText (invoice, "fu:InvoiceAmount", data.invoiceAmount);
-    if (given (data.returnsAmount))
+    if (invoicerows::given (data.returnsAmount))
         addText (invoice, "fu:ReturnsAmount", data.returnsAmount);
-    if (! given (data.paymentAmount))
-        refuse ("Missing Payment Amount!");
+    if (! invoicerows::given (data.paymentAmount))
+        invoicerows::refuse ("Missing Payment Amount!");
     addText (invoice, "fu:PaymentAmount", data.paymentAmount);
 }
 
 /** One seller's taxes entry in the message and the matching fuseller row. */
-Insert addSellerTaxes (juce::XmlElement& invoice, const FursSellerTaxes& seller, bool namesSeller)
+invoicerows::Insert addSellerTaxes (juce::XmlElement& invoice, const FursSellerTaxes& seller, bool namesSeller)
 {
     auto& entry = *invoice.createNewChildElement ("fu:TaxesPerSeller");
-    Insert row;
+    invoicerows::Insert row;
     if (namesSeller)
     {
         if (! isTaxNumber (seller.sellerTaxNumber))
-            refuse ("Wrong Seller Tax Number!");
+            invoicerows::refuse ("Wrong Seller Tax Number!");
         addText (entry, "fu:SellerTaxNumber", seller.sellerTaxNumber);
         row.add ("taxnumber", seller.sellerTaxNumber);
     }
@@ -178,12 +125,12 @@ Insert addSellerTaxes (juce::XmlElement& invoice, const FursSellerTaxes& seller,
     for (int v = 0; v < 2; ++v)
     {
         const auto& vat = seller.vat[v];
-        if (! given (vat.rate))
+        if (! invoicerows::given (vat.rate))
             continue;
-        if (! given (vat.taxableAmount))
-            refuse ("Enter Taxable Amount!");
-        if (! given (vat.taxAmount))
-            refuse ("Enter Tax Amount!");
+        if (! invoicerows::given (vat.taxableAmount))
+            invoicerows::refuse ("Enter Taxable Amount!");
+        if (! invoicerows::given (vat.taxAmount))
+            invoicerows::refuse ("Enter Tax Amount!");
         auto& element = *entry.createNewChildElement ("fu:VAT");
         addText (element, "fu:TaxRate", vat.rate);
         addText (element, "fu:TaxableAmount", vat.taxableAmount);
@@ -192,12 +139,12 @@ Insert addSellerTaxes (juce::XmlElement& invoice, const FursSellerTaxes& seller,
         row.add (juce::String ("vattaxableamount") + suffix[v], vat.taxableAmount);
         row.add (juce::String ("vattaxamount") + suffix[v], vat.taxAmount);
     }
-    if (given (seller.flatRate.rate))
+    if (invoicerows::given (seller.flatRate.rate))
     {
-        if (! given (seller.flatRate.taxableAmount))
-            refuse ("Enter Flatrate Taxable Amount!");
-        if (! given (seller.flatRate.taxAmount))
-            refuse ("Enter Flatrate Amount!");
+        if (! invoicerows::given (seller.flatRate.taxableAmount))
+            invoicerows::refuse ("Enter Flatrate Taxable Amount!");
+        if (! invoicerows::given (seller.flatRate.taxAmount))
+            invoicerows::refuse ("Enter Flatrate Amount!");
         auto& element = *entry.createNewChildElement ("fu:FlatRateCompensation");
         addText (element, "fu:FlatRateRate", seller.flatRate.rate);
         addText (element, "fu:FlatRateTaxableAmount", seller.flatRate.taxableAmount);
@@ -214,7 +161,7 @@ Insert addSellerTaxes (juce::XmlElement& invoice, const FursSellerTaxes& seller,
         { "SpecialTaxRulesAmount", &seller.specialTaxRulesAmount },
     };
     for (auto& [name, value] : amounts)
-        if (given (*value))
+        if (invoicerows::given (*value))
         {
             addText (entry, juce::String ("fu:") + name, *value);
             row.add (name, *value);
@@ -223,12 +170,12 @@ Insert addSellerTaxes (juce::XmlElement& invoice, const FursSellerTaxes& seller,
 }
 
 /** Taxes per seller: the arrangement decides how many entries and which carries a tax number. */
-std::vector<Insert> addTaxesPerSeller (juce::XmlElement& invoice, const FursInvoiceData& data)
+std::vector<invoicerows::Insert> addTaxesPerSeller (juce::XmlElement& invoice, const FursInvoiceData& data)
 {
     const auto kind = data.sellerKind;
     const int entries = kind == FursInvoiceData::oba ? 2 : 1;
     const bool lastNamesSeller = kind == FursInvoiceData::tuj || kind == FursInvoiceData::oba;
-    std::vector<Insert> sellerRows;
+    std::vector<invoicerows::Insert> sellerRows;
     for (int j = 0; j < entries; ++j)
         sellerRows.push_back (addSellerTaxes (invoice, data.sellers[j], lastNamesSeller && j == entries - 1));
     return sellerRows;
@@ -236,11 +183,11 @@ std::vector<Insert> addTaxesPerSeller (juce::XmlElement& invoice, const FursInvo
 
 void addOperator (juce::XmlElement& invoice, const FursInvoiceData& data)
 {
-    const bool operatorGiven = given (data.operatorTaxNumber);
+    const bool operatorGiven = invoicerows::given (data.operatorTaxNumber);
     if (! operatorGiven && ! data.foreignOperator)
-        refuse ("Insert the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
+        invoicerows::refuse ("Insert the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
     if (operatorGiven && data.foreignOperator)
-        refuse ("Choose either the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
+        invoicerows::refuse ("Choose either the Slovenian Tax Number of the operator or mark that the operator does not have a Slovenian Tax Number.");
     if (operatorGiven)
         addText (invoice, "fu:OperatorTaxNumber", data.operatorTaxNumber);
     if (data.foreignOperator)
@@ -253,26 +200,26 @@ void addReferenceInvoice (SQLtoXml& db, juce::XmlElement& invoice, int reference
         "SELECT fubprem.oznakapp AS bpid, fuinvoice.edid AS edid, racun.zaporedna AS invn "
         "FROM fuinvoice INNER JOIN fubprem ON fuinvoice.bpremid = fubprem.id INNER JOIN racun ON fuinvoice.racunid = racun.id "
         "WHERE fuinvoice.id = " + juce::String (referenceInvoiceId));
-    const auto* row = firstRow (tree);
+    const auto* row = invoicerows::firstRow (tree);
     if (row == nullptr)
-        refuse ("Cannot retrieve reference invoice data from database!");
+        invoicerows::refuse ("Cannot retrieve reference invoice data from database!");
     const auto bpid = row->getStringAttribute ("bpid", "NULL");
     const auto edid = row->getStringAttribute ("edid", "NULL");
     const auto invn = row->getStringAttribute ("invn");
-    if (! given (bpid) || bpid.isEmpty())
-        refuse ("Missing BusinessPremiseID in reference invoice!");
-    if (! given (edid))
-        refuse ("Missing ElectronicDeviceID in reference invoice!");
+    if (! invoicerows::given (bpid) || bpid.isEmpty())
+        invoicerows::refuse ("Missing BusinessPremiseID in reference invoice!");
+    if (! invoicerows::given (edid))
+        invoicerows::refuse ("Missing ElectronicDeviceID in reference invoice!");
     if (! isDigits (invn))
-        refuse ("Wrong InvoiceNumber in reference invoice!");
+        invoicerows::refuse ("Wrong InvoiceNumber in reference invoice!");
     // The original is named by the time its message gave, as the service received it (the
     // document's own dates may be earlier: made, then issued later), read from what every
     // workstation shares, so any of them can cancel it.
     const auto issued = vindoro::fiscal::issueTimeAsSent (db, referenceInvoiceId, filledDir);
     if (issued.text.isEmpty())
     {
-        log (kConstruct, "ERROR: no issue time of reference invoice " + juce::String (referenceInvoiceId));
-        refuse (myexceptions::myException::merge ("Missing Issue Date and Time in reference invoice.", issued.problem));
+        invoicerows::log (kConstruct, "ERROR: no issue time of reference invoice " + juce::String (referenceInvoiceId));
+        invoicerows::refuse (myexceptions::myException::merge ("Missing Issue Date and Time in reference invoice.", issued.problem));
     }
     auto& reference = *invoice.createNewChildElement ("fu:ReferenceInvoice");
     auto& referenced = *reference.createNewChildElement ("fu:ReferenceInvoiceIdentifier");
@@ -288,18 +235,18 @@ void addReferenceSalesBook (SQLtoXml& db, juce::XmlElement& invoice, int referen
         "SELECT racun.zaporedna AS invn, fuSBinvoice.SetNumber AS setn, fuSBinvoice.SerialNumber AS sern, racun.datum AS issueDT "
         "FROM fuSBinvoice INNER JOIN racun ON fuSBinvoice.racunid = racun.id WHERE fuSBinvoice.id = "
         + juce::String (referenceSalesBookId));
-    const auto* row = firstRow (tree);
+    const auto* row = invoicerows::firstRow (tree);
     if (row == nullptr)
-        refuse ("Cannot retreive reference salesbook invoice data from database.");
+        invoicerows::refuse ("Cannot retreive reference salesbook invoice data from database.");
     const auto invn = row->getStringAttribute ("invn", "NULL");
     const auto setn = row->getStringAttribute ("setn");
     const auto sern = row->getStringAttribute ("sern");
-    if (! given (invn) || invn.isEmpty())
-        refuse ("Wrong InvoiceNumber in reference Salesbook!");
+    if (! invoicerows::given (invn) || invn.isEmpty())
+        invoicerows::refuse ("Wrong InvoiceNumber in reference Salesbook!");
     if (setn.length() != 2)
-        refuse ("Wrong SetNumber in reference Salesbook!");
+        invoicerows::refuse ("Wrong SetNumber in reference Salesbook!");
     if (sern.length() != 12)
-        refuse ("Wrong SerialNumber in reference Salesbook!");
+        invoicerows::refuse ("Wrong SerialNumber in reference Salesbook!");
     auto& reference = *invoice.createNewChildElement ("fu:ReferenceSalesBook");
     auto& referenced = *reference.createNewChildElement ("fu:ReferenceSalesBookIdentifier");
     addText (referenced, "fu:InvoiceNumber", invn);
@@ -307,20 +254,20 @@ void addReferenceSalesBook (SQLtoXml& db, juce::XmlElement& invoice, int referen
     addText (referenced, "fu:SerialNumber", sern);
     // The schema's issue date is a date: the time of day would be refused.
     const auto issued = Furs::toFursDateTime (row->getStringAttribute ("issueDT", "NULL"));
-    if (given (issued) && issued.isNotEmpty())
+    if (invoicerows::given (issued) && issued.isNotEmpty())
         addText (reference, "fu:ReferenceSalesBookIssueDate", issued.substring (0, 10));
 }
 
-std::vector<juce::int64> insertSellerRows (SQLtoXml& db, const std::vector<Insert>& sellerRows)
+std::vector<juce::int64> insertSellerRows (SQLtoXml& db, const std::vector<invoicerows::Insert>& sellerRows)
 {
     std::vector<juce::int64> sellerIds;
     for (auto& row : sellerRows)
     {
-        const auto id = insertRow (db, row.sql ("fuseller"), "fuseller");
+        const auto id = invoicerows::insertRow (db, row.sql ("fuseller"), "fuseller");
         if (id < 0)
-            refuse ("Cannot write taxes info to database!");
+            invoicerows::refuse ("Cannot write taxes info to database!");
         if (id == 0)
-            refuse ("Cannot retrieve taxes ID from database!");
+            invoicerows::refuse ("Cannot retrieve taxes ID from database!");
         sellerIds.push_back (id);
     }
     return sellerIds;
@@ -333,9 +280,9 @@ struct InvoiceCodes
     int mesid = 0;
 };
 
-Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const std::vector<juce::int64>& sellerIds)
+invoicerows::Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const std::vector<juce::int64>& sellerIds)
 {
-    Insert row;
+    invoicerows::Insert row;
     row.add ("taxnumber", data.taxNumber);
     if (codes.structure.isNotEmpty())
         row.add ("numbstruct", codes.structure);
@@ -344,7 +291,7 @@ Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const
     row.add ("racunid", juce::String (data.racunId));
     row.add ("fuID", codes.fuID);
     row.add ("skupniznesek", data.invoiceAmount);
-    if (given (data.returnsAmount))
+    if (invoicerows::given (data.returnsAmount))
         row.add ("povracila", data.returnsAmount);
     row.add ("placilo", data.paymentAmount);
     const char* arrangements[] = { "svoj", "tuj", "oba", "noben" };
@@ -353,7 +300,7 @@ Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const
     row.add ("seller", juce::String (sellerIds[0]));
     if (sellerIds.size() > 1)
         row.add ("seller2", juce::String (sellerIds[1]));
-    if (given (data.operatorTaxNumber))
+    if (invoicerows::given (data.operatorTaxNumber))
         row.add ("OperatorTaxNumber", data.operatorTaxNumber);
     row.add ("ForeignOperator", data.foreignOperator ? "1" : "0");
     row.add ("ZOI", codes.zoi);
@@ -363,26 +310,12 @@ Insert invoiceRow (const FursInvoiceData& data, const InvoiceCodes& codes, const
         row.add ("ReferenceInvoiceIdentifier", juce::String (data.referenceInvoiceId));
     if (data.referenceSalesBookId != 0)
         row.add ("ReferenceSBIdentifier", juce::String (data.referenceSalesBookId));
-    if (given (data.specialNotes))
+    if (invoicerows::given (data.specialNotes))
         row.add ("opombe", data.specialNotes);
     row.add ("mesid", juce::String (codes.mesid));
     return row;
 }
 
-/** The earlier message as it was built, from its journal row, which every workstation of the
-    database shares; only a message journaled before the rows kept it is read from this
-    workstation's folder of messages. */
-vindoro::fiscal::StoredMessage earlierMessage (SQLtoXml& db, const juce::String& messageId, const juce::String& filledDir)
-{
-    const auto rows = db.sqlFetch ("SELECT request FROM fumessage WHERE uuid=? AND request IS NOT NULL ORDER BY id DESC LIMIT 1",
-                                   { messageId });
-    const auto* row = firstRow (rows);
-    const auto kept = row != nullptr ? row->getStringAttribute ("request") : juce::String();
-    if (kept.isNotEmpty())
-        return parseStoredMessage (kept);
-    log (kConstruct, "sporocilo " + messageId + " nima shranjenega zahtevka, berem datoteko v " + filledDir);
-    return readStoredMessage (filledDir, messageId);
-}
 } // namespace
 
 // ============================================================================ Invoice_base
@@ -427,7 +360,7 @@ void Invoice_base::setEOR()
             found = textOf (child).trim();
     if (found.isEmpty())
     {
-        log (kSetEor, kNoEor);
+        invoicerows::log (kSetEor, kNoEor);
         journal (opombaUpdate (kNoEor));
         throw myexceptions::FursException (kNoEor);
     }
@@ -438,7 +371,7 @@ void Invoice_base::setEOR()
                                             + "' AND id<>" + juce::String (invoiceRowId) + ";") == 1;
     if (! unique)
     {
-        log (kSetEor, kEorTaken);
+        invoicerows::log (kSetEor, kEorTaken);
         journal (opombaUpdate (kEorTaken));
         throw myexceptions::FursException (kEorTaken);
     }
@@ -451,18 +384,18 @@ void Invoice_base::setEOR()
     if (! written)
     {
         eor = "NULL";
-        log (kSetEor, kEorNotWritten);
+        invoicerows::log (kSetEor, kEorNotWritten);
         journal (opombaUpdate (kEorNotWritten));
         throw myexceptions::InvoiceException (kEorNotWritten);
     }
-    log (kSetEor, "EOR koda je " + eor);
+    invoicerows::log (kSetEor, "EOR koda je " + eor);
 }
 
 void Invoice_base::storingFailed()
 {
     // The EOR went back out of the database with the rest: the object must not claim it either.
     eor = "NULL";
-    log (kSetEor, kEorNotWritten);
+    invoicerows::log (kSetEor, kEorNotWritten);
     journal (opombaUpdate (kEorNotWritten));
     throw myexceptions::InvoiceException (kEorNotWritten);
 }
@@ -546,13 +479,11 @@ void Invoice::setZOI (const FursInvoiceData& data, const juce::String& invoiceNu
     }
 }
 
-Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_base (queryObject)
+Invoice::BuiltRequest Invoice::buildRequest (const FursInvoiceData& data)
 {
-    log (kConstruct, "inside");
-    soapAction = "SOAPAction: /invoices";
-    messageId = newMessageId();
-
-    juce::XmlElement envelope ("soapenv:Envelope");
+    BuiltRequest built;
+    built.envelope = std::make_unique<juce::XmlElement> ("soapenv:Envelope");
+    auto& envelope = *built.envelope;
     envelope.setAttribute ("xmlns:soapenv", Furs::kSoapNamespace);
     envelope.setAttribute ("xmlns:fu", kFursNamespace);
     envelope.setAttribute ("xmlns:xd", Furs::kDsigNamespace);
@@ -564,22 +495,21 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
     addText (*header, "fu:DateTime", stampMessageTime());
     auto& invoice = *request->createNewChildElement ("fu:Invoice");
 
-    // ---- Every check before the first write.
     if (! isTaxNumber (data.taxNumber))
-        refuse ("Wrong Tax Number!");
-    if (data.taxNumber != certificateOU)
-        refuse ("Wrong CertTax Number!");
+        invoicerows::refuse ("Wrong Tax Number!");
+    if (const auto why = otherTaxpayerRefusal (data.taxNumber); why.isNotEmpty())
+        invoicerows::refuse (why);
     addText (invoice, "fu:TaxNumber", data.taxNumber);
 
     if (data.issueTime == 0)
-        refuse ("Missing Issue Date and Time.");
+        invoicerows::refuse ("Missing Issue Date and Time.");
     addText (invoice, "fu:IssueDateTime", formatFursTime (data.issueTime));
 
-    const auto structure = checkedStructure (data);
-    if (structure.isEmpty())
+    built.structure = checkedStructure (data);
+    if (built.structure.isEmpty())
         invoice.createNewChildElement ("fu:NumberingStructure");
     else
-        addText (invoice, "fu:NumberingStructure", structure);
+        addText (invoice, "fu:NumberingStructure", built.structure);
 
     const auto identity = readIdentity (*db, data);
     auto* identifier = invoice.createNewChildElement ("fu:InvoiceIdentifier");
@@ -589,7 +519,7 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
     fuID = identity.premiseMark + "-" + data.electronicDeviceId + "-" + identity.invoiceNumber;
 
     addAmounts (invoice, data);
-    const auto sellerRows = addTaxesPerSeller (invoice, data);
+    built.sellerRows = addTaxesPerSeller (invoice, data);
     addOperator (invoice, data);
 
     setZOI (data, identity.invoiceNumber, identity.premiseMark);
@@ -598,119 +528,58 @@ Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_
         addText (invoice, "fu:SubsequentSubmit", "1");
 
     if (data.referenceInvoiceId != 0 && data.referenceSalesBookId != 0)
-        refuse ("Choose: electronic device reference invoice or salesbook reference invoice!");
+        invoicerows::refuse ("Choose: electronic device reference invoice or salesbook reference invoice!");
     if (data.referenceInvoiceId != 0)
         addReferenceInvoice (*db, invoice, data.referenceInvoiceId, filledDir);
     if (data.referenceSalesBookId != 0)
         addReferenceSalesBook (*db, invoice, data.referenceSalesBookId);
-    if (given (data.specialNotes))
+    if (invoicerows::given (data.specialNotes))
         addText (invoice, "fu:SpecialNotes", data.specialNotes);
-
-    // ---- The rows, the file and its signature: all or nothing.
-    DbTransaction transaction;
-    if (! transaction.isActive())
-        refuse ("Cannot write message to databse!");
-    insertJournal (envelope.toString (messageFormat()));
-    const auto sellerIds = insertSellerRows (*db, sellerRows);
-    const auto invoiceId = insertRow (*db, invoiceRow (data, { structure, fuID, zoi, qr, mesid }, sellerIds).sql ("fuinvoice"),
-                                      "fuinvoice");
-    if (invoiceId < 0)
-        refuse ("Cannot write Invoice to database!");
-    if (invoiceId == 0)
-        refuse ("Cannot retrieve invoice ID from database!");
-    invoiceRowId = (int) invoiceId;
-
-    writeFilledFile (envelope);
-    Furs::signMessage();
-    if (! transaction.commit())
-        refuse ("Cannot write Invoice to database!");
-    log (kConstruct, "data set");
+    return built;
 }
 
-Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* queryObject)
-    : Invoice_base (queryObject)
+Invoice::Invoice (const FursInvoiceData& data, SQLtoXml* queryObject) : Invoice_base (queryObject)
 {
-    log (kConstruct, "subsequent submission of " + earlierMessageId);
-    zoi = {};
-    qr = {};
-
-    auto earlier = earlierMessage (*db, earlierMessageId, filledDir);
-    if (earlier.envelope == nullptr)
-        throw myexceptions::FursException ("error getting xml from file: " + earlier.error);
-    auto envelope = std::move (earlier.envelope);
-    auto* request = earlier.request;
-    auto* invoice = earlier.invoice;
-    auto* protectedId = invoice != nullptr ? invoice->getChildByName ("fu:ProtectedID") : nullptr;
-    if (protectedId == nullptr)
-        throw myexceptions::FursException (kNoRequest);
-
+    invoicerows::log (kConstruct, "inside");
     soapAction = "SOAPAction: /invoices";
-    auto* header = request->getChildByName ("fu:Header");
-    auto* messageIdElement = header != nullptr ? header->getChildByName ("fu:MessageID") : nullptr;
-    if (messageIdElement == nullptr)
-        throw myexceptions::FursException ("Cannot set new message ID!");
     messageId = newMessageId();
-    setText (*messageIdElement, messageId);
-    auto* dateTime = header->getChildByName ("fu:DateTime");
-    if (dateTime == nullptr)
-        throw myexceptions::FursException ("Cannot set new DateTime!");
-    setText (*dateTime, stampMessageTime());
+    // Every check before the first write.
+    const auto built = buildRequest (data);
 
-    if (auto* subsequent = invoice->getChildByName ("fu:SubsequentSubmit"))
-    {
-        setText (*subsequent, "1");
-    }
-    else
-    {
-        auto* element = new juce::XmlElement ("fu:SubsequentSubmit");
-        element->addTextElement ("1");
-        int index = 0;
-        for (auto* child = invoice->getFirstChildElement(); child != nullptr && child != protectedId; child = child->getNextElement())
-            ++index;
-        invoice->insertChildElement (element, index + 1);
-    }
-
-    const auto copiedId = juce::String (invoiceId.trim().getLargeIntValue());
-    const juce::String columns = "taxnumber,numbstruct,bpremid,edid,racunid,skupniznesek,povracila,placilo,invt,seller,seller2,"
-                                 "OperatorTaxNumber,ForeignOperator,SubsequentSubmit,ReferenceInvoiceIdentifier,"
-                                 "ReferenceSBIdentifier,opombe,mesid,EOR,ZOI,fuID,QR";
-
+    // The rows, the file and its signature: all or nothing. The message is sent right after the
+    // invoice is booked: its journal row holds the invoice for this workstation until then.
     DbTransaction transaction;
     if (! transaction.isActive())
-        refuse ("Cannot write message to databse!");
-    insertJournal (envelope->toString (messageFormat()));
-    const auto before = db->sqlQueryInt ("SELECT id FROM fuinvoice ORDER BY id DESC LIMIT 1;");
-    auto copy = insertRow (*db, "INSERT INTO fuinvoice(" + columns + ") SELECT " + columns + " FROM fuinvoice WHERE id =" + copiedId,
-                           "fuinvoice");
-    if (copy < 0)
-        refuse ("Cannot duplicate fuinvoice!");
-    // A row id that names no row copies nothing: the newest row is then still the one before.
-    if (copy == before)
-        copy = 0;
-    if (copy == 0)
-        refuse ("Cannot retrieve fuinvoice ID from database!");
-    invoiceRowId = (int) copy;
-    if (! db->sqlQueryNA ("UPDATE fuinvoice SET mesid=" + juce::String (mesid) + ", SubsequentSubmit = 1 WHERE id="
-                          + juce::String (invoiceRowId) + ";"))
-        refuse ("Cannot correct duplicated record of fuinvoice!");
+        invoicerows::refuse ("Cannot write message to databse!");
+    insertJournal (built.envelope->toString (messageFormat()));
+    const auto sellerIds = insertSellerRows (*db, built.sellerRows);
+    const auto invoiceId = invoicerows::insertRow (*db, invoiceRow (data, { built.structure, fuID, zoi, qr, mesid }, sellerIds).sql ("fuinvoice"),
+                                      "fuinvoice");
+    if (invoiceId < 0)
+        invoicerows::refuse ("Cannot write Invoice to database!");
+    if (invoiceId == 0)
+        invoicerows::refuse ("Cannot retrieve invoice ID from database!");
+    invoiceRowId = (int) invoiceId;
 
-    writeFilledFile (*envelope);
+    writeFilledFile (*built.envelope);
     Furs::signMessage();
     if (! transaction.commit())
-        refuse ("Cannot write Invoice to database!");
-    log (kConstruct, "data set");
+        invoicerows::refuse ("Cannot write Invoice to database!");
+    invoicerows::log (kConstruct, "data set");
 }
 
 void Invoice::insertJournal (const juce::String& request)
 {
     // The message as built goes with its row: a workstation whose folder never held its file
-    // sends it again from there.
-    if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request) VALUES(?,?,?,'NI ok',?);",
-                          { messageId, formatDbTime (messageTime), kKindInvoice, request }))
-        refuse ("Cannot write message to databse!");
+    // sends it again from there. Until its exchange ends, the row holds the invoice for this
+    // workstation: no other one sends it meanwhile.
+    const auto sendingUntil = vindoro::fiscal::claimEnd (vindoro::fiscal::secondsNow(), getTimeoutMs());
+    if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request,sending_until) VALUES(?,?,?,'NI ok',?,?);",
+                          { messageId, formatDbTime (messageTime), kKindInvoice, request, sendingUntil }))
+        invoicerows::refuse ("Cannot write message to databse!");
     const auto id = db->sqlQueryInt ("SELECT id FROM fumessage ORDER BY id DESC LIMIT 1;");
     if (id == 0)
-        refuse ("Cannot retrieve message ID from database!");
+        invoicerows::refuse ("Cannot retrieve message ID from database!");
     mesid = (int) id;
 }
 
@@ -718,5 +587,5 @@ void Invoice::writeFilledFile (const juce::XmlElement& envelope)
 {
     // A full disk is the user's to mend: the refusal names it.
     if (const auto why = writeMessageFile (envelope))
-        refuse (withReason ("Error writing filled file!", *why));
+        invoicerows::refuse (withReason ("Error writing filled file!", *why));
 }

@@ -44,10 +44,15 @@ public:
         and leaves no row. `db` is not owned. */
     Invoice (const FursInvoiceData& data, SQLtoXml* db);
 
-    /** A subsequent submission: the earlier message as its journal row keeps it (its file in this
-        workstation's folder for a row that does not) with a new message id, time and
-        fu:SubsequentSubmit "1", a new journal row and a copy of the fuinvoice row `invoiceId`,
-        committed before it returns (a savepoint inside a caller's transaction). */
+    /** A subsequent submission of the invoice of fuinvoice row `invoiceId`: the earlier message as
+        its journal row keeps it, else as this workstation's file keeps it, else built again from
+        the stored rows (its protective code computing again), checked whole against the service's
+        schema and signed by the taxpayer it names, with a new message id, time and
+        fu:SubsequentSubmit "1". Its journal row and a copy of row `invoiceId` claim the invoice
+        for this workstation in one committed transaction before anything is signed: the invoice
+        must still wait, `invoiceId` still be its newest row and no other workstation be sending
+        it, else vindoro::fiscal::ClaimTaken and nothing written. Any refusal before the claim
+        writes nothing either. Never inside a caller's transaction. */
     Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* db);
 
     juce::String getZOI() const { return zoi; }
@@ -76,7 +81,23 @@ private:
     juce::String fuID;
     juce::String qr { "NULL" };
 
-    /** The message's journal row ("NI ok") with the request as built; its id becomes mesid. */
+    struct BuiltRequest;
+    /** Every check of the data, the request's tree, its fuID, ZOI and QR digits: nothing written. */
+    BuiltRequest buildRequest (const FursInvoiceData& data);
+    /** The message's journal row ("NI ok", holding the invoice for this workstation until its
+        exchange may have ended) with the request as built; its id becomes mesid. */
     void insertJournal (const juce::String& request);
     void writeFilledFile (const juce::XmlElement& envelope);
+
+    // The subsequent submission's steps (InvoiceResend.cpp).
+    /** The earlier request's text from the first source that has it, checked whole; refuses with
+        the reason and a word on what to do. */
+    juce::String requestToSendAgain (const juce::String& earlierMessageId, int row);
+    /** The request of fuinvoice row `row` built again from the stored rows, whose protective code
+        must come out as stored; refuses naming the workstation that issued the invoice. */
+    juce::String rebuiltRequest (int row);
+    /** The new message id, time and fu:SubsequentSubmit; the request's tax number, checked. */
+    void markSubsequent (juce::XmlElement& envelope);
+    /** The claim and the new rows, committed, or ClaimTaken. */
+    void claimAndRecord (const juce::XmlElement& envelope, int row);
 };

@@ -118,6 +118,12 @@ const char* const kComposedKeys[] = {
     "furs_reason_signer_expected", "furs_reason_signer_setting",
     "furs_reason_no_message",
     "furs_reason_tls_ca_file", "furs_reason_server_untrusted",
+    // why a waiting invoice is not sent again, and the claim another workstation holds
+    "furs_reason_request_damaged", "furs_reason_request_damaged_todo", "furs_reason_request_doctype",
+    "furs_reason_request_structure", "furs_reason_no_schema", "furs_reason_other_taxpayer", "furs_reason_certificate_taxpayer",
+    "furs_reason_choose_certificate", "furs_reason_not_rebuilt", "furs_reason_no_issue_time", "furs_reason_zoi_differs",
+    "furs_reason_send_from", "furs_reason_send_from_end", "furs_reason_send_from_issuing",
+    "Error: the invoice is being sent from another workstation",
     // the premise messages' refusals and the premise and cash-register registers' failures
     "Missing Tax Number!", "Missing Business Premise ID!", "Choose BP type!", "Wrong Cadastral Number!",
     "Wrong Building Number!", "Wrong Building Section Number!", "Missing Street!", "Missing House Number!",

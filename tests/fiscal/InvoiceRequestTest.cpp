@@ -236,7 +236,8 @@ TEST_F (InvoiceRequest, EveryRefusalComesBeforeTheFirstWrite)
     const Case cases[] = {
         { "Wrong Tax Number!", [] (auto& d) { d.taxNumber = "1234567"; } },
         { "Wrong Tax Number!", [] (auto& d) { d.taxNumber = "1234567A"; } },
-        { "Wrong CertTax Number!", [] (auto& d) { d.taxNumber = "87654321"; } },
+        { "Wrong CertTax Number!*furs_reason_other_taxpayer*87654321*furs_reason_certificate_taxpayer*12345678*furs_reason_choose_certificate",
+          [] (auto& d) { d.taxNumber = "87654321"; } },
         { "Missing Issue Date and Time.", [] (auto& d) { d.issueTime = 0; } },
         { "Missing NumberingStructure!", [] (auto& d) { d.numberingStructure = FursInvoiceData::NO; } },
         { "Cannot retrieve BP data from database!", [] (auto& d) { d.premiseId = 99; } },

@@ -3,6 +3,7 @@
 // invoice left waiting, by a refusal, a reply without EOR or a killed program, is sent again as a
 // subsequent submission of its earlier message and verified then.
 #include "db/DbTransaction.h"
+#include "fiscal/InvoiceClaim.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/FiscalStandIn.h"
@@ -395,6 +396,8 @@ TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAnd
     service.inject (Fault::noUniqueInvoiceId);
     const auto failed = send (first);
     ASSERT_EQ (failed.thrown, "Cannot find EOR code in reply from server!");
+    // Issued, so it waits for verification.
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
 
     Invoice second (first.getMessageId(), juce::String (first.getInvoiceRowId()), &fiscal.query);
     EXPECT_EQ (second.getZOI(), "");
@@ -418,6 +421,8 @@ TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAnd
     EXPECT_NE (second.getMesid(), first.getMesid());
     EXPECT_EQ (fiscal.invoiceRow (copied, "SubsequentSubmit"), "1");
     EXPECT_EQ (fiscal.journal (second.getMesid(), "opomba"), "NI ok");
+    service.inject (Fault::http500);
+    EXPECT_NE (send (second).thrown, "");
 
     // A third send copies the second: the flag stays one element, "1".
     Invoice third (second.getMessageId(), juce::String (copied), &fiscal.query);
@@ -431,10 +436,10 @@ TEST_F (InvoiceVerification, ASubsequentSubmissionChangesOnlyTheIdTimeAndFlagAnd
     EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE racunid=1 AND EOR<>'' AND id>=" + juce::String (first.getInvoiceRowId())),
                "1");
     const auto seen = service.exchanges();
-    ASSERT_EQ (seen.size(), 3u);
-    EXPECT_TRUE (seen[2].verdict.schemaValid) << seen[2].verdict.schemaErrors;
-    EXPECT_TRUE (seen[2].verdict.zoiMatches);
-    EXPECT_TRUE (seen[2].verdict.referenceMatches);
+    ASSERT_EQ (seen.size(), 4u);
+    EXPECT_TRUE (seen[3].verdict.schemaValid) << seen[3].verdict.schemaErrors;
+    EXPECT_TRUE (seen[3].verdict.zoiMatches);
+    EXPECT_TRUE (seen[3].verdict.referenceMatches);
     EXPECT_EQ (vtest::elementText (fiscal.filled (third.getMessageId()), "fu:ProtectedID"), first.getZOI());
 }
 
@@ -443,14 +448,18 @@ TEST_F (InvoiceVerification, AnEarlierFileThatCannotBeResentIsRefusedBeforeAnyRo
     Invoice first (vtest::InvoiceFixture::data(), &fiscal.query);
     const auto row = juce::String (first.getInvoiceRowId());
     const auto text = fiscal.filled (first.getMessageId()).loadFileAsString();
+    // Neither its QR digits nor the document keep the time it was issued at: its rows cannot
+    // build the request again.
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fuinvoice SET QR=NULL WHERE id=" + row));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET datum=NULL WHERE id=1"));
     struct Case { const char* name; juce::String content; juce::String thrown; };
     const Case cases[] = {
-        { "missing", {}, "error getting xml from file: " },
-        { "not XML", "<soapenv:Envelope><soapenv:Bo", "error getting xml from file: " },
-        { "no Body", text.replace ("soapenv:Body", "soapenv:Other"), "error getting xml from file: no request element" },
-        { "no Invoice", text.replace ("fu:Invoice>", "fu:Other>"), "error getting xml from file: no request element" },
-        { "no MessageID", text.replace ("fu:MessageID", "fu:Other"), "Cannot set new message ID!" },
-        { "no DateTime", text.replace ("fu:DateTime", "fu:Other"), "Cannot set new DateTime!" },
+        { "missing", {}, "furs_reason_not_rebuilt*furs_reason_no_issue_time" },
+        { "not XML", "<soapenv:Envelope><soapenv:Bo", "furs_reason_request_damaged*" },
+        { "no Body", text.replace ("soapenv:Body", "soapenv:Other"), "furs_reason_request_damaged*furs_reason_request_structure" },
+        { "no Invoice", text.replace ("fu:Invoice>", "fu:Other>"), "furs_reason_request_damaged*furs_reason_request_structure" },
+        { "no MessageID", text.replace ("fu:MessageID", "fu:Other"), "furs_reason_request_damaged*Element" },
+        { "no DateTime", text.replace ("fu:DateTime", "fu:Other"), "furs_reason_request_damaged*Element" },
     };
     const auto tables = juce::StringArray ({ "fumessage", "fuinvoice" });
     const auto before = vtest::dumpTables (fiscal.database.file(), tables);
@@ -478,6 +487,10 @@ TEST_F (InvoiceVerification, AFailedWriteOfASubsequentSubmissionLeavesEveryTable
 {
     Invoice first (vtest::InvoiceFixture::data(), &fiscal.query);
     const auto row = juce::String (first.getInvoiceRowId());
+    // Issued, its exchange failed: it waits to be sent again.
+    service.inject (Fault::http500);
+    ASSERT_NE (send (first).thrown, "");
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
     const juce::String texts[] = { "Cannot write message to databse!", "Cannot duplicate fuinvoice!",
                                    "Cannot correct duplicated record of fuinvoice!" };
     const auto tables = juce::StringArray ({ "fumessage", "fuseller", "fuinvoice" });
@@ -546,6 +559,14 @@ TEST_F (InvoiceVerification, AProgramKilledWhileTheServiceHoldsTheAnswerLosesNot
     EXPECT_TRUE (fiscal.filled (uuid).existsAsFile());
     EXPECT_TRUE (fiscal.signedFile (uuid).existsAsFile());
 
+    // The killed program's message holds the invoice until its time is up: meanwhile nothing is
+    // sent or written, then the invoice goes again once.
+    const auto tables = juce::StringArray ({ "fumessage", "fuinvoice" });
+    const auto before = vtest::dumpTables (fiscal.database.file(), tables);
+    EXPECT_THROW (Invoice (uuid, juce::String (row), &fiscal.query), vindoro::fiscal::ClaimTaken);
+    EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET sending_until=CAST(strftime('%s','now') AS INTEGER) WHERE id="
+                                          + juce::String (mesid)));
     Invoice again (uuid, juce::String (row), &fiscal.query);
     const auto sent = send (again, markVerified());
     EXPECT_EQ (sent.thrown, "");

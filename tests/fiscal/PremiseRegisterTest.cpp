@@ -169,15 +169,18 @@ TEST (PremiseSave, RegistrationStoresTheMessageAndRefusesWhatCannotBeRegistered)
     EXPECT_FALSE (premises::save (again, error));
     EXPECT_EQ (error, "Already registered on FURS!");
 
-    // The service refuses another company's premise: nothing in fubprem, the reason in the journal.
+    // Another company's premise is not signed with this company's certificate: refused with both
+    // tax numbers before anything is written or sent.
     const auto before = f.value ("SELECT group_concat(id||oznakapp||active) FROM fubprem");
+    const auto messages = f.value ("SELECT count(*) FROM fumessage");
     auto foreign = PremiseFixture::building ("P2");
     foreign.taxnumber = "87654321";
     foreign.prijava = true;
     EXPECT_FALSE (premises::save (foreign, error));
-    EXPECT_EQ (error, "Error in reply from Furs server!*furs_reason_refused*S003: Tax number");
+    EXPECT_EQ (error, "Wrong CertTax Number!*furs_reason_other_taxpayer*87654321*furs_reason_certificate_taxpayer*12345678*"
+                      "furs_reason_choose_certificate");
     EXPECT_EQ (f.value ("SELECT group_concat(id||oznakapp||active) FROM fubprem"), before);
-    EXPECT_TRUE (f.value ("SELECT opomba FROM fumessage ORDER BY id DESC LIMIT 1").contains ("S003"));
+    EXPECT_EQ (f.value ("SELECT count(*) FROM fumessage"), messages);
 
     // A postal code with a trailing blank is stored trimmed, but the message takes it as typed.
     auto blank = PremiseFixture::building ("P3");

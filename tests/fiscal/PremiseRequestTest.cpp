@@ -68,6 +68,8 @@ TEST (PremiseRequest, RefusesBadDataInDocumentOrderAndWritesNothing)
         { "seven digits", [] (auto& d) { d.taxNumber = "1234567"; }, "Wrong Tax Number!" },
         { "a letter", [] (auto& d) { d.taxNumber = "1234567A"; }, "Wrong Tax Number!" },
         { "no tax number", [] (auto& d) { d.taxNumber = ""; }, "Missing Tax Number!" },
+        { "another taxpayer's than the certificate's", [] (auto& d) { d.taxNumber = "87654321"; },
+          "Wrong CertTax Number!*furs_reason_other_taxpayer*87654321*furs_reason_certificate_taxpayer*12345678*furs_reason_choose_certificate" },
         { "no label", [] (auto& d) { d.businessPremiseId = ""; }, "Missing Business Premise ID!" },
         { "no kind", [] (auto& d) { d.premiseType = FursPremiseData::notChosen; }, "Choose BP type!" },
         { "kind before label", [] (auto& d) { d.premiseType = 4, d.businessPremiseId = ""; }, "Missing Business Premise ID!" },

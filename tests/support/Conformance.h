@@ -1,7 +1,8 @@
 #pragma once
 // The published schemas (fiscal messages, e-invoices, bank statements, signatures) are not part of
-// the repository: they stay in the folder "conformance" of the shared folder beside it, or where
-// VINDORO_CONFORMANCE_DIR points. A test that needs one asks for it here. Missing, it fails the
+// the repository (but for the copies of the fiscal schema and the signature schema the program
+// carries in resources/furs, which a test keeps equal to these): they stay in the folder
+// "conformance" of the shared folder beside it, or where VINDORO_CONFORMANCE_DIR points. A test that needs one asks for it here. Missing, it fails the
 // test with the reason in CI (CI=true), where the folder must be present, and skips the test with
 // the same reason elsewhere, so a plain clone still passes its tests.
 #include <gtest/gtest.h>

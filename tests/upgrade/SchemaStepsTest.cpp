@@ -432,3 +432,18 @@ TEST (SchemaSteps44to45, StoredReferencesGetTheirComparedFormKeptAndIndexedAsShi
     EXPECT_EQ (db.rows ("SELECT name FROM sqlite_master WHERE name LIKE 'racun_sklicnorm%' ORDER BY name"),
                sa ({ "racun_sklicnorm", "racun_sklicnorm_insert", "racun_sklicnorm_update" }));
 }
+
+// A message journaled before the step holds no invoice for any workstation: its claim is empty.
+TEST (SchemaSteps45to46, JournalRowsKeptBeforeHoldNoClaim)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 45, run);
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.exec ("INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (1,'u-1',2,'NI ok')")) << db.lastError;
+    SchemaSteps::stepFrom (45) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (db.version(), 46);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,opomba,sending_until FROM fumessage"), sa ({ "1|NI ok|<null>" }));
+}

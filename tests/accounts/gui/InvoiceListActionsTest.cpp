@@ -4,12 +4,12 @@
 // one-window-at-a-time rule, the children's reports, the reminder and the waiting invoices sent
 // again from the list.
 #include "accounts/DocumentDeletion.h"
-#include "accounts/FiscalResend.h"
 #include "accounts/gui/InvoiceListFixture.h"
 #include "accounts/gui/Opomin.h"
 #include "accounts/gui/PregledBazeRacun.h"
 #include "core/MyExceptions.h"
 #include "db/DbTransaction.h"
+#include "fiscal/FiscalResend.h"
 #include "frame/VindorWindow.h"
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"

@@ -1,10 +1,13 @@
 #pragma once
 // Sending again every issued invoice still waiting for the tax authority's verification (status
 // 41, 51 or 61): each from its newest fuinvoice row and that row's message, as a subsequent
-// submission. The new message's journal and fuinvoice rows are committed before the exchange;
-// the exchange runs outside any transaction; the verified status (40, 50, 60) is written by the
-// hook that sendMessage runs in its final transaction, so EOR, "OK" and status are kept together
-// or not at all. A failed invoice keeps its waiting status and is offered again at the next run.
+// submission, by one workstation at a time. The list is read afresh before each invoice, and
+// after its box the invoice's stored rows decide: verified meanwhile (its EOR is told as sent
+// from another workstation), being sent by another workstation (its answer is awaited), or
+// claimed here with the new message's rows in one committed transaction. The exchange runs
+// outside any transaction; the verified status (40, 50, 60) is written by the hook that
+// sendMessage runs in its final transaction, so EOR, "OK" and status are kept together or not at
+// all. A failed invoice keeps its waiting status and is offered again at the next run.
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -30,11 +33,12 @@ struct Waiting
     int status = 0;
 };
 
-/** The waiting invoices in the query's order, read whole before anything is sent. */
+/** The waiting invoices in the query's order. */
 std::vector<Waiting> waitingInvoices (SQLtoXml& db);
 
 /** Builds the subsequent submission of one waiting invoice and sends it once; returns the EOR.
-    `onVerified` runs inside the exchange's final transaction. Throws when anything fails. */
+    `onVerified` runs inside the exchange's final transaction. Throws when anything fails;
+    vindoro::fiscal::ClaimTaken when another workstation took the invoice first (nothing sent). */
 class Sender
 {
 public:
@@ -63,6 +67,7 @@ enum class Outcome
     ran
 };
 
-/** The whole run: each waiting invoice announced, sent, and its success or failure told. */
+/** The whole run: each waiting invoice announced, then sent here or told as another
+    workstation's, and its success or failure told. */
 Outcome resendWaiting (bool companyVatRegistered, Notices& notices);
 } // namespace vindoro::FiscalResend

@@ -1,0 +1,374 @@
+// The subsequent submission of an invoice still waiting for verification: the earlier request,
+// whole, under its own taxpayer, with a new message id and time, sent by the one workstation
+// that claimed the invoice.
+#include "fiscal/Invoice.h"
+
+#include "core/Amount.h"
+#include "db/DbConnection.h"
+#include "db/DbTransaction.h"
+#include "fiscal/InvoiceClaim.h"
+#include "fiscal/InvoiceRequestCheck.h"
+#include "fiscal/InvoiceRows.h"
+#include "fiscal/SentIssueTime.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+
+namespace
+{
+const char* const kResend = "Invoice::Invoice";
+const char* const kNoRequest = "error getting xml from file: no request element";
+const char* const kResendInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
+const char* const kSavingFailed = "Saving filled file failed!";
+const char* const kCopiedColumns = "taxnumber,numbstruct,bpremid,edid,racunid,skupniznesek,povracila,placilo,invt,seller,seller2,"
+                                   "OperatorTaxNumber,ForeignOperator,SubsequentSubmit,ReferenceInvoiceIdentifier,"
+                                   "ReferenceSBIdentifier,opombe,mesid,EOR,ZOI,fuID,QR";
+
+// Why the earlier request is not sent again (translation keys).
+const char* const kReasonDamaged = "furs_reason_request_damaged";
+const char* const kReasonDamagedTodo = "furs_reason_request_damaged_todo";
+const char* const kReasonNotRebuilt = "furs_reason_not_rebuilt";
+const char* const kReasonNoIssueTime = "furs_reason_no_issue_time";
+const char* const kReasonZoiDiffers = "furs_reason_zoi_differs";
+const char* const kReasonSendFrom = "furs_reason_send_from";
+const char* const kReasonSendFromEnd = "furs_reason_send_from_end";
+const char* const kReasonSendFromIssuing = "furs_reason_send_from_issuing";
+
+void setText (juce::XmlElement& element, const juce::String& text)
+{
+    element.deleteAllTextElements();
+    element.addTextElement (text);
+}
+
+/** The request kept with the journal row of message `messageId`; empty for none. */
+juce::String keptRequest (SQLtoXml& db, const juce::String& messageId)
+{
+    const auto rows = db.sqlFetch ("SELECT request FROM fumessage WHERE uuid=? AND request IS NOT NULL ORDER BY id DESC LIMIT 1",
+                                   { messageId });
+    const auto* row = invoicerows::firstRow (rows);
+    return row != nullptr ? row->getStringAttribute ("request") : juce::String();
+}
+
+/** This workstation's file of message `messageId` (journaled before rows kept their request);
+    empty when it has none. */
+juce::String requestFile (const juce::String& filledDir, const juce::String& messageId)
+{
+    if (messageId.isEmpty() || messageId.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (filledDir))
+        return {};
+    const auto file = juce::File (filledDir).getChildFile (messageId + ".xml");
+    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+}
+
+/** The name of the workstation whose journal entry issued the invoice of row `row`; empty when
+    the journal does not say. */
+juce::String issuingWorkstation (SQLtoXml& db, int row)
+{
+    return db.sqlQueryStringNoLog ("SELECT IFNULL(h.hostname,'') FROM fuinvoice AS f INNER JOIN racun AS r ON r.id = f.racunid "
+                                   "INNER JOIN glavna AS g ON g.id = r.glavna INNER JOIN host AS h ON h.id = g.host WHERE f.id="
+                                   + juce::String (row))
+        .trim();
+}
+
+/** The columns read as texts, a NULL as "NULL" (a NULL number would otherwise read as 0). */
+juce::String columnsAsTexts (const juce::String& table, const juce::StringArray& columns)
+{
+    juce::StringArray selected;
+    for (const auto& column : columns)
+        selected.add ("IFNULL(CAST(" + table + "." + column + " AS TEXT),'NULL') AS " + column);
+    return selected.joinIntoString (",");
+}
+
+/** A stored amount as the request writes it (two decimals, a point); "NULL" for none. */
+juce::String amountText (const juce::XmlElement& row, const char* column)
+{
+    const auto amount = vindoro::Amount::fromColumnDigits (row.getStringAttribute (column));
+    return amount.has_value() ? amount->toSql() : juce::String ("NULL");
+}
+
+/** A stored text as the fiscal data holds it; "NULL" for none. */
+juce::String textOrNull (const juce::XmlElement& row, const char* column)
+{
+    return row.getStringAttribute (column, "NULL");
+}
+
+/** Seconds since 1970 of a local "%Y-%m-%dT%H:%M:%S" that reads back as itself; 0 otherwise. */
+juce::int64 localSeconds (const juce::String& text)
+{
+    std::tm t {};
+    if (text.length() != 19 || std::sscanf (text.toRawUTF8(), "%4d-%2d-%2dT%2d:%2d:%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
+                                            &t.tm_min, &t.tm_sec) != 6)
+        return 0;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    const auto seconds = (juce::int64) std::mktime (&t);
+    return seconds > 0 && Furs::formatFursTime (seconds) == text ? seconds : 0;
+}
+
+juce::String sellerColumns()
+{
+    return columnsAsTexts ("fuseller", { "taxnumber", "vattaxrateh", "vattaxableamounth", "vattaxamounth", "vattaxratel",
+                                         "vattaxableamountl", "vattaxamountl", "flatraterate", "flatratetaxableamount", "flatrateamount",
+                                         "OtherTaxesAmount", "ExemptVATTaxableAmount", "ReverseVATTaxableAmount", "NontaxableAmount",
+                                         "SpecialTaxRulesAmount" });
+}
+
+/** One seller's taxes as its fuseller row keeps them. */
+FursSellerTaxes sellerTaxes (const juce::XmlElement& row)
+{
+    FursSellerTaxes seller;
+    seller.sellerTaxNumber = textOrNull (row, "taxnumber");
+    const char* suffix[] = { "h", "l" };
+    for (int v = 0; v < 2; ++v)
+        seller.vat[v] = { amountText (row, (juce::String ("vattaxrate") + suffix[v]).toRawUTF8()),
+                          amountText (row, (juce::String ("vattaxableamount") + suffix[v]).toRawUTF8()),
+                          amountText (row, (juce::String ("vattaxamount") + suffix[v]).toRawUTF8()) };
+    seller.flatRate = { amountText (row, "flatraterate"), amountText (row, "flatratetaxableamount"), amountText (row, "flatrateamount") };
+    seller.otherTaxesAmount = amountText (row, "OtherTaxesAmount");
+    seller.exemptVatTaxableAmount = amountText (row, "ExemptVATTaxableAmount");
+    seller.reverseVatTaxableAmount = amountText (row, "ReverseVATTaxableAmount");
+    seller.nontaxableAmount = amountText (row, "NontaxableAmount");
+    seller.specialTaxRulesAmount = amountText (row, "SpecialTaxRulesAmount");
+    return seller;
+}
+
+/** What the request of a fuinvoice row was built from, as its rows keep it: the fiscal data
+    but the issue time, the protective code, and the times of issue to try, in order (the one its
+    QR digits carry, the invoice's own date). */
+struct StoredRequestData
+{
+    bool found = false;
+    FursInvoiceData data;
+    juce::String zoi;
+    std::vector<juce::int64> issueTimes;
+};
+
+StoredRequestData storedRequestData (SQLtoXml& db, int row)
+{
+    StoredRequestData stored;
+    const auto tree = db.sqlFetch ("SELECT " + columnsAsTexts ("f", { "taxnumber", "numbstruct", "bpremid", "edid", "racunid", "skupniznesek",
+                                                                     "povracila", "placilo", "invt", "seller", "seller2",
+                                                                     "OperatorTaxNumber", "ForeignOperator", "ReferenceInvoiceIdentifier",
+                                                                     "ReferenceSBIdentifier", "opombe", "ZOI", "QR" })
+                                   + ", IFNULL(r.datum,'') AS issued FROM fuinvoice AS f LEFT JOIN racun AS r ON r.id = f.racunid WHERE f.id="
+                                   + juce::String (row));
+    const auto* invoice = invoicerows::firstRow (tree);
+    if (invoice == nullptr)
+        return stored;
+    stored.found = true;
+    auto& d = stored.data;
+    d.reset();
+    d.taxNumber = invoice->getStringAttribute ("taxnumber");
+    const auto structure = invoice->getStringAttribute ("numbstruct");
+    d.numberingStructure = structure == "C" ? FursInvoiceData::C : structure == "B" ? FursInvoiceData::B : FursInvoiceData::NO + 1;
+    d.electronicDeviceId = textOrNull (*invoice, "edid");
+    d.invoiceAmount = amountText (*invoice, "skupniznesek");
+    d.returnsAmount = amountText (*invoice, "povracila");
+    d.paymentAmount = amountText (*invoice, "placilo");
+    const juce::StringArray arrangements { "svoj", "tuj", "oba", "noben" };
+    const int kind = arrangements.indexOf (invoice->getStringAttribute ("invt"));
+    d.sellerKind = kind >= 0 ? kind : (int) arrangements.size();
+    for (auto [column, j] : { std::pair { "seller", 0 }, std::pair { "seller2", 1 } })
+        if (const auto sellerTree = db.sqlFetch ("SELECT " + sellerColumns() + " FROM fuseller WHERE id="
+                                                 + juce::String (invoice->getIntAttribute (column)));
+            const auto* seller = invoicerows::firstRow (sellerTree))
+            d.sellers[j] = sellerTaxes (*seller);
+    d.operatorTaxNumber = textOrNull (*invoice, "OperatorTaxNumber");
+    d.foreignOperator = invoice->getStringAttribute ("ForeignOperator") == "1";
+    d.subsequentSubmit = true;
+    d.specialNotes = textOrNull (*invoice, "opombe");
+    d.racunId = invoice->getIntAttribute ("racunid");
+    d.premiseId = invoice->getIntAttribute ("bpremid");
+    d.referenceInvoiceId = invoice->getIntAttribute ("ReferenceInvoiceIdentifier");
+    d.referenceSalesBookId = invoice->getIntAttribute ("ReferenceSBIdentifier");
+    stored.zoi = invoice->getStringAttribute ("ZOI").trim();
+    if (stored.zoi == "NULL")
+        stored.zoi.clear();
+    for (const auto& text : { vindoro::fiscal::issueTimeInQRDigits (invoice->getStringAttribute ("QR").trim()),
+                              Furs::toFursDateTime (invoice->getStringAttribute ("issued").trim()) })
+        if (const auto seconds = localSeconds (text); seconds > 0
+                                                      && std::find (stored.issueTimes.begin(), stored.issueTimes.end(), seconds)
+                                                             == stored.issueTimes.end())
+            stored.issueTimes.push_back (seconds);
+    return stored;
+}
+} // namespace
+
+Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* queryObject)
+    : Invoice_base (queryObject)
+{
+    invoicerows::log (kResend, "subsequent submission of " + earlierMessageId);
+    // The claim must be committed before anything is signed or sent.
+    if (DbConnection::transactionDepth() > 0)
+        invoicerows::refuse (kResendInsideTransaction);
+    soapAction = "SOAPAction: /invoices";
+    messageId = newMessageId();
+    const int row = (int) invoiceId.trim().getLargeIntValue();
+
+    // Decide, then write: everything that can refuse runs before the claim.
+    auto envelope = juce::parseXML (requestToSendAgain (earlierMessageId, row));
+    if (envelope == nullptr)
+        throw myexceptions::FursException (kNoRequest);
+    markSubsequent (*envelope);
+    // The protective code is the earlier message's; this message computes none of its own.
+    zoi = {};
+    qr = {};
+    fuID = {};
+    claimAndRecord (*envelope, row);
+
+    // The claim is committed: a failure from here journals its reason, which ends the claim.
+    if (const auto why = writeMessageFile (*envelope))
+    {
+        journal (opombaUpdate (kSavingFailed));
+        invoicerows::refuse (withReason ("Error writing filled file!", *why));
+    }
+    Furs::signMessage();
+    invoicerows::log (kResend, "data set");
+}
+
+juce::String Invoice::requestToSendAgain (const juce::String& earlierMessageId, int row)
+{
+    // The request as its journal row keeps it, which every workstation of the database shares;
+    // a message journaled before rows kept it, from this workstation's file of it.
+    auto text = keptRequest (*db, earlierMessageId);
+    if (text.isEmpty())
+    {
+        invoicerows::log (kResend, "sporocilo " + earlierMessageId + " nima shranjenega zahtevka, berem datoteko v " + filledDir);
+        text = requestFile (filledDir, earlierMessageId);
+    }
+    if (text.isEmpty())
+        return rebuiltRequest (row);
+
+    // Kept where anyone who reaches the database or the folder can change it: signed only whole.
+    auto why = vindoro::fiscal::whyRequestNotWhole (text);
+    if (why.isEmpty())
+        return text;
+    invoicerows::log (kResend, "ERROR: zahtevek sporocila " + earlierMessageId + " ni cel: " + why.joinIntoString (" "));
+    if (why[0] == vindoro::fiscal::kReasonNoSchema)
+        throw myexceptions::FursException (withReason (why[0], { why[1] }));
+    why.add (kReasonDamagedTodo);
+    throw myexceptions::FursException (withReason (kReasonDamaged, why));
+}
+
+juce::String Invoice::rebuiltRequest (int row)
+{
+    const auto stored = storedRequestData (*db, row);
+    juce::StringArray why { kReasonNoIssueTime };
+    if (stored.found && stored.zoi.isNotEmpty())
+    {
+        for (const auto issueTime : stored.issueTimes)
+        {
+            auto data = stored.data;
+            data.issueTime = issueTime;
+            try
+            {
+                const auto built = buildRequest (data);
+                // The protective code signs the issue time, number, premise, device and amount: only
+                // when it comes out as stored is the request the one that was sent.
+                if (zoi != stored.zoi)
+                {
+                    why = { kReasonZoiDiffers };
+                    continue;
+                }
+                const auto text = built.envelope->toString (messageFormat());
+                why = vindoro::fiscal::whyRequestNotWhole (text);
+                if (why.isEmpty())
+                {
+                    invoicerows::log (kResend, "zahtevek vrstice " + juce::String (row) + " je sestavljen znova iz shranjenih podatkov");
+                    return text;
+                }
+            }
+            catch (const myexceptions::myException& e)
+            {
+                why = juce::StringArray::fromTokens (juce::String::fromUTF8 (e.what()), "*", "");
+            }
+        }
+    }
+    invoicerows::log (kResend, "ERROR: zahtevka vrstice " + juce::String (row) + " ni mogoce sestaviti znova: " + why.joinIntoString (" "));
+    // Its file is kept in the folder of the workstation that sent it first, where it was issued.
+    const auto workstation = issuingWorkstation (*db, row);
+    if (workstation.isEmpty())
+        why.add (kReasonSendFromIssuing);
+    else
+        why.addArray ({ kReasonSendFrom, workstation, kReasonSendFromEnd });
+    throw myexceptions::FursException (withReason (kReasonNotRebuilt, why));
+}
+
+void Invoice::markSubsequent (juce::XmlElement& envelope)
+{
+    auto* body = envelope.getChildByName ("soapenv:Body");
+    auto* request = body != nullptr ? body->getFirstChildElement() : nullptr;
+    auto* invoice = request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
+    auto* protectedId = invoice != nullptr ? invoice->getChildByName ("fu:ProtectedID") : nullptr;
+    if (protectedId == nullptr)
+        throw myexceptions::FursException (kNoRequest);
+
+    auto* header = request->getChildByName ("fu:Header");
+    auto* messageIdElement = header != nullptr ? header->getChildByName ("fu:MessageID") : nullptr;
+    if (messageIdElement == nullptr)
+        throw myexceptions::FursException ("Cannot set new message ID!");
+    setText (*messageIdElement, messageId);
+    auto* dateTime = header->getChildByName ("fu:DateTime");
+    if (dateTime == nullptr)
+        throw myexceptions::FursException ("Cannot set new DateTime!");
+    setText (*dateTime, stampMessageTime());
+
+    if (auto* subsequent = invoice->getChildByName ("fu:SubsequentSubmit"))
+    {
+        setText (*subsequent, "1");
+    }
+    else
+    {
+        auto* element = new juce::XmlElement ("fu:SubsequentSubmit");
+        element->addTextElement ("1");
+        int index = 0;
+        for (auto* child = invoice->getFirstChildElement(); child != nullptr && child != protectedId; child = child->getNextElement())
+            ++index;
+        invoice->insertChildElement (element, index + 1);
+    }
+
+    // Signed by the taxpayer whose invoice it is, whatever certificate is configured now.
+    auto* taxNumber = invoice->getChildByName ("fu:TaxNumber");
+    if (const auto why = otherTaxpayerRefusal (taxNumber != nullptr ? taxNumber->getAllSubText().trim() : juce::String());
+        why.isNotEmpty())
+        invoicerows::refuse (why);
+}
+
+void Invoice::claimAndRecord (const juce::XmlElement& envelope, int row)
+{
+    const auto copiedId = juce::String (row);
+    DbTransaction transaction;
+    if (! transaction.isActive())
+        invoicerows::refuse ("Cannot write message to databse!");
+    // Still waiting, its row still the newest, and no other workstation sending it: checked
+    // against the stored rows under the write lock, and claimed with the rows written here.
+    const int racunId = (int) db->sqlQueryInt ("SELECT IFNULL(racunid,0) FROM fuinvoice WHERE id=" + copiedId);
+    const auto stored = vindoro::fiscal::readSending (*db, racunId);
+    if (vindoro::fiscal::decideClaim (stored, vindoro::fiscal::secondsNow()) != vindoro::fiscal::ClaimVerdict::send
+        || stored.newestRow != row)
+    {
+        invoicerows::log (kResend, "racun " + juce::String (racunId) + " vrstica " + copiedId + ": ze poslan ali se posilja drugje");
+        throw vindoro::fiscal::ClaimTaken();
+    }
+
+    insertJournal (envelope.toString (messageFormat()));
+    const auto before = db->sqlQueryInt ("SELECT id FROM fuinvoice ORDER BY id DESC LIMIT 1;");
+    const juce::String columns (kCopiedColumns);
+    auto copy = invoicerows::insertRow (*db, "INSERT INTO fuinvoice(" + columns + ") SELECT " + columns + " FROM fuinvoice WHERE id =" + copiedId,
+                           "fuinvoice");
+    if (copy < 0)
+        invoicerows::refuse ("Cannot duplicate fuinvoice!");
+    // A row id that names no row copies nothing: the newest row is then still the one before.
+    if (copy == before)
+        copy = 0;
+    if (copy == 0)
+        invoicerows::refuse ("Cannot retrieve fuinvoice ID from database!");
+    invoiceRowId = (int) copy;
+    if (! db->sqlQueryNA ("UPDATE fuinvoice SET mesid=" + juce::String (mesid) + ", SubsequentSubmit = 1 WHERE id="
+                          + juce::String (invoiceRowId) + ";"))
+        invoicerows::refuse ("Cannot correct duplicated record of fuinvoice!");
+    if (! transaction.commit())
+        invoicerows::refuse ("Cannot write Invoice to database!");
+}

@@ -1,0 +1,910 @@
+// Invoices still waiting for fiscal verification sent again against the fiscal service's
+// stand-in: each from its newest fiscal row as a subsequent submission, the verified status kept
+// with the EOR or neither, a failed invoice left waiting for the next run, nothing sent for a
+// company outside the VAT system, and no transaction held while the service is asked.
+#include "fiscal/FiscalResend.h"
+#include "fiscal/InvoiceClaim.h"
+#include "db/DbTransaction.h"
+#include "support/Conformance.h"
+#include "support/FaultInjection.h"
+#include "support/FiscalStandIn.h"
+
+#include "fiscal/InvoiceTestParts.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace fr = vindoro::FiscalResend;
+using Fault = vtest::FiscalStandIn::Fault;
+
+namespace
+{
+/** Records what the user is told; can act just before a given invoice is sent. */
+struct RecordedNotices : fr::Notices
+{
+    void information (const juce::String& title, const juce::String& text) override
+    {
+        shown.add ("i:" + title + ":" + text);
+        if (beforeSending)
+            beforeSending (text);
+    }
+    void warning (const juce::String& title, const juce::String& text) override { shown.add ("w:" + title + ":" + text); }
+    juce::StringArray shown;
+    std::function<void (const juce::String&)> beforeSending;
+};
+
+/** The text of the first element of that name in a request the service received ("<none>"). */
+juce::String sentElement (const vtest::FiscalStandIn::Exchange& exchange, const juce::String& name)
+{
+    return vtest::elementText (juce::String::fromUTF8 (exchange.request.body.data(), (int) exchange.request.body.size()), name);
+}
+
+/** A text with its "%s" filled in order, as the run fills its translated texts. */
+juce::String filled (juce::String text, const juce::StringArray& values)
+{
+    for (const auto& value : values)
+        text = text.replaceFirstOccurrenceOf ("%s", value);
+    return text;
+}
+
+/** What a workstation's run showed, written down the pipe of another process: one line a box. */
+struct PipeNotices : fr::Notices
+{
+    explicit PipeNotices (int fd) : out (fd) {}
+    void information (const juce::String& title, const juce::String& text) override { tell ("i:" + title + ":" + text); }
+    void warning (const juce::String& title, const juce::String& text) override { tell ("w:" + title + ":" + text); }
+    void tell (const juce::String& line)
+    {
+        const auto bytes = line.replace ("\n", " ").toStdString() + "\n";
+        [[maybe_unused]] const auto written = ::write (out, bytes.data(), bytes.size());
+    }
+    int out;
+};
+
+/** The EOR each invoice was last shown with, by label, from a run's boxes in order: a box that
+    names an EOR belongs to the invoice the last "trying to resend" box announced. */
+std::map<juce::String, juce::String> shownEors (const juce::StringArray& boxes)
+{
+    std::map<juce::String, juce::String> shown;
+    juce::String label;
+    const auto announce = TRANS ("trying to resend ");
+    for (const auto& box : boxes)
+    {
+        const auto text = box.fromFirstOccurrenceOf (":", false, false).fromFirstOccurrenceOf (":", false, false);
+        if (text.startsWith (announce))
+            label = text.fromFirstOccurrenceOf (announce, false, false).upToLastOccurrenceOf (".", false, false);
+        else if (text.contains ("EOR = "))
+            shown[label] = text.fromFirstOccurrenceOf ("EOR = ", false, false).upToFirstOccurrenceOf (".", false, false).trim();
+    }
+    return shown;
+}
+
+/** Another workstation on the same database: a child process that runs the re-send when told to
+    go, and the boxes it showed. The parent's connection is closed first: the child opens its own. */
+class OtherWorkstation
+{
+public:
+    OtherWorkstation()
+    {
+        SqlitetoXml::disconnect();
+        if (pipe (go) != 0 || pipe (told) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            close (go[1]);
+            close (told[0]);
+            char byte = 0;
+            if (::read (go[0], &byte, 1) == 1)
+            {
+                PipeNotices notices (told[1]);
+                fr::resendWaiting (true, notices);
+            }
+            _exit (0);
+        }
+        close (go[0]);
+        close (told[1]);
+    }
+    ~OtherWorkstation()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+    void start() { [[maybe_unused]] const auto written = ::write (go[1], "g", 1); }
+    /** Waits for the run's end; the boxes it showed. */
+    juce::StringArray finish()
+    {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read (told[0], buffer, sizeof (buffer))) > 0;)
+            text.append (buffer, (size_t) n);
+        close (told[0]);
+        close (go[1]);
+        int status = 0;
+        waitpid (pid, &status, 0);
+        pid = -1;
+        ended = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        auto lines = juce::StringArray::fromLines (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        lines.removeEmptyStrings();
+        return lines;
+    }
+    bool ended = false;
+
+private:
+    pid_t pid = -1;
+    int go[2] = { -1, -1 }, told[2] = { -1, -1 };
+};
+
+/** A sender of the test's own, registered while it lives. */
+struct ScriptedSender : fr::Sender
+{
+    ScriptedSender() { fr::setSender (this); }
+    ~ScriptedSender() override { fr::setSender (nullptr); }
+    juce::String send (const fr::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
+    {
+        sent.add (invoice.label);
+        if (act)
+            act (invoice);
+        DbTransaction transaction;
+        if (! onVerified())
+            throw myexceptions::myException ("hook failed");
+        transaction.commit();
+        return "eor-" + invoice.label;
+    }
+    juce::StringArray sent;
+    std::function<void (const fr::Waiting&)> act;
+};
+} // namespace
+
+class FiscalResend : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+        service.configure (fiscal.settings(), fiscal.work.get());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
+                                              "(6,0,2017,17,1,20,'2017-03-01 11:00:00')"));
+    }
+
+    /** A first message of invoice `racunId` that the service refused: the invoice waits with
+        `status`. Returns the message's fuinvoice row. */
+    int waitingInvoice (int racunId, int status, const juce::String& label, const std::function<void (FursInvoiceData&)>& shape = {})
+    {
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = racunId;
+        if (shape)
+            shape (d);
+        Invoice first (d, &fiscal.query);
+        service.inject (Fault::noUniqueInvoiceId);
+        try
+        {
+            first.sendMessage();
+        }
+        catch (const std::exception&)
+        {
+        }
+        EXPECT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=" + juce::String (status) + ", oznaka='" + label
+                                              + "' WHERE id=" + juce::String (racunId)));
+        return first.getInvoiceRowId();
+    }
+
+    /** `count` more invoices of premise P1, numbers from `firstNumber` on, each waiting (41) after a
+        first message the service refused; by id, labelled W-<number>. */
+    std::vector<int> manyWaiting (int count, int firstNumber)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i)
+        {
+            const int id = firstNumber + i, number = firstNumber + i;
+            EXPECT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES("
+                                                  + juce::String (id) + ",0,2017," + juce::String (number)
+                                                  + ",1,20,'2017-03-01 10:15:00')"));
+            waitingInvoice (id, 41, "W-" + juce::String (number));
+            ids.push_back (id);
+        }
+        return ids;
+    }
+
+    /** How many requests for each invoice number reached the service since exchange `from`. */
+    std::map<juce::String, int> sendsByNumber (size_t from)
+    {
+        std::map<juce::String, int> sends;
+        const auto exchanges = service.exchanges();
+        for (size_t i = from; i < exchanges.size(); ++i)
+            ++sends[sentElement (exchanges[i], "fu:InvoiceNumber")];
+        return sends;
+    }
+
+    int eorCount (int id)
+    {
+        return fiscal.value ("SELECT count(DISTINCT EOR) FROM fuinvoice WHERE racunid=" + juce::String (id) + " AND IFNULL(EOR,'')<>''")
+            .getIntValue();
+    }
+
+    juce::String status (int id) { return fiscal.value ("SELECT status FROM racun WHERE id=" + juce::String (id)); }
+    juce::String newestEor (int id)
+    {
+        return fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=" + juce::String (id) + " ORDER BY id DESC LIMIT 1");
+    }
+    juce::StringArray waitingLabels()
+    {
+        juce::StringArray labels;
+        for (const auto& w : fr::waitingInvoices (fiscal.query))
+            labels.add (w.label);
+        return labels;
+    }
+
+    vtest::InvoiceFixture fiscal;
+    vtest::FiscalStandIn service;
+};
+
+TEST_F (FiscalResend, TheQueryAndTheVerifiedStates)
+{
+    EXPECT_EQ (fr::submissionQuery(),
+               "SELECT racun.id AS rrid, racun.oznaka AS rozn, MAX(fuinvoice.id) AS fuid, fumessage.uuid AS mesuuid, racun.status AS "
+               "rstatus FROM racun INNER JOIN fuinvoice ON rrid = fuinvoice.racunid INNER JOIN fumessage ON fumessage.id = "
+               "fuinvoice.mesid WHERE racun.status = '41' OR racun.status = '61' OR racun.status = '51' GROUP BY rrid;");
+    const std::pair<int, int> states[] = { { 41, 40 }, { 51, 50 }, { 61, 60 }, { 40, 0 }, { 30, 0 }, { 42, 0 } };
+    for (auto [waiting, verified] : states)
+        EXPECT_EQ (fr::verifiedStatus (waiting), verified) << waiting;
+}
+
+TEST_F (FiscalResend, ASecondInvoiceThatFailsStaysWaitingWhileTheOthersAreVerified)
+{
+    // The second invoice meets each way the exchange can fail; the first and third are verified.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        { "SOAP fault", [this] { service.inject (Fault::http500); } },
+        { "no answer in time", [this] {
+              fiscal.settings().setValue ("furs_timeout_ms", 1500);
+              service.inject (Fault::hold);
+          } },
+        { "connection refused", [this] { fiscal.settings().setValue ("furs_url", "https://127.0.0.1:9/v1/cash_registers"); } },
+        { "a forged key as KeyValue", [this] { service.inject (Fault::keyValueOnly); } },
+        { "signed with the company's own certificate", [this] { service.inject (Fault::companySigned); } },
+        { "a DTD re-points the signed Id", [this] { service.inject (Fault::dtdRepointsId); } },
+        { "a reference to an outside address", [this] { service.inject (Fault::outsideReference); } },
+        { "the previous invoice's reply again", [this] { service.inject (Fault::replay); } },
+        { "the EOR of the previous invoice", [this] { service.inject (Fault::repeatedEor); } },
+        { "50 MB of reply", [this] { service.inject (Fault::huge); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fiscal.settings().setValue ("furs_url", service.url());
+        fiscal.settings().removeValue ("furs_timeout_ms");
+        waitingInvoice (1, 41, "A-1");
+        waitingInvoice (5, 51, "A-2");
+        waitingInvoice (6, 61, "A-5");
+        const auto before = service.exchanges().size();
+
+        RecordedNotices notices;
+        notices.beforeSending = [&] (const juce::String& text) {
+            if (text.contains ("A-2"))
+                c.spoil();
+            else
+            {
+                fiscal.settings().setValue ("furs_url", service.url());
+                fiscal.settings().removeValue ("furs_timeout_ms");
+            }
+        };
+        EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
+        EXPECT_EQ (status (1), "40");
+        EXPECT_EQ (status (5), "51");
+        EXPECT_EQ (status (6), "60");
+        EXPECT_EQ (newestEor (1).length(), 36);
+        EXPECT_EQ (newestEor (5), "");
+        ASSERT_EQ (notices.shown.size(), 6) << notices.shown.joinIntoString ("\n");
+        EXPECT_EQ (notices.shown[0], "i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "A-1.");
+        EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:") + " EOR = "));
+        EXPECT_TRUE (notices.shown[3].startsWith ("w:" + TRANS ("Error") + ":")) << notices.shown[3];
+        EXPECT_EQ (notices.shown[4], "i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "A-5.");
+        // Every request that reached the service was a subsequent submission of the stored message.
+        const auto exchanges = service.exchanges();
+        for (size_t i = before; i < exchanges.size(); ++i)
+        {
+            EXPECT_TRUE (exchanges[i].request.body.find ("<fu:SubsequentSubmit>1</fu:SubsequentSubmit>") != std::string::npos);
+            EXPECT_TRUE (exchanges[i].verdict.signatureValid);
+        }
+        // The one that failed is offered again.
+        EXPECT_EQ (waitingLabels(), juce::StringArray ({ "A-2" }));
+        EXPECT_TRUE (service.outsideRequests().empty()) << "the reply's outside reference was fetched";
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id IN (1,6,5)"));
+    }
+}
+
+TEST_F (FiscalResend, AnInvoiceSentTwiceBeforeGoesFromItsNewestRow)
+{
+    const int firstRow = waitingInvoice (1, 41, "B-1");
+    const auto firstUuid = fiscal.value ("SELECT m.uuid FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id="
+                                         + juce::String (firstRow));
+    int secondRow = 0;
+    {
+        Invoice second (firstUuid, juce::String (firstRow), &fiscal.query);
+        secondRow = second.getInvoiceRowId();
+        service.inject (Fault::http500);
+        EXPECT_THROW (second.sendMessage(), std::exception);
+    }
+    // A mark on the newest row shows which row the next copy is made from.
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fuinvoice SET opombe='newest' WHERE id=" + juce::String (secondRow)));
+    const auto waiting = fr::waitingInvoices (fiscal.query);
+    ASSERT_EQ (waiting.size(), 1u);
+    EXPECT_EQ (waiting[0].fuinvoiceId, juce::String (secondRow));
+
+    const auto before = service.exchanges().size();
+    RecordedNotices notices;
+    fr::resendWaiting (true, notices);
+    EXPECT_EQ (status (1), "40");
+    EXPECT_EQ (fiscal.value ("SELECT opombe FROM fuinvoice WHERE racunid=1 ORDER BY id DESC LIMIT 1"), "newest");
+    const auto exchanges = service.exchanges();
+    ASSERT_EQ (exchanges.size(), before + 1);
+    EXPECT_TRUE (exchanges.back().verdict.zoiMatches);
+    EXPECT_TRUE (exchanges.back().request.body.find ("<fu:SubsequentSubmit>1</fu:SubsequentSubmit>") != std::string::npos);
+}
+
+TEST_F (FiscalResend, OnlyWaitingInvoicesWithAStoredMessageAreOfferedAndACompanyOutsideVatSendsNothing)
+{
+    // The fixture's fiscal rows have no message: invoice 1 waits but is not offered.
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
+    EXPECT_TRUE (waitingLabels().isEmpty());
+    RecordedNotices none;
+    EXPECT_EQ (fr::resendWaiting (true, none), fr::Outcome::noneWaiting);
+    EXPECT_EQ (none.shown, juce::StringArray ({ "i:" + TRANS ("Message") + ":" + TRANS ("No non-fiscalised invoicess!") }));
+
+    waitingInvoice (6, 41, "C-2");
+    waitingInvoice (5, 40, "C-5");
+    EXPECT_EQ (waitingLabels(), juce::StringArray ({ "C-2" }));
+
+    const auto before = service.exchanges().size();
+    RecordedNotices outside;
+    EXPECT_EQ (fr::resendWaiting (false, outside), fr::Outcome::notVatRegistered);
+    EXPECT_EQ (outside.shown, juce::StringArray ({ "i:" + TRANS ("Message") + ":" + TRANS ("firma ni ddv zavezanec ne posilja furs") }));
+    EXPECT_EQ (service.exchanges().size(), before);
+    EXPECT_EQ (status (6), "41");
+}
+
+TEST_F (FiscalResend, AnyExceptionOfOneInvoiceIsShownAndTheNextGoesOnWithNoTransactionHeldMeanwhile)
+{
+    waitingInvoice (1, 41, "D-1");
+    waitingInvoice (6, 61, "D-2");
+    ScriptedSender sender;
+    bool rivalGotTheLock = false;
+    sender.act = [&] (const fr::Waiting& w) {
+        if (w.label == "D-1")
+            throw std::runtime_error ("not of our family");
+        // While the service is being asked another writer can take the file.
+        vtest::RivalWriter rival (fiscal.database.file());
+        rivalGotTheLock = rival.holdsLock();
+    };
+    RecordedNotices notices;
+    fr::resendWaiting (true, notices);
+    EXPECT_EQ (sender.sent, juce::StringArray ({ "D-1", "D-2" }));
+    EXPECT_TRUE (rivalGotTheLock);
+    EXPECT_TRUE (notices.shown.contains ("w:" + TRANS ("Error") + ":not of our family")) << notices.shown.joinIntoString ("\n");
+    EXPECT_EQ (status (1), "41");
+    EXPECT_EQ (status (6), "60");
+}
+
+// A waiting invoice is sent again from any workstation of the database: the message it was first
+// sent with is kept with it, so a workstation whose folder of messages never held it sends that
+// very message again, its protective code, issue time and identifier, as the subsequent
+// submission; the files stay where each workstation wrote them.
+TEST_F (FiscalResend, AnotherWorkstationSendsAgainTheMessageTheInvoiceWasFirstSentWith)
+{
+    vtest::TempFolder second, third;
+    auto workAt = [this] (const juce::File& folder) {
+        service.configure (fiscal.settings(), folder);
+        fiscal.settings().removeValue ("furs_timeout_ms");
+    };
+    auto serviceDown = [this] { fiscal.settings().setValue ("furs_url", "https://127.0.0.1:9/v1/cash_registers"); };
+    auto noAnswerInTime = [this] {
+        fiscal.settings().setValue ("furs_timeout_ms", 1500);
+        service.inject (Fault::hold);
+    };
+    struct Case
+    {
+        const char* name;
+        int racunId;
+        std::function<void()> fail;
+        std::vector<const vtest::TempFolder*> sendsAgain; // the workstations that send it again, the last one verified
+        bool keptBefore = false;                           // its message kept only as a file, as before it was stored
+    };
+    const Case cases[] = {
+        { "the service down", 1, serviceDown, { &second } },
+        { "no answer in time", 6, noAnswerInTime, { &second } },
+        { "sent again in vain on a second workstation, then on a third", 5, serviceDown, { &second, &third } },
+        { "a message kept only as its workstation's file", 3, serviceDown, { &fiscal.work }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto label = "G-" + juce::String (c.racunId);
+        workAt (fiscal.work.get());
+        juce::File firstFile;
+        juce::String zoi;
+        {
+            auto d = vtest::InvoiceFixture::data();
+            d.racunId = c.racunId;
+            // A message takes the service's address and time limits when it is made.
+            c.fail();
+            Invoice first (d, &fiscal.query);
+            firstFile = fiscal.filled (first.getMessageId());
+            zoi = first.getZOI();
+            EXPECT_THROW (first.sendMessage(), std::exception);
+            if (c.keptBefore)
+                ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=NULL WHERE id=" + juce::String (first.getMesid())));
+        }
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='" + label + "' WHERE id=" + juce::String (c.racunId)));
+        const auto firstText = firstFile.loadFileAsString();
+
+        for (size_t i = 0; i < c.sendsAgain.size(); ++i)
+        {
+            const bool last = i + 1 == c.sendsAgain.size();
+            workAt (c.sendsAgain[i]->get());
+            if (! last)
+                c.fail();
+            const auto before = service.exchanges().size();
+            RecordedNotices notices;
+            EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
+            ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+            EXPECT_EQ (notices.shown[0], "i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + label + ".");
+            if (! last)
+            {
+                EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+                EXPECT_EQ (status (c.racunId), "41");
+                continue;
+            }
+            EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:")))
+                << notices.shown[1];
+            EXPECT_EQ (status (c.racunId), "40");
+            EXPECT_EQ (newestEor (c.racunId).length(), 36);
+            const auto exchanges = service.exchanges();
+            ASSERT_EQ (exchanges.size(), before + 1);
+            const auto& sent = exchanges.back();
+            EXPECT_TRUE (sent.verdict.signatureValid);
+            EXPECT_TRUE (sent.verdict.zoiMatches);
+            EXPECT_EQ (sentElement (sent, "fu:SubsequentSubmit"), "1");
+            EXPECT_EQ (sentElement (sent, "fu:ProtectedID"), zoi);
+            for (auto* element : { "fu:IssueDateTime", "fu:BusinessPremiseID", "fu:ElectronicDeviceID", "fu:InvoiceNumber",
+                                   "fu:InvoiceAmount" })
+                EXPECT_EQ (sentElement (sent, element), vtest::elementText (firstFile, element)) << element;
+            // This workstation keeps the file of what it sent; the first one's file is as it was.
+            const auto uuid = fiscal.value ("SELECT m.uuid FROM fuinvoice AS f JOIN fumessage AS m ON m.id=f.mesid WHERE f.racunid="
+                                            + juce::String (c.racunId) + " ORDER BY f.id DESC LIMIT 1");
+            EXPECT_TRUE (c.sendsAgain[i]->file ("filled").getChildFile (uuid + ".xml").existsAsFile());
+            EXPECT_EQ (firstFile.loadFileAsString(), firstText);
+        }
+    }
+}
+
+// The exchange takes its time: what the invoice became meanwhile is what gets verified.
+TEST_F (FiscalResend, TheVerifiedStatusFollowsTheStoredOneNotTheOneReadBeforeTheExchange)
+{
+    struct Case
+    {
+        const char* name;
+        int meanwhile, verified;
+    };
+    const Case cases[] = {
+        { "paid in part meanwhile", 51, 50 },
+        { "paid in full meanwhile", 61, 60 },
+        { "left as it was", 41, 40 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        waitingInvoice (1, 41, "F-1");
+        RecordedNotices notices;
+        notices.beforeSending = [&] (const juce::String& text) {
+            if (text.startsWith (TRANS ("trying to resend")))
+                fiscal.query.sqlQueryNA ("UPDATE racun SET status=" + juce::String (c.meanwhile) + " WHERE id=1");
+        };
+        EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
+        EXPECT_EQ (status (1), juce::String (c.verified));
+        EXPECT_EQ (newestEor (1).length(), 36);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=1"));
+    }
+}
+
+TEST_F (FiscalResend, AStatusThatCannotBeStoredTakesTheEorBackAndSaysSo)
+{
+    waitingInvoice (1, 41, "E-1");
+    vtest::FaultInjection faults (fiscal.database.file(), { "racun" });
+    faults.failWrite (1);
+    RecordedNotices notices;
+    fr::resendWaiting (true, notices);
+    EXPECT_EQ (faults.writesSeen(), 0);
+    EXPECT_EQ (notices.shown.size(), 2);
+    EXPECT_EQ (notices.shown[1], "w:" + TRANS ("Error") + ":E-1: " + TRANS ("SignRacun_status_ni_zapisan"));
+    EXPECT_FALSE (notices.shown.joinIntoString ("\n").contains (TRANS ("Fiscalisation successful:")));
+    EXPECT_EQ (status (1), "41");
+    EXPECT_EQ (newestEor (1), "");
+    EXPECT_EQ (waitingLabels(), juce::StringArray ({ "E-1" }));
+}
+
+TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndWholeRows)
+{
+    waitingInvoice (1, 41, "F-1");
+    const int rowsBefore = fiscal.count ("fuinvoice");
+    service.inject (Fault::hold);
+    // The child opens a connection of its own.
+    SqlitetoXml::disconnect();
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        struct Silent : fr::Notices
+        {
+            void information (const juce::String&, const juce::String&) override {}
+            void warning (const juce::String&, const juce::String&) override {}
+        } silent;
+        fr::resendWaiting (true, silent);
+        _exit (0);
+    }
+    const auto before = service.exchanges().size();
+    const bool posted = service.waitForExchanges (before + 1);
+    kill (child, SIGKILL);
+    int childStatus = 0;
+    waitpid (child, &childStatus, 0);
+    ASSERT_TRUE (posted);
+    ASSERT_TRUE (WIFSIGNALED (childStatus));
+    // The answer held for the killed program need not wait out its hold.
+    service.releaseHeld();
+
+    // The new message was committed whole before it was sent; nothing of a reply is there.
+    EXPECT_EQ (status (1), "41");
+    EXPECT_EQ (fiscal.count ("fuinvoice"), rowsBefore + 1);
+    const auto newest = fiscal.value ("SELECT max(id) FROM fuinvoice WHERE racunid=1");
+    EXPECT_EQ (fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE id=" + newest), "");
+    EXPECT_EQ (fiscal.value ("SELECT m.opomba FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id=" + newest), "NI ok");
+    const auto waiting = fr::waitingInvoices (fiscal.query);
+    ASSERT_EQ (waiting.size(), 1u);
+    EXPECT_EQ (waiting[0].fuinvoiceId, newest);
+
+    // The killed program's claim stands until its time is up: a run meanwhile waits for it, then
+    // sends the invoice once from the row the killed program wrote.
+    const auto claim = "SELECT m.id FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id=" + newest;
+    EXPECT_GT (fiscal.value ("SELECT sending_until FROM fumessage WHERE id=(" + claim + ")").getLargeIntValue(),
+               vindoro::fiscal::secondsNow());
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET sending_until=CAST(strftime('%s','now') AS INTEGER)+2 WHERE id=(" + claim + ")"));
+    const auto beforeNext = service.exchanges().size();
+    RecordedNotices notices;
+    fr::resendWaiting (true, notices);
+    EXPECT_EQ (status (1), "40");
+    EXPECT_EQ (newestEor (1).length(), 36);
+    EXPECT_EQ (service.exchanges().size(), beforeNext + 1);
+    EXPECT_EQ (fiscal.count ("fuinvoice"), rowsBefore + 2);
+    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+    EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:"))) << notices.shown[1];
+}
+
+// Two or three workstations press "SignRacun" within a moment of each other: each waiting invoice
+// reaches the service once, keeps one EOR, and every workstation that tells an EOR tells that one.
+TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellItsOneEor)
+{
+    int firstNumber = 100;
+    for (const int workstations : { 2, 3 })
+    {
+        SCOPED_TRACE (juce::String (workstations) + " workstations");
+        const auto ids = manyWaiting (6, firstNumber);
+        firstNumber += 10;
+        const auto before = service.exchanges().size();
+
+        std::vector<std::unique_ptr<OtherWorkstation>> others;
+        for (int i = 0; i < workstations; ++i)
+            others.push_back (std::make_unique<OtherWorkstation>());
+        for (auto& other : others)
+            other->start();
+        std::vector<std::map<juce::String, juce::String>> shown;
+        for (auto& other : others)
+        {
+            shown.push_back (shownEors (other->finish()));
+            EXPECT_TRUE (other->ended);
+        }
+
+        const auto sends = sendsByNumber (before);
+        int sent = 0, eors = 0;
+        for (auto& [number, count] : sends)
+            sent += count;
+        for (const int id : ids)
+        {
+            const auto label = "W-" + juce::String (id);
+            EXPECT_EQ (sends.count (juce::String (id)) != 0 ? sends.at (juce::String (id)) : 0, 1) << label;
+            EXPECT_EQ (eorCount (id), 1) << label;
+            eors += eorCount (id);
+            EXPECT_EQ (status (id), "40") << label;
+            const auto stored = newestEor (id);
+            for (size_t w = 0; w < shown.size(); ++w)
+                if (shown[w].count (label) != 0)
+                    EXPECT_EQ (shown[w].at (label), stored) << label << " as workstation " << w << " told it";
+        }
+        std::cout << "[ figures  ] " << workstations << " workstations: " << ids.size() << " invoices, " << sent << " sends, " << eors
+                  << " EORs" << std::endl;
+        for (const int id : ids)
+            ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (id)));
+    }
+}
+
+// A workstation's "trying to resend" box stays open while another workstation verifies both
+// waiting invoices: after OK it sends nothing, tells the EOR the other one stored, and does not
+// offer the invoice that is no longer waiting.
+TEST_F (FiscalResend, ABoxLeftOpenWhileAnotherWorkstationVerifiesSendsNothingAfterwards)
+{
+    const auto ids = manyWaiting (2, 140);
+    const auto before = service.exchanges().size();
+    juce::StringArray otherShown;
+    RecordedNotices notices;
+    notices.beforeSending = [&] (const juce::String& text) {
+        if (! text.startsWith (TRANS ("trying to resend ")) || ! otherShown.isEmpty())
+            return;
+        OtherWorkstation other;
+        other.start();
+        otherShown = other.finish();
+    };
+    fr::resendWaiting (true, notices);
+
+    const auto sends = sendsByNumber (before);
+    EXPECT_EQ (sends.size(), 2u);
+    for (auto& [number, count] : sends)
+        EXPECT_EQ (count, 1) << number;
+    for (const int id : ids)
+    {
+        EXPECT_EQ (eorCount (id), 1) << id;
+        EXPECT_EQ (status (id), "40") << id;
+    }
+    const auto stored = newestEor (ids[0]);
+    EXPECT_EQ (shownEors (otherShown)["W-140"], stored);
+    EXPECT_EQ (notices.shown,
+               juce::StringArray ("i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "W-140.",
+                                  "i:" + TRANS ("Message") + ":"
+                                      + filled (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("W-140"), stored))));
+}
+
+// The invoice window's own exchange is under way when another workstation presses "SignRacun":
+// the invoice goes to the service once, and the other workstation tells the EOR it got.
+TEST_F (FiscalResend, AResendWhileTheIssuingWorkstationIsStillSendingWaitsForItsEor)
+{
+    auto d = vtest::InvoiceFixture::data();
+    d.racunId = 6;
+    Invoice first (d, &fiscal.query);
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='S-6' WHERE id=6"));
+    const auto before = service.exchanges().size();
+
+    SqlitetoXml::disconnect();
+    int go[2];
+    ASSERT_EQ (pipe (go), 0);
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        // The issuing workstation confirms once the other one has announced the invoice.
+        close (go[1]);
+        char byte = 0;
+        if (::read (go[0], &byte, 1) == 1)
+        {
+            try
+            {
+                first.sendMessage ([&] { return fiscal.query.sqlQueryNA ("UPDATE racun SET status=40 WHERE id=6 AND status=41"); });
+            }
+            catch (...)
+            {
+                _exit (1);
+            }
+        }
+        _exit (0);
+    }
+    close (go[0]);
+    RecordedNotices notices;
+    notices.beforeSending = [&] (const juce::String&) { [[maybe_unused]] const auto w = ::write (go[1], "g", 1); };
+    fr::resendWaiting (true, notices);
+    close (go[1]);
+    int childStatus = 0;
+    waitpid (child, &childStatus, 0);
+    EXPECT_TRUE (WIFEXITED (childStatus) && WEXITSTATUS (childStatus) == 0);
+
+    EXPECT_EQ (service.exchanges().size(), before + 1);
+    EXPECT_EQ (eorCount (6), 1);
+    EXPECT_EQ (status (6), "40");
+    EXPECT_EQ (notices.shown,
+               juce::StringArray ("i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "S-6.",
+                                  "i:" + TRANS ("Message") + ":"
+                                      + filled (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("S-6"), newestEor (6)))));
+}
+
+// The request kept with the journal row is sent only whole: parsed strictly, with no document
+// type, and checked against the service's schema before anything is signed; a damaged one is
+// refused with the reason and a word on what to do, nothing is written or sent, and the invoice
+// keeps waiting.
+TEST_F (FiscalResend, ADamagedStoredRequestIsRefusedWithItsReasonAndNothingIsSent)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String (const juce::String&)> damage;
+        const char* reasonHas;
+    };
+    const Case cases[] = {
+        { "cut inside a closing tag", [] (const juce::String& t) { return t.substring (0, t.indexOf ("</fu:ProtectedID>") + 5); },
+          "" },
+        { "a document type with an entity",
+          [] (const juce::String& t) {
+              return t.replace ("?>", "?>\n<!DOCTYPE soapenv:Envelope [<!ENTITY notes \"Podtaknjeno\">]>")
+                  .replace ("<fu:SpecialNotes>Opomba</fu:SpecialNotes>", "<fu:SpecialNotes>&notes;</fu:SpecialNotes>");
+          },
+          "" },
+        { "an element the schema requires left out",
+          [] (const juce::String& t) { return t.replace ("<fu:PaymentAmount>12.20</fu:PaymentAmount>", ""); }, "PaymentAmount" },
+        { "an amount of a wrong form",
+          [] (const juce::String& t) { return t.replace ("<fu:InvoiceAmount>12.20</fu:InvoiceAmount>", "<fu:InvoiceAmount>12,20</fu:InvoiceAmount>"); },
+          "InvoiceAmount" },
+    };
+    int racunId = 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (200 + racunId) + ",1,20)"));
+        const auto label = "D-" + juce::String (racunId);
+        const int row = waitingInvoice (racunId, 41, label, [] (FursInvoiceData& d) { d.specialNotes = "Opomba"; });
+        const auto mesid = fiscal.value ("SELECT mesid FROM fuinvoice WHERE id=" + juce::String (row));
+        const auto stored = fiscal.value ("SELECT request FROM fumessage WHERE id=" + mesid);
+        ASSERT_TRUE (stored.contains ("<fu:SpecialNotes>Opomba</fu:SpecialNotes>"));
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=? WHERE id=" + mesid, { c.damage (stored) }));
+        const auto before = service.exchanges().size();
+        const int messages = fiscal.journalRows(), rows = fiscal.count ("fuinvoice");
+
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        EXPECT_EQ (service.exchanges().size(), before);
+        EXPECT_EQ (fiscal.journalRows(), messages);
+        EXPECT_EQ (fiscal.count ("fuinvoice"), rows);
+        EXPECT_EQ (status (racunId), "41");
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_request_damaged"))) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_request_damaged_todo"))) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (c.reasonHas)) << notices.shown[1];
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (racunId)));
+        ++racunId;
+    }
+}
+
+namespace
+{
+/** The company's key certified by the test CA for another taxpayer, 87654321, as PKCS#12. */
+juce::File foreignCertificate (const vtest::TempFolder& where)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    const auto quoted = [] (const juce::File& f) { return "'" + f.getFullPathName() + "'"; };
+    const auto csr = where.file ("foreign.csr"), pem = where.file ("foreign.pem"), p12 = where.file ("foreign.p12");
+    setenv ("VINDORO_PKI_PASSWORD", vtest::FiscalTestPki::kPassword, 1);
+    vtest::FiscalTestPki::openssl ("req -new -key " + quoted (pki.companyKey) + " -subj '/C=XX/O=Other/OU=AAA/OU=87654321/CN=Tuja klet' -out "
+                                   + quoted (csr));
+    vtest::FiscalTestPki::openssl ("x509 -req -in " + quoted (csr) + " -CA " + quoted (pki.caCertificate) + " -CAkey "
+                                   + quoted (pki.folder.getChildFile ("ca.key")) + " -set_serial 70100 -days 3650 -extfile "
+                                   + quoted (pki.folder.getChildFile ("ext.cnf")) + " -extensions client -out " + quoted (pem));
+    vtest::FiscalTestPki::openssl ("pkcs12 -export -in " + quoted (pem) + " -inkey " + quoted (pki.companyKey)
+                                   + " -name company -passout env:VINDORO_PKI_PASSWORD -out " + quoted (p12));
+    return p12;
+}
+} // namespace
+
+// A re-send is signed only under the certificate of the taxpayer whose invoice it is: another
+// taxpayer's is refused before signing, naming both tax numbers, and nothing is written or sent.
+TEST_F (FiscalResend, AnotherTaxpayersCertificateIsRefusedNamingBothNumbersAndNothingIsSent)
+{
+    waitingInvoice (1, 41, "T-1");
+    vtest::TempFolder certificates;
+    fiscal.settings().setValue ("p12_file", foreignCertificate (certificates).getFullPathName());
+    const auto before = service.exchanges().size();
+    const int messages = fiscal.journalRows();
+
+    RecordedNotices notices;
+    fr::resendWaiting (true, notices);
+    EXPECT_EQ (service.exchanges().size(), before);
+    EXPECT_EQ (fiscal.journalRows(), messages);
+    EXPECT_EQ (status (1), "41");
+    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+    EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+    EXPECT_TRUE (notices.shown[1].contains ("12345678") && notices.shown[1].contains ("87654321")) << notices.shown[1];
+
+    // With its own taxpayer's certificate it goes.
+    fiscal.settings().setValue ("p12_file", vtest::FiscalTestPki::get().companyP12.getFullPathName());
+    RecordedNotices again;
+    fr::resendWaiting (true, again);
+    EXPECT_EQ (status (1), "40");
+    EXPECT_EQ (service.exchanges().size(), before + 1);
+}
+
+// An invoice left waiting by an older version has no request kept with its journal row, and its
+// message file lies only in the folder of the workstation that sent it. Another workstation builds
+// the request again from the stored fiscal rows, the stored protective code and the issue time its
+// QR digits carry, and sends it when the protective code computes again from them; otherwise it
+// refuses, naming the workstation that issued the invoice.
+TEST_F (FiscalResend, AnInvoiceWaitingFromBeforeTheUpgradeIsSentFromAnotherWorkstationByBuildingItsRequestAgain)
+{
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO host(id,hostname,address,hash) VALUES(7,'BLAGAJNA-1','','h7')"));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE glavna SET host=7 WHERE id=900"));
+    vtest::TempFolder second;
+    struct Case
+    {
+        const char* name;
+        int racunId;
+        std::function<void (FursInvoiceData&)> shape;
+        const char* afterwards; // a statement spoiling what the request is built again from
+        bool sent;
+    };
+    const Case cases[] = {
+        { "as it was issued", 1, {}, "", true },
+        { "with notes, a foreign operator and the exempt amount", 5,
+          [] (FursInvoiceData& d) {
+              d.specialNotes = "Opomba z 'narekovaji' & znaki <>";
+              d.operatorTaxNumber = "NULL";
+              d.foreignOperator = true;
+              d.sellers[0].vat[0] = { "NULL", "NULL", "NULL" };
+              d.sellers[0].exemptVatTaxableAmount = "12.20";
+          },
+          "", true },
+        { "its issue time gone with its QR digits", 6, {}, "UPDATE fuinvoice SET QR=NULL WHERE racunid=6", false },
+        { "an amount changed since", 3, {}, "UPDATE fuinvoice SET skupniznesek=12.3 WHERE racunid=3", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (fiscal.settings(), fiscal.work.get());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET glavna=900 WHERE id=" + juce::String (c.racunId)));
+        const auto label = "U-" + juce::String (c.racunId);
+        const int row = waitingInvoice (c.racunId, 41, label, c.shape);
+        const auto firstFile = fiscal.filled (fiscal.value ("SELECT m.uuid FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id="
+                                                            + juce::String (row)));
+        ASSERT_TRUE (firstFile.existsAsFile());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=NULL"));
+        if (juce::String (c.afterwards).isNotEmpty())
+            ASSERT_TRUE (fiscal.query.sqlQueryNA (c.afterwards));
+
+        service.configure (fiscal.settings(), second.get());
+        const auto before = service.exchanges().size();
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        if (! c.sent)
+        {
+            EXPECT_EQ (service.exchanges().size(), before);
+            EXPECT_EQ (status (c.racunId), "41");
+            EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+            EXPECT_TRUE (notices.shown[1].contains ("BLAGAJNA-1")) << notices.shown[1];
+            EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_not_rebuilt"))) << notices.shown[1];
+            ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (c.racunId)));
+            continue;
+        }
+        EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:"))) << notices.shown[1];
+        EXPECT_EQ (status (c.racunId), "40");
+        const auto exchanges = service.exchanges();
+        ASSERT_EQ (exchanges.size(), before + 1);
+        const auto& sent = exchanges.back();
+        EXPECT_TRUE (sent.verdict.schemaValid) << sent.verdict.schemaErrors;
+        EXPECT_TRUE (sent.verdict.signatureValid);
+        EXPECT_TRUE (sent.verdict.zoiMatches);
+        EXPECT_EQ (sentElement (sent, "fu:SubsequentSubmit"), "1");
+        EXPECT_EQ (vtest::invoiceSequence (second.file ("filled").getChildFile (sentElement (sent, "fu:MessageID") + ".xml")),
+                   vtest::invoiceSequence (firstFile).replace ("ProtectedID", "ProtectedID SubsequentSubmit"));
+        for (auto* element : { "fu:TaxNumber", "fu:IssueDateTime", "fu:NumberingStructure", "fu:BusinessPremiseID", "fu:ElectronicDeviceID",
+                               "fu:InvoiceNumber", "fu:InvoiceAmount", "fu:PaymentAmount", "fu:TaxRate", "fu:TaxableAmount", "fu:TaxAmount",
+                               "fu:ExemptVATTaxableAmount", "fu:OperatorTaxNumber", "fu:ForeignOperator", "fu:ProtectedID", "fu:SpecialNotes" })
+            EXPECT_EQ (sentElement (sent, element), vtest::elementText (firstFile, element)) << element;
+    }
+}
