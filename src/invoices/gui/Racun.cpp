@@ -484,7 +484,7 @@ bool Racun::cancelActionAsk()
 {
     if (editable)
     {
-        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("Cancel"), TRANS ("cancel edit question"), this);
+        const int answer = askBeforeClosing (this);
         if (answer != 1)
         {
             setDoneFlag (false);
