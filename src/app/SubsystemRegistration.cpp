@@ -1,5 +1,7 @@
 #include "app/SubsystemRegistration.h"
 
+#include "frame/myPS.h"
+
 #include "accounts/gui/AccountsCellTypes.h"
 #include "accounts/gui/AccountsWindows.h"
 #include "cellar/gui/CellarReports.h"
@@ -31,6 +33,7 @@ void registerSubsystems()
     registerAccountsWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
+    myPrint::setPreviewNotOpenedNotice (&myPS::tellPreviewNotOpened);
     registerClosingDocumentTotals();
     registerEInvoiceTotals();
     registerCashSaleTabs();
