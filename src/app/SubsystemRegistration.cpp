@@ -1,5 +1,7 @@
 #include "app/SubsystemRegistration.h"
 
+#include "frame/myPS.h"
+
 #include "accounts/gui/AccountsCellTypes.h"
 #include "accounts/gui/AccountsWindows.h"
 #include "bank/gui/BankWindows.h"
@@ -33,6 +35,7 @@ void registerSubsystems()
     registerBankWindows();
 
     setLetterheadSource (ownCompanyLetterhead);
+    myPrint::setPreviewNotOpenedNotice (&myPS::tellPreviewNotOpened);
     registerClosingDocumentTotals();
     registerEInvoiceTotals();
     registerCashSaleTabs();

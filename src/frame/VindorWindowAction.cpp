@@ -60,6 +60,12 @@ bool VindorWindowAction::cancelAction()
     return closeAndNotify();
 }
 
+int VindorWindowAction::askBeforeClosing (juce::Component* over)
+{
+    // Titled by what it asks: a title "Cancel" over the answers Yes, No and Cancel reads as one of them.
+    return askYesNoCancel (vindoro::kIconQuestion, TRANS ("cancel edit title"), TRANS ("cancel edit question"), over);
+}
+
 bool VindorWindowAction::editAction()
 {
     logAction ("editAction", "edit what inherits from VindorWindowAction::editAction");
@@ -76,8 +82,7 @@ bool VindorWindowAction::cancelActionAsk()
 {
     logAction ("cancelActionAsk", "edit what inherits from this method");
 
-    const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("Cancel"),
-                                       TRANS ("cancel edit question"), dynamic_cast<juce::Component*> (this));
+    const int answer = askBeforeClosing (dynamic_cast<juce::Component*> (this));
     if (answer == 1)
     {
         doneFlag = true;

@@ -20,6 +20,9 @@ public:
     virtual bool okAction();
     virtual bool cancelAction();
     virtual bool cancelActionAsk();
+    /** The question before a window that holds unsaved work closes (its close box, Cancel, a quit
+        of the program): 1 when the person lets it close. */
+    static int askBeforeClosing (juce::Component* over);
     virtual bool editAction();
     virtual bool insertAction();
     virtual bool previewAction();

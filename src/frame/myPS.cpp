@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "frame/MessageBoxes.h"
-#include "platform/FileOpener.h"
 #include "print/PreviewFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,6 +53,11 @@ myPS::myPS (juce::OutputStream& o, const juce::String& t, int w, int h, bool isP
 }
 
 myPS::~myPS() = default;
+
+void myPS::tellPreviewNotOpened (const juce::File& file)
+{
+    showMessageOK (vindoro::kIconInformation, TRANS ("Preview"), TRANS ("PreviewNotOpened") + "\n" + file.getFullPathName());
+}
 
 // ---------------------------------------------------------------- job creators
 
@@ -247,18 +251,10 @@ bool myPS::save (juce::String printerName)
         }
         if ((bool) printSettings.getValue ("preview").getValue())
         {
-            logAs ("save", "Starting preview of the file");
             const juce::File preview (fileName);
             if (! preview.existsAsFile())
                 return false;
-            if (! FileOpener::get().open (preview))
-            {
-                // The preview is there all the same: the person can open it with a program of their own.
-                logAs ("save", "WARNING: no program opened the preview " + preview.getFullPathName());
-                showMessageOK (vindoro::kIconInformation, TRANS ("Preview"),
-                               TRANS ("PreviewNotOpened") + "\n" + preview.getFullPathName());
-            }
-            return true;
+            openPreview (preview);
         }
         return true;
     }

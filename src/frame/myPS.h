@@ -20,6 +20,9 @@ public:
     static myPS* initPS (const VindorPrintSettings& settings);
     static myPS* initFile (juce::File file, int paperSize, juce::String title, bool preview);
     static myPS* initMemory (int paperSize, juce::String title);
+    /** Tells the person where a preview that no program opened was written: the notice every
+        print target's preview gives (handed to myPrint at start-up). */
+    static void tellPreviewNotOpened (const juce::File& file);
 
     void newPage (int pagesDone) override;
     void setNumberOfPages (int pages) override;

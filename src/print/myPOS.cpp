@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "core/myIconv.h"
 #include "platform/ComPortDriver.h"
-#include "platform/FileOpener.h"
 #include "print/PreviewFolder.h"
 
 namespace
@@ -170,11 +169,7 @@ bool myPOS::save (juce::String printerName)
             return false;
         }
         if ((bool) printSettings.getValue ("preview").getValue())
-        {
-            logAs ("save", "Starting preview of the file");
-            if (! FileOpener::get().open (previewFile))
-                logAs ("save", "WARNING: no program opened the preview " + previewFile.getFullPathName());
-        }
+            openPreview (previewFile);
         return true;
     }
     if (dynamic_cast<juce::MemoryOutputStream*> (stream.get()) != nullptr)

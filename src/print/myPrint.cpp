@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "platform/CupsPrinter.h"
+#include "platform/FileOpener.h"
 #include "platform/GhostscriptApi.h"
 
 #include <vector>
@@ -19,6 +20,31 @@ void myPrint::setPrintSettings (const VindorPrintSettings& s)
 {
     printSettings = s;
     preview = (bool) printSettings.getValue ("preview").getValue();
+}
+
+namespace
+{
+std::function<void (const juce::File&)>& previewNotOpenedNotice()
+{
+    static std::function<void (const juce::File&)> notice;
+    return notice;
+}
+} // namespace
+
+void myPrint::setPreviewNotOpenedNotice (std::function<void (const juce::File&)> notice)
+{
+    previewNotOpenedNotice() = std::move (notice);
+}
+
+void myPrint::openPreview (const juce::File& file)
+{
+    vindoro::vlog ("myPrint::openPreview", "Starting preview of the file");
+    if (FileOpener::get().open (file))
+        return;
+    // The preview is there all the same: the person can open it with a program of their own.
+    vindoro::vlog ("myPrint::openPreview", "WARNING: no program opened the preview " + file.getFullPathName());
+    if (auto& notice = previewNotOpenedNotice())
+        notice (file);
 }
 
 // ---------------------------------------------------------------- Ghostscript and CUPS

@@ -6,6 +6,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace juce
 {
 class Drawable;
@@ -48,6 +50,13 @@ public:
     /** The Ghostscript half of printEPSStream: the buffer, fed in blocks, becomes the PDF file.
         False when Ghostscript answered an error (the exit-code rule: 0 and quit are success). */
     static bool runGhostscript (juce::MemoryOutputStream& data, const juce::File& pdf);
+
+    /** Hands a written preview to the desktop's viewer; when no program takes it, the person is
+        told where it was written through the notice the window layer hands down at start-up
+        (without one it is only logged). Every back end's preview ends here. */
+    static void openPreview (const juce::File& file);
+    /** The notice of a preview that no program opened, naming its file; null logs only. */
+    static void setPreviewNotOpenedNotice (std::function<void (const juce::File&)> notice);
 
     /** Size of the pieces the PostScript is fed to Ghostscript in. */
     static constexpr int kBlockSize = 65535;

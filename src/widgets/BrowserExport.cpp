@@ -4,6 +4,7 @@
 #include "core/myIconv.h"
 #include "frame/MessageBoxes.h"
 #include "platform/FileReplace.h"
+#include "widgets/DatabaseFileChooser.h"
 #include "widgets/PregledBaze.h"
 
 using vindoro::vlog;
@@ -107,10 +108,10 @@ int BrowserExport::toText (const juce::File& file, int codePage, const juce::Str
 
 bool BrowserExport::run()
 {
-    juce::FileChooser chooser (TRANS ("Choose a file to save..."), juce::File::getCurrentWorkingDirectory(), "*.txt", false);
-    if (! chooser.browseForFileToSave (true))
+    const auto chosen = DatabaseFileChooser::get().chooseFileToSave (TRANS ("Choose a file to save..."), "*.txt");
+    if (chosen == juce::File())
         return true;
-    const auto file = chooser.getResult().withFileExtension (".txt");
+    const auto file = chosen.withFileExtension (".txt");
     const int result = browser.exportToText (file, 1, ";", "\r\n", {}, true);
     if (result >= 0)
     {

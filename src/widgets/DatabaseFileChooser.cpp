@@ -1,26 +1,26 @@
 #include "widgets/DatabaseFileChooser.h"
 
+#include "widgets/ChooserBrowser.h"
+
 namespace
 {
 DatabaseFileChooser* installed = nullptr;
-}
+using Flags = juce::FileBrowserComponent::FileChooserFlags;
+} // namespace
 
 juce::File DatabaseFileChooser::chooseFileToSave (const juce::String& title, const juce::String& patterns)
 {
-    juce::FileChooser chooser (title, juce::File::getCurrentWorkingDirectory(), patterns, false);
-    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    return ChooserBrowser::run (title, patterns, Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting).getFirst();
 }
 
 juce::File DatabaseFileChooser::chooseFileToLoad (const juce::String& title, const juce::String& patterns)
 {
-    juce::FileChooser chooser (title, juce::File::getCurrentWorkingDirectory(), patterns, false);
-    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    return ChooserBrowser::run (title, patterns, Flags::openMode | Flags::canSelectFiles).getFirst();
 }
 
 juce::Array<juce::File> DatabaseFileChooser::chooseFilesToLoad (const juce::String& title, const juce::String& patterns)
 {
-    juce::FileChooser chooser (title, juce::File::getCurrentWorkingDirectory(), patterns, false);
-    return chooser.browseForMultipleFilesToOpen() ? chooser.getResults() : juce::Array<juce::File>();
+    return ChooserBrowser::run (title, patterns, Flags::openMode | Flags::canSelectFiles | Flags::canSelectMultipleItems);
 }
 
 DatabaseFileChooser& DatabaseFileChooser::get()

@@ -1,7 +1,8 @@
 #pragma once
-// Asks the user for a database file to write or to read, or for the files of an import. Used by the
-// backup and restore rows, the start-up backup offer and the bank statement import. A replaceable object, so tests choose the
-// file in place of a person; the real one is the framework's own modal file chooser.
+// Asks the user for a database file to write or to read, for the files of an import or for the
+// text file of an export. Used by the backup and restore rows, the start-up backup offer, the bank
+// statement import and the browsers' export. A replaceable object, so tests choose the file in
+// place of a person; the real one is the program's modal chooser (ChooserBrowser).
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class DatabaseFileChooser

@@ -1,14 +1,15 @@
 #include "widgets/FilenameButton.h"
 #include "frame/MessageBoxes.h"
+#include "widgets/ChooserFolder.h"
 
 namespace
 {
-constexpr int kMaxPathChars = 200;
-constexpr double kButtonShare = 0.1;
+constexpr int kFilenameChars = 200;
+constexpr double kFilenameButtonShare = 0.1;
 }
 
 FilenameButton::FilenameButton (const juce::Value& v, const juce::String& name, const juce::String& pattern)
-    : ValButtonPropertyComponent (v, name, kMaxPathChars, false, kButtonShare, true), filePattern (pattern)
+    : ValButtonPropertyComponent (v, name, kFilenameChars, false, kFilenameButtonShare, true), filePattern (pattern)
 {
     value.referTo (v);
     refresh();
@@ -35,20 +36,20 @@ juce::File FilenameButton::getStartLocation() const
 {
     const auto text = getText();
     if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
-        return juce::File::getCurrentWorkingDirectory();
+        return ChooserFolder::start();
     return juce::File (text);
 }
 
 void FilenameButton::buttonClicked()
 {
-    chooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a file to load..."), getStartLocation(), filePattern, false);
     juce::Component::SafePointer<FilenameButton> safeThis (this);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeThis] (const juce::FileChooser& fc)
-                          {
-                              if (safeThis != nullptr)
-                                  safeThis->chooserAnswered (fc.getResult());
-                          });
+    chooser = ChooserBrowser::launch (TRANS ("Choose a file to load..."), filePattern,
+                                      juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, getStartLocation(),
+                                      [safeThis] (const juce::Array<juce::File>& chosen)
+                                      {
+                                          if (safeThis != nullptr)
+                                              safeThis->chooserAnswered (chosen.getFirst());
+                                      });
 }
 
 void FilenameButton::chooserAnswered (const juce::File& chosen)

@@ -1,4 +1,5 @@
 #include "widgets/FolderButton.h"
+#include "widgets/ChooserFolder.h"
 #include "widgets/VindorPropertyPanel.h"
 
 namespace
@@ -22,12 +23,14 @@ int FolderButton::chooserFlags() const
 
 void FolderButton::buttonClicked()
 {
-    chooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a file ..."), juce::File (getText()), "*", false);
+    // An empty or relative text would start the chooser in the folder the program was started from.
+    const auto text = getText();
+    const auto start = juce::File::isAbsolutePath (text) ? juce::File (text) : ChooserFolder::start();
     juce::Component::SafePointer<FolderButton> safeThis (this);
-    chooser->launchAsync (chooserFlags(), [safeThis] (const juce::FileChooser& fc)
+    chooser = ChooserBrowser::launch (TRANS ("Choose a file ..."), "*", chooserFlags(), start, [safeThis] (const juce::Array<juce::File>& chosen)
     {
         if (safeThis != nullptr)
-            safeThis->chooserAnswered (fc.getResult());
+            safeThis->chooserAnswered (chosen.getFirst());
     });
 }
 

@@ -504,7 +504,7 @@ bool PregledBaze::cancelAction()
 
 bool PregledBaze::cancelActionAsk()
 {
-    if (editable && askYesNoCancel (1, TRANS ("Cancel"), TRANS ("cancel edit question"), this) != 1)
+    if (editable && askBeforeClosing (this) != 1)
     {
         doneFlag = false;
         return true;

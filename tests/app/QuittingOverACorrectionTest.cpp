@@ -124,6 +124,9 @@ TEST_F (QuittingOverACorrection, EveryQuitAsksAsTheCloseBoxDoesAndKeepingTheDocu
         wtest::pump (200);
         ASSERT_EQ (answers.asked.size(), 1u);
         EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
+        // Titled by what it asks, not by one of its own answers.
+        EXPECT_EQ (answers.asked[0].title, TRANS ("cancel edit title"));
+        EXPECT_NE (answers.asked[0].title, TRANS ("Cancel"));
         EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()) << "the program quit over the document";
         ASSERT_NE (window.getComponent(), nullptr);
         EXPECT_TRUE (w->correctMode);

@@ -851,3 +851,82 @@ TEST_F (SettingsPages, ReturnStoresWhatWasTypedIntoASettingsRowThroughTheWindows
     KWManager::getInstance()->endKWindow (&window, 0);
     pump();
 }
+
+// The first start's warnings in each shipped language, and the e-invoice's missing certificate,
+// followed as a newcomer follows them: the tab each names is clicked on the main window, the
+// section it names opened by its title, and the row it names must be there, showing. A warning
+// that names no tab, or a place that does not hold the row, sends the person looking for it.
+TEST_F (SettingsPages, TheFirstStartsWarningsLeadToTheRowsThatSetThem)
+{
+    // The quoted names of a text, in order: »…« in Slovenian, '…' in English.
+    auto quotedNames = [] (const String& text)
+    {
+        juce::StringArray names;
+        for (const auto& [open, close] : { std::pair<String, String> { String::fromUTF8 ("\xc2\xbb"), String::fromUTF8 ("\xc2\xab") },
+                                           std::pair<String, String> { "'", "'" } })
+            for (int from = text.indexOf (open); from >= 0; from = text.indexOf (from + 1, open))
+            {
+                const int end = text.indexOf (from + open.length(), close);
+                if (end < 0)
+                    break;
+                names.add (text.substring (from + open.length(), end));
+                from = end;
+            }
+        return names;
+    };
+
+    for (const char* languageFile : { "slovensko.txt", "english.txt" })
+    {
+        SCOPED_TRACE (languageFile);
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile (languageFile), true));
+
+        // A first start: no user, no premise and no company; then a premise whose register is not there.
+        run ("UPDATE stranka SET tipstranke=tipstranke & ~1");
+        settings().removeValue ("uporabnik:id");
+        settings().removeValue ("oznakapp.id");
+        settings().removeValue ("b_podjetje");
+        answers.asked.clear();
+        DatabaseStartupChecks::run();
+        run ("INSERT OR IGNORE INTO fubprem (id, oznakapp) VALUES (1, 'PP1')");
+        settings().setValue ("oznakapp.id", 1);
+        settings().setValue ("blagajnaid", 99);
+        DatabaseStartupChecks::run();
+        settings().removeValue ("oznakapp.id");
+        juce::StringArray warnings;
+        for (auto& q : answers.asked)
+            warnings.addIfNotAlreadyThere (q.message);
+        ASSERT_EQ (warnings, texts ({ TRANS ("ERROR.MAIN.003"), TRANS ("ERROR.MAIN.002"), TRANS ("ERROR.MAIN.008"), TRANS ("ERROR.MAIN.007") }));
+
+        warnings.add (TRANS ("eslog_potrdilo_ni_nastavljeno"));
+
+        auto& window = openMainWindow();
+        auto* tabs = window.getContent()->getTabs();
+        ASSERT_NE (tabs, nullptr);
+        for (const auto& warning : warnings)
+        {
+            SCOPED_TRACE (warning);
+            // The row first, the tab last, a section between them where the row lies in one.
+            const auto names = quotedNames (warning);
+            ASSERT_GE (names.size(), 2) << "the warning names no row and tab";
+            const int tab = tabs->getTabNames().indexOf (names[names.size() - 1]);
+            ASSERT_GE (tab, 0) << "no tab \"" << names[names.size() - 1] << "\" among " << tabs->getTabNames().joinIntoString (", ");
+            ASSERT_TRUE (wtest::clickOn (*tabs->getTabbedButtonBar().getTabButton (tab)));
+            ASSERT_EQ (tabs->getCurrentTabIndex(), tab);
+            auto* page = tabs->getCurrentContentComponent();
+            auto* panel = page != nullptr ? wtest::findChild<VindorPropertyPanel> (*page) : nullptr;
+            ASSERT_NE (panel, nullptr);
+            if (names.size() > 2)
+            {
+                const int section = panel->getSectionNames().indexOf (names[1]);
+                ASSERT_GE (section, 0) << "no section \"" << names[1] << "\" among " << panel->getSectionNames().joinIntoString (", ");
+                if (! panel->isSectionOpen (section))
+                    clickTitle (*panel, section);
+            }
+            auto* row = wtest::findChild<juce::PropertyComponent> (*panel, [&] (juce::PropertyComponent& r) { return r.getName() == names[0]; });
+            ASSERT_NE (row, nullptr) << "no row \"" << names[0] << "\" on the tab";
+            EXPECT_TRUE (row->isShowing()) << "the row \"" << names[0] << "\" is not in sight";
+        }
+        KWManager::getInstance()->endKWindow (&window, 0);
+        pump();
+    }
+}

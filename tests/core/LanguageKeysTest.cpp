@@ -345,6 +345,25 @@ TEST (LanguageKeys, TheSlovenianFileHasNoEnglishAndTranslatesTheLibrarysTexts)
     EXPECT_TRUE (english.isEmpty()) << english.joinIntoString ("\n");
 }
 
+// A failure's text opens no box and no "Prišlo je do napake:" by saying "Napaka:" again: every road
+// that shows one (a box titled "Napaka", the window's error question) has said it already.
+TEST (LanguageKeys, NoTextOpensWithTheWordOfTheBoxThatShowsIt)
+{
+    for (const char* name : { "slovensko.txt", "english.txt", "slo-eng.txt" })
+    {
+        SCOPED_TRACE (name);
+        const juce::LocalisedStrings language (sourceDir().getChildFile ("resources").getChildFile (name).loadFileAsString(), true);
+        const auto texts = language.getMappings();
+        juce::StringArray repeating;
+        for (const char* title : { "Napaka", "Error" })
+            for (auto& key : texts.getAllKeys())
+                // The box's own word, without the English a mixed file adds in brackets.
+                if (texts[key].trimStart().startsWithIgnoreCase (language.translate (title).upToFirstOccurrenceOf (" (", false, false) + ":"))
+                    repeating.addIfNotAlreadyThere (key + " = " + texts[key]);
+        EXPECT_TRUE (repeating.isEmpty()) << repeating.joinIntoString ("\n");
+    }
+}
+
 // Slovenian words written without their letters č, š, ž ("skladisce") read as a mistake.
 TEST (LanguageKeys, KnownSlovenianWordsKeepTheirLetters)
 {

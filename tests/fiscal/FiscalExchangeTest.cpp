@@ -568,7 +568,7 @@ TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
         juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
         const auto shown = myexceptions::myException::translateMessage (outcome.thrown).trim();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
-        EXPECT_EQ (shown, juce::String::fromUTF8 ("Napaka: odgovora strežnika FURS ni mogoče shraniti! disk je poln: podatkov ni bilo "
+        EXPECT_EQ (shown, juce::String::fromUTF8 ("Odgovora strežnika FURS ni mogoče shraniti! disk je poln: podatkov ni bilo "
                                                   "mogoče zapisati; sprostite prostor na disku in poskusite znova"));
     }
 }

@@ -128,7 +128,7 @@ TEST (VindorWindowAction, CloseAfterAskingClosesOnlyOnYes)
         EXPECT_EQ (content.notifications, c.notifications) << c.answer;
         ASSERT_EQ (answerer.asked.size(), 1u);
         EXPECT_EQ (answerer.asked[0].icon, vindoro::kIconQuestion);
-        EXPECT_EQ (answerer.asked[0].title, TRANS ("Cancel"));
+        EXPECT_EQ (answerer.asked[0].title, TRANS ("cancel edit title"));
         EXPECT_EQ (answerer.asked[0].message, TRANS ("cancel edit question"));
     }
 }

@@ -31,9 +31,11 @@ inline std::vector<ExchangeFailureCase> exchangeFailureCases (juce::PropertiesFi
     };
 }
 
-/** The box shows every part of the case in order, every one translated and nothing of the journal's English. */
-inline void expectSaysWhy (const juce::String& box, const ExchangeFailureCase& c)
+/** The box shows every part of the case in order, every one translated and nothing of the journal's
+    English; its text does not open by saying again what its title says ("Napaka: Napaka: …"). */
+inline void expectSaysWhy (const juce::String& title, const juce::String& box, const ExchangeFailureCase& c)
 {
+    EXPECT_FALSE (box.trimStart().startsWithIgnoreCase (title + ":")) << title << " / " << box;
     int from = 0;
     for (auto& part : c.shown)
     {

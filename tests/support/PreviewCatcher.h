@@ -1,6 +1,7 @@
 #pragma once
 // Takes what the program would open in the desktop's viewer (a print preview, a receipt file) in
-// place of the viewer, so the test reads the file itself. Installed while it lives.
+// place of the viewer, so the test reads the file itself; or, with `opens` false, stands for a
+// desktop on which no program takes the file. Installed while it lives.
 #include "platform/FileOpener.h"
 
 namespace vtest
@@ -13,8 +14,9 @@ public:
     bool open (const juce::File& file) override
     {
         opened.add (file);
-        return true;
+        return opens;
     }
     juce::Array<juce::File> opened;
+    bool opens = true;
 };
 } // namespace vtest

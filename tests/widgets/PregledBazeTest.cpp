@@ -296,6 +296,7 @@ TEST_F (BrowserDatabase, ButtonDispatchTable)
     EXPECT_FALSE (editing.doneFlag);
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
+    EXPECT_EQ (answers.asked[0].title, TRANS ("cancel edit title"));
     answers.then (1);
     EXPECT_TRUE (editing.buttonAction (2));
     EXPECT_TRUE (editing.doneFlag);

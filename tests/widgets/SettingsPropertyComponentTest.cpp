@@ -305,7 +305,7 @@ TEST_F (SettingsRowsFixture, ChoosersStartWhereTheTextPointsAndOfferTheRightKind
 {
     juce::Value v;
     FilenameButton plain (v, "Datoteka", "*.txt");
-    EXPECT_EQ (plain.getStartLocation(), juce::File::getCurrentWorkingDirectory());
+    EXPECT_EQ (plain.getStartLocation(), juce::File::getSpecialLocation (juce::File::userHomeDirectory));
     v = "/tmp/x.txt";
     EXPECT_EQ (plain.getStartLocation(), juce::File ("/tmp/x.txt"));
     EXPECT_FALSE (plain.testChosenFilename (""));

@@ -170,7 +170,7 @@ bool QERTable::cancelActionAsk()
             if (! isDeleted (element) && isModified (element))
                 ++changed;
     if (changed > 0
-        && askYesNoCancel (1, TRANS ("Cancel"), TRANS ("cancel edit question"), this) != 1)
+        && askBeforeClosing (this) != 1)
     {
         doneFlag = false;
         return true;

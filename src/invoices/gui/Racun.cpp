@@ -287,6 +287,10 @@ void Racun::reloadStranke (SQLtoXml* db)
             kupec = getStrankaDetails (db, racun.kupecracun);
             if (buyerButton != nullptr)
                 buyerButton->setStranka (kupec);
+            // A new document that starts with a buyer (a copy of a chosen one, the cash desk's
+            // remembered buyer) falls due as a buyer picked by hand makes it; a stored one keeps its date.
+            if (racun.id < 1 && kupec.id > 0)
+                showDueDateByBuyersTerm();
         }
         if (racun.kupecdostava <= 0)
             return;
@@ -306,10 +310,7 @@ void Racun::reloadStranke (SQLtoXml* db)
             else if (postavke != nullptr)
                 postavke->setPopust (kupec.popust.toDouble());
         }
-        auto* receive = dynamic_cast<CalendarButtonPropertyComponent*> (datumopravilaComp);
-        auto* due = dynamic_cast<CalendarButtonPropertyComponent*> (datumvaluteComp);
-        if (receive != nullptr && due != nullptr)
-            due->setDateTime (addDays (receive->getDateTime().time, kupec.rokplacila));
+        showDueDateByBuyersTerm();
         urediDDV();
     }
     if (prejemnik.id > 0)
@@ -323,6 +324,14 @@ void Racun::reloadStranke (SQLtoXml* db)
         if (recipientButton != nullptr)
             recipientButton->setStranka (kupec);
     }
+}
+
+void Racun::showDueDateByBuyersTerm()
+{
+    auto* receive = dynamic_cast<CalendarButtonPropertyComponent*> (datumopravilaComp);
+    auto* due = dynamic_cast<CalendarButtonPropertyComponent*> (datumvaluteComp);
+    if (receive != nullptr && due != nullptr)
+        due->setDateTime (addDays (receive->getDateTime().time, kupec.rokplacila));
 }
 
 void Racun::setStrankaIDN (StrankaRecord party, int slot)
@@ -484,7 +493,7 @@ bool Racun::cancelActionAsk()
 {
     if (editable)
     {
-        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("Cancel"), TRANS ("cancel edit question"), this);
+        const int answer = askBeforeClosing (this);
         if (answer != 1)
         {
             setDoneFlag (false);

@@ -318,6 +318,8 @@ private:
     /** The record with the dates the pickers show, as a save or an issue stores it. */
     RacunRecord recordWithShownDates() const;
     bool refuseWhileCorrecting (const juce::String& key);
+    /** The due date shown: the date of supply shown plus the buyer's payment term. */
+    void showDueDateByBuyersTerm();
 
     // The steps of okAction, in its order.
     /** The error text of `key`, and false: issuing stopped. */

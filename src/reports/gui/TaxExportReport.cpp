@@ -4,6 +4,7 @@
 #include "frame/MessageBoxes.h"
 #include "partners/OwnCompany.h"
 #include "reports/TaxFileQueries.h"
+#include "widgets/ChooserBrowser.h"
 
 namespace
 {
@@ -16,8 +17,8 @@ ExportFileChooser*& installed()
 
 juce::File ExportFileChooser::chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns)
 {
-    juce::FileChooser chooser (title, start, patterns, false);
-    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    using Flags = juce::FileBrowserComponent::FileChooserFlags;
+    return ChooserBrowser::run (title, patterns, Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting, start).getFirst();
 }
 
 ExportFileChooser& ExportFileChooser::get()

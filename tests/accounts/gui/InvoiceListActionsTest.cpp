@@ -587,7 +587,7 @@ TEST_F (InvoiceListFromTheBoard, ASendAgainThatFailsSaysWhyInTheUsersLanguage)
         wtest::pump (60);
         ASSERT_EQ (answers.asked.size(), 2u);
         EXPECT_EQ (answers.asked[0].message, TRANS ("trying to resend ") + "2017-15.");
-        vtest::expectSaysWhy (answers.asked[1].message, c);
+        vtest::expectSaysWhy (answers.asked[1].title, answers.asked[1].message, c);
         EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=1"), "41");
     }
     wtest::closeWiredBoard (board);

@@ -194,7 +194,7 @@ TEST_F (QuickPaymentWindow, ClosingAsksOnlyWhenRowsChanged)
     EXPECT_TRUE (t->cancelActionAsk());
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked.front().message, TRANS ("cancel edit question"));
-    EXPECT_EQ (answers.asked.front().title, TRANS ("Cancel"));
+    EXPECT_EQ (answers.asked.front().title, TRANS ("cancel edit title"));
     EXPECT_FALSE (t->doneFlag);
     EXPECT_EQ (t->rowAt (0)->getStringAttribute ("placaj"), "1");
 

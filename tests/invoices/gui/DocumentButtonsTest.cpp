@@ -286,7 +286,7 @@ TEST_F (DocumentButtons, CancellingAnEditableDocumentAsksFirst)
         ASSERT_EQ (answers.asked.size(), c.asked);
         if (c.asked > 0)
         {
-            EXPECT_EQ (answers.asked[0].title, TRANS ("Cancel"));
+            EXPECT_EQ (answers.asked[0].title, TRANS ("cancel edit title"));
             EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
         }
     }

@@ -198,11 +198,11 @@ TEST_F (DocumentIssueWindow, AFailedExchangeSaysWhyInTheUsersLanguage)
         answers.then (2).then (1);   // not paid, issue unpaid
         w->buttonAction (ButtonCode::ok);
         EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=" + juce::String (id)), "41");
-        juce::String box;
-        for (auto& m : messages())
-            if (m.contains (c.shown[0]))
-                box = m;
-        vtest::expectSaysWhy (box, c);
+        juce::String title, box;
+        for (auto& q : answers.asked)
+            if (q.message.contains (c.shown[0]))
+                std::tie (title, box) = std::pair (q.title, q.message);
+        vtest::expectSaysWhy (title, box, c);
         EXPECT_TRUE (messages().contains (TRANS ("Racun caka potrditev FURS")));
         wtest::closeOpenWindows();
     }

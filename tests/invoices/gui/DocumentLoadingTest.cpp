@@ -2,6 +2,7 @@
 // lines, stored documents opening editable or read-only by their status, a stored id without a
 // row, and the reactions to the year, the kind, the buyer, the discount mode and the payment term.
 #include "invoices/gui/DocumentFixture.h"
+#include "invoices/gui/QRacun.h"
 #include "invoices/VatClauses.h"
 #include "partners/gui/StrankaValButton.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
@@ -42,7 +43,7 @@ TEST_F (DocumentLoading, AStoredInvoiceOpenedAsNewKeepsItsPartiesAndTermsWithCop
     EXPECT_EQ (r.zaporedna, 1);   // the first of this year
     EXPECT_EQ (r.oznaka, "P1-B2-1");
     EXPECT_EQ (r.glavna, 0);
-    for (auto* date : { &r.datum, &r.datumopravila, &r.datumvalute })
+    for (auto* date : { &r.datum, &r.datumopravila })
         EXPECT_TRUE (date->startsWith (today())) << *date;
     EXPECT_EQ (r.datumprejeto, "2023-02-27 08:00:00");
     EXPECT_EQ (r.kupecracun, kHomeBuyer);
@@ -265,4 +266,37 @@ TEST_F (DocumentLoading, ThePaymentTermMovesTheDueDateKeepingTheTimeOfDay)
     EXPECT_EQ (due->getDateTime().toString(), "2026-04-19 10:15:00");
     w.setStrankaIDN (party (kForeign), 1);     // no term: the receive date itself
     EXPECT_EQ (due->getDateTime().toString(), "2026-03-20 10:15:00");
+}
+
+// A new document that starts with a buyer falls due by that buyer's payment term from its date
+// of supply, as a buyer picked by hand makes it: a copy of a chosen invoice (whose own due date
+// is long past) and the cash desk's remembered buyer. A buyer without a term: the day itself.
+TEST_F (DocumentLoading, ANewDocumentThatStartsWithABuyerFallsDueByTheBuyersTerm)
+{
+    storeDocument (5, 0, 40, ",kupecracun", ",40");
+    storeDocument (6, 0, 40, ",kupecracun", ",43");
+    storeLine (5, "S1", kGeneralRate);
+    struct Road { const char* name; std::function<Racun*()> open; int days; };
+    const Road roads[] = {
+        { "a copy of an invoice to a buyer with 30 days", [] { return new Racun (5, 0); }, 30 },
+        { "a copy of an invoice to a buyer without a term", [] { return new Racun (6, 0); }, 0 },
+        { "the cash desk's remembered buyer with 30 days", [this]
+          {
+              db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+              return new QRacun();
+          }, 30 },
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        std::unique_ptr<Racun> w (road.open());
+        wtest::pump();
+        EXPECT_EQ (w->racun.id, 0);
+        auto* receive = dynamic_cast<CalendarButtonPropertyComponent*> (w->datumopravilaComp);
+        auto* due = dynamic_cast<CalendarButtonPropertyComponent*> (w->datumvaluteComp);
+        ASSERT_TRUE (receive != nullptr && due != nullptr);
+        EXPECT_TRUE (receive->getDateTime().toString().startsWith (today()));
+        const auto supplied = receive->getDateTime().time;
+        EXPECT_EQ (due->getDateTime().time.formatted ("%Y-%m-%d"), (supplied + juce::RelativeTime::days (road.days)).formatted ("%Y-%m-%d"));
+    }
 }

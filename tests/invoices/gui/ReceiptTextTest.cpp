@@ -535,6 +535,50 @@ TEST_F (ReceiptText, TheCashDeskPrintsToTheReceiptPrinterTheSettingsNameOrSaysWh
     EXPECT_NE (getPrintDialog (*w), nullptr);
 }
 
+// Predogled at the cash desk, by clicks, on a desktop where no program opens the file: the person
+// is told where the preview was written, for the receipt printer as for a page printer.
+TEST_F (ReceiptText, APreviewNoProgramOpensSaysWhereItWasWritten)
+{
+    vtest::PreviewCatcher desktop;
+    desktop.opens = false;
+    vtest::ReceiptPort port (&db.settings().user());
+    storeShopLines();
+    auto* w = receipt (kHomeBuyer);
+    markVerified (*w);
+
+    struct Destination { const char* name; int item; const char* extension; };
+    for (const auto& d : { Destination { "the receipt printer", 0, ".txt" }, Destination { "the page printer", 1, ".ps" } })
+    {
+        SCOPED_TRACE (d.name);
+        wtest::windowButton (*window, TRANS ("Print"))->triggerClick();
+        wtest::pump (150);
+        auto* dialog = getPrintDialog (*w);
+        ASSERT_NE (dialog, nullptr);
+        auto* dialogWindow = dynamic_cast<VindorWindow*> (dialog->getTopLevelComponent());
+        auto* row = wtest::findChild<juce::PropertyComponent> (*dialog, [] (juce::PropertyComponent& p)
+                                                               { return p.getName() == TRANS ("PrintDestination"); });
+        auto* printers = row != nullptr ? wtest::findChild<juce::ComboBox> (*row) : nullptr;
+        ASSERT_TRUE (dialogWindow != nullptr && printers != nullptr);
+        printers->setSelectedItemIndex (d.item, juce::sendNotificationSync);
+        answers.asked.clear();
+        desktop.opened.clear();
+        wtest::windowButton (*dialogWindow, TRANS ("Preview"))->triggerClick();
+        wtest::pump (200);
+
+        ASSERT_EQ (desktop.opened.size(), 1);
+        const auto file = desktop.opened[0];
+        EXPECT_EQ (file.getFileExtension(), d.extension);
+        EXPECT_TRUE (file.existsAsFile());
+        ASSERT_EQ (answers.asked.size(), 1u) << "the person is not told where the preview is";
+        EXPECT_EQ (answers.asked[0].title, TRANS ("Preview"));
+        EXPECT_EQ (answers.asked[0].message, TRANS ("PreviewNotOpened") + "\n" + file.getFullPathName());
+        if (auto* open = getPrintDialog (*w))
+            if (auto* kw = dynamic_cast<KWindow*> (open->getTopLevelComponent()))
+                kw->closeKW();
+        wtest::pump (100);
+    }
+}
+
 // A page printer chosen at the cash desk while no receipt printer was set up is no choice against
 // one set up later: once the settings name a receipt printer the dialog starts from it again, and
 // a page printer chosen with the receipt printer in place stays chosen.
