@@ -6,7 +6,7 @@ VINDORO_PACKAGES=(
   juce-modules-source libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libxcomposite-dev libxrender-dev libxtst-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
   libsqlite3-dev sqlite3 libxml2-dev libxml2-utils libxslt1-dev libxmlsec1-dev xmlsec1 libssl-dev openssl
-  libcurl4-openssl-dev libboost-dev libgs-dev ghostscript
+  libcurl4-openssl-dev libicu-dev libboost-dev libgs-dev ghostscript
   cups printer-driver-cups-pdf libcups2-dev poppler-utils xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth x11-apps openbox imagemagick fonts-dejavu-core ccache lld zbar-tools

@@ -1,27 +1,37 @@
 #include "core/OutsideText.h"
 
-#include "core/TextHelpers.h"
+#include <unicode/uchar.h>
 
 #include <string>
 
 namespace
 {
-bool showsNothing (juce::juce_wchar c)
+enum class Shown
 {
-    return c == 0x00ad || c == 0x034f || c == 0x115f || c == 0x1160 || c == 0x17b4 || c == 0x17b5 || (c >= 0x180b && c <= 0x180f)
-           || (c >= 0x200b && c <= 0x200f) || (c >= 0x2060 && c <= 0x206f) || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f)
-           || c == 0xfeff || c == 0xffa0 || (c >= 0xfff0 && c <= 0xfffb) || (c >= 0x1bca0 && c <= 0x1bca3)
-           || (c >= 0x1d173 && c <= 0x1d17a) || (c >= 0xe0000 && c <= 0xe0fff);
-}
+    asIs,
+    blank,    // it would break or steer the line: a blank keeps the words apart
+    nothing,  // it shows nothing of its own, or anything at all: it goes
+    mark      // it combines with the character before it
+};
 
-// The blocks of marks that combine with the character before them.
-bool isCombiningMark (juce::juce_wchar c)
+Shown shownAs (juce::juce_wchar c)
 {
-    return (c >= 0x0300 && c <= 0x036f) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05c7)
-           || (c >= 0x0610 && c <= 0x061a) || (c >= 0x064b && c <= 0x065f) || c == 0x0670 || (c >= 0x06d6 && c <= 0x06ed)
-           || (c >= 0x0e31 && c <= 0x0e3a && c != 0x0e32 && c != 0x0e33) || (c >= 0x0e47 && c <= 0x0e4e)
-           || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff) || (c >= 0x20d0 && c <= 0x20ff)
-           || (c >= 0xfe20 && c <= 0xfe2f);
+    // Most of a reply is ASCII: its letters, digits and signs show as they are.
+    if (c < 0x80)
+        return c < 0x20 || c == 0x7f ? Shown::blank : Shown::asIs;
+
+    const auto category = (UChar32) c <= UCHAR_MAX_VALUE ? U_GET_GC_MASK ((UChar32) c) : U_GC_CN_MASK;
+    if ((category & (U_GC_CC_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK)) != 0)
+        return Shown::blank;
+    if ((category & U_GC_CF_MASK) != 0)
+        return u_hasBinaryProperty ((UChar32) c, UCHAR_BIDI_CONTROL) ? Shown::blank : Shown::nothing;
+    if ((category & (U_GC_CO_MASK | U_GC_CS_MASK)) != 0)
+        return Shown::nothing;
+    // Outside the format characters the default-ignorable ones are marks (variation selectors, the
+    // grapheme joiner), letters (the Hangul fillers) or code points not assigned yet.
+    if ((category & (U_GC_MN_MASK | U_GC_LO_MASK | U_GC_CN_MASK)) != 0 && u_hasBinaryProperty ((UChar32) c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return Shown::nothing;
+    return (category & U_GC_M_MASK) != 0 ? Shown::mark : Shown::asIs;
 }
 } // namespace
 
@@ -37,22 +47,23 @@ juce::String plainOutsideText (const juce::String& text)
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (isLayoutControl (c))
+        switch (shownAs (c))
         {
-            plain += juce::juce_wchar (' ');
-            marks = 0;
-        }
-        else if (showsNothing (c))
-            continue;
-        else if (isCombiningMark (c))
-        {
-            if (++marks <= kMarksKept)
+            case Shown::asIs:
                 plain += c;
-        }
-        else
-        {
-            plain += c;
-            marks = 0;
+                marks = 0;
+                break;
+            case Shown::blank:
+                plain += juce::juce_wchar (' ');
+                marks = 0;
+                break;
+            case Shown::nothing:
+                // Left out, it gives the marks after it no base of their own.
+                break;
+            case Shown::mark:
+                if (++marks <= kMarksKept)
+                    plain += c;
+                break;
         }
     }
     return juce::String (juce::CharPointer_UTF32 (plain.c_str()));

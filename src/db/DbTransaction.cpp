@@ -3,6 +3,8 @@
 #include "db/SqlitetoXml.h"
 #include "core/Log.h"
 
+#include <juce_events/juce_events.h>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -15,6 +17,44 @@ std::atomic<bool> refusedByLock { false };
 // The disk's fault (the extended result code; its primary part one diskReasonFor knows) behind the
 // last failed statement that nobody was told of yet; 0 for none.
 std::atomic<int> diskFault { 0 };
+
+// A reason met on the message thread belongs to the event it was handling: whoever tells of the
+// write that met it does so before that event's handling returns. Such a reason carries a stamp,
+// and a message posted when it was noted forgets it once the event has returned, unless a later
+// note has taken its place meanwhile. A reason met on another thread is a worker's outcome, which
+// the message thread tells once the worker is done: it carries no stamp (0) and stays until it is
+// told or the next booking begins.
+std::atomic<juce::uint64> lastStamp { 0 };
+std::atomic<juce::uint64> lockStamp { 0 }, diskStamp { 0 };
+
+void forgetWhenTheEventReturns (std::atomic<juce::uint64>& stamp, void (*forget)())
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || ! messages->isThisTheMessageThread())
+    {
+        stamp = 0;
+        return;
+    }
+    const auto noted = ++lastStamp;
+    stamp = noted;
+    juce::MessageManager::callAsync ([&stamp, noted, forget] {
+        auto expected = noted;
+        if (stamp.compare_exchange_strong (expected, 0))
+            forget();
+    });
+}
+
+void keepLockRefusal()
+{
+    refusedByLock = true;
+    forgetWhenTheEventReturns (lockStamp, [] { refusedByLock = false; });
+}
+
+void keepDiskFault (int resultCode)
+{
+    diskFault = resultCode;
+    forgetWhenTheEventReturns (diskStamp, [] { diskFault = 0; });
+}
 
 /** The translation key naming a fault of the disk or the file under the database, or null for a
     result code that is no such fault. */
@@ -93,7 +133,10 @@ DbTransaction::DbTransaction (FailedStatements onFailure) : lock (DbConnection::
         {
             diskFault = 0;
             active = execute ("BEGIN IMMEDIATE", lastError, &locked);
-            refusedByLock = ! active && locked;
+            if (! active && locked)
+                keepLockRefusal();
+            else
+                refusedByLock = false;
         }
         else
         {
@@ -159,7 +202,7 @@ bool DbTransaction::finish (bool keep)
             lastError = error;
             kept = false;
             if (locked)
-                refusedByLock = true;
+                keepLockRefusal();
         }
         else if (kept)
         {
@@ -214,7 +257,7 @@ juce::String DbTransaction::explain (const juce::String& failureText)
     return text;
 }
 
-void DbTransaction::noteRefusedByLock() { refusedByLock = true; }
+void DbTransaction::noteRefusedByLock() { keepLockRefusal(); }
 
 void DbTransaction::noteFailedStatement (int resultCode)
 {
@@ -225,7 +268,7 @@ void DbTransaction::noteFailedStatement (int resultCode)
         return;
     const int kept = diskFault.load();
     if (kept == 0 || (kept == (resultCode & 0xff) && resultCode != kept))
-        diskFault = resultCode;
+        keepDiskFault (resultCode);
 }
 
 void DbTransaction::beginWriteOnItsOwn()

@@ -78,8 +78,11 @@ public:
         waiting, or the disk, is why. A file that failed to read back gives that reason alone: a
         booking's own text then rests on what it could not read. Said once, then forgotten. The
         reason belongs to the booking that met it: a booking that begins, a booking that commits
-        and a write on its own that begins forget it too. A failure without a text of its own gets
-        that reason alone. */
+        and a write on its own that begins forget it too, and one met on the message thread is
+        forgotten once the event that met it has returned to the message loop, so a write whose
+        caller told nobody leaves the next box its own text. (A worker's reason stays for the box
+        the message thread shows once the worker is done.) A failure without a text of its own
+        gets that reason alone. */
     static juce::String explain (const juce::String& failureText);
     /** Notes that a write outside any scope found another connection's lock. */
     static void noteRefusedByLock();

@@ -10,18 +10,23 @@ struct Place
 {
     juce::File folder;
     juce::String prefix; // the setting's glued text, then kFolderName
+    const char* what;    // how the log names it
 };
 
-juce::File systemTemporary() { return juce::File::getSpecialLocation (juce::File::tempDirectory); }
-
-// The folder the setting's text leads to, with the text glued to a name in it ("/tmp/x" gives the
-// folder "/tmp" and names beginning "x"); none for a text that names no absolute place.
-Place gluedPlace (const juce::String& setting)
+// The places a key folder may go, in the order they are tried: where the setting's text leads ("/tmp/x"
+// gives the folder "/tmp" and names beginning "x"; none for a text that names no absolute place),
+// then the system's temporary folder, then the user's home folder.
+juce::Array<Place> placesFor (const juce::String& setting)
 {
-    if (! juce::File::isAbsolutePath (setting))
-        return {};
-    const juce::File glued (setting + KeyCopyFolder::kFolderName);
-    return { glued.getParentDirectory(), glued.getFileName() };
+    juce::Array<Place> places;
+    if (juce::File::isAbsolutePath (setting))
+    {
+        const juce::File glued (setting + KeyCopyFolder::kFolderName);
+        places.add ({ glued.getParentDirectory(), glued.getFileName(), "the folder of the setting tempfolder" });
+    }
+    places.add ({ juce::File::getSpecialLocation (juce::File::tempDirectory), KeyCopyFolder::kFolderName, "the system's temporary folder" });
+    places.add ({ juce::File::getSpecialLocation (juce::File::userHomeDirectory), KeyCopyFolder::kFolderName, "the home folder" });
+    return places;
 }
 } // namespace
 
@@ -31,46 +36,31 @@ juce::String KeyCopyFolder::prepare (const juce::String& setting)
 {
     removeCopies();
     removeLeftovers (setting);
-    auto place = gluedPlace (setting);
-    if (place.folder != juce::File())
+    juce::String refusals;
+    for (const auto& place : placesFor (setting))
     {
-        if (const auto why = FolderMaker::makeEach ({ place.folder.getFullPathName() }, FolderMaker::Access::ownerOnly); why.isNotEmpty())
-            return why;
-        // A folder others can enter, or another user's, is no place for a key, even an encrypted one.
-        if (! FolderMaker::isOwnersAlone (place.folder))
+        const auto made = folder.make (place.folder, place.prefix);
+        if (made.kind == HeldFolder::Made::Kind::made)
+            return {};
+        // A folder of this exchange's own, even 0700, is no keeper of a key where another user can
+        // swap it or its copies before they are used: the next place is tried.
+        if (made.kind == HeldFolder::Made::Kind::refused)
         {
-            vindoro::vlog ("KeyCopyFolder::prepare", "the folder of tempfolder is open to others: " + place.folder.getFullPathName());
-            place = {};
+            vindoro::vlog ("KeyCopyFolder::prepare", juce::String ("ERROR: ") + place.what + " is refused for the key copies: " + made.why);
+            refusals << (refusals.isEmpty() ? "" : "; ") << made.why;
+            continue;
         }
+        return myexceptions::myException::merge (FolderMaker::kCannotCreate, place.folder.getFullPathName() + " (" + made.why + ")");
     }
-    if (place.folder == juce::File())
-        place = { systemTemporary(), kFolderName };
-
-    // A folder of this exchange's own: two at the same time never meet on one name.
-    if (const auto why = folder.make (place.folder, place.prefix); why.isNotEmpty())
-        return myexceptions::myException::merge (FolderMaker::kCannotCreate, why);
-    return {};
+    return myexceptions::myException::merge (FolderMaker::kCannotCreate, refusals);
 }
 
-juce::String KeyCopyFolder::copyPath (const juce::String& name)
-{
-    const auto path = folder.get().getChildFile (name).getFullPathName();
-    copies.addIfNotAlreadyThere (path);
-    return path;
-}
+juce::String KeyCopyFolder::copyPath (const juce::String& name) { return folder.get().getChildFile (name).getFullPathName(); }
 
-void KeyCopyFolder::removeCopies()
-{
-    for (const auto& path : copies)
-        if (juce::File::isAbsolutePath (path))
-            juce::File (path).deleteFile();
-    copies.clear();
-    folder.release();
-}
+void KeyCopyFolder::removeCopies() { folder.release(); }
 
 void KeyCopyFolder::removeLeftovers (const juce::String& setting)
 {
-    if (const auto place = gluedPlace (setting); place.folder != juce::File())
+    for (const auto& place : placesFor (setting))
         HeldFolder::removeAbandoned (place.folder, place.prefix);
-    HeldFolder::removeAbandoned (systemTemporary(), kFolderName);
 }

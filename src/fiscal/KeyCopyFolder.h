@@ -1,10 +1,13 @@
 #pragma once
 // Where a fiscal message or an e-invoice keeps the PEM copies of the company's key and certificate
 // while it needs them: a folder of this use's own (0700, a name nobody could know before, held while
-// it is used), its name glued to the text of the setting "tempfolder" when that leads to a folder of
-// the user's alone (made 0700 when missing), else in the system's temporary folder. Owned by the
-// message or the e-invoice: the copies and their folder go when it removes them or ends, whatever
-// the outcome; what a process killed meanwhile left goes before the next use and at start-up.
+// it is used), its name glued to the text of the setting "tempfolder". It goes there only when no
+// one else can rearrange the folders on the way (each the user's or root's, none open to others'
+// writing unless it keeps each one's entries apart, as /tmp does); otherwise the setting is refused
+// with the reason in the log, and the folder goes to the system's temporary folder, or, where that
+// is no better, to the user's home folder. Owned by the message or the e-invoice: the copies and
+// their folder go when it removes them or ends, whatever the outcome; what a process killed
+// meanwhile left goes before the next use and at start-up.
 #include "platform/HeldFolder.h"
 
 #include <juce_core/juce_core.h>
@@ -26,11 +29,12 @@ public:
     /** The path of the copy called `name`; removeCopies deletes it. */
     juce::String copyPath (const juce::String& name);
 
-    /** Deletes every copy named so far, and their folder. */
+    /** Deletes every copy, and their folder. */
     void removeCopies();
 
     /** Removes the key-copy folders that processes which ended without removing them (killed,
-        crashed) left wherever the setting's text leads; those of a process at work stay. */
+        crashed) left wherever the setting's text and the places after it lead; those of a process
+        at work stay. */
     static void removeLeftovers (const juce::String& tempfolderSetting);
 
     /** How a key-copy folder's name begins (after the setting's glued text, if any). */
@@ -38,5 +42,4 @@ public:
 
 private:
     HeldFolder folder;
-    juce::StringArray copies;
 };

@@ -200,6 +200,14 @@ WebAjpes::WebAjpes()
     while (baseUrl.endsWithChar ('/'))
         baseUrl = baseUrl.dropLastCharacters (1);
 
+    // A name without its full path would be read from whatever folder the program was started in,
+    // where anybody may have put a CA that vouches for a server of theirs: the password goes nowhere.
+    if (caFile.isNotEmpty() && ! vindoro::platform::isFullPath (caFile))
+    {
+        vlog ("WebAjpes::WebAjpes", "ERROR: the trusted certificates file is not named with its full path: " + caFile);
+        throw myexceptions::AjpesException (myexceptions::myException::merge (vindoro::platform::kCaFileNotFullPath, caFile));
+    }
+
     // Without a folder the cookie would be written to "/ajpes_cookie" at the root.
     if (replyDir.isEmpty())
         throw myexceptions::AjpesException (kNoReplyFolder);
@@ -224,7 +232,7 @@ WebAjpes::WebAjpes()
     // The register is a public site that the system's CAs vouch for. The settings' CA file holds
     // what the fiscal connection trusts alone, the tax service's CA: here it is trusted beside the
     // system's, never in their place, or the register would be unreachable.
-    if (caFile.isNotEmpty() && (! juce::File::isAbsolutePath (caFile) || ! juce::File (caFile).existsAsFile()))
+    if (caFile.isNotEmpty() && ! juce::File (caFile).existsAsFile())
         vlog ("WebAjpes::WebAjpes", kCaFileMissing + caFile);
     vindoro::platform::trustSystemAnd (curl, caFile);
     curl_easy_setopt (curl, CURLOPT_AUTOREFERER, 1L);

@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -104,6 +107,17 @@ bool FileReplace::copyOver (const juce::File& source, const juce::File& target)
 
 namespace
 {
+// Eight characters nobody could know before, for the new file's name beside the target.
+std::string partSuffix()
+{
+    unsigned int bits = 0;
+    if (::getrandom (&bits, sizeof (bits), 0) != (ssize_t) sizeof (bits))
+        bits = (unsigned int) ::getpid() ^ (unsigned int) std::time (nullptr);
+    char text[9];
+    std::snprintf (text, sizeof (text), "%08x", bits);
+    return text;
+}
+
 juce::Result writeFailure (int error)
 {
     if (error == ENOSPC || error == EDQUOT)
@@ -119,10 +133,27 @@ juce::Result FileReplace::writeOver (const juce::File& target, const void* data,
     const auto targetPath = target.getFullPathName();
     if (targetPath.isEmpty() || target.isDirectory())
         return writeFailure (EISDIR);
-    auto pattern = target.getParentDirectory().getChildFile ("." + target.getFileName() + ".partXXXXXX").getFullPathName().toStdString();
-    const int fd = ::mkstemp (pattern.data());
-    if (fd < 0)
+    // Every step goes through one descriptor of the target's folder, opened once: the new file is
+    // made, renamed and on failure removed in that very folder, whatever is renamed meanwhile.
+    const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return writeFailure (errno);
+    const auto name = target.getFileName().toStdString();
+    std::string part;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt)
+    {
+        part = "." + name + ".part" + partSuffix();
+        fd = ::openat (folder, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        const int error = errno;
+        ::close (folder);
+        return writeFailure (error);
+    }
     // A file system may take the bytes into its cache and find no room for them only when they
     // go to the disk: the flush and the close are asked too, before the name is given over.
     int error = 0;
@@ -131,20 +162,17 @@ juce::Result FileReplace::writeOver (const juce::File& target, const void* data,
         error = errno;
     if (::close (fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename (pattern.c_str(), targetPath.toRawUTF8()) != 0)
+    if (error == 0 && ::renameat (folder, part.c_str(), folder, name.c_str()) != 0)
         error = errno;
     if (error != 0)
     {
-        ::unlink (pattern.c_str());
+        ::unlinkat (folder, part.c_str(), 0);
+        ::close (folder);
         return writeFailure (error);
     }
     // The rename itself must survive a crash as well.
-    const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        ::fsync (folder);
-        ::close (folder);
-    }
+    ::fsync (folder);
+    ::close (folder);
     return juce::Result::ok();
 }
 

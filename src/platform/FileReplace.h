@@ -26,8 +26,9 @@ public:
     /** The one writer of every file that leaves the program (a message, a reply kept as proof, an
         e-invoice, an export). Replaces `target` by these bytes the same way as copyOver: a new file
         beside it, created for its owner alone and given `mode` only once written, flushed to the
-        disk, renamed over the target. Whatever stood at that name, a planted link included, is
-        replaced, never followed. Ok only when the file system took every byte; otherwise the old
+        disk, renamed over the target, each step through one descriptor of the target's folder, so a
+        folder renamed meanwhile takes nothing elsewhere. Whatever stood at that name, a planted link
+        included, is replaced, never followed. Ok only when the file system took every byte; otherwise the old
         target is whole, no new file is left, and the failure says why: kDiskFull (no space, or the
         user's quota), kDiskError (the device's own error), else kNotWritten, "*" and the system's text. */
     static juce::Result writeOver (const juce::File& target, const void* data, size_t size, int mode);

@@ -2,82 +2,330 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <optional>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
-constexpr int kUniqueCharacters = 6; // what mkdtemp puts in place of "XXXXXX"
+constexpr int kUniqueCharacters = 6;  // as many as mkdtemp puts in place of "XXXXXX"
+constexpr int kMostLinksFollowed = 40; // as the system follows at most
+constexpr int kDeepestRemoved = 16;    // folders inside a held folder removed with it, at most this deep
 
-// The folder opened and locked for this process alone, or -1 when another holds it.
-int lockFolder (const juce::File& folder)
+std::function<void (const juce::File&)> removalHook;
+
+juce::String systemText (int error) { return juce::String::fromUTF8 (std::strerror (error)); }
+
+/** An open descriptor, closed when it goes. */
+class Descriptor
 {
-    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) != 0)
+public:
+    explicit Descriptor (int opened = -1) : fd (opened) {}
+    ~Descriptor() { reset(); }
+    Descriptor (Descriptor&& other) noexcept : fd (std::exchange (other.fd, -1)) {}
+    Descriptor& operator= (Descriptor&& other) noexcept
     {
-        ::close (fd);
-        return -1;
+        if (this != &other)
+            reset (std::exchange (other.fd, -1));
+        return *this;
     }
-    return fd;
+    Descriptor (const Descriptor&) = delete;
+    Descriptor& operator= (const Descriptor&) = delete;
+
+    int get() const { return fd; }
+    int release() { return std::exchange (fd, -1); }
+    void reset (int opened = -1)
+    {
+        if (fd >= 0)
+            ::close (fd);
+        fd = opened;
+    }
+    explicit operator bool() const { return fd >= 0; }
+
+private:
+    int fd;
+};
+
+/** The folder `name` in the folder `in`, opened as itself: a link there is not followed. */
+Descriptor openFolderIn (int in, const char* name) { return Descriptor (::openat (in, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)); }
+
+/** Why nobody but this user (and root) decides what the folder holds: empty when so. A folder of
+    another user's may be emptied or rearranged by that user; one others may write into, unless it
+    keeps each one's entries apart (the sticky bit), by anybody. */
+juce::String whyOthersDecide (int folder, const juce::String& shown)
+{
+    struct stat info {};
+    if (::fstat (folder, &info) != 0)
+    {
+        const int error = errno;
+        return shown + ": " + systemText (error);
+    }
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return shown + " belongs to another user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+        return shown + " lets others rename and remove what is in it";
+    return {};
+}
+
+struct Chain
+{
+    Descriptor folder;
+    HeldFolder::Made outcome;
+};
+
+HeldFolder::Made failure (HeldFolder::Made::Kind kind, const juce::String& why) { return { kind, why }; }
+
+Chain stopped (HeldFolder::Made::Kind kind, const juce::String& why)
+{
+    Chain chain;
+    chain.outcome = failure (kind, why);
+    return chain;
+}
+
+/** The folder at `there` failed with the system's `error` (taken before any other call may change it). */
+Chain failedAt (const juce::String& there, int error) { return stopped (HeldFolder::Made::Kind::failed, there + ": " + systemText (error)); }
+
+/** The link's text, or none when it cannot be read. */
+std::optional<juce::String> linkText (int in, const char* name)
+{
+    std::vector<char> text (256);
+    for (;;)
+    {
+        const auto n = ::readlinkat (in, name, text.data(), text.size());
+        if (n < 0)
+            return std::nullopt;
+        if ((size_t) n < text.size())
+            return juce::String::fromUTF8 (text.data(), (int) n);
+        text.resize (text.size() * 2);
+    }
+}
+
+/** Opens the folder `path` one folder after another from the root, each opened in the one before
+    and checked before the next is looked for, so that what is checked is what is opened. A missing
+    folder is made (0700) when asked; a link is followed from the folder it lies in. */
+Chain openChain (const juce::String& path, bool makeMissing)
+{
+    using Kind = HeldFolder::Made::Kind;
+    std::deque<juce::String> ahead;
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+        ahead.push_back (part);
+
+    std::vector<Descriptor> folders;
+    std::vector<juce::String> shown { "/" };
+    folders.emplace_back (::open ("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (! folders.back())
+    {
+        const int error = errno;
+        return failedAt ("/", error);
+    }
+    if (const auto why = whyOthersDecide (folders.back().get(), "/"); why.isNotEmpty())
+        return stopped (Kind::refused, why);
+
+    int links = 0;
+    while (! ahead.empty())
+    {
+        const auto part = ahead.front();
+        ahead.pop_front();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..")
+        {
+            if (folders.size() > 1)
+            {
+                folders.pop_back();
+                shown.pop_back();
+            }
+            continue;
+        }
+        const int here = folders.back().get();
+        const auto name = part.toRawUTF8();
+        const auto there = (shown.back() == "/" ? juce::String() : shown.back()) + "/" + part;
+        struct stat info {};
+        if (::fstatat (here, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno != ENOENT || ! makeMissing)
+                return failedAt (there, errno);
+            // Made with its final mode at once: a key must never sit, even briefly, in a folder others can read.
+            if ((::mkdirat (here, name, 0700) != 0 && errno != EEXIST) || ::fstatat (here, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return failedAt (there, errno);
+        }
+        if (S_ISLNK (info.st_mode))
+        {
+            // In a folder others may write into, they may have put a link of theirs, which they can
+            // turn elsewhere at any time: only the user's and root's own are followed.
+            if (info.st_uid != ::geteuid() && info.st_uid != 0)
+                return stopped (Kind::refused, there + " is a link of another user's");
+            const auto target = linkText (here, name);
+            if (! target.has_value() || ++links > kMostLinksFollowed)
+                return failedAt (there, target.has_value() ? ELOOP : errno);
+            const auto parts = juce::StringArray::fromTokens (*target, "/", "");
+            for (int i = parts.size(); --i >= 0;)
+                ahead.push_front (parts[i]);
+            if (target->startsWithChar ('/'))
+            {
+                folders.resize (1);
+                shown.resize (1);
+            }
+            continue;
+        }
+        if (! S_ISDIR (info.st_mode))
+            return failedAt (there, ENOTDIR);
+        auto next = openFolderIn (here, name);
+        if (! next)
+            return failedAt (there, errno);
+        if (const auto why = whyOthersDecide (next.get(), there); why.isNotEmpty())
+            return stopped (Kind::refused, why);
+        folders.push_back (std::move (next));
+        shown.push_back (there);
+    }
+    Chain chain;
+    chain.folder = std::move (folders.back());
+    return chain;
+}
+
+/** The names in a folder, read through a descriptor of its own. */
+juce::StringArray namesIn (int folder)
+{
+    juce::StringArray names;
+    const int listing = ::openat (folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return names;
+    DIR* dir = ::fdopendir (listing);
+    if (dir == nullptr)
+    {
+        ::close (listing);
+        return names;
+    }
+    while (const auto* entry = ::readdir (dir))
+        if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+            names.add (juce::String::fromUTF8 (entry->d_name));
+    ::closedir (dir);
+    return names;
+}
+
+/** Removes `name` from `parent` when it is still the folder `folder` is open on: whatever was put
+    in its place meanwhile stays. */
+void removeIfStillThere (int parent, const juce::String& name, int folder)
+{
+    struct stat held {}, named {};
+    if (::fstat (folder, &held) == 0 && ::fstatat (parent, name.toRawUTF8(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        ::unlinkat (parent, name.toRawUTF8(), AT_REMOVEDIR);
+}
+
+/** Removes everything in the folder open on `folder`, through that descriptor: an entry swapped for
+    a link is removed as the link, and nothing it leads to. */
+void removeEverythingIn (int folder, int depth)
+{
+    for (const auto& name : namesIn (folder))
+    {
+        if (::unlinkat (folder, name.toRawUTF8(), 0) == 0 || (errno != EISDIR && errno != EPERM) || depth >= kDeepestRemoved)
+            continue;
+        const auto inner = openFolderIn (folder, name.toRawUTF8());
+        struct stat info {};
+        if (! inner || ::fstat (inner.get(), &info) != 0 || info.st_uid != ::geteuid())
+            continue;
+        removeEverythingIn (inner.get(), depth + 1);
+        removeIfStillThere (folder, name, inner.get());
+    }
+}
+
+/** Six characters nobody could know before. */
+juce::String uniqueCharacters()
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kUniqueCharacters] = {};
+    if (::getrandom (bytes, sizeof (bytes), 0) != (ssize_t) sizeof (bytes))
+        for (auto& b : bytes)
+            b = (unsigned char) juce::Random::getSystemRandom().nextInt (256);
+    juce::String text;
+    for (const auto b : bytes)
+        text += kAlphabet[b % (sizeof (kAlphabet) - 1)];
+    return text;
 }
 } // namespace
 
 HeldFolder::~HeldFolder() { release(); }
 
-juce::String HeldFolder::make (const juce::File& parent, const juce::String& prefix)
+HeldFolder::Made HeldFolder::make (const juce::File& parentFolder, const juce::String& prefix)
 {
     release();
+    auto chain = openChain (parentFolder.getFullPathName(), true);
+    if (chain.outcome.kind != Made::Kind::made)
+        return chain.outcome;
+
     // Another process that clears abandoned folders may take a new one in the moment between its
-    // making and its lock: then it is made again.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // making and its lock: then it is made again, under another name.
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        auto pattern = parent.getChildFile (prefix + "XXXXXX").getFullPathName().toStdString();
-        if (::mkdtemp (pattern.data()) == nullptr)
-            return juce::String (pattern) + " (" + juce::String::fromUTF8 (std::strerror (errno)) + ")";
-        const juce::File made (pattern);
-        const int fd = lockFolder (made);
-        struct stat info {};
-        if (fd >= 0 && ::fstat (fd, &info) == 0 && info.st_nlink > 0)
+        const auto candidate = prefix + uniqueCharacters();
+        if (::mkdirat (chain.folder.get(), candidate.toRawUTF8(), 0700) != 0)
         {
-            folder = made;
-            lock = fd;
+            const int error = errno;
+            if (error == EEXIST)
+                continue;
+            return failure (Made::Kind::failed, parentFolder.getChildFile (candidate).getFullPathName() + ": " + systemText (error));
+        }
+        auto made = openFolderIn (chain.folder.get(), candidate.toRawUTF8());
+        struct stat info {};
+        if (made && ::flock (made.get(), LOCK_EX | LOCK_NB) == 0 && ::fchmod (made.get(), 0700) == 0 && ::fstat (made.get(), &info) == 0
+            && info.st_nlink > 0 && info.st_uid == ::geteuid())
+        {
+            folder = parentFolder.getChildFile (candidate);
+            name = candidate;
+            parent = chain.folder.release();
+            lock = made.release();
             return {};
         }
-        if (fd >= 0)
-            ::close (fd);
     }
-    return parent.getFullPathName() + " (" + juce::String::fromUTF8 (std::strerror (EBUSY)) + ")";
+    return failure (Made::Kind::failed, parentFolder.getFullPathName() + ": " + systemText (EBUSY));
 }
 
 void HeldFolder::release()
 {
-    if (folder != juce::File())
-        folder.deleteRecursively();
-    folder = juce::File();
     if (lock >= 0)
+    {
+        if (removalHook)
+            removalHook (folder);
+        removeEverythingIn (lock, 0);
+        removeIfStillThere (parent, name, lock);
         ::close (lock);
-    lock = -1;
+    }
+    if (parent >= 0)
+        ::close (parent);
+    lock = parent = -1;
+    folder = juce::File();
+    name.clear();
 }
 
-void HeldFolder::removeAbandoned (const juce::File& parent, const juce::String& prefix)
+void HeldFolder::removeAbandoned (const juce::File& parentFolder, const juce::String& prefix)
 {
-    if (! parent.isDirectory())
+    const auto chain = openChain (parentFolder.getFullPathName(), false);
+    if (chain.outcome.kind != Made::Kind::made)
         return;
-    for (const auto& entry : parent.findChildFiles (juce::File::findDirectories, false, prefix + "*", juce::File::FollowSymlinks::no))
+    for (const auto& entryName : namesIn (chain.folder.get()))
     {
-        const auto name = entry.getFileName();
-        if (! name.startsWith (prefix) || name.length() != prefix.length() + kUniqueCharacters)
+        if (! entryName.startsWith (prefix) || entryName.length() != prefix.length() + kUniqueCharacters)
             continue;
+        const auto entry = openFolderIn (chain.folder.get(), entryName.toRawUTF8());
         struct stat info {};
-        if (::lstat (entry.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
+        if (! entry || ::fstat (entry.get(), &info) != 0 || info.st_uid != ::geteuid())
             continue;
         // The lock is free only when no living process holds the folder.
-        const int fd = lockFolder (entry);
-        if (fd < 0)
+        if (::flock (entry.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
-        entry.deleteRecursively();
-        ::close (fd);
+        if (removalHook)
+            removalHook (parentFolder.getChildFile (entryName));
+        removeEverythingIn (entry.get(), 0);
+        removeIfStillThere (chain.folder.get(), entryName, entry.get());
     }
 }
+
+void HeldFolder::setRemovalHook (std::function<void (const juce::File&)> hook) { removalHook = std::move (hook); }

@@ -2,8 +2,15 @@
 // A folder made for one use and held while that use lasts: 0700 under a name nobody could know
 // before, locked by this process until it lets the folder go. A process killed or crashed while it
 // held one leaves it behind, but no lock: whoever comes next finds it abandoned and removes it.
-// Owned by its user (the key copies of a fiscal message or an e-invoice); one object, one folder.
+// It is made only where nobody else can rearrange the folders on the way: each one, from the root
+// down, is the user's or root's, and one that others may write into keeps each one's entries apart
+// (the sticky bit, as /tmp has it). It is made, emptied and removed through descriptors of the
+// folders checked on the way, never by its path again, so a folder swapped for a link meanwhile
+// leads nothing elsewhere. Owned by its user (the key copies of a fiscal message or an e-invoice);
+// one object, one folder.
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 class HeldFolder
 {
@@ -14,9 +21,23 @@ public:
     HeldFolder (const HeldFolder&) = delete;
     HeldFolder& operator= (const HeldFolder&) = delete;
 
+    /** What became of a make. */
+    struct Made
+    {
+        enum class Kind
+        {
+            made,
+            refused,   // a folder on the way is another user's or open to others' rearranging: `why` names it
+            failed     // a folder on the way could not be made or is no folder: `why` is the system's reason
+        };
+        Kind kind = Kind::made;
+        juce::String why;
+    };
+
     /** Makes a new folder in `parent` named `prefix` and six more characters, and holds it (a
-        folder held before is let go first). Empty when it is made; otherwise the system's reason. */
-    juce::String make (const juce::File& parent, const juce::String& prefix);
+        folder held before is let go first). Folders missing on the way are made, 0700, once the
+        folder above each is found fit; a link on the way counts as the folder it leads to. */
+    Made make (const juce::File& parent, const juce::String& prefix);
 
     /** The folder held, or none. */
     const juce::File& get() const { return folder; }
@@ -25,10 +46,17 @@ public:
     void release();
 
     /** Deletes each folder in `parent` named `prefix` and six more characters that is this user's,
-        no link, and held by no living process: what a process that ended without letting go left. */
+        no link, and held by no living process: what a process that ended without letting go left.
+        Nothing happens where `parent` is no place this user alone decides about. */
     static void removeAbandoned (const juce::File& parent, const juce::String& prefix);
+
+    /** Called with each folder just before it is emptied and removed, for tests that change
+        the folders on the way there; none by default. */
+    static void setRemovalHook (std::function<void (const juce::File&)> hook);
 
 private:
     juce::File folder;
-    int lock = -1; // the folder opened and locked while it is held
+    juce::String name;  // the folder's name in its parent
+    int parent = -1;    // the folder it was made in, opened through the checked chain
+    int lock = -1;      // the folder itself, opened and locked while it is held
 };

@@ -1,4 +1,8 @@
 #include "frame/MessageBoxes.h"
+#include "db/SqlitetoXml.h"
+#include "platform/FileReplace.h"
+#include "support/BrowserTestParts.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 
@@ -291,4 +295,96 @@ TEST (MessageBoxes, AClickThatStartsAWorkIsAnsweredBeforeItsWindowAndResult)
     EXPECT_TRUE (seen.contains ("result"));
     EXPECT_TRUE (ranThrough);
     EXPECT_FALSE (work.isThreadRunning());
+}
+
+// A write that meets a full disk (a real one: the database file on a small file system filled to
+// its last byte) tells its reason to whoever tells of the write: its caller's box, or the box the
+// program shows for a worker's write once the worker is done. A write nobody tells of (a log or a
+// setting written on the side, whose caller shows nothing) takes its reason with it when its
+// caller returns: the next box, for a word typed in a number column, says only its own text.
+TEST (MessageBoxes, TheDisksReasonStaysWithTheWriteThatMetIt)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    // A database of the one table, small enough for the small file system.
+    vtest::TestSettings settingsFile;
+    const auto database = settingsFile.folder().file ("mala.db");
+    ASSERT_TRUE (database.create().wasOk());
+    auto& settings = settingsFile.user();
+    settings.setValue ("dbfilename", database.getFullPathName());
+    {
+        SQLtoXml q;
+        ASSERT_TRUE (q.sqlQueryNA ("CREATE TABLE pbtest (id INTEGER PRIMARY KEY, ime TEXT, znesek REAL, kolicina INTEGER, datum TEXT)"));
+        ASSERT_TRUE (q.sqlQueryNA ("INSERT INTO pbtest (ime, znesek, kolicina, datum) VALUES ('prva', 1, 1, '')"));
+    }
+    SqlitetoXml::disconnect();
+    const auto ownFile = settings.getValue ("dbfilename");
+    vtest::TempFolder work;
+    const vtest::FullDisk disk (work.file ("poln"));
+    const auto onFullDisk = work.file ("poln").getChildFile ("vindoro.db");
+    const auto putOnTheDisk = [&] { ASSERT_TRUE (database.copyFileTo (onFullDisk)); };
+    const auto untoldWrite = [] { SQLtoXml().sqlQueryNA ("UPDATE pbtest SET ime='zapisano ob strani'"); };
+    const juce::String own = TRANS ("Napaka pri shranjevanju");
+    const auto diskFull = TRANS (FileReplace::kDiskFull);
+    vtest::ScriptedAnswerer person;
+    const auto lastShown = [&] { return person.asked.empty() ? juce::String() : person.asked.back().message; };
+
+    // The list a person types into, on the screen before the disk fills (its window's threads are
+    // the machine's, not the full disk's).
+    btest::TestBrowser list ("SELECT id, ime, znesek, kolicina, datum FROM pbtest", true);
+    list.setSize (600, 300);
+    list.addToDesktop (0);
+    list.setVisible (true);
+    wtest::pump (100);
+    ASSERT_EQ (list.getNumRows(), 1);
+
+    auto whyNot = disk.runHere (
+        [&] {
+            settings.setValue ("dbfilename", onFullDisk.getFullPathName());
+            SqlitetoXml::disconnect();
+
+            bool ran = false;
+            juce::MessageManager::callAsync ([&] { untoldWrite(); ran = true; });
+            while (! ran)
+                wtest::pump (5);
+            wtest::pump();
+            const auto asked = person.asked.size();
+            btest::typeIntoCell (list, 0, "kolicina", "ena");
+            ASSERT_EQ (person.asked.size(), asked + 1);
+            EXPECT_EQ (person.asked.back().title, TRANS ("Napaka pri urejanju"));
+            EXPECT_FALSE (lastShown().contains (diskFull)) << "a box for a word typed in a number column: " << lastShown();
+
+            ran = false;
+            juce::MessageManager::callAsync ([&] {
+                if (! SQLtoXml().sqlQueryNA ("UPDATE pbtest SET ime='shranjeno'"))
+                    showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), own);
+                ran = true;
+            });
+            while (! ran)
+                wtest::pump (5);
+            EXPECT_EQ (lastShown(), diskFull + "\n" + own) << "the box of the write's own caller";
+            SqlitetoXml::disconnect();
+        },
+        putOnTheDisk);
+
+    // A worker's write, which the program tells of on the message thread once the worker is done.
+    if (whyNot.isEmpty())
+        whyNot = disk.run (
+            [&] {
+                SqlitetoXml::disconnect();
+                untoldWrite();
+                SqlitetoXml::disconnect();
+            },
+            putOnTheDisk);
+    wtest::pump();
+    showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), own);
+    settings.setValue ("dbfilename", ownFile);
+    SqlitetoXml::disconnect();
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    if (whyNot.isNotEmpty())
+    {
+        if (vtest::runningInCI())
+            FAIL() << whyNot;
+        GTEST_SKIP() << whyNot;
+    }
+    EXPECT_EQ (lastShown(), diskFull + "\n" + own) << "the box after a worker's write";
 }

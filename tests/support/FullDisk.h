@@ -19,12 +19,19 @@ public:
     /** The folder the full file system is mounted on (made when missing). */
     explicit FullDisk (const juce::File& folder);
 
-    /** Runs `body` on a thread that sees the folder full (nothing in it but what fills it), and waits for it. Empty when it
-        ran; otherwise why it could not (no right to make a mount namespace or to mount). */
-    juce::String run (const std::function<void()>& body) const;
+    /** Runs `body` on a thread that sees the folder full (nothing in it but what `beforeFilling`
+        put there, and what fills it), and waits for it. Empty when it ran; otherwise why it could
+        not (no right to make a mount namespace or to mount). */
+    juce::String run (const std::function<void()>& body, const std::function<void()>& beforeFilling = {}) const;
+
+    /** The same on the calling thread (the message thread, for a test of windows and boxes), which
+        sees the machine's mounts again afterwards. A thread it starts meanwhile must have ended. */
+    juce::String runHere (const std::function<void()>& body, const std::function<void()>& beforeFilling = {}) const;
 
 private:
     juce::File folder;
+
+    juce::String mountAndFill (const std::function<void()>& beforeFilling) const;
 };
 } // namespace vtest
 
