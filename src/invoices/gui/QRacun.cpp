@@ -163,6 +163,8 @@ QRacun::QRacun() : Racun (0)
         SQLtoXml parties;
         reloadStranke (&parties);
     }
+    // The presets and the remembered buyer are no edits of the person's.
+    takeHeaderAsLoaded();
 
     setSize (800, 800);
     vindoro::vlog (method, "exiting");

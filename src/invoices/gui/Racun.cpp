@@ -85,6 +85,8 @@ Racun::Racun (int racunId, int tip)
         nacindostaveValue = chosen;
         racun.nacindostave = chosen;
     }
+    // What a new document starts with is no edit of the person's.
+    takeHeaderAsLoaded();
 
     setSize (800, 800);
 }
@@ -167,6 +169,7 @@ void Racun::reloadRacun (int racunId)
     resized();
     setEditInsert (state.editsAfterLoad());
     refreshTitle = true;
+    takeHeaderAsLoaded();
 }
 
 bool Racun::loadStoredRecord (int racunId)
@@ -480,9 +483,42 @@ bool Racun::refuseWhileCorrecting (const juce::String& key)
     return true;
 }
 
+juce::String Racun::shownHeader() const
+{
+    juce::StringArray shown;
+    for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &oznakaValue, &narocilnicaValue, &nacindostaveValue,
+                     &nacinplacilaValue, &dobavnicaValue, &discountValue, &besediloValue, &statusValue, &placanavrednostValue,
+                     &datumplacilaValue, &seznamplacilValue, &opombaplacilaValue, &sklicValue })
+        shown.add (v->toString());
+    for (auto* row : { datumComp, datumopravilaComp, datumvaluteComp, datumprejetoComp })
+        if (auto* picker = dynamic_cast<CalendarButtonPropertyComponent*> (row))
+            shown.add (picker->getDateTime().toString());
+    // The parties by their ids: the buttons' address texts follow them.
+    shown.add (juce::String (racun.kupecracun));
+    shown.add (juce::String (racun.kupecdostava));
+    return shown.joinIntoString ("\n");
+}
+
+bool Racun::holdsUnsavedWork() const
+{
+    if (correctMode)
+        return true;
+    if (postavke != nullptr)
+        if (auto* rows = postavke->getData())
+            for (auto* row : rows->getChildIterator())
+            {
+                // A line added and struck out again was never stored: nothing of it is lost.
+                const bool struckOut = row->getBoolAttribute ("deleted");
+                if (struckOut ? ! row->getBoolAttribute ("inserted")
+                              : row->getBoolAttribute ("inserted") || row->getBoolAttribute ("modified"))
+                    return true;
+            }
+    return shownHeader() != headerAsLoaded;
+}
+
 bool Racun::cancelActionAsk()
 {
-    if (editable)
+    if (editable && holdsUnsavedWork())
     {
         const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("Cancel"), TRANS ("cancel edit question"), this);
         if (answer != 1)
@@ -628,5 +664,6 @@ bool Racun::saveAction()
     }
     postavke->updateTableContent();
     postavke->repaint();
+    takeHeaderAsLoaded();
     return true;
 }

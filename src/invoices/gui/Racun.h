@@ -184,7 +184,11 @@ public:
     };
 
     bool cancelAction() override;
+    /** Closing asks first only when it would lose something: a correction, a line or a header
+        field not saved. An empty new document closes at once. */
     bool cancelActionAsk() override;
+    /** Whether the window holds work its close would lose (see cancelActionAsk). */
+    bool holdsUnsavedWork() const;
     /** A correction begun here is ended by the window, never dropped with it. */
     bool mustAskBeforeClosing() override { return correctMode; }
 
@@ -297,6 +301,8 @@ protected:
     void loadAndListen (int racunId);
     /** The document window's own item buttons, through buildToolbar (items). */
     void buildToolbar();
+    /** What the header shows now is what was loaded or saved: the close asks only about later edits. */
+    void takeHeaderAsLoaded() { headerAsLoaded = shownHeader(); }
     /** Opens the print dialog in the print slot with the option flags and the settings prefix,
         its job titled and named by the document's kind and label. */
     void openDocumentPrintDialog (int flags, const juce::String& settingsPrefix);
@@ -318,6 +324,9 @@ private:
     /** The record with the dates the pickers show, as a save or an issue stores it. */
     RacunRecord recordWithShownDates() const;
     bool refuseWhileCorrecting (const juce::String& key);
+    /** Every header field as the window shows it, with the parties, in one text. */
+    juce::String shownHeader() const;
+    juce::String headerAsLoaded;
 
     // The steps of okAction, in its order.
     /** The error text of `key`, and false: issuing stopped. */

@@ -3,6 +3,7 @@
 // something unsaved would be lost, and an issued receipt offers neither issuing nor saving again.
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
+#include "invoices/gui/IzjavaValButton.h"
 #include "support/BrowserTestParts.h"
 
 using namespace invtest;
@@ -11,7 +12,7 @@ namespace
 {
 class CashDesk : public QuickReceiptFixture
 {
-protected:
+public:
     /** A line of the service button with its price typed, as the person writes it. */
     static void writeServiceLine (QRacun& w, const juce::String& name, const juce::String& price)
     {
@@ -32,6 +33,8 @@ protected:
         ASSERT_TRUE (wtest::clickOn (*button)) << key;
         wtest::pump (150);
     }
+
+    vtest::ScriptedAnswerer& script() { return answers; }
 
     bool windowIsOpen() const { return windowRef != nullptr && windowRef->isShowing(); }
 
@@ -79,3 +82,71 @@ TEST_F (CashDesk, ASaleWithoutABuyerIsNeverThrownAwayByTheErrorQuestionsNo)
     EXPECT_EQ (storedDocuments(), 0);
 }
 } // namespace
+
+// Zapri asks "neshranjene se izgubijo" only when something unsaved would be: an empty desk, one
+// whose lines were just saved, or one that only shows the remembered buyer closes at once.
+TEST_F (CashDesk, ZapriAsksOnlyWhenSomethingUnsavedWouldBeLost)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (CashDesk&, QRacun&)> work;
+        bool asks;
+    };
+    const Case cases[] = {
+        { "an empty desk", [] (CashDesk&, QRacun&) {}, false },
+        { "the remembered buyer alone", [] (CashDesk&, QRacun&) {}, false },
+        { "a line written", [] (CashDesk&, QRacun& w) { writeServiceLine (w, "Kozarec", "2,40"); }, true },
+        { "a line written and saved", [] (CashDesk& t, QRacun& w) { writeServiceLine (w, "Kozarec", "2,40"); t.press ("SavePostavko"); }, false },
+        { "a saved line struck out", [] (CashDesk& t, QRacun& w) {
+              writeServiceLine (w, "Kozarec", "2,40");
+              t.press ("SavePostavko");
+              w.postavke->getTable().selectRow (0);
+              auto& strike = *w.itemButtons[w.buttonCodes.indexOf (119)];
+              w.toolbar.setViewPosition (0, strike.getY() - 2);   // scrolled to it, as the person does
+              wtest::pump();
+              t.script().then (1);   // "Da" to striking it out
+              ASSERT_TRUE (wtest::clickOn (strike));
+              ASSERT_TRUE (w.postavke->rowAt (0)->getBoolAttribute ("deleted")) ;
+          }, true },
+        { "notes typed, no line", [] (CashDesk&, QRacun& w) {
+              auto* notes = w.getIzjava();
+              ASSERT_NE (notes, nullptr);
+              auto& label = notes->getLabel();
+              label.showEditor();
+              auto* editor = label.getCurrentTextEditor();
+              ASSERT_NE (editor, nullptr);
+              wtest::typeKeys (*editor, "Za degustacijo");
+              label.hideEditor (false);
+              wtest::pump();
+              ASSERT_EQ (w.besediloValue.toString(), "Za degustacijo");
+          }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (juce::String (c.name).contains ("remembered"))
+            db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+        auto* w = open();
+        windowRef = window;
+        if (juce::String (c.name).contains ("remembered"))
+            ASSERT_EQ (w->kupec.id, kHomeBuyer);
+        c.work (*this, *w);
+        answers.asked.clear();
+        if (c.asks)
+            answers.then (2);   // "Ne": the window stays
+        press ("Close");
+        EXPECT_EQ (answers.asked.size(), c.asks ? 1u : 0u);
+        if (c.asks)
+        {
+            ASSERT_FALSE (answers.asked.empty());
+            EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
+            EXPECT_TRUE (windowIsOpen());
+        }
+        else
+            EXPECT_TRUE (wtest::waitFor ([this] { return ! windowIsOpen(); }));
+        wtest::closeOpenWindows();
+        db.settings().user().removeValue ("QRacun:kupec");
+        answers.asked.clear();
+    }
+}
