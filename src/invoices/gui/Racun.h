@@ -85,8 +85,11 @@ public:
     /** With a query object, loads the document's buyer and recipient; with null, takes the parties
         just picked into the document (discount, due date, VAT and recipient follow the buyer). */
     virtual void reloadStranke (SQLtoXml* db);
-    /** Editing on or off: the fields, the item list and the tool bar follow. */
+    /** Editing on or off: the fields, the item list, the tool bar and the window's issue and
+        save buttons follow. */
     virtual void setEditInsert (bool edit);
+    /** In its window the bar's issue and save buttons follow the editing. */
+    void parentHierarchyChanged() override;
     void setStrankaIDN (StrankaRecord party, int slot) override;
 
     /** The VAT-date condition of documents (see VatDateCondition.h), where the lists look for it. */
@@ -349,6 +352,8 @@ private:
     bool closeAfterIssue (bool result, bool claim, int tip);
 
     void layOutToolbox();
+    /** The window bar's "ZakljuciRacun" and "SavePostavko" enabled as the state offers them. */
+    void offerBarButtons (bool edit);
     void renumber (bool withLabel);
     void moveItemsVat (int kind);
     void warnMissingVatKind (int kind);

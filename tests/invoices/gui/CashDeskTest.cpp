@@ -150,3 +150,37 @@ TEST_F (CashDesk, ZapriAsksOnlyWhenSomethingUnsavedWouldBeLost)
         answers.asked.clear();
     }
 }
+
+// Once the receipt is issued the bar offers printing and closing only: "Zaključi račun" and
+// "Shrani postavko" are grey, in the object and on the screen.
+TEST_F (CashDesk, AnIssuedReceiptOffersNeitherIssuingNorSavingAgain)
+{
+    ScriptedFiscal fiscal;
+    db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+    db.settings().user().setValue ("QRacun:dostava", kHomeBuyer);
+    auto* w = open();
+    writeServiceLine (*w, "Degustacija", "15");
+    answers.then (1);   // "Je plačano?": yes
+    press ("ZakljuciRacun");
+    ASSERT_GE (w->racun.status, 40) << w->errorMessage;
+    if (auto* dialog = dynamic_cast<KWindow*> (w->currentChild.get()))
+        dialog->closeKW();
+    wtest::pump (100);
+
+    struct Expected { const char* key; bool enabled; };
+    for (const auto& e : { Expected { "ZakljuciRacun", false }, Expected { "SavePostavko", false },
+                           Expected { "Print", true }, Expected { "Close", true } })
+    {
+        auto* button = wtest::windowButton (*window, TRANS (e.key));
+        ASSERT_NE (button, nullptr) << e.key;
+        EXPECT_EQ (button->isEnabled(), e.enabled) << e.key;
+    }
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/cash-desk-issued-bar.png"));
+
+    // A grey button does nothing: the receipt is not issued twice.
+    const auto built = fiscal.built.size();
+    const auto boxes = answers.asked.size();
+    wtest::clickOn (*wtest::windowButton (*window, TRANS ("ZakljuciRacun")));
+    EXPECT_EQ (fiscal.built.size(), built);
+    EXPECT_EQ (answers.asked.size(), boxes) << answers.asked.back().message;
+}
