@@ -63,14 +63,17 @@ Racun::Racun (int racunId, int tip)
 {
     postavke = new PregledBazePostavka (this, editable);
 
+    // The look comes before the rows: a row lays itself out when it is added and again only when
+    // its size changes, never when its look does, so a look set afterwards would leave its field
+    // where the old look put it, over its name.
+    rowNamesWhole = std::make_unique<RowNamesWholeLook> (2.0f / 3.0f);
+    for (auto* panel : { &glavaPanel, &kupecPanel, &narociloPanel, &vsotaPanel, &placiloPanel })
+        panel->setLookAndFeel (rowNamesWhole.get());
     buildFields();
     for (auto* panel : std::initializer_list<juce::Component*> { &placiloPanel, &opombePlacilaPanel, &vsotaPanel,
                                                                  &opombePanel, &glavaPanel, &narociloPanel, &kupecPanel,
                                                                  postavke })
         addAndMakeVisible (panel);
-    rowNamesWhole = std::make_unique<RowNamesWholeLook> (2.0f / 3.0f);
-    for (auto* panel : { &glavaPanel, &kupecPanel, &narociloPanel, &vsotaPanel, &placiloPanel })
-        panel->setLookAndFeel (rowNamesWhole.get());
 
     buildToolbar();
     loadAndListen (racunId);
@@ -88,7 +91,8 @@ Racun::Racun (int racunId, int tip)
     // What a new document starts with is no edit of the person's.
     takeHeaderAsLoaded();
 
-    setSize (800, 800);
+    // As wide as its lines and tool bar are whole, where the screen holds that.
+    setSize (documentWholeWidth (currentLayoutInput()), 800);
 }
 
 Racun::Racun (int tip)

@@ -191,6 +191,8 @@ Racun::LayoutInput Racun::currentLayoutInput() const
     in.itemRowHeight = defaultRowHeight();
     if (auto* box = dynamic_cast<toolbox*> (toolbar.getViewedComponent()))
         in.toolboxWidth = box->getPreferredWidth();
+    if (postavke != nullptr)
+        in.itemsWidth = postavke->wholeWidth();
     return in;
 }
 
