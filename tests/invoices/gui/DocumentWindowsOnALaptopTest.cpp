@@ -7,8 +7,6 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
-#include "partners/gui/PregledBazeStranka.h"
-#include "partners/gui/StrankaValButton.h"
 #include "support/BoardWiring.h"
 #include "support/BrowserTestParts.h"
 #include "support/OwnScreen.h"
@@ -210,27 +208,6 @@ protected:
         EXPECT_TRUE (wtest::writePng (wtest::snapshot (window), kLaptopShots.getChildFile (juce::String (picture) + ".png").getFullPathName()));
         const auto cut = cutTexts (window, *w.postavke);
         EXPECT_TRUE (cut.isEmpty()) << picture << " at " << window.getBounds().toString() << ":\n" << cut.joinIntoString ("\n");
-    }
-
-    /** The buyer picked as the person does: "..." of the buyer's row, then a click on the party's row. */
-    static void pickBuyer (Racun& w, int id)
-    {
-        auto* buyerRow = dynamic_cast<StrankaValButton*> (w.kupecComp);
-        ASSERT_NE (buyerRow, nullptr);
-        ASSERT_TRUE (wtest::clickOn (buyerRow->getButton()));
-        ASSERT_TRUE (wtest::waitFor ([&] { return buyerRow->currentChild != nullptr; }));
-        auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild->getAction());
-        ASSERT_NE (parties, nullptr);
-        int index = -1;
-        for (int i = 0; auto* row = parties->rowAt (i); ++i)
-            if (row->getIntAttribute ("id") == id)
-                index = i;
-        ASSERT_GE (index, 0);
-        auto& table = parties->getTable();
-        table.scrollToEnsureRowIsOnscreen (index);
-        wtest::pump();
-        ASSERT_TRUE (wtest::clickAt (table, table.getCellPosition (2, index, true).getCentre()));
-        ASSERT_TRUE (wtest::waitFor ([&] { return w.racun.kupecracun == id; }));
     }
 
     static void closePrintDialog (Racun& w)
