@@ -276,7 +276,7 @@ void Gumbi::buttonClicked (juce::Button* clicked)
         // "No" closes the window as its own close button does: where that asks before unsaved
         // work is lost, so does this, and its answer may still keep the window open.
         const int close = closeCode();
-        if (! action->settleChildWindows())
+        if (! action->settleChildWindows() || self == nullptr)
             return;
         exitValue = close;
         handled = action->buttonAction (close);
