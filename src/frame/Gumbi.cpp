@@ -163,6 +163,15 @@ bool Gumbi::hasButton (int code) const
     return false;
 }
 
+int Gumbi::closeCode() const
+{
+    // The close box prefers the close that asks, as here.
+    for (auto* button : buttons)
+        if (button->getCommandID() == ButtonCode::cancelAsk)
+            return ButtonCode::cancelAsk;
+    return ButtonCode::cancel;
+}
+
 juce::Array<juce::Rectangle<int>> Gumbi::layoutButtonRow (juce::Rectangle<int> row, const juce::Array<int>& naturalWidths)
 {
     juce::Array<juce::Rectangle<int>> bounds;
@@ -264,8 +273,13 @@ void Gumbi::buttonClicked (juce::Button* clicked)
             return;
         }
 
-        exitValue = ButtonCode::cancel;
-        handled = action->buttonAction (ButtonCode::cancel);
+        // "No" closes the window as its own close button does: where that asks before unsaved
+        // work is lost, so does this, and its answer may still keep the window open.
+        const int close = closeCode();
+        if (! action->settleChildWindows() || self == nullptr)
+            return;
+        exitValue = close;
+        handled = action->buttonAction (close);
     }
 
     if (self == nullptr)

@@ -28,6 +28,9 @@ public:
     juce::TextButton* getButton (int position);
     /** Whether the opener's list held the code, action-only records included. */
     bool hasButton (int code) const;
+    /** How the window closes: the close that asks first (ButtonCode::cancelAsk) when the bar
+        has it, else the plain cancel. */
+    int closeCode() const;
 
     int getNumButtons() const { return buttons.size(); }
     VindorWindowAction* getAction() const { return action.get(); }

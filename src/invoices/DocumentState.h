@@ -55,6 +55,9 @@ public:
         during a correction, whose lines may no longer be bookable as they were (their wine racked
         away meanwhile), so the invoice can be cancelled instead of corrected. */
     bool cancellationOffered (bool edit) const { return (! edit || correctMode) && (record.tip == 0 || windowKind == 2); }
+    /** Issuing and saving are offered only while the document is edited: an issued one is
+        written again only through a correction. */
+    bool writingOffered (bool edit) const { return edit; }
 
     //==============================================================================
     // The refusals: empty when the action may go on, else the key of the text shown.

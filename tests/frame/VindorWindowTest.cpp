@@ -480,6 +480,8 @@ struct FailureCase
     size_t questions;
     bool closes;
     int exitValue;
+    int closeCode = ButtonCode::cancel; // the code of the window's own close button
+    const char* called = "ok,cancel";   // the actions run, in order
 };
 
 void PrintTo (const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -499,7 +501,7 @@ TEST_P (FailedAction, AsksWhetherToFixTheError)
         answerer.then (a);
 
     wtest::RecordingOpener opener;
-    opener.addButton ("Cancel", 0);
+    opener.addButton ("Close", c.closeCode);
     opener.addButton ("Save", 1);
     juce::StringArray journal;
     auto* content = new wtest::RecordingContent (&journal);
@@ -517,6 +519,12 @@ TEST_P (FailedAction, AsksWhetherToFixTheError)
     EXPECT_EQ (q.icon, vindoro::kIconWarning);
     EXPECT_EQ (q.title, TRANS ("Napaka"));
     EXPECT_EQ (q.message, TRANS ("Error occured: ") + "manjka kupec.\n" + TRANS ("Do you wish to fix this error?"));
+    // A close that asks is asked as its button asks: the failure's "No" loses nothing unasked.
+    if (c.closeCode == ButtonCode::cancelAsk && c.questions > 1)
+        EXPECT_EQ (answerer.asked[1].message, TRANS ("cancel edit question"));
+    journal.removeString ("prepareToClose:content");
+    if (c.answers.front() == 2)
+        EXPECT_EQ (journal.joinIntoString (","), juce::String (c.called)) << c.name;
     EXPECT_EQ (alive.getComponent() == nullptr, c.closes) << c.name;
     if (c.closes)
     {
@@ -527,7 +535,9 @@ TEST_P (FailedAction, AsksWhetherToFixTheError)
     else
     {
         EXPECT_EQ (window->getExitValue(), c.exitValue) << c.name;
-        EXPECT_TRUE (log.contains ("going back to fix the problem"));
+        // Kept open by the failure's question, not by the close's own.
+        if (c.closeCode == ButtonCode::cancel)
+            EXPECT_TRUE (log.contains ("going back to fix the problem"));
         window->closeKW();
         pump();
     }
@@ -537,7 +547,11 @@ INSTANTIATE_TEST_SUITE_P (VindorWindow, FailedAction,
     ::testing::Values (FailureCase { "no runs the cancel action, which closes", false, { 2 }, 1, true, 0 },
                        FailureCase { "yes keeps the window for fixing", false, { 1 }, 1, false, 1 },
                        FailureCase { "cancel keeps the window for fixing", false, { 0 }, 1, false, 1 },
-                       FailureCase { "a failing cancel asks again", true, { 2, 0 }, 2, false, 0 }),
+                       FailureCase { "a failing cancel asks again", true, { 2, 0 }, 2, false, 0, ButtonCode::cancel, "ok,cancel" },
+                       FailureCase { "no on a window whose close asks asks that question; its no keeps the window", false,
+                                     { 2, 2 }, 2, false, ButtonCode::cancelAsk, ButtonCode::cancelAsk, "ok,cancelAsk" },
+                       FailureCase { "no on a window whose close asks asks that question; its yes closes the window", false,
+                                     { 2, 1 }, 2, true, ButtonCode::cancelAsk, ButtonCode::cancelAsk, "ok,cancelAsk" }),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 } // namespace
 

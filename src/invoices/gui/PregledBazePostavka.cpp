@@ -14,6 +14,8 @@
 #include "vat/gui/DDVCombo.h"
 #include "warehouse/gui/RefreshDDVCombo.h"
 
+#include <cmath>
+
 using vindoro::Amount;
 using vindoro::Percent;
 using vindoro::Quantity;
@@ -78,6 +80,24 @@ PregledBazePostavka::PregledBazePostavka (Racun* owner, bool editableList)
 }
 
 PregledBazePostavka::~PregledBazePostavka() = default;
+
+int PregledBazePostavka::wholeWidth()
+{
+    juce::Label line;
+    const auto font = getLookAndFeel().getLabelFont (line);
+    const auto& spec = postavkaColumnSpec();
+    auto& header = getTable().getHeader();
+    float width = 0.0f;
+    for (int i = 0; i < header.getNumColumns (false); ++i)
+    {
+        const int id = header.getColumnIdOfIndex (i, false);
+        const int at = spec.indexOfColumn (getAttributeNameForColumnId (id));
+        if (header.isColumnVisible (id) && at >= 0 && spec.widthAt (at) >= 1)
+            width += std::ceil (font.getStringWidthFloat (juce::String::repeatedString ("X", spec.widthAt (at))));
+    }
+    auto& table = getTable();
+    return (int) width + 2 * table.getOutlineThickness() + table.getViewport()->getScrollBarThickness();
+}
 
 //==============================================================================
 RacunRecord PregledBazePostavka::getRacun() const

@@ -63,6 +63,10 @@ public:
     void setIDN (Hramba entry, int slot) override;
     void setPosodaIDN (::posoda vessel, int slot) override;
 
+    /** The width at which every shown column is as many characters wide as it asks for, in the
+        font its lines are written in, with the list's frame and scroll bar. */
+    int wholeWidth();
+
     /** Rows not marked deleted. */
     int countItems();
     /** Every live row has a VAT rate; always true on a transfer note, which carries no VAT. */

@@ -15,6 +15,7 @@
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/PrintDialog.h"
+#include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 namespace
@@ -24,6 +25,8 @@ constexpr int kQuickButtonsDefault = 20;
 constexpr int kCash = 2;        // NP_Gotovina
 constexpr int kDeliveryPreset = 5;
 constexpr int kLargestWindow = 1 << 16;   // no upper limit a screen reaches
+// A row's name takes up to two thirds of its row, as in the document window.
+constexpr float kNamesMostShare = 2.0f / 3.0f;
 
 int settingInt (const char* key, int fallback)
 {
@@ -117,6 +120,11 @@ QRacun::QRacun() : Racun (0)
 {
     const char* method = "QRacun::QRacun";
     postavke = new PregledBazePostavka (this, editable);
+    // The names of the header, the totals and the payment read whole beside their fields, the
+    // look set before the rows lay themselves out (see the document window).
+    rowNamesWhole = std::make_unique<RowNamesWholeLook> (kNamesMostShare);
+    for (auto* panel : { &glavaPanel, &vsotaPanel, &placiloPanel })
+        panel->setLookAndFeel (rowNamesWhole.get());
     buildFields();
     for (auto* part : std::initializer_list<juce::Component*> { &placiloPanel, &opombePlacilaPanel, &vsotaPanel, &opombePanel,
                                                                 &glavaPanel, &narociloPanel, postavke })
@@ -163,8 +171,11 @@ QRacun::QRacun() : Racun (0)
         SQLtoXml parties;
         reloadStranke (&parties);
     }
+    // The presets and the remembered buyer are no edits of the person's.
+    takeHeaderAsLoaded();
 
-    setSize (800, 800);
+    // As wide as its lines and tool bar are whole, where the screen holds that.
+    setSize (documentWholeWidth (currentLayoutInput()), 800);
     vindoro::vlog (method, "exiting");
 }
 

@@ -63,14 +63,17 @@ Racun::Racun (int racunId, int tip)
 {
     postavke = new PregledBazePostavka (this, editable);
 
+    // The look comes before the rows: a row lays itself out when it is added and again only when
+    // its size changes, never when its look does, so a look set afterwards would leave its field
+    // where the old look put it, over its name.
+    rowNamesWhole = std::make_unique<RowNamesWholeLook> (2.0f / 3.0f);
+    for (auto* panel : { &glavaPanel, &kupecPanel, &narociloPanel, &vsotaPanel, &placiloPanel })
+        panel->setLookAndFeel (rowNamesWhole.get());
     buildFields();
     for (auto* panel : std::initializer_list<juce::Component*> { &placiloPanel, &opombePlacilaPanel, &vsotaPanel,
                                                                  &opombePanel, &glavaPanel, &narociloPanel, &kupecPanel,
                                                                  postavke })
         addAndMakeVisible (panel);
-    rowNamesWhole = std::make_unique<RowNamesWholeLook> (2.0f / 3.0f);
-    for (auto* panel : { &glavaPanel, &kupecPanel, &narociloPanel, &vsotaPanel, &placiloPanel })
-        panel->setLookAndFeel (rowNamesWhole.get());
 
     buildToolbar();
     loadAndListen (racunId);
@@ -85,8 +88,11 @@ Racun::Racun (int racunId, int tip)
         nacindostaveValue = chosen;
         racun.nacindostave = chosen;
     }
+    // What a new document starts with is no edit of the person's.
+    takeHeaderAsLoaded();
 
-    setSize (800, 800);
+    // As wide as its lines and tool bar are whole, where the screen holds that.
+    setSize (documentWholeWidth (currentLayoutInput()), 800);
 }
 
 Racun::Racun (int tip)
@@ -167,6 +173,7 @@ void Racun::reloadRacun (int racunId)
     resized();
     setEditInsert (state.editsAfterLoad());
     refreshTitle = true;
+    takeHeaderAsLoaded();
 }
 
 bool Racun::loadStoredRecord (int racunId)
@@ -489,9 +496,42 @@ bool Racun::refuseWhileCorrecting (const juce::String& key)
     return true;
 }
 
+juce::String Racun::shownHeader() const
+{
+    juce::StringArray shown;
+    for (auto* v : { &tipValue, &letoValue, &zaporednaValue, &oznakaValue, &narocilnicaValue, &nacindostaveValue,
+                     &nacinplacilaValue, &dobavnicaValue, &discountValue, &besediloValue, &statusValue, &placanavrednostValue,
+                     &datumplacilaValue, &seznamplacilValue, &opombaplacilaValue, &sklicValue })
+        shown.add (v->toString());
+    for (auto* row : { datumComp, datumopravilaComp, datumvaluteComp, datumprejetoComp })
+        if (auto* picker = dynamic_cast<CalendarButtonPropertyComponent*> (row))
+            shown.add (picker->getDateTime().toString());
+    // The parties by their ids: the buttons' address texts follow them.
+    shown.add (juce::String (racun.kupecracun));
+    shown.add (juce::String (racun.kupecdostava));
+    return shown.joinIntoString ("\n");
+}
+
+bool Racun::holdsUnsavedWork() const
+{
+    if (correctMode)
+        return true;
+    if (postavke != nullptr)
+        if (auto* rows = postavke->getData())
+            for (auto* row : rows->getChildIterator())
+            {
+                // A line added and struck out again was never stored: nothing of it is lost.
+                const bool struckOut = row->getBoolAttribute ("deleted");
+                if (struckOut ? ! row->getBoolAttribute ("inserted")
+                              : row->getBoolAttribute ("inserted") || row->getBoolAttribute ("modified"))
+                    return true;
+            }
+    return shownHeader() != headerAsLoaded;
+}
+
 bool Racun::cancelActionAsk()
 {
-    if (editable)
+    if (editable && holdsUnsavedWork())
     {
         const int answer = askBeforeClosing (this);
         if (answer != 1)
@@ -637,5 +677,6 @@ bool Racun::saveAction()
     }
     postavke->updateTableContent();
     postavke->repaint();
+    takeHeaderAsLoaded();
     return true;
 }

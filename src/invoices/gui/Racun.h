@@ -85,8 +85,11 @@ public:
     /** With a query object, loads the document's buyer and recipient; with null, takes the parties
         just picked into the document (discount, due date, VAT and recipient follow the buyer). */
     virtual void reloadStranke (SQLtoXml* db);
-    /** Editing on or off: the fields, the item list and the tool bar follow. */
+    /** Editing on or off: the fields, the item list, the tool bar and the window's issue and
+        save buttons follow. */
     virtual void setEditInsert (bool edit);
+    /** In its window the bar's issue and save buttons follow the editing. */
+    void parentHierarchyChanged() override;
     void setStrankaIDN (StrankaRecord party, int slot) override;
 
     /** The VAT-date condition of documents (see VatDateCondition.h), where the lists look for it. */
@@ -184,7 +187,11 @@ public:
     };
 
     bool cancelAction() override;
+    /** Closing asks first only when it would lose something: a correction, a line or a header
+        field not saved. An empty new document closes at once. */
     bool cancelActionAsk() override;
+    /** Whether the window holds work its close would lose (see cancelActionAsk). */
+    bool holdsUnsavedWork() const;
     /** A correction begun here is ended by the window, never dropped with it. */
     bool mustAskBeforeClosing() override { return correctMode; }
 
@@ -297,6 +304,8 @@ protected:
     void loadAndListen (int racunId);
     /** The document window's own item buttons, through buildToolbar (items). */
     void buildToolbar();
+    /** What the header shows now is what was loaded or saved: the close asks only about later edits. */
+    void takeHeaderAsLoaded() { headerAsLoaded = shownHeader(); }
     /** Opens the print dialog in the print slot with the option flags and the settings prefix,
         its job titled and named by the document's kind and label. */
     void openDocumentPrintDialog (int flags, const juce::String& settingsPrefix);
@@ -320,6 +329,9 @@ private:
     bool refuseWhileCorrecting (const juce::String& key);
     /** The due date shown: the date of supply shown plus the buyer's payment term. */
     void showDueDateByBuyersTerm();
+    /** Every header field as the window shows it, with the parties, in one text. */
+    juce::String shownHeader() const;
+    juce::String headerAsLoaded;
 
     // The steps of okAction, in its order.
     /** The error text of `key`, and false: issuing stopped. */
@@ -342,6 +354,8 @@ private:
     bool closeAfterIssue (bool result, bool claim, int tip);
 
     void layOutToolbox();
+    /** The window bar's "ZakljuciRacun" and "SavePostavko" enabled as the state offers them. */
+    void offerBarButtons (bool edit);
     void renumber (bool withLabel);
     void moveItemsVat (int kind);
     void warnMissingVatKind (int kind);

@@ -15,7 +15,12 @@ int quickItemsLeastHeight (const RacunLayoutInput& in)
 {
     return (kQuickLeastItemRows + kQuickItemListExtraRows) * in.itemRowHeight;
 }
-constexpr int kQuickLeastWidth = 800;
+// A document window is never narrower than this, whatever its parts ask.
+constexpr int kDocumentLeastWidth = 800;
+// The tool bar's buttons show their captions whole, up to this share of the width; the lines keep the rest.
+constexpr float kToolbarMostShare = 1.0f / 3.0f;
+// Without a tool box (a window that shows none) the tool bar keeps a fifth.
+constexpr float kToolbarShareWithoutBox = 0.2f;
 
 // Below the header: the closing panels at the bottom, the payment panels above them once the
 // document is paid, the tool bar at the right and the item list in the rest.
@@ -38,9 +43,8 @@ void layOutBelowHeader (RacunLayout& out, juce::Rectangle<int> area, const Racun
         out.placilo = payment;
     }
 
-    int toolbarWidth = (int) (w * 0.2);
-    if (in.toolboxWidth > 0 && in.toolboxWidth < toolbarWidth)
-        toolbarWidth = in.toolboxWidth;
+    const int toolbarWidth = in.toolboxWidth > 0 ? juce::jmin (in.toolboxWidth, (int) ((float) w * kToolbarMostShare))
+                                                 : (int) ((float) w * kToolbarShareWithoutBox);
     out.toolbar = area.removeFromRight (toolbarWidth);
     out.items = area;
 }
@@ -87,6 +91,11 @@ RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in)
     return out;
 }
 
+int documentWholeWidth (const RacunLayoutInput& in)
+{
+    return juce::jmax (kDocumentLeastWidth, in.itemsWidth + in.toolboxWidth);
+}
+
 juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in)
 {
     // The closing panels and, once the receipt is paid, the payment panels each take at most a
@@ -95,5 +104,5 @@ juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in)
     const int payment = in.status >= 50 ? juce::jmax (in.placiloHeight, in.opombePlacilaHeight) : 0;
     const int height = juce::jmax (in.glavaHeight + summary + payment + quickItemsLeastHeight (in),
                                    5 * juce::jmax (summary, payment));
-    return { kQuickLeastWidth, height };
+    return { documentWholeWidth (in), height };
 }

@@ -21,10 +21,16 @@ struct RacunLayoutInput
     int status = 0;
     int toolboxWidth = 0; // 0: the viewport shows no tool box
     int itemRowHeight = 0; // a line of the item list: the quick receipt keeps a few in view
+    int itemsWidth = 0;   // the item list with every column whole
 };
 
 /** Where `Racun::resized` puts everything; the payment panels get room only from status 50 on. */
 RacunLayout computeRacunLayout (const RacunLayoutInput& in);
+
+/** The width a document window asks for: its item list's columns whole beside the tool bar's
+    buttons whole, and never less than 800 (the screen may hold less: the window is then cut
+    down to it). */
+int documentWholeWidth (const RacunLayoutInput& in);
 
 /** The quick receipt's layout: its header column at the top left as tall as all its rows, the
     quick buttons' area (`narocilo`) beside it to the right edge, `kupec` empty, and below them the
@@ -32,6 +38,7 @@ RacunLayout computeRacunLayout (const RacunLayoutInput& in);
     that keeps a few item lines in view below the header, whose rows then scroll. */
 RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in);
 
-/** The quick receipt's least content size: the header whole, below it the closing panels (and
-    once paid the payment panels) whole and a few item lines. */
+/** The quick receipt's least content size: as wide as its lines and tool bar are whole, the
+    header whole, below it the closing panels (and once paid the payment panels) whole and a few
+    item lines. */
 juce::Point<int> quickReceiptLeastSize (const RacunLayoutInput& in);

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/TextHelpers.h"
+#include "frame/Gumbi.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "invoices/DocumentCodeTables.h"
 #include "invoices/gui/IzjavaValButton.h"
@@ -190,6 +191,8 @@ Racun::LayoutInput Racun::currentLayoutInput() const
     in.itemRowHeight = defaultRowHeight();
     if (auto* box = dynamic_cast<toolbox*> (toolbar.getViewedComponent()))
         in.toolboxWidth = box->getPreferredWidth();
+    if (postavke != nullptr)
+        in.itemsWidth = postavke->wholeWidth();
     return in;
 }
 
@@ -261,6 +264,7 @@ void Racun::setEditInsert (bool edit)
         itemButtons[i]->setVisible (on);
     }
     layOutToolbox();
+    offerBarButtons (edit);
 
     const bool changed = editable != edit;
     editable = edit;
@@ -269,6 +273,24 @@ void Racun::setEditInsert (bool edit)
         resized();
         repaint();
     }
+}
+
+void Racun::parentHierarchyChanged()
+{
+    juce::Component::parentHierarchyChanged();
+    offerBarButtons (editable);
+}
+
+void Racun::offerBarButtons (bool edit)
+{
+    // A greyed button says at a glance what a box would only say after the click.
+    auto* bar = dynamic_cast<Gumbi*> (getParentComponent());
+    if (bar == nullptr)
+        return;
+    for (int i = 0; i < bar->getNumButtons(); ++i)
+        if (auto* button = bar->getButton (i);
+            button != nullptr && (button->getCommandID() == ButtonCode::ok || button->getCommandID() == ButtonCode::saveItem))
+            button->setEnabled (state.writingOffered (edit));
 }
 
 void Racun::layOutToolbox()

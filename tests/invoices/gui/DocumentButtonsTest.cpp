@@ -271,13 +271,15 @@ TEST_F (DocumentButtons, EditInTheGoodsPickerOfAReceivedDocumentOpensTheGoodsRec
     EXPECT_EQ (captions (*received), texts ({ "Close", "Insert", "Select" }));
 }
 
-TEST_F (DocumentButtons, CancellingAnEditableDocumentAsksFirst)
+TEST_F (DocumentButtons, CancellingAnEditableDocumentWithALineAsksFirst)
 {
     struct Case { bool editable; int answer; bool closes; size_t asked; };
     for (const Case& c : { Case { true, 2, false, 1 }, Case { true, 0, false, 1 }, Case { true, 1, true, 1 }, Case { false, 0, true, 0 } })
     {
         SCOPED_TRACE (juce::String (c.editable ? "editable " : "read-only ") + juce::String (c.answer));
         Racun w (0, 0);
+        w.buttonClicked (w.itemButtons[w.buttonCodes.indexOf (5)]);   // a free line, not saved
+        ASSERT_EQ (w.postavke->getNumRows(), 1);
         w.setEditInsert (c.editable);
         answers.asked.clear();
         answers.then (c.answer);

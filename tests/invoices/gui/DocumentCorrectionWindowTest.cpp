@@ -375,6 +375,50 @@ TEST_F (DocumentCorrectionWindow, ACorrectedTransferInvoiceIsBookedAgainByOkOrBy
     EXPECT_EQ (window.getComponent(), nullptr);
 }
 
+// An issued document is written again only through a correction: its window shows "Zaključi
+// račun" and "Shrani postavko" grey, not as buttons that answer with a box, until one begins.
+TEST_F (DocumentCorrectionWindow, AnIssuedDocumentsIssueAndSaveButtonsAreGreyUntilACorrectionBegins)
+{
+    store (1, 0, kTransfer);
+    auto* w = open (1);
+    const auto enabled = [this] (const char* key)
+    {
+        auto* button = wtest::windowButton (*window, TRANS (key));
+        return button != nullptr && button->isEnabled();
+    };
+    const char* writing[] = { "ZakljuciRacun", "SavePostavko" };
+    const char* others[] = { "Print", "Close" };
+    for (auto* key : writing)
+        EXPECT_TRUE (enabled (key)) << key << " of a draft";
+
+    issue (*w);
+    for (auto* key : writing)
+        EXPECT_FALSE (enabled (key)) << key << " of the issued invoice";
+    for (auto* key : others)
+        EXPECT_TRUE (enabled (key)) << key << " of the issued invoice";
+    const auto shot = wtest::snapshot (*window);
+    ASSERT_TRUE (wtest::writePng (shot, "/tmp/vindoro-shots/invoice-issued-bar.png"));
+    // The picture shows them grey: their face, beside the caption, paler than the print button's.
+    const auto faceOf = [&] (const char* key)
+    {
+        auto* button = wtest::windowButton (*window, TRANS (key));
+        const auto at = window->getLocalPoint (button, juce::Point<int> (5, button->getHeight() / 2));
+        return shot.getPixelAt (at.x, at.y).getPerceivedBrightness();
+    };
+    for (auto* key : writing)
+        EXPECT_GT (faceOf (key), faceOf ("Print") + 0.1f) << key;
+
+    // A correction writes again: both come back, and leave again with its issue.
+    answers.then (1);
+    tool (*w, 122);
+    ASSERT_TRUE (w->correctMode);
+    for (auto* key : writing)
+        EXPECT_TRUE (enabled (key)) << key << " during the correction";
+    issue (*w);
+    for (auto* key : writing)
+        EXPECT_FALSE (enabled (key)) << key << " of the invoice issued again";
+}
+
 // A wine sale by transfer is opened for a correction; another workstation racks the vessel's wine
 // away. The window's Close cannot book the line again: the box names the reason and what can be
 // done, the correction stays open, and the invoice is cancelled from the correction instead, the

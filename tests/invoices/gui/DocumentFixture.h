@@ -11,6 +11,8 @@
 #include "invoices/gui/Racun.h"
 #include "partners/OwnCompany.h"
 #include "partners/StrankaQuery.h"
+#include "partners/gui/PregledBazeStranka.h"
+#include "partners/gui/StrankaValButton.h"
 #include "print/VindorPrintSettings.h"
 #include "support/RecordingPrintTarget.h"
 #include "support/ScriptedAnswerer.h"
@@ -195,6 +197,28 @@ protected:
         window->setSize (1200, 760);
         wtest::pump (150);
         return window;
+    }
+
+    /** The buyer picked as the person does: "..." of the buyer's row, then a click on the party's
+        row in the register it opens. */
+    static void pickBuyer (Racun& w, int id)
+    {
+        auto* buyerRow = dynamic_cast<StrankaValButton*> (w.kupecComp);
+        ASSERT_NE (buyerRow, nullptr);
+        ASSERT_TRUE (wtest::clickOn (buyerRow->getButton()));
+        ASSERT_TRUE (wtest::waitFor ([&] { return buyerRow->currentChild != nullptr; })) << "the click on \"...\" opened no register";
+        auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild->getAction());
+        ASSERT_NE (parties, nullptr);
+        int index = -1;
+        for (int i = 0; auto* row = parties->rowAt (i); ++i)
+            if (row->getIntAttribute ("id") == id)
+                index = i;
+        ASSERT_GE (index, 0);
+        auto& table = parties->getTable();
+        table.scrollToEnsureRowIsOnscreen (index);
+        wtest::pump();
+        ASSERT_TRUE (wtest::clickAt (table, table.getCellPosition (2, index, true).getCentre()));
+        ASSERT_TRUE (wtest::waitFor ([&] { return w.racun.kupecracun == id; }));
     }
 
     StrankaRecord company;

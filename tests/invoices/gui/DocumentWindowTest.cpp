@@ -77,14 +77,37 @@ TEST (DocumentWindowLayout, PaymentRowOnlyFromStatusFifty)
     EXPECT_EQ (Racun::computeLayout (input (1000, 500, 120, 60)).payment.getHeight(), 100);
 }
 
-TEST (DocumentWindowLayout, ToolBarTakesTheToolBoxWidthUpToAFifth)
+// The tool bar's captions read whole ("Dodaj prosto postavko" wants more than a fifth of a window
+// a laptop holds) up to a third of the width; without a tool box it keeps a fifth.
+TEST (DocumentWindowLayout, ToolBarTakesTheToolBoxWidthUpToAThird)
 {
-    const struct { int toolbox; int width; } cases[] = { { 130, 130 }, { 0, 200 }, { 300, 200 }, { 200, 200 } };
+    const struct { int toolbox; int width; } cases[] = { { 130, 130 }, { 0, 200 }, { 300, 300 }, { 400, 333 } };
     for (const auto& c : cases)
     {
         const auto l = Racun::computeLayout (input (1000, 1000, 120, 10, c.toolbox));
         EXPECT_EQ (l.toolbar, juce::Rectangle<int> (1000 - c.width, 120, c.width, 780)) << c.toolbox;
         EXPECT_EQ (l.items.getRight(), 1000 - c.width) << c.toolbox;
+    }
+}
+
+// A document window asks for its lines' columns whole beside its tool bar's captions, never
+// less than 800; the cash desk keeps that as its least width, and at it both stand whole.
+TEST (DocumentWindowLayout, TheWindowAsksForItsLinesAndToolBarWhole)
+{
+    const struct { int items, toolbox, width; } cases[] = { { 1040, 270, 1310 }, { 400, 130, 800 }, { 0, 0, 800 } };
+    for (const auto& c : cases)
+    {
+        auto in = input (0, 760, 120, 10, c.toolbox);
+        in.itemsWidth = c.items;
+        EXPECT_EQ (documentWholeWidth (in), c.width) << c.items;
+        EXPECT_EQ (quickReceiptLeastSize (in).x, c.width) << c.items;
+        in.width = c.width;
+        if (c.items > 0)
+            for (const auto& l : { computeRacunLayout (in), computeQuickReceiptLayout (in) })
+            {
+                EXPECT_GE (l.items.getWidth(), c.items) << c.items;
+                EXPECT_EQ (l.toolbar.getWidth(), c.toolbox) << c.items;
+            }
     }
 }
 

@@ -1,0 +1,186 @@
+// A newcomer's first sales at the cash desk, under Xvfb and in Slovenian, driven by clicks and
+// keys: a sale refused for its missing buyer is never thrown away by a word, Zapri asks only when
+// something unsaved would be lost, and an issued receipt offers neither issuing nor saving again.
+#include "invoices/IssuingFixture.h"
+#include "invoices/gui/QuickReceiptFixture.h"
+#include "invoices/gui/IzjavaValButton.h"
+#include "support/BrowserTestParts.h"
+
+using namespace invtest;
+
+namespace
+{
+class CashDesk : public QuickReceiptFixture
+{
+public:
+    /** A line of the service button with its price typed, as the person writes it. */
+    static void writeServiceLine (QRacun& w, const juce::String& name, const juce::String& price)
+    {
+        auto* service = w.itemButtons[w.buttonCodes.indexOf (5)];
+        ASSERT_TRUE (wtest::clickOn (*service));
+        wtest::pump (100);
+        const int row = w.postavke->getNumRows() - 1;
+        ASSERT_GE (row, 0);
+        btest::typeIntoCell (*w.postavke, row, "Naziv", name);
+        btest::typeIntoCell (*w.postavke, row, "Cena", price);
+    }
+
+    /** Clicks the bar's button of that caption key through the window. */
+    void press (const char* key)
+    {
+        auto* button = wtest::windowButton (*window, TRANS (key));
+        ASSERT_NE (button, nullptr) << key;
+        ASSERT_TRUE (wtest::clickOn (*button)) << key;
+        wtest::pump (150);
+    }
+
+    vtest::ScriptedAnswerer& script() { return answers; }
+
+    bool windowIsOpen() const { return windowRef != nullptr && windowRef->isShowing(); }
+
+    int storedDocuments() { return stored ("SELECT COUNT(*) FROM racun").getIntValue(); }
+
+    juce::Component::SafePointer<VindorWindow> windowRef;
+};
+
+// A new installation has no end-customer party: the first cash sale meets "Račun nima kupca".
+// Its "Ne" closes the window as Zapri does, asking before the lines go; only that question's
+// "Da" lets them go, and then nothing was stored.
+TEST_F (CashDesk, ASaleWithoutABuyerIsNeverThrownAwayByTheErrorQuestionsNo)
+{
+    auto* w = open();
+    windowRef = window;
+    writeServiceLine (*w, "Degustacija", "15");
+    ASSERT_EQ (w->postavke->getNumRows(), 1);
+
+    const auto refusal = TRANS ("Error occured: ") + TRANS ("Racun ni kupca") + ".\n" + TRANS ("Do you wish to fix this error?");
+    answers.then (2).then (2);   // "Ne" to the error, "Ne" to closing
+    press ("ZakljuciRacun");
+    ASSERT_EQ (answers.asked.size(), 2u);
+    EXPECT_EQ (answers.asked[0].title, TRANS ("Napaka"));
+    EXPECT_EQ (answers.asked[0].message, refusal);
+    EXPECT_EQ (answers.asked[1].message, TRANS ("cancel edit question"));
+    ASSERT_TRUE (windowIsOpen());
+    EXPECT_EQ (w->postavke->getNumRows(), 1);
+    EXPECT_EQ (w->postavke->rowAt (0)->getStringAttribute ("Naziv"), "Degustacija");
+    EXPECT_EQ (storedDocuments(), 0);
+
+    // "Da" to the error keeps the window for fixing, as before.
+    answers.asked.clear();
+    answers.then (1);
+    press ("ZakljuciRacun");
+    ASSERT_EQ (answers.asked.size(), 1u);
+    ASSERT_TRUE (windowIsOpen());
+    EXPECT_EQ (w->postavke->getNumRows(), 1);
+
+    // Only the closing question's "Da" lets the sale go.
+    answers.asked.clear();
+    answers.then (2).then (1);
+    press ("ZakljuciRacun");
+    ASSERT_EQ (answers.asked.size(), 2u);
+    EXPECT_TRUE (wtest::waitFor ([this] { return ! windowIsOpen(); }));
+    EXPECT_EQ (storedDocuments(), 0);
+}
+} // namespace
+
+// Zapri asks "neshranjene se izgubijo" only when something unsaved would be: an empty desk, one
+// whose lines were just saved, or one that only shows the remembered buyer closes at once.
+TEST_F (CashDesk, ZapriAsksOnlyWhenSomethingUnsavedWouldBeLost)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (CashDesk&, QRacun&)> work;
+        bool asks;
+    };
+    const Case cases[] = {
+        { "an empty desk", [] (CashDesk&, QRacun&) {}, false },
+        { "the remembered buyer alone", [] (CashDesk&, QRacun&) {}, false },
+        { "a line written", [] (CashDesk&, QRacun& w) { writeServiceLine (w, "Kozarec", "2,40"); }, true },
+        { "a line written and saved", [] (CashDesk& t, QRacun& w) { writeServiceLine (w, "Kozarec", "2,40"); t.press ("SavePostavko"); }, false },
+        { "a saved line struck out", [] (CashDesk& t, QRacun& w) {
+              writeServiceLine (w, "Kozarec", "2,40");
+              t.press ("SavePostavko");
+              w.postavke->getTable().selectRow (0);
+              auto& strike = *w.itemButtons[w.buttonCodes.indexOf (119)];
+              w.toolbar.setViewPosition (0, strike.getY() - 2);   // scrolled to it, as the person does
+              wtest::pump();
+              t.script().then (1);   // "Da" to striking it out
+              ASSERT_TRUE (wtest::clickOn (strike));
+              ASSERT_TRUE (w.postavke->rowAt (0)->getBoolAttribute ("deleted")) ;
+          }, true },
+        { "notes typed, no line", [] (CashDesk&, QRacun& w) {
+              auto* notes = w.getIzjava();
+              ASSERT_NE (notes, nullptr);
+              auto& label = notes->getLabel();
+              label.showEditor();
+              auto* editor = label.getCurrentTextEditor();
+              ASSERT_NE (editor, nullptr);
+              wtest::typeKeys (*editor, "Za degustacijo");
+              label.hideEditor (false);
+              wtest::pump();
+              ASSERT_EQ (w.besediloValue.toString(), "Za degustacijo");
+          }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (juce::String (c.name).contains ("remembered"))
+            db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+        auto* w = open();
+        windowRef = window;
+        if (juce::String (c.name).contains ("remembered"))
+            ASSERT_EQ (w->kupec.id, kHomeBuyer);
+        c.work (*this, *w);
+        answers.asked.clear();
+        if (c.asks)
+            answers.then (2);   // "Ne": the window stays
+        press ("Close");
+        EXPECT_EQ (answers.asked.size(), c.asks ? 1u : 0u);
+        if (c.asks)
+        {
+            ASSERT_FALSE (answers.asked.empty());
+            EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
+            EXPECT_TRUE (windowIsOpen());
+        }
+        else
+            EXPECT_TRUE (wtest::waitFor ([this] { return ! windowIsOpen(); }));
+        wtest::closeOpenWindows();
+        db.settings().user().removeValue ("QRacun:kupec");
+        answers.asked.clear();
+    }
+}
+
+// Once the receipt is issued the bar offers printing and closing only: "Zaključi račun" and
+// "Shrani postavko" are grey, in the object and on the screen.
+TEST_F (CashDesk, AnIssuedReceiptOffersNeitherIssuingNorSavingAgain)
+{
+    ScriptedFiscal fiscal;
+    db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+    db.settings().user().setValue ("QRacun:dostava", kHomeBuyer);
+    auto* w = open();
+    writeServiceLine (*w, "Degustacija", "15");
+    answers.then (1);   // "Je plačano?": yes
+    press ("ZakljuciRacun");
+    ASSERT_GE (w->racun.status, 40) << w->errorMessage;
+    if (auto* dialog = dynamic_cast<KWindow*> (w->currentChild.get()))
+        dialog->closeKW();
+    wtest::pump (100);
+
+    struct Expected { const char* key; bool enabled; };
+    for (const auto& e : { Expected { "ZakljuciRacun", false }, Expected { "SavePostavko", false },
+                           Expected { "Print", true }, Expected { "Close", true } })
+    {
+        auto* button = wtest::windowButton (*window, TRANS (e.key));
+        ASSERT_NE (button, nullptr) << e.key;
+        EXPECT_EQ (button->isEnabled(), e.enabled) << e.key;
+    }
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/cash-desk-issued-bar.png"));
+
+    // A grey button does nothing: the receipt is not issued twice.
+    const auto built = fiscal.built.size();
+    const auto boxes = answers.asked.size();
+    wtest::clickOn (*wtest::windowButton (*window, TRANS ("ZakljuciRacun")));
+    EXPECT_EQ (fiscal.built.size(), built);
+    EXPECT_EQ (answers.asked.size(), boxes) << answers.asked.back().message;
+}
