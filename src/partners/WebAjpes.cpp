@@ -7,6 +7,7 @@
 #include "platform/TlsTrust.h"
 #include "platform/TransferReason.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,8 @@ using vindoro::vlog;
 
 namespace
 {
-int connectMs = WebAjpes::kConnectTimeOutMs;
-int transferMs = WebAjpes::kTransferTimeOutMs;
+std::atomic<int> connectMs { WebAjpes::kConnectTimeOutMs };
+std::atomic<int> transferMs { WebAjpes::kTransferTimeOutMs };
 
 const char* const kTransferFailed = "Error: Sending the message to Ajpes server failed!";
 const char* const kNoXPathContext = "Error: unable to create new XPath context";
@@ -219,8 +220,6 @@ WebAjpes::WebAjpes()
 
     // libcurl's verbose trace would carry the password and the session cookie to standard error.
     curl_easy_setopt (curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectMs);
-    curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) transferMs);
     // The register is a public site that the system's CAs vouch for. The settings' CA file holds
     // what the fiscal connection trusts alone, the tax service's CA: here it is trusted beside the
     // system's, never in their place, or the register would be unreachable.
@@ -379,6 +378,8 @@ void WebAjpes::sendMessage()
     curl_easy_setopt (curl, CURLOPT_WRITEDATA, &buffer);
 
     vlog ("WebAjpes::sendMessage", "Sending data!");
+    curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectMs.load());
+    curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) transferMs.load());
     juce::String failure;
     juce::StringArray reason;
     const CURLcode res = curl_easy_perform (curl);
