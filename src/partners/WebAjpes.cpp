@@ -42,7 +42,7 @@ const char* const kReasonOtherHost = "ajpes_reason_other_host";
 const char* const kReasonHttp = "ajpes_reason_http";
 const char* const kReasonTransfer = "ajpes_reason_transfer";
 
-juce::StringArray transferReason (CURLcode result)
+juce::StringArray transferReason (CURLcode result, const juce::String& address = {})
 {
     static const vindoro::platform::TransferReasonKeys keys { .notHttps = kReasonNotHttps,
                                                               .badAddress = kReasonBadAddress,
@@ -54,7 +54,7 @@ juce::StringArray transferReason (CURLcode result)
                                                               .tooLarge = kReasonTooLarge,
                                                               .redirects = kReasonRedirects,
                                                               .other = kReasonTransfer };
-    return vindoro::platform::transferReason (result, keys);
+    return vindoro::platform::transferReason (result, keys, address);
 }
 
 /** The transfer text with its reason, each part after a "*", as the look-ups' callers translate
@@ -391,7 +391,9 @@ void WebAjpes::sendMessage()
     else if (res != CURLE_OK)
     {
         failure = juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (res);
-        reason = transferReason (res);
+        char* tried = nullptr;
+        curl_easy_getinfo (curl, CURLINFO_EFFECTIVE_URL, &tried);
+        reason = transferReason (res, tried != nullptr ? juce::String::fromUTF8 (tried) : juce::String());
     }
     else
     {
