@@ -16,6 +16,7 @@
 // inserts there ("lock_to_bare_ratio"; aim: the import's lock within 2 s at full size).
 #include "BareRows.h"
 #include "BenchDatabase.h"
+#include "BesideBare.h"
 #include "SameWork.h"
 #include "WineryCopy.h"
 #include "accounts/Banka.h"
@@ -292,15 +293,6 @@ juce::String writtenRows (const juce::File& database)
     sqlite3_finalize (st);
     sqlite3_close (db);
     return out;
-}
-
-/** False, with the benchmark failed and both sides named, unless both wrote the same rows. */
-bool sameRowsWritten (benchmark::State& state, const juce::String& program, const juce::String& bare)
-{
-    if (program == bare && program.isNotEmpty())
-        return true;
-    state.SkipWithError (("different rows: program " + program + "; bare " + bare).toRawUTF8());
-    return false;
 }
 
 sqlite3_int64 idOf (const juce::File& database, const juce::String& sql)

@@ -31,6 +31,22 @@ inline bool sameRows (benchmark::State& state, const juce::String& name, int row
     return same;
 }
 
+/** False, with the benchmark failed and both texts named from their first difference, unless two
+    sides of a booking benchmark wrote the same rows (`program` and `bare`: a text of what each
+    wrote, made the same way). */
+inline bool sameRowsWritten (benchmark::State& state, const juce::String& program, const juce::String& bare)
+{
+    if (program == bare && program.isNotEmpty())
+        return true;
+    int at = 0;
+    while (at < program.length() && program[at] == bare[at])
+        ++at;
+    const auto near = [at] (const juce::String& text) { return text.substring (juce::jmax (0, at - 40), at + 80).replace ("\n", " / "); };
+    const auto message = "different rows written, from: program " + near (program) + "; bare " + near (bare);
+    state.SkipWithError (message.toRawUTF8());
+    return false;
+}
+
 /** Runs `measured` (a road of the program giving back how many rows it shows) beside its own reads
     stepped bare on a read-only connection of its own to `file`, alternately: the statements one
     untimed run of the road read, after a first untimed run (which learns what a program run learns

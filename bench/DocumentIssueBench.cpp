@@ -7,6 +7,7 @@
 // workstation is known to the file, as it is after its first posting.
 #include "BareRows.h"
 #include "BenchDatabase.h"
+#include "BesideBare.h"
 #include "SameWork.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
@@ -131,20 +132,6 @@ juce::String writtenRows (const juce::File& database)
     }
     sqlite3_close (db);
     return out;
-}
-
-/** False, with the benchmark failed and the first difference named, unless both wrote the same rows. */
-bool sameRowsWritten (benchmark::State& state, const juce::String& program, const juce::String& bare)
-{
-    if (program == bare && program.isNotEmpty())
-        return true;
-    int at = 0;
-    while (at < program.length() && program[at] == bare[at])
-        ++at;
-    const auto near = [at] (const juce::String& text) { return text.substring (juce::jmax (0, at - 40), at + 80).replace ("\n", " / "); };
-    const auto message = "different rows written, from: program " + near (program) + "; bare " + near (bare);
-    state.SkipWithError (message.toRawUTF8());
-    return false;
 }
 
 void BM_IssueAgainstBare (benchmark::State& state)
