@@ -2,15 +2,18 @@
 // and journal entries each with its wine and goods movements and a one-line invoice; every other
 // entry is the posting of an invoice carrying a payment reference, the rest transfers with a cash
 // sale), at 3,000 and 30,000 entries, beside a plain VACUUM INTO copy of the same file: the
-// counter "chain_per_vacuum" is the ratio of their times. Where the chain's time goes (callgrind
-// on the optimised build): its twelve table rebuilds each rename a table, which SQLite carries out
-// by reading every CREATE text of the schema again, some 4 ms whatever the rows (about half the
-// chain at 3,000 entries); beside them the chain writes the tables over about ten times where a
-// copy writes them once (the rebuilds' copies, the indexes the reports need, whole columns set
-// anew), so it stays near ten copies of the file at any size, not below. Two steps cost more than
-// that before: the journal entries of documents took their dates by reading every document once
-// per entry (the time grew with their product: 13.5 s at 30,000 entries, 370 copies), and every
-// document's reference was put in its compared form by thirty nested REPLACE calls.
+// counter "chain_per_vacuum" is the ratio of their times. It is not within ten copies, and cannot
+// be while the chain does what it does. Where its time goes (callgrind on the optimised build):
+// its twelve table rebuilds each rename a table, which SQLite carries out by reading every CREATE
+// text of the schema again, some 4 ms whatever the rows (about 40 % of the chain at 3,000
+// entries); beside them the chain writes the tables over about ten times where a copy writes them
+// once (the rebuilds' copies, some forty indexes the reports need, whole columns set anew).
+// Measured 11-13 copies at 3,000 entries and 12-15 at 30,000 in three passes of the whole set on a
+// shared machine, 8-17 in runs of this file alone (the copy's time the one that varies most).
+// Two steps cost more than that before: the journal entries of documents took their dates by
+// reading every document once per entry (the time grew with their product: 13.5 s at 30,000
+// entries, 150-370 copies), and every document's reference was put in its compared form by thirty
+// nested REPLACE calls.
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 #include "BenchDatabase.h"
