@@ -1,18 +1,23 @@
 // A bank statement of 10,000 entries, half of them from counterparties not known yet, imported
-// whole (read once, looked up, booked in one transaction) against what it cannot do without: a bare
-// libxml2 parse of the file plus bare prepared inserts of the same rows in one transaction
-// ("import_to_bare_ratio"; aim: within 3 times). The same rows: an account number whose check
-// digits fail is no account, so the program books that entry on no account, the number and the
-// holder's name kept in its text, and makes no party for it; the bare side writes exactly what the
-// program writes (worked out before its clock starts), and both sides' rows are compared. Each side works on a fresh copy of the same
-// database: the shipped one, and the generated twenty-year winery with its own statements and
-// payments (WineryGenerator, small by default, full with VINDORO_BENCH_SCALE=full). The engine's
-// log lines are built as always; only writing them is left out.
+// whole (read once, looked up, booked in one transaction) against the same work bare: a libxml2
+// parse of the file, every statement the import reads (the accounts, parties, banks and countries
+// it looks up, the statements and entries it finds booked before) stepped through, and prepared
+// inserts of the same rows in one transaction ("import_to_bare_ratio"; aim: within 3 times). The
+// same rows: an account number whose check digits fail is no account, so the program books that
+// entry on no account, the number and the holder's name kept in its text, and makes no party for
+// it; the bare side writes exactly what the program writes (worked out before its clock starts),
+// and both sides' rows are compared. Each side works on a fresh copy of the same database: the
+// shipped one, and the generated twenty-year winery with its own statements and payments
+// (WineryGenerator, small by default, full with VINDORO_BENCH_SCALE=full). The engine's log lines
+// are built as always; only writing them is left out.
 // How long another workstation waits: the time the import holds the write lock (from its BEGIN to
 // its COMMIT), for 50,000 entries on the winery's own account, the one that already holds every
-// statement of the twenty years, against the lock the bare inserts of the same rows hold
-// ("lock_to_bare_ratio"; aim: the import's lock within 2 s at full size).
+// statement of the twenty years, against the lock the bare side holds for the same reads and
+// inserts there ("lock_to_bare_ratio"; aim: the import's lock within 2 s at full size).
+#include "BareRows.h"
 #include "BenchDatabase.h"
+#include "BesideBare.h"
+#include "SameWork.h"
 #include "WineryCopy.h"
 #include "bank/Banka.h"
 #include "core/Globals.h"
@@ -27,7 +32,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -191,10 +198,24 @@ std::vector<BareEntry> bareEntries (int entries)
     return out;
 }
 
-/** The baseline: the file parsed once by libxml2, then the rows the import writes inserted bare;
-    the time its transaction held the write lock goes to `lockSeconds` when given. */
+/** What the import read, split as it ran: before its write lock and under it. */
+struct ImportReads
+{
+    std::vector<Read> before, underLock;
+
+    explicit ImportReads (const SameWork::Recorded& recorded = {})
+    {
+        for (size_t i = 0; i < recorded.reads.size(); ++i)
+            (recorded.readsInsideTransaction[i] ? underLock : before).push_back (recorded.reads[i]);
+    }
+};
+
+/** The baseline: the file parsed once by libxml2, the import's reads stepped (those it made under
+    its write lock under the bare side's), then the rows the import writes inserted bare; the time
+    its transaction held the write lock goes to `lockSeconds` when given. */
 void bareParseAndInsert (const juce::File& statement, const juce::File& database, sqlite3_int64 ownAccount, sqlite3_int64 firstKnown,
-                         sqlite3_int64 firstBank, const std::vector<BareEntry>& rows, double* lockSeconds = nullptr)
+                         sqlite3_int64 firstBank, const std::vector<BareEntry>& rows, const ImportReads& reads,
+                         double* lockSeconds = nullptr)
 {
     juce::MemoryBlock bytes;
     statement.loadFileAsData (bytes);
@@ -204,8 +225,10 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
 
     sqlite3* db = nullptr;
     sqlite3_open (database.getFullPathName().toRawUTF8(), &db);
+    stepStatements (db, reads.before);
     sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const auto locked = std::chrono::steady_clock::now();
+    stepStatements (db, reads.underLock);
     {
         Prepared header (db, "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES (?,?,?,?)");
         header.text (1, "IZP-BENCH");
@@ -272,15 +295,6 @@ juce::String writtenRows (const juce::File& database)
     return out;
 }
 
-/** False, with the benchmark failed and both sides named, unless both wrote the same rows. */
-bool sameRowsWritten (benchmark::State& state, const juce::String& program, const juce::String& bare)
-{
-    if (program == bare && program.isNotEmpty())
-        return true;
-    state.SkipWithError (("different rows: program " + program + "; bare " + bare).toRawUTF8());
-    return false;
-}
-
 sqlite3_int64 idOf (const juce::File& database, const juce::String& sql)
 {
     sqlite3* db = nullptr;
@@ -292,6 +306,33 @@ sqlite3_int64 idOf (const juce::File& database, const juce::String& sql)
     sqlite3_finalize (st);
     sqlite3_close (db);
     return id;
+}
+
+/** The reads of one untimed import of `statement` (`entries` of them) into a fresh copy of
+    `bench`'s file, held to the same work as `bare` does on another fresh copy, and to the same rows
+    written; nothing, with the benchmark failed, when they differ. */
+std::optional<ImportReads> importReads (benchmark::State& state, BenchDatabase& bench, const juce::File& statement, int entries,
+                                        const std::function<void (const juce::File&, const ImportReads&)>& bare)
+{
+    SameWork work;
+    const auto bareDb = bench.freshCopy ("bare.db");
+    const auto importDb = bench.freshCopy ("import.db");
+    bench.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
+    const auto imported = work.record ([&] {
+        Banka banka (statement);
+        int count = 0;
+        banka.saveNakazila (&count, entries, nullptr);
+    });
+    bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
+    SqlitetoXml::disconnect();
+    ImportReads reads (imported);
+    const bool same = work.same (state, imported.work, work.of ([&] { bare (bareDb, reads); }))
+                      && sameRowsWritten (state, writtenRows (importDb), writtenRows (bareDb));
+    bareDb.deleteFile();
+    importDb.deleteFile();
+    if (! same)
+        return std::nullopt;
+    return reads;
 }
 
 /** Imports the statement into fresh copies of `bench`'s file and bare-inserts it into others. */
@@ -306,13 +347,17 @@ void importAgainstBare (benchmark::State& state, BenchDatabase& bench, const juc
     const auto firstKnown = idOf (bench.file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
     const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
     const auto rows = bareEntries (kEntries);
+    const auto reads = importReads (state, bench, statement, kEntries,
+                                    [&] (const juce::File& bareDb, const ImportReads& r) { bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank, rows, r); });
+    if (! reads)
+        return;
     double importSeconds = 0, bareSeconds = 0;
     juce::String programWrote, bareWrote;
     for (auto _ : state)
     {
         const auto bareDb = bench.freshCopy ("bare.db");
         const auto t0 = std::chrono::steady_clock::now();
-        bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank, rows);
+        bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank, rows, *reads);
         const auto t1 = std::chrono::steady_clock::now();
         bareWrote = writtenRows (bareDb);
         bareDb.deleteFile();
@@ -429,13 +474,17 @@ void BM_WineryStatementImportWriteLock (benchmark::State& state)
     state.counters["account_entries"] = (double) idOf (bench.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
                                                                    "WHERE b.iban=" + juce::String (ownAccount));
     const auto rows = bareEntries (kLockEntries);
+    const auto reads = importReads (state, bench, f.statement, kLockEntries,
+                                    [&] (const juce::File& bareDb, const ImportReads& r) { bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, r); });
+    if (! reads)
+        return;
     double importLock = 0, bareLock = 0, importSeconds = 0;
     juce::String programWrote, bareWrote;
     for (auto _ : state)
     {
         const auto bareDb = bench.freshCopy ("bare.db");
         double held = 0;
-        bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, &held);
+        bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, *reads, &held);
         bareLock += held;
         bareWrote = writtenRows (bareDb);
         bareDb.deleteFile();

@@ -99,10 +99,33 @@ private:
     JUCE_DECLARE_NON_COPYABLE (BareDb)
 };
 
+/** Reads every column of the statement's current row by its type, as any reader of the row must;
+    the sum of what was read, to be kept where the optimiser cannot drop the reads. */
+inline std::uint64_t readColumns (sqlite3_stmt* st)
+{
+    std::uint64_t touched = 0;
+    const int columns = sqlite3_column_count (st);
+    for (int c = 0; c < columns; ++c)
+        switch (sqlite3_column_type (st, c))
+        {
+            case SQLITE_INTEGER: touched += (std::uint64_t) sqlite3_column_int64 (st, c); break;
+            case SQLITE_FLOAT:   touched += (std::uint64_t) (std::int64_t) sqlite3_column_double (st, c); break;
+            case SQLITE_NULL:    break;
+            default:
+            {
+                const auto* text = sqlite3_column_text (st, c);
+                touched += (std::uint64_t) sqlite3_column_bytes (st, c) + (text != nullptr ? *text : 0u);
+                break;
+            }
+        }
+    return touched;
+}
+
 /** Steps `sql` through on `db`, reading every column of every row by its type, and gives back the
     rows keyed by the integer columns at `keyColumns` (none: every row keyed alike); a failure
-    when it could not be prepared or did not step to its end. */
-inline RowSet stepRows (sqlite3* db, const juce::String& sql, std::initializer_list<int> keyColumns = { 0 })
+    when it could not be prepared or did not step to its end. With `rowLimit` at or above zero it
+    stops after that many rows, as a reader that takes only the first rows does. */
+inline RowSet stepRows (sqlite3* db, const juce::String& sql, std::initializer_list<int> keyColumns = { 0 }, int rowLimit = -1)
 {
     sqlite3_stmt* st = nullptr;
     if (db == nullptr || sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &st, nullptr) != SQLITE_OK)
@@ -112,24 +135,11 @@ inline RowSet stepRows (sqlite3* db, const juce::String& sql, std::initializer_l
     }
     RowSet set;
     std::vector<std::int64_t> values (keyColumns.size());
-    const int columns = sqlite3_column_count (st);
     std::uint64_t touched = 0;
-    int rc = 0;
-    while ((rc = sqlite3_step (st)) == SQLITE_ROW)
+    int rc = SQLITE_DONE;
+    while ((rowLimit < 0 || set.rows < rowLimit) && (rc = sqlite3_step (st)) == SQLITE_ROW)
     {
-        for (int c = 0; c < columns; ++c)
-            switch (sqlite3_column_type (st, c))
-            {
-                case SQLITE_INTEGER: touched += (std::uint64_t) sqlite3_column_int64 (st, c); break;
-                case SQLITE_FLOAT:   touched += (std::uint64_t) (std::int64_t) sqlite3_column_double (st, c); break;
-                case SQLITE_NULL:    break;
-                default:
-                {
-                    const auto* text = sqlite3_column_text (st, c);
-                    touched += (std::uint64_t) sqlite3_column_bytes (st, c) + (text != nullptr ? *text : 0u);
-                    break;
-                }
-            }
+        touched += readColumns (st);
         size_t k = 0;
         for (const int column : keyColumns)
             values[k++] = sqlite3_column_int64 (st, column);
@@ -139,5 +149,30 @@ inline RowSet stepRows (sqlite3* db, const juce::String& sql, std::initializer_l
     // What was read is kept where the optimiser cannot drop the reads.
     static volatile std::uint64_t sink = 0;
     sink = sink + touched;
-    return rc == SQLITE_DONE ? set : RowSet::failure();
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? set : RowSet::failure();
+}
+
+/** A statement the program read rows with, its values written in, and how many rows it took
+    (-1: every row, to its end). */
+struct Read
+{
+    juce::String sql;
+    int rows = -1;
+};
+
+/** Steps each of `statements` through on `db` as stepRows does, as many rows as the program took of
+    each, every column of every row read: the program's own reads (SameWork::readsOf) without what
+    the program builds of them. The rows of all of them, unkeyed; a failure when one could not be
+    prepared or did not step to its end. */
+inline RowSet stepStatements (sqlite3* db, const std::vector<Read>& statements)
+{
+    RowSet all;
+    for (const auto& read : statements)
+    {
+        const auto rows = stepRows (db, read.sql, {}, read.rows);
+        if (rows.failed)
+            return RowSet::failure();
+        all.rows += rows.rows;
+    }
+    return all;
 }

@@ -1,9 +1,12 @@
-// The history of a batch over 2,000 candidate transfers and 20 bottlings, beside its bare journal
-// query fetched by the same connection ("history_to_query_ratio"). Aim: under a second and a
+// The history of a batch over 2,000 candidate transfers and 20 bottlings, beside the statements it
+// reads (its journal query, the bottlings' and the entries' details) stepped bare on a connection
+// of its own, every column of every row read ("history_to_bare_ratio"). Aim: under a second and a
 // ratio that does not grow with the square of the entries: each chain step finds its successor
 // through an index of the rows by outflow vessel and date instead of scanning them, and a chain
 // already walked towards a bottling is not walked again from a later candidate.
+#include "BareRows.h"
 #include "BenchDatabase.h"
+#include "SameWork.h"
 #include "cellar/SerijaStore.h"
 #include "cellar/gui/DnevnikSerija.h"
 #include "core/Globals.h"
@@ -68,26 +71,39 @@ void BM_BatchHistoryAgainstItsQuery (benchmark::State& state)
     auto serija = SerijaStore::empty();
     serija.id = 5;
     SerijaStore::reloadSerija (serija, &q);
-    double historySeconds = 0, querySeconds = 0;
-    for (auto _ : state)
+    const auto history = [&]
     {
-        const auto t0 = std::chrono::steady_clock::now();
-        auto probe = createDnevnikSerija();
-        probe->setSerijaIDN (serija, 1);
-        auto rows = q.sqlFetch (DnevnikSerija::journalQuery() + " WHERE " + probe->getPogoj());
-        benchmark::DoNotOptimize (rows.get());
-        rows.reset();
-        const auto t1 = std::chrono::steady_clock::now();
         auto journal = createDnevnikSerija();
         journal->setSerijaIDN (serija, 1);
         journal->reloadData();
+        return journal->getNumRows();
+    };
+    BareDb bare (database.file);
+    std::vector<Read> statements;
+    {
+        // Untimed: a first history learns what a program run learns once (the operation types),
+        // then the statements the next one reads are the bare side's.
+        history();
+        SameWork work ({ bare.get() });
+        statements = work.readsOf (state, bare.get(), history);
+        if (statements.empty())
+            return;
+    }
+    double historySeconds = 0, bareSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (stepStatements (bare.get(), statements).failed)
+            state.SkipWithError ("the bare side could not step the history's statements");
+        const auto t1 = std::chrono::steady_clock::now();
+        const int rows = history();
         const auto t2 = std::chrono::steady_clock::now();
-        if (journal->getNumRows() != kTransfers + kBottlings)
+        if (rows != kTransfers + kBottlings)
             state.SkipWithError ("the history lost entries");
-        querySeconds += secondsOf (t1 - t0);
+        bareSeconds += secondsOf (t1 - t0);
         historySeconds += secondsOf (t2 - t1);
     }
-    state.counters["history_to_query_ratio"] = querySeconds > 0 ? historySeconds / querySeconds : 0;
+    state.counters["history_to_bare_ratio"] = bareSeconds > 0 ? historySeconds / bareSeconds : 0;
     state.counters["history_seconds"] = historySeconds / (double) state.iterations();
     state.SetItemsProcessed (state.iterations() * (kTransfers + kBottlings));
 }

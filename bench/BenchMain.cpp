@@ -1,7 +1,9 @@
 // Benchmarks measure ratios against a baseline run in the same process, never absolute times.
 // A benchmark that errors, or whose figures show it measured nothing (a count of rows, tiles or
 // vessels, a time or a ratio that is zero or not a number), fails the pass: its ratio would
-// otherwise be read as a result.
+// otherwise be read as a result. Each run of a benchmark is judged by its own figures; the rows
+// that sum up repeated runs (--benchmark_repetitions) are shown as they come, as the spread of a
+// count that is the same in every run is rightly zero.
 #include "app/SubsystemRegistration.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +30,9 @@ public:
         {
             if (run.error_occurred)
                 failures.push_back (run.benchmark_name() + ": " + run.error_message);
-            else if (run.run_type == Run::RT_Iteration && run.iterations == 0)
+            else if (run.run_type != Run::RT_Iteration)
+                continue;
+            else if (run.iterations == 0)
                 failures.push_back (run.benchmark_name() + ": no iteration ran");
             else
                 for (const auto& [name, counter] : run.counters)

@@ -1,6 +1,9 @@
 // Opening a record browser over 100,000 rows (query, row tree, first sort, first paint) measured
-// beside the bare query of the same rows, and a re-sort of those rows.
+// beside the same query stepped bare, every column of every row read ("ratio"), and a re-sort of
+// those rows.
 #include "BenchDatabase.h"
+#include "SameWork.h"
+#include "StepEveryColumn.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "widgets/PregledBaze.h"
@@ -47,13 +50,18 @@ void BM_OpenBrowserBesideBareQuery (benchmark::State& state)
     database();
     double bare = 0, browser = 0;
     int rows = 0;
+    SteppedRows bareRows;
+    {
+        SameWork work;
+        if (! work.holds (
+                state, [] { PregledBaze b (kQuery, false, benchSpec()); b.sortOrderChanged (1, true); },
+                [] { stepEveryColumn (kQuery); }))
+            return;
+    }
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        {
-            SQLtoXml q;
-            benchmark::DoNotOptimize (q.sqlQuery (kQuery));
-        }
+        bareRows = stepEveryColumn (kQuery);
         bare += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
@@ -65,6 +73,11 @@ void BM_OpenBrowserBesideBareQuery (benchmark::State& state)
             rows = b.getNumRows();
         }
         browser += msSince (t);
+    }
+    if (! bareRows.ok || bareRows.rows() != rows || rows != kRows)
+    {
+        state.SkipWithError (("the browser shows " + juce::String (rows) + " rows, the bare loop read " + juce::String (bareRows.rows())).toRawUTF8());
+        return;
     }
     state.counters["rows"] = rows;
     state.counters["bare_query_ms"] = bare / (double) state.iterations();

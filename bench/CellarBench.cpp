@@ -1,9 +1,11 @@
 // A cellar of 500 vessels: loading the canvas (Klet::loadPosode: the vessel query, one vessel
-// component each, stacking, zoom, fitting) beside the bare vessel query of the same rows
-// ("load_to_query_ratio"; aim: within 3 times), and one paint of the whole canvas into an image
+// component each, stacking, zoom, fitting) beside the vessel query stepped bare, every column of
+// every row read ("load_to_query_ratio"; aim: within 3 times), and one paint of the whole canvas into an image
 // beside drawing the vessel pictures 500 times at the same places ("paint_to_pictures_ratio";
 // aim: a repaint well under 100 ms, reported as "paint_ms").
 #include "BenchDatabase.h"
+#include "SameWork.h"
+#include "StepEveryColumn.h"
 #include "cellar/VesselQuery.h"
 #include "cellar/gui/Klet.h"
 #include "core/Globals.h"
@@ -67,13 +69,20 @@ void BM_LoadCellarBesideVesselQuery (benchmark::State& state)
     const auto sql = VesselQuery::text() + " WHERE posoda.klet = 1 AND posoda.active = 1 GROUP BY posoda.id ORDER BY posoda.pozz";
     double bare = 0, load = 0;
     int vessels = 0;
+    SteppedRows bareRows;
+    {
+        // What the timed load asks of the database: the canvas is made before, as in the rounds.
+        SameWork work;
+        Klet canvas (1, nullptr, 10.0f);
+        canvas.setEditable (true);
+        const auto loaded = work.of ([&] { canvas.loadPosode(); });
+        if (! work.same (state, loaded, work.of ([&] { stepEveryColumn (sql); })))
+            return;
+    }
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        {
-            SQLtoXml q;
-            benchmark::DoNotOptimize (q.sqlQuery (sql));
-        }
+        bareRows = stepEveryColumn (sql);
         bare += msSince (t);
 
         Klet canvas (1, nullptr, 10.0f);
@@ -82,6 +91,11 @@ void BM_LoadCellarBesideVesselQuery (benchmark::State& state)
         canvas.loadPosode();
         load += msSince (t);
         vessels = canvas.getNumPosode();
+    }
+    if (! bareRows.ok || bareRows.rows() != vessels || vessels != kVessels)
+    {
+        state.SkipWithError (("the canvas holds " + juce::String (vessels) + " vessels, the bare loop read " + juce::String (bareRows.rows())).toRawUTF8());
+        return;
     }
     state.counters["vessels"] = vessels;
     state.counters["query_ms"] = bare / (double) state.iterations();

@@ -2,6 +2,7 @@
 // in the same iterations, reported as a ratio (aim: the tree within 3 times the bare loop) and as
 // the heap the tree takes per row.
 #include "BenchDatabase.h"
+#include "SameWork.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 
@@ -88,7 +89,14 @@ void BM_RowTreeAgainstBareLoop (benchmark::State& state)
 
     // The first tree of a process takes all its pages new from the system; a list is loaded again
     // far more often than it is first opened, so the loads measured are the later ones.
-    query.sqlQuery (kQuery);
+    {
+        SameWork work ({ db });
+        if (! work.holds (state, [&] { query.sqlQuery (kQuery); }, [&] { bareStepLoop (db); }))
+        {
+            sqlite3_close (db);
+            return;
+        }
+    }
     query.attach (nullptr);
 
     for (auto _ : state)

@@ -1,12 +1,14 @@
 #pragma once
 // The issued-invoice list window as a person meets it, beside a plain sqlite3_step loop over the
-// same documents in the same run: first a new window opened on a closed connection (its first
-// load and the first sort its header asks for), then reloads, each side on a reopened connection
-// as a list opened from the board starts. The list's rows carry each document's totals, which its
-// lines give, so the bare query reads every listed document's lines too, beside the columns the
-// list shows (year, label, due date, buyer, paid sum) and reads (kind, state, journal entry). A
-// progress window's thread runs without its window (its own polling of the thread is left out).
-// The two sides must return the same documents, or the benchmark fails.
+// same columns and rows in the same run: first a new window opened on a closed connection (its
+// first load and the first sort its header asks for), then reloads, each side on a reopened
+// connection as a list opened from the board starts. The bare side steps the statements the list
+// read (the documents with the columns it shows and reads, and every listed document's lines and
+// VAT rates, which its totals come from), every column of every row read. A progress window's
+// thread runs without its window (its own polling of the thread is left out). The benchmark fails
+// when the bare side read fewer rows than the list shows.
+#include "BareRows.h"
+#include "SameWork.h"
 #include "StepEveryColumn.h"
 #include "accounts/InvoiceList.h"
 #include "accounts/gui/PregledBazeRacun.h"
@@ -77,68 +79,84 @@ inline double heapInUse()
 
 inline double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
 
-/** The documents of the list's WHERE `tail` with the columns it shows and reads and their lines. */
-inline juce::String bareListQuery (const juce::String& tail)
+/** The list's reads stepped bare on a connection opened for them, as the list's own is opened again. */
+inline RowSet stepOnAFreshConnection (const juce::File& file, const std::vector<Read>& reads)
 {
-    return "SELECT r.id,r.tip,r.status,r.glavna,r.leto,r.oznaka,r.datumvalute,s1.ime,r.placanavrednost,"
-           "(SELECT SUM(p.kolicina*p.cena) FROM postavka AS p WHERE p.racun=r.id) "
-           "FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun"
-         + tail;
+    BareDb fresh (file);
+    return stepStatements (fresh.get(), reads);
 }
 
-/** Opens the issued list the stored filters give and reloads it, beside the bare loop. Reports the
-    first open ("first_open_ms", "first_bare_ms", "first_ratio"), the heap the open list holds
-    ("list_heap_mb"), and the reloads ("reload_ms", "bare_ms", "reload_to_bare_ratio"). */
-inline void openAndReloadBesideBare (benchmark::State& state)
+/** Opens the issued list the stored filters give and reloads it, beside its reads bare on `file`.
+    Reports the first open ("first_open_ms", "first_bare_ms", "first_ratio"), the heap the open list
+    holds ("list_heap_mb"), and the reloads ("reload_ms", "bare_ms", "reload_to_bare_ratio"). */
+inline void openAndReloadBesideBare (benchmark::State& state, const juce::File& file)
 {
     if (! useOwnDisplay (state))
         return;
     NoWindows noWindows;
-    SqlitetoXml::disconnect();
+    const auto open = [] (std::unique_ptr<PregledBazeRacun>& list)
+    {
+        SqlitetoXml::disconnect();
+        list = std::make_unique<PregledBazeRacun> (true);
+        deliverPendingMessages();
+    };
+    // What a first open reads, from one made untimed before.
+    std::unique_ptr<PregledBazeRacun> list;
+    SameWork::Recorded firstOpen;
+    {
+        SameWork work;
+        firstOpen = work.record ([&] { open (list); });
+    }
+    list.reset();
     const double heapBefore = heapInUse();
     auto t = juce::Time::getMillisecondCounterHiRes();
-    auto list = std::make_unique<PregledBazeRacun> (true);
-    deliverPendingMessages();
+    open (list);
     const double firstOpenMs = msSince (t);
     const double listHeap = heapInUse() - heapBefore;
-
-    const auto query = list->getLastQuery();
-    const auto& select = vindoro::InvoiceList::selectText();
-    if (! query.startsWith (select))
-    {
-        state.SkipWithError ("the list's query does not start with its SELECT");
-        return;
-    }
-    const auto bareQuery = bareListQuery (query.substring (select.length()));
-    SqlitetoXml::disconnect();
     t = juce::Time::getMillisecondCounterHiRes();
-    auto bare = stepEveryColumn (bareQuery);
+    auto bare = stepOnAFreshConnection (file, firstOpen.reads);
     const double firstBareMs = msSince (t);
+    {
+        SameWork work;
+        if (! work.same (state, firstOpen.work, work.of ([&] { stepOnAFreshConnection (file, firstOpen.reads); })))
+            return;
+    }
 
+    const auto reload = [&]
+    {
+        SqlitetoXml::disconnect();
+        list->reload();
+        deliverPendingMessages();
+    };
+    std::vector<Read> reads;
+    {
+        SameWork work;
+        auto reloaded = work.record (reload);
+        reads = reloaded.reads;
+        if (! work.same (state, reloaded.work, work.of ([&] { stepOnAFreshConnection (file, reads); })))
+            return;
+    }
     double reloadMs = 0, bareMs = 0;
     for (auto _ : state)
     {
-        SqlitetoXml::disconnect();
         t = juce::Time::getMillisecondCounterHiRes();
-        bare = stepEveryColumn (bareQuery);
+        bare = stepOnAFreshConnection (file, reads);
         bareMs += msSince (t);
 
-        SqlitetoXml::disconnect();
         t = juce::Time::getMillisecondCounterHiRes();
-        list->reload();
-        deliverPendingMessages();
+        reload();
         reloadMs += msSince (t);
     }
     const auto listed = keysOfRows (list->getData(), "id");
-    if (! bare.ok || listed.empty() || listed != bare.keys)
+    if (bare.failed || listed.empty() || bare.rows < (int) listed.size())
     {
-        const auto message = "rows " + juce::String ((int) listed.size()) + " beside bare rows " + juce::String (bare.rows())
-                           + (bare.ok ? juce::String() : juce::String (" (the bare query failed)")) + ": not the same documents";
+        const auto message = "rows " + juce::String ((int) listed.size()) + " beside bare rows " + bare.describe() + ": not the same documents";
         state.SkipWithError (message.toRawUTF8());
         return;
     }
     const auto n = (double) state.iterations();
     state.counters["rows"] = (double) listed.size();
+    state.counters["bare_rows"] = bare.rows;
     state.counters["first_open_ms"] = firstOpenMs;
     state.counters["first_bare_ms"] = firstBareMs;
     state.counters["first_ratio"] = firstOpenMs / firstBareMs;

@@ -1,9 +1,11 @@
 // The journal and the wine movement engine beside the bare library doing the same work: 10,000
 // WineTransfer::transfer calls in one transaction against the same reads and writes as SQL text
 // prepared and stepped directly ("transfer_to_bare_ratio"), and 10,000 journal postings against
-// the same INSERT run bare ("posting_to_bare_ratio"). Aim: both within 3 times. The engine's log
-// lines are built as always; only writing them to a file is left out, as it is from the baseline.
+// the workstation's row read once and the same INSERT run bare ("posting_to_bare_ratio"). Aim:
+// both within 3 times. The engine's log lines are built as always; only writing them to a file is
+// left out, as it is from the baseline.
 #include "BenchDatabase.h"
+#include "SameWork.h"
 #include "StepText.h"
 #include "core/Amount.h"
 #include "core/DateTime.h"
@@ -13,6 +15,7 @@
 #include "ledger/Glavna.h"
 #include "ledger/Opravilo.h"
 #include "ledger/WineTransfer.h"
+#include "platform/Workstation.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -97,6 +100,14 @@ void BM_WineTransferAgainstBare (benchmark::State& state)
     sqlite3_open_v2 (bench.file.getFullPathName().toRawUTF8(), &bare, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout (bare, 5000);
     double engineSeconds = 0, bareSeconds = 0;
+    {
+        SameWork work ({ bare });
+        if (! work.holds (state, [&] { engineTransfers (q, id); }, [&] { bareTransfers (bare, id); }))
+        {
+            sqlite3_close (bare);
+            return;
+        }
+    }
 
     for (auto _ : state)
     {
@@ -124,26 +135,46 @@ void BM_PostingAgainstBareInsert (benchmark::State& state)
     sqlite3_busy_timeout (bare, 5000);
     double engineSeconds = 0, bareSeconds = 0;
     const DateTime when;
+    const auto barePostings = [&]
+    {
+        sqlite3_exec (bare, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        // Every posting names the workstation's row, which this workstation has.
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2 (bare, "SELECT id FROM host WHERE hash=?", -1, &st, nullptr);
+        sqlite3_bind_text (st, 1, Workstation::get().identifier().toRawUTF8(), -1, SQLITE_TRANSIENT);
+        const auto host = juce::String (sqlite3_step (st) == SQLITE_ROW ? sqlite3_column_int64 (st, 0) : 0);
+        sqlite3_finalize (st);
+        for (int i = 0; i < kCalls; ++i)
+            stepText (bare, "INSERT INTO glavna(opravilo,datum,dt,opomba,stranka,host) VALUES('6','" + when.toString() + "','"
+                                + DateTime().toString() + "','bench',1," + host + ")");
+        sqlite3_exec (bare, "COMMIT", nullptr, nullptr, nullptr);
+    };
+    const auto postings = [&]
+    {
+        DbTransaction booking;
+        for (int i = 0; i < kCalls; ++i)
+        {
+            Glavna entry;
+            if (entry.vknjizi (&q, when, OperationType::wineTransfer, "bench") < 1)
+                state.SkipWithError ("a posting failed");
+        }
+        booking.commit();
+    };
+    {
+        SameWork work ({ bare });
+        if (! work.holds (state, postings, barePostings))
+        {
+            sqlite3_close (bare);
+            return;
+        }
+    }
 
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
-        sqlite3_exec (bare, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (int i = 0; i < kCalls; ++i)
-            stepText (bare, "INSERT INTO glavna(opravilo,datum,dt,opomba,stranka,host) VALUES('6','" + when.toString() + "','"
-                                + DateTime().toString() + "','bench',1,2)");
-        sqlite3_exec (bare, "COMMIT", nullptr, nullptr, nullptr);
+        barePostings();
         const auto t1 = std::chrono::steady_clock::now();
-        {
-            DbTransaction booking;
-            for (int i = 0; i < kCalls; ++i)
-            {
-                Glavna entry;
-                if (entry.vknjizi (&q, when, OperationType::wineTransfer, "bench") < 1)
-                    state.SkipWithError ("a posting failed");
-            }
-            booking.commit();
-        }
+        postings();
         const auto t2 = std::chrono::steady_clock::now();
         bareSeconds += secondsOf (t1 - t0);
         engineSeconds += secondsOf (t2 - t1);

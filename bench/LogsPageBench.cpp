@@ -1,8 +1,11 @@
 // One page of the main window's journal list over a journal of 100,000 entries with their
 // movement and detail rows: the whole reload (page query, fifteen details texts, layout) beside
-// the bare page query stepped directly on the library ("page_to_bare_query_ratio"). Aim: within
-// 50 times, and a page under 100 ms ("page_ms").
+// the statements it reads (the page and its entries' detail rows) stepped bare on a connection of
+// its own, every column of every row read ("page_to_bare_ratio"). Aim: a page under 100 ms
+// ("page_ms").
+#include "BareRows.h"
 #include "BenchDatabase.h"
+#include "SameWork.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "operations/LogsBoxLoader.h"
@@ -10,7 +13,6 @@
 #include "operations/gui/LogsBox.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 
@@ -68,32 +70,28 @@ struct JournalDatabase : BenchDatabase
 
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }
 
-int stepAll (sqlite3* db, const juce::String& sql)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &st, nullptr);
-    int rows = 0;
-    while (sqlite3_step (st) == SQLITE_ROW)
-        ++rows;
-    sqlite3_finalize (st);
-    return rows;
-}
-
 void BM_LogsPageAgainstBareQuery (benchmark::State& state)
 {
     JournalDatabase journal;
-    sqlite3* bare = nullptr;
-    sqlite3_open_v2 (journal.file.getFullPathName().toRawUTF8(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    BareDb bare (journal.file);
     LogsBox box;
     auto& text = box.getText();
     text.reload(); // the operation-type cache is made once per program run
+    std::vector<Read> statements;
+    {
+        // Untimed: the statements a reload reads are the bare side's.
+        SameWork work ({ bare.get() });
+        statements = work.readsOf (state, bare.get(), [&] { text.reload(); });
+        if (statements.empty())
+            return;
+    }
     double pageSeconds = 0, bareSeconds = 0;
 
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
-        if (stepAll (bare, LogsBoxLoader::pageQuery (0, LogsBoxLoader::kPageSize)) != LogsBoxLoader::kPageSize)
-            state.SkipWithError ("the bare page query found no full page");
+        if (stepStatements (bare.get(), statements).rows < LogsBoxLoader::kPageSize)
+            state.SkipWithError ("the bare side found no full page");
         const auto t1 = std::chrono::steady_clock::now();
         text.reload();
         const auto t2 = std::chrono::steady_clock::now();
@@ -102,9 +100,8 @@ void BM_LogsPageAgainstBareQuery (benchmark::State& state)
         bareSeconds += secondsOf (t1 - t0);
         pageSeconds += secondsOf (t2 - t1);
     }
-    sqlite3_close (bare);
     const auto runs = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
-    state.counters["page_to_bare_query_ratio"] = bareSeconds > 0 ? pageSeconds / bareSeconds : 0;
+    state.counters["page_to_bare_ratio"] = bareSeconds > 0 ? pageSeconds / bareSeconds : 0;
     state.counters["page_ms"] = 1000.0 * pageSeconds / runs;
 }
 } // namespace

@@ -2,12 +2,16 @@
 // small by default, full with VINDORO_BENCH_SCALE=full): the entries of its last statements, a few
 // hundred, matched with their documents as the import's worker does (PaymentSearch::find), against
 // a plain loop of the same look-ups through the documents' compared references on a read-only
-// connection of its own ("search_to_bare_ratio"). Beside them the look-up the search made before the
-// compared form was kept (every document's reference without blanks in capitals, or any holding
-// another character, per entry: no index serves it), over the first entries only, per hundred
-// entries ("old_ms_per_100"). Aim: well under a second per hundred entries at full size.
+// connection of its own, reading the same columns and rows as the search: every entry of the
+// statements with what a question shows of it, every document found with what a payment needs of
+// it ("search_to_bare_ratio"; SameWork.h holds both sides to it). Beside them the look-up the
+// search made before the compared form was kept (every document's reference without blanks in
+// capitals, or any holding another character, per entry: no index serves it), over the first
+// entries only, per hundred entries ("old_ms_per_100"). Aim: well under a second per hundred
+// entries at full size.
 #include "BareRows.h"
 #include "BesideBare.h"
+#include "SameWork.h"
 #include "WineryCopy.h"
 #include "bank/PaymentSearch.h"
 #include "partners/PaymentReferences.h"
@@ -21,6 +25,8 @@ namespace
 {
 constexpr int kEntries = 300;
 constexpr int kOldEntries = 10;
+// A document of one reference, through the index of the references' compared form.
+constexpr const char* kLookUp = "SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r WHERE r.sklicnorm=? LIMIT 2";
 
 struct Quiet : StatementImport::Worker
 {
@@ -55,31 +61,46 @@ int documentsOf (const PaymentSearch::Entry& e)
     return e.refusal.startsWith (TRANS ("ni racuna s tem sklicem")) ? 0 : 1;
 }
 
-/** The same look-ups bare: every active entry of the statements with a reference, its documents
-    through the index, keyed as the search keys them. `sql` is the look-up; `limit` entries at most. */
-RowSet bareLookUps (sqlite3* db, const juce::Array<int>& statements, const char* sql, int limit)
+/** The same look-ups bare, on the same columns and rows as the search: every active entry of the
+    statements with its account, party, bank and linked document (what a question shows of it),
+    and for each one with a reference the documents of that reference through the index, with what
+    a payment needs of them (id, kind, label, state, notes); keyed as the search keys them.
+    `limit` entries with a reference at most. */
+RowSet bareLookUps (sqlite3* db, const juce::Array<int>& statements, const char* lookUpSql, int limit)
 {
     RowSet set;
     sqlite3_stmt* entries = nullptr;
     sqlite3_stmt* lookUp = nullptr;
-    if (sqlite3_prepare_v2 (db, "SELECT id,sklic FROM transakcija WHERE active=1 AND bizpisek=? AND sklic<>'' ORDER BY id", -1, &entries, nullptr)
+    if (sqlite3_prepare_v2 (db, "SELECT t.id,s.ime,t.oznaka,t.datum,t.sklic,r.oznaka,b.oznaka,i.iban,k.swift,t.dobro,t.breme,t.active,"
+                                "r.id,i.id,i.stranka,t.bizpisek FROM transakcija AS t LEFT JOIN racun AS r ON r.id=t.racun "
+                                "LEFT JOIN bizpisek AS b ON b.id=t.bizpisek LEFT JOIN iban AS i ON i.id=t.iban "
+                                "LEFT JOIN banka AS k ON k.id=i.banka LEFT JOIN stranka AS s ON s.id=i.stranka "
+                                "WHERE t.active=1 AND b.id=? ORDER BY t.id",
+                            -1, &entries, nullptr)
             != SQLITE_OK
-        || sqlite3_prepare_v2 (db, sql, -1, &lookUp, nullptr) != SQLITE_OK)
+        || sqlite3_prepare_v2 (db, lookUpSql, -1, &lookUp, nullptr) != SQLITE_OK)
     {
         sqlite3_finalize (entries);
         sqlite3_finalize (lookUp);
         return RowSet::failure();
     }
+    std::uint64_t touched = 0;
     for (int id : statements)
     {
         sqlite3_bind_int (entries, 1, id);
         while (set.rows < limit && sqlite3_step (entries) == SQLITE_ROW)
         {
-            const auto wanted = normaliseReference (juce::String::fromUTF8 ((const char*) sqlite3_column_text (entries, 1)));
-            sqlite3_bind_text (lookUp, 1, wanted.toRawUTF8(), -1, SQLITE_TRANSIENT);
+            touched += readColumns (entries);
+            const auto sklic = juce::String::fromUTF8 ((const char*) sqlite3_column_text (entries, 4));
+            if (sklic.isEmpty())
+                continue;
+            sqlite3_bind_text (lookUp, 1, normaliseReference (sklic).toRawUTF8(), -1, SQLITE_TRANSIENT);
             int found = 0;
             while (found < 2 && sqlite3_step (lookUp) == SQLITE_ROW)
+            {
+                touched += readColumns (lookUp);
                 ++found;
+            }
             sqlite3_reset (lookUp);
             set.add ({ sqlite3_column_int64 (entries, 0), found });
         }
@@ -87,6 +108,8 @@ RowSet bareLookUps (sqlite3* db, const juce::Array<int>& statements, const char*
     }
     sqlite3_finalize (entries);
     sqlite3_finalize (lookUp);
+    static volatile std::uint64_t sink = 0;
+    sink = sink + touched;
     return set;
 }
 
@@ -104,12 +127,20 @@ void BM_WineryPaymentSearchAfterImport (benchmark::State& state)
     const auto statements = lastStatements (bare.get());
     state.counters["documents"] = (double) winerygen::countsOf (copy.bench.file).documents;
 
+    {
+        // Once untimed: both sides must ask the same of the database.
+        SameWork work ({ bare.get() });
+        if (! work.holds (state, [&] { Quiet worker; PaymentSearch::find (statements, worker); },
+                          [&] { bareLookUps (bare.get(), statements, kLookUp, 1 << 30); }))
+            return;
+    }
+
     RowSet searched, plain;
     double searchMs = 0, bareMs = 0;
     for (auto _ : state)
     {
         auto t = std::chrono::steady_clock::now();
-        plain = bareLookUps (bare.get(), statements, "SELECT id FROM racun WHERE sklicnorm=? LIMIT 2", 1 << 30);
+        plain = bareLookUps (bare.get(), statements, kLookUp, 1 << 30);
         bareMs += msSince (t);
 
         t = std::chrono::steady_clock::now();
@@ -127,8 +158,8 @@ void BM_WineryPaymentSearchAfterImport (benchmark::State& state)
     // The look-up before: once, over the first entries (it reads every document each time).
     const auto t = std::chrono::steady_clock::now();
     const auto old = bareLookUps (bare.get(), statements,
-                                  "SELECT id,sklic FROM racun AS r WHERE r.sklic IS NOT NULL AND r.sklic<>'' AND "
-                                  "(UPPER(REPLACE(r.sklic,' ',''))=? OR r.sklic GLOB '*[^ -~]*')",
+                                  "SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r WHERE r.sklic IS NOT NULL AND "
+                                  "r.sklic<>'' AND (UPPER(REPLACE(r.sklic,' ',''))=? OR r.sklic GLOB '*[^ -~]*')",
                                   kOldEntries);
     const double oldMs = msSince (t);
 

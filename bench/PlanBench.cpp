@@ -1,9 +1,11 @@
-// A warehouse plan of 2,000 storage entries: the canvas's load with its tiles at zoom 10 beside the
-// bare storage-entry query; one full paint of the plan into an image beside a paint of 2,000
+// A warehouse plan of 2,000 storage entries: the canvas's load with its tiles at zoom 10 beside its
+// storage-entry query stepped bare, every column of every row read; one full paint of the plan into an image beside a paint of 2,000
 // plain rounded rectangles; and what a person waits for on screen, a repaint of a 1600x1000
 // viewport scrolled into the plan, beside drawing the rectangles of the tiles that viewport shows.
 // All in the same run.
 #include "BenchDatabase.h"
+#include "SameWork.h"
+#include "StepEveryColumn.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "frame/ArticlePictures.h"
@@ -91,13 +93,17 @@ void BM_PlanLoadBesideBareQuery (benchmark::State& state)
         return;
     double bare = 0, load = 0;
     int tiles = 0;
+    const auto sql = Hramba::getSelectSQL (kWarehouse, -1);
+    SteppedRows bareRows;
+    {
+        SameWork work;
+        if (! work.holds (state, [] { loadedCanvas(); }, [&] { stepEveryColumn (sql); }))
+            return;
+    }
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        {
-            SQLtoXml q;
-            benchmark::DoNotOptimize (q.sqlQuery (Hramba::getSelectSQL (kWarehouse, -1)));
-        }
+        bareRows = stepEveryColumn (sql);
         bare += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
@@ -106,6 +112,11 @@ void BM_PlanLoadBesideBareQuery (benchmark::State& state)
             tiles = canvas->getArtikli().size();
         }
         load += msSince (t);
+    }
+    if (! bareRows.ok || bareRows.rows() != tiles)
+    {
+        state.SkipWithError (("the plan shows " + juce::String (tiles) + " tiles, the bare loop read " + juce::String (bareRows.rows())).toRawUTF8());
+        return;
     }
     state.counters["tiles"] = tiles;
     state.counters["bare_query_ms"] = bare / (double) state.iterations();

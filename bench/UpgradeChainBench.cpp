@@ -1,5 +1,19 @@
-// The schema chain from version 20 to 37 on a generated database of some size, beside a plain
-// VACUUM INTO copy of the same file: the counter "chain_per_vacuum" is the ratio of their times.
+// The schema chain from version 20 to the present one on a generated database (parties, vessels,
+// and journal entries each with its wine and goods movements and a one-line invoice; every other
+// entry is the posting of an invoice carrying a payment reference, the rest transfers with a cash
+// sale), at 3,000 and 30,000 entries, beside a plain VACUUM INTO copy of the same file: the
+// counter "chain_per_vacuum" is the ratio of their times. It is not within ten copies, and cannot
+// be while the chain does what it does. Where its time goes (callgrind on the optimised build):
+// its twelve table rebuilds each rename a table, which SQLite carries out by reading every CREATE
+// text of the schema again, some 4 ms whatever the rows (about 40 % of the chain at 3,000
+// entries); beside them the chain writes the tables over about ten times where a copy writes them
+// once (the rebuilds' copies, some forty indexes the reports need, whole columns set anew).
+// Measured 11-13 copies at 3,000 entries and 12-15 at 30,000 in three passes of the whole set on a
+// shared machine, 8-17 in runs of this file alone (the copy's time the one that varies most).
+// Two steps cost more than that before: the journal entries of documents took their dates by
+// reading every document once per entry (the time grew with their product: 13.5 s at 30,000
+// entries, 150-370 copies), and every document's reference was put in its compared form by thirty
+// nested REPLACE calls.
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 #include "BenchDatabase.h"
@@ -15,13 +29,18 @@
 
 namespace
 {
-bool execOn (const juce::File& file, const juce::String& sql)
+/** Runs `sql` on the file; SQLite's message when a statement failed, empty when all ran. */
+juce::String execOn (const juce::File& file, const juce::String& sql)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const bool ok = sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    char* error = nullptr;
+    juce::String failed;
+    if (sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, &error) != SQLITE_OK)
+        failed = juce::String::fromUTF8 (error != nullptr ? error : "?");
+    sqlite3_free (error);
     sqlite3_close (db);
-    return ok;
+    return failed;
 }
 
 int firstNumber (const juce::File& file, const char* sql)
@@ -43,6 +62,11 @@ int storedVersion (const juce::File& file)
     return firstNumber (file, "SELECT val_i FROM settings WHERE ime='dbversion'");
 }
 
+// The journal entries (each with its movements and a one-line invoice) of the database the steps run on.
+constexpr int kEntries = 3000;
+// The generated articles come after those the steps write.
+constexpr int kFirstArticle = 1001;
+
 juce::String generatedRows (int parties, int vessels, int entries)
 {
     // A stream, not a String: appending to one String copies the whole text every time.
@@ -58,17 +82,24 @@ juce::String generatedRows (int parties, int vessels, int entries)
         sql << "INSERT INTO posoda(id,klet,volumen,oznaka,tipizacija,tip) VALUES (" << i << ",1,1000,'V" << i << "',3,2);"
             << "INSERT INTO vino(id,letnik) VALUES (" << i << "," << 2000 + i % 20 << ");"
             << "INSERT INTO zaloga(vino,posoda,volumen) VALUES (" << i << "," << i << ",500);"
-            << "INSERT INTO artikel(id,ime,tip,link) VALUES (" << i << ",'Artikel " << i << "'," << (i % 2 == 0 ? 4 : 2) << "," << i << ");";
+            << "INSERT INTO artikel(id,ime,tip,link) VALUES (" << kFirstArticle + i << ",'Artikel " << i << "'," << (i % 2 == 0 ? 4 : 2)
+            << "," << i << ");";
     for (int i = 1; i <= entries; ++i)
     {
         const int vessel = 1 + i % vessels;
-        sql << "INSERT INTO glavna(id,opravilo,datum,opomba,vindor) VALUES (" << i << ",6,'2016-01-01 10:00:00','vnos','Oseba " << i % 5 << "');"
+        // Every other entry is the posting of its invoice, the rest wine transfers.
+        sql << "INSERT INTO glavna(id,opravilo,datum,opomba,vindor) VALUES (" << i << "," << (i % 2 == 0 ? 6 : 14)
+            << ",'2016-01-01 10:00:00','vnos','Oseba " << i % 5 << "');"
             << "INSERT INTO pretok(id,posoda,vino,smer,volumen) VALUES (" << i << "," << vessel << "," << vessel << ",1,10),(" << i << ","
             << vessel << "," << vessel << ",-1,5);"
-            << "INSERT INTO prenos(glavna,skladisce,artikel,smer,kolicina) VALUES (" << i << "," << 1 + i % 2 << "," << vessel << ",1,2);"
-            << "INSERT INTO racun(id,tip,leto,zaporedna,glavna,datum,datumopravila) VALUES (" << i << ",0,2016," << i << "," << i
-            << ",'2016-01-01 10:00:00','2016-01-01 10:00:00');"
-            << "INSERT INTO postavka(racun,tip,artikel,skladisce,kolicina,cena) VALUES (" << i << ",2," << vessel << "," << i % 2 << ",1,10);";
+            << "INSERT INTO prenos(glavna,skladisce,artikel,smer,kolicina) VALUES (" << i << "," << 1 + i % 2 << "," << kFirstArticle + vessel
+            << ",1,2);"
+            // The invoices posted as such carry a payment reference, the others (cash sales) none.
+            << "INSERT INTO racun(id,tip,leto,zaporedna,glavna,datum,datumopravila,sklic) VALUES (" << i << ",0,2016," << i << "," << i
+            << ",'2016-01-01 10:00:00','2016-01-01 10:00:00'," << (i % 2 == 0 ? juce::String ("NULL") : "'SI00 2016-" + juce::String (i) + "'")
+            << ");"
+            << "INSERT INTO postavka(racun,tip,artikel,skladisce,kolicina,cena) VALUES (" << i << ",2," << kFirstArticle + vessel << ","
+            << i % 2 << ",1,10);";
     }
     return sql.toUTF8();
 }
@@ -77,7 +108,7 @@ juce::String generatedRows (int parties, int vessels, int entries)
     with generated rows, and beside it the work file the measured steps run on. */
 struct VersionedDatabase : BenchDatabase
 {
-    explicit VersionedDatabase (int version) : BenchDatabase ("v" + juce::String (version) + ".db", Start::noFile)
+    explicit VersionedDatabase (int version, int entries = kEntries) : BenchDatabase ("v" + juce::String (version) + ".db", Start::noFile)
     {
         const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/upgrade/fixtures");
         execOn (templ, "BEGIN;" + fixtures.getChildFile ("v7-schema.sql").loadFileAsString() + "COMMIT;");
@@ -85,9 +116,29 @@ struct VersionedDatabase : BenchDatabase
         for (int v = 7; v < version; ++v)
             vindoro::SchemaSteps::stepFrom (v) (run);
         SqlitetoXml::disconnect();
-        execOn (templ, "BEGIN;" + generatedRows (300, 100, 3000) + "COMMIT;");
+        // A fill that fails at one row leaves none, and the chain would run on an empty file.
+        failed = execOn (templ, "BEGIN;" + generatedRows (300, 100, entries) + "COMMIT;");
         settings().setValue ("dbfilename", work.getFullPathName());
     }
+
+    /** False, with the benchmark failed and the reason named, unless the template reached
+        `version` with its generated rows. */
+    bool ready (benchmark::State& state, int version, int entries) const
+    {
+        juce::String why;
+        if (storedVersion (templ) != version)
+            why = "the version-" + juce::String (version) + " database could not be built";
+        else if (failed.isNotEmpty())
+            why = "the generated rows were not written: " + failed;
+        else if (firstNumber (templ, "SELECT COUNT(*) FROM glavna") < entries)
+            why = "the database holds fewer journal entries than generated";
+        if (why.isEmpty())
+            return true;
+        state.SkipWithError (why.toRawUTF8());
+        return false;
+    }
+
+    juce::String failed;
 
     const juce::File templ { file };
     const juce::File work { folder.getChildFile ("work.db") };
@@ -96,13 +147,11 @@ struct VersionedDatabase : BenchDatabase
 
 void BM_UpgradeChainFrom20 (benchmark::State& state)
 {
-    VersionedDatabase db (20);
+    const int entries = (int) state.range (0);
+    VersionedDatabase db (20, entries);
     // A template that did not reach its version would time a chain that fails at its first step.
-    if (storedVersion (db.templ) != 20)
-    {
-        state.SkipWithError ("the version-20 database could not be built");
+    if (! db.ready (state, 20, entries))
         return;
-    }
     double chainSeconds = 0, vacuumSeconds = 0;
     for (auto _ : state)
     {
@@ -127,6 +176,9 @@ void BM_UpgradeChainFrom20 (benchmark::State& state)
         state.SetIterationTime (chain);
     }
     state.counters["chain_per_vacuum"] = vacuumSeconds > 0 ? chainSeconds / vacuumSeconds : 0.0;
+    state.counters["chain_ms"] = chainSeconds * 1000 / (double) state.iterations();
+    state.counters["vacuum_ms"] = vacuumSeconds * 1000 / (double) state.iterations();
+    state.counters["file_kb"] = (double) db.templ.getSize() / 1024;
 }
 
 struct Version16 : VersionedDatabase
@@ -141,11 +193,8 @@ struct Version16 : VersionedDatabase
 void BM_PostOfficeStep16To17 (benchmark::State& state)
 {
     Version16 db;
-    if (storedVersion (db.templ) != 16)
-    {
-        state.SkipWithError ("the version-16 database could not be built");
+    if (! db.ready (state, 16, kEntries))
         return;
-    }
     double stepSeconds = 0, vacuumSeconds = 0;
     for (auto _ : state)
     {
@@ -174,5 +223,5 @@ void BM_PostOfficeStep16To17 (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_UpgradeChainFrom20)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_UpgradeChainFrom20)->Arg (3000)->Arg (30000)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PostOfficeStep16To17)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);

@@ -1,9 +1,12 @@
 // A year's output and input VAT books over invoices of three to five lines each, prepared (query,
 // amounts from each document's totals, table refresh) and exported with their envelopes, beside
-// their bare queries plus writing the same files ("books_to_bare_ratio"; aim: within 3 times).
-// The books' per-rate VAT text is a subquery over the lines of the row's own document, found
-// through the lines' index on their document.
+// their reads (the documents, their parties, lines and rates) stepped bare on a connection of
+// their own, every column of every row read, plus writing the same files ("books_to_bare_ratio";
+// aim: within 3 times). The books' per-rate VAT text is a subquery over the lines of the row's own
+// document, found through the lines' index on their document.
+#include "BareRows.h"
 #include "BenchDatabase.h"
+#include "SameWork.h"
 #include "core/Globals.h"
 #include "db/SQLtoXml.h"
 #include "reports/VatBooks.h"
@@ -59,68 +62,68 @@ void year (PorociloPogoj& r)
     r.setEndDate ("2025-01-01 00:00:00");
 }
 
-/** The rows as they come, every column but the first, written as a book is. */
-vindoro::taxexport::Table bareTable (const juce::XmlElement* data)
-{
-    vindoro::taxexport::Table t;
-    if (data == nullptr)
-        return t;
-    for (auto* row : data->getChildIterator())
-    {
-        juce::StringArray fields;
-        for (int i = 1; i < row->getNumAttributes(); ++i)
-            fields.add (row->getAttributeValue (i));
-        t.rows.push_back (fields);
-    }
-    return t;
-}
-
 void BM_VatBooksOfAYearBesideBareQueries (benchmark::State& state)
 {
     database();
     RacuniIzdani output;
     RacuniPrejeti input;
     const auto file = database().folder.getChildFile ("book.txt");
-    double bare = 0, books = 0;
+    const auto books = { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) };
+    std::vector<vindoro::taxexport::Table> tables;
+    const auto preparedBooks = [&]
+    {
+        int n = 0;
+        tables.clear();
+        for (auto* book : books)
+        {
+            year (*book);
+            book->reloadData();
+            n += book->getNumRows();
+            tables.push_back (book->exportTable());
+            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, tables.back(), ";", ";\r\n", book->envelopeInfo()));
+        }
+        return n;
+    };
+    BareDb bareDb (database().file);
+    preparedBooks();
+    std::vector<Read> reads;
+    {
+        SameWork work ({ bareDb.get() });
+        reads = work.readsOf (state, bareDb.get(), preparedBooks);
+        if (reads.empty())
+            return;
+    }
+    // The same reads, then the same files written.
+    const auto bareBooks = [&]
+    {
+        const auto read = stepStatements (bareDb.get(), reads);
+        size_t i = 0;
+        for (auto* book : books)
+            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, tables[i++], ";", ";\r\n", book->envelopeInfo()));
+        return read.rows;
+    };
+    double bareMs = 0, booksMs = 0;
     int rows = 0, bareRows = 0;
     for (auto _ : state)
     {
         auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = 0;
-        for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
-        {
-            year (*book);
-            SqlitetoXml q;
-            const auto& query = book == &output ? vindoro::vatbooks::outputBookQuery() : vindoro::vatbooks::inputBookQuery();
-            auto tree = q.sqlFetch (query + " WHERE " + book->getPogoj());
-            const auto table = bareTable (tree != nullptr ? tree->getChildByName ("DATA") : nullptr);
-            bareRows += (int) table.rows.size();
-            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, table, ";", ";\r\n", book->envelopeInfo()));
-        }
-        bare += msSince (t);
+        bareRows = bareBooks();
+        bareMs += msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
-        rows = 0;
-        for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
-        {
-            year (*book);
-            book->reloadData();
-            rows += book->getNumRows();
-            benchmark::DoNotOptimize (vindoro::taxexport::writeWithEnvelope (file, book->exportTable(), ";", ";\r\n",
-                                                                             book->envelopeInfo()));
-        }
-        books += msSince (t);
+        rows = preparedBooks();
+        booksMs += msSince (t);
     }
-    // Both sides hold the same rows, a year's worth of them.
-    if (rows != bareRows || rows < kInvoices / 2)
+    // A year's worth of rows, every one of them read by the bare side too.
+    if (bareRows < rows || rows < kInvoices / 2)
     {
         state.SkipWithError (("the books hold " + juce::String (rows) + " rows, their bare queries " + juce::String (bareRows)).toRawUTF8());
         return;
     }
     state.counters["rows"] = rows;
-    state.counters["bare_ms"] = bare / (double) state.iterations();
-    state.counters["books_ms"] = books / (double) state.iterations();
-    state.counters["books_to_bare_ratio"] = books / bare;
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["books_ms"] = booksMs / (double) state.iterations();
+    state.counters["books_to_bare_ratio"] = booksMs / bareMs;
 }
 BENCHMARK (BM_VatBooksOfAYearBesideBareQueries)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace

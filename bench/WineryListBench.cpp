@@ -1,9 +1,12 @@
 // The twenty-year winery (WineryGenerator: the small database by default, the full one with
 // VINDORO_BENCH_SCALE=full) as its lists and files are read, each beside a plain step loop over the
-// same rows in the same run, first in a fresh state and then again: the issued-invoice list over
-// every year (InvoiceListWindowBench.h), and the invoice-lines file of a month as the reports
-// window loads it (the query, then each line's share of its document's totals). Each fails when
-// its two sides read different rows, or when it found too few rows to measure anything.
+// same columns and rows in the same run (the statements the road read, every column of every row
+// read), first in a fresh state and then again: the issued-invoice list over every year
+// (InvoiceListWindowBench.h), and the invoice-lines file of a month as the reports window loads it
+// (the query, then each line's share of its document's totals, from all of its document's lines).
+// Each fails when its two sides read different rows, or when it found too few rows to measure
+// anything.
+#include "BareRows.h"
 #include "InvoiceListWindowBench.h"
 #include "WineryCopy.h"
 #include "db/SQLtoXml.h"
@@ -50,14 +53,14 @@ void BM_WineryInvoiceListOfEveryYear (benchmark::State& state)
     settings.setValue ("PregledBazeRacun:usecalendar", 1);
     settings.setValue ("PregledBazeRacun:startdate", juce::String (firstYear) + "-01-01 00:00:00");
     settings.setValue ("PregledBazeRacun:enddate", juce::String (winery->lastYear) + "-12-31 00:00:00");
-    listbench::openAndReloadBesideBare (state);
+    listbench::openAndReloadBesideBare (state, winery->bench.file);
     if (state.counters.count ("rows") != 0)
         enoughRows (state, (int) state.counters["rows"]);
 }
 BENCHMARK (BM_WineryInvoiceListOfEveryYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // The cash sales' lines file of a month (at the small size the whole year, for rows enough),
-// beside its lines with their documents and journal dates.
+// beside its reads bare.
 void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
 {
     auto* winery = listWinery (state);
@@ -68,43 +71,51 @@ void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
     const auto from = year + (full ? "-06-01" : "-01-01"), to = full ? year + "-07-01" : juce::String (winery->lastYear + 1) + "-01-01";
     const auto where = " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3) AND r.tip IN (0,2) AND g.datum>='" + from
                      + " 00:00:00' AND g.datum<'" + to + " 00:00:00'";
-    const auto bareQuery = "SELECT p.id,r.id,p.kolicina,p.cena,g.datum FROM postavka AS p LEFT JOIN racun AS r ON r.id=p.racun "
-                           "LEFT JOIN glavna AS g ON g.id=r.glavna LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila"
-                         + where;
     SQLtoXml q;
+    std::unique_ptr<juce::XmlElement> tree;
     auto lines = [&]
     {
-        auto tree = q.sqlFetch (vindoro::taxfiles::invoiceLineQuery() + where + vindoro::taxfiles::kLineOrder);
+        tree = q.sqlFetch (vindoro::taxfiles::invoiceLineQuery() + where + vindoro::taxfiles::kLineOrder);
         auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
         vindoro::taxfiles::fillLineAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
-        return tree;
     };
 
-    // First in a fresh state: each side on a newly opened connection.
+    // What the file reads, from an untimed run; then first in a fresh state: each side on a newly
+    // opened connection.
+    SameWork::Recorded reads;
+    {
+        SameWork work;
+        reads = work.record (lines);
+    }
     SqlitetoXml::disconnect();
     auto t = juce::Time::getMillisecondCounterHiRes();
-    auto tree = lines();
+    lines();
     const double firstMs = listbench::msSince (t);
-    SqlitetoXml::disconnect();
+    BareDb bare (winery->bench.file);
     t = juce::Time::getMillisecondCounterHiRes();
-    auto bare = stepEveryColumn (bareQuery);
+    auto bareRows = stepStatements (bare.get(), reads.reads);
     const double firstBareMs = listbench::msSince (t);
+    {
+        SameWork work ({ bare.get() });
+        if (! work.same (state, reads.work, work.of ([&] { stepStatements (bare.get(), reads.reads); })))
+            return;
+    }
 
     double linesMs = 0, bareMs = 0;
     for (auto _ : state)
     {
         t = juce::Time::getMillisecondCounterHiRes();
-        bare = stepEveryColumn (bareQuery);
+        bareRows = stepStatements (bare.get(), reads.reads);
         bareMs += listbench::msSince (t);
 
         t = juce::Time::getMillisecondCounterHiRes();
-        tree = lines();
+        lines();
         linesMs += listbench::msSince (t);
     }
     const auto read = keysOfRows (tree != nullptr ? tree->getChildByName ("DATA") : nullptr, vindoro::taxfiles::kLineColumn);
-    if (! bare.ok || read != bare.keys)
+    if (bareRows.failed || bareRows.rows < (int) read.size())
     {
-        const auto message = "lines " + juce::String ((int) read.size()) + " beside bare rows " + juce::String (bare.rows())
+        const auto message = "lines " + juce::String ((int) read.size()) + " beside bare rows " + bareRows.describe()
                            + ": not the same lines";
         state.SkipWithError (message.toRawUTF8());
         return;
@@ -113,6 +124,7 @@ void BM_WineryInvoiceLinesOfAMonth (benchmark::State& state)
         return;
     const auto n = (double) state.iterations();
     state.counters["rows"] = (double) read.size();
+    state.counters["bare_rows"] = bareRows.rows;
     state.counters["first_ms"] = firstMs;
     state.counters["first_bare_ms"] = firstBareMs;
     state.counters["first_ratio"] = firstMs / firstBareMs;

@@ -1,13 +1,15 @@
 // The roads of a winery that has used the program for twenty years, on the generated database
 // (WineryGenerator: a small one by default, the full one with VINDORO_BENCH_SCALE=full), each
-// beside the minimal query for the same rows in the same run: the invoice list of a year and a
-// search in it, a year's output and input VAT books, and a month's invoice-headers file and general-ledger export (the FADN reports have
-// their own file). Each benchmark fails when it found no rows to measure.
+// beside the same reads in the same run (the statements the road read, stepped bare on a
+// connection of its own, every column of every row read): the invoice list of a year and a search
+// in it, a year's output and input VAT books, and a month's invoice-headers file and
+// general-ledger export (the FADN reports have their own file). The rows carry each document's
+// totals, which its lines give: the bare side reads those lines as the road does. Each benchmark
+// fails when it found no rows to measure.
 #include "BesideBare.h"
 #include "WineryCopy.h"
 #include "accounts/InvoiceList.h"
 #include "db/SQLtoXml.h"
-#include "invoices/VatDateCondition.h"
 #include "reports/TaxFileQueries.h"
 #include "reports/gui/RacuniIzdani.h"
 #include "reports/gui/RacuniPrejeti.h"
@@ -55,54 +57,18 @@ bool ready (benchmark::State& state)
     return true;
 }
 
-double msSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
-
 juce::String yearOf (int year)
 {
     return " r.leto=" + juce::String (year);
 }
 
-/** The invoice list of the documents `where` finds (a WHERE clause without its ordering), beside
-    two bare queries of the same rows, alternately in one run. The list's rows carry each
-    document's totals, which come from its lines, so the bare query that returns the same values
-    reads the same documents' own columns and their buyers and sums each one's lines: the ratio to
-    it ("<name>_to_bare_ratio") is the one the list is judged by. The bare query that reads no line
-    stays beside it ("bare_without_lines_ms", "<name>_to_bare_without_lines_ratio"), as the figures
-    before the line sums were measured against it. All three must find the same rows, above zero. */
-void listBesideBareQueries (benchmark::State& state, const juce::String& where, const char* name)
+/** The invoice list of the documents `where` finds (a WHERE clause without its ordering), newest
+    first, with each document's totals from its lines, beside its reads bare. */
+void listBesideItsReads (benchmark::State& state, const juce::String& where, const char* name)
 {
-    const juce::String columns ("SELECT r.id,r.tip,r.status,r.leto,r.zaporedna,r.oznaka,r.datum,r.datumvalute,r.placanavrednost,"
-                                "s1.ime AS Kupec");
-    const juce::String from (" FROM racun AS r LEFT JOIN stranka AS s1 ON s1.id=r.kupecracun");
-    const juce::String order (" ORDER BY r.id DESC");
     SQLtoXml q;
-    double listMs = 0, bareMs = 0, withoutLinesMs = 0;
-    int rows = 0, bareRows = 0, withoutLinesRows = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        withoutLinesRows = rowsOfTree (q.sqlFetch (columns + from + where + order));
-        withoutLinesMs += msSince (t);
-
-        t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = rowsOfTree (q.sqlFetch (columns + ",SUM(p.kolicina*p.cena) AS znesek" + from
-                                       + " LEFT JOIN postavka AS p ON p.racun=r.id" + where + " GROUP BY r.id" + order));
-        bareMs += msSince (t);
-
-        t = juce::Time::getMillisecondCounterHiRes();
-        rows = rowsOfTree (vindoro::InvoiceList::fetch (q, where + order));
-        listMs += msSince (t);
-    }
-    if (! sameRows (state, name, rows, { { "bare rows", bareRows }, { "rows without lines", withoutLinesRows } }))
-        return;
-    const auto n = (double) state.iterations();
-    const std::string prefix (name);
-    state.counters["rows"] = rows;
-    state.counters["bare_ms"] = bareMs / n;
-    state.counters["bare_without_lines_ms"] = withoutLinesMs / n;
-    state.counters[prefix + "_ms"] = listMs / n;
-    state.counters[prefix + "_to_bare_ratio"] = listMs / bareMs;
-    state.counters[prefix + "_to_bare_without_lines_ratio"] = listMs / withoutLinesMs;
+    besideItsReads (state, winery().bench.file, [&] { return rowsOfTree (vindoro::InvoiceList::fetch (q, where + " ORDER BY r.id DESC")); },
+                    name);
 }
 
 // The list's default filter: the issued documents of the year, newest first, with their totals.
@@ -110,7 +76,7 @@ void BM_WineryInvoiceListOfAYear (benchmark::State& state)
 {
     if (! ready (state))
         return;
-    listBesideBareQueries (state, " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear), "list");
+    listBesideItsReads (state, " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear), "list");
 }
 BENCHMARK (BM_WineryInvoiceListOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 
@@ -119,8 +85,8 @@ void BM_WineryInvoiceListSearch (benchmark::State& state)
 {
     if (! ready (state))
         return;
-    listBesideBareQueries (state, " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " AND s1.ime LIKE '%Stranka 1%'",
-                           "search");
+    listBesideItsReads (state, " WHERE (r.tip=0 OR r.tip=2) AND" + yearOf (winery().lastYear) + " AND s1.ime LIKE '%Stranka 1%'",
+                        "search");
 }
 BENCHMARK (BM_WineryInvoiceListSearch)->Unit (benchmark::kMillisecond)->Iterations (3);
 
@@ -137,77 +103,47 @@ juce::String monthOf (int year, const char* column)
     return juce::String (" AND ") + column + ">='" + from + "' AND " + column + "<'" + to + "'";
 }
 
-// The cash sales' headers file of a month with its documents' amounts, beside its documents with
-// their journal dates.
+// The cash sales' headers file of a month with its documents' amounts, beside its reads bare.
 void BM_WineryInvoiceHeadersOfAMonth (benchmark::State& state)
 {
     if (! ready (state))
         return;
     const auto where = " WHERE r.status>=30 AND np.furs AND r.nacinplacila IN (1,2,3) AND r.tip IN (0,2)" + monthOf (winery().lastYear, "g.datum");
     SQLtoXml q;
-    besideBare (
-        state,
+    besideItsReads (
+        state, winery().bench.file,
         [&] {
             auto tree = q.sqlFetch (vindoro::taxfiles::invoiceHeaderQuery() + where);
             auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
             vindoro::taxfiles::fillHeaderAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
             return rowsOfTree (tree);
         },
-        [&] {
-            return rowsOfTree (q.sqlFetch ("SELECT r.id,r.zaporedna,g.datum FROM racun AS r LEFT JOIN glavna AS g ON g.id=r.glavna "
-                                       "LEFT JOIN nacinplacila AS np ON np.id=r.nacinplacila" + where));
-        },
         "headers", kFewestMonthRows);
 }
 BENCHMARK (BM_WineryInvoiceHeadersOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 
-// The general-ledger export of a month with its documents' gross, beside the month's booked
-// documents and their entries with the sum of each document's lines: the rows carry each
-// document's gross, which only its lines give. The ratio is judged against that query
-// ("ledger_to_bare_ratio"); the same rows without their lines, which return other amounts, stay
-// beside it as "ledger_to_bare_without_lines_ratio".
+// The general-ledger export of a month with its documents' gross, beside its reads bare: the rows
+// carry each document's gross, which only its lines give.
 void BM_WineryLedgerOfAMonth (benchmark::State& state)
 {
     if (! ready (state))
         return;
     const auto where = " WHERE r.status>20 AND o.id IN (14,21,22,32,33)" + monthOf (winery().lastYear, "g.datum");
-    const juce::String from = " FROM glavna AS g LEFT JOIN opravilo AS o ON o.id=g.opravilo LEFT JOIN racun AS r ON r.glavna=g.id";
     SQLtoXml q;
-    double ledgerMs = 0, bareMs = 0, withoutLinesMs = 0;
-    int rows = 0, bareRows = 0, withoutLinesRows = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = rowsOfTree (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost,(SELECT SUM(p.kolicina*p.cena) FROM postavka AS p "
-                                       "WHERE p.racun=r.id) AS znesek" + from + where));
-        bareMs += msSince (t);
-
-        t = juce::Time::getMillisecondCounterHiRes();
-        withoutLinesRows = rowsOfTree (q.sqlFetch ("SELECT g.id,r.id,r.oznaka,r.placanavrednost" + from + where));
-        withoutLinesMs += msSince (t);
-
-        t = juce::Time::getMillisecondCounterHiRes();
-        auto tree = q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where);
-        auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
-        vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
-        rows = rowsOfTree (tree);
-        ledgerMs += msSince (t);
-    }
-    if (! sameRows (state, "ledger", rows, { { "bare rows", bareRows }, { "rows without their lines", withoutLinesRows } }, kFewestMonthRows))
-        return;
-    const auto n = (double) state.iterations();
-    state.counters["rows"] = rows;
-    state.counters["bare_ms"] = bareMs / n;
-    state.counters["bare_without_lines_ms"] = withoutLinesMs / n;
-    state.counters["ledger_ms"] = ledgerMs / n;
-    state.counters["ledger_to_bare_ratio"] = ledgerMs / bareMs;
-    state.counters["ledger_to_bare_without_lines_ratio"] = ledgerMs / withoutLinesMs;
+    besideItsReads (
+        state, winery().bench.file,
+        [&] {
+            auto tree = q.sqlFetch (vindoro::taxfiles::ledgerQuery() + where);
+            auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+            vindoro::taxfiles::fillLedgerAmounts (data, vindoro::taxfiles::documentAmounts (q, data).value());
+            return rowsOfTree (tree);
+        },
+        "ledger", kFewestMonthRows);
 }
 BENCHMARK (BM_WineryLedgerOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // A year's output and input VAT books as the reports window loads them (query, each document's
-// figures, table), beside the year's booked documents of those kinds with their parties and the
-// sum of their lines: the books' rows are those documents and their money.
+// figures, table), beside their reads bare.
 void BM_WineryVatBooksOfAYear (benchmark::State& state)
 {
     if (! ready (state))
@@ -215,41 +151,22 @@ void BM_WineryVatBooksOfAYear (benchmark::State& state)
     const auto year = juce::String (winery().lastYear);
     RacuniIzdani output;
     RacuniPrejeti input;
-    SQLtoXml q;
-    double booksMs = 0, bareMs = 0;
-    int rows = 0, bareRows = 0;
-    for (auto _ : state)
-    {
-        auto t = juce::Time::getMillisecondCounterHiRes();
-        bareRows = 0;
-        for (const char* kinds : { "0,2", "10,12" })
-            bareRows += rowsOfTree (q.sqlFetch (juce::String ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
-                                                          "JOIN postavka AS p ON p.racun=r.id LEFT JOIN stranka AS s ON "
-                                                          "s.id=r.kupecracun WHERE r.status>=30 AND r.tip IN (") + kinds + ") AND "
-                                            + getSqlDatumDDV (">=", year + "-01-01 00:00:00", "r") + " AND "
-                                            + getSqlDatumDDV ("<", juce::String (winery().lastYear + 1) + "-01-01 00:00:00", "r")
-                                            + " GROUP BY +r.id"));
-        bareMs += msSince (t);
-
-        t = juce::Time::getMillisecondCounterHiRes();
-        rows = 0;
-        for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
-        {
-            book->clearConditions();
-            book->setLimit (-1);
-            book->setStartDate (year + "-01-01 00:00:00");
-            book->setEndDate (juce::String (winery().lastYear + 1) + "-01-01 00:00:00");
-            book->reloadData();
-            rows += book->getNumRows();
-        }
-        booksMs += msSince (t);
-    }
-    if (! sameRows (state, "books", rows, { { "bare rows", bareRows } }))
-        return;
-    state.counters["rows"] = rows;
-    state.counters["bare_ms"] = bareMs / (double) state.iterations();
-    state.counters["books_ms"] = booksMs / (double) state.iterations();
-    state.counters["books_to_bare_ratio"] = booksMs / bareMs;
+    besideItsReads (
+        state, winery().bench.file,
+        [&] {
+            int n = 0;
+            for (auto* book : { static_cast<TaxExportReport*> (&output), static_cast<TaxExportReport*> (&input) })
+            {
+                book->clearConditions();
+                book->setLimit (-1);
+                book->setStartDate (year + "-01-01 00:00:00");
+                book->setEndDate (juce::String (winery().lastYear + 1) + "-01-01 00:00:00");
+                book->reloadData();
+                n += book->getNumRows();
+            }
+            return n;
+        },
+        "books");
 }
 BENCHMARK (BM_WineryVatBooksOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace

@@ -2,8 +2,11 @@
 // VINDORO_BENCH_SCALE=full): everything start-up asks of the database before the board is shown
 // (the checks of the file, its version and maintenance level, the numbering indexes, the
 // varieties, the user, premise, register and company), each round on a connection opened anew,
-// beside the least any start-up must do: open the file and read its version
-// ("startup_to_open_ratio"). The file is in the page cache, as it is after the first start of a day.
+// beside the same reads stepped bare on a connection opened for them, every column of every row
+// read ("startup_to_bare_ratio"). The file is in the page cache, as it is after the first start of
+// a day.
+#include "BareRows.h"
+#include "SameWork.h"
 #include "WineryCopy.h"
 #include "app/DatabaseStartupChecks.h"
 #include "core/Globals.h"
@@ -60,34 +63,53 @@ void BM_WineryStartupBesideOpen (benchmark::State& state)
     auto& w = startupWinery();
     if (! w.copy.use (state))
         return;
-    double startupMs = 0, openMs = 0;
-    for (auto _ : state)
+    const auto startup = []
     {
-        SqlitetoXml::disconnect();
-        const auto t0 = std::chrono::steady_clock::now();
-        {
-            SQLtoXml q;
-            benchmark::DoNotOptimize (q.sqlQueryInt ("SELECT val_i FROM settings WHERE ime='dbversion'"));
-        }
-        SqlitetoXml::disconnect();
-        const auto t1 = std::chrono::steady_clock::now();
         getPodjetje() = StrankaRecord();
         const auto outcome = DatabaseStartupChecks::run();
         SqlitetoXml::disconnect();
+        return outcome == DatabaseStartupChecks::Outcome::goOn && getPodjetje().id >= 2;
+    };
+    const auto bareStartup = [&w] (const std::vector<Read>& reads)
+    {
+        BareDb fresh (w.copy.bench.file);
+        return stepStatements (fresh.get(), reads);
+    };
+    SqlitetoXml::disconnect();
+    startup();
+    std::vector<Read> reads;
+    {
+        SameWork work;
+        auto recorded = work.record ([&] { startup(); });
+        reads = recorded.reads;
+        if (! work.same (state, recorded.work, work.of ([&] { bareStartup (reads); })))
+            return;
+    }
+    double startupMs = 0, bareMs = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (bareStartup (reads).failed)
+        {
+            state.SkipWithError ("the bare side could not step start-up's reads");
+            return;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        const bool wentOn = startup();
         const auto t2 = std::chrono::steady_clock::now();
-        if (outcome != DatabaseStartupChecks::Outcome::goOn || getPodjetje().id < 2)
+        if (! wentOn)
         {
             state.SkipWithError ("start-up did not go on to the board");
             return;
         }
-        openMs += millisecondsOf (t1 - t0);
+        bareMs += millisecondsOf (t1 - t0);
         startupMs += millisecondsOf (t2 - t1);
     }
     const auto rounds = (double) state.iterations();
     state.counters["journal_entries"] = (double) w.counts.entries;
     state.counters["startup_ms"] = startupMs / rounds;
-    state.counters["open_ms"] = openMs / rounds;
-    state.counters["startup_to_open_ratio"] = openMs > 0 ? startupMs / openMs : 0;
+    state.counters["bare_ms"] = bareMs / rounds;
+    state.counters["startup_to_bare_ratio"] = bareMs > 0 ? startupMs / bareMs : 0;
 }
 } // namespace
 

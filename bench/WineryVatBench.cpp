@@ -1,12 +1,12 @@
 // The VAT return of a year and of a month and the recapitulative statement of a quarter on the
 // generated twenty-year database (WineryGenerator: a small one by default, the full one with
 // VINDORO_BENCH_SCALE=full), each as its report loads it (rows, each document's totals, table),
-// beside the minimal query for the same rows in the same run: the period's booked documents of
-// those kinds (and parties) with the sum of their lines. Each fails when it found no rows.
+// beside the same reads in the same run: the statements the report read (the period's booked
+// documents, their parties, lines and VAT rates) stepped bare on a connection of its own, every
+// column of every row read. Each fails when it found no rows.
 #include "BesideBare.h"
 #include "WineryCopy.h"
 #include "db/SQLtoXml.h"
-#include "invoices/VatDateCondition.h"
 #include "reports/gui/DDVPregled.h"
 #include "reports/gui/Rekapit.h"
 
@@ -26,19 +26,6 @@ juce::String dayText (int year, int month)
     return juce::String (year) + "-" + juce::String (month).paddedLeft ('0', 2) + "-01 00:00:00";
 }
 
-/** The booked documents of `kinds` whose VAT date is in [start, end), with their parties and the
-    sum of their lines, `extra` narrowing them further: one row per document. */
-int bareDocuments (SQLtoXml& q, const juce::String& kinds, const juce::String& start, const juce::String& end,
-                   const juce::String& extra = {})
-{
-    return rowsOfTree (q.sqlFetch ("SELECT r.id,r.oznaka,r.datum,s.ime,SUM(p.kolicina*p.cena) AS znesek FROM racun AS r "
-                               "JOIN postavka AS p ON p.racun=r.id LEFT JOIN stranka AS s ON s.id=r.kupecracun"
-                               + juce::String (extra.isNotEmpty() ? " LEFT JOIN drzava AS d ON d.id=s.drzava" : "")
-                               + " WHERE r.status>=30 AND r.tip IN (" + kinds + ") AND " + getSqlDatumDDV (">=", start, "r")
-                               + " AND " + getSqlDatumDDV ("<", end, "r") + (extra.isNotEmpty() ? " AND " + extra : juce::String())
-                               + " GROUP BY +r.id"));
-}
-
 /** The report's rows for [start, end) as its window loads them (rows, each document's totals,
     table), with no row limit. */
 template <typename Report>
@@ -52,14 +39,11 @@ int reloadedRows (Report& report, const juce::String& start, const juce::String&
     return report.getNumRows();
 }
 
-void vatReturnBesideBare (benchmark::State& state, const juce::String& start, const juce::String& end, int fewest = 1)
+void vatReturnBesideBare (benchmark::State& state, const juce::File& file, const juce::String& start, const juce::String& end,
+                          int fewest = 1)
 {
     DDVPregled report;
-    SQLtoXml q;
-    besideBare (
-        state,
-        [&] { return reloadedRows (report, start, end); },
-        [&] { return bareDocuments (q, "0,2,10,12", start, end); }, "return", fewest);
+    besideItsReads (state, file, [&] { return reloadedRows (report, start, end); }, "return", fewest);
 }
 
 // The VAT return of the last year: its issued and received documents.
@@ -68,7 +52,7 @@ void BM_WineryVatReturnOfAYear (benchmark::State& state)
     auto* w = vatWinery (state);
     if (w == nullptr)
         return;
-    vatReturnBesideBare (state, dayText (w->lastYear, 1), dayText (w->lastYear + 1, 1));
+    vatReturnBesideBare (state, w->bench.file, dayText (w->lastYear, 1), dayText (w->lastYear + 1, 1));
 }
 BENCHMARK (BM_WineryVatReturnOfAYear)->Unit (benchmark::kMillisecond)->Iterations (3);
 
@@ -81,7 +65,7 @@ void BM_WineryVatReturnOfAMonth (benchmark::State& state)
     if (w == nullptr)
         return;
     const bool full = winerygen::chosenSize().documentsPerYear >= winerygen::fullSize().documentsPerYear;
-    vatReturnBesideBare (state, dayText (w->lastYear, full ? 6 : 1), full ? dayText (w->lastYear, 7) : dayText (w->lastYear + 1, 1), 20);
+    vatReturnBesideBare (state, w->bench.file, dayText (w->lastYear, full ? 6 : 1), full ? dayText (w->lastYear, 7) : dayText (w->lastYear + 1, 1), 20);
 }
 BENCHMARK (BM_WineryVatReturnOfAMonth)->Unit (benchmark::kMillisecond)->Iterations (3);
 
@@ -94,11 +78,7 @@ void BM_WineryRecapitulativeOfAQuarter (benchmark::State& state)
         return;
     const auto start = dayText (w->lastYear, 4), end = dayText (w->lastYear, 7);
     Rekapit report;
-    SQLtoXml q;
-    besideBare (
-        state,
-        [&] { return reloadedRows (report, start, end); },
-        [&] { return bareDocuments (q, "0,2", start, end, "d.eu=1 AND d.kratica!='SI' AND s.tipdavka"); }, "statement");
+    besideItsReads (state, w->bench.file, [&] { return reloadedRows (report, start, end); }, "statement");
 }
 BENCHMARK (BM_WineryRecapitulativeOfAQuarter)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/TlsTrust.h"
 #include "platform/TransferReason.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,8 @@ using vindoro::vlog;
 
 namespace
 {
-int connectMs = WebAjpes::kConnectTimeOutMs;
-int transferMs = WebAjpes::kTransferTimeOutMs;
+std::atomic<int> connectMs { WebAjpes::kConnectTimeOutMs };
+std::atomic<int> transferMs { WebAjpes::kTransferTimeOutMs };
 
 const char* const kTransferFailed = "Error: Sending the message to Ajpes server failed!";
 const char* const kNoXPathContext = "Error: unable to create new XPath context";
@@ -41,7 +42,7 @@ const char* const kReasonOtherHost = "ajpes_reason_other_host";
 const char* const kReasonHttp = "ajpes_reason_http";
 const char* const kReasonTransfer = "ajpes_reason_transfer";
 
-juce::StringArray transferReason (CURLcode result)
+juce::StringArray transferReason (CURLcode result, const juce::String& address = {})
 {
     static const vindoro::platform::TransferReasonKeys keys { .notHttps = kReasonNotHttps,
                                                               .badAddress = kReasonBadAddress,
@@ -53,7 +54,7 @@ juce::StringArray transferReason (CURLcode result)
                                                               .tooLarge = kReasonTooLarge,
                                                               .redirects = kReasonRedirects,
                                                               .other = kReasonTransfer };
-    return vindoro::platform::transferReason (result, keys);
+    return vindoro::platform::transferReason (result, keys, address);
 }
 
 /** The transfer text with its reason, each part after a "*", as the look-ups' callers translate
@@ -227,8 +228,6 @@ WebAjpes::WebAjpes()
 
     // libcurl's verbose trace would carry the password and the session cookie to standard error.
     curl_easy_setopt (curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectMs);
-    curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) transferMs);
     // The register is a public site that the system's CAs vouch for. The settings' CA file holds
     // what the fiscal connection trusts alone, the tax service's CA: here it is trusted beside the
     // system's, never in their place, or the register would be unreachable.
@@ -387,6 +386,8 @@ void WebAjpes::sendMessage()
     curl_easy_setopt (curl, CURLOPT_WRITEDATA, &buffer);
 
     vlog ("WebAjpes::sendMessage", "Sending data!");
+    curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectMs.load());
+    curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) transferMs.load());
     juce::String failure;
     juce::StringArray reason;
     const CURLcode res = curl_easy_perform (curl);
@@ -398,7 +399,9 @@ void WebAjpes::sendMessage()
     else if (res != CURLE_OK)
     {
         failure = juce::String ("curl_easy_perform() failed: ") + curl_easy_strerror (res);
-        reason = transferReason (res);
+        char* tried = nullptr;
+        curl_easy_getinfo (curl, CURLINFO_EFFECTIVE_URL, &tried);
+        reason = transferReason (res, tried != nullptr ? juce::String::fromUTF8 (tried) : juce::String());
     }
     else
     {

@@ -15,7 +15,8 @@ public:
     /** Time-outs a client is built with unless a test has shortened them (setTimeOuts). */
     static constexpr int kConnectTimeOutMs = 10000;
     static constexpr int kTransferTimeOutMs = 30000;
-    /** The time-outs of the clients built from now on. */
+    /** The time-outs of every transfer started from now on, by any client (any thread may set
+        them: a test's stand-in shortens the one transfer it holds back). */
     static void setTimeOuts (int connectMs, int transferMs);
     static int connectTimeOutMs();
     static int transferTimeOutMs();

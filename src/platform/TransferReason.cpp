@@ -2,13 +2,14 @@
 
 namespace vindoro::platform
 {
-juce::StringArray transferReason (CURLcode result, const TransferReasonKeys& keys)
+juce::StringArray transferReason (CURLcode result, const TransferReasonKeys& keys, const juce::String& address)
 {
     const juce::StringArray other { keys.other, juce::String ((int) result) }, tls { keys.tls };
     const auto named = [] (const char* key, const juce::StringArray& fallback) { return key != nullptr ? juce::StringArray { key } : fallback; };
     switch (result)
     {
-        case CURLE_UNSUPPORTED_PROTOCOL: return named (keys.notHttps, other);
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return address.trimStart().startsWithIgnoreCase ("https://") ? other : named (keys.notHttps, other);
         case CURLE_URL_MALFORMAT: return named (keys.badAddress, other);
         case CURLE_OPERATION_TIMEDOUT: return { keys.timeout };
         case CURLE_COULDNT_RESOLVE_HOST:

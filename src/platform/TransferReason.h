@@ -28,6 +28,8 @@ struct TransferReasonKeys
 };
 
 /** The reason of a failed transfer's `result`, as the parts its caller translates one by one: the
-    key, and for `other` libcurl's number after it. */
-juce::StringArray transferReason (CURLcode result, const TransferReasonKeys& keys);
+    key, and for `other` libcurl's number after it. `address` is the one the transfer last tried
+    (libcurl's CURLINFO_EFFECTIVE_URL), where the caller has it: libcurl answers a reply that is no
+    HTTP with the result of a refused scheme too, so an https address is no refused scheme. */
+juce::StringArray transferReason (CURLcode result, const TransferReasonKeys& keys, const juce::String& address = {});
 } // namespace vindoro::platform

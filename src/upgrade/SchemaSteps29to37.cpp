@@ -222,9 +222,13 @@ void SchemaSteps::update_from_36_to_37 (UpgradeRun& run)
         { 14, "datumopravila" }, { 22, "datumopravila" }, { 15, "datum" }, { 17, "datum" },
         { 33, "datum" },         { 21, "datumprejeto" },  { 32, "datumprejeto" },
     };
+    // An index for the look-up of each entry's document, which would otherwise read every document
+    // once per entry of a document (the time grows with their product); dropped before the step ends.
+    step.execTolerated ("CREATE INDEX upgrade_racun_lookup ON racun(glavna)");
     for (auto& d : invoiceDates)
         step.exec ("UPDATE glavna SET datum=(SELECT r." + juce::String (d.second) + " FROM racun AS r WHERE r.glavna=glavna.id) WHERE opravilo="
                    + juce::String (d.first));
+    step.execTolerated ("DROP INDEX IF EXISTS upgrade_racun_lookup");
     step.finish();
 }
 } // namespace vindoro

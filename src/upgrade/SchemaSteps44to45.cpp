@@ -3,8 +3,11 @@
 // without reading every document; an invoice's fiscal message is kept with its journal row.
 #include "upgrade/SchemaSteps.h"
 
+#include "db/RowCursor.h"
 #include "partners/PaymentReferences.h"
 #include "upgrade/SchemaStep.h"
+
+#include <vector>
 
 namespace vindoro
 {
@@ -26,8 +29,26 @@ void SchemaSteps::update_from_44_to_45 (UpgradeRun& run)
 {
     SchemaStep step (run, "update_from_44_to_45", 44, 45);
     step.exec ("ALTER TABLE `racun` ADD COLUMN `sklicnorm` text DEFAULT NULL");
-    for (const auto& expression : sqlNormalisingSteps ("`sklic`", "`sklicnorm`"))
-        step.exec ("UPDATE `racun` SET `sklicnorm`=" + expression);
+    // Each stored reference's compared form, worked out as the look-ups work it out (the form the
+    // triggers below write too), each document written once: thirty nested REPLACE calls over
+    // every document cost many times that. A document without a reference keeps none.
+    if (! step.stopped())
+    {
+        std::vector<std::vector<BoundValue>> forms;
+        juce::String unread;
+        {
+            RowCursor rows (step.db(), "SELECT `id`,`sklic` FROM `racun` WHERE `sklic` IS NOT NULL");
+            while (rows.next())
+                forms.push_back ({ normaliseReference (rows.row().text (1)), rows.integer (0) });
+            unread = rows.error;
+        }
+        if (unread.isNotEmpty())
+        {
+            step.log ("ERROR: the references could not be read: " + unread);
+            step.getRun().abort ("References: " + unread);
+        }
+        step.execEach ("UPDATE `racun` SET `sklicnorm`=? WHERE `id`=?", forms);
+    }
     // A cut-off run repeats the step, so the index and the triggers may already be there.
     step.exec ("CREATE INDEX IF NOT EXISTS `racun_sklicnorm` ON `racun` (`sklicnorm`)");
     step.exec (keepingTrigger ("racun_sklicnorm_insert", "INSERT"));

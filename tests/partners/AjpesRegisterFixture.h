@@ -1,7 +1,7 @@
 #pragma once
 // A test's own business register: the loopback stand-in, settings of the test's own pointing at
-// it, a reply folder for the log-in cookie; the client's time-outs as shipped unless a test
-// shortens them to wait for an answer that is held back.
+// it, a reply folder for the log-in cookie; the client's time-outs as shipped, but for the
+// transfer of an answer the register holds back (AjpesStandIn::Fault::hold).
 #include "partners/AjpesStandIn.h"
 #include "partners/WebAjpes.h"
 #include "support/TestSupport.h"
@@ -13,12 +13,11 @@ namespace vtest
 class AjpesRegisterTest : public ::testing::Test
 {
 protected:
-    static constexpr int kShortTransferMs = 5000;
-
     AjpesRegisterTest() { reg.configure (settings.user(), replyFolder.get()); }
     ~AjpesRegisterTest() override { WebAjpes::setTimeOuts (WebAjpes::kConnectTimeOutMs, WebAjpes::kTransferTimeOutMs); }
 
-    static void shortenTransferTimeOut() { WebAjpes::setTimeOuts (WebAjpes::kConnectTimeOutMs, kShortTransferMs); }
+    /** Where the held answer is the first a test asks for, no answer before it shortens the time-out. */
+    static void shortenTransferTimeOut() { AjpesStandIn::shortenNextTransfer(); }
 
     TestSettings settings;
     TempFolder replyFolder;

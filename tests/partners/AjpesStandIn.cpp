@@ -1,5 +1,7 @@
 #include "partners/AjpesStandIn.h"
 
+#include "partners/WebAjpes.h"
+
 namespace vtest
 {
 namespace
@@ -74,6 +76,16 @@ AjpesStandIn::AjpesStandIn()
     });
 }
 
+AjpesStandIn::~AjpesStandIn()
+{
+    WebAjpes::setTimeOuts (WebAjpes::kConnectTimeOutMs, WebAjpes::kTransferTimeOutMs);
+}
+
+void AjpesStandIn::shortenNextTransfer()
+{
+    WebAjpes::setTimeOuts (WebAjpes::kConnectTimeOutMs, kHeldTransferMs);
+}
+
 void AjpesStandIn::configure (juce::PropertiesFile& settings, const juce::File& replyFolder) const
 {
     settings.setValue ("ajpes_url", web.url());
@@ -98,14 +110,22 @@ std::vector<HttpsStandIn::Request> AjpesStandIn::requestsTo (const std::string& 
     return out;
 }
 
-Reply AjpesStandIn::faultReply (const std::string& path) const
+Reply AjpesStandIn::faultReply (const std::string& path)
 {
     Fault fault = Fault::none;
+    bool holding = false;
     {
         std::lock_guard<std::mutex> lock (mutex);
         if (auto it = faults.find (path); it != faults.end())
             fault = it->second;
+        for (auto& [p, f] : faults)
+            holding = holding || f == Fault::hold;
     }
+    // The client is waiting for this answer, so whatever is set now counts from its next transfer.
+    if (fault == Fault::hold)
+        WebAjpes::setTimeOuts (WebAjpes::kConnectTimeOutMs, WebAjpes::kTransferTimeOutMs);
+    else if (holding)
+        shortenNextTransfer();
     switch (fault)
     {
         case Fault::none: break;

@@ -3,6 +3,10 @@
 // the log-in form that sets a session cookie, the search page, the company page, the account
 // page and the log-out. Every page after the log-in wants the session cookie. Pages are built
 // from the fields below, which a test changes before it searches; a fault can be put on any path.
+// A held answer times its transfer out at once: while one is injected, every answer shortens the
+// client's transfer time-out for the transfer after it, and the held request, when it arrives,
+// gives the shipped time-outs back to those after it, so the transfers before and after it run
+// as shipped.
 #include "support/HttpsStandIn.h"
 
 #include <map>
@@ -30,7 +34,7 @@ public:
         error404,        // 404 with an HTML page
         redirect,        // 302 to a page answering 200
         redirectToError, // 302 to a page answering 500
-        hold,            // the answer held back past any short transfer time-out
+        hold,            // the answer held back past the short time-out its transfer gets (kHeldTransferMs)
         unreadable       // 200 with a body the HTML parser makes no document of
     };
 
@@ -40,7 +44,16 @@ public:
         bool linkInLastCell = false;
     };
 
+    /** The transfer time-out of a transfer whose answer is held back. */
+    static constexpr int kHeldTransferMs = 500;
+
     AjpesStandIn();
+    /** Gives the client its shipped time-outs back when a held answer shortened them. */
+    ~AjpesStandIn();
+
+    /** Shortens the client's transfer time-out for the next transfer: where the held answer is the
+        first one a test asks for. */
+    static void shortenNextTransfer();
 
     /** Points the user settings at this register: address, trusted certificate, reply folder,
         user and password. */
@@ -68,7 +81,7 @@ public:
     void serveOneCompany();
 
 private:
-    HttpsStandIn::Reply faultReply (const std::string& path) const;
+    HttpsStandIn::Reply faultReply (const std::string& path);
     bool hasSession (const HttpsStandIn::Request& r) const;
     std::string searchPage() const;
     std::string companyPage() const;

@@ -210,12 +210,7 @@ TEST_F (CompanySearch, FailuresOfTheSearchPageArriveAsRegisterExceptionsAfterOne
               r.inject (AjpesStandIn::kLogout, Fault::error500);
           },
           http404 },
-        { "held past the time-out (last: the time-out stays short)",
-          [] (AjpesStandIn& r) {
-              shortenTransferTimeOut();
-              r.inject (AjpesStandIn::kSearch, Fault::hold);
-          },
-          timedOut },
+        { "held past the time-out", [] (AjpesStandIn& r) { r.inject (AjpesStandIn::kSearch, Fault::hold); }, timedOut },
     };
     for (auto& c : cases)
     {

@@ -229,6 +229,17 @@ struct HttpsStandIn::Impl
             });
             return;
         }
+        if (reply.cutShort)
+        {
+            // The announced length is never reached: the first half goes, then the connection ends.
+            auto body = std::make_shared<std::string> (reply.body);
+            out.set_content_provider (body->size(), reply.contentType, [body] (size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0)
+                    return false;
+                return sink.write (body->data(), body->size() / 2);
+            });
+            return;
+        }
         out.set_content (reply.body, reply.contentType.c_str());
     }
 };

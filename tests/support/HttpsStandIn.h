@@ -45,6 +45,7 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         int holdMs = 0; // keep the answer back this long (cut short when the stand-in stops)
         size_t streamedBytes = 0; // instead of the body: this many bytes, chunked, with no length announced
+        bool cutShort = false;    // the body's length announced, the connection closed halfway through it
     };
 
     using Handler = std::function<Reply (const Request&)>;

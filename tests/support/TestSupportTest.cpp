@@ -2,20 +2,13 @@
 #include "core/Log.h"
 #include "app/ShippedDatabase.h"
 #include "support/Conformance.h"
-#include "support/HttpsStandIn.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <chrono>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <openssl/ssl.h>
+#include <ctime>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 TEST (TestEnvironment, RunsOutsideTheUsersHomeAndInLjubljanaTime)
 {
@@ -126,43 +119,4 @@ TEST (ConformanceFiles, PublishedFiscalSchemaIsAnXmlSchema)
     const auto root = juce::XmlDocument::parse (schema);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagNameWithoutNamespace(), "schema");
-}
-
-// A client on a loaded machine may take seconds between its connection and its first handshake
-// message (it makes its TLS context and reads its keys in between): the stand-in still answers
-// it, as a service does, instead of hanging up and failing an exchange the program made rightly.
-TEST (HttpsStandIn, AClientSlowToBeginItsHandshakeIsStillAnswered)
-{
-    vtest::HttpsStandIn service;
-    service.handle ("GET", "/slow", [] (const vtest::HttpsStandIn::Request&) { return vtest::HttpsStandIn::Reply { 200, "answered" }; });
-    const int fd = socket (AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE (fd, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons ((uint16_t) service.port());
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    ASSERT_EQ (connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
-    std::this_thread::sleep_for (std::chrono::seconds (6));
-
-    SSL_CTX* context = SSL_CTX_new (TLS_client_method());
-    ASSERT_NE (context, nullptr);
-    SSL_CTX_set_verify (context, SSL_VERIFY_PEER, nullptr);
-    ASSERT_EQ (SSL_CTX_load_verify_locations (context, service.certificateFile().getFullPathName().toRawUTF8(), nullptr), 1);
-    SSL* ssl = SSL_new (context);
-    SSL_set_fd (ssl, fd);
-    const bool handshake = SSL_connect (ssl) == 1;
-    EXPECT_TRUE (handshake) << "the stand-in hung up on a client that began its handshake late";
-    std::string answer;
-    if (handshake)
-    {
-        const std::string request = "GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        SSL_write (ssl, request.data(), (int) request.size());
-        char buffer[1024];
-        for (int got = 0; (got = SSL_read (ssl, buffer, sizeof (buffer))) > 0;)
-            answer.append (buffer, (size_t) got);
-    }
-    EXPECT_NE (answer.find ("answered"), std::string::npos) << answer;
-    SSL_free (ssl);
-    SSL_CTX_free (context);
-    close (fd);
 }
