@@ -153,9 +153,12 @@ public:
 
     /** Books the left entries the person chose, in one transaction, each on its statement unless
         that statement holds as many entries of its facts as it has already (booked meanwhile).
-        Says for each whether it was booked. A statement no longer there or a failed write rolls
-        all of them back and throws myexceptions::BankaException (kContext*kNotWritten). */
-    static std::vector<bool> bookLeft (const std::vector<Suspect>& chosen);
+        Gives for each the id of the transaction it booked, 0 where it booked none; `notBooked`,
+        when given, gets a line for each of those saying where the entry stands booked already
+        (another workstation's word, or a second one). A statement no longer there or a failed
+        write rolls all of them back and throws myexceptions::BankaException
+        (kContext*kNotWritten). */
+    static std::vector<int> bookLeft (const std::vector<Suspect>& chosen, juce::StringArray* notBooked = nullptr);
 
     /** One statement as read. It is known again, whatever its label, its electronic number or
         its entries' bank references, by what stays the same on every export of it: its own

@@ -430,9 +430,9 @@ juce::StringArray Banka::getReport() const
     return out;
 }
 
-std::vector<bool> Banka::bookLeft (const std::vector<Suspect>& chosen)
+std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::StringArray* notBooked)
 {
-    std::vector<bool> booked (chosen.size(), false);
+    std::vector<int> booked (chosen.size(), 0);
     if (chosen.empty())
         return booked;
     SQLtoXml db;
@@ -446,6 +446,7 @@ std::vector<bool> Banka::bookLeft (const std::vector<Suspect>& chosen)
             Writer::fail ("no transaction: " + transaction.getLastError());
         }
         Writer write (db);
+        juce::StringArray lines;
         for (size_t i = 0; i < chosen.size(); ++i)
         {
             const auto& suspect = chosen[i];
@@ -460,15 +461,18 @@ std::vector<bool> Banka::bookLeft (const std::vector<Suspect>& chosen)
             if (already >= suspect.sameInStatement)
             {
                 log ("bookLeft", "transakcija je ze knjizena:" + item.opis);
+                lines.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_zeKnjizena") + suspect.statement
+                           + " " + suspect.statementDay);
                 continue;
             }
-            write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
-                          { suspect.statementId, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
-                            item.debit ? Amount() : item.amount, write.accountFor (item), key });
-            booked[i] = true;
+            booked[i] = write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
+                                      { suspect.statementId, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
+                                        item.debit ? Amount() : item.amount, write.accountFor (item), key });
         }
         if (! transaction.commit())
             Writer::fail ("commit failed: " + transaction.getLastError());
+        if (notBooked != nullptr)
+            notBooked->addArray (lines);
     }
     catch (const Writer::Failed&)
     {

@@ -314,8 +314,12 @@ TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
     const auto rowsOfB = [&] { return vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE bizpisek=" + String (b.izpisekId)); };
 
     // Both equal entries on one word, then the first again: two rows, never three.
-    EXPECT_EQ (Banka::bookLeft (b.getSuspects()), std::vector<bool> ({ true, true }));
-    EXPECT_EQ (Banka::bookLeft ({ left }), std::vector<bool> ({ false }));
+    const auto ids = Banka::bookLeft (b.getSuspects());
+    EXPECT_EQ (vtest::rowsOf (db, "SELECT id FROM transakcija WHERE bizpisek=" + String (b.izpisekId) + " ORDER BY id"),
+               StringArray (String (ids[0]), String (ids[1])));
+    StringArray where;
+    EXPECT_EQ (Banka::bookLeft ({ left }, &where), std::vector<int> ({ 0 }));
+    EXPECT_EQ (where, StringArray ("125.00 Kupec P SI0031-1-20261: ImportBank_zeKnjizenaIZP-B 2026-12-04"));
     EXPECT_EQ (rowsOfB(), "2");
 
     // A statement gone meanwhile: nothing of the word is booked.
