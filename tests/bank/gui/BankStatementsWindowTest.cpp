@@ -240,7 +240,9 @@ TEST_F (BankStatementsWindow, TheClosingWindowBooksTheLeftEntryThePersonChose)
                StringArray ({ "Racun 33|20.00", "Vino|125.00" }));
     ASSERT_FALSE (answers.asked.empty());
     EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + "\nIZP-2026-12-04-B 2026-12-04 SI56 1910 0000 0123 438: " + TRANS ("ImportBank_novih")
-                                             + "2, " + TRANS ("ImportBank_zeobstaja") + "0, " + TRANS ("ImportBank_pusceno") + "1");
+                                             + "2, " + TRANS ("ImportBank_zeobstaja") + "0, " + TRANS ("ImportBank_pusceno") + "1"
+                                             // The bank's balances do not count the two entries like booked ones.
+                                             + "\nIZP-2026-12-04-B 2026-12-04 SI56 1910 0000 0123 438: " + TRANS ("ImportBank_stanje") + "175.00");
 }
 
 // From the imported list to a statement's transactions by clicks: Search there reports and closes
