@@ -235,8 +235,10 @@ private:
     void makeReport();
     /** What saveNakazila writes, decided from the rows read now. */
     std::unique_ptr<Prepared> prepare() const;
-    /** Writes what was decided (under the write lock) and keeps what it did for the report. */
-    void book (Prepared& decided, int* count, int total, Progress* progress);
+    /** Writes what was decided (under the write lock); the statements' rows, per statement. */
+    std::vector<int> book (Prepared& decided, int* count, int total, Progress* progress);
+    /** Keeps what the booking did, for the report and the person's questions. */
+    void record (const Prepared& decided, const std::vector<int>& rowIds);
     /** The rows of the statements' own accounts, 0 for one not registered. */
     static std::vector<int> ownAccountsOf (const std::vector<Statement>& statements);
 };

@@ -169,15 +169,12 @@ public:
                 countries.emplace (row->getStringAttribute ("kratica"), row->getIntAttribute ("id"));
     }
 
-    /** Writes the accounts the entries name that are not stored yet, with their banks and
-        parties, and gives each entry's account (the placeholder for none). */
-    std::vector<int> write (Writer& write, const std::vector<const Banka::Item*>& items)
+    /** Works out, before the write lock, the accounts the entries name that are not stored yet,
+        with their banks and parties (each once, in the order met), and where each entry's
+        account will come from. */
+    void plan (const std::vector<const Banka::Item*>& items)
     {
-        // Each new bank, party and account once, in the order met; each entry's account by index.
-        std::vector<std::vector<BoundValue>> newBanks, newParties, newAccounts;
-        std::vector<String> bankOf, partyOf;
         std::map<String, size_t> newAccountIndex;
-        std::vector<std::pair<int, size_t>> accountOf;   // a stored account, or the index of a new one
         for (const auto* item : items)
         {
             const auto iban = accountText (*item);
@@ -191,54 +188,69 @@ public:
                 accountOf.emplace_back (0, known->second);
                 continue;
             }
-            if (item->trBic.isNotEmpty() && banks[item->trBic] == 0)
+            // A new one stands as -1 - its place among the new ones until it is written.
+            int bank = kNone, party = kNone;
+            if (item->trBic.isNotEmpty())
             {
-                banks[item->trBic] = -1 - (int) newBanks.size();
-                newBanks.push_back ({ kNone, item->trBic });
+                auto& known = banks[item->trBic];
+                if (known == 0)
+                {
+                    known = -1 - (int) newBanks.size();
+                    newBanks.push_back ({ kNone, item->trBic });
+                }
+                bank = known;
             }
-            if (item->trIme.isNotEmpty() && parties.find (item->trIme) == parties.end())
+            if (item->trIme.isNotEmpty())
             {
-                const auto code = item->trDrzava.isNotEmpty() ? item->trDrzava : String ("SI");
-                const auto country = countries.find (code);
-                parties[item->trIme] = -1 - (int) newParties.size();
-                newParties.push_back ({ item->trIme, item->trIme, item->trUlica, country != countries.end() && country->second > 0 ? country->second : kHomeCountry,
-                                        item->debit ? kSupplier : kCustomer });
+                auto found = parties.find (item->trIme);
+                if (found == parties.end())
+                {
+                    const auto code = item->trDrzava.isNotEmpty() ? item->trDrzava : String ("SI");
+                    const auto country = countries.find (code);
+                    found = parties.emplace (item->trIme, -1 - (int) newParties.size()).first;
+                    newParties.push_back ({ item->trIme, item->trIme, item->trUlica,
+                                            country != countries.end() && country->second > 0 ? country->second : kHomeCountry,
+                                            item->debit ? kSupplier : kCustomer });
+                }
+                party = found->second;
             }
             newAccountIndex[iban] = newAccounts.size();
             accountOf.emplace_back (0, newAccounts.size());
-            newAccounts.push_back ({ iban });
-            bankOf.push_back (item->trBic);
-            partyOf.push_back (item->trIme);
+            newAccounts.push_back ({ iban, party, bank });
         }
+    }
 
+    /** Writes what plan() found new and gives each entry's account (the placeholder for none). */
+    std::vector<int> write (Writer& write)
+    {
         const auto bankIds = write.insertEachWithIds ("banka", "INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", newBanks);
         const auto partyIds = write.insertEachWithIds ("stranka", "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
                                                                   "VALUES(?,?,?,?,0,?,1)", newParties);
-        // A new one stands as -1 - its place among the new ones until it is written.
-        const auto idOf = [] (int known, const std::vector<int>& written) { return known < 0 ? written[(size_t) (-1 - known)] : known; };
-        for (size_t a = 0; a < newAccounts.size(); ++a)
-        {
-            newAccounts[a].push_back (partyOf[a].isEmpty() ? kNone : idOf (parties[partyOf[a]], partyIds));
-            newAccounts[a].push_back (bankOf[a].isEmpty() ? kNone : idOf (banks[bankOf[a]], bankIds));
-        }
-        const auto accountIds = write.insertEachWithIds ("iban", "INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", newAccounts);
-        for (const auto& [iban, index] : newAccountIndex)
-            accounts[iban] = accountIds[index];
-        for (const auto& [name, id] : parties)
-            if (id < 0)
-                parties[name] = partyIds[(size_t) (-1 - id)];
-        for (const auto& [bic, id] : banks)
-            if (id < 0)
-                banks[bic] = bankIds[(size_t) (-1 - id)];
-
+        std::vector<std::vector<BoundValue>> accountRows;
+        for (const auto& a : newAccounts)
+            accountRows.push_back ({ a.iban, idOf (a.party, partyIds), idOf (a.bank, bankIds) });
+        const auto accountIds = write.insertEachWithIds ("iban", "INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", accountRows);
         std::vector<int> out;
+        out.reserve (accountOf.size());
         for (const auto& [stored, index] : accountOf)
             out.push_back (stored > 0 ? stored : accountIds[index]);
         return out;
     }
 
 private:
+    /** A planned id: stored, or -1 - the place of a row written now. */
+    static int idOf (int planned, const std::vector<int>& written) { return planned < 0 ? written[(size_t) (-1 - planned)] : planned; }
+
+    struct NewAccount
+    {
+        String iban;
+        int party, bank;   // planned ids
+    };
+
     std::map<String, int> accounts, banks, parties, countries;
+    std::vector<std::vector<BoundValue>> newBanks, newParties;
+    std::vector<NewAccount> newAccounts;
+    std::vector<std::pair<int, size_t>> accountOf;   // per entry: a stored account, or the index of a new one
 };
 
 /** One entry booked or skipped: the count moves by the entries read up to it. */
@@ -274,6 +286,9 @@ struct Banka::Prepared
     std::vector<booked::StatementDecision> decisions;   // per statement
     std::vector<const Item*> toBook;                    // every entry to book, in file order
     Counterparties counterparties;
+    // Per statement, its transactions as they are written: the statement's row and the account
+    // are filled in under the lock.
+    std::vector<std::vector<std::vector<BoundValue>>> rows;
 };
 
 Banka::Banka (juce::File file) : izpisekFile (std::move (file))
@@ -363,6 +378,15 @@ std::unique_ptr<Banka::Prepared> Banka::prepare() const
             }
     }
     p->counterparties.read (lookUp, p->toBook);
+    p->counterparties.plan (p->toBook);
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        auto& rows = p->rows.emplace_back();
+        for (size_t i = 0; n < p->decisions.size() && i < p->decisions[n].entries.size(); ++i)
+            if (const auto& item = statements[n].items[i]; p->decisions[n].entries[i].way == Way::book)
+                rows.push_back ({ 0, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, kNone,
+                                  item.factsKey() });
+    }
     return p;
 }
 
@@ -377,6 +401,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
     if (prepared == nullptr)
         setNakazila();
 
+    std::vector<int> rowIds;
     SQLtoXml db;
     DbTransaction transaction;
     try
@@ -402,7 +427,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
             prepared.reset();
             throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
         }
-        book (*prepared, count, total, progress);
+        rowIds = book (*prepared, count, total, progress);
         if (! transaction.commit())
             Writer::fail ("commit failed: " + transaction.getLastError());
     }
@@ -412,6 +437,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
         prepared.reset();
         throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten + "*" + izpisekFile.getFullPathName());
     }
+    record (*prepared, rowIds);
     prepared.reset();
     makeReport();
     log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()) + ", left " + String (suspects.size()));
@@ -448,23 +474,17 @@ std::vector<int> writeStatementRows (Writer& write, const std::vector<Banka::Sta
 }
 } // namespace
 
-void Banka::book (Prepared& p, int* count, int total, Progress* progress)
+std::vector<int> Banka::book (Prepared& p, int* count, int total, Progress* progress)
 {
     SQLtoXml db;
     Writer write (db);
     const auto rowIds = writeStatementRows (write, statements, p.decisions, p.ownAccounts);
-    const auto accounts = p.counterparties.write (write, p.toBook);
-
-    std::vector<Statement> booking = statements;
-    std::vector<Suspect> left;
-    juce::Array<int> ids;
+    const auto accounts = p.counterparties.write (write);
     size_t nextAccount = 0;
     int entryNumber = 0;
-    for (size_t n = 0; n < booking.size(); ++n)
+    for (size_t n = 0; n < statements.size(); ++n)
     {
-        auto& statement = booking[n];
-        statement.booked = statement.skipped = statement.left = 0;
-        statement.recognisedAt.clear();
+        const auto& statement = statements[n];
         if (otherCurrency (statement))
         {
             log ("saveNakazila", "izpisek " + statement.oznaka + " v valuti " + statement.currency + " ni vknjizen");
@@ -472,6 +492,37 @@ void Banka::book (Prepared& p, int* count, int total, Progress* progress)
                 *count += statement.entries;
             continue;
         }
+        auto& rows = p.rows[n];
+        for (auto& row : rows)
+        {
+            row[0] = rowIds[n];
+            row[6] = accounts[nextAccount++];
+        }
+        write.insertEach (kInsertTransaction, rows);
+
+        // Progress follows the statement's entries, which the summary counted.
+        int lastEntry = 0;
+        for (size_t i = 0; i < statement.items.size(); ++i)
+            if (i + 1 == statement.items.size() || statement.items[i + 1].ntry != statement.items[i].ntry)
+                showEntryDone (statement.items[i], ++entryNumber, lastEntry, count, total, progress);
+        // Entries not booked at all (another currency) after the last booked one.
+        if (count != nullptr)
+            *count += statement.entries - lastEntry;
+    }
+    return rowIds;
+}
+
+void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
+{
+    std::vector<Suspect> left;
+    juce::Array<int> ids;
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        auto& statement = statements[n];
+        statement.booked = statement.skipped = statement.left = 0;
+        statement.recognisedAt.clear();
+        if (otherCurrency (statement))
+            continue;
         const auto& d = p.decisions[n];
         statement.id = rowIds[n];
         statement.bookedBefore = d.kind != Kind::fresh;
@@ -480,21 +531,18 @@ void Banka::book (Prepared& p, int* count, int total, Progress* progress)
         statement.takenWhole = d.kind == Kind::question && statement.items.empty();
         if (statement.id > 0)
             ids.addIfNotAlreadyThere (statement.id);
+        // How often the file has each left entry's facts on its statement: a word books no more.
         std::map<String, int> sameFacts;
-        for (const auto& item : statement.items)
-            ++sameFacts[item.factsKey()];
+        if (d.count (Way::left) > 0)
+            for (const auto& item : statement.items)
+                ++sameFacts[item.factsKey()];
 
-        std::vector<std::vector<BoundValue>> newRows;
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
             const auto& item = statement.items[i];
             const auto& e = d.entries[i];
             if (e.way == Way::book)
-            {
-                newRows.push_back ({ statement.id, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount,
-                                     accounts[nextAccount++], item.factsKey() });
                 ++statement.booked;
-            }
             else if (e.way == Way::recognised)
             {
                 ++statement.skipped;
@@ -528,18 +576,7 @@ void Banka::book (Prepared& p, int* count, int total, Progress* progress)
                 }
             }
         }
-        write.insertEach (kInsertTransaction, newRows);
-
-        // Progress follows the statement's entries, which the summary counted.
-        int lastEntry = 0;
-        for (size_t i = 0; i < statement.items.size(); ++i)
-            if (i + 1 == statement.items.size() || statement.items[i + 1].ntry != statement.items[i].ntry)
-                showEntryDone (statement.items[i], ++entryNumber, lastEntry, count, total, progress);
-        // Entries not booked at all (another currency) after the last booked one.
-        if (count != nullptr)
-            *count += statement.entries - lastEntry;
     }
-    statements = std::move (booking);
     suspects = std::move (left);
     izpisekIds = ids;
     izpisekId = ids.isEmpty() ? 0 : ids.getFirst();
@@ -691,7 +728,8 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
         }
         Counterparties counterparties;
         counterparties.read (write.lookUp(), toBook);
-        const auto accounts = counterparties.write (write, toBook);
+        counterparties.plan (toBook);
+        const auto accounts = counterparties.write (write);
         for (size_t i = 0, next = 0; i < chosen.size(); ++i)
             if (rowOf[i] > 0)
             {

@@ -425,14 +425,15 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
 String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
 {
     String stamp;
-    // Rows are added by every writer, taken away by none of the program's own; a count of the
-    // entries also sees one taken away by hand.
-    if (auto* ends = lookUp ("SELECT (SELECT IFNULL(MAX(id),0) FROM transakcija) AS t,(SELECT COUNT(*) FROM transakcija) AS n,"
-                             "(SELECT IFNULL(MAX(id),0) FROM bizpisek) AS b,(SELECT IFNULL(MAX(id),0) FROM iban) AS i,"
-                             "(SELECT IFNULL(MAX(id),0) FROM stranka) AS s,(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
+    // Rows are added by every writer and taken away by none (a statement's entries and the
+    // parties, accounts and banks stay, switched off at most, which the recognition does not
+    // look at): the tables' last ids tell whether anything was added.
+    if (auto* ends = lookUp ("SELECT (SELECT IFNULL(MAX(id),0) FROM transakcija) AS t,(SELECT IFNULL(MAX(id),0) FROM bizpisek) AS b,"
+                             "(SELECT IFNULL(MAX(id),0) FROM iban) AS i,(SELECT IFNULL(MAX(id),0) FROM stranka) AS s,"
+                             "(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
                              {}))
         if (auto* row = ends->getFirstChildElement())
-            for (const auto* column : { "t", "n", "b", "i", "s", "k" })
+            for (const auto* column : { "t", "b", "i", "s", "k" })
                 stamp << row->getStringAttribute (column) << "/";
     // A stored statement's facts change when it is fetched again at the day's end.
     for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
