@@ -10,8 +10,11 @@
 // log lines are built as always; only writing them is left out.
 // How long another workstation waits: the time the import holds the write lock (from its BEGIN to
 // its COMMIT), for 50,000 entries on the winery's own account, the one that already holds every
-// statement of the twenty years, against the lock the bare inserts of the same rows hold
-// ("lock_to_bare_ratio"; aim: the import's lock within 2 s at full size).
+// statement of the twenty years, read and decided first as the import's worker does, against the
+// lock the bare inserts of the same rows hold ("lock_to_bare_ratio"): with new counterparties
+// whose accounts fail their check digits, with valid ones (an account and a party each; aim: the
+// lock within 1 s at full size, about the bare inserts'), and the same statement imported again,
+// which writes nothing (aim: within 0.2 s).
 #include "BenchDatabase.h"
 #include "WineryCopy.h"
 #include "bank/Banka.h"
