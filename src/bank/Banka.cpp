@@ -626,6 +626,8 @@ void Banka::read()
             statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
             statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
             statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
+            // A statement in pages comes as one message a page: the page tells one page from another.
+            statement.page = statementNumber (find.text (xmlDocGetRootElement (s.doc.get()), { "BkToCstmrStmt", "GrpHdr", "MsgPgntn", "PgNb" }));
             statement.legalNumber = statementNumber (find.text (stmt, { "LglSeqNb" }));
             statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
             statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
@@ -687,7 +689,7 @@ String Banka::Statement::identity() const
 {
     const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
     return "S\x1f" + electronicNumber + "\x1f" + legalNumber + "\x1f" + periodFrom + "\x1f" + periodTo + "\x1f" + cents (opening) + "\x1f"
-           + cents (closing) + "\x1f" + (dayMayShift ? "M" : "");
+           + cents (closing) + "\x1f" + (dayMayShift ? "M" : "") + "\x1f" + page;
 }
 
 String Banka::bankReference (const String& written)

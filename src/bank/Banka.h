@@ -194,6 +194,7 @@ public:
         juce::String electronicNumber, legalNumber;     // as the bank numbers its statements, empty when not given
         juce::String periodFrom, periodTo;              // the period's ends in Greenwich time, empty when not given
         bool dayMayShift = false;                       // its day came from a moment: another clock may give the next one
+        juce::String page;                              // its page of a statement in pages (the message's page number), empty for none
         std::vector<Item> items;
         int entries = 0;                                // its Ntry elements
         std::map<juce::String, int> foreignEntries;     // entries in another currency, by currency

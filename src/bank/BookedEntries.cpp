@@ -65,11 +65,11 @@ String ownText (const String& text, const String& name)
 }
 
 /** The facts a statement's row keeps (its "S" key), split; empty for a row without them. Seven
-    facts: kept by a version that did not say where the day came from. */
+    facts: kept by a version that did not say where the day came from; eight: nor its page. */
 juce::StringArray statementFacts (const String& key)
 {
     auto facts = juce::StringArray::fromTokens (key, "\x1f", {});
-    return (facts.size() == 7 || facts.size() == 8) && facts[0] == "S" ? facts : juce::StringArray();
+    return facts.size() >= 7 && facts.size() <= 9 && facts[0] == "S" ? facts : juce::StringArray();
 }
 
 String openingOf (const String& key) { return statementFacts (key)[5]; }
@@ -299,6 +299,7 @@ StoredStatement StoredStatement::of (const juce::XmlElement& row)
         s.opening = facts[5];
         s.closing = facts[6];
         s.dayMayShift = facts.size() == 7 || facts[7] == "M";
+        s.page = facts[8];
     }
     return s;
 }
@@ -535,7 +536,7 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
             continue;
         }
         if (differs (statement.legalNumber, stored.legalNumber) || differs (statement.periodFrom, stored.periodFrom)
-            || differs (statement.periodTo, stored.periodTo))
+            || differs (statement.periodTo, stored.periodTo) || differs (statement.page, stored.page))
             continue;
         const bool number = agrees (statement.legalNumber, stored.legalNumber) || agrees (statement.electronicNumber, stored.electronicNumber);
         if (dayAgrees && (label || number) && ! differs (opening, stored.opening) && ! differs (closing, stored.closing))
@@ -562,7 +563,7 @@ const StoredStatement* maybeKnown (const Banka::Statement& statement, const std:
         if (stored.hasFacts)
         {
             if (! (days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift))) || ! agrees (opening, stored.opening)
-                || ! agrees (closing, stored.closing) || differs (statement.legalNumber, stored.legalNumber)
+                || ! agrees (closing, stored.closing) || differs (statement.legalNumber, stored.legalNumber) || differs (statement.page, stored.page)
                 || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo))
                 continue;
             const OnRows on (statement.items, stored.rows);

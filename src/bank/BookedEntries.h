@@ -87,7 +87,7 @@ struct StoredStatement
     juce::String oznaka, day;
     bool hasFacts = false;
     bool dayMayShift = true;    // its day came from a moment (or it is not known where from)
-    juce::String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing;
+    juce::String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing, page;
     std::vector<StoredEntry> rows;   // the entries booked on it, in the order they were written
 
     static StoredStatement of (const juce::XmlElement& row);

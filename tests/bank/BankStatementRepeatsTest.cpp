@@ -51,8 +51,9 @@ struct Stmt
     /** The closing balance the bank wrote, when it does not count every entry (in cents). */
     std::optional<long long> closing = {};
     /** One page of a statement in pages: its number of `pages`, its balances the page's own
-        (interim where the statement goes on). */
+        (interim where the statement goes on), or the whole statement's on every page. */
     int page = 0, pages = 0;
+    bool statementBalances = false;
 };
 
 long long centsOf (const String& amount)
@@ -113,7 +114,8 @@ String camt (const String& version, const Stmt& s)
     String pagination;
     if (s.pages > 0)
         pagination << "<MsgPgntn><PgNb>" << s.page << "</PgNb><LastPgInd>" << (s.page == s.pages ? "true" : "false") << "</LastPgInd></MsgPgntn>";
-    const String openingCode = s.page > 1 ? "ITBD" : "OPBD", closingCode = s.page > 0 && s.page < s.pages ? "ITBD" : "CLBD";
+    const String openingCode = s.page > 1 && ! s.statementBalances ? "ITBD" : "OPBD";
+    const String closingCode = s.page > 0 && s.page < s.pages && ! s.statementBalances ? "ITBD" : "CLBD";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001." + version
            + "\"><BkToCstmrStmt><GrpHdr><MsgId>M-" + s.id + "-" + String (s.page) + "</MsgId><CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + pagination
            + "</GrpHdr><Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm><Acct><Id><IBAN>" + kOwn + "</IBAN></Id></Acct>"
@@ -305,6 +307,16 @@ std::vector<Pair> pairs()
     page2.page = 2;
     page2.opening = 107000;
     out.push_back ({ "an instalment on each of two pages", page1, page2, 1, 0, 0, "IZP-S:1,IZP-S:1" });
+    // Pages that each carry the whole statement's balances: the page number tells them apart,
+    // and balances that do not count the page's entries leave the likeness to the person.
+    auto wholePage1 = page1, wholePage2 = page2;
+    for (auto* page : { &wholePage1, &wholePage2 })
+    {
+        page->statementBalances = true;
+        page->opening = 100000;
+        page->closing = 114000;
+    }
+    out.push_back ({ "an instalment on each of two pages, the statement's balances on both", wholePage1, wholePage2, 0, 0, 1, "IZP-S:1", "entry" });
     // Likenesses the balances count: another text, another name, two booked fitting one, and
     // the bank's reference of a booked entry repeated.
     for (const auto& [what, alike] : { std::pair<const char*, Entry> { "another text, counted", with (p, [] (Entry& e) { e.text = "Vino"; }) },
