@@ -108,7 +108,8 @@ void StatementImport::settle (Result& result, const std::vector<bool>& book)
     for (size_t i = 0; i < result.suspects.size() && i < book.size(); ++i)
         if (book[i])
             chosen.push_back (result.suspects[i]);
-    const auto booked = Banka::bookLeft (chosen);
+    juce::StringArray notBooked;
+    const auto booked = Banka::bookLeft (chosen, &notBooked);
     for (size_t i = 0; i < chosen.size(); ++i)
         if (booked[i] && chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size())
         {
@@ -119,4 +120,5 @@ void StatementImport::settle (Result& result, const std::vector<bool>& book)
     result.report.clear();
     for (const auto& outcome : result.outcomes)
         result.report.addArray (outcome.lines());
+    result.report.addArray (notBooked);
 }
