@@ -8,6 +8,7 @@
 #include "fiscal/SubjectName.h"
 #include "fiscal/XmlNodes.h"
 #include "platform/FileReplace.h"
+#include "platform/TlsTrust.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -437,6 +438,10 @@ void Furs::checkReturnSignature()
             fail ("Error: failed to create keys manager.");
         if (xmlSecCryptoAppDefaultKeysMngrInit (manager.get()) < 0)
             fail ("Error: failed to initialize keys manager.");
+        // Named without its full path, the file would be read from whatever folder the program was
+        // started in, where anybody may have put a CA of their own.
+        if (! vindoro::platform::isFullPath (caSignatureCheckCert))
+            refuse ("Error: the CA certificate is not named with its full path: " + caSignatureCheckCert, { kReasonNoCa });
         if (xmlSecCryptoAppKeysMngrCertLoad (manager.get(), caSignatureCheckCert.toRawUTF8(), xmlSecKeyDataFormatPem,
                                              xmlSecKeyDataTypeTrusted) < 0)
             refuse ("Error: failed to load pem certificate from " + caSignatureCheckCert, { kReasonNoCa });

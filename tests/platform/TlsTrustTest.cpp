@@ -144,3 +144,36 @@ TEST (TlsTrust, ACaFileWithoutItsFullPathIsRefusedAndNeverReadFromTheWorkingFold
                 << "the working folder's file was read";
         }
 }
+
+// The CA that vouches for the service's reply signature is a CA file as well: named without its
+// full path it is refused with the reason before the reply counts, whatever a file of that name in
+// the working folder would vouch for.
+TEST (TlsTrust, AReplyCaWithoutItsFullPathIsRefusedAndNeverReadFromTheWorkingFolder)
+{
+    vtest::FiscalTestPki::get();
+    for (const auto* caFile : { "sigov-ca.pem", "./sigov-ca.pem", "~sigov-ca.pem" })
+    {
+        SCOPED_TRACE (caFile);
+        vtest::ScratchPlaces places;
+        OpenedFiles opened;
+        vtest::FiscalWork fiscal;
+        vtest::FiscalStandIn service;
+        vtest::FiscalTestPki::get().caCertificate.copyFileTo (inWorkingFolder (caFile, places));
+        fiscal.settings().setValue ("furs_url", service.url());
+        fiscal.settings().setValue ("CA_signature_check_cert", caFile);
+        opened.watch (places.working.get());
+        juce::String thrown;
+        try
+        {
+            vtest::PremiseMessage message (&fiscal.query);
+            message.sendMessage();
+        }
+        catch (const myexceptions::myException& e)
+        {
+            thrown = juce::String::fromUTF8 (e.what());
+        }
+        EXPECT_EQ (thrown, juce::String ("Error: Cannot check signature!*furs_reason_no_ca"));
+        EXPECT_FALSE (opened.names().contains (juce::String (caFile).fromLastOccurrenceOf ("/", false, false)))
+            << "the working folder's file was read";
+    }
+}
