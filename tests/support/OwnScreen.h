@@ -2,8 +2,9 @@
 // A virtual X server of a size of the test's choosing, and a test of this program run as a child
 // on it: the framework takes its screens once per process, so a window test on a screen other
 // than the suite's own runs in a process of its own. The server may run a window manager
-// (openbox), which frames the windows and so takes room of the screen as a person's desktop does.
-#include <juce_core/juce_core.h>
+// (openbox), which frames the windows and so takes room of the screen as a person's desktop does,
+// and its desktop may ask for a scaling factor (a HiDPI screen), for the child alone.
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
 
@@ -26,9 +27,12 @@ public:
         openbox
     };
 
-    OwnScreen (int width, int height, Manager managerToRun = Manager::none)
+    /** `desktopScale` is the scaling factor the desktop asks of its programs (as a GNOME
+        desktop's settings do), told to the child alone; see takeTheDesktopsScale. */
+    OwnScreen (int width, int height, Manager managerToRun = Manager::none, int desktopScale = 1)
         : screen (std::to_string (width) + "x" + std::to_string (height) + "x24"),
-          manager (managerToRun)
+          manager (managerToRun),
+          scale (desktopScale)
     {
         char path[] = "/tmp/vindoro-own-screen-XXXXXX";
         const int logFd = mkstemp (path);
@@ -37,6 +41,12 @@ public:
             close (logFd);
             log = path;
         }
+        // The desktop's settings as the settings tool reads them from a file of its own: the
+        // child's desktop says what its scale is whatever the machine's own desktop says.
+        desktopSettings = juce::File::createTempFile ("vindoro-own-desktop");
+        const auto keyfile = desktopSettings.getChildFile ("glib-2.0/settings/keyfile");
+        keyfile.getParentDirectory().createDirectory();
+        keyfile.replaceWithText ("[org/gnome/desktop/interface]\nscaling-factor=uint32 " + juce::String (scale) + "\n");
         start();
     }
 
@@ -45,6 +55,7 @@ public:
         stop();
         if (! log.empty())
             unlink (log.c_str());
+        desktopSettings.deleteRecursively();
     }
 
     /** Runs the (disabled) test `test` of this program on this screen; its whole output, and
@@ -66,6 +77,8 @@ public:
         {
             juce::ChildProcess child;
             juce::StringArray command { "env", "DISPLAY=" + name, juce::String (kManagerVariable) + "=" + juce::String (managerPid),
+                                        juce::String (kScaleVariable) + "=" + juce::String (scale), "GSETTINGS_BACKEND=keyfile",
+                                        "XDG_CONFIG_HOME=" + desktopSettings.getFullPathName(),
                                         juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                         "--gtest_also_run_disabled_tests", "--gtest_filter=" + test };
             if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -128,6 +141,25 @@ public:
     static constexpr const char* kNoScreen = "no screen on DISPLAY=";
     /** The variable that tells a child the process id of its screen's window manager. */
     static constexpr const char* kManagerVariable = "VINDORO_OWN_SCREEN_MANAGER";
+    /** The variable that tells a child the scaling factor its desktop asks for. */
+    static constexpr const char* kScaleVariable = "VINDORO_OWN_SCREEN_SCALE";
+
+    /** In a child on a screen of its own: the framework scales only a program started as one (a
+        test program is not), and it reads the desktop's scaling factor with the screens; so the
+        child takes on the program's start and reads the screens again, and the windows it opens
+        from here on work at the desktop's scale. Only the X server's own desktop is read: with a
+        window manager, where the framework finds it. The scale of the primary display then, 0
+        without one. */
+    static double takeTheDesktopsScale()
+    {
+        if (juce::SystemStats::getEnvironmentVariable (kScaleVariable, "1").getIntValue() > 1)
+        {
+            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+            const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
+        }
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        return display != nullptr ? display->scale : 0.0;
+    }
 
     /** In a child on a screen with a window manager: the manager stopped while this lives, so
         that what the program asks of it waits until it runs again, as on a busy machine where
@@ -306,6 +338,8 @@ private:
 
     std::string screen;
     Manager manager;
+    int scale = 1;
+    juce::File desktopSettings;
     std::string log;
     pid_t pid = -1;
     pid_t managerPid = -1;
