@@ -6,7 +6,7 @@
 namespace
 {
 KeyboardReturn* instance = nullptr;
-// How often the screen is asked while the keyboard may be astray.
+// How often the screen is asked while a part given the keyboard waits for its window to get it.
 constexpr int kLookEveryMs = 50;
 // The framework is woken this many times, a look apart, before the old place is let go: a wake it
 // read together with an answer of the server's stays unread as the word it was meant to bring.
@@ -39,6 +39,13 @@ void KeyboardReturn::giveKeyboardTo (juce::Component& part)
 KeyboardReturn::KeyboardReturn()
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    // The window system says when the keyboard is left to nobody; the program may not have heard
+    // yet that it lost it, and then looks when it hears.
+    KeyboardHolder::whenLeftToNobody ([this]
+    {
+        if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+            returnUnheldKeyboard();
+    });
     globalFocusChanged (juce::Component::getCurrentlyFocusedComponent());
 }
 
@@ -46,6 +53,7 @@ KeyboardReturn::~KeyboardReturn()
 {
     stopTimer();
     releaseOldPlace();
+    KeyboardHolder::whenLeftToNobody (nullptr);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (instance == this)
         instance = nullptr;
@@ -55,8 +63,11 @@ void KeyboardReturn::globalFocusChanged (juce::Component* focused)
 {
     if (focused != nullptr)
         workedIn = focused->getTopLevelComponent();
-    else
-        startTimer (kLookEveryMs);
+    releaseOldPlaceWhenDone();
+    // One look: another program's keyboard stays its own, and one left to nobody afterwards is
+    // told by the window system.
+    if (focused == nullptr)
+        returnUnheldKeyboard();
 }
 
 void KeyboardReturn::holdBackOldPlace (juce::Component& part)
@@ -93,6 +104,12 @@ void KeyboardReturn::releaseOldPlace()
     givenPart = nullptr;
 }
 
+void KeyboardReturn::releaseOldPlaceWhenDone()
+{
+    if (oldPlace != nullptr && ! isTimerRunning() && (oldPlaceWindow == nullptr || ! givenPartKeepsKeyboard()))
+        releaseOldPlace();
+}
+
 bool KeyboardReturn::givenPartKeepsKeyboard() const
 {
     auto* part = givenPart.getComponent();
@@ -101,38 +118,46 @@ bool KeyboardReturn::givenPartKeepsKeyboard() const
 
 void KeyboardReturn::timerCallback()
 {
-    if (oldPlace != nullptr)
+    // The window system's word that the window holds the keyboard is heard once the framework has
+    // read its queue (woken for it); only then may the old place take the keyboard again. No wake
+    // proves the word was read: the framework may have taken it from the connection together
+    // with an answer it waited for, and then hears it only with the next event, such as the
+    // person's first key. So while the part keeps the keyboard, the old place stays held; once
+    // nothing more is awaited by the clock it goes when the part loses the keyboard.
+    auto* window = oldPlaceWindow.getComponent();
+    const bool waitedLongest = juce::Time::getMillisecondCounter() > heldBackUntil;
+    if (oldPlace == nullptr || window == nullptr
+        || (! givenPartKeepsKeyboard() && (wakesSent >= kWakes || waitedLongest)))
     {
-        // The window system's word that the window holds the keyboard is heard once the
-        // framework has read its queue (woken for it); only then may the old place take the
-        // keyboard again. No wake proves the word was read: the framework may have taken it
-        // from the connection together with an answer it waited for, and then hears it only with
-        // the next event, such as the person's first key. So while the part keeps the keyboard,
-        // the old place stays held.
-        auto* window = oldPlaceWindow.getComponent();
-        if (window == nullptr
-            || (! givenPartKeepsKeyboard() && (wakesSent >= kWakes || juce::Time::getMillisecondCounter() > heldBackUntil)))
-            releaseOldPlace();
-        else if (wakesSent < kMostWakes && (wakesSent > 0 || KeyboardHolder::holds (*window)))
+        releaseOldPlace();
+        stopTimer();
+        return;
+    }
+    if (wakesSent == 0)
+    {
+        // Asked long enough: the window did not get the keyboard (another program holds it).
+        if (waitedLongest)
         {
-            ++wakesSent;
-            KeyboardHolder::wake (*window);
+            stopTimer();
+            return;
         }
+        if (! KeyboardHolder::holds (*window))
+            return;
+    }
+    if (wakesSent < kMostWakes)
+    {
+        ++wakesSent;
+        KeyboardHolder::wake (*window);
     }
     else
-        releaseOldPlace();
-
-    if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
-        returnUnheldKeyboard();
-    else if (oldPlace == nullptr)
         stopTimer();
 }
 
 void KeyboardReturn::returnUnheldKeyboard()
 {
-    // Held by a window (one of ours, such as an open drop-down, or another program's): not ours
-    // to take.
-    if (! KeyboardHolder::isUnheld())
+    // Held by a window (one of ours, such as an open drop-down, or another program's, also where
+    // the keyboard follows the pointer onto it): not ours to take.
+    if (! KeyboardHolder::isFreeToTake())
         return;
     // A modal window comes first: input goes nowhere else while it is up.
     juce::Component* window = nullptr;

@@ -4,8 +4,11 @@
 // leaves the keyboard to the screen as a whole with nothing of the program focused; and a window
 // that gets the keyboard back from the window system hands it to the part that held it when the
 // window lost it, even where the program has moved it since (a line chosen in a window above
-// gives its quantity the keyboard before that window goes). One per process, made with the first
-// tracked window; main thread only.
+// gives its quantity the keyboard before that window goes). It never takes the keyboard from
+// another program, and asks the window system nothing while nothing happens: it looks once when
+// the program loses the keyboard, whenever the window system says it was left to nobody, and a
+// bounded number of times while a part given the keyboard waits for its window to get it. One
+// per process, made with the first tracked window; main thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class KeyboardReturn : private juce::FocusChangeListener,
@@ -24,12 +27,16 @@ private:
     KeyboardReturn();
     void globalFocusChanged (juce::Component* focused) override;
     void timerCallback() override;
-    /** Takes back the keyboard from nobody: to the modal window, else the window worked in. */
+    /** Takes back the keyboard left to nobody (not another program's): to the modal window, else
+        the window worked in. */
     void returnUnheldKeyboard();
     /** Keeps the part the window's keyboard would go back to from taking it while `part` is to
         have it: until the window holds the keyboard and the part no longer has it. */
     void holdBackOldPlace (juce::Component& part);
     void releaseOldPlace();
+    /** Lets the old place go once the part given the keyboard no longer has it and nothing more
+        is awaited. */
+    void releaseOldPlaceWhenDone();
     /** Whether the part given the keyboard while the old place was held still has it. */
     bool givenPartKeepsKeyboard() const;
 

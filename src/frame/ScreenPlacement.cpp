@@ -2,17 +2,27 @@
 #include "core/Log.h"
 #include "platform/gui/DesktopStacking.h"
 
+#include <optional>
+
 namespace
 {
+/** Whether a window manager will frame the window: a window of its own on a desktop a manager
+    runs; a part of another window is placed with it. */
+bool framedByAManager (juce::Component& window)
+{
+    return window.isOnDesktop() && DesktopStacking::hasWindowManager();
+}
+
+/** The frame around the window: the one the manager drew, once it has; before that, the one it
+    drew around another window of the program, which it will most likely draw around this one
+    too; without a manager, none. */
 juce::BorderSize<int> frameOf (juce::Component& window)
 {
-    // Known once a window manager has framed the window; before that, and without one, none.
-    // The server knows it before the framework does.
     if (const auto frame = DesktopStacking::frameOf (window))
         return *frame;
-    if (auto* peer = window.getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            return *frame;
+    if (framedByAManager (window))
+        if (const auto toCome = DesktopStacking::frameOfAnother (window))
+            return *toCome;
     return {};
 }
 
@@ -31,14 +41,15 @@ void fitLeastSize (juce::Component& window, juce::BorderSize<int> frame, juce::R
         }
 }
 
-// Until a window manager has framed a window and the server holds it where the framework thinks
-// it stands, the framework's bounds do not say where the window with its frame is: a manager
-// frames a window too tall for the screen with its frame by keeping the bottom in sight and the
-// title bar above the screen's edge, where the window itself may not move at all (the framework
-// hears of nothing), and a placement asked while the framework does not know the frame yet
-// lands a frame's height off. So the server is looked at until the framed window stands whole
-// there, and the window placed again meanwhile; then the watch ends, and the person may move
-// the window where they like. Owned by the window (a property), so it goes with it.
+// A window manager puts a new window's frame where the program asked the window itself to stand
+// (the framework knows no frame before it is drawn), frames a window too tall for the screen by
+// keeping the bottom in sight and the title bar above the screen's edge, and frames it seconds
+// late on a busy machine. So a window not framed yet is asked for where its frame is to stand
+// (by the frame expected), and the server is looked at until the framed window stands where the
+// program wanted it, whole with its frame, to the server's pixel and in the framework's bounds
+// alike; it is placed again meanwhile. Then the watch ends, and the person may move the window where they
+// like. A place the program asks meanwhile is the one wanted from then on. Owned by the window
+// (a property), so it goes with it; under a window manager only.
 class FramedPlacementWatch : public juce::ReferenceCountedObject,
                              private juce::Timer
 {
@@ -46,24 +57,63 @@ public:
     explicit FramedPlacementWatch (juce::Component& w) : window (&w) {}
     ~FramedPlacementWatch() override { stopTimer(); }
 
-    void restart()
+    /** The watch of the window, made when it has none. */
+    static FramedPlacementWatch& of (juce::Component& window)
     {
+        auto& properties = window.getProperties();
+        auto* watch = dynamic_cast<FramedPlacementWatch*> (properties[kProperty].getObject());
+        if (watch == nullptr)
+        {
+            watch = new FramedPlacementWatch (window);
+            properties.set (kProperty, watch);
+        }
+        return *watch;
+    }
+
+    /** Where the program means the window itself to stand: its bounds, or while the window is on
+        its way to where it is wanted, that place at the size it has now. */
+    juce::Rectangle<int> meantPlace()
+    {
+        const auto bounds = window->getScreenBounds();
+        if (! isTimerRunning())
+            return bounds;
+        noteWhatTheProgramAsked();
+        return wanted.withSize (bounds.getWidth(), bounds.getHeight());
+    }
+
+    /** Places the window at `placed` (whole in its work area with its frame) and watches it until
+        it stands there. */
+    void place (juce::Rectangle<int> placed)
+    {
+        auto* w = window.getComponent();
+        if (DesktopStacking::frameOf (*w))
+        {
+            // The manager may have told the frame before it shows the window: the framework then
+            // asks without it, and the window would land a frame off.
+            if (placed != w->getScreenBounds() || ! DesktopStacking::standsAt (*w, placed))
+                DesktopStacking::moveTo (*w, placed);
+        }
+        else if (const auto toCome = DesktopStacking::frameOfAnother (*w))
+            w->setBounds (placed.translated (-toCome->getLeft(), -toCome->getTop()));
+        else if (placed != w->getScreenBounds())
+            w->setBounds (placed);
+        wanted = placed;
+        lastAsked = DesktopStacking::askedBoundsOf (*w);
         looks = 0;
         wholeLooks = 0;
-        staleSince = 0;
+        movedAt = 0;
         startTimer (kInterval);
     }
 
-    static inline const juce::Identifier kProperty { "framedPlacementWatch" };
-
 private:
+    static inline const juce::Identifier kProperty { "framedPlacementWatch" };
     static constexpr int kInterval = 20;
     // A window manager on a busy machine may frame a window seconds after it was shown.
     static constexpr int kMostLooks = 10 * 1000 / kInterval;
-    // Whole on a few looks running: a request of the framework's still on its way would show.
+    // Where wanted on a few looks running: a move still on its way would show.
     static constexpr int kWholeLooks = 3;
     // Longer than a manager on a busy machine takes to answer a request.
-    static constexpr juce::uint32 kStaleMs = 200;
+    static constexpr juce::uint32 kAnswerMs = 200;
 
     void timerCallback() override
     {
@@ -73,104 +123,64 @@ private:
             stopTimer();
             return;
         }
-        auto* peer = w->getPeer();
-        if (peer == nullptr || ! w->isVisible())
+        if (w->getPeer() == nullptr || ! w->isVisible())
             return;
-        const auto frame = DesktopStacking::frameOf (*w);
+        noteWhatTheProgramAsked();
+        const auto bounds = w->getScreenBounds();
         const auto server = DesktopStacking::boundsOf (*w);
+        const auto frame = DesktopStacking::frameOf (*w);
         if (! frame || ! server)
         {
             wholeLooks = 0;
-            staleSince = 0;
             return;
         }
-        const auto known = peer->getFrameSizeIfPresent();
-        auto bounds = w->getScreenBounds();
-        // The framework may not have heard yet of the frame or of where the server holds the
-        // window (a request of its own on the way): a placement asked now would land off. Or it
-        // never will: a manager that moves its frame tells the window so by a message that may
-        // come before the move, and the frame is learnt from such messages too. What the server
-        // holds a while is what the window is placed from.
-        if (! known || *known != *frame || *server != bounds)
-        {
-            const auto now = juce::Time::getMillisecondCounter();
-            if (*server != lastServer || staleSince == 0)
-                staleSince = now;
-            lastServer = *server;
-            wholeLooks = 0;
-            if (now - staleSince < kStaleMs || server->getWidth() != bounds.getWidth() || server->getHeight() != bounds.getHeight())
-                return;
-            bounds = *server;
-        }
-        else if (ScreenPlacement::workAreaFor (bounds).contains (frame->addedTo (bounds)))
+        const auto area = ScreenPlacement::workAreaFor (wanted);
+        const auto placed = ScreenPlacement::within (wanted, area, *frame);
+        if (bounds == placed && DesktopStacking::standsAt (*w, placed))
         {
             if (++wholeLooks >= kWholeLooks)
                 stopTimer();
             return;
         }
         wholeLooks = 0;
-        staleSince = 0;
-        const auto area = ScreenPlacement::workAreaFor (bounds);
+        // A move asked a moment ago may still be on its way to the server, or the framework may
+        // not have heard of it yet.
+        const auto now = juce::Time::getMillisecondCounter();
+        if (movedAt != 0 && now - movedAt < kAnswerMs)
+            return;
+        movedAt = now;
         fitLeastSize (*w, *frame, area);
-        const auto placed = ScreenPlacement::within (bounds, area, *frame);
         vindoro::vlog ("FramedPlacementWatch", w->getName() + ": the server holds " + server->toString() + " framed "
-                                                + juce::String (frame->getTop()) + ", the framework " + w->getScreenBounds().toString()
-                                                + (known ? " framed " + juce::String (known->getTop()) : juce::String (" unframed"))
+                                                + juce::String (frame->getTop()) + ", the framework " + bounds.toString()
                                                 + "; placed again at " + placed.toString() + " (look " + juce::String (looks) + ")");
-        placeAgain (*w, placed);
+        DesktopStacking::moveTo (*w, placed);
     }
 
-    /** Asks for `placed` even where the framework believes the window stands there already (it
-        asks only for a change): by way of a pixel less, which also has it learn the frame. */
-    static void placeAgain (juce::Component& w, juce::Rectangle<int> placed)
+    /** The program may ask for a place itself meanwhile (its framework tells the server so with
+        each move or resize it asks; the window manager's moves and the framework's hearing of
+        them do not): a new place is wanted from then on. Asked where the window stands now (a
+        resize of the framework's, perhaps where it heard a manager put it), only the size is. */
+    void noteWhatTheProgramAsked()
     {
-        if (w.getScreenBounds() == placed)
-            w.setBounds (placed.withHeight (juce::jmax (1, placed.getHeight() - 1)));
-        w.setBounds (placed);
+        const auto asked = DesktopStacking::askedBoundsOf (*window);
+        if (asked == lastAsked)
+            return;
+        lastAsked = asked;
+        if (! asked)
+            return;
+        const auto server = DesktopStacking::boundsOf (*window);
+        const bool staysWhereItStands = server && server->getPosition() == asked->getPosition();
+        wanted = staysWhereItStands ? wanted.withSize (asked->getWidth(), asked->getHeight()) : *asked;
     }
 
     juce::Component::SafePointer<juce::Component> window;
-    juce::Rectangle<int> lastServer;
+    juce::Rectangle<int> wanted;
+    // What the framework last asked of the server.
+    std::optional<juce::Rectangle<int>> lastAsked;
     int looks = 0;
     int wholeLooks = 0;
-    juce::uint32 staleSince = 0;
+    juce::uint32 movedAt = 0;
 };
-
-void watchFraming (juce::Component& window)
-{
-    // A part of another window is placed with it; without a window manager nothing frames a
-    // window, and it stands where it was placed.
-    if (! window.isOnDesktop() && window.getParentComponent() != nullptr)
-        return;
-    if (! DesktopStacking::hasWindowManager())
-        return;
-    auto& properties = window.getProperties();
-    auto* watch = dynamic_cast<FramedPlacementWatch*> (properties[FramedPlacementWatch::kProperty].getObject());
-    if (watch == nullptr)
-    {
-        watch = new FramedPlacementWatch (window);
-        properties.set (FramedPlacementWatch::kProperty, watch);
-    }
-    watch->restart();
-}
-
-void place (juce::Component& window)
-{
-    const auto bounds = window.getScreenBounds();
-    const auto area = ScreenPlacement::workAreaFor (bounds);
-    const auto frame = frameOf (window);
-    fitLeastSize (window, frame, area);
-    // The framework asks the manager for a place by the frame it knows: while it does not know the
-    // one the manager told the server, the window would land that frame off; the watch places it
-    // once it does.
-    if (auto* peer = window.getPeer())
-        if (const auto told = DesktopStacking::frameOf (window))
-            if (const auto known = peer->getFrameSizeIfPresent(); ! known || *known != *told)
-                return;
-    const auto placed = ScreenPlacement::within (bounds, area, frame);
-    if (placed != bounds)
-        window.setBounds (placed);
-}
 } // namespace
 
 namespace ScreenPlacement
@@ -197,12 +207,27 @@ juce::Rectangle<int> workAreaFor (juce::Rectangle<int> bounds)
 
 juce::Rectangle<int> roomFor (juce::Component& window)
 {
-    return frameOf (window).subtractedFrom (workAreaFor (window.getScreenBounds()));
+    const auto bounds = framedByAManager (window) ? FramedPlacementWatch::of (window).meantPlace() : window.getScreenBounds();
+    return frameOf (window).subtractedFrom (workAreaFor (bounds));
 }
 
 void keepOnScreen (juce::Component& window)
 {
-    place (window);
-    watchFraming (window);
+    // Without a window manager nothing frames a window, and it stands where it was placed.
+    if (! framedByAManager (window))
+    {
+        const auto bounds = window.getScreenBounds();
+        const auto area = workAreaFor (bounds);
+        fitLeastSize (window, {}, area);
+        if (const auto placed = within (bounds, area); placed != bounds)
+            window.setBounds (placed);
+        return;
+    }
+    auto& watch = FramedPlacementWatch::of (window);
+    const auto bounds = watch.meantPlace();
+    const auto area = workAreaFor (bounds);
+    const auto frame = frameOf (window);
+    fitLeastSize (window, frame, area);
+    watch.place (within (bounds, area, frame));
 }
 } // namespace ScreenPlacement

@@ -1,17 +1,20 @@
 // Launched windows under a real X server: normal and modal windows answering their opener by a
 // click, the title-bar close, closing with children, saved positions, and the references that
-// openers and parents keep to windows that are gone.
+// openers and parents keep to windows that are gone; on screens of their own, windows that open
+// whole with a window manager's frame and reopen where they were left, at the desktop's scale 1
+// and 2.
 #include "support/WindowTestParts.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
 #include "frame/VindorWindow.h"
-#include "platform/gui/DesktopStacking.h"
 #include "support/OwnScreen.h"
 #include "support/ScriptedAnswerer.h"
+#include "support/ServerPixels.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -179,18 +182,28 @@ TEST_F (VindorWindowTest, AWindowOpensWholeInsideTheScreensWorkArea)
     }
 }
 
-/** The window with the frame its window manager drew around it, where the X server holds them. */
-juce::Rectangle<int> framedBounds (juce::Component& window)
+/** Whether the framework's bounds of a window are where the server holds it: the same in the
+    server's pixels, each of the framework's units being `scale` of them (a half rounds either way). */
+bool heldAlike (juce::Rectangle<int> framework, juce::Rectangle<int> server, double scale)
 {
-    const auto frame = DesktopStacking::frameOf (window);
-    const auto bounds = DesktopStacking::boundsOf (window).value_or (window.getScreenBounds());
-    return frame ? frame->addedTo (bounds) : bounds;
+    const auto pixels = framework.toDouble() * scale;
+    const double slack = scale / 2.0;
+    return std::abs (pixels.getX() - server.getX()) <= slack && std::abs (pixels.getY() - server.getY()) <= slack
+           && std::abs (pixels.getRight() - server.getRight()) <= slack && std::abs (pixels.getBottom() - server.getBottom()) <= slack;
 }
 
-/** Whole with its frame where the server holds it, and held there by the program too. */
-bool standsWhole (juce::Component& window, juce::Rectangle<int> area)
+/** Whole with its frame on the screen as the server holds them, and held there by the program too. */
+bool standsWhole (juce::Component& window, double scale)
 {
-    return area.contains (framedBounds (window)) && DesktopStacking::boundsOf (window) == window.getScreenBounds();
+    const auto shown = wtest::onServer (window);
+    return shown && wtest::screenOnServer().contains (shown->framed) && heldAlike (window.getScreenBounds(), shown->window, scale);
+}
+
+juce::String whereItStands (juce::Component& window)
+{
+    const auto shown = wtest::onServer (window);
+    return "on the server " + (shown ? shown->toString() : juce::String ("nowhere")) + " of " + wtest::screenOnServer().toString()
+           + ", the program holding it at " + window.getScreenBounds().toString();
 }
 
 bool frameIsKnown (juce::Component& window)
@@ -200,17 +213,26 @@ bool frameIsKnown (juce::Component& window)
     return frame && frame->getTop() > 0;
 }
 
+/** The scale the child's screen asks for, and the framework's, which must be that one. */
+double theScreensScale()
+{
+    const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
+    EXPECT_EQ (scale, juce::SystemStats::getEnvironmentVariable (wtest::OwnScreen::kScaleVariable, "1").getDoubleValue())
+        << "the framework does not work at the desktop's scale";
+    return scale;
+}
+
 // Under a window manager a window's frame (its title bar and borders) takes room of the screen
 // too: the window with its frame opens whole inside the work area, also when the manager frames
 // it only after the program has placed it (a busy machine: the manager is held meanwhile, and
 // then either leaves the window where it stood with the title bar above it or moves it by a
-// frame the program placed it without). Run on a laptop's 1366 x 768 with openbox, in a process
-// of its own.
+// frame the program placed it without). Run with openbox on a laptop's 1366 x 768, and on a screen
+// of twice its pixels where the desktop scales programs by 2, in a process of its own each.
 TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkArea)
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE (display, nullptr) << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
-    const auto area = display->userArea;
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto scale = theScreensScale();
     wtest::RecordingOpener opener;
     opener.addButton ("Close", 0);
     struct Case { const char* remembered; int contentWidth, contentHeight; bool managerBusy; };
@@ -242,19 +264,122 @@ TEST_F (VindorWindowTest, DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkAr
         }
         ASSERT_TRUE (wtest::waitFor ([&] { return frameIsKnown (*window); })) << "no window manager framed the window";
         // Placed again once framed, perhaps a moment later.
-        EXPECT_TRUE (wtest::waitFor ([&] { return standsWhole (*window, area); }))
-            << framedBounds (*window).toString() << " in " << area.toString() << ", the program holding it at "
-            << window->getScreenBounds().toString();
+        EXPECT_TRUE (wtest::waitFor ([&] { return standsWhole (*window, scale); })) << whereItStands (*window);
         window->closeKW();
         pump();
     }
 }
 
-TEST (FramedWindowOnAScreen, AWindowWithItsFrameOpensWholeOnALaptopsScreen)
+TEST (FramedWindowOnAScreen, AWindowWithItsFrameOpensWholeOnALaptopsScreenAtEveryScale)
 {
-    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
-    juce::String output;
-    EXPECT_TRUE (screen.runTest ("VindorWindowTest.DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkArea", output)) << output;
+    for (const int scale : { 1, 2 })
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, wtest::OwnScreen::Manager::openbox, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("VindorWindowTest.DISABLED_AFramedWindowOpensWholeInsideTheScreensWorkArea", output))
+            << "at scale " << scale << "\n" << output;
+    }
+}
+
+/** Moves and resizes a window as a person does, to `to` in the server's pixels: through the
+    window manager (as its pager asks), or without one, as another program may. */
+void moveAsThePerson (juce::Component& window, juce::Rectangle<int> to, bool managed)
+{
+    auto* display = wtest::serverPixelsDisplay();
+    auto* peer = window.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return;
+    const auto w = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    if (managed)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom (display, "_NET_MOVERESIZE_WINDOW", 0);
+        event.xclient.format = 32;
+        constexpr long kStaticGravity = 10, kAllFour = 0xf << 8, kFromAPager = 2 << 12;
+        event.xclient.data.l[0] = kStaticGravity | kAllFour | kFromAPager;
+        event.xclient.data.l[1] = to.getX();
+        event.xclient.data.l[2] = to.getY();
+        event.xclient.data.l[3] = to.getWidth();
+        event.xclient.data.l[4] = to.getHeight();
+        XSendEvent (display, DefaultRootWindow (display), 0, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+    else
+        XMoveResizeWindow (display, w, to.getX(), to.getY(), (unsigned int) to.getWidth(), (unsigned int) to.getHeight());
+    XSync (display, 0);
+}
+
+// A window opens again where it was left, to the pixel: moved and resized by the program or by the
+// person, closed and opened twice, it stands where it stood when it was closed, in the
+// framework's units and in the server's pixels. Run on screens of their own, without a window
+// manager and under openbox at the desktop's scale 1, and under openbox at scale 2 (the framework
+// reads the desktop's scale only where a window manager tells the screen's work area).
+TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto scale = theScreensScale();
+    const bool managed = juce::SystemStats::getEnvironmentVariable (wtest::OwnScreen::kManagerVariable, "-1").getIntValue() > 0;
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    struct Move { const char* who; bool byThePerson; juce::Rectangle<int> to; };
+    const Move moves[] = {
+        { "the program", false, { 201, 151, 421, 301 } },               // in the framework's units
+        { "the person", true, { 333, 217, 503, 289 } },                 // in the server's pixels
+        { "the person, to even pixels", true, { 400, 240, 600, 400 } },
+    };
+    for (const auto& move : moves)
+    {
+        SCOPED_TRACE (move.who);
+        const juce::String title ("Ponovno " + juce::String (move.who));
+        settings.user().removeValue (VindorWindow::positionKey (title));
+        auto* window = VindorWindow::launchNormal (title, new wtest::RecordingContent(), &opener, &opener);
+        ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+        if (move.byThePerson)
+            moveAsThePerson (*window, move.to, managed);
+        else
+            window->setBounds (move.to);
+        ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+        const auto left = window->getScreenBounds();
+        const auto leftOnServer = wtest::onServer (*window);
+        ASSERT_TRUE (leftOnServer.has_value());
+        window->closeKW();
+        pump();
+        const auto saved = settings.user().getValue (VindorWindow::positionKey (title));
+        for (int reopened = 1; reopened <= 2; ++reopened)
+        {
+            window = VindorWindow::launchNormal (title, new wtest::RecordingContent(), &opener, &opener);
+            ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+            const auto shown = wtest::onServer (*window);
+            ASSERT_TRUE (shown.has_value());
+            const auto again = "opened " + juce::String (reopened) + " times again, remembered as \"" + saved + "\"";
+            EXPECT_EQ (window->getScreenBounds().toString(), left.toString()) << again;
+            // A person's move may leave the window between two of the framework's units, where
+            // the program cannot say it: there it opens on the nearest.
+            if (leftOnServer->window == (left.toDouble() * scale).toNearestInt())
+                EXPECT_EQ (shown->window.toString(), leftOnServer->window.toString()) << again;
+            else
+                EXPECT_TRUE (heldAlike (left, shown->window, scale)) << again << "; on the server " << shown->toString();
+            window->closeKW();
+            pump();
+        }
+    }
+}
+
+TEST (VindorWindowOnAScreen, AWindowReopensWhereItWasLeftWithAndWithoutAWindowManagerAtEveryScale)
+{
+    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none },
+                                                                   { 1, wtest::OwnScreen::Manager::openbox },
+                                                                   { 2, wtest::OwnScreen::Manager::openbox } };
+    for (const auto& [scale, manager] : screens)
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("VindorWindowTest.DISABLED_AWindowReopensWhereItWasLeft", output))
+            << "at scale " << scale << (manager == wtest::OwnScreen::Manager::none ? " without a window manager" : " under openbox")
+            << "\n" << output;
+    }
 }
 
 TEST_F (VindorWindowTest, TitleBarCloseClicksCancelOrClosesWithExitValueZero)

@@ -2,8 +2,11 @@
 // A virtual X server of a size of the test's choosing, and a test of this program run as a child
 // on it: the framework takes its screens once per process, so a window test on a screen other
 // than the suite's own runs in a process of its own. The server may run a window manager
-// (openbox), which frames the windows and so takes room of the screen as a person's desktop does.
-#include <juce_core/juce_core.h>
+// (openbox), which frames the windows and so takes room of the screen as a person's desktop does,
+// and its desktop may ask for a scaling factor (a HiDPI screen), for the child alone. Only the
+// test's own clients may connect to it (a cookie of its own): a client of another run that
+// reaches for a display number this server took over finds it closed, and asks it nothing.
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
 
@@ -26,9 +29,12 @@ public:
         openbox
     };
 
-    OwnScreen (int width, int height, Manager managerToRun = Manager::none)
+    /** `desktopScale` is the scaling factor the desktop asks of its programs (as a GNOME
+        desktop's settings do), told to the child alone; see takeTheDesktopsScale. */
+    OwnScreen (int width, int height, Manager managerToRun = Manager::none, int desktopScale = 1)
         : screen (std::to_string (width) + "x" + std::to_string (height) + "x24"),
-          manager (managerToRun)
+          manager (managerToRun),
+          scale (desktopScale)
     {
         char path[] = "/tmp/vindoro-own-screen-XXXXXX";
         const int logFd = mkstemp (path);
@@ -37,6 +43,13 @@ public:
             close (logFd);
             log = path;
         }
+        writeCookie();
+        // The desktop's settings as the settings tool reads them from a file of its own: the
+        // child's desktop says what its scale is whatever the machine's own desktop says.
+        desktopSettings = juce::File::createTempFile ("vindoro-own-desktop");
+        const auto keyfile = desktopSettings.getChildFile ("glib-2.0/settings/keyfile");
+        keyfile.getParentDirectory().createDirectory();
+        keyfile.replaceWithText ("[org/gnome/desktop/interface]\nscaling-factor=uint32 " + juce::String (scale) + "\n");
         start();
     }
 
@@ -45,6 +58,9 @@ public:
         stop();
         if (! log.empty())
             unlink (log.c_str());
+        if (! cookieFile.empty())
+            unlink (cookieFile.c_str());
+        desktopSettings.deleteRecursively();
     }
 
     /** Runs the (disabled) test `test` of this program on this screen; its whole output, and
@@ -65,7 +81,9 @@ public:
         for (int attempt = 1; attempt <= 3; ++attempt)
         {
             juce::ChildProcess child;
-            juce::StringArray command { "env", "DISPLAY=" + name, juce::String (kManagerVariable) + "=" + juce::String (managerPid),
+            juce::StringArray command { "env", "DISPLAY=" + name, "XAUTHORITY=" + juce::String (cookieFile), juce::String (kManagerVariable) + "=" + juce::String (managerPid),
+                                        juce::String (kScaleVariable) + "=" + juce::String (scale), "GSETTINGS_BACKEND=keyfile",
+                                        "XDG_CONFIG_HOME=" + desktopSettings.getFullPathName(),
                                         juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                         "--gtest_also_run_disabled_tests", "--gtest_filter=" + test };
             if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -128,6 +146,25 @@ public:
     static constexpr const char* kNoScreen = "no screen on DISPLAY=";
     /** The variable that tells a child the process id of its screen's window manager. */
     static constexpr const char* kManagerVariable = "VINDORO_OWN_SCREEN_MANAGER";
+    /** The variable that tells a child the scaling factor its desktop asks for. */
+    static constexpr const char* kScaleVariable = "VINDORO_OWN_SCREEN_SCALE";
+
+    /** In a child on a screen of its own: the framework scales only a program started as one (a
+        test program is not), and it reads the desktop's scaling factor with the screens; so the
+        child takes on the program's start and reads the screens again, and the windows it opens
+        from here on work at the desktop's scale. Only the X server's own desktop is read: with a
+        window manager, where the framework finds it. The scale of the primary display then, 0
+        without one. */
+    static double takeTheDesktopsScale()
+    {
+        if (juce::SystemStats::getEnvironmentVariable (kScaleVariable, "1").getIntValue() > 1)
+        {
+            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+            const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
+        }
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        return display != nullptr ? display->scale : 0.0;
+    }
 
     /** In a child on a screen with a window manager: the manager stopped while this lives, so
         that what the program asks of it waits until it runs again, as on a busy machine where
@@ -203,8 +240,8 @@ private:
             fcntl (fds[1], F_SETFD, 0);
             if (words >= 0)
                 dup2 (words, STDERR_FILENO);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten", "tcp",
-                    (char*) nullptr);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-auth", cookieFile.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96",
+                    "-nolisten", "tcp", (char*) nullptr);
             _exit (127);
         }
         if (words >= 0)
@@ -233,6 +270,7 @@ private:
         if (managerPid == 0)
         {
             setenv ("DISPLAY", display.c_str(), 1);
+            setenv ("XAUTHORITY", cookieFile.c_str(), 1);
             const int quiet = open ("/dev/null", O_WRONLY);
             if (quiet >= 0)
             {
@@ -244,7 +282,10 @@ private:
         }
         if (managerPid < 0)
             return false;
+        char protocol[] = "MIT-MAGIC-COOKIE-1";
+        XSetAuthorization (protocol, (int) sizeof (protocol) - 1, cookie, (int) sizeof (cookie));
         Display* x = XOpenDisplay (display.c_str());
+        XSetAuthorization (nullptr, 0, nullptr, 0);
         if (x == nullptr)
             return false;
         const Atom check = XInternAtom (x, "_NET_SUPPORTING_WM_CHECK", 0);
@@ -293,6 +334,32 @@ private:
         numberPipe = -1;
     }
 
+    /** The cookie a client shows the server, in a file of the X authority's form: for any
+        display of this machine (the server's number is known only once it runs). */
+    void writeCookie()
+    {
+        char path[] = "/tmp/vindoro-own-screen-cookie-XXXXXX";
+        const int fd = mkstemp (path);
+        if (fd < 0)
+            return;
+        cookieFile = path;
+        for (auto& byte : cookie)
+            byte = (char) juce::Random::getSystemRandom().nextInt (256);
+        juce::MemoryOutputStream entry;
+        const char protocol[] = "MIT-MAGIC-COOKIE-1";
+        entry.writeShortBigEndian ((short) 0xffff); // any address
+        entry.writeShortBigEndian (0);
+        entry.writeShortBigEndian (0); // any display number
+        entry.writeShortBigEndian ((short) (sizeof (protocol) - 1));
+        entry.write (protocol, sizeof (protocol) - 1);
+        entry.writeShortBigEndian ((short) sizeof (cookie));
+        entry.write (cookie, sizeof (cookie));
+        const bool written = write (fd, entry.getData(), entry.getDataSize()) == (ssize_t) entry.getDataSize();
+        close (fd);
+        if (! written)
+            why << "the cookie was not written to " << path << "\n";
+    }
+
     /** Whether the server still runs; one that ended is reaped here. */
     bool serverRuns()
     {
@@ -306,7 +373,11 @@ private:
 
     std::string screen;
     Manager manager;
+    int scale = 1;
+    juce::File desktopSettings;
     std::string log;
+    std::string cookieFile;
+    char cookie[16] = {};
     pid_t pid = -1;
     pid_t managerPid = -1;
     int numberPipe = -1; // the server's display number arrives here, again at each of its restarts

@@ -8,13 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
-// Another header of the batch may have taken back Xlib's names after including it.
-#ifndef Status
-#define Status int
-#endif
-#ifndef Bool
-#define Bool int
-#endif
+#include "support/RecallXNames.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
