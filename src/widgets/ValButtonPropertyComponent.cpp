@@ -1,6 +1,8 @@
 #include "widgets/ValButtonPropertyComponent.h"
 #include "widgets/VindorPropertyPanel.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int kMultiLineRowHeight = 100;
@@ -46,7 +48,11 @@ ValButtonPropertyComponent::~ValButtonPropertyComponent()
 
 void ValButtonPropertyComponent::refresh()
 {
-    button.setButtonText (getButtonText());
+    if (const auto caption = getButtonText(); caption != button.getButtonText())
+    {
+        button.setButtonText (caption);
+        resized();
+    }
     label->setText (getText(), juce::dontSendNotification);
 }
 
@@ -64,8 +70,14 @@ void ValButtonPropertyComponent::resized()
 {
     auto r = getLookAndFeel().getPropertyComponentContentPosition (*this);
     const int w = r.getWidth();
-    button.setBounds (r.removeFromRight ((int) (w * share)));
-    label->setBounds (r.removeFromLeft ((int) ((1.0 - share) * w)));
+    // The button takes its share of the row, but never less than its caption needs as the look
+    // draws it (the font less an indent at each end), up to half the row.
+    const auto font = getLookAndFeel().getTextButtonFont (button, r.getHeight());
+    const int indent = juce::roundToInt (font.getHeight() * 0.6f);
+    const int captionWidth = (int) std::ceil (font.getStringWidthFloat (button.getButtonText())) + 2 * indent;
+    const int buttonWidth = juce::jmin (w / 2, juce::jmax ((int) (w * share), captionWidth));
+    button.setBounds (r.removeFromRight (buttonWidth));
+    label->setBounds (r);
 }
 
 void ValButtonPropertyComponent::buttonClicked (juce::Button*)

@@ -100,10 +100,7 @@ juce::StringArray cutTexts (juce::Component& window, PregledBazePostavka& lines)
             if (cutByItsParents (*row))
                 cut.add ("the row \"" + row->getName() + "\" cut by its panel");
         }
-        // The pick buttons of the party rows ("...") take a fixed share of their row in the row
-        // kit: not this window's to lay out.
-        if (auto* button = dynamic_cast<juce::TextButton*> (&c);
-            button != nullptr && button->findParentComponentOfClass<ValButtonPropertyComponent>() == nullptr)
+        if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr)
         {
             // As the look draws a caption: its font in the button less the indents at its ends.
             const auto font = button->getLookAndFeel().getTextButtonFont (*button, button->getHeight());
