@@ -432,3 +432,22 @@ TEST (SchemaSteps44to45, StoredReferencesGetTheirComparedFormKeptAndIndexedAsShi
     EXPECT_EQ (db.rows ("SELECT name FROM sqlite_master WHERE name LIKE 'racun_sklicnorm%' ORDER BY name"),
                sa ({ "racun_sklicnorm", "racun_sklicnorm_insert", "racun_sklicnorm_update" }));
 }
+
+TEST (SchemaSteps45to46, TheLinkOfBankEntriesToDocumentsIsIndexedAsShippedAndTheStepRepeats)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 45, run);
+    SqlitetoXml::disconnect();
+    // A run cut off after the index was made runs the step again.
+    for (int round = 0; round < 2; ++round)
+    {
+        SchemaSteps::stepFrom (45) (run);
+        SqlitetoXml::disconnect();
+    }
+    EXPECT_EQ (db.version(), 46);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    const auto index = "SELECT sql FROM sqlite_master WHERE name='transakcija_racun'";
+    EXPECT_EQ (db.value (index), vtest::valueOf (vtest::shippedDatabase(), index));
+    EXPECT_TRUE (db.value (index).isNotEmpty());
+}
