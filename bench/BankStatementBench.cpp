@@ -10,8 +10,11 @@
 // log lines are built as always; only writing them is left out.
 // How long another workstation waits: the time the import holds the write lock (from its BEGIN to
 // its COMMIT), for 50,000 entries on the winery's own account, the one that already holds every
-// statement of the twenty years, against the lock the bare inserts of the same rows hold
-// ("lock_to_bare_ratio"; aim: the import's lock within 2 s at full size).
+// statement of the twenty years, read and decided first as the import's worker does, against the
+// lock the bare inserts of the same rows hold ("lock_to_bare_ratio"): with new counterparties
+// whose accounts fail their check digits, with valid ones (an account and a party each; aim: the
+// lock within 1 s at full size, about the bare inserts'), and the same statement imported again,
+// which writes nothing (aim: within 0.2 s).
 #include "BenchDatabase.h"
 #include "WineryCopy.h"
 #include "bank/Banka.h"
@@ -40,11 +43,27 @@ constexpr const char* kWineryIban = "SI56020100000000001";
 
 juce::String knownIban (int i) { return "SI5602010" + juce::String (i).paddedLeft ('0', 10); }
 juce::String newIban (int i) { return "SI5603300" + juce::String (i).paddedLeft ('0', 10); }
+
+/** A Slovenian account number whose check digits fit, so the program makes it an account. */
+juce::String validNewIban (int i)
+{
+    const auto bban = "03300" + juce::String (i).paddedLeft ('0', 10);
+    int remainder = 0;
+    for (auto c : bban + "281800") // "SI00" moved behind, its letters as numbers
+        remainder = (remainder * 10 + (int) (c - '0')) % 97;
+    return "SI" + juce::String (98 - remainder).paddedLeft ('0', 2) + bban;
+}
+
+/** Whether the new counterparties' account numbers are valid (each then becomes an account with
+    its party) or fail their check digits (the entry goes on no account). */
+enum class NewAccounts { invalid, valid };
+
+juce::String newAccount (int i, NewAccounts accounts) { return accounts == NewAccounts::valid ? validNewIban (i) : newIban (i); }
 juce::String newName (int i) { return "Kupec " + juce::String (i); }
 juce::String bic (int i) { return "BANK" + juce::String (i % 50).paddedLeft ('0', 2) + "SI2X"; }
 
 /** Even entries come from a new counterparty each, odd ones from one of the known accounts. */
-juce::String statementText (int entries = kEntries, const juce::String& ownIban = kOwnIban)
+juce::String statementText (int entries = kEntries, const juce::String& ownIban = kOwnIban, NewAccounts accounts = NewAccounts::invalid)
 {
     juce::MemoryOutputStream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
@@ -55,7 +74,7 @@ juce::String statementText (int entries = kEntries, const juce::String& ownIban 
     for (int i = 0; i < entries; ++i)
     {
         const bool fresh = i % 2 == 0;
-        const auto iban = fresh ? newIban (i) : knownIban (i % kKnownAccounts);
+        const auto iban = fresh ? newAccount (i, accounts) : knownIban (i % kKnownAccounts);
         out << "<Ntry><Amt Ccy=\"EUR\">" << (i % 997) + 1 << "." << juce::String (i % 100).paddedLeft ('0', 2)
             << "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><ValDt><Dt>2018-01-" << juce::String (i % 28 + 1).paddedLeft ('0', 2)
             << "</Dt></ValDt><AcctSvcrRef>R" << i << "</AcctSvcrRef><BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>ESCT</SubFmlyCd>"
@@ -159,14 +178,14 @@ struct BareEntry
 
 /** The rows the program writes for the statement: an account number that fails its check digits
     is no account (the entry goes on account 1 and keeps the number and the holder in its text). */
-std::vector<BareEntry> bareEntries (int entries)
+std::vector<BareEntry> bareEntries (int entries, NewAccounts accounts = NewAccounts::invalid)
 {
     std::vector<BareEntry> out ((size_t) entries);
     for (int i = 0; i < entries; ++i)
     {
         auto& e = out[(size_t) i];
         const bool fresh = i % 2 == 0;
-        const auto iban = fresh ? newIban (i) : knownIban (i % kKnownAccounts);
+        const auto iban = fresh ? newAccount (i, accounts) : knownIban (i % kKnownAccounts);
         const auto name = fresh ? newName (i) : "Znan " + juce::String (i % kKnownAccounts);
         e.opis = "Racun " + juce::String (i);
         if (isValidIban (iban))
@@ -397,26 +416,64 @@ private:
     std::chrono::steady_clock::time_point begun;
 };
 
-/** 50,000 entries onto the winery's own account: how long the import holds the write lock, against
-    the bare inserts of the same rows. */
-void BM_WineryStatementImportWriteLock (benchmark::State& state)
+/** The winery with the accounts, and the 50,000-entry statement of each kind of new account; for
+    a re-import also a copy of it with that statement imported once. */
+struct LockFiles
 {
-    struct LockFiles
+    explicit LockFiles (NewAccounts kind, bool importedBefore) : copy ("winery-lock.db"), accounts (kind)
     {
-        LockFiles() : copy ("winery-lock.db")
+        if (copy.error.isNotEmpty())
+            return;
+        addAccounts (copy.bench.file);
+        statement = copy.bench.folder.getChildFile ("statement-50000.xml");
+        statement.replaceWithText (statementText (kLockEntries, kWineryIban, kind));
+        if (! importedBefore || ! vindoro::fiscal::FiscalLibraries::initialise())
+            return;
+        imported = copy.bench.freshCopy ("winery-imported.db");
+        copy.bench.properties.getUserSettings()->setValue ("dbfilename", imported.getFullPathName());
         {
-            if (copy.error.isNotEmpty())
-                return;
-            addAccounts (copy.bench.file);
-            statement = copy.bench.folder.getChildFile ("statement-50000.xml");
-            statement.replaceWithText (statementText (kLockEntries, kWineryIban));
+            Banka banka (statement);
+            int count = 0;
+            banka.setNakazila();
+            banka.saveNakazila (&count, kLockEntries, nullptr);
+            if (banka.getBooked() != kLockEntries)
+                error = "the statement was not booked whole before its re-import";
         }
-        WineryCopy copy;
-        juce::File statement;
-    };
-    static LockFiles f;
+        copy.bench.properties.getUserSettings()->setValue ("dbfilename", copy.bench.file.getFullPathName());
+        SqlitetoXml::disconnect();
+    }
+
+    /** A copy of the database each round starts from. */
+    juce::File roundCopy() const
+    {
+        if (imported == juce::File())
+            return copy.bench.freshCopy ("import.db");
+        SqlitetoXml::disconnect();
+        auto round = copy.bench.folder.getChildFile ("import.db");
+        round.deleteFile();
+        imported.copyFileTo (round);
+        return round;
+    }
+
+    WineryCopy copy;
+    NewAccounts accounts;
+    juce::File statement, imported;
+    juce::String error;
+};
+
+/** 50,000 entries onto the winery's own account, the one that already holds every statement of
+    its twenty years: how long the import holds the write lock, read and checked as the import's
+    worker does (the file, then the recognition's reads, then the booking), against the bare
+    inserts of the same rows. Imported again, it writes nothing. */
+void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again)
+{
     if (! f.copy.use (state))
         return;
+    if (f.error.isNotEmpty())
+    {
+        state.SkipWithError (f.error.toRawUTF8());
+        return;
+    }
     if (! vindoro::fiscal::FiscalLibraries::initialise())
     {
         state.SkipWithError ("libxml2 could not be set up");
@@ -428,7 +485,7 @@ void BM_WineryStatementImportWriteLock (benchmark::State& state)
     const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
     state.counters["account_entries"] = (double) idOf (bench.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
                                                                    "WHERE b.iban=" + juce::String (ownAccount));
-    const auto rows = bareEntries (kLockEntries);
+    const auto rows = bareEntries (kLockEntries, f.accounts);
     double importLock = 0, bareLock = 0, importSeconds = 0;
     juce::String programWrote, bareWrote;
     for (auto _ : state)
@@ -440,22 +497,26 @@ void BM_WineryStatementImportWriteLock (benchmark::State& state)
         bareWrote = writtenRows (bareDb);
         bareDb.deleteFile();
 
-        const auto importDb = bench.freshCopy ("import.db");
+        const auto importDb = f.roundCopy();
+        const auto before = again ? writtenRows (importDb) : juce::String();
         bench.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
         {
             WriteLockWatch watch;
             const auto t0 = std::chrono::steady_clock::now();
             Banka banka (f.statement);
             int count = 0;
+            banka.setNakazila();
             banka.saveNakazila (&count, kLockEntries, nullptr);
             importSeconds += secondsOf (std::chrono::steady_clock::now() - t0);
-            if (banka.getBooked() != kLockEntries)
-                state.SkipWithError ("the statement was not booked whole");
+            if (banka.getBooked() != (again ? 0 : kLockEntries) || (again && banka.getSkipped() != kLockEntries))
+                state.SkipWithError (again ? "the statement imported again was not recognised whole" : "the statement was not booked whole");
             importLock += watch.heldSeconds;
         }
         bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
         SqlitetoXml::disconnect();
         programWrote = writtenRows (importDb);
+        if (again && programWrote != before)
+            state.SkipWithError ("the re-import wrote rows");
         importDb.deleteFile();
     }
     if (! sameRowsWritten (state, programWrote, bareWrote))
@@ -466,6 +527,27 @@ void BM_WineryStatementImportWriteLock (benchmark::State& state)
     state.counters["lock_to_bare_ratio"] = bareLock > 0 ? importLock / bareLock : 0;
     state.counters["import_ms"] = importSeconds * 1000 / rounds;
     state.SetItemsProcessed (state.iterations() * kLockEntries);
+}
+
+/** New counterparties whose numbers fail their check digits: no account is made for them. */
+void BM_WineryStatementImportWriteLock (benchmark::State& state)
+{
+    static LockFiles f (NewAccounts::invalid, false);
+    writeLockAgainstBare (state, f, false);
+}
+
+/** Every new counterparty's number valid: an account and a party each. */
+void BM_WineryStatementImportWriteLockValidAccounts (benchmark::State& state)
+{
+    static LockFiles f (NewAccounts::valid, false);
+    writeLockAgainstBare (state, f, false);
+}
+
+/** The same statement (valid accounts) imported again: every entry recognised, nothing written. */
+void BM_WineryStatementReimportWriteLock (benchmark::State& state)
+{
+    static LockFiles f (NewAccounts::valid, true);
+    writeLockAgainstBare (state, f, true);
 }
 
 void BM_StatementImportAgainstBare (benchmark::State& state)
@@ -489,3 +571,5 @@ void BM_WineryStatementImportAgainstBare (benchmark::State& state)
 BENCHMARK (BM_StatementImportAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_WineryStatementImportAgainstBare)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_WineryStatementImportWriteLock)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryStatementImportWriteLockValidAccounts)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryStatementReimportWriteLock)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -263,6 +263,42 @@ String amountCurrency (const xmlNode* amt)
 }
 } // namespace
 
+namespace
+{
+/** The statement's opening and closing balances: the opening booked one (or the previous
+    closing one a bank writes instead), the closing booked one; on a page of a statement in pages,
+    the interim ones that open and close the page. */
+void readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& statement)
+{
+    std::optional<Amount> opening, previous, closing, firstInterim, lastInterim;
+    int interims = 0;
+    for (auto* balance : find.children (stmt, "Bal"))
+    {
+        const auto code = find.text (balance, { "Tp", "CdOrPrtry", "Cd" }).trim();
+        const auto value = parseAmount (find.text (balance, { "Amt" }));
+        if (! value)
+            continue;
+        const auto signedValue = find.text (balance, { "CdtDbtInd" }).trim() == "DBIT" ? Amount() - *value : *value;
+        if (code == "OPBD")
+            opening = signedValue;
+        else if (code == "PRCD")
+            previous = signedValue;
+        else if (code == "CLBD")
+            closing = signedValue;
+        else if (code == "ITBD")
+        {
+            if (interims++ == 0)
+                firstInterim = signedValue;
+            lastInterim = signedValue;
+        }
+    }
+    const bool opened = opening || previous;
+    statement.opening = opening ? opening : previous ? previous : firstInterim;
+    // A page's one interim balance closes it when the page has an opening one; else it opens it.
+    statement.closing = closing ? closing : (opened || interims > 1) ? lastInterim : std::nullopt;
+}
+} // namespace
+
 //==============================================================================
 // Reading one statement's entries into its transactions.
 struct Banka::Reading
@@ -524,17 +560,6 @@ struct Banka::Reading
 };
 
 //==============================================================================
-Banka::Banka (juce::File file) : izpisekFile (std::move (file))
-{
-    read();
-}
-
-Banka::~Banka() = default;
-
-void Banka::setNakazila()
-{
-}
-
 int Banka::getBooked() const
 {
     int n = 0;
@@ -601,6 +626,8 @@ void Banka::read()
             statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
             statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
             statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
+            // A statement in pages comes as one message a page: the page tells one page from another.
+            statement.page = statementNumber (find.text (xmlDocGetRootElement (s.doc.get()), { "BkToCstmrStmt", "GrpHdr", "MsgPgntn", "PgNb" }));
             statement.legalNumber = statementNumber (find.text (stmt, { "LglSeqNb" }));
             statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
             statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
@@ -620,6 +647,8 @@ void Banka::read()
             {
                 refuse (String (kBadDate) + String::fromUTF8 (e.what()));
             }
+            // A day read from a moment may fall on another day on another clock.
+            statement.dayMayShift = statement.datum.isEmpty() || find.path (firstBalance, { "Dt", "DtTm" }) != nullptr;
             if (statement.datum.isEmpty())
                 statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));
             const bool fromEntries = statement.datum.isEmpty() && firstBalance == nullptr;
@@ -644,15 +673,7 @@ void Banka::read()
             for (auto& item : statement.items)
                 item.statementDay = statement.datum.substring (0, 10);
 
-            for (auto* balance : find.children (stmt, "Bal"))
-            {
-                const auto code = find.text (balance, { "Tp", "CdOrPrtry", "Cd" }).trim();
-                const auto value = parseAmount (find.text (balance, { "Amt" }));
-                if ((code != "OPBD" && code != "CLBD") || ! value)
-                    continue;
-                const auto signedValue = find.text (balance, { "CdtDbtInd" }).trim() == "DBIT" ? Amount() - *value : *value;
-                (code == "OPBD" ? statement.opening : statement.closing) = signedValue;
-            }
+            readBalances (find, stmt, statement);
         }
         log ("setNakazila", "end");
     }
@@ -668,7 +689,7 @@ String Banka::Statement::identity() const
 {
     const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
     return "S\x1f" + electronicNumber + "\x1f" + legalNumber + "\x1f" + periodFrom + "\x1f" + periodTo + "\x1f" + cents (opening) + "\x1f"
-           + cents (closing);
+           + cents (closing) + "\x1f" + (dayMayShift ? "M" : "") + "\x1f" + page;
 }
 
 String Banka::bankReference (const String& written)
@@ -682,10 +703,12 @@ String Banka::bankReference (const String& written)
 
 // The facts in a fixed order, the side, amount and day first (factsPrefix), the text last: no
 // fact holds the separator, which XML does not allow in a text.
-String Banka::Item::factsPrefix() const
+String Banka::Item::prefixOf (bool debit, Amount amount, const String& day)
 {
     return "E\x1f" + String (debit ? "D" : "C") + "\x1f" + String (amount.hundredths()) + "\x1f" + day + "\x1f";
 }
+
+String Banka::Item::factsPrefix() const { return prefixOf (debit, amount, day); }
 
 String Banka::Item::factsKey() const
 {

@@ -1,20 +1,22 @@
 #pragma once
 // One bank statement file (ISO 20022 camt.053, versions .001.02, .001.04 and .001.08) and its
 // booking. A file may hold several statements (days, accounts): the constructor reads and checks
-// every one of them without touching the database, so nothing waits for it; saveNakazila then
-// takes the write lock once, checks each statement's own account and what was booked before
-// against the stored rows, and writes each statement row (when new) and its entries with the
-// counterparty accounts, banks and parties not known yet, all in one transaction, or nothing.
-// What it did and did not book, and why, it keeps for the import's closing message; an entry
-// whose facts cannot tell it from a booked one it leaves for the person to book or not. Owned by
-// the bank subsystem; it runs on the import's worker thread, reports progress through its own
-// interface and relies on the start-up having set libxml2 up (it never sets it up or tears it
-// down itself).
+// every one of them without touching the database; setNakazila then reads what was booked before
+// and decides, still without the write lock, what each statement and entry is; saveNakazila takes
+// the write lock once, checks that nothing was written meanwhile (else it reads and decides
+// again) and writes each statement row (when new) and its entries with the counterparty
+// accounts, banks and parties not known yet, all in one transaction, or nothing. What it did and
+// did not book, and why, it keeps for the import's closing message; an entry (or a whole
+// statement) whose facts cannot tell it from a booked one it leaves for the person to book or
+// not. Owned by the bank subsystem; it runs on the import's worker thread, reports progress
+// through its own interface and relies on the start-up having set libxml2 up (it never sets it up
+// or tears it down itself).
 #include "core/Amount.h"
 
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,14 +63,18 @@ public:
         file the constructor would refuse as unreadable. */
     static int steviloNakazil (const juce::File& file);
 
-    /** The constructor has read the file already: nothing more to do. */
+    /** Reads what was booked before and decides what to book, without the write lock: call it
+        on the worker before the booking takes the lock (saveNakazila does when it was not).
+        Throws myexceptions::BankaException (kContext*kNotWritten) when a look-up fails. */
     void setNakazila();
 
     /** Books every statement in one transaction: its row when new, then each entry not booked
-        before. `count` is the import's running count of entries handled (raised per entry), `total`
-        the count of all files; progress may be null. A statement whose own account is not
-        registered refuses the file (kContext*kNoAccount) and a failed write rolls everything
-        back and throws myexceptions::BankaException (kContext*kNotWritten*the file's path). */
+        before. Inside the write lock it only checks that nothing was written since setNakazila
+        read (else it reads and decides again). `count` is the import's running count of entries
+        handled (raised per entry), `total` the count of all files; progress may be null. A
+        statement whose own account is not registered refuses the file (kContext*kNoAccount) and a
+        failed write rolls everything back and throws myexceptions::BankaException
+        (kContext*kNotWritten*the file's path). */
     void saveNakazila (int* count, int total, Progress* progress);
 
     /** Id of the first statement's row: set by saveNakazila, 0 until then. */
@@ -108,9 +114,12 @@ public:
         juce::String factsPrefix() const;
         /** The keys an earlier version stored for an entry the bank named (its AcctSvcrRef). */
         juce::StringArray earlierKeys() const;
+        /** factsPrefix() of an entry of that side, amount and day. */
+        static juce::String prefixOf (bool debit, vindoro::Amount amount, const juce::String& day);
     };
 
-    /** A booked entry as the closing window shows it beside one it resembles. */
+    /** A booked entry as the closing window shows it beside one it resembles, with the facts that
+        may tell them apart (known only for rows booked with their facts). */
     struct Resembled
     {
         int transactionId = 0;
@@ -118,18 +127,30 @@ public:
         juce::String day, payer, ref, text;
         bool debit = false;
         vindoro::Amount amount;
+        bool knowsDays = false, knowsCounterparty = false;
+        juce::String account, bookingDay, valueDay, acctSvcrRef, ntryRef;
     };
 
-    /** An entry whose facts agree only in part with a booked one, or fit more than one: it is not
-        booked until the person says so (bookLeft). */
+    /** An entry whose facts agree only in part with a booked one, or fit more than one, or an
+        entry of a statement that may be a stored one: it is not booked until the person says so
+        (bookLeft). */
     struct Suspect
     {
         int outcome = 0;                            // its statement's place among the outcomes
-        int statementId = 0, ownAccount = 0;
+        int statementId = 0, ownAccount = 0;        // statementId 0: the statement has no row yet
         int sameInStatement = 1;                    // entries of its statement with the very same facts
         juce::String statement, statementDay;
+        juce::String statementDate, statementFacts; // what its statement's row is written with
         Item item;
         std::vector<Resembled> resembles;
+        /** An entry of a statement put to the person whole: the entries of one outcome marked so
+            take one word together (booked, the statement is one of its own; not booked, it is
+            taken as the stored one). */
+        bool wholeStatement = false;
+        /** For such a statement: the stored one it may be, and how many of its entries agree with
+            that one's in every fact, in part, and of how many. */
+        juce::String storedStatement, storedDay;
+        int inEveryFact = 0, inPart = 0, entries = 0;
     };
 
     /** What the import did with one statement, for its closing message. */
@@ -141,6 +162,7 @@ public:
         bool asked = false;                         // some of its entries were left for the person
         juce::StringArray recognisedAt;             // per recognised entry: what it is, where booked before
         juce::StringArray notes;                    // not booked, undated, balances not adding up
+        juce::String takenAs;                       // a statement put to the person: the stored one it is taken for while not booked
         /** Translated: the counts, each recognised entry, each note. */
         juce::StringArray lines() const;
     };
@@ -151,7 +173,8 @@ public:
     /** The entries left for the person, in file order; filled by saveNakazila. */
     const std::vector<Suspect>& getSuspects() const { return suspects; }
 
-    /** Books the left entries the person chose, in one transaction, each on its statement unless
+    /** Books the left entries the person chose, in one transaction, each on its statement (its
+        row written first where it has none: found where another word wrote it meanwhile) unless
         that statement holds as many entries of its facts as it has already (booked meanwhile).
         Gives for each the id of the transaction it booked, 0 where it booked none; `notBooked`,
         when given, gets a line for each of those saying where the entry stands booked already
@@ -170,6 +193,8 @@ public:
         juce::String oznaka, datum, ownIban, currency;
         juce::String electronicNumber, legalNumber;     // as the bank numbers its statements, empty when not given
         juce::String periodFrom, periodTo;              // the period's ends in Greenwich time, empty when not given
+        bool dayMayShift = false;                       // its day came from a moment: another clock may give the next one
+        juce::String page;                              // its page of a statement in pages (the message's page number), empty for none
         std::vector<Item> items;
         int entries = 0;                                // its Ntry elements
         std::map<juce::String, int> foreignEntries;     // entries in another currency, by currency
@@ -183,6 +208,8 @@ public:
         bool bookedBefore = false;
         int booked = 0, skipped = 0, left = 0;
         juce::StringArray recognisedAt;
+        juce::String takenAs;                           // the stored statement it was put to the person beside
+        bool takenWhole = false;                        // holding nothing, taken for that one
     };
 
     const std::vector<Statement>& getStatements() const { return statements; }
@@ -202,6 +229,17 @@ private:
     std::vector<Suspect> suspects;
 
     struct Reading;
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared;
+
     void read();
     void makeReport();
+    /** What saveNakazila writes, decided from the rows read now. */
+    std::unique_ptr<Prepared> prepare() const;
+    /** Writes what was decided (under the write lock); the statements' rows, per statement. */
+    std::vector<int> book (Prepared& decided, int* count, int total, Progress* progress);
+    /** Keeps what the booking did, for the report and the person's questions. */
+    void record (const Prepared& decided, const std::vector<int>& rowIds);
+    /** The rows of the statements' own accounts, 0 for one not registered. */
+    static std::vector<int> ownAccountsOf (const std::vector<Statement>& statements);
 };

@@ -1,6 +1,8 @@
-// Booking a read statement file: its statements, transactions, accounts, banks and parties in one
-// transaction, and the report of what was booked. The reading is in Banka.cpp, the recognition of
-// what was booked before in BookedEntries.cpp.
+// Booking a read statement file: what was booked before is read and the decisions are made
+// without the write lock (setNakazila); inside it the booking checks that nothing was written
+// meanwhile and writes its statements, transactions, accounts, banks and parties in one
+// transaction, then makes the report of what was booked. The reading is in Banka.cpp, the
+// recognition of what was booked before in BookedEntries.cpp.
 #include "bank/Banka.h"
 #include "bank/BookedEntries.h"
 #include "core/DateTime.h"
@@ -16,6 +18,8 @@
 
 using juce::String;
 using vindoro::Amount;
+using Way = booked::EntryDecision::Way;
+using Kind = booked::StatementDecision::Kind;
 
 namespace
 {
@@ -31,8 +35,10 @@ constexpr int kSupplier = 4;
 constexpr int kCustomer = 8;
 // The placeholder account, bank and party of a statement line that names none.
 constexpr int kNone = 1;
+constexpr const char* kInsertTransaction = "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertStatement = "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban,bankref) VALUES (?,?,?,?,?)";
 
-// The writes of one file, each checked; the first failure stops the booking.
+// The reads and writes of one booking, each checked; the first failure stops it.
 class Writer
 {
 public:
@@ -40,12 +46,8 @@ public:
 
     int idOf (const String& sql, const std::vector<BoundValue>& values)
     {
-        db.sqlQuery (sql, values);
-        if (! db.ok && db.getResult() == nullptr)
-            fail ("look-up failed: " + db.lastError);
-        if (db.getNumRows() < 1 || db.getData() == nullptr)
-            return 0;
-        return db.getData()->getFirstChildElement()->getIntAttribute ("id");
+        auto* found = rows (sql, values);
+        return found != nullptr && found->getFirstChildElement() != nullptr ? found->getFirstChildElement()->getIntAttribute ("id") : 0;
     }
 
     juce::XmlElement* rows (const String& sql, const std::vector<BoundValue>& values)
@@ -72,6 +74,12 @@ public:
         return (int) id;
     }
 
+    void run (const String& sql, const std::vector<BoundValue>& values)
+    {
+        if (! db.sqlQueryNA (sql, values))
+            fail (db.lastError);
+    }
+
     /** One statement for many rows, compiled once. */
     void insertEach (const String& sql, const std::vector<std::vector<BoundValue>>& rows)
     {
@@ -79,91 +87,26 @@ public:
             fail (db.lastError);
     }
 
-    /** Finds the stored accounts of every counterparty the statements name, in a few look-ups of
-        many accounts each rather than one per entry; an account not found is remembered as 0. */
-    void findAccounts (const std::vector<Banka::Statement>& statements)
+    /** insertEach into `table`, giving the ids of the rows in their order: under the write lock
+        they follow the table's last id one by one, which the table is asked to confirm. */
+    std::vector<int> insertEachWithIds (const char* table, const String& sql, const std::vector<std::vector<BoundValue>>& rows)
     {
-        juce::StringArray wanted;
-        for (const auto& statement : statements)
-            for (const auto& item : statement.items)
-                if (const auto iban = accountText (item); iban.isNotEmpty() && accounts.find (iban) == accounts.end())
-                {
-                    accounts[iban] = 0;
-                    wanted.add (iban);
-                }
-        booked::forEachBatch (wanted, [this] (const String& marks, std::vector<BoundValue> values) {
-            if (auto* found = rows ("SELECT MIN(id) AS id,iban FROM iban WHERE iban IN (" + marks + ") GROUP BY iban", values))
-                for (auto* row : found->getChildIterator())
-                    accounts[row->getStringAttribute ("iban")] = row->getIntAttribute ("id");
-        });
-    }
-
-    /** The counterparty's account as stored: its IBAN, or the text of an account named otherwise. */
-    static String accountText (const Banka::Item& item) { return normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther); }
-
-    /** The first party of that exact name, 0 for none. The names are read once per file: a
-        look-up per entry would scan the whole party table each time. */
-    int partyNamed (const String& name)
-    {
-        if (! partiesRead)
-        {
-            partiesRead = true;
-            if (auto* all = rows ("SELECT MIN(id) AS id,ime FROM stranka GROUP BY ime", {}))
-                for (auto* row : all->getChildIterator())
-                    parties.emplace (row->getStringAttribute ("ime"), row->getIntAttribute ("id"));
-        }
-        const auto found = parties.find (name);
-        return found != parties.end() ? found->second : 0;
-    }
-
-    /** The account the counterparty paid from or to: found by its IBAN (or its own text), else
-        written with its bank and its party, each found or written once per file. */
-    int accountFor (const Banka::Item& item)
-    {
-        int account = kNone;
-        // An account named otherwise than by an IBAN is kept by its own text.
-        const auto iban = accountText (item);
-        if (iban.isNotEmpty())
-        {
-            auto known = accounts.find (iban);
-            account = known != accounts.end() ? known->second : idOf ("SELECT id FROM iban WHERE iban=?", { iban });
-            if (account < 1)
-            {
-                int bank = kNone;
-                if (item.trBic.isNotEmpty())
-                {
-                    auto& known = banks[item.trBic];
-                    if (known < 1)
-                        known = idOf ("SELECT id FROM banka WHERE swift=?", { item.trBic });
-                    if (known < 1)
-                        known = insert ("INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", { kNone, item.trBic });
-                    bank = known;
-                }
-
-                int party = kNone;
-                if (item.trIme.isNotEmpty())
-                {
-                    party = partyNamed (item.trIme);
-                    if (party < 1)
-                    {
-                        const auto code = item.trDrzava.isNotEmpty() ? item.trDrzava : String ("SI");
-                        auto country = countries.find (code);
-                        if (country == countries.end())
-                        {
-                            const int id = idOf ("SELECT id FROM drzava WHERE kratica=?", { code });
-                            country = countries.emplace (code, id > 0 ? id : kHomeCountry).first;
-                        }
-                        party = insert ("INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
-                                        "VALUES(?,?,?,?,0,?,1)",
-                                        { item.trIme, item.trIme, item.trUlica, country->second, item.debit ? kSupplier : kCustomer });
-                        parties[item.trIme] = party;
-                    }
-                }
-                account = insert ("INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", { iban, party, bank });
-            }
-            accounts[iban] = account;
-        }
-        return account;
+        std::vector<int> ids;
+        if (rows.empty())
+            return ids;
+        const String last ("SELECT MAX(IFNULL((SELECT MAX(id) FROM " + String (table) + "),0),IFNULL((SELECT seq FROM sqlite_sequence WHERE name='"
+                           + table + "'),0)) AS id");
+        const int before = idOf (last, {});
+        insertEach (sql, rows);
+        const auto count = (int) rows.size();
+        auto* made = this->rows ("SELECT MIN(id) AS first,MAX(id) AS last,COUNT(*) AS n FROM " + String (table) + " WHERE id>?", { before });
+        const auto* row = made != nullptr ? made->getFirstChildElement() : nullptr;
+        if (row == nullptr || row->getIntAttribute ("first") != before + 1 || row->getIntAttribute ("last") != before + count
+            || row->getIntAttribute ("n") != count)
+            fail (String ("the new rows of ") + table + " are not where they were written");
+        for (int i = 1; i <= count; ++i)
+            ids.push_back (before + i);
+        return ids;
     }
 
     [[noreturn]] static void fail (const String& why)
@@ -176,25 +119,139 @@ public:
     {
     };
 
-    std::map<String, int> accounts, banks, parties, countries;
-
 private:
     SQLtoXml& db;
-    bool partiesRead = false;
 };
 
-std::vector<int> ownAccountsOf (Writer& write, const std::vector<Banka::Statement>& statements)
+/** The counterparty's account as stored: its IBAN, or the text of an account named otherwise. */
+String accountText (const Banka::Item& item) { return normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther); }
+
+/** What the booking knows of the counterparties' accounts, banks, parties and countries, read
+    before the write lock for the entries it books, and the accounts (with their banks and
+    parties) it writes: each new one once, in the order the entries name them. */
+class Counterparties
 {
-    std::vector<int> accounts;
-    for (const auto& statement : statements)
+public:
+    /** Reads the stored accounts the entries name and, where some are new, the banks, parties and
+        countries the new ones need, in a few look-ups of many values each. */
+    void read (const booked::LookUp& lookUp, const std::vector<const Banka::Item*>& items)
     {
-        const int account = statement.ownIban.isEmpty() ? 0 : write.idOf ("SELECT id FROM iban WHERE iban=?", { statement.ownIban });
-        if (account < 1)
-            return {};
-        accounts.push_back (account);
+        juce::StringArray wanted, bics;
+        for (const auto* item : items)
+            if (const auto iban = accountText (*item); iban.isNotEmpty() && accounts.emplace (iban, 0).second)
+                wanted.add (iban);
+        booked::forEachBatch (wanted, [&] (const String& marks, std::vector<BoundValue> values) {
+            if (auto* found = lookUp ("SELECT MIN(id) AS id,iban FROM iban WHERE iban IN (" + marks + ") GROUP BY iban", values))
+                for (auto* row : found->getChildIterator())
+                    accounts[row->getStringAttribute ("iban")] = row->getIntAttribute ("id");
+        });
+        bool someNew = false;
+        for (const auto* item : items)
+            if (const auto iban = accountText (*item); iban.isNotEmpty() && accounts[iban] < 1)
+            {
+                someNew = true;
+                if (item->trBic.isNotEmpty() && banks.emplace (item->trBic, 0).second)
+                    bics.add (item->trBic);
+            }
+        if (! someNew)
+            return;
+        booked::forEachBatch (bics, [&] (const String& marks, std::vector<BoundValue> values) {
+            if (auto* found = lookUp ("SELECT MIN(id) AS id,swift FROM banka WHERE swift IN (" + marks + ") GROUP BY swift", values))
+                for (auto* row : found->getChildIterator())
+                    banks[row->getStringAttribute ("swift")] = row->getIntAttribute ("id");
+        });
+        // All names at once: a look-up per name would scan the party table each time.
+        if (auto* all = lookUp ("SELECT MIN(id) AS id,ime FROM stranka GROUP BY ime", {}))
+            for (auto* row : all->getChildIterator())
+                parties.emplace (row->getStringAttribute ("ime"), row->getIntAttribute ("id"));
+        if (auto* all = lookUp ("SELECT MIN(id) AS id,kratica FROM drzava GROUP BY kratica", {}))
+            for (auto* row : all->getChildIterator())
+                countries.emplace (row->getStringAttribute ("kratica"), row->getIntAttribute ("id"));
     }
-    return accounts;
-}
+
+    /** Works out, before the write lock, the accounts the entries name that are not stored yet,
+        with their banks and parties (each once, in the order met), and where each entry's
+        account will come from. */
+    void plan (const std::vector<const Banka::Item*>& items)
+    {
+        std::map<String, size_t> newAccountIndex;
+        for (const auto* item : items)
+        {
+            const auto iban = accountText (*item);
+            if (iban.isEmpty() || accounts[iban] > 0)
+            {
+                accountOf.emplace_back (iban.isEmpty() ? kNone : accounts[iban], 0);
+                continue;
+            }
+            if (const auto known = newAccountIndex.find (iban); known != newAccountIndex.end())
+            {
+                accountOf.emplace_back (0, known->second);
+                continue;
+            }
+            // A new one stands as -1 - its place among the new ones until it is written.
+            int bank = kNone, party = kNone;
+            if (item->trBic.isNotEmpty())
+            {
+                auto& known = banks[item->trBic];
+                if (known == 0)
+                {
+                    known = -1 - (int) newBanks.size();
+                    newBanks.push_back ({ kNone, item->trBic });
+                }
+                bank = known;
+            }
+            if (item->trIme.isNotEmpty())
+            {
+                auto found = parties.find (item->trIme);
+                if (found == parties.end())
+                {
+                    const auto code = item->trDrzava.isNotEmpty() ? item->trDrzava : String ("SI");
+                    const auto country = countries.find (code);
+                    found = parties.emplace (item->trIme, -1 - (int) newParties.size()).first;
+                    newParties.push_back ({ item->trIme, item->trIme, item->trUlica,
+                                            country != countries.end() && country->second > 0 ? country->second : kHomeCountry,
+                                            item->debit ? kSupplier : kCustomer });
+                }
+                party = found->second;
+            }
+            newAccountIndex[iban] = newAccounts.size();
+            accountOf.emplace_back (0, newAccounts.size());
+            newAccounts.push_back ({ iban, party, bank });
+        }
+    }
+
+    /** Writes what plan() found new and gives each entry's account (the placeholder for none). */
+    std::vector<int> write (Writer& write)
+    {
+        const auto bankIds = write.insertEachWithIds ("banka", "INSERT INTO banka(stranka,swift,active) VALUES(?,?,1)", newBanks);
+        const auto partyIds = write.insertEachWithIds ("stranka", "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) "
+                                                                  "VALUES(?,?,?,?,0,?,1)", newParties);
+        std::vector<std::vector<BoundValue>> accountRows;
+        for (const auto& a : newAccounts)
+            accountRows.push_back ({ a.iban, idOf (a.party, partyIds), idOf (a.bank, bankIds) });
+        const auto accountIds = write.insertEachWithIds ("iban", "INSERT INTO iban(iban,stranka,banka,active) VALUES(?,?,?,1)", accountRows);
+        std::vector<int> out;
+        out.reserve (accountOf.size());
+        for (const auto& [stored, index] : accountOf)
+            out.push_back (stored > 0 ? stored : accountIds[index]);
+        return out;
+    }
+
+private:
+    /** A planned id: stored, or -1 - the place of a row written now. */
+    static int idOf (int planned, const std::vector<int>& written) { return planned < 0 ? written[(size_t) (-1 - planned)] : planned; }
+
+    struct NewAccount
+    {
+        String iban;
+        int party, bank;   // planned ids
+    };
+
+    std::map<String, int> accounts, banks, parties, countries;
+    std::vector<std::vector<BoundValue>> newBanks, newParties;
+    std::vector<NewAccount> newAccounts;
+    std::vector<std::pair<int, size_t>> accountOf;   // per entry: a stored account, or the index of a new one
+};
 
 /** One entry booked or skipped: the count moves by the entries read up to it. */
 void showEntryDone (const Banka::Item& item, int entryNumber, int& lastEntry, int* count, int total, Banka::Progress* progress)
@@ -208,7 +265,130 @@ void showEntryDone (const Banka::Item& item, int entryNumber, int& lastEntry, in
         progress->setStatusMessage (String (entryNumber) + ".\"" + item.opis + "\" " + TRANS ("ImportBank_trIme") + item.trIme);
     }
 }
+
+bool otherCurrency (const Banka::Statement& statement)
+{
+    return statement.currency.isNotEmpty() && statement.currency != Banka::kAccountCurrency;
+}
+
+/** A statement the import writes no row for stands for its row with -1 - its place in the file
+    until then, for the later statements of the file that are compared with it. */
+int placeholderOf (size_t statement) { return -1 - (int) statement; }
 } // namespace
+
+//==============================================================================
+/** What one booking decided, and what it read to decide it. */
+struct Banka::Prepared
+{
+    String stamp;                                       // what was written when the reads began
+    std::vector<int> ownAccounts;                       // per statement, 0 for an account not registered
+    std::vector<booked::Known> known;                   // per statement
+    std::vector<booked::StatementDecision> decisions;   // per statement
+    std::vector<const Item*> toBook;                    // every entry to book, in file order
+    Counterparties counterparties;
+    // Per statement, its transactions as they are written: the statement's row and the account
+    // are filled in under the lock.
+    std::vector<std::vector<std::vector<BoundValue>>> rows;
+};
+
+Banka::Banka (juce::File file) : izpisekFile (std::move (file))
+{
+    read();
+}
+
+Banka::~Banka() = default;
+
+void Banka::setNakazila()
+{
+    if (statements.empty())
+        return;
+    try
+    {
+        prepared = prepare();
+    }
+    catch (const Writer::Failed&)
+    {
+        throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten + "*" + izpisekFile.getFullPathName());
+    }
+}
+
+std::vector<int> Banka::ownAccountsOf (const std::vector<Statement>& statements)
+{
+    SQLtoXml db;
+    Writer read (db);
+    std::vector<int> accounts;
+    for (const auto& statement : statements)
+        accounts.push_back (statement.ownIban.isEmpty() ? 0 : read.idOf ("SELECT id FROM iban WHERE iban=?", { statement.ownIban }));
+    return accounts;
+}
+
+std::unique_ptr<Banka::Prepared> Banka::prepare() const
+{
+    auto p = std::make_unique<Prepared>();
+    SQLtoXml db;
+    Writer read (db);
+    const auto lookUp = read.lookUp();
+    p->ownAccounts = ownAccountsOf (statements);
+    // Taken before the reads: whatever is written after it changes it.
+    p->stamp = booked::writtenStamp (lookUp, statements, p->ownAccounts);
+    if (std::find (p->ownAccounts.begin(), p->ownAccounts.end(), 0) != p->ownAccounts.end())
+        return p;
+
+    p->known.resize (statements.size());
+    std::set<int> taken;
+    int placeholderEntry = 0;
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        const auto& statement = statements[n];
+        if (otherCurrency (statement))
+        {
+            p->decisions.emplace_back();
+            continue;
+        }
+        p->known[n] = booked::recall (lookUp, statement, p->ownAccounts[n]);
+        const auto& d = p->decisions.emplace_back (booked::decide (statement, p->known[n], taken));
+        log ("setIzpisek", "takih izpiskov je:" + String (d.kind == Kind::fresh ? 0 : 1));
+        if (d.stored != nullptr)
+            log ("setIzpisek", "Izpisek z oznako " + statement.oznaka + " ze obstaja v bazi. Njegov ID je " + String (d.stored->id));
+
+        // What a statement books is booked before the file's later statements: they are compared
+        // with it as with a stored one.
+        std::vector<booked::StoredEntry> rows;
+        for (size_t i = 0; i < statement.items.size(); ++i)
+        {
+            const auto& item = statement.items[i];
+            if (d.entries[i].way == Way::book)
+            {
+                p->toBook.push_back (&item);
+                rows.push_back (booked::StoredEntry::of (item, statement, --placeholderEntry));
+                rows.back().statementId = d.kind == Kind::fresh ? placeholderOf (n) : d.stored->id;
+            }
+            else if (d.entries[i].way == Way::recognised)
+                log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
+            else
+                log ("saveNakazila", "transakcija je podobna knjizeni, za odlocitev:" + item.opis);
+        }
+        for (size_t m = n + 1; m < statements.size(); ++m)
+            if (p->ownAccounts[m] == p->ownAccounts[n])
+            {
+                if (d.kind == Kind::fresh)
+                    p->known[m].candidates.push_back (booked::StoredStatement::of (statement, placeholderOf (n), rows));
+                for (const auto& row : rows)
+                    p->known[m].alike.add (row);
+            }
+    }
+    p->counterparties.read (lookUp, p->toBook);
+    p->counterparties.plan (p->toBook);
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        auto& rows = p->rows.emplace_back();
+        for (size_t i = 0; n < p->decisions.size() && i < p->decisions[n].entries.size(); ++i)
+            if (const auto& item = statements[n].items[i]; p->decisions[n].entries[i].way == Way::book)
+                rows.push_back ({ 0, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, kNone,
+                                  item.factsKey() });
+    }
+    return p;
+}
 
 void Banka::saveNakazila (int* count, int total, Progress* progress)
 {
@@ -217,165 +397,189 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
         log ("saveNakazila", "ERROR: izpisek je null");
         return;
     }
+    // Read and decided before the write lock, unless the caller holds it already.
+    if (prepared == nullptr)
+        setNakazila();
 
-    std::vector<Statement> booking = statements;
-    std::vector<Suspect> left;
-    juce::Array<int> ids;
+    std::vector<int> rowIds;
     SQLtoXml db;
+    DbTransaction transaction;
+    try
     {
-        DbTransaction transaction;
-        try
+        if (! transaction.isActive())
         {
-            if (! transaction.isActive())
-            {
-                if (transaction.wasLocked())
-                    throw myexceptions::BankaException (String (kContext) + "*" + DbTransaction::kBusy + "*" + izpisekFile.getFullPathName());
-                Writer::fail ("no transaction: " + transaction.getLastError());
-            }
-            Writer write (db);
-
-            // Every statement's own account first, against the stored rows: a file that names
-            // one not registered changes nothing.
-            const auto ownAccounts = ownAccountsOf (write, booking);
-            if (ownAccounts.size() != booking.size())
-            {
-                transaction.rollback();
-                throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
-            }
-
-            write.findAccounts (booking);
-            int entryNumber = 0;
-            // Rows of other statements this import took for entries it read: each stands for one.
-            std::set<int> taken;
-            for (size_t n = 0; n < booking.size(); ++n)
-            {
-                auto& statement = booking[n];
-                const bool otherCurrency = statement.currency.isNotEmpty() && statement.currency != kAccountCurrency;
-                if (otherCurrency)
-                {
-                    log ("saveNakazila", "izpisek " + statement.oznaka + " v valuti " + statement.currency + " ni vknjizen");
-                    if (count != nullptr)
-                        *count += statement.entries;
-                    continue;
-                }
-
-                statement.id = booked::bookedStatement (write.lookUp(), statement, ownAccounts[n]);
-                statement.bookedBefore = statement.id > 0;
-                log ("setIzpisek", "takih izpiskov je:" + String (statement.bookedBefore ? 1 : 0));
-
-                // The rows of the statement exported before, each taken for one entry.
-                std::vector<booked::StoredEntry> bookedRows;
-                if (statement.bookedBefore)
-                {
-                    log ("setIzpisek", "Izpisek z oznako " + statement.oznaka + " ze obstaja v bazi.");
-                    log ("setIzpisek", "Njegov ID je " + String (statement.id));
-                    bookedRows = booked::entriesOn (write.lookUp(), statement.id);
-                }
-                else
-                {
-                    statement.id = write.insert ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban,bankref) VALUES (?,?,?,?,?)",
-                                                 { statement.oznaka, statement.datum, DateTime().toString(), ownAccounts[n], statement.identity() });
-                    log ("setIzpisek", "End");
-                }
-                ids.add (statement.id);
-                booked::StatementRows own (std::move (bookedRows));
-                booked::BookedAlike alike;
-                alike.read (write.lookUp(), statement.items, ownAccounts[n], statement.id);
-                std::map<String, int> sameFacts;
-                for (const auto& item : statement.items)
-                    ++sameFacts[item.factsKey()];
-
-                int lastEntry = 0;
-                std::vector<std::vector<BoundValue>> newRows;
-                for (size_t i = 0; i < statement.items.size(); ++i)
-                {
-                    const auto& item = statement.items[i];
-                    const auto breme = item.debit ? item.amount : Amount();
-                    const auto dobro = item.debit ? Amount() : item.amount;
-
-                    const booked::StoredEntry* bookedAs = own.take (item);
-                    std::vector<Resembled> resembles;
-                    if (bookedAs == nullptr)
-                    {
-                        for (const auto* row : own.inPart (item))
-                            resembles.push_back (row->shown());
-                        // On another statement: the one entry whose facts all agree and that no
-                        // other entry of this import took; several, one taken, or one agreeing
-                        // only in part are for the person to tell.
-                        std::vector<const booked::StoredEntry*> full, part;
-                        for (const auto* a : alike.of (item))
-                        {
-                            const auto how = booked::agreement (item, *a, false);
-                            if (how == booked::Agreement::full)
-                                full.push_back (a);
-                            else if (how == booked::Agreement::part)
-                                part.push_back (a);
-                        }
-                        if (full.size() == 1 && resembles.empty() && taken.count (full.front()->id) == 0)
-                        {
-                            bookedAs = full.front();
-                            taken.insert (bookedAs->id);
-                        }
-                        else
-                            for (const auto* list : { &full, &part })
-                                for (const auto* a : *list)
-                                    resembles.push_back (a->shown());
-                    }
-
-                    if (bookedAs != nullptr)
-                    {
-                        log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
-                        ++statement.skipped;
-                        statement.recognisedAt.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_prej")
-                                                    + bookedAs->statement + " " + bookedAs->statementDay);
-                    }
-                    else if (! resembles.empty())
-                    {
-                        log ("saveNakazila", "transakcija je podobna knjizeni, za odlocitev:" + item.opis);
-                        ++statement.left;
-                        Suspect suspect;
-                        suspect.outcome = (int) n;
-                        suspect.statementId = statement.id;
-                        suspect.ownAccount = ownAccounts[n];
-                        suspect.sameInStatement = sameFacts[item.factsKey()];
-                        suspect.statement = statement.oznaka;
-                        suspect.statementDay = statement.datum.substring (0, 10);
-                        suspect.item = item;
-                        suspect.resembles = std::move (resembles);
-                        left.push_back (std::move (suspect));
-                    }
-                    else
-                    {
-                        const int account = write.accountFor (item);
-                        newRows.push_back ({ statement.id, item.opis, item.day, item.ref, breme, dobro, account, item.factsKey() });
-                        ++statement.booked;
-                    }
-
-                    // Progress follows the statement's entries, which the summary counted.
-                    const bool lastOfEntry = i + 1 == statement.items.size() || statement.items[i + 1].ntry != item.ntry;
-                    if (lastOfEntry)
-                        showEntryDone (item, ++entryNumber, lastEntry, count, total, progress);
-                }
-                write.insertEach ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)", newRows);
-                // Entries not booked at all (another currency) after the last booked one.
-                if (count != nullptr)
-                    *count += statement.entries - lastEntry;
-            }
-            if (! transaction.commit())
-                Writer::fail ("commit failed: " + transaction.getLastError());
+            if (transaction.wasLocked())
+                throw myexceptions::BankaException (String (kContext) + "*" + DbTransaction::kBusy + "*" + izpisekFile.getFullPathName());
+            Writer::fail ("no transaction: " + transaction.getLastError());
         }
-        catch (const Writer::Failed&)
+        Writer write (db);
+        // Written meanwhile: what was read no longer holds, so it is read and decided again, now
+        // under the lock.
+        const auto accounts = ownAccountsOf (statements);
+        if (accounts != prepared->ownAccounts || booked::writtenStamp (write.lookUp(), statements, accounts) != prepared->stamp)
+        {
+            log ("saveNakazila", "written meanwhile: read again");
+            prepared = prepare();
+        }
+        if (std::find (prepared->ownAccounts.begin(), prepared->ownAccounts.end(), 0) != prepared->ownAccounts.end())
         {
             transaction.rollback();
-            throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten + "*" + izpisekFile.getFullPathName());
+            prepared.reset();
+            throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
+        }
+        rowIds = book (*prepared, count, total, progress);
+        if (! transaction.commit())
+            Writer::fail ("commit failed: " + transaction.getLastError());
+    }
+    catch (const Writer::Failed&)
+    {
+        transaction.rollback();
+        prepared.reset();
+        throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten + "*" + izpisekFile.getFullPathName());
+    }
+    record (*prepared, rowIds);
+    prepared.reset();
+    makeReport();
+    log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()) + ", left " + String (suspects.size()));
+}
+
+namespace
+{
+/** The statement rows of a booking: a statement of its own gets its row (unless all it would
+    hold is left for the person), one known again (or put to the person) stands on the stored
+    row, which a later fetch gives its final balances. */
+std::vector<int> writeStatementRows (Writer& write, const std::vector<Banka::Statement>& statements,
+                                     const std::vector<booked::StatementDecision>& decisions, const std::vector<int>& ownAccounts)
+{
+    std::vector<int> ids (statements.size(), 0);
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        const auto& statement = statements[n];
+        const auto& d = decisions[n];
+        if (otherCurrency (statement))
+            continue;
+        if (d.stored != nullptr)
+            ids[n] = d.stored->id < 0 ? ids[(size_t) (-1 - d.stored->id)] : d.stored->id;
+        // Known again as a statement of this file that got no row: its own row then.
+        const bool ownRow = d.kind == Kind::fresh ? d.writesRow() : ids[n] == 0 && d.count (Way::book) > 0;
+        if (ownRow)
+        {
+            ids[n] = write.insert (kInsertStatement, { statement.oznaka, statement.datum, DateTime().toString(), ownAccounts[n], statement.identity() });
+            log ("setIzpisek", "End");
+        }
+        else if (d.takeFacts)
+            write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { statement.identity(), ids[n] });
+    }
+    return ids;
+}
+} // namespace
+
+std::vector<int> Banka::book (Prepared& p, int* count, int total, Progress* progress)
+{
+    SQLtoXml db;
+    Writer write (db);
+    const auto rowIds = writeStatementRows (write, statements, p.decisions, p.ownAccounts);
+    const auto accounts = p.counterparties.write (write);
+    size_t nextAccount = 0;
+    int entryNumber = 0;
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        const auto& statement = statements[n];
+        if (otherCurrency (statement))
+        {
+            log ("saveNakazila", "izpisek " + statement.oznaka + " v valuti " + statement.currency + " ni vknjizen");
+            if (count != nullptr)
+                *count += statement.entries;
+            continue;
+        }
+        auto& rows = p.rows[n];
+        for (auto& row : rows)
+        {
+            row[0] = rowIds[n];
+            row[6] = accounts[nextAccount++];
+        }
+        write.insertEach (kInsertTransaction, rows);
+
+        // Progress follows the statement's entries, which the summary counted.
+        int lastEntry = 0;
+        for (size_t i = 0; i < statement.items.size(); ++i)
+            if (i + 1 == statement.items.size() || statement.items[i + 1].ntry != statement.items[i].ntry)
+                showEntryDone (statement.items[i], ++entryNumber, lastEntry, count, total, progress);
+        // Entries not booked at all (another currency) after the last booked one.
+        if (count != nullptr)
+            *count += statement.entries - lastEntry;
+    }
+    return rowIds;
+}
+
+void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
+{
+    std::vector<Suspect> left;
+    juce::Array<int> ids;
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        auto& statement = statements[n];
+        statement.booked = statement.skipped = statement.left = 0;
+        statement.recognisedAt.clear();
+        if (otherCurrency (statement))
+            continue;
+        const auto& d = p.decisions[n];
+        statement.id = rowIds[n];
+        statement.bookedBefore = d.kind != Kind::fresh;
+        if (d.kind == Kind::question)
+            statement.takenAs = d.stored->oznaka + " " + d.stored->day;
+        statement.takenWhole = d.kind == Kind::question && statement.items.empty();
+        if (statement.id > 0)
+            ids.addIfNotAlreadyThere (statement.id);
+        // How often the file has each left entry's facts on its statement: a word books no more.
+        std::map<String, int> sameFacts;
+        if (d.count (Way::left) > 0)
+            for (const auto& item : statement.items)
+                ++sameFacts[item.factsKey()];
+
+        for (size_t i = 0; i < statement.items.size(); ++i)
+        {
+            const auto& item = statement.items[i];
+            const auto& e = d.entries[i];
+            if (e.way == Way::book)
+                ++statement.booked;
+            else if (e.way == Way::recognised)
+            {
+                ++statement.skipped;
+                statement.recognisedAt.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_prej") + e.as->statement + " "
+                                            + e.as->statementDay);
+            }
+            else
+            {
+                ++statement.left;
+                auto& s = left.emplace_back();
+                s.outcome = (int) n;
+                // A statement put to the person is one of its own once the person books it.
+                s.statementId = d.kind == Kind::question ? 0 : statement.id;
+                s.ownAccount = p.ownAccounts[n];
+                s.sameInStatement = sameFacts[item.factsKey()];
+                s.statement = statement.oznaka;
+                s.statementDay = statement.datum.substring (0, 10);
+                s.statementDate = statement.datum;
+                s.statementFacts = statement.identity();
+                s.item = item;
+                for (const auto* r : e.resembles)
+                    s.resembles.push_back (r->shown());
+                if (d.kind == Kind::question)
+                {
+                    s.wholeStatement = true;
+                    s.storedStatement = d.stored->oznaka;
+                    s.storedDay = d.stored->day;
+                    s.inEveryFact = d.inEveryFact;
+                    s.inPart = d.inPart;
+                    s.entries = (int) statement.items.size();
+                }
+            }
         }
     }
-    statements = std::move (booking);
     suspects = std::move (left);
     izpisekIds = ids;
     izpisekId = ids.isEmpty() ? 0 : ids.getFirst();
-    makeReport();
-    log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()) + ", left " + String (suspects.size()));
 }
 
 void Banka::makeReport()
@@ -385,7 +589,7 @@ void Banka::makeReport()
     {
         auto& outcome = outcomes.emplace_back();
         outcome.name = s.oznaka + " " + s.datum.substring (0, 10) + " " + groupByFour (s.ownIban) + ": ";
-        if (s.currency.isNotEmpty() && s.currency != kAccountCurrency)
+        if (otherCurrency (s))
         {
             outcome.counted = false;
             outcome.notes.add (TRANS ("ImportBank_valutaIzpiska") + s.currency + ", " + TRANS ("ImportBank_neknjizenih") + String (s.entries));
@@ -396,6 +600,10 @@ void Banka::makeReport()
         outcome.left = s.left;
         outcome.asked = s.left > 0;
         outcome.recognisedAt = s.recognisedAt;
+        if (s.takenWhole)
+            outcome.notes.add (TRANS ("ImportBank_kotShranjeni") + s.takenAs);
+        else
+            outcome.takenAs = s.takenAs;
         for (const auto& [currency, n] : s.foreignEntries)
             outcome.notes.add (TRANS ("ImportBank_valutaPostavk") + currency + ", " + TRANS ("ImportBank_neknjizenih") + String (n));
         if (s.undated > 0)
@@ -415,6 +623,9 @@ juce::StringArray Banka::Outcome::lines() const
             counts << ", " << TRANS ("ImportBank_pusceno") << String (left);
         out.add (counts);
     }
+    // Until the person books it, a statement put to the person is the stored one.
+    if (takenAs.isNotEmpty() && left > 0)
+        out.add (name + TRANS ("ImportBank_kotShranjeni") + takenAs);
     for (const auto& line : recognisedAt)
         out.add (name + line);
     for (const auto& note : notes)
@@ -429,6 +640,47 @@ juce::StringArray Banka::getReport() const
         out.addArray (outcome.lines());
     return out;
 }
+
+namespace
+{
+/** The row of a left entry's statement: the one it was read on, or, for a statement the import
+    wrote no row for, the row another word wrote meanwhile; 0 for none yet. */
+int statementRowOf (Writer& write, const Banka::Suspect& suspect)
+{
+    if (suspect.statementId > 0)
+    {
+        if (write.idOf ("SELECT id FROM bizpisek WHERE id=? AND iban=?", { suspect.statementId, suspect.ownAccount }) != suspect.statementId)
+            Writer::fail ("statement " + String (suspect.statementId) + " is gone");
+        return suspect.statementId;
+    }
+    return write.idOf ("SELECT id FROM bizpisek WHERE iban=? AND oznaka=? AND datum=? AND bankref=? ORDER BY id",
+                       { suspect.ownAccount, suspect.statement, suspect.statementDate, suspect.statementFacts });
+}
+
+/** Where the left entry stands booked already, one text (the statement's label and day) per
+    row: on its statement's row, or on a statement of the own account with the same day and
+    balances, which another export of the statement booked under another label meanwhile. */
+juce::StringArray bookedAlready (Writer& write, const Banka::Suspect& suspect, int statementRow)
+{
+    juce::StringArray where;
+    juce::XmlElement own ("ITEM");
+    own.setAttribute ("datum", suspect.statementDate);
+    own.setAttribute ("bankref", suspect.statementFacts);
+    const auto facts = booked::StoredStatement::of (own);
+    if (auto* rows = write.rows ("SELECT b.id AS id,b.oznaka AS oznaka,b.datum AS datum,b.bankref AS bankref FROM transakcija AS t "
+                                 "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE b.iban=? AND t.bankref=? ORDER BY t.id",
+                                 { suspect.ownAccount, suspect.item.factsKey() }))
+        for (auto* row : rows->getChildIterator())
+        {
+            const auto stored = booked::StoredStatement::of (*row);
+            const bool sameBalances = facts.hasFacts && stored.hasFacts && facts.opening.isNotEmpty() && facts.closing.isNotEmpty()
+                                      && stored.opening == facts.opening && stored.closing == facts.closing;
+            if (stored.id == statementRow || (stored.day == facts.day && sameBalances))
+                where.add (stored.oznaka + " " + stored.day);
+        }
+    return where;
+}
+} // namespace
 
 std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::StringArray* notBooked)
 {
@@ -446,29 +698,45 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
             Writer::fail ("no transaction: " + transaction.getLastError());
         }
         Writer write (db);
+        // Against the stored rows: the statement is still the own account's, and it does not hold
+        // the entry yet as often as the file has it (another workstation, or a second word).
         juce::StringArray lines;
+        std::vector<int> rowOf (chosen.size(), 0);
+        std::vector<const Item*> toBook;
+        std::map<std::pair<int, String>, int> planned;
         for (size_t i = 0; i < chosen.size(); ++i)
         {
             const auto& suspect = chosen[i];
             const auto& item = suspect.item;
-            // Against the stored rows: the statement is still the own account's, and it does not
-            // hold the entry yet as often as the file has it (another workstation, or a second word).
-            if (write.idOf ("SELECT id FROM bizpisek WHERE id=? AND iban=?", { suspect.statementId, suspect.ownAccount }) != suspect.statementId)
-                Writer::fail ("statement " + String (suspect.statementId) + " is gone");
+            rowOf[i] = statementRowOf (write, suspect);
             const auto key = item.factsKey();
-            auto* held = write.rows ("SELECT COUNT(*) AS n FROM transakcija WHERE bizpisek=? AND bankref=?", { suspect.statementId, key });
-            const int already = held != nullptr && held->getFirstChildElement() != nullptr ? held->getFirstChildElement()->getIntAttribute ("n") : 0;
-            if (already >= suspect.sameInStatement)
+            const auto where = bookedAlready (write, suspect, rowOf[i]);
+            if ((int) where.size() + planned[{ rowOf[i], key }] >= suspect.sameInStatement)
             {
                 log ("bookLeft", "transakcija je ze knjizena:" + item.opis);
-                lines.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_zeKnjizena") + suspect.statement
-                           + " " + suspect.statementDay);
+                const auto place = where.isEmpty() ? suspect.statement + " " + suspect.statementDay : where[where.size() - 1];
+                lines.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_zeKnjizena") + place);
+                rowOf[i] = 0;
                 continue;
             }
-            booked[i] = write.insert ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)",
-                                      { suspect.statementId, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
-                                        item.debit ? Amount() : item.amount, write.accountFor (item), key });
+            // The statement's row, written with its first entry booked on the person's word.
+            if (rowOf[i] == 0)
+                rowOf[i] = write.insert (kInsertStatement, { suspect.statement, suspect.statementDate, DateTime().toString(), suspect.ownAccount,
+                                                             suspect.statementFacts });
+            ++planned[{ rowOf[i], key }];
+            toBook.push_back (&item);
         }
+        Counterparties counterparties;
+        counterparties.read (write.lookUp(), toBook);
+        counterparties.plan (toBook);
+        const auto accounts = counterparties.write (write);
+        for (size_t i = 0, next = 0; i < chosen.size(); ++i)
+            if (rowOf[i] > 0)
+            {
+                const auto& item = chosen[i].item;
+                booked[i] = write.insert (kInsertTransaction, { rowOf[i], item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
+                                                                item.debit ? Amount() : item.amount, accounts[next++], item.factsKey() });
+            }
         if (! transaction.commit())
             Writer::fail ("commit failed: " + transaction.getLastError());
         if (notBooked != nullptr)

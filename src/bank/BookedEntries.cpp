@@ -1,4 +1,4 @@
-// What a statement import finds booked before; see BookedEntries.h.
+// What a statement import finds booked before, and what it decides from it; see BookedEntries.h.
 #include "bank/BookedEntries.h"
 #include "partners/PaymentReferences.h"
 
@@ -12,8 +12,99 @@ namespace booked
 {
 namespace
 {
-String valueKey (bool debit, Amount amount, const String& day) { return String (debit ? "D" : "C") + String (amount.hundredths()) + "/" + day; }
+String cents (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); }
+
+/** The letter a letter with a diacritic stands on, for the Latin letters banks write. */
+juce::juce_wchar withoutDiacritic (juce::juce_wchar c)
+{
+    // Each run of letters, from its first code point, and the plain letters they fold to ("*":
+    // no plain letter, kept as it is).
+    struct Run
+    {
+        juce::juce_wchar first;
+        const char* plainLetters;
+    };
+    static constexpr Run kRuns[] = {
+        { 0xc0, "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**aaaaaa*ceeeeiiiidnooooo*ouuuuy*y" },
+        { 0x100, "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo**RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs" },
+    };
+    for (const auto& run : kRuns)
+    {
+        const auto count = (juce::juce_wchar) std::char_traits<char>::length (run.plainLetters);
+        if (c >= run.first && c < run.first + count)
+        {
+            const auto folded = (juce::juce_wchar) run.plainLetters[c - run.first];
+            return folded == '*' ? c : folded;
+        }
+    }
+    return c;
+}
+
+/** References as banks write them, with or without blanks. */
+bool sameReference (const String& a, const String& b) { return normaliseReference (a) == normaliseReference (b); }
+bool conflicting (const String& a, const String& b) { return a.isNotEmpty() && b.isNotEmpty() && ! sameReference (a, b); }
+
+/** One text the other cut short: the beginning of the other, as written without case,
+    diacritics and repeated blanks. */
+bool sameOrCutText (const String& a, const String& b)
+{
+    const auto x = plain (a), y = plain (b);
+    if (x == y)
+        return true;
+    const auto& shorter = x.length() < y.length() ? x : y;
+    const auto& longer = x.length() < y.length() ? y : x;
+    return shorter.isNotEmpty() && longer.startsWith (shorter);
+}
+
+/** The entry's text without the name the import put after it for a party with no account, so a
+    name written otherwise does not hide a text that agrees. */
+String ownText (const String& text, const String& name)
+{
+    const auto suffix = " (" + name + ")";
+    return name.isNotEmpty() && text.endsWith (suffix) ? text.dropLastCharacters (suffix.length()) : text;
+}
+
+/** The facts a statement's row keeps (its "S" key), split; empty for a row without them. Seven
+    facts: kept by a version that did not say where the day came from; eight: nor its page. */
+juce::StringArray statementFacts (const String& key)
+{
+    auto facts = juce::StringArray::fromTokens (key, "\x1f", {});
+    return facts.size() >= 7 && facts.size() <= 9 && facts[0] == "S" ? facts : juce::StringArray();
+}
+
+String openingOf (const String& key) { return statementFacts (key)[5]; }
+
+/** Days between two "%Y-%m-%d" texts; a large number when either is missing. */
+int daysBetween (const String& a, const String& b)
+{
+    if (a.length() < 10 || b.length() < 10)
+        return a == b ? 0 : 1000;
+    const auto dayOf = [] (const String& t) {
+        return juce::Time (t.substring (0, 4).getIntValue(), t.substring (5, 7).getIntValue() - 1, t.substring (8, 10).getIntValue(), 12, 0, 0, 0, false);
+    };
+    return std::abs (juce::roundToInt ((dayOf (a) - dayOf (b)).inDays()));
+}
 } // namespace
+
+String plain (const String& text)
+{
+    String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8());
+    bool blank = false;
+    for (auto c : text)
+    {
+        if (juce::CharacterFunctions::isWhitespace (c))
+        {
+            blank = true;
+            continue;
+        }
+        if (blank && out.isNotEmpty())
+            out << ' ';
+        blank = false;
+        out << juce::String::charToString (juce::CharacterFunctions::toLowerCase (withoutDiacritic (c)));
+    }
+    return out;
+}
 
 void forEachBatch (const juce::StringArray& keys, const std::function<void (const String&, std::vector<BoundValue>)>& lookUp,
                    const std::vector<BoundValue>& first)
@@ -32,6 +123,7 @@ void forEachBatch (const juce::StringArray& keys, const std::function<void (cons
     }
 }
 
+//==============================================================================
 StoredEntry StoredEntry::of (const juce::XmlElement& row)
 {
     StoredEntry s;
@@ -39,6 +131,7 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
     s.statementId = row.getIntAttribute ("bizpisek");
     s.statement = row.getStringAttribute ("izpisek");
     s.statementDay = row.getStringAttribute ("izpisekdatum").substring (0, 10);
+    s.statementOpening = openingOf (row.getStringAttribute ("izpisekref"));
     const auto breme = Amount::fromColumn (row, "breme"), dobro = Amount::fromColumn (row, "dobro");
     s.debit = breme != Amount();
     s.amount = s.debit ? breme : dobro;
@@ -50,6 +143,9 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
     const auto& kind = key[0];
     if (kind == "E" && key.size() == 14)
     {
+        // The facts as the file wrote them, whatever a window did to the columns since.
+        s.debit = key[1] == "D";
+        s.amount = Amount::fromHundredths (key[2].getLargeIntValue());
         s.day = key[3];
         s.bookingDay = key[4];
         s.statementBookingDay = key[4].isNotEmpty() ? key[4] : key[5];
@@ -66,7 +162,6 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
     }
     else if (kind == "F" && key.size() == 6)
     {
-        // The values as the file wrote them, whatever a window did to the columns since.
         s.ref = normaliseReference (key[1]);
         s.text = key[4];
         s.day = key[5].substring (0, 10);
@@ -90,6 +185,19 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
     return s;
 }
 
+StoredEntry StoredEntry::of (const Banka::Item& item, const Banka::Statement& statement, int id)
+{
+    juce::XmlElement row ("ITEM");
+    row.setAttribute ("id", id);
+    row.setAttribute ("bizpisek", statement.id);
+    row.setAttribute ("izpisek", statement.oznaka);
+    row.setAttribute ("izpisekdatum", statement.datum);
+    row.setAttribute ("izpisekref", statement.identity());
+    row.setAttribute ("bankref", item.factsKey());
+    row.setAttribute ("ime", item.trIme);
+    return of (row);
+}
+
 Banka::Resembled StoredEntry::shown() const
 {
     Banka::Resembled r;
@@ -102,88 +210,114 @@ Banka::Resembled StoredEntry::shown() const
     r.text = text;
     r.debit = debit;
     r.amount = amount;
+    r.account = account;
+    r.bookingDay = bookingDay;
+    r.valueDay = valueDay;
+    r.acctSvcrRef = acctSvcrRef;
+    r.ntryRef = ntryRef;
+    r.knowsDays = knowsDays || bookingDay.isNotEmpty() || valueDay.isNotEmpty();
+    r.knowsCounterparty = knowsCounterparty;
     return r;
 }
 
-Agreement agreement (const Banka::Item& item, const StoredEntry& s, bool sameStatement)
+Agreement agreement (const Banka::Item& item, const StoredEntry& s)
 {
     if (s.debit != item.debit || s.amount != item.amount || s.day != item.day || s.ref != item.ref)
         return Agreement::none;
-    const auto conflicting = [] (const String& a, const String& b) { return a.isNotEmpty() && b.isNotEmpty() && a != b; };
-    const bool namedAlike = item.acctSvcrRef.isNotEmpty() && item.acctSvcrRef == s.acctSvcrRef;
+    const bool namedAlike = item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, s.acctSvcrRef);
     bool daysAgree = true;
     if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
-    {
-        daysAgree = s.valueDay == item.valueDay;
-        if (sameStatement)
-            daysAgree = daysAgree && s.bookingDay == item.bookingDay;
-        else if (! namedAlike)
-            daysAgree = daysAgree && s.knowsDays
-                        && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay);
-    }
-    else if (! sameStatement && ! namedAlike)
-        // A row an earlier version booked without its days, met on another statement: only the
-        // bank's own reference tells it is the same entry.
-        daysAgree = false;
-    if (! daysAgree)
-        return Agreement::none;
-
+        daysAgree = s.valueDay == item.valueDay
+                    && (namedAlike || (s.knowsDays && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay)));
+    else
+        // A row an earlier version booked without its days: only the bank's own reference tells
+        // it is the same entry.
+        daysAgree = namedAlike;
     // References the bank gave both, and gave otherwise, tell two entries apart.
-    if (conflicting (item.acctSvcrRef, s.acctSvcrRef) || (sameStatement && conflicting (item.ntryRef, s.ntryRef)))
+    if (! daysAgree || conflicting (item.acctSvcrRef, s.acctSvcrRef))
         return Agreement::none;
     const bool accountAgrees = ! s.knowsCounterparty || s.account == item.counterparty;
-    const bool nameAgrees = ! s.knowsCounterparty || s.name == item.trIme;
-    if (accountAgrees && nameAgrees && s.text == item.opis)
+    const bool nameAgrees = ! s.knowsCounterparty || plain (s.name) == plain (item.trIme);
+    if (accountAgrees && nameAgrees && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
         return Agreement::full;
     const bool counterpartyInPart = (accountAgrees && item.counterparty.isNotEmpty()) || (nameAgrees && item.trIme.isNotEmpty())
                                     || (item.counterparty.isEmpty() && item.trIme.isEmpty() && accountAgrees && nameAgrees);
     return counterpartyInPart ? Agreement::part : Agreement::none;
 }
 
-std::vector<StoredEntry> entriesOn (const LookUp& lookUp, int statementId)
+bool sameEntry (const Banka::Item& item, const StoredEntry& s)
 {
-    std::vector<StoredEntry> entries;
-    if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { statementId }))
-        for (auto* row : rows->getChildIterator())
-            entries.push_back (StoredEntry::of (*row));
-    return entries;
+    if (s.debit != item.debit || s.amount != item.amount || ! sameReference (s.ref, item.ref))
+        return false;
+    if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
+    {
+        if (s.valueDay != item.valueDay || s.bookingDay != item.bookingDay)
+            return false;
+    }
+    else if (s.day != item.day)
+        return false;
+    if (conflicting (item.acctSvcrRef, s.acctSvcrRef) || conflicting (item.ntryRef, s.ntryRef))
+        return false;
+    if (s.knowsCounterparty)
+    {
+        if (s.account != item.counterparty)
+            return false;
+        // A party with no account is known by its name alone: another form of it is the person's to judge.
+        if (item.counterparty.isEmpty() ? s.name != item.trIme : plain (s.name) != plain (item.trIme))
+            return false;
+    }
+    return sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme));
 }
 
-StatementRows::StatementRows (std::vector<StoredEntry> stored) : rows (std::move (stored)), taken (rows.size(), false)
+namespace
 {
-    for (size_t i = 0; i < rows.size(); ++i)
-        index[valueKey (rows[i].debit, rows[i].amount, rows[i].day)].push_back (i);
+/** How many facts of a row of the entry's own side and amount agree with the entry: the rows
+    that agree most are the ones shown beside it. */
+int likeness (const Banka::Item& item, const StoredEntry& s)
+{
+    return (s.day == item.day ? 1 : 0) + (s.valueDay == item.valueDay ? 1 : 0) + (s.bookingDay == item.bookingDay ? 1 : 0)
+           + (sameReference (s.ref, item.ref) ? 1 : 0) + (s.account == item.counterparty ? 1 : 0) + (plain (s.name) == plain (item.trIme) ? 1 : 0)
+           + (sameOrCutText (s.text, item.opis) ? 1 : 0) + (conflicting (s.acctSvcrRef, item.acctSvcrRef) ? 0 : 1);
+}
+} // namespace
+
+//==============================================================================
+StoredStatement StoredStatement::of (const juce::XmlElement& row)
+{
+    StoredStatement s;
+    s.id = row.getIntAttribute ("id");
+    s.oznaka = row.getStringAttribute ("oznaka");
+    s.day = row.getStringAttribute ("datum").substring (0, 10);
+    const auto facts = statementFacts (row.getStringAttribute ("bankref"));
+    if (! facts.isEmpty())
+    {
+        s.hasFacts = true;
+        s.electronicNumber = facts[1];
+        s.legalNumber = facts[2];
+        s.periodFrom = facts[3];
+        s.periodTo = facts[4];
+        s.opening = facts[5];
+        s.closing = facts[6];
+        s.dayMayShift = facts.size() == 7 || facts[7] == "M";
+        s.page = facts[8];
+    }
+    return s;
 }
 
-const StoredEntry* StatementRows::take (const Banka::Item& item)
+StoredStatement StoredStatement::of (const Banka::Statement& statement, int id, const std::vector<StoredEntry>& rows)
 {
-    for (auto i : candidates (item))
-        if (! taken[i] && agreement (item, rows[i], true) == Agreement::full)
-        {
-            taken[i] = true;
-            return &rows[i];
-        }
-    return nullptr;
+    juce::XmlElement row ("ITEM");
+    row.setAttribute ("id", id);
+    row.setAttribute ("oznaka", statement.oznaka);
+    row.setAttribute ("datum", statement.datum);
+    row.setAttribute ("bankref", statement.identity());
+    auto s = of (row);
+    s.rows = rows;
+    return s;
 }
 
-std::vector<const StoredEntry*> StatementRows::inPart (const Banka::Item& item) const
-{
-    std::vector<const StoredEntry*> out;
-    for (auto i : candidates (item))
-        if (! taken[i] && agreement (item, rows[i], true) == Agreement::part)
-            out.push_back (&rows[i]);
-    return out;
-}
-
-bool StatementRows::allTaken() const { return std::all_of (taken.begin(), taken.end(), [] (bool t) { return t; }); }
-
-std::vector<size_t> StatementRows::candidates (const Banka::Item& item) const
-{
-    const auto found = index.find (valueKey (item.debit, item.amount, item.day));
-    return found != index.end() ? found->second : std::vector<size_t>();
-}
-
-void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account, int statementId)
+//==============================================================================
+void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account)
 {
     std::set<String> prefixSet, keySet;
     for (const auto& item : items)
@@ -196,7 +330,7 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
     constexpr size_t kRangesPerLookUp = 200;
     for (size_t from = 0; from < prefixes.size(); from += kRangesPerLookUp)
     {
-        std::vector<BoundValue> values { account, statementId };
+        std::vector<BoundValue> values { account };
         String ranges;
         for (size_t i = from; i < std::min (prefixes.size(), from + kRangesPerLookUp); ++i)
         {
@@ -205,7 +339,7 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
             // Every key of the prefix sorts below it with the separator raised by one.
             values.push_back (prefixes[i].dropLastCharacters (1) + "\x20");
         }
-        add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bizpisek<>? AND (" + ranges + ")", values));
+        add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND (" + ranges + ")", values));
     }
     juce::StringArray keys;
     for (const auto& key : keySet)
@@ -213,12 +347,12 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
     forEachBatch (
         keys,
         [&] (const String& marks, std::vector<BoundValue> values) {
-            add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bizpisek<>? AND t.bankref IN (" + marks + ")", values));
+            add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bankref IN (" + marks + ")", values));
         },
-        { account, statementId });
+        { account });
 }
 
-std::vector<const StoredEntry*> BookedAlike::of (const Banka::Item& item) const
+std::vector<const StoredEntry*> BookedAlike::of (const Banka::Item& item, int except) const
 {
     std::set<size_t> found;
     const auto collect = [&] (const std::map<String, std::vector<size_t>>& index, const String& key) {
@@ -230,8 +364,17 @@ std::vector<const StoredEntry*> BookedAlike::of (const Banka::Item& item) const
         collect (byKey, key);
     std::vector<const StoredEntry*> out;
     for (auto i : found)
-        out.push_back (&entries[i]);
+        if (entries[i].statementId != except)
+            out.push_back (&entries[i]);
     return out;
+}
+
+void BookedAlike::add (const StoredEntry& entry)
+{
+    if (! ids.insert (entry.id).second)
+        return;
+    entries.push_back (entry);
+    byPrefix[Banka::Item::prefixOf (entry.debit, entry.amount, entry.day)].push_back (entries.size() - 1);
 }
 
 void BookedAlike::add (juce::XmlElement* rows)
@@ -243,100 +386,297 @@ void BookedAlike::add (juce::XmlElement* rows)
         {
             entries.push_back (StoredEntry::of (*row));
             const auto key = row->getStringAttribute ("bankref");
-            const auto fields = juce::StringArray::fromTokens (key, "\x1f", {});
-            if (fields[0] == "E")
-                byPrefix["E\x1f" + fields[1] + "\x1f" + fields[2] + "\x1f" + fields[3] + "\x1f"].push_back (entries.size() - 1);
+            if (key.startsWith ("E\x1f"))
+                byPrefix[Banka::Item::prefixOf (entries.back().debit, entries.back().amount, entries.back().day)].push_back (entries.size() - 1);
             else
                 byKey[key].push_back (entries.size() - 1);
         }
 }
 
-namespace
+//==============================================================================
+Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account)
 {
-struct StoredStatement
-{
-    int id = 0;
-    String oznaka, day;
-    bool hasFacts = false;
-    String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing;
-
-    static StoredStatement of (const juce::XmlElement& row)
-    {
-        StoredStatement s;
-        s.id = row.getIntAttribute ("id");
-        s.oznaka = row.getStringAttribute ("oznaka");
-        s.day = row.getStringAttribute ("datum").substring (0, 10);
-        const auto facts = juce::StringArray::fromTokens (row.getStringAttribute ("bankref"), "\x1f", {});
-        if (facts.size() == 7 && facts[0] == "S")
-        {
-            s.hasFacts = true;
-            s.electronicNumber = facts[1];
-            s.legalNumber = facts[2];
-            s.periodFrom = facts[3];
-            s.periodTo = facts[4];
-            s.opening = facts[5];
-            s.closing = facts[6];
-        }
-        return s;
-    }
-};
-
-String cents (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); }
-
-/** Days between two "%Y-%m-%d" texts; a large number when either is missing. */
-int daysBetween (const String& a, const String& b)
-{
-    if (a.length() < 10 || b.length() < 10)
-        return a == b ? 0 : 1000;
-    const auto dayOf = [] (const String& t) {
-        return juce::Time (t.substring (0, 4).getIntValue(), t.substring (5, 7).getIntValue() - 1, t.substring (8, 10).getIntValue(), 12, 0, 0, 0, false);
-    };
-    return std::abs (juce::roundToInt ((dayOf (a) - dayOf (b)).inDays()));
-}
-} // namespace
-
-int bookedStatement (const LookUp& lookUp, const Banka::Statement& statement, int account)
-{
+    Known known;
+    known.account = account;
+    if (account < 1)
+        return known;
     const auto day = statement.datum.substring (0, 10);
-    std::vector<StoredStatement> candidates;
-    if (auto* rows = lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')",
-                                 { account, day, day }))
-        for (auto* row : rows->getChildIterator())
-            candidates.push_back (StoredStatement::of (*row));
-    if (day.isEmpty())
-        if (auto* rows = lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''",
-                                     { account, statement.oznaka }))
+    const String columns ("SELECT id,oznaka,datum,bankref FROM bizpisek ");
+    const auto add = [&] (juce::XmlElement* rows) {
+        if (rows != nullptr)
             for (auto* row : rows->getChildIterator())
-                candidates.push_back (StoredStatement::of (*row));
+                known.candidates.push_back (StoredStatement::of (*row));
+    };
+    add (lookUp (columns + "WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')", { account, day, day }));
+    if (day.isEmpty())
+        add (lookUp (columns + "WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statement.oznaka }));
     // The row an earlier version would have found (same label and day) first, then the nearest.
-    std::stable_sort (candidates.begin(), candidates.end(), [&] (const StoredStatement& a, const StoredStatement& b) {
+    std::stable_sort (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement& a, const StoredStatement& b) {
         const auto rank = [&] (const StoredStatement& s) { return (s.oznaka == statement.oznaka && s.day == day ? 0 : 1) * 10 + daysBetween (s.day, day); };
         return rank (a) != rank (b) ? rank (a) < rank (b) : a.id < b.id;
     });
+    for (auto& candidate : known.candidates)
+        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { candidate.id }))
+            for (auto* row : rows->getChildIterator())
+                candidate.rows.push_back (StoredEntry::of (*row));
+    known.alike.read (lookUp, statement.items, account);
+    return known;
+}
 
+String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
+{
+    String stamp;
+    // Rows are added by every writer and taken away by none (a statement's entries and the
+    // parties, accounts and banks stay, switched off at most, which the recognition does not
+    // look at): the tables' last ids tell whether anything was added.
+    if (auto* ends = lookUp ("SELECT (SELECT IFNULL(MAX(id),0) FROM transakcija) AS t,(SELECT IFNULL(MAX(id),0) FROM bizpisek) AS b,"
+                             "(SELECT IFNULL(MAX(id),0) FROM iban) AS i,(SELECT IFNULL(MAX(id),0) FROM stranka) AS s,"
+                             "(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
+                             {}))
+        if (auto* row = ends->getFirstChildElement())
+            for (const auto* column : { "t", "b", "i", "s", "k" })
+                stamp << row->getStringAttribute (column) << "/";
+    // A stored statement's facts change when it is fetched again at the day's end.
+    for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
+    {
+        const auto day = statements[n].datum.substring (0, 10);
+        if (auto* rows = lookUp ("SELECT id,bankref FROM bizpisek WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')",
+                                 { accounts[n], day, day }))
+            for (auto* row : rows->getChildIterator())
+                stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
+    }
+    return stamp;
+}
+
+//==============================================================================
+int StatementDecision::count (EntryDecision::Way way) const
+{
+    return (int) std::count_if (entries.begin(), entries.end(), [way] (const EntryDecision& e) { return e.way == way; });
+}
+
+bool StatementDecision::writesRow() const
+{
+    return kind == Kind::fresh && (count (EntryDecision::Way::book) > 0 || count (EntryDecision::Way::left) == 0);
+}
+
+namespace
+{
+/** The entries of a statement taken for the rows of a stored one: each row for one entry at
+    most, first every entry that is its row exported again, then, for the rest, the rows of their
+    side and amount not taken (those that agree most). */
+struct OnRows
+{
+    std::vector<const StoredEntry*> same;
+    std::vector<std::vector<const StoredEntry*>> alike;
+    int inEveryFact = 0, inPart = 0;
+
+    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& rows) : same (items.size()), alike (items.size())
+    {
+        std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
+        for (size_t r = 0; r < rows.size(); ++r)
+            bySideAndAmount[{ rows[r].debit, rows[r].amount.hundredths() }].push_back (r);
+        std::vector<bool> taken (rows.size(), false);
+        const auto candidates = [&] (const Banka::Item& item) -> const std::vector<size_t>& {
+            static const std::vector<size_t> none;
+            const auto hit = bySideAndAmount.find ({ item.debit, item.amount.hundredths() });
+            return hit != bySideAndAmount.end() ? hit->second : none;
+        };
+        for (size_t i = 0; i < items.size(); ++i)
+            for (auto r : candidates (items[i]))
+                if (! taken[r] && sameEntry (items[i], rows[r]))
+                {
+                    taken[r] = true;
+                    same[i] = &rows[r];
+                    ++inEveryFact;
+                    break;
+                }
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            if (same[i] != nullptr)
+                continue;
+            int best = -1;
+            for (auto r : candidates (items[i]))
+                if (! taken[r])
+                {
+                    const int how = likeness (items[i], rows[r]);
+                    if (how > best)
+                        alike[i].clear();
+                    if (how >= best)
+                    {
+                        best = how;
+                        alike[i].push_back (&rows[r]);
+                    }
+                }
+            if (! alike[i].empty())
+                ++inPart;
+        }
+    }
+};
+
+bool differs (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; }
+bool agrees (const String& mine, const String& kept) { return mine.isNotEmpty() && mine == kept; }
+
+/** The stored statement this one is, exported or fetched again; null for none. `fetchedAgain` is
+    set for the same label, day and opening balance with another closing one. */
+const StoredStatement* knownAgain (const Banka::Statement& statement, const std::vector<StoredStatement>& candidates, bool& fetchedAgain)
+{
+    const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
     for (const auto& stored : candidates)
     {
-        const auto differs = [] (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; };
-        if (differs (statement.legalNumber, stored.legalNumber) || differs (statement.periodFrom, stored.periodFrom)
-            || differs (statement.periodTo, stored.periodTo) || differs (opening, stored.opening) || differs (closing, stored.closing))
-            continue;
-        const auto same = [] (const String& mine, const String& kept) { return mine.isNotEmpty() && mine == kept; };
-        const bool sameDay = daysBetween (stored.day, day) == 0;
-        const bool sameLabel = stored.oznaka == statement.oznaka;
-        StatementRows rows (entriesOn (lookUp, stored.id));
-        if (statement.items.empty() && rows.empty())
+        const int days = daysBetween (stored.day, day);
+        const bool label = stored.oznaka == statement.oznaka;
+        // A balance written as a moment on another clock may fall on the next local day.
+        const bool dayAgrees = days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift));
+        if (! stored.hasFacts)
         {
-            if (sameDay && ((same (opening, stored.opening) && same (closing, stored.closing)) || sameLabel))
-                return stored.id;
+            // A row of an earlier version keeps its label and day alone.
+            if (label && dayAgrees)
+                return &stored;
             continue;
         }
-        bool allItems = true;
-        for (const auto& item : statement.items)
-            allItems = rows.take (item) != nullptr && allItems;
-        if (rows.allTaken() && (allItems || (sameLabel && sameDay)))
-            return stored.id;
+        if (differs (statement.legalNumber, stored.legalNumber) || differs (statement.periodFrom, stored.periodFrom)
+            || differs (statement.periodTo, stored.periodTo) || differs (statement.page, stored.page))
+            continue;
+        const bool number = agrees (statement.legalNumber, stored.legalNumber) || agrees (statement.electronicNumber, stored.electronicNumber);
+        if (dayAgrees && (label || number) && ! differs (opening, stored.opening) && ! differs (closing, stored.closing))
+            return &stored;
+        if (label && days == 0 && agrees (opening, stored.opening) && differs (closing, stored.closing))
+        {
+            fetchedAgain = true;
+            return &stored;
+        }
     }
-    return 0;
+    return nullptr;
+}
+
+/** The stored statement this one may be, for the person to say: the same account, day and
+    balances, but no label or number agreeing, and some entries of the one agree with the
+    other's (or neither holds any). */
+const StoredStatement* maybeKnown (const Banka::Statement& statement, const std::vector<StoredStatement>& candidates)
+{
+    const auto day = statement.datum.substring (0, 10);
+    const auto opening = cents (statement.opening), closing = cents (statement.closing);
+    for (const auto& stored : candidates)
+    {
+        const int days = daysBetween (stored.day, day);
+        if (stored.hasFacts)
+        {
+            if (! (days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift))) || ! agrees (opening, stored.opening)
+                || ! agrees (closing, stored.closing) || differs (statement.legalNumber, stored.legalNumber) || differs (statement.page, stored.page)
+                || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo))
+                continue;
+            const OnRows on (statement.items, stored.rows);
+            if (on.inEveryFact + on.inPart > 0 || (statement.items.empty() && stored.rows.empty() && days == 0))
+                return &stored;
+        }
+        else if (days == 0)
+        {
+            // A row of an earlier version, without balances: only the very same entries tell.
+            const OnRows on (statement.items, stored.rows);
+            if (! statement.items.empty() && on.inEveryFact == (int) statement.items.size() && on.inEveryFact == (int) stored.rows.size())
+                return &stored;
+        }
+    }
+    return nullptr;
+}
+
+/** Whether the statement's balances count all of its entries: they are its own movement. */
+bool balancesCount (const Banka::Statement& statement)
+{
+    return statement.opening && statement.closing && *statement.opening + statement.movement == *statement.closing;
+}
+
+/** An entry that is not on its own statement's row, against the entries alike on the others. */
+EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& statement, const Known& known, int ownRow, std::set<int>& taken)
+{
+    EntryDecision d;
+    std::vector<const StoredEntry*> full, part;
+    for (const auto* a : known.alike.of (item, ownRow))
+    {
+        const auto how = agreement (item, *a);
+        if (how == Agreement::full)
+            full.push_back (a);
+        else if (how == Agreement::part)
+            part.push_back (a);
+    }
+    if (full.empty() && part.empty())
+        return d;
+
+    const auto day = statement.datum.substring (0, 10);
+    const auto opening = cents (statement.opening);
+    const auto earlierFetch = [&] (const StoredEntry* a) {
+        return a->statement == statement.oznaka && a->statementDay == day && agrees (opening, a->statementOpening);
+    };
+    if (balancesCount (statement) && std::none_of (full.begin(), full.end(), earlierFetch) && std::none_of (part.begin(), part.end(), earlierFetch))
+        return d;
+
+    std::vector<const StoredEntry*> named;
+    for (const auto* list : { &full, &part })
+        for (const auto* a : *list)
+            if (item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, a->acctSvcrRef))
+                named.push_back (a);
+    if (named.size() == 1 && taken.insert (named.front()->id).second)
+    {
+        d.way = EntryDecision::Way::recognised;
+        d.as = named.front();
+        return d;
+    }
+    d.way = EntryDecision::Way::left;
+    d.resembles = full;
+    d.resembles.insert (d.resembles.end(), part.begin(), part.end());
+    return d;
+}
+} // namespace
+
+StatementDecision decide (const Banka::Statement& statement, const Known& known, std::set<int>& taken)
+{
+    StatementDecision d;
+    d.entries.resize (statement.items.size());
+    d.stored = knownAgain (statement, known.candidates, d.takeFacts);
+    if (d.stored != nullptr)
+    {
+        d.kind = StatementDecision::Kind::knownAgain;
+        // The fetch with more entries is the later one: the row keeps its final balances.
+        d.takeFacts = d.takeFacts && statement.items.size() > d.stored->rows.size();
+    }
+    else if ((d.stored = maybeKnown (statement, known.candidates)) != nullptr)
+    {
+        d.kind = StatementDecision::Kind::question;
+        const OnRows on (statement.items, d.stored->rows);
+        d.inEveryFact = on.inEveryFact;
+        d.inPart = on.inPart;
+        for (size_t i = 0; i < statement.items.size(); ++i)
+        {
+            auto& e = d.entries[i];
+            e.way = EntryDecision::Way::left;
+            if (on.same[i] != nullptr)
+                e.resembles.push_back (on.same[i]);
+            else
+                e.resembles = on.alike[i];
+        }
+        return d;
+    }
+
+    const int ownRow = d.stored != nullptr ? d.stored->id : 0;
+    static const std::vector<StoredEntry> noRows;
+    const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
+    for (size_t i = 0; i < statement.items.size(); ++i)
+    {
+        auto& e = d.entries[i];
+        if (on.same[i] != nullptr)
+        {
+            e.way = EntryDecision::Way::recognised;
+            e.as = on.same[i];
+        }
+        else if (! on.alike[i].empty())
+        {
+            e.way = EntryDecision::Way::left;
+            e.resembles = on.alike[i];
+        }
+        else
+            e = againstOthers (statement.items[i], statement, known, ownRow, taken);
+    }
+    return d;
 }
 } // namespace booked

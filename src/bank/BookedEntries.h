@@ -1,8 +1,10 @@
 #pragma once
-// What a statement import finds booked before: the stored statement that is the one read again,
-// the rows of a statement as the entries read are taken for them, and the entries on the own
-// account's other statements alike to one read, with how far each agrees. Reads only; the booking
-// in BankaBooking.cpp decides what to write and runs every look-up inside its transaction.
+// What a statement import finds booked before, and what it decides from it: the stored statement
+// that is the one read again (or may be, for the person to say), the rows of that statement each
+// entry is taken for, and the entries on the own account's other statements alike to one read.
+// The reads (recall) run before the import takes the write lock; the decision (decide) is a pure
+// function of what was read, so the booking in BankaBooking.cpp only checks inside the lock that
+// nothing was written meanwhile (writtenStamp) before it writes what was decided.
 #include "bank/Banka.h"
 #include "db/BoundValue.h"
 
@@ -24,12 +26,16 @@ using LookUp = std::function<juce::XmlElement* (const juce::String& sql, const s
 void forEachBatch (const juce::StringArray& keys, const std::function<void (const juce::String&, std::vector<BoundValue>)>& lookUp,
                    const std::vector<BoundValue>& first = {});
 
+/** A name or text as another export of the same entry may write it: without case, diacritics and
+    repeated blanks. */
+juce::String plain (const juce::String& text);
+
 /** A booked entry as the import compares it: the facts its key kept, or, for a row an earlier
     version booked, what its columns and its earlier key tell. */
 struct StoredEntry
 {
     int id = 0, statementId = 0;
-    juce::String statement, statementDay;
+    juce::String statement, statementDay, statementOpening;   // the label, day and opening balance (cents) of its statement
     bool debit = false;
     vindoro::Amount amount;
     juce::String day, ref, text, payer;
@@ -42,11 +48,14 @@ struct StoredEntry
         counterparty's account and party. */
     static constexpr const char* kColumns =
         "SELECT t.id AS id,t.bizpisek AS bizpisek,t.bankref AS bankref,t.sklic AS sklic,t.oznaka AS oznaka,t.datum AS datum,"
-        "t.breme AS breme,t.dobro AS dobro,b.oznaka AS izpisek,b.datum AS izpisekdatum,i.iban AS racun,s.ime AS ime "
-        "FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek LEFT JOIN iban AS i ON i.id=t.iban "
+        "t.breme AS breme,t.dobro AS dobro,b.oznaka AS izpisek,b.datum AS izpisekdatum,b.bankref AS izpisekref,i.iban AS racun,"
+        "s.ime AS ime FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek LEFT JOIN iban AS i ON i.id=t.iban "
         "LEFT JOIN stranka AS s ON s.id=i.stranka ";
 
     static StoredEntry of (const juce::XmlElement& row);
+    /** An entry this import books on a statement of the same file, as a later statement of the
+        file compares with it (its row not written yet: `id` stands for it). */
+    static StoredEntry of (const Banka::Item& item, const Banka::Statement& statement, int id);
 
     Banka::Resembled shown() const;
 };
@@ -58,41 +67,32 @@ enum class Agreement
     full    // the entry booked before
 };
 
-/** How far a read entry agrees with a booked one. On its own statement (exported again) the
-    entry's number counts too, and the booking day as written, since the statement's day is the
-    statement's to agree on; on another statement the day the bank booked it on, which is its
-    statement's when the file gives none, unless the bank's own reference on both names it. The
-    bank's references count only where both carry them. In part: the same side, amount, days and
-    reference, and the counterparty at least by its account or its name, with another text or
-    another name or account beside the one that agrees. */
-Agreement agreement (const Banka::Item& item, const StoredEntry& s, bool sameStatement);
+/** How far a read entry agrees with one booked on another statement. The day the bank booked it
+    on counts (its statement's when the file gives none), unless the bank's own reference on both
+    names it. The bank's references count only where both carry them. In part: the same side,
+    amount, days and reference, and the counterparty at least by its account or its name, with
+    another text or another name or account beside the one that agrees. */
+Agreement agreement (const Banka::Item& item, const StoredEntry& s);
 
-/** The entries booked on one statement row, in the order they were written. */
-std::vector<StoredEntry> entriesOn (const LookUp& lookUp, int statementId);
+/** Whether a read entry is the row of its own statement exported again: every fact agrees as
+    another export may write it (names without case, diacritics and repeated blanks, a text cut
+    short as the beginning of the other, references without blanks, the bank's references only
+    where both carry them). A party without an account is known by its name as written. */
+bool sameEntry (const Banka::Item& item, const StoredEntry& s);
 
-/** The rows of one statement, found by side, amount and day (no other row can agree with an
-    entry), each taken for one entry at most: of two equal payments the second is one of its own
-    when only one row is there. */
-class StatementRows
+/** A stored statement as the import compares a read one with it. */
+struct StoredStatement
 {
-public:
-    explicit StatementRows (std::vector<StoredEntry> stored);
+    int id = 0;
+    juce::String oznaka, day;
+    bool hasFacts = false;
+    bool dayMayShift = true;    // its day came from a moment (or it is not known where from)
+    juce::String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing, page;
+    std::vector<StoredEntry> rows;   // the entries booked on it, in the order they were written
 
-    /** The first row not taken yet that is the entry exported again, now taken; null for none. */
-    const StoredEntry* take (const Banka::Item& item);
-
-    /** The rows not taken that agree with the entry in part. */
-    std::vector<const StoredEntry*> inPart (const Banka::Item& item) const;
-
-    bool allTaken() const;
-    bool empty() const { return rows.empty(); }
-
-private:
-    std::vector<size_t> candidates (const Banka::Item& item) const;
-
-    std::vector<StoredEntry> rows;
-    std::vector<bool> taken;
-    std::map<juce::String, std::vector<size_t>> index;
+    static StoredStatement of (const juce::XmlElement& row);
+    /** A statement of the same file booked by this import, for the statements after it. */
+    static StoredStatement of (const Banka::Statement& statement, int id, const std::vector<StoredEntry>& rows);
 };
 
 /** The entries booked on the other statements of an own account that share a side, amount and
@@ -103,10 +103,11 @@ private:
 class BookedAlike
 {
 public:
-    void read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account, int statementId);
+    void read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account);
+    void add (const StoredEntry& entry);
 
-    /** The booked entries alike to `item`. */
-    std::vector<const StoredEntry*> of (const Banka::Item& item) const;
+    /** The booked entries alike to `item`, but those on the statement `except`. */
+    std::vector<const StoredEntry*> of (const Banka::Item& item, int except) const;
 
 private:
     void add (juce::XmlElement* rows);
@@ -116,14 +117,67 @@ private:
     std::map<juce::String, std::vector<size_t>> byPrefix, byKey;
 };
 
-/** The stored statement that is this one, exported before under its label or another, or 0. It
-    must be on the same own account, dated within a day (a balance's moment written on Greenwich's
-    clock can fall on the next local day), and no fact both keep may differ (the legal number, the
-    period, the balances; an electronic number is renumbered by some exports). Then it is the same
-    statement when it holds the very same entries, whatever references the bank gave them this
-    time; or, holding none, when it is of the same day and either the same balances or the same
-    label; or when it is of the same label and day and each of its rows is one of the entries (an
-    import of an earlier version stopped part-way). Balances alone never decide: two statements of
-    one day can move the same money. */
-int bookedStatement (const LookUp& lookUp, const Banka::Statement& statement, int account);
+/** What the import read for one statement before deciding: its own account, the stored statements
+    of that account within a day of it with their rows, and the entries alike to its own. */
+struct Known
+{
+    int account = 0;
+    std::vector<StoredStatement> candidates;
+    BookedAlike alike;
+};
+
+/** Reads what `decide` needs of one statement on its own account. */
+Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account);
+
+/** A short text that changes whenever an import, a person's word or another workstation wrote
+    what a recall of these statements reads (a row added to or taken from the entries, a
+    statement, an account, a bank or a party, a stored statement's facts), read in a few
+    look-ups of the tables' ends. Taken before the recall and again inside the write lock. */
+juce::String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
+
+/** What the import does with one entry. */
+struct EntryDecision
+{
+    enum class Way
+    {
+        book,
+        recognised,     // booked before: `as`
+        left            // for the person: `resembles`
+    };
+    Way way = Way::book;
+    const StoredEntry* as = nullptr;
+    std::vector<const StoredEntry*> resembles;
+};
+
+/** What the import does with one statement and each of its entries. */
+struct StatementDecision
+{
+    enum class Kind
+    {
+        fresh,          // a statement of its own
+        knownAgain,     // `stored`, exported again or fetched again
+        question        // `stored` for all the person knows: one word for all of it
+    };
+    Kind kind = Kind::fresh;
+    const StoredStatement* stored = nullptr;
+    bool takeFacts = false;         // fetched again at the day's end: the stored row takes its final balances
+    int inEveryFact = 0, inPart = 0;   // for a question: its entries agreeing with the stored one's
+    std::vector<EntryDecision> entries;   // one per item
+
+    int count (EntryDecision::Way way) const;
+    /** A statement of its own gets its row unless all it would hold is left for the person. */
+    bool writesRow() const;
+};
+
+/** The decision for one statement, from what was read alone. The statement is the stored one when
+    its account, day (or period) and balances agree and its label, legal number or electronic
+    number agrees, or when it is that statement fetched again (the same label, day and opening
+    balance); where only the account, day and balances agree and some entries do, the person
+    says. On its own statement an entry is recognised when it is the row exported again (each row
+    taken once), left for the person when another row of its side and amount is there. An entry
+    alike to one on another statement is booked where the statement's balances count it (its
+    entries add up to its closing less its opening) and the other statement is no earlier fetch of
+    this one; it is recognised where the bank's own reference on both names it; otherwise it is
+    the person's. `taken`: rows of other statements this import took for entries already. */
+StatementDecision decide (const Banka::Statement& statement, const Known& known, std::set<int>& taken);
 } // namespace booked

@@ -5,6 +5,7 @@
 // each left entry beside the booked one it resembles.
 #include "bank/Banka.h"
 #include "core/MyExceptions.h"
+#include "db/SqlitetoXml.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/TestSupport.h"
@@ -14,7 +15,11 @@
 #include <libxml/xmlschemas.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using juce::String;
 using juce::StringArray;
@@ -25,7 +30,8 @@ constexpr const char* kOwn = "SI56191000000123438";
 constexpr const char* kPayerP = "SI56020100000001033";
 constexpr const char* kPayerQ = "SI56033000001232967";
 
-/** One entry as a bank writes it; empty texts are left out of the file. */
+/** One entry as a bank writes it; empty texts are left out of the file (an empty account: a
+    party named without one, as a bank names itself on its charges). */
 struct Entry
 {
     String amount = "125.00";
@@ -42,6 +48,12 @@ struct Stmt
     String electronic, legal;
     long long opening = 100000;    // in cents
     std::vector<Entry> entries;
+    /** The closing balance the bank wrote, when it does not count every entry (in cents). */
+    std::optional<long long> closing = {};
+    /** One page of a statement in pages: its number of `pages`, its balances the page's own
+        (interim where the statement goes on), or the whole statement's on every page. */
+    int page = 0, pages = 0;
+    bool statementBalances = false;
 };
 
 long long centsOf (const String& amount)
@@ -52,7 +64,7 @@ long long centsOf (const String& amount)
 
 String amountText (long long cents) { return String (cents / 100) + "." + String (cents % 100).paddedLeft ('0', 2); }
 
-String balance (const char* code, long long cents, const String& day)
+String balance (const String& code, long long cents, const String& day)
 {
     return "<Bal><Tp><CdOrPrtry><Cd>" + String (code) + "</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">" + amountText (cents)
            + "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>" + day + "</Dt></Dt></Bal>";
@@ -85,10 +97,13 @@ String camt (const String& version, const Stmt& s)
         n << "<NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs>";
         if (! v02)
             n << "<Amt Ccy=\"EUR\">" << e.amount << "</Amt><CdtDbtInd>" << (e.debit ? "DBIT" : "CRDT") << "</CdtDbtInd>";
-        n << "<RltdPties><" << side << ">"
-          << (v08 ? "<Pty>" + name + "</Pty>" : name) << "</" << side << "><" << side << "Acct><Id><IBAN>" << e.account << "</IBAN></Id></"
-          << side << "Acct></RltdPties><RmtInf><Strd><CdtrRefInf><Ref>" << e.reference << "</Ref></CdtrRefInf><AddtlRmtInf>" << e.text
-          << "</AddtlRmtInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>";
+        n << "<RltdPties><" << side << ">" << (v08 ? "<Pty>" + name + "</Pty>" : name) << "</" << side << ">";
+        if (e.account.isNotEmpty())
+            n << "<" << side << "Acct><Id><IBAN>" << e.account << "</IBAN></Id></" << side << "Acct>";
+        n << "</RltdPties><RmtInf><Strd>";
+        if (e.reference.isNotEmpty())
+            n << "<CdtrRefInf><Ref>" << e.reference << "</Ref></CdtrRefInf>";
+        n << "<AddtlRmtInf>" << e.text << "</AddtlRmtInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>";
         entries << n;
     }
     String numbers;
@@ -96,10 +111,16 @@ String camt (const String& version, const Stmt& s)
         numbers << "<ElctrncSeqNb>" << s.electronic << "</ElctrncSeqNb>";
     if (s.legal.isNotEmpty())
         numbers << "<LglSeqNb>" << s.legal << "</LglSeqNb>";
+    String pagination;
+    if (s.pages > 0)
+        pagination << "<MsgPgntn><PgNb>" << s.page << "</PgNb><LastPgInd>" << (s.page == s.pages ? "true" : "false") << "</LastPgInd></MsgPgntn>";
+    const String openingCode = s.page > 1 && ! s.statementBalances ? "ITBD" : "OPBD";
+    const String closingCode = s.page > 0 && s.page < s.pages && ! s.statementBalances ? "ITBD" : "CLBD";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001." + version
-           + "\"><BkToCstmrStmt><GrpHdr><MsgId>M-" + s.id + "</MsgId><CreDtTm>" + s.day + "T20:00:00</CreDtTm></GrpHdr><Stmt><Id>" + s.id
-           + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm><Acct><Id><IBAN>" + kOwn + "</IBAN></Id></Acct>"
-           + balance ("OPBD", s.opening, s.day) + balance ("CLBD", closing, s.day) + entries + "</Stmt></BkToCstmrStmt></Document>\n";
+           + "\"><BkToCstmrStmt><GrpHdr><MsgId>M-" + s.id + "-" + String (s.page) + "</MsgId><CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + pagination
+           + "</GrpHdr><Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm><Acct><Id><IBAN>" + kOwn + "</IBAN></Id></Acct>"
+           + balance (openingCode, s.opening, s.day) + balance (closingCode, s.closing.value_or (closing), s.day) + entries
+           + "</Stmt></BkToCstmrStmt></Document>\n";
 }
 
 void collectError (void* userData, xmlErrorPtr error)
@@ -145,14 +166,53 @@ Entry with (Entry e, std::function<void (Entry&)> change)
 }
 
 /** One pair: the first statement booked, then the second; what the second booked, recognised as
-    booked before and left for the person, and the statement rows there are afterwards. */
+    booked before and left for the person, the statement rows there are afterwards (each as its
+    label and the transactions on it) and what the person is asked: "entry" for each entry left
+    on its own, or the stored statement the second may be with how many of its entries agree in
+    every fact, in part, and of how many ("IZP-A 0+2/2"). */
 struct Pair
 {
     const char* what;
     Stmt first, second;
-    int booked, recognised, left, statementRows;
+    int booked, recognised, left;
+    const char* rows;
+    const char* questions = "";
 };
 
+StringArray tokens (const char* text) { return StringArray::fromTokens (text, ",", {}); }
+
+/** What the person is asked after a booking, as a pair names it. */
+StringArray questionsOf (const Banka& banka)
+{
+    StringArray out;
+    for (const auto& s : banka.getSuspects())
+        if (! s.wholeStatement)
+            out.add ("entry");
+        else
+            out.addIfNotAlreadyThere (s.storedStatement + " " + String (s.inEveryFact) + "+" + String (s.inPart) + "/" + String (s.entries));
+    return out;
+}
+
+Stmt downloadedAgain (Stmt s)
+{
+    s.id = "2026-12-04-0001";
+    s.electronic = "8";
+    for (auto& e : s.entries)
+        e.acctSvcrRef = "N" + e.acctSvcrRef;
+    return s;
+}
+
+Stmt fiveEntries()
+{
+    Stmt five { "IZP-A", "2026-12-04", "7", {}, 100000, {} };
+    for (int i = 1; i <= 5; ++i)
+        five.entries.push_back (with (dated (Entry(), "2026-12-04"), [i] (Entry& e) {
+            e.amount = String (i * 10) + ".00";
+            e.reference = "SI00 5-" + String (i);
+            e.acctSvcrRef = "R" + String (i);
+        }));
+    return five;
+}
 std::vector<Pair> pairs()
 {
     const auto p = dated (Entry(), "2026-12-04");
@@ -175,22 +235,25 @@ std::vector<Pair> pairs()
     };
     const auto thirtyFive = [undated, numbered] { return with (numbered (undated (Entry()), "1"), [] (Entry& e) { e.amount = "35.00"; }); };
     const auto second = dated (with (Entry(), [] (Entry& e) { e.amount = "20.00"; e.reference = "SI00 33"; e.text = "Racun 33"; }), "2026-12-04");
+    // A statement whose balances do not count its entries: the bank says nothing moved.
+    const auto standing = [] (Stmt s) { s.closing = s.opening; return s; };
 
     std::vector<Pair> out;
     // 1. The bank reference names another payment on another statement, also as a placeholder.
     for (const char* ref : { "2026120400001", "NOTPROVIDED", "NONREF" })
         out.push_back ({ ref, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, ref) } },
-                         Stmt { "IZP-B", "2026-12-07", {}, {}, 112500, { named (q, ref) } }, 1, 0, 0, 2 });
+                         Stmt { "IZP-B", "2026-12-07", {}, {}, 112500, { named (q, ref) } }, 1, 0, 0, "IZP-A:1,IZP-B:1" });
     // The same placeholder on one day: another payer's equal amount is another payment.
     out.push_back ({ "placeholder, one day", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "NOTPROVIDED") } },
                      Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { named (with (q, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-04"; }), "NOTPROVIDED") } },
-                     1, 0, 0, 2 });
+                     1, 0, 0, "IZP-A:1,IZP-B:1" });
     // 2. Entry 1 of two statements of one day: the same customer's second 50.00 for another invoice.
     out.push_back ({ "entry number, one day", Stmt { "IZP-A", "2026-12-04", "1", {}, 100000, { fifty ("SI00 41", "Racun 41") } },
-                     Stmt { "IZP-B", "2026-12-04", "2", {}, 105000, { fifty ("SI00 42", "Racun 42") } }, 1, 0, 0, 2 });
+                     Stmt { "IZP-B", "2026-12-04", "2", {}, 105000, { fifty ("SI00 42", "Racun 42") } }, 1, 0, 0, "IZP-A:1,IZP-B:1" });
     // 3. Undated entries numbered per statement, a month apart.
     out.push_back ({ "undated, numbered", Stmt { "IZP-A", "2026-04-02", {}, {}, 100000, { thirtyFive() } },
-                     Stmt { "IZP-B", "2026-05-02", {}, {}, 103500, { thirtyFive() } }, 1, 0, 0, 2 });
+                     Stmt { "IZP-B", "2026-05-02", {}, {}, 103500, { thirtyFive() } }, 1, 0, 0, "IZP-A:1,IZP-B:1" });
+
     // 4. The same statement exported again with other bank references.
     const Stmt plain { "IZP-A", "2026-12-04", {}, {}, 100000, { p, second } };
     Stmt namedAll = plain;
@@ -199,14 +262,16 @@ std::vector<Pair> pairs()
     numberedAll.entries = { numbered (p, "1"), numbered (second, "2") };
     Stmt otherLabel = namedAll;
     otherLabel.id = "IZP-A-2";
-    out.push_back ({ "re-export adds AcctSvcrRef", plain, namedAll, 0, 2, 0, 1 });
-    out.push_back ({ "re-export drops AcctSvcrRef", namedAll, plain, 0, 2, 0, 1 });
-    out.push_back ({ "re-export adds NtryRef", plain, numberedAll, 0, 2, 0, 1 });
-    out.push_back ({ "re-export adds AcctSvcrRef, other label", plain, otherLabel, 0, 2, 0, 1 });
+    out.push_back ({ "re-export adds AcctSvcrRef", plain, namedAll, 0, 2, 0, "IZP-A:2" });
+    out.push_back ({ "re-export drops AcctSvcrRef", namedAll, plain, 0, 2, 0, "IZP-A:2" });
+    out.push_back ({ "re-export adds NtryRef", plain, numberedAll, 0, 2, 0, "IZP-A:2" });
+    // Another label and no number of the bank's on either: the person says whether it is the one
+    // stored, all of it on one word.
+    out.push_back ({ "re-export adds AcctSvcrRef, other label", plain, otherLabel, 0, 0, 2, "IZP-A:2", "IZP-A 2+0/2" });
     Stmt undatedPlain { "IZP-A", "2026-12-04", {}, {}, 100000, { undated (p), undated (second) } };
     Stmt undatedNamed = undatedPlain;
     undatedNamed.entries = { named (undated (p), "R1"), named (undated (second), "R2") };
-    out.push_back ({ "undated re-export adds AcctSvcrRef", undatedPlain, undatedNamed, 0, 2, 0, 1 });
+    out.push_back ({ "undated re-export adds AcctSvcrRef", undatedPlain, undatedNamed, 0, 2, 0, "IZP-A:2" });
     // 5. A renumbered ElctrncSeqNb: with the same LglSeqNb, and alone.
     Stmt legal = plain;
     legal.electronic = "7";
@@ -217,29 +282,114 @@ std::vector<Pair> pairs()
     numberedOnly.electronic = "7";
     Stmt raised = numberedOnly;
     raised.electronic = "8";
-    out.push_back ({ "ElctrncSeqNb renumbered, LglSeqNb kept", legal, legalRenumbered, 0, 2, 0, 1 });
-    out.push_back ({ "ElctrncSeqNb alone raised", numberedOnly, raised, 0, 2, 0, 1 });
+    out.push_back ({ "ElctrncSeqNb renumbered, LglSeqNb kept", legal, legalRenumbered, 0, 2, 0, "IZP-A:2" });
+    out.push_back ({ "ElctrncSeqNb alone raised", numberedOnly, raised, 0, 2, 0, "IZP-A:2" });
     // 6. Two statements of one day with the same moving balances but other entries.
     const auto twenty = with (q, [] (Entry& e) { e.amount = "100.00"; e.bookingDay = e.valueDay = "2026-12-04"; });
     const auto five = with (q, [] (Entry& e) { e.amount = "25.00"; e.reference = "SI00 34"; e.bookingDay = e.valueDay = "2026-12-04"; });
     out.push_back ({ "one day, same balances", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } },
-                     Stmt { "IZP-B", "2026-12-04", {}, {}, 100000, { twenty, five } }, 2, 0, 0, 2 });
+                     Stmt { "IZP-B", "2026-12-04", {}, {}, 100000, { twenty, five } }, 2, 0, 0, "IZP-A:1,IZP-B:2" });
     // All facts alike but the bank's references, which both carry: two entries.
     out.push_back ({ "another AcctSvcrRef", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "R1") } },
-                     Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { named (p, "R9") } }, 1, 0, 0, 2 });
-    // What the facts cannot decide is left for the person: the same payer, day, amount and
-    // reference with another text, or the same account under another name; two booked entries
-    // that fit one.
+                     Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { named (p, "R9") } }, 1, 0, 0, "IZP-A:1,IZP-B:1" });
+
+    // 7. The bank's arithmetic decides before any likeness: an entry alike to one on another
+    // statement, which the new statement's balances count, is that statement's own movement.
+    // Two statements of one day, 1000.00 -> 1070.00 -> 1140.00, one instalment each.
+    const auto instalment = with (p, [] (Entry& e) { e.amount = "70.00"; });
+    out.push_back ({ "an instalment on each of two statements", Stmt { "IZP-1", "2026-12-04", {}, {}, 100000, { instalment } },
+                     Stmt { "IZP-2", "2026-12-04", {}, {}, 107000, { instalment } }, 1, 0, 0, "IZP-1:1,IZP-2:1" });
+    // The same on the two pages of one statement.
+    Stmt page1 { "IZP-S", "2026-12-04", "5", {}, 100000, { instalment } };
+    page1.page = 1;
+    page1.pages = 2;
+    Stmt page2 = page1;
+    page2.page = 2;
+    page2.opening = 107000;
+    out.push_back ({ "an instalment on each of two pages", page1, page2, 1, 0, 0, "IZP-S:1,IZP-S:1" });
+    // Pages that each carry the whole statement's balances: the page number tells them apart,
+    // and balances that do not count the page's entries leave the likeness to the person.
+    auto wholePage1 = page1, wholePage2 = page2;
+    for (auto* page : { &wholePage1, &wholePage2 })
+    {
+        page->statementBalances = true;
+        page->opening = 100000;
+        page->closing = 114000;
+    }
+    out.push_back ({ "an instalment on each of two pages, the statement's balances on both", wholePage1, wholePage2, 0, 0, 1, "IZP-S:1", "entry" });
+    // Likenesses the balances count: another text, another name, two booked fitting one, and
+    // the bank's reference of a booked entry repeated.
+    for (const auto& [what, alike] : { std::pair<const char*, Entry> { "another text, counted", with (p, [] (Entry& e) { e.text = "Vino"; }) },
+                                       { "another name, counted", with (p, [] (Entry& e) { e.payer = "KUPEC P D.O.O."; }) } })
+        out.push_back ({ what, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } }, Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { alike } },
+                         1, 0, 0, "IZP-A:1,IZP-B:1" });
+    out.push_back ({ "two booked fit one, counted", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, p } },
+                     Stmt { "IZP-B", "2026-12-04", {}, {}, 125000, { p } }, 1, 0, 0, "IZP-A:2,IZP-B:1" });
+    const auto nextDay = with (q, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; });
+    out.push_back ({ "repeated on the next statement, counted", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "R1") } },
+                     Stmt { "IZP-B", "2026-12-05", {}, {}, 112500, { named (p, "R1"), nextDay } }, 2, 0, 0, "IZP-A:1,IZP-B:2" });
+    // Balances that do not count it: the bank's own reference on both names it; else the person
+    // is asked, and a statement with nothing booked gets no row until the person books.
+    Stmt repeated { "IZP-B", "2026-12-05", {}, {}, 112500, { named (p, "R1"), nextDay } };
+    repeated.closing = 112500 + 12500;
+    out.push_back ({ "repeated on the next statement, named", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "R1") } }, repeated,
+                     1, 1, 0, "IZP-A:1,IZP-B:1" });
     out.push_back ({ "another text", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } },
-                     Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { with (p, [] (Entry& e) { e.text = "Vino"; }) } }, 0, 0, 1, 2 });
+                     standing (Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { with (p, [] (Entry& e) { e.text = "Vino"; }) } }), 0, 0, 1,
+                     "IZP-A:1", "entry" });
     out.push_back ({ "another name", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "R1") } },
-                     Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { with (p, [] (Entry& e) { e.payer = "KUPEC P D.O.O."; }) } }, 0, 0, 1, 2 });
+                     standing (Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { with (p, [] (Entry& e) { e.payer = "KUPEC P D.O.O."; }) } }), 0, 0, 1,
+                     "IZP-A:1", "entry" });
     out.push_back ({ "two booked fit one", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, p } },
-                     Stmt { "IZP-B", "2026-12-04", {}, {}, 125000, { p } }, 0, 0, 1, 2 });
-    // The same entry on a later statement, all facts and its reference agreeing: booked once.
-    out.push_back ({ "repeated on the next statement", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "R1") } },
-                     Stmt { "IZP-B", "2026-12-05", {}, {}, 112500, { named (p, "R1"), with (q, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } },
-                     1, 1, 0, 2 });
+                     standing (Stmt { "IZP-B", "2026-12-04", {}, {}, 125000, { p } }), 0, 0, 1, "IZP-A:2", "entry" });
+    out.push_back ({ "alike in every fact, not counted", Stmt { "IZP-1", "2026-12-04", {}, {}, 100000, { instalment } },
+                     standing (Stmt { "IZP-2", "2026-12-04", {}, {}, 107000, { instalment } }), 0, 0, 1, "IZP-1:1", "entry" });
+    // Two statements of one day under other labels and numbers with the same balances and the
+    // same entries (a payment in and paid back): the person says whether it is the stored one.
+    const auto back = with (p, [] (Entry& e) { e.debit = true; e.text = "Vracilo"; });
+    out.push_back ({ "in and back, other labels and numbers", Stmt { "IZP-X", "2026-12-04", "1", {}, 100000, { p, back } },
+                     Stmt { "IZP-Y", "2026-12-04", "2", {}, 100000, { p, back } }, 0, 0, 2, "IZP-X:2", "IZP-X 2+0/2" });
+
+    // Downloaded again with a new label, electronic number and bank references (account, day,
+    // balances and all five entries the same).
+    out.push_back ({ "downloaded again under new numbers", fiveEntries(), downloadedAgain (fiveEntries()), 0, 0, 5, "IZP-A:5", "IZP-A 0+5/5" });
+
+    // 8. The same statement exported again: one row; what is not the same is the person's.
+    // One entry's value day corrected by the bank (the first a day earlier).
+    out.push_back ({ "value day corrected", plain, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000,
+                                                          { with (p, [] (Entry& e) { e.valueDay = "2026-12-03"; }), second } },
+                     0, 1, 1, "IZP-A:2", "entry" });
+    // Every entry given another reference of the bank's.
+    Stmt renamed = namedAll;
+    renamed.entries = { named (p, "R7"), named (second, "R8") };
+    out.push_back ({ "every AcctSvcrRef another", namedAll, renamed, 0, 0, 2, "IZP-A:2", "entry,entry" });
+    // Names in capitals: the payer with an account is known by it, the bank's charge names a
+    // party without one, so its other form of name is for the person.
+    const auto charge = with (second, [] (Entry& e) {
+        e.debit = true;
+        e.amount = "1.20";
+        e.payer = "Banka d.d.";
+        e.account = {};
+        e.reference = {};
+        e.text = "Provizija";
+    });
+    auto capitals = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
+    out.push_back ({ "names in capitals", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, charge } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { capitals (p), capitals (charge) } }, 0, 1, 1, "IZP-A:2", "entry" });
+    // Diacritics stripped, blanks repeated and texts cut to 35 characters: the same entries.
+    const auto written = with (p, [] (Entry& e) {
+        e.payer = String::fromUTF8 ("Kova\xc4\x8d  \xc5\xbdiga d.o.o.");
+        e.text = "Racun 31 za vino in embalazo iz decembra 2026";
+    });
+    const auto flattened = with (written, [] (Entry& e) {
+        e.payer = "KOVAC ZIGA D.O.O.";
+        e.text = e.text.substring (0, 35);
+    });
+    out.push_back ({ "diacritics, blanks and cut texts", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { written } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { flattened } }, 0, 1, 0, "IZP-A:1" });
+    // Fetched during the day and again at its end: one row, the first entries recognised and the
+    // new ones booked.
+    out.push_back ({ "fetched during the day and at its end", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } }, plain, 1, 1, 0, "IZP-A:2" });
     return out;
 }
 } // namespace bank_repeats
@@ -277,9 +427,11 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
             EXPECT_EQ (b.getBooked(), pair.booked);
             EXPECT_EQ (b.getSkipped(), pair.recognised);
             EXPECT_EQ (entries - b.getBooked() - b.getSkipped(), pair.left);
-            EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), String (pair.statementRows));
-            EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE bizpisek=" + String (b.izpisekId)),
-                       String (pair.statementRows == 1 ? (int) pair.first.entries.size() : pair.booked));
+            EXPECT_EQ ((int) b.getSuspects().size(), pair.left);
+            EXPECT_EQ (questionsOf (b), tokens (pair.questions));
+            EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||':'||(SELECT COUNT(*) FROM transakcija t WHERE t.bizpisek=b.id) FROM bizpisek b "
+                                          "WHERE b.id>1 ORDER BY b.id"),
+                       tokens (pair.rows));
         }
     }
 }
@@ -296,9 +448,12 @@ TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
     const auto p = dated (Entry(), "2026-12-04");
     const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
     ASSERT_TRUE (first.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } })));
-    // Another payment of the same payer, day, amount and reference, twice, under another text.
+    // Another payment of the same payer, day, amount and reference, twice, under another text,
+    // on a statement whose balances do not count them.
     const auto vino = with (p, [] (Entry& e) { e.text = "Vino"; });
-    ASSERT_TRUE (second.replaceWithText (camt ("04", Stmt { "IZP-B", "2026-12-04", {}, {}, 112500, { vino, vino } })));
+    Stmt standing { "IZP-B", "2026-12-04", {}, {}, 112500, { vino, vino } };
+    standing.closing = standing.opening;
+    ASSERT_TRUE (second.replaceWithText (camt ("04", standing)));
     int count = 0;
     Banka a (first);
     a.saveNakazila (&count, 0, nullptr);
@@ -311,16 +466,21 @@ TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
     EXPECT_EQ (left.resembles[0].statement, "IZP-A");
     EXPECT_EQ (left.resembles[0].text, "Racun 31");
     EXPECT_EQ (left.sameInStatement, 2);
-    const auto rowsOfB = [&] { return vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE bizpisek=" + String (b.izpisekId)); };
+    // Nothing of the statement is booked yet: it has no row until the person books.
+    EXPECT_EQ (b.izpisekId, 0);
+    EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM bizpisek WHERE oznaka='IZP-B'"), "0");
+    const auto rowsOfB = [&] {
+        return vtest::rowsOf (db, "SELECT t.id FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-B' ORDER BY t.id");
+    };
 
-    // Both equal entries on one word, then the first again: two rows, never three.
+    // Both equal entries on one word, then the first again: one statement row, two entries, never three.
     const auto ids = Banka::bookLeft (b.getSuspects());
-    EXPECT_EQ (vtest::rowsOf (db, "SELECT id FROM transakcija WHERE bizpisek=" + String (b.izpisekId) + " ORDER BY id"),
-               StringArray (String (ids[0]), String (ids[1])));
+    EXPECT_EQ (rowsOfB(), StringArray (String (ids[0]), String (ids[1])));
+    EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM bizpisek WHERE oznaka='IZP-B'"), "1");
     StringArray where;
     EXPECT_EQ (Banka::bookLeft ({ left }, &where), std::vector<int> ({ 0 }));
     EXPECT_EQ (where, StringArray ("125.00 Kupec P SI0031-1-20261: ImportBank_zeKnjizenaIZP-B 2026-12-04"));
-    EXPECT_EQ (rowsOfB(), "2");
+    EXPECT_EQ (rowsOfB().size(), 2);
 
     // A statement gone meanwhile: nothing of the word is booked.
     auto gone = left;
@@ -330,4 +490,167 @@ TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
     const auto before = vtest::dumpTables (db, { "transakcija", "iban", "stranka" });
     EXPECT_THROW (Banka::bookLeft ({ another, gone }), myexceptions::BankaException);
     EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "iban", "stranka" }), before);
+}
+
+namespace bank_repeats
+{
+/** The own account registered in a fresh database, and two statements written in camt.053.001.04. */
+struct TwoStatements
+{
+    vtest::FreshDatabase database;
+    juce::File db = database.file();
+    vtest::TempFolder folder;
+    juce::File first = folder.file ("first.xml"), second = folder.file ("second.xml");
+
+    TwoStatements (const Stmt& a, const Stmt& b)
+    {
+        EXPECT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+        EXPECT_TRUE (first.replaceWithText (camt ("04", a)));
+        EXPECT_TRUE (second.replaceWithText (camt ("04", b)));
+    }
+
+    StringArray entriesOf (const String& label)
+    {
+        return vtest::rowsOf (db, "SELECT t.id FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label + "' ORDER BY t.id");
+    }
+};
+
+} // namespace bank_repeats
+
+// A statement that may be the stored one under a new label, number and bank references is one
+// question: left unticked it is the stored one (the report says so, and its payments are searched
+// there); on the person's word it is a statement of its own, its row and all its entries in one
+// booking, and a second word (another workstation's) books none of it again and is told where.
+TEST (BankaRepeats, AStatementPutToThePersonTakesOneWordForAllOfIt)
+{
+    TwoStatements files (fiveEntries(), downloadedAgain (fiveEntries()));
+    int count = 0;
+    Banka a (files.first);
+    a.saveNakazila (&count, 0, nullptr);
+    Banka b (files.second);
+    b.saveNakazila (&count, 0, nullptr);
+
+    ASSERT_EQ (b.getSuspects().size(), 5u);
+    for (const auto& s : b.getSuspects())
+    {
+        EXPECT_TRUE (s.wholeStatement);
+        EXPECT_EQ (s.statementId, 0);
+        ASSERT_EQ (s.resembles.size(), 1u);
+        EXPECT_EQ (s.resembles[0].acctSvcrRef, s.item.acctSvcrRef.substring (1));
+    }
+    EXPECT_TRUE (b.wasBookedBefore());
+    EXPECT_EQ (b.izpisekId, a.izpisekId);
+    EXPECT_EQ (b.getReport()[1], "2026-12-04-0001 2026-12-04 SI56 1910 0000 0123 438: ImportBank_kotShranjeniIZP-A 2026-12-04");
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "1");
+
+    const auto ids = Banka::bookLeft (b.getSuspects());
+    ASSERT_EQ (ids.size(), 5u);
+    const auto booked = files.entriesOf ("2026-12-04-0001");
+    ASSERT_EQ (booked.size(), 5);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ (String (ids[i]), booked[(int) i]);
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT bankref FROM bizpisek WHERE oznaka='2026-12-04-0001'"), b.getStatements()[0].identity());
+
+    StringArray where;
+    EXPECT_EQ (Banka::bookLeft (b.getSuspects(), &where), std::vector<int> (5, 0));
+    ASSERT_EQ (where.size(), 5);
+    EXPECT_EQ (where[0], "10.00 Kupec P SI005-1: ImportBank_zeKnjizena2026-12-04-0001 2026-12-04");
+    EXPECT_EQ (files.entriesOf ("2026-12-04-0001").size(), 5);
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "2");
+}
+
+// Two workstations import one statement, each as its own export of it (another label), while
+// neither has booked anything of it: its entry is like one booked on another statement and not
+// counted by its balances, so both leave it to the person, and both people book it at once. It is
+// booked once, and the second is told where it stands.
+TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
+{
+    const auto p = dated (Entry(), "2026-12-04");
+    Stmt standing { "IZP-B", "2026-12-04", {}, {}, 112500, { with (p, [] (Entry& e) { e.text = "Vino"; }) } };
+    standing.closing = standing.opening;
+    TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } }, standing);
+    auto relabelled = standing;
+    relabelled.id = "IZP-B-2";
+    const auto otherExport = files.folder.file ("other.xml");
+    ASSERT_TRUE (otherExport.replaceWithText (camt ("04", relabelled)));
+    {
+        Banka a (files.first);
+        int count = 0;
+        a.saveNakazila (&count, 0, nullptr);
+    }
+    SqlitetoXml::disconnect(); // the workstations must not inherit an open connection
+
+    struct Workstation
+    {
+        juce::File statement;
+        pid_t pid = -1;
+        int go[2] = { -1, -1 }, answer[2] = { -1, -1 };
+    };
+    Workstation stations[2] { { files.second }, { otherExport } };
+    for (auto& w : stations)
+    {
+        ASSERT_EQ (pipe (w.go), 0);
+        ASSERT_EQ (pipe (w.answer), 0);
+        w.pid = fork();
+        ASSERT_GE (w.pid, 0);
+        if (w.pid == 0)
+        {
+            close (w.go[1]);
+            close (w.answer[0]);
+            String said = "failed";
+            try
+            {
+                Banka b (w.statement);
+                int count = 0;
+                b.saveNakazila (&count, 0, nullptr);
+                char byte = 0;
+                // Both have their left entry before either gives its word.
+                if (b.getSuspects().size() == 1 && write (w.answer[1], "r", 1) == 1 && read (w.go[0], &byte, 1) == 1)
+                {
+                    StringArray where;
+                    const auto ids = Banka::bookLeft (b.getSuspects(), &where);
+                    said = String (ids[0]) + "|" + where.joinIntoString (";");
+                }
+            }
+            catch (...)
+            {
+            }
+            const auto text = said.toStdString();
+            [[maybe_unused]] const auto written = write (w.answer[1], text.data(), text.size());
+            _exit (0);
+        }
+        close (w.go[0]);
+        close (w.answer[1]);
+    }
+    const auto readAll = [] (int fd) {
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = read (fd, buffer, sizeof buffer)) > 0;)
+            text.append (buffer, (size_t) n);
+        return String (text);
+    };
+    for (auto& w : stations)
+    {
+        char ready = 0;
+        ASSERT_EQ (read (w.answer[0], &ready, 1), 1) << "a workstation did not import";
+        EXPECT_EQ (ready, 'r');
+    }
+    for (auto& w : stations)
+        ASSERT_EQ (write (w.go[1], "g", 1), 1);
+    StringArray said;
+    for (auto& w : stations)
+    {
+        said.add (readAll (w.answer[0]));
+        int status = 0;
+        waitpid (w.pid, &status, 0);
+        close (w.answer[0]);
+        close (w.go[1]);
+    }
+    const auto booked = vtest::rowsOf (files.db, "SELECT s.oznaka||'|'||t.id FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek "
+                                                 "WHERE t.oznaka='Vino' ORDER BY t.id");
+    ASSERT_EQ (booked.size(), 1) << said.joinIntoString ("\n");
+    // The one that booked says its transaction; the other names the statement it found it on.
+    const auto label = booked[0].upToFirstOccurrenceOf ("|", false, false), id = booked[0].fromFirstOccurrenceOf ("|", false, false);
+    said.sort (false);
+    EXPECT_EQ (said, StringArray ("0|125.00 Kupec P SI0031-1-20261: ImportBank_zeKnjizena" + label + " 2026-12-04", id + "|"));
 }

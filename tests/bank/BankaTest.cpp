@@ -6,6 +6,7 @@
 #include "bank/Banka.h"
 #include "core/MyExceptions.h"
 #include "db/DbConnection.h"
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "partners/PaymentReferences.h"
 #include "support/Conformance.h"
@@ -665,6 +666,58 @@ TEST (BankaWriteLock, TheWorkUnderTheLockDoesNotGrowWithTheAccountsHistory)
     EXPECT_GT (shortHistory, 0);
     // Thirty times the history; the same work within a margin for the second file's third entry.
     EXPECT_LT (longHistory, shortHistory * 2) << "short history " << shortHistory << ", long " << longHistory;
+}
+
+// The recognition reads before the write lock; what another import wrote between those reads and
+// the lock is seen inside it, and the reads run again: the same statement booked meanwhile is
+// recognised, not booked a second time. Imported again, the statement's work under the lock is
+// the check alone.
+TEST (BankaWriteLock, WhatWasWrittenMeanwhileIsReadAgainInsideTheLock)
+{
+    StatementDb db;
+    const auto file = statementFile ("statement-04.xml");
+    Banka late (file);
+    late.setNakazila();
+    {
+        Banka early (file);
+        int count = 0;
+        early.saveNakazila (&count, 0, nullptr);
+        ASSERT_EQ (early.getBooked(), 12);
+    }
+    const auto before = dump (db.file);
+    vtest::LogCapture log;
+    int count = 0;
+    late.saveNakazila (&count, 0, nullptr);
+    EXPECT_EQ (late.getBooked(), 0);
+    EXPECT_EQ (late.getSkipped(), 12);
+    EXPECT_EQ (dump (db.file), before);
+    EXPECT_TRUE (log.contains ("written meanwhile: read again"));
+
+    const auto stepsUnderTheLock = [&] (Banka& banka) {
+        WorkUnderTheLock work;
+        int n = 0;
+        banka.saveNakazila (&n, 0, nullptr);
+        return work.steps;
+    };
+    Banka again (file);
+    again.setNakazila();
+    const auto reimport = stepsUnderTheLock (again);
+    EXPECT_EQ (again.getSkipped(), 12);
+    // Without the reads before the lock, the same re-import does them under it.
+    Banka unprepared (file);
+    struct Locked
+    {
+        DbTransaction held;
+    };
+    long long withReads = 0;
+    {
+        WorkUnderTheLock work;
+        Locked locked;
+        int n = 0;
+        unprepared.saveNakazila (&n, 0, nullptr);
+        withReads = work.steps;
+    }
+    EXPECT_LT (reimport * 3, withReads) << "re-import " << reimport << ", with the reads " << withReads;
 }
 
 //==============================================================================

@@ -8,9 +8,9 @@
 #include "bank/Banka.h"
 #include "bank/gui/BankaManager.h"
 #include "bank/gui/BankaProgressThread.h"
-#include "bank/gui/LeftEntriesWindow.h"
 #include "bank/gui/PregledBazeTransakcija.h"
 #include "bank/gui/BankWindowTestParts.h"
+#include "bank/gui/LeftEntriesWindow.h"
 #include "bank/gui/PaymentQuestions.h"
 #include "core/Globals.h"
 #include "db/DbConnection.h"
@@ -184,72 +184,6 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
     window->setSize (900, 500);
     wtest::pump();
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), screenshot ("bank-statements-window.png").getFullPathName()));
-}
-
-// Entries the facts cannot tell from booked ones are listed in the closing window, each beside the
-// booked entry it resembles: the person books one (another text: another payment) and leaves the
-// other (the same account under another name), and the closing message counts both.
-TEST_F (BankStatementsWindow, TheClosingWindowBooksTheLeftEntryThePersonChose)
-{
-    settings().setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
-    settings().setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
-    bookTheFirstLeftStatement();
-    dbtest::ChosenFile chooser (statementFile ("left-2-04.xml"));
-    BankaManager manager;
-    manager.setSize (900, 500);
-
-    StringArray lines, cut;
-    bool explained = false, toggledBefore = true;
-    juce::Image picture;
-    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
-        for (auto* label = wtest::findChild<juce::Label> (w); label != nullptr;)
-        {
-            // The window's own explanation apart from the entries.
-            if (label->getText().contains (TRANS ("ImportBank_podobne")))
-                explained = true;
-            else
-            {
-                lines.add (label->getText());
-                // Shown whole, not cut short by the window's width.
-                if (label->getFont().getStringWidthFloat (label->getText().trim()) > (float) label->getWidth())
-                    cut.add (label->getText());
-            }
-            label->setName ("seen");
-            label = wtest::findChild<juce::Label> (w, [] (juce::Label& l) { return l.getName() != "seen"; });
-        }
-        auto* bookFirst = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (0); });
-        auto* bookSecond = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (1); });
-        if (bookFirst == nullptr || bookSecond == nullptr)
-            return w.exitModalState (0);
-        toggledBefore = bookFirst->getToggleState() || bookSecond->getToggleState();
-        wtest::clickOn (*bookFirst);
-        picture = wtest::snapshot (w);
-        auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
-        if (ok == nullptr || ! wtest::clickOn (*ok))
-            w.exitModalState (0);
-    });
-    manager.getButton (BankaManager::kImportButton)->triggerClick();
-    wtest::pump (100);
-
-    ASSERT_TRUE (picture.isValid());
-    EXPECT_TRUE (wtest::writePng (picture, screenshot ("bank-import-left-entries.png").getFullPathName()));
-    EXPECT_TRUE (explained);
-    EXPECT_TRUE (cut.isEmpty()) << cut.joinIntoString ("\n");
-    EXPECT_FALSE (toggledBefore) << "nothing is booked unless the person ticks it";
-    // Each left entry, then the booked one it resembles: statement, day, amount, payer, reference.
-    const auto like = TRANS ("ImportBank_podobna");
-    StringArray expected;
-    expected.add ("IZP-2026-12-04-B 2026-12-04, 2026-12-04: 125.00 Kupec P SI0031-1-20261 (Vino)");
-    expected.add (like + "IZP-2026-12-04 2026-12-04, 2026-12-04: 125.00 Kupec P SI0031-1-20261 (Racun 31)");
-    expected.add ("IZP-2026-12-04-B 2026-12-04, 2026-12-04: 50.00 KUPEC Q D.O.O. SI0032-1-20261 (Racun 32)");
-    expected.add (like + "IZP-2026-12-04 2026-12-04, 2026-12-04: 50.00 Kupec Q SI0032-1-20261 (Racun 32)");
-    EXPECT_EQ (lines, expected);
-    EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT t.oznaka,printf('%.2f',t.dobro) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
-                                               "WHERE b.oznaka='IZP-2026-12-04-B' ORDER BY t.id"),
-               StringArray ({ "Racun 33|20.00", "Vino|125.00" }));
-    ASSERT_FALSE (answers.asked.empty());
-    EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + "\nIZP-2026-12-04-B 2026-12-04 SI56 1910 0000 0123 438: " + TRANS ("ImportBank_novih")
-                                             + "2, " + TRANS ("ImportBank_zeobstaja") + "0, " + TRANS ("ImportBank_pusceno") + "1");
 }
 
 // An entry the person books in the closing window goes on to the payment search of the same
