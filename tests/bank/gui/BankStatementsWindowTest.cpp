@@ -403,6 +403,8 @@ TEST_F (BankStatementsWindow, ACancelKeepsTheFilesFinishedAndSearchesNothing)
 // and the one not imported, and says the payment search did not run.
 TEST_F (BankStatementsWindow, ACancelWhileAFileIsBookedOffersItsLeftEntriesAndSaysWhatWasBooked)
 {
+    settings().setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
+    settings().setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
     bookTheFirstLeftStatement();
     dbtest::ChosenFile chooser ({});
     chooser.files = { statementFile ("left-2-04.xml"), statementFile ("summary-total-02.xml") };
@@ -435,6 +437,8 @@ TEST_F (BankStatementsWindow, ACancelWhileAFileIsBookedOffersItsLeftEntriesAndSa
     EXPECT_TRUE (lines[2].startsWith ("IZP-2026-12-04-B ")) << lines[2];
     EXPECT_EQ (lines[lines.size() - 1], TRANS ("ImportBank_search_not_run"));
     EXPECT_EQ (wtest::openWindowCount(), 0) << "a list of questions opened";
+    // The list shows what was booked.
+    EXPECT_EQ (listOf (manager)->getNumRows(), 2);
 }
 
 namespace
