@@ -10,10 +10,13 @@
 // entries only, per hundred entries ("old_ms_per_100"). Aim: well under a second per hundred
 // entries at full size.
 #include "BareRows.h"
+#include "BenchDatabase.h"
 #include "BesideBare.h"
 #include "SameWork.h"
 #include "WineryCopy.h"
 #include "bank/PaymentSearch.h"
+#include "db/SQLtoXml.h"
+#include "invoices/RacunPlacajBanka.h"
 #include "partners/PaymentReferences.h"
 
 #include <benchmark/benchmark.h>
@@ -173,3 +176,202 @@ void BM_WineryPaymentSearchAfterImport (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_WineryPaymentSearchAfterImport)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+//==============================================================================
+// The search's report and the booking of the ticked payments, on data of their own.
+namespace
+{
+constexpr int kReportLines = 50000;
+
+/** A search that found no document for any of `n` entries: a report of `n` lines. */
+PaymentSearch::Findings unmatched (int n)
+{
+    PaymentSearch::Findings findings;
+    findings.statements.emplace_back();
+    auto& statement = findings.statements.back();
+    statement.oznaka = "IZP-BENCH";
+    for (int i = 0; i < n; ++i)
+    {
+        PaymentSearch::Entry e;
+        e.transaction.id = i + 1;
+        e.transaction.sklic = "SI00 " + juce::String (i);
+        e.transaction.dobro = 10 + i % 90;
+        e.transaction.iban.nosilec.ime = "Kupec " + juce::String (i % 100);
+        e.refusal = TRANS ("ni racuna s tem sklicem") + " '" + e.transaction.sklic + "'";
+        statement.entries.push_back (e);
+    }
+    return findings;
+}
+
+double msFrom (std::chrono::steady_clock::time_point t) { return msSince (t); }
+
+// The report of a search that found nothing for 50,000 entries, as the program builds it (a line
+// each, kept in one list the box shows), beside the bare making of the same lines
+// ("report_to_bare_ratio"), and once the way it was built before: one string grown line by line
+// ("grown_line_by_line_ms", once). Aim: the report well under 0.1 s.
+void BM_PaymentReportOfManyLines (benchmark::State& state)
+{
+    const auto findings = unmatched (kReportLines);
+    juce::StringArray made;
+    besideBare (
+        state,
+        [&]
+        {
+            made = PaymentSearch::book (findings, {});
+            return made.size() - 1;   // below its heading
+        },
+        [&]
+        {
+            juce::StringArray lines;
+            int n = 0;
+            for (const auto& e : findings.statements[0].entries)
+                lines.add (juce::String (++n) + ". " + e.describe() + ": " + e.refusal);
+            return lines.size();
+        },
+        "report", kReportLines);
+
+    const auto t = std::chrono::steady_clock::now();
+    juce::String grown;
+    for (const auto& line : made)
+        grown << "\n" << line;
+    state.counters["grown_line_by_line_ms"] = msFrom (t);
+    benchmark::DoNotOptimize (grown);
+}
+
+/** `n` issued invoices of 100.00 each, with references, and a statement of `n` entries each paying
+    one of them, written straight into the bench's database. */
+bool paymentsToBook (const juce::File& file, int n)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) != SQLITE_OK)
+        return false;
+    juce::String sql ("BEGIN;INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (900,'IZP-BENCH','2024-04-02 00:00:00','2024-04-03 09:00:00',1);");
+    for (int i = 1; i <= n; ++i)
+        sql << "INSERT INTO racun(id,tip,leto,zaporedna,status,oznaka,sklic,metoda,popust,kupecracun) VALUES (" << i << ",0,2024," << i
+            << ",30,'R-" << i << "','SI00 " << i << "',1,0,1);"
+            << "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" << i
+            << ",5,1,0,'S','Storitev',1,'kos',100,0,5);"
+            << "INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (" << i << ",900,'Placilo " << i
+            << "','2024-04-02 00:00:00','SI00 " << i << "',100,0,1);";
+    sql << "COMMIT;";
+    const bool ok = sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close (db);
+    return ok;
+}
+
+/** The bare booking of the same payments: per payment one transaction that marks the invoice paid
+    and links the entry. */
+int bareBookings (const juce::File& file, int n)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) != SQLITE_OK)
+        return -1;
+    sqlite3_stmt* paid = nullptr;
+    sqlite3_stmt* link = nullptr;
+    sqlite3_prepare_v2 (db, "UPDATE racun SET placanavrednost=placanavrednost+100,status=60,datumplacila='2024-04-02 00:00:00',"
+                            "seznamplacil=' Placaj_znesek:100,00 Placaj_dne:02.04.2024' WHERE id=?", -1, &paid, nullptr);
+    sqlite3_prepare_v2 (db, "UPDATE transakcija SET racun=? WHERE id=?", -1, &link, nullptr);
+    int booked = 0;
+    for (int i = 1; i <= n; ++i)
+    {
+        sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int (paid, 1, i);
+        sqlite3_bind_int (link, 1, i);
+        sqlite3_bind_int (link, 2, i);
+        const bool ok = sqlite3_step (paid) == SQLITE_DONE && sqlite3_step (link) == SQLITE_DONE;
+        sqlite3_reset (paid);
+        sqlite3_reset (link);
+        booked += sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok ? 1 : 0;
+    }
+    sqlite3_finalize (paid);
+    sqlite3_finalize (link);
+    sqlite3_close (db);
+    return booked;
+}
+
+// The ticked payments of a search booked as OK books them (each in a transaction of its own that
+// checks the document and the entry again as stored), now on the worker behind the progress
+// window, against bare transactions that write the same two rows per payment
+// ("booking_to_bare_ratio"). Every round books on a fresh copy.
+void BM_BookTickedPayments (benchmark::State& state)
+{
+    const int n = (int) state.range (0);
+    BenchDatabase bench ("booking.db");
+    if (! paymentsToBook (bench.file, n))
+        return state.SkipWithError ("the invoices and entries could not be written");
+    double bookMs = 0, bareMs = 0;
+    int booked = 0, bare = 0;
+    for (auto _ : state)
+    {
+        const auto bareFile = bench.freshCopy ("bare.db");
+        auto t = std::chrono::steady_clock::now();
+        bare = bareBookings (bareFile, n);
+        bareMs += msSince (t);
+
+        const auto copy = bench.freshCopy ("program.db");
+        bench.settings().setValue ("dbfilename", copy.getFullPathName());
+        Quiet worker;
+        const auto findings = PaymentSearch::find ({ 900 }, worker);
+        const std::vector<bool> all ((size_t) findings.questions(), true);
+        t = std::chrono::steady_clock::now();
+        PaymentSearch::book (findings, all, &worker);
+        bookMs += msSince (t);
+        booked = juce::String (SQLtoXml().sqlQueryString ("SELECT COUNT(*) FROM transakcija WHERE racun>0")).getIntValue();
+        bench.settings().setValue ("dbfilename", bench.file.getFullPathName());
+    }
+    if (! sameRows (state, "booking", booked, { { "bare bookings", bare } }, n))
+        return;
+    const double rounds = (double) state.iterations();
+    state.counters["payments"] = n;
+    state.counters["booking_ms"] = bookMs / rounds;
+    state.counters["bare_ms"] = bareMs / rounds;
+    state.counters["booking_to_bare_ratio"] = bareMs > 0 ? bookMs / bareMs : 0;
+}
+
+// A document's linked bank entries read as every road that takes a payment back reads them, inside
+// its write lock, among 60,000 entries: through the index on the link, and with the index dropped
+// as before it was made ("with_index_ms_per_lookup", "without_index_ms_per_lookup").
+void BM_LinkedEntriesLookUp (benchmark::State& state)
+{
+    constexpr int kStored = 60000, kLookUps = 200;
+    BenchDatabase bench ("linked.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open (bench.file.getFullPathName().toRawUTF8(), &db);
+        juce::String sql ("BEGIN;");
+        for (int i = 1; i <= kStored; ++i)
+            sql << "INSERT INTO transakcija(bizpisek,racun,oznaka,datum,sklic,dobro,breme,iban) VALUES (1," << (i % 20000) + 1
+                << ",'Placilo','2024-04-02','SI00 " << i << "',10,0,1);";
+        sql << "COMMIT;";
+        sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+        sqlite3_close (db);
+    }
+    const auto lookUps = [&]
+    {
+        SQLtoXml db;
+        int refused = 0;
+        const auto t = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kLookUps; ++i)
+            refused += RacunPlacajBanka::whyTakenBackFromEntries (db, i * 97 % 20000 + 1, 0, {}).isNotEmpty() ? 1 : 0;
+        return std::make_pair (msSince (t) / kLookUps, refused);
+    };
+    double withIndex = 0, withoutIndex = 0;
+    int found = 0, foundWithout = 0;
+    for (auto _ : state)
+    {
+        SQLtoXml().sqlQueryNA ("CREATE INDEX IF NOT EXISTS transakcija_racun ON transakcija (racun)");
+        std::tie (withIndex, found) = lookUps();
+        SQLtoXml().sqlQueryNA ("DROP INDEX transakcija_racun");
+        std::tie (withoutIndex, foundWithout) = lookUps();
+    }
+    if (! sameRows (state, "look-ups", found, { { "without the index", foundWithout } }, kLookUps))
+        return;
+    state.counters["entries"] = kStored;
+    state.counters["with_index_ms_per_lookup"] = withIndex;
+    state.counters["without_index_ms_per_lookup"] = withoutIndex;
+}
+} // namespace
+
+BENCHMARK (BM_PaymentReportOfManyLines)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_BookTickedPayments)->Arg (500)->Arg (5000)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_LinkedEntriesLookUp)->Unit (benchmark::kMillisecond)->Iterations (1);

@@ -836,6 +836,8 @@ CREATE INDEX `bizpisek_oznaka` ON `bizpisek` (`oznaka`,`datum`);
 CREATE INDEX `transakcija_bizpisek` ON `transakcija` (`bizpisek`);
 -- The statement import looks up the keys of a file's entries among all of an account's statements.
 CREATE INDEX `transakcija_bankref` ON `transakcija` (`bankref`);
+-- Every road that takes a payment back reads the bank entries linked to the document.
+CREATE INDEX `transakcija_racun` ON `transakcija` (`racun`);
 CREATE INDEX `iban_iban` ON `iban` (`iban`);
 CREATE INDEX `banka_swift` ON `banka` (`swift`);
 CREATE INDEX `stranka_ime` ON `stranka` (`ime`);

@@ -2,13 +2,16 @@
 // The payment search of bank statements, in two halves. Finding reads only: every transaction that
 // carries a payment reference is matched with the one document of that reference through the
 // documents' indexed compared form, on any thread (the import's worker, behind its progress
-// window), and may be stopped between entries. Booking comes after the person chose, from one
-// list, which payments to record: each is booked and linked in a transaction of its own that
-// checks the document and the entry again as stored.
+// window), and may be stopped between entries. A paid document is not offered, and an entry that
+// pays more than its document still owes (after the entries asked before it) is asked unticked.
+// Booking comes after the person chose, from one list, which payments to record: each is booked
+// and linked in a transaction of its own that checks the document and the entry again as stored,
+// on the thread the caller gives it (a worker behind a progress window), stopped between payments.
 #include "bank/StatementImport.h"
 #include "bank/TransakcijaRecord.h"
 #include "core/Amount.h"
 
+#include <map>
 #include <vector>
 
 class PaymentSearch
@@ -19,11 +22,17 @@ public:
     {
         TransakcijaRecord transaction;
         int racunId = 0;                // the one document of the reference, when there is one
-        juce::String racunOznaka;
+        juce::String racunOznaka;       // its label, also when it is not offered
         vindoro::Amount amount;         // what it would book, signed like the document
+        vindoro::Amount owed;           // what the document still owes, less what the questions before it book
+        bool beyondOwed = false;        // it pays more than `owed`: asked unticked, booked only ticked
         juce::String refusal;           // why it is not offered (translated); empty for a question
 
         bool isQuestion() const { return refusal.isEmpty() && racunId > 0; }
+        /** Whether its question starts ticked. */
+        bool ticked() const { return isQuestion() && ! beyondOwed; }
+        /** The entry as the report names it: its amount, its counterparty and its reference. */
+        juce::String describe() const;
     };
 
     /** What finding made of one statement's transactions, in their order. */
@@ -33,12 +42,23 @@ public:
         std::vector<Entry> entries;     // those with a reference only
     };
 
+    /** A document a question pays, as finding read it: its kind and what it still owed. */
+    struct Owing
+    {
+        int tip = 0;
+        vindoro::Amount owes;
+    };
+
     struct Findings
     {
         std::vector<Statement> statements;
         bool stopped = false;           // a stop was asked for before every statement was read
+        std::map<int, Owing> documents; // by id, the documents the questions pay
 
         int questions() const;
+        /** Adds `more` to these findings, an entry of a statement already here under it: one list
+            of questions. What a document owes is counted over both. */
+        void add (Findings more);
     };
 
     /** Reads the transactions of the statements (in the order given) and matches each reference;
@@ -46,10 +66,20 @@ public:
     static Findings find (const juce::Array<int>& statementIds, StatementImport::Worker& worker);
     /** The same over rows of the transaction browser's query (one statement's ITEM children). */
     static Findings find (const juce::XmlElement* rows);
+    /** The same over single transactions (the entries the person booked after the import), by
+        statement in the order given. Reads only. */
+    static Findings findTransactions (const std::vector<int>& transactionIds);
 
     /** Books the entries whose questions were answered yes (`chosen`, one flag per question in
-        the order of the findings) and gives the report: per statement the translation of
-        "Iskanje placil izpiska" with its label, a line per payment booked (the document and its
-        new state), and one numbered line per transaction not booked, with its reason. */
-    static juce::String book (const Findings& findings, const std::vector<bool>& chosen);
+        the order of the findings; a ticked question beyond what its document owes is the person's
+        word for it) and gives the report, a line each: per statement with something to say the
+        translation of "Iskanje placil izpiska" with its label, a line per payment booked (the
+        entry, the document and its new state), and one numbered line per transaction not booked
+        (the entry, its document when known, the reason). With a worker, the progress runs over
+        the chosen payments and a stop ends the booking between payments: those not reached are
+        reported as not booked. No statement with something to say: no line. */
+    static juce::StringArray book (const Findings& findings, const std::vector<bool>& chosen, StatementImport::Worker* worker = nullptr);
+
+    /** The refusal of a chosen payment the booking did not reach because it was stopped. */
+    static constexpr const char* kStopped = "placila_prekinjeno";
 };

@@ -49,7 +49,11 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
         for (const auto& path : files)
         {
             if (worker.shouldStop())
+            {
+                result.stopped = true;
+                result.notImported = files;
                 return result;
+            }
             vlog (method, "Stejem nakazila v datoteki " + path);
             total += reader.steviloNakazil (juce::File (path));
             vlog (method, "skupaj nakazil " + juce::String (total));
@@ -61,7 +65,13 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
         for (const auto& path : files)
         {
             if (worker.shouldStop())
+            {
+                // A file whose booking had begun was booked whole; the rest stay unread.
+                result.stopped = true;
+                for (int i = result.bookedFiles.size(); i < files.size(); ++i)
+                    result.notImported.add (files[i]);
                 return result;
+            }
             vlog (method, "Uvazam IZBRAN IZPISEK iz datoteke " + path);
             // Read and checked whole before the write lock is taken: other workstations wait
             // only for the writes.
@@ -77,6 +87,7 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
                 if (! booking.commit())
                     throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
             }
+            result.bookedFiles.add (path);
             for (int id : statement->getIzpisekIds())
                 result.importedIds.addIfNotAlreadyThere (id);
             const int first = (int) result.outcomes.size();
@@ -111,7 +122,10 @@ void StatementImport::settle (Result& result, const std::vector<bool>& book)
     juce::StringArray notBooked;
     const auto booked = Banka::bookLeft (chosen, &notBooked);
     for (size_t i = 0; i < chosen.size(); ++i)
-        if (booked[i] && chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size())
+        if (booked[i] > 0)
+            result.settled.push_back (booked[i]);
+    for (size_t i = 0; i < chosen.size(); ++i)
+        if (booked[i] > 0 && chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size())
         {
             auto& outcome = result.outcomes[(size_t) chosen[i].outcome];
             ++outcome.booked;

@@ -66,13 +66,18 @@ public:
         std::vector<Banka::Outcome> outcomes;   // per statement of every file, in file order
         std::vector<Banka::Suspect> suspects;   // left for the person, their outcomes numbered over all files
         juce::StringArray report;      // the outcomes' lines: booked, recognised, left and not booked
+        juce::StringArray bookedFiles; // the files whose booking was committed, in file order
+        bool stopped = false;          // a stop was honoured before every file was read
+        juce::StringArray notImported; // the files a stop left unread
+        std::vector<int> settled;      // the transactions the person's word booked (settle)
     };
 
     static Result run (const juce::StringArray& files, Reader& reader, Worker& worker);
 
     /** Books the left entries the person chose (`book`, one per suspect) and counts them in the
         outcomes and the report: those booked as booked, the rest as left; a chosen entry found
-        booked meanwhile is said in the report, with where. Throws
+        booked meanwhile is said in the report, with where. The transactions booked join `settled`,
+        for the payment search of the same import. Throws
         myexceptions::BankaException when nothing could be written. */
     static void settle (Result& result, const std::vector<bool>& book);
 };

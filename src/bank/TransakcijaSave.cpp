@@ -7,7 +7,8 @@
 
 using vindoro::Amount;
 
-TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId)
+TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId,
+                                                RacunPlacajBanka::BeyondOwed beyond)
 {
     const char* method = "TransakcijaEditor::save";
     Outcome out;
@@ -37,7 +38,7 @@ TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened,
     // must come before the old payment is touched.
     if (relink)
     {
-        out.error = RacunPlacajBanka::checkPayable (chosenRacunId, edited.dobro, edited.breme);
+        out.error = RacunPlacajBanka::checkPayable (chosenRacunId, edited.dobro, edited.breme, beyond, &out.beyondOwed);
         if (out.error.isNotEmpty())
         {
             saving.rollback();
@@ -76,7 +77,7 @@ TransakcijaSave::Outcome TransakcijaSave::save (const TransakcijaRecord& opened,
         }
         RacunRecord chosen;
         chosen.id = chosenRacunId;
-        out = RacunPlacajBanka::placajRacun (edited.id, chosen, edited.dobro, edited.breme, edited.datum);
+        out = RacunPlacajBanka::placajRacun (edited.id, chosen, edited.dobro, edited.breme, edited.datum, beyond);
         if (! out.ok)
         {
             saving.rollback();

@@ -7,8 +7,9 @@
 // before the first write, and the take-back never exceeds what the old document holds paid. An
 // entry on a document cancelled since moves too: the cancelled one gives the payment back and
 // stays cancelled, and the one issued in its place takes it. A refusal about a document names it.
+// An entry that pays more than the chosen document still owes is refused until the person agrees.
 #include "bank/TransakcijaRecord.h"
-#include "invoices/RacunPayment.h"
+#include "invoices/RacunPlacajBanka.h"
 
 class TransakcijaSave
 {
@@ -16,15 +17,18 @@ public:
     static constexpr int kOznakaLength = 256;
     static constexpr int kSklicLength = 128;
 
-    struct Outcome : RacunPlacaj::Outcome
+    struct Outcome : RacunPlacajBanka::Outcome
     {
         Outcome() = default;
-        Outcome (const RacunPlacaj::Outcome& payment) : RacunPlacaj::Outcome (payment) {}
+        Outcome (const RacunPlacajBanka::Outcome& payment) : RacunPlacajBanka::Outcome (payment) {}
         /** Refused: the entry was written since the editor opened it; the editor loads it again. */
         bool changedMeanwhile = false;
     };
 
     /** Writes `edited` over its row; with `chosenRacunId` above 0 and other than the opened link,
-        reverses the opened payment and books the edited one on the chosen document. */
-    static Outcome save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId);
+        reverses the opened payment and books the edited one on the chosen document, beyond what
+        that document still owes only when the person agreed (`beyondOwed` in the outcome
+        otherwise, its error naming both amounts). */
+    static Outcome save (const TransakcijaRecord& opened, const TransakcijaRecord& edited, int chosenRacunId,
+                         RacunPlacajBanka::BeyondOwed beyond = RacunPlacajBanka::BeyondOwed::refused);
 };

@@ -19,7 +19,7 @@ constexpr const char* kNotBooked = "Ni uspelo shraniti placila";
 
 const juce::String& documentsSql()
 {
-    static const juce::String sql ("SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r ");
+    static const juce::String sql ("SELECT id,tip,oznaka,status,placanavrednost,opombaplacila,seznamplacil FROM racun AS r ");
     return sql;
 }
 
@@ -43,6 +43,7 @@ int findDocuments (SqlitetoXml& db, const juce::String& where, const std::vector
         found.tip = row->getIntAttribute ("tip");
         found.oznaka = row->getStringAttribute ("oznaka");
         found.status = row->getIntAttribute ("status");
+        found.placanavrednost = Amount::fromColumn (*row, "placanavrednost");
         found.opombaplacila = row->getStringAttribute ("opombaplacila");
         found.seznamplacil = row->getStringAttribute ("seznamplacil");
     }
@@ -72,9 +73,9 @@ bool paysAsGiven (SqlitetoXml& db, int transakcijaId, int racunId, Amount dobro,
            && Amount::fromColumn (*row, "breme") == breme;
 }
 
-RacunPlacaj::Outcome refused (const juce::String& text)
+RacunPlacajBanka::Outcome refused (const juce::String& text)
 {
-    RacunPlacaj::Outcome out;
+    RacunPlacajBanka::Outcome out;
     out.error = text;
     return out;
 }
@@ -88,29 +89,67 @@ juce::String naming (const juce::String& why, const RacunRecord& racun)
 
 /** A payment whose documents could not be read: said as a failure to book, never as a refusal
     by what the documents hold. */
-RacunPlacaj::Outcome unread()
+RacunPlacajBanka::Outcome unread()
 {
     return refused (TRANS (kNotBooked));
 }
 
-/** Books the payment and links the transaction in one scope; a refusal or a failed link leaves
-    neither written. */
-RacunPlacaj::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, RacunRecord racun, Amount dobro, Amount breme,
-                                  const juce::String& datum, bool nameDocument)
+/** The refusal of a payment of `amount` on the stored document `racun` beyond what it still owes
+    (a paid one is not paid again), read under the caller's write lock; empty when it may be booked.
+    `beyondOwed` tells a refusal the person's word may lift. */
+juce::String whyNotOwed (SqlitetoXml& db, const RacunRecord& racun, Amount amount, RacunPlacajBanka::BeyondOwed beyond, bool* beyondOwed)
+{
+    if (racun.status >= 60)
+        return TRANS ("Racun ze placan");
+    // A document not issued or cancelled owes nothing and an amount of the wrong sign pays
+    // nothing: the recording refuses them in its own words.
+    if (beyond == RacunPlacajBanka::BeyondOwed::agreed || racun.status < 30 || racun.status == DocumentState::kCancelledStatus
+        || ! RacunPlacaj::signedAsKind (racun.tip, amount))
+        return {};
+    const auto owed = RacunPlacajBanka::stillOwed (db, racun);
+    if (! RacunPlacajBanka::isBeyond (racun.tip, amount, owed))
+        return {};
+    if (beyondOwed != nullptr)
+        *beyondOwed = true;
+    return RacunPlacajBanka::beyondOwedText (amount, owed);
+}
+
+/** Books the payment on document `racunId` and links the transaction in one scope, the document
+    read as stored under the write lock; a refusal or a failed link leaves neither written. */
+RacunPlacajBanka::Outcome bookAndLink (SqlitetoXml& db, int transakcijaId, int racunId, Amount dobro, Amount breme,
+                                      const juce::String& datum, bool nameDocument, RacunPlacajBanka::BeyondOwed beyond)
 {
     const char* method = "Racun::Placaj::placajRacun";
     DbTransaction booking;
     if (! booking.isActive())
         return refused (TRANS (kNotBooked));
+    RacunRecord racun;
+    if (const int found = findDocuments (db, "WHERE r.id=?", { racunId }, racun); found != 1)
+    {
+        booking.rollback();
+        return found == kUnread ? unread() : refused (TRANS ("placilu ustreza vec racunov"));
+    }
     // Asked again inside the scope: a search elsewhere may have linked it since the question.
     if (isLinked (db, transakcijaId))
     {
         booking.rollback();
         return refused (TRANS ("nakazilo ze zabelezeno"));
     }
+    const auto amount = RacunPlacajBanka::amountFor (racun.tip, dobro, breme);
+    // What the document owes as stored now: another entry or the payment dialog may have paid it
+    // since the person was asked.
+    bool beyondOwed = false;
+    if (const auto why = whyNotOwed (db, racun, amount, beyond, &beyondOwed); why.isNotEmpty())
+    {
+        booking.rollback();
+        vlog (method, "racun " + juce::String (racun.id) + ": " + why);
+        auto out = refused (nameDocument ? naming (why, racun) : why);
+        out.beyondOwed = beyondOwed;
+        return out;
+    }
     racun.datumplacila = datum;
     const auto label = racun.oznaka;
-    auto out = RacunPlacaj::placajRacun (racun, RacunPlacajBanka::amountFor (racun.tip, dobro, breme).toDouble());
+    RacunPlacajBanka::Outcome out = RacunPlacaj::placajRacun (racun, amount.toDouble());
     if (! out.ok)
     {
         booking.rollback();
@@ -174,8 +213,8 @@ int RacunPlacajBanka::findByReference (SqlitetoXml& db, const juce::String& skli
     return ::findByReference (db, sklic, found);
 }
 
-RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
-                                                    const juce::String& datum, const Confirm& confirm)
+RacunPlacajBanka::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, double dobro, double breme,
+                                                        const juce::String& datum, const Confirm& confirm)
 {
     SQLtoXml db;
     RacunRecord racun;
@@ -190,14 +229,20 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
         return refused (TRANS ("placilu ustreza vec racunov"));
     if (isLinked (db, transakcijaId))
         return refused (TRANS ("nakazilo ze zabelezeno"));
+    if (racun.status >= 60)
+        return refused (TRANS ("Racun ze placan"));
     const auto amount = amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme));
-    if (confirm == nullptr || ! confirm (racun.oznaka, amount))
+    const auto asked = stillOwed (db, racun);
+    if (confirm == nullptr || ! confirm (racun.oznaka, amount, asked))
         return refused (TRANS ("placilo ni potrjeno"));
-    return bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum, false);
+    // The question showed what is owed: a Yes to an amount beyond it is the person's word for it;
+    // an amount within it is measured again under the lock, against what is owed by then.
+    return bookAndLink (db, transakcijaId, racun.id, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum,
+                        false, isBeyond (racun.tip, amount, asked) ? BeyondOwed::agreed : BeyondOwed::refused);
 }
 
-RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, int racunId, double dobro,
-                                                    double breme, const juce::String& datum)
+RacunPlacajBanka::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juce::String& sklic, int racunId, double dobro,
+                                                        double breme, const juce::String& datum, BeyondOwed beyond)
 {
     SQLtoXml db;
     DbTransaction booking;
@@ -217,7 +262,8 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
         booking.rollback();
         return refused (found == 0 ? TRANS ("ni racuna s tem sklicem") + " '" + sklic + "'" : TRANS ("placilu ustreza vec racunov"));
     }
-    auto out = bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum, false);
+    auto out = bookAndLink (db, transakcijaId, racun.id, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme),
+                            datum, false, beyond);
     if (! out.ok || ! booking.commit())
     {
         booking.rollback();
@@ -227,26 +273,21 @@ RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const juc
     return out;
 }
 
-RacunPlacaj::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const RacunRecord& chosen, double dobro, double breme,
-                                                    const juce::String& datum)
+RacunPlacajBanka::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, const RacunRecord& chosen, double dobro, double breme,
+                                                        const juce::String& datum, BeyondOwed beyond)
 {
     SQLtoXml db;
-    RacunRecord racun;
-    const int found = findDocuments (db, "WHERE r.id=?", { chosen.id }, racun);
-    if (found == kUnread)
-        return unread();
-    if (found != 1)
-        return refused (TRANS ("placilu ustreza vec racunov"));
-    return bookAndLink (db, transakcijaId, racun, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum, true);
+    return bookAndLink (db, transakcijaId, chosen.id, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme), datum,
+                        true, beyond);
 }
 
-RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, const RacunRecord& linked, double dobro, double breme,
-                                                          const juce::String& datum)
+RacunPlacajBanka::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, const RacunRecord& linked, double dobro, double breme,
+                                                              const juce::String& datum)
 {
     const char* method = "RacunPlacajBanka::zbrisiPlacajRacun";
     if (linked.id < 1)
     {
-        RacunPlacaj::Outcome nothing;
+        Outcome nothing;
         nothing.ok = true;
         return nothing;
     }
@@ -272,7 +313,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
     const auto label = racun.oznaka;
     // A cancelled document gives its payment back too: the entry is then free to pay the document
     // issued in its place.
-    auto out = RacunPlacaj::zbrisiPlacajRacun (racun, amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme)).toDouble());
+    Outcome out = RacunPlacaj::zbrisiPlacajRacun (racun, amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme)).toDouble());
     if (! out.ok)
     {
         booking.rollback();
@@ -290,7 +331,7 @@ RacunPlacaj::Outcome RacunPlacajBanka::zbrisiPlacajRacun (int transakcijaId, con
     return out;
 }
 
-juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double breme)
+juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double breme, BeyondOwed beyond, bool* beyondOwed)
 {
     SQLtoXml db;
     RacunRecord racun;
@@ -306,16 +347,37 @@ juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double b
         return naming (TRANS ("Racun je storniran"), racun);
     if (racun.status < 30)
         return naming (TRANS ("Racun ni izdan"), racun);
-    if (racun.status >= 60)
-        return naming (TRANS ("Racun ze placan"), racun);
-    return {};
+    const auto why = whyNotOwed (db, racun, amount, beyond, beyondOwed);
+    return why.isEmpty() ? why : naming (why, racun);
+}
+
+Amount RacunPlacajBanka::stillOwed (SqlitetoXml& db, const RacunRecord& racun)
+{
+    const auto owed = RacunPlacaj::getZaPlacat (racun, &db) - racun.placanavrednost;
+    // An overpaid document owes nothing, in either direction.
+    return RacunPlacaj::direction (racun.tip) > 0 ? (owed.isNegative() ? Amount() : owed) : (owed > Amount() ? Amount() : owed);
+}
+
+bool RacunPlacajBanka::isBeyond (int tip, Amount amount, Amount owed)
+{
+    return RacunPlacaj::direction (tip) > 0 ? amount > owed : amount < owed;
+}
+
+juce::String RacunPlacajBanka::beyondOwedText (Amount amount, Amount owed)
+{
+    return TRANS (kBeyondOwed) + " " + amount.toText() + ", " + TRANS (kStillOwes) + " " + owed.toText();
+}
+
+const juce::String& RacunPlacajBanka::linkedEntriesSql()
+{
+    static const juce::String sql ("SELECT t.dobro AS dobro,t.breme AS breme,b.oznaka AS izpisek FROM transakcija AS t "
+                                   "LEFT JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.racun=? ORDER BY t.id");
+    return sql;
 }
 
 juce::String RacunPlacajBanka::whyTakenBackFromEntries (SqlitetoXml& db, int racunId, int tip, Amount paidAfter)
 {
-    auto tree = db.sqlFetch ("SELECT t.dobro AS dobro,t.breme AS breme,b.oznaka AS izpisek FROM transakcija AS t "
-                             "LEFT JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.racun=? ORDER BY t.id",
-                             { racunId });
+    auto tree = db.sqlFetch (linkedEntriesSql(), { racunId });
     // Unread, the entries cannot be told covered: the change is refused rather than let through.
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     if (data == nullptr)

@@ -4,8 +4,10 @@
 // and the transaction's link to it are written in one transaction, or neither is, so a payment is
 // never booked twice by a later search. Every look-up and the person's answer come before the
 // first write. Each call is one transaction, a savepoint inside a caller's (the transaction
-// editor books the reversal, the new payment and its own row together). Nothing here opens a
-// box: the question is handed in, texts come back translated.
+// editor books the reversal, the new payment and its own row together). A payment never takes a
+// document beyond what it still owes, as stored under the write lock, unless the caller says the
+// person agreed to that amount; every road that books an entry (the search, the editor) meets
+// this guard. Nothing here opens a box: the question is handed in, texts come back translated.
 #include "core/Amount.h"
 #include "invoices/RacunPayment.h"
 
@@ -16,10 +18,26 @@ class SqlitetoXml;
 class RacunPlacajBanka
 {
 public:
-    using Outcome = RacunPlacaj::Outcome;
+    struct Outcome : RacunPlacaj::Outcome
+    {
+        Outcome() = default;
+        Outcome (const RacunPlacaj::Outcome& payment) : RacunPlacaj::Outcome (payment) {}
+        /** Refused because the entry pays more than the document still owes (both in `error`);
+            booked once the person agrees (BeyondOwed::agreed). */
+        bool beyondOwed = false;
+    };
+
+    /** Whether the person agreed that the entry pays more than its document still owes. */
+    enum class BeyondOwed
+    {
+        refused,
+        agreed
+    };
+
     /** Asks the person whether to book the payment of `amount` (signed like the document) on the
-        document of this label; true for Yes. */
-    using Confirm = std::function<bool (const juce::String& oznaka, vindoro::Amount amount)>;
+        document of this label, which still owes `owed`; true for Yes. A Yes to an amount beyond
+        what is owed is the person's word for it. */
+    using Confirm = std::function<bool (const juce::String& oznaka, vindoro::Amount amount, vindoro::Amount owed)>;
 
     /** The refusal of a take-back by a caller whose picture of the entry (the document it pays,
         its amounts) is no longer what is stored. */
@@ -27,6 +45,9 @@ public:
     /** The refusal of a road other than the transaction editor that would take back what a linked
         bank entry paid; the labels of the entries' statements follow it. */
     static constexpr const char* kPaidByEntries = "a bank entry paid this; move the entry in the transaction editor. Statement:";
+    /** The refusal of an entry that pays more than its document still owes: the amounts follow. */
+    static constexpr const char* kBeyondOwed = "placilo presega dolg";
+    static constexpr const char* kStillOwes = "racun se dolguje";
 
     /** The amount a transaction pays on a document of kind `tip`: credit less debit on the
         documents the company issues (0, 2), debit less credit on every other kind. */
@@ -49,18 +70,33 @@ public:
         refused unless, under the write lock, it still is the one document of that reference and
         the transaction pays none. */
     static Outcome placajRacun (int transakcijaId, const juce::String& sklic, int racunId, double dobro, double breme,
-                                const juce::String& datum);
+                                const juce::String& datum, BeyondOwed beyond = BeyondOwed::refused);
     /** Pays the document `racun.id`, without a question; the document's refusal names it. */
-    static Outcome placajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
+    static Outcome placajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum,
+                                BeyondOwed beyond = BeyondOwed::refused);
     /** Takes the transaction's payment back off `racun.id` and unlinks it, off a cancelled
         document too; nothing to do for an id below 1. Refused unless the transaction as stored
         pays that document with these amounts; the document's refusal names it. */
     static Outcome zbrisiPlacajRacun (int transakcijaId, const RacunRecord& racun, double dobro, double breme, const juce::String& datum);
 
     /** The refusal a payment of this transaction on document `racunId` would meet (no such single
-        document, not issued, cancelled, paid, an amount of the wrong sign), followed by the
-        document's label; empty when it may be booked. Reads only. */
-    static juce::String checkPayable (int racunId, double dobro, double breme);
+        document, not issued, cancelled, paid, an amount of the wrong sign, more than it still owes
+        unless agreed: `beyondOwed` then set), followed by the document's label; empty when it may
+        be booked. Reads only. */
+    static juce::String checkPayable (int racunId, double dobro, double breme, BeyondOwed beyond = BeyondOwed::refused,
+                                      bool* beyondOwed = nullptr);
+
+    /** What the stored document `racun` (its id, kind and paid sum) still owes: its amount due
+        less what is paid, signed like it, none once it is paid up. Read through `db`. */
+    static vindoro::Amount stillOwed (SqlitetoXml& db, const RacunRecord& racun);
+    /** Whether `amount` (signed like a document of kind `tip`) is more than `owed`. */
+    static bool isBeyond (int tip, vindoro::Amount amount, vindoro::Amount owed);
+    /** The refusal of a payment beyond what its document owes, with both amounts. */
+    static juce::String beyondOwedText (vindoro::Amount amount, vindoro::Amount owed);
+
+    /** The read of the bank entries linked to a document (by its id): their amounts and their
+        statements' labels, through the index on the link. */
+    static const juce::String& linkedEntriesSql();
 
     /** The refusal, translated with the entries' statements, of a change that would leave document
         `racunId` (of kind `tip`) paid `paidAfter`, less than the bank entries linked to it paid:

@@ -12,6 +12,7 @@
 #include "invoices/RacunPayment.h"
 #include "invoices/RacunPlacajBanka.h"
 #include "partners/PaymentReferences.h"
+#include "db/SQLtoXml.h"
 
 #include <functional>
 
@@ -26,6 +27,8 @@ class PaymentSearchTest : public invtest::IssuingFixture
 protected:
     void SetUp() override
     {
+        // Amounts as the program writes them, with its decimal comma.
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
         IssuingFixture::SetUp();
         // 1 to 4 issued, 100.00 each; 3 and 4 share a reference.
         const char* references[] = { "SI00 1", "si00 2", "SI00 34", "SI00 34" };
@@ -45,9 +48,26 @@ protected:
               "(64,30,'Neznan sklic','2024-04-02 00:00:00','REF',10,0,21)");
     }
 
+    void TearDown() override
+    {
+        IssuingFixture::TearDown();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
     String normalised (int id) { return value ("SELECT sklicnorm FROM racun WHERE id=" + String (id)); }
     String paid() { return value ("SELECT group_concat(id||':'||status||':'||printf('%.2f',placanavrednost),' ') FROM racun"); }
     String links() { return value ("SELECT group_concat(id||':'||ifnull(racun,'-'),' ') FROM transakcija WHERE bizpisek=30"); }
+
+    /** The report's lines, whichever form book() hands them in. */
+    static juce::StringArray linesOf (const juce::String& report) { return juce::StringArray::fromLines (report); }
+    static juce::StringArray linesOf (const juce::StringArray& lines) { return lines; }
+
+    /** Document 1 partly paid (60.00 of 100.00: 40.00 still owed), document 2 paid up. */
+    void payPartlyAndWhole()
+    {
+        exec ("UPDATE racun SET status=50,placanavrednost=60 WHERE id=1");
+        exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=2");
+    }
 
     /** A worker that asks to stop once `entries` progress steps were told. */
     struct StoppingWorker : StatementImport::Worker
@@ -79,6 +99,73 @@ TEST_F (PaymentSearchTest, TheReferenceLookUpSearchesTheIndex)
     EXPECT_EQ (RacunPlacajBanka::findByReference ("SI0034", found), 2);
     EXPECT_EQ (RacunPlacajBanka::findByReference ("SI00 9", found), 0);
     EXPECT_EQ (RacunPlacajBanka::findByReference ("  ", found), 0);
+}
+
+// The look-ups a search and a payment's checks make inside the write lock are served by indexes:
+// a reference's documents by the compared form, a document's linked bank entries by the link.
+TEST_F (PaymentSearchTest, TheLookUpsInsideTheWriteLockSearchTheirIndexes)
+{
+    struct Case
+    {
+        String sql, index;
+    };
+    const Case cases[] = {
+        { RacunPlacajBanka::referenceLookupSql(), "INDEX racun_sklicnorm (sklicnorm=?)" },
+        { RacunPlacajBanka::linkedEntriesSql(), "INDEX transakcija_racun (racun=?)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sql);
+        SQLtoXml q;
+        auto plan = q.sqlFetch ("EXPLAIN QUERY PLAN " + c.sql, { 1 });
+        ASSERT_NE (plan, nullptr) << q.lastError;
+        juce::StringArray details;
+        for (auto* row : plan->getChildByName ("DATA")->getChildIterator())
+            details.add (row->getStringAttribute ("detail"));
+        const auto text = details.joinIntoString (" | ");
+        EXPECT_TRUE (text.contains (c.index)) << text;
+        EXPECT_FALSE (text.contains ("SCAN t") || text.contains ("SCAN r") || text.contains ("SCAN transakcija")) << text;
+    }
+}
+
+// A payment never takes a document beyond what it still owes without the person's word, on
+// every road that books an entry: the search's booking and the transaction editor's move both go
+// through the one writer, which reads the document as stored under the write lock. A paid
+// document is not paid again.
+TEST_F (PaymentSearchTest, NoRoadPaysADocumentBeyondWhatItOwesUnasked)
+{
+    payPartlyAndWhole();
+    const auto before = tables();
+    struct Road
+    {
+        const char* what;
+        std::function<RacunPlacajBanka::Outcome (int transakcija, int racunId)> book;
+    };
+    const Road roads[] = {
+        { "the search's booking of a ticked question",
+          [] (int t, int racunId) { return RacunPlacajBanka::placajRacun (t, t == 60 ? "SI00 1" : "SI002", racunId, 100, 0, "2024-04-02 00:00:00"); } },
+        { "the transaction editor's move",
+          [this] (int t, int racunId) -> RacunPlacajBanka::Outcome
+          {
+              SQLtoXml q;
+              const auto opened = TransakcijaRecord::load (q, t);
+              if (! opened.has_value())
+                  return {};
+              return TransakcijaSave::save (*opened, *opened, racunId);
+          } },
+    };
+    const auto beyond = TRANS ("placilo presega dolg") + " 100,00, " + TRANS ("racun se dolguje") + " 40,00";
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        const auto partly = road.book (60, 1);
+        EXPECT_FALSE (partly.ok);
+        EXPECT_TRUE (partly.error.startsWith (beyond)) << partly.error;
+        const auto whole = road.book (61, 2);
+        EXPECT_FALSE (whole.ok);
+        EXPECT_TRUE (whole.error.startsWith (TRANS ("Racun ze placan"))) << whole.error << " " << whole.ok;
+        EXPECT_EQ (tables(), before);
+    }
 }
 
 // Whatever road writes a document's reference, the compared form beside it follows, and the
@@ -204,6 +291,33 @@ TEST_F (PaymentSearchTest, FindingReadsOnlyAndStopsBetweenEntries)
     EXPECT_EQ (tables(), before);
 }
 
+// The search offers no tick for a paid document (its line says so and names it), and asks about an
+// entry that pays more than its document still owes unticked, with both amounts.
+TEST_F (PaymentSearchTest, APaidDocumentIsNotOfferedAndOneOwingLessIsAskedUnticked)
+{
+    payPartlyAndWhole();
+    StoppingWorker worker;
+    const auto findings = PaymentSearch::find ({ kSearchedStatement }, worker);
+    ASSERT_EQ (findings.statements.size(), 1u);
+    const auto& entries = findings.statements[0].entries;
+    ASSERT_EQ (entries.size(), 4u);
+    EXPECT_TRUE (entries[0].isQuestion());
+    EXPECT_FALSE (entries[1].isQuestion()) << "a paid document was offered";
+    EXPECT_EQ (entries[1].refusal, TRANS ("Racun ze placan"));
+    EXPECT_EQ (entries[1].racunOznaka, "P1-B2-2");
+
+    // Nothing ticked, nothing booked; each line names the entry (amount, payer, reference) and its document.
+    const auto lines = linesOf (PaymentSearch::book (findings, { false }));
+    const auto entry = [] (const char* amount, const char* sklic) { return String (amount) + " Doma d.o.o., " + sklic; };
+    juce::StringArray expected;
+    expected.addArray ({ String (TRANS ("Iskanje placil izpiska") + "IZP-7"),
+                                           "1. " + entry ("100,00", "SI00 1") + ", P1-B2-1: " + TRANS ("placilo ni potrjeno"),
+                                           "2. " + entry ("100,00", "SI002") + ", P1-B2-2: " + TRANS ("Racun ze placan"),
+                                           "3. " + entry ("50,00", "SI00 34") + ": " + TRANS ("placilu ustreza vec racunov"),
+                                           "4. " + entry ("10,00", "REF") + ": " + TRANS ("ni racuna s tem sklicem") + " 'REF'" });
+    EXPECT_EQ (lines, expected);
+}
+
 // Only the chosen payments are booked; one whose document is no longer the one of its reference
 // when it is booked is refused, and a second search finds the booked ones recorded.
 TEST_F (PaymentSearchTest, OnlyTheChosenAreBookedEachCheckedAgainAsStored)
@@ -215,21 +329,22 @@ TEST_F (PaymentSearchTest, OnlyTheChosenAreBookedEachCheckedAgainAsStored)
 
     // Declined: nothing booked, its own line.
     auto report = PaymentSearch::book (findings, { false, false });
-    EXPECT_EQ (report, heading + "\n1. " + TRANS ("placilo ni potrjeno") + "\n2. " + TRANS ("placilo ni potrjeno") + "\n3. "
-                           + TRANS ("placilu ustreza vec racunov") + "\n4. " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
+    EXPECT_EQ (report.size(), 5);
+    EXPECT_EQ (report[0], heading);
+    EXPECT_EQ (report[2], "2. 100,00 Doma d.o.o., SI002, P1-B2-2: " + TRANS ("placilo ni potrjeno"));
     EXPECT_EQ (links(), "60:- 61:- 62:- 63:- 64:-");
 
     // Meanwhile another document took the second entry's reference: that answer is stale.
     exec ("UPDATE racun SET sklic='SI00 2' WHERE id=3");
     report = PaymentSearch::book (findings, { true, true });
-    EXPECT_TRUE (report.startsWith (heading + "\nP1-B2-1 ")) << report;
-    EXPECT_TRUE (report.contains ("\n1. " + TRANS ("placilu ustreza vec racunov"))) << report;
+    EXPECT_EQ (report[1], "100,00 Doma d.o.o., SI00 1: P1-B2-1 " + TRANS ("RacunStatus_paid"));
+    EXPECT_EQ (report[2], "1. 100,00 Doma d.o.o., SI002, P1-B2-2: " + TRANS ("placilu ustreza vec racunov"));
     EXPECT_EQ (links(), "60:1 61:- 62:- 63:- 64:-");
     EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
 
     // The same answers again book nothing twice.
     report = PaymentSearch::book (findings, { true, false });
-    EXPECT_TRUE (report.contains ("1. " + TRANS ("nakazilo ze zabelezeno"))) << report;
+    EXPECT_EQ (report[1], "1. 100,00 Doma d.o.o., SI00 1, P1-B2-1: " + TRANS ("nakazilo ze zabelezeno"));
     EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
 }
 } // namespace

@@ -171,12 +171,19 @@ TEST_F (StatementImportRun, AStopIsHonouredBetweenFiles)
     EXPECT_FALSE (result.failed);
     EXPECT_EQ (reader.opened, StringArray ({ "a.xml", "b.xml" }));
     EXPECT_EQ (statements(), StringArray ({ "a.xml|1", "b.xml|1" }));
+    // The run says which files it booked and which a stop left unread.
+    EXPECT_TRUE (result.stopped);
+    EXPECT_EQ (result.bookedFiles, paths ({ "a.xml", "b.xml" }));
+    EXPECT_EQ (result.notImported, paths ({ "c.xml" }));
 
     // Asked for while counting: nothing at all.
     RecordingWorker stopped;
     stopped.stop = true;
     reader.opened.clear();
-    EXPECT_TRUE (StatementImport::run (paths ({ "c.xml" }), reader, stopped).importedIds.isEmpty());
+    const auto none = StatementImport::run (paths ({ "c.xml" }), reader, stopped);
+    EXPECT_TRUE (none.importedIds.isEmpty());
+    EXPECT_TRUE (none.bookedFiles.isEmpty());
+    EXPECT_TRUE (none.stopped);
     EXPECT_TRUE (reader.opened.isEmpty());
 }
 

@@ -32,11 +32,11 @@ protected:
                                          "SELECT 'transakcija',id,racun,oznaka,datum FROM transakcija ORDER BY 1,2");
     }
     /** A confirmation that answers from a script and remembers what it was asked: the label and
-        the amount to book. */
+        the amount to book, and what the document still owes when that is less. */
     RacunPlacajBanka::Confirm answering (bool yes)
     {
-        return [this, yes] (const juce::String& oznaka, vindoro::Amount amount) {
-            asked.add (oznaka + " " + amount.toSql());
+        return [this, yes] (const juce::String& oznaka, vindoro::Amount amount, vindoro::Amount owed) {
+            asked.add (oznaka + " " + amount.toSql() + (amount > owed ? " > " + owed.toSql() : juce::String()));
             return yes;
         };
     }

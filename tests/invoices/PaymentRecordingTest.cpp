@@ -7,6 +7,7 @@
 #include "accounts/QuickPaymentTable.h"
 #include "invoices/DocumentSaving.h"
 #include "invoices/PaymentEntry.h"
+#include "support/LockAtRead.h"
 
 using invtest::IssuingFixture;
 using vindoro::Amount;
@@ -359,6 +360,9 @@ TEST_F (PaymentRecording, AReversalNeverTakesBackMoreThanIsPaid)
 // entries paid would leave an entry linked to a payment no longer there, which then nothing could
 // move. Such a change is refused and names the statement; what was paid besides the entries can
 // still be taken back, and the payment dialog's net change (taken back and paid again) counts.
+// The entries are read inside the booking that takes the payment back, under its write lock: a
+// rival that grabs the whole database just as they are read finds it held, so no other workstation
+// can link or move an entry between the check and the take-back.
 TEST_F (PaymentRecording, NoRoadButTheEditorTakesBackWhatABankEntryPaid)
 {
     enum Road { dialog, quickTable };
@@ -393,6 +397,7 @@ TEST_F (PaymentRecording, NoRoadButTheEditorTakesBackWhatABankEntryPaid)
         ASSERT_TRUE (takeStoredStamps (loaded, q));
         juce::String error;
         bool ok = false;
+        vtest::LockAtRead rival (db.file(), "WHERE t.racun=?");
         if (c.road == dialog)
         {
             PaymentEntry::Request request;
@@ -420,6 +425,7 @@ TEST_F (PaymentRecording, NoRoadButTheEditorTakesBackWhatABankEntryPaid)
             ok = out.ok;
             error = out.error;
         }
+        EXPECT_EQ (rival.refusedReads(), 0) << "the entries were read outside the booking";
         EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=7"), "1");
         if (juce::String (c.paid).isEmpty())
         {

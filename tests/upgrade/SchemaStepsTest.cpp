@@ -447,3 +447,19 @@ TEST (SchemaSteps45to46, JournalRowsKeptBeforeHoldNoClaim)
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,opomba,sending_until FROM fumessage"), sa ({ "1|NI ok|<null>" }));
 }
+
+// The link of bank entries to the documents they pay is indexed as the shipped database has it.
+TEST (SchemaSteps45to46, TheLinkOfBankEntriesToDocumentsIsIndexedAsShipped)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 45, run);
+    SqlitetoXml::disconnect();
+    SchemaSteps::stepFrom (45) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (db.version(), 46);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    const auto index = "SELECT sql FROM sqlite_master WHERE name='transakcija_racun'";
+    EXPECT_EQ (db.value (index), vtest::valueOf (vtest::shippedDatabase(), index));
+    EXPECT_TRUE (db.value (index).isNotEmpty());
+}

@@ -6,6 +6,8 @@
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
 
+#include <cmath>
+
 namespace
 {
 juce::String shownDay (const juce::String& sqlDate)
@@ -99,9 +101,23 @@ void BIzpisek::reloadData()
     PregledBaze::sqlQuery (statementQuery() + (conditions.isEmpty() ? getLimit() : " AND " + getPogoj()));
 
     auto& header = getTable().getHeader();
+    fitLabelColumn();
     sortOrderChanged (header.getSortColumnId(), header.isSortedForwards());
     updateTableContent();
     selectReferencedRow();
+}
+
+void BIzpisek::fitLabelColumn()
+{
+    // Banks label a day's statements alike up to their last characters: a label cut short would
+    // make two statements read the same. The column is as wide as the longest label, as a cell
+    // paints it (its font, two points in from each side), never narrower than it is.
+    auto& header = getTable().getHeader();
+    int widest = header.getColumnWidth (kOznakaColumn);
+    if (auto* data = getData())
+        for (auto* row : data->getChildIterator())
+            widest = juce::jmax (widest, (int) std::ceil (tableFont.getStringWidthFloat (row->getStringAttribute ("oznaka"))) + 6);
+    header.setColumnWidth (kOznakaColumn, widest);
 }
 
 void BIzpisek::cellClicked (int row, int columnId, const juce::MouseEvent& event)

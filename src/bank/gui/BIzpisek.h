@@ -13,6 +13,7 @@ public:
     static const juce::String& statementQuery();
     static const TableColumnSpec& columnSpec();
 
+    static constexpr int kOznakaColumn = 2;
     static constexpr int kDatumColumn = 3;
     static constexpr int kIbanColumn = 6;
     static constexpr int kSwiftColumn = 8;
@@ -40,6 +41,9 @@ public:
 
 private:
     juce::Component* owner;
+
+    /** Widens the label column to the longest label shown. */
+    void fitLabelColumn();
 
     JUCE_DECLARE_NON_COPYABLE (BIzpisek)
 };

@@ -187,10 +187,12 @@ bool BankaManager::importFiles()
     for (const auto& file : chosen)
         files.add (file.getFullPathName());
     // Owned here and deleted after the modal run, whose answer says whether the person cancelled.
+    // A Cancel that came once a file's booking began still booked that file: the list shows it.
     auto thread = std::make_unique<BankaProgressThread> (files, this);
     const bool completed = vindoro::runProgressWindow (*thread);
+    const bool booked = ! thread->getResult().bookedFiles.isEmpty();
     thread.reset();
-    return completed;
+    return completed || booked;
 }
 
 void BankaManager::buttonClicked (juce::Button* button)

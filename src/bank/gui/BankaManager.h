@@ -40,7 +40,8 @@ public:
     void createReport (int tip);
     void reload();
     void updateDateFields();
-    /** Imports the files chosen in the file chooser; true when they were imported and not cancelled. */
+    /** Imports the files chosen in the file chooser; true when any file was booked (a Cancel that
+        came once a file's booking began still booked that file). */
     bool importFiles();
 
     void valueChanged (juce::Value& value) override;

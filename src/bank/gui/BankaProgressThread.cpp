@@ -4,6 +4,7 @@
 #include "bank/gui/LeftEntriesWindow.h"
 #include "bank/gui/PaymentQuestions.h"
 #include "bank/gui/PregledBazeTransakcija.h"
+#include "bank/gui/ReportBox.h"
 #include "core/Log.h"
 #include "frame/MessageBoxes.h"
 #include "widgets/PregledBaze.h"
@@ -40,9 +41,36 @@ void BankaProgressThread::searchPayments (int izpisekId, juce::Component* owner)
     PaymentQuestions::ask (PaymentSearch::find ({ izpisekId }, here), owner);
 }
 
+juce::StringArray BankaProgressThread::closingLines (bool userPressedCancel) const
+{
+    const auto names = [] (const juce::StringArray& paths)
+    {
+        juce::StringArray shown;
+        for (const auto& path : paths)
+            shown.add (juce::File (path).getFileName());
+        return shown.joinIntoString (", ");
+    };
+    juce::StringArray lines;
+    // A stop between files: which were booked (each whole) and which were not read.
+    if (result.bookedFiles.size() == files.size())
+        lines.add (TRANS ("ImportBank_ok"));
+    else
+    {
+        lines.add (TRANS ("ImportBank_prekinjen_knjizeno") + names (result.bookedFiles));
+        lines.add (TRANS ("ImportBank_neuvozeno") + names (result.notImported));
+    }
+    // What was booked, skipped as booked before, and not booked, statement by statement.
+    lines.addArray (result.report);
+    if (! imported)
+        lines.add (TRANS ("ImportBank_search_not_run"));
+    else if (userPressedCancel || findings.stopped)
+        lines.add (TRANS ("ImportBank_search_canceled"));
+    return lines;
+}
+
 void BankaProgressThread::threadComplete (bool userPressedCancel)
 {
-    if (userPressedCancel && ! imported)
+    if ((userPressedCancel || result.stopped) && result.bookedFiles.isEmpty() && ! result.failed)
     {
         showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), TRANS ("ImportBank_canceled"), owner);
         return;
@@ -52,16 +80,14 @@ void BankaProgressThread::threadComplete (bool userPressedCancel)
         showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), result.errorText, owner);
         return;
     }
+    // Offered whether or not a Cancel came: every file booked was booked whole.
     LeftEntriesWindow::settle (result, owner);
-    // What was booked, skipped as booked before, and not booked, statement by statement.
-    auto text = TRANS ("ImportBank_ok");
-    if (! result.report.isEmpty())
-        text << "\n" << result.report.joinIntoString ("\n");
-    // Stopped while searching: what was imported stays, and nothing is asked.
-    const bool searched = ! userPressedCancel && ! findings.stopped;
-    if (! searched)
-        text << "\n" << TRANS ("ImportBank_search_canceled");
-    showMessageOK (vindoro::kIconInformation, TRANS ("ImportBank"), text, owner);
+    // Stopped before or while searching: what was imported stays, and nothing is asked.
+    const bool searched = imported && ! userPressedCancel && ! findings.stopped;
+    // The entries the person's word booked go on to the same search, their questions in the one list.
+    if (searched && ! result.settled.empty())
+        findings.add (PaymentSearch::findTransactions (result.settled));
+    ReportBox::show (vindoro::kIconInformation, TRANS ("ImportBank"), closingLines (userPressedCancel), owner);
     if (searched)
         PaymentQuestions::ask (std::move (findings), owner);
     if (auto* manager = dynamic_cast<BankaManager*> (owner.getComponent());

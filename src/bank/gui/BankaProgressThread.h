@@ -2,9 +2,12 @@
 // The import of chosen bank statement files behind a modal progress window: the worker thread
 // runs the import (StatementImport) and then finds the payments of every imported statement
 // (PaymentSearch), both stopped by Cancel; once it has stopped the completion on the message
-// thread reports the outcome, asks the search's questions in one list and asks the statements
-// window to select the first statement at its next reload. Owned by the window that runs it,
-// which deletes it after the modal run; its cancel waits for the current file to end, however long.
+// thread offers the entries left for the person (also after a Cancel that came once a file's
+// booking began: that file was booked whole), reports the outcome (after a Cancel, which files
+// were booked and that no search ran), asks the search's questions in one list (with those of the
+// entries the person booked) and asks the statements window to select the first statement at its
+// next reload. Owned by the window that runs it, which deletes it after the modal run; its cancel
+// waits for the current file to end, however long.
 #include "bank/PaymentSearch.h"
 #include "bank/StatementImport.h"
 
@@ -37,6 +40,9 @@ private:
     StatementImport::Result result;
     bool imported = false;               // every file was imported before any stop
     PaymentSearch::Findings findings;
+
+    /** The closing message's lines: what was imported, statement by statement, and the search's state. */
+    juce::StringArray closingLines (bool userPressedCancel) const;
 
     // StatementImport::Worker, on the worker thread
     void setProgress (double fraction) override { juce::ThreadWithProgressWindow::setProgress (fraction); }

@@ -1,8 +1,12 @@
 #pragma once
 // The questions of a payment search in one list: each transaction matched with its one document is
-// a ticked line (statement, description, reference, document and amount), and OK records the
-// ticked payments, Cancel none; either way the search's report follows in one box. Owned by its
-// window, which it opens itself and which holds the findings; nothing is booked before OK.
+// a line (the document, the amount, what the document still owes when that is less, then the
+// entry's day, counterparty, reference, statement and text), ticked unless it pays more than the
+// document owes. The window opens as wide as its lines, as far as the screen goes, and scrolls
+// sideways for a line wider still. OK books the ticked payments on a worker behind a progress
+// window with Cancel, Cancel books none; either way the search's report follows as one scrolling
+// list. Owned by its window, which it opens itself and which holds the findings; nothing is booked
+// before OK.
 #include "bank/PaymentSearch.h"
 #include "frame/VindorWindowAction.h"
 
@@ -11,9 +15,18 @@
 class PaymentQuestions : public juce::Component, public VindorWindowAction
 {
 public:
+    /** Whether a search with nothing to say still shows its statements' headings: a person who
+        pressed Search is told it found nothing; after an import nothing is shown. */
+    enum class WhenNothingFound
+    {
+        showNothing,
+        sayIt
+    };
+
     /** Asks the findings' questions in a modal window over `owner`, or, with no question to ask,
         shows the report at once. */
-    static void ask (PaymentSearch::Findings findings, juce::Component* owner);
+    static void ask (PaymentSearch::Findings findings, juce::Component* owner,
+                     WhenNothingFound nothing = WhenNothingFound::showNothing);
 
     PaymentQuestions (PaymentSearch::Findings findings, juce::Component* owner);
     ~PaymentQuestions() override;

@@ -54,7 +54,7 @@ bool PregledBazeTransakcija::buttonAction (int code)
 bool PregledBazeTransakcija::okAction()
 {
     // The questions come in one window of their own, which outlives this one: it closes now.
-    PaymentQuestions::ask (PaymentSearch::find (getData()), nullptr);
+    PaymentQuestions::ask (PaymentSearch::find (getData()), nullptr, PaymentQuestions::WhenNothingFound::sayIt);
     doneFlag = true;
     notifyKWindowListener();
     return true;

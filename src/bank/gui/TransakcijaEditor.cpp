@@ -85,8 +85,20 @@ bool TransakcijaEditor::save()
     edited.iban = ibanButton->getIban();
 
     const auto chosen = invoiceButton->getRacun();
-    const auto out = TransakcijaSave::save (opened, edited, chosen.id);
+    auto out = TransakcijaSave::save (opened, edited, chosen.id);
     reloaded = false;
+    // More than the chosen document still owes is booked only on the person's word, asked with
+    // both amounts; a No leaves everything as it was and the editor open.
+    if (! out.ok && out.beyondOwed)
+    {
+        if (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Uredi Transakcijo"), out.error + "\n" + TRANS ("placilo_vseeno"), this) != 1)
+        {
+            setErrorMessage (out.error);
+            reloaded = true;
+            return false;
+        }
+        out = TransakcijaSave::save (opened, edited, chosen.id, RacunPlacajBanka::BeyondOwed::agreed);
+    }
     if (! out.ok)
     {
         setErrorMessage (out.error);

@@ -71,7 +71,8 @@ private:
 
     TransakcijaRecord edited;
     TransakcijaRecord opened;
-    /** The last Save was refused for an entry written since, which is shown again as stored. */
+    /** The last Save's refusal was said already: the entry was written since and is shown again as
+        stored, or the person declined to pay more than the document owes. */
     bool reloaded = false;
     juce::Value oznakaValue, sklicValue, dobroText, bremeText, invoiceValue;
     VindorPropertyPanel panel;

@@ -134,6 +134,29 @@ TEST_F (BIzpisekWindow, APeriodListsItsStatementsNewestFirst)
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*list), png.getFullPathName()));
 }
 
+// Statements of one day as banks label them differ only at the end of a long label: the label
+// column is as wide as the longest label, so no two statements read alike.
+TEST_F (BIzpisekWindow, TheLabelColumnShowsEveryLabelWhole)
+{
+    ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) VALUES "
+                                                 "('STMT-2018-01-20-0000123-A','2018-01-20 00:00:00','2018-01-21 09:00:00',20),"
+                                                 "('STMT-2018-01-20-0000123-B','2018-01-20 00:00:00','2018-01-21 09:00:00',20)"));
+    showJanuary();
+    ASSERT_EQ (list->getNumRows(), 4);
+    const int column = 2;   // oznaka
+    const int width = list->getTable().getHeader().getColumnWidth (column);
+    // As the list paints a cell: in its 14-point font, two points in from each side.
+    const juce::Font font (14.0f);
+    for (const auto& label : labels())
+        EXPECT_LE (font.getStringWidthFloat (label) + 4.0f, (float) width) << label;
+
+    list->setSize (900, 200);
+    wtest::pump();
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*list), juce::File::getCurrentWorkingDirectory()
+                                                               .getChildFile ("screenshots/bank-statements-labels.png")
+                                                               .getFullPathName()));
+}
+
 TEST_F (BIzpisekWindow, WithoutConditionsEveryStatementIsListed)
 {
     list->clearConditions();

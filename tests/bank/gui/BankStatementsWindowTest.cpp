@@ -9,6 +9,9 @@
 #include "bank/gui/BankaManager.h"
 #include "bank/gui/BankaProgressThread.h"
 #include "bank/gui/PregledBazeTransakcija.h"
+#include "bank/gui/BankWindowTestParts.h"
+#include "bank/gui/LeftEntriesWindow.h"
+#include "bank/gui/PaymentQuestions.h"
 #include "core/Globals.h"
 #include "db/DbConnection.h"
 #include "db/SQLtoXml.h"
@@ -25,7 +28,6 @@
 #include "widgets/CalendarButtonPropertyComponent.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using juce::String;
 using juce::StringArray;
@@ -57,6 +59,23 @@ protected:
     }
 
     juce::PropertiesFile& settings() { return database.settings().user(); }
+    /** An issued invoice of one untaxed line worth `amount`, unpaid. */
+    void addDocument (int id, const char* oznaka, const char* sklic, const char* amount)
+    {
+        ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO racun(id,tip,status,leto,oznaka,sklic,metoda,popust) VALUES (" + String (id)
+                                                         + ",0,30,2026,'" + oznaka + "','" + sklic + "',1,0)"));
+        ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES ("
+                                                         + String (id) + ",5,1,0,'S','Vino',1,'kos'," + amount + ",0,5)"));
+    }
+    /** The first of the two statements the left-entries cases import after: left-1-04.xml, both of
+        its entries booked by the reader alone. */
+    void bookTheFirstLeftStatement()
+    {
+        Banka first (statementFile ("left-1-04.xml"));
+        int count = 0;
+        first.saveNakazila (&count, 0, nullptr);
+        ASSERT_EQ (first.getBooked(), 2);
+    }
     BIzpisek* listOf (BankaManager& window) { return dynamic_cast<BIzpisek*> (window.getReport()); }
     StringArray statements() { return vtest::rowsOf (database.file(), "SELECT oznaka FROM bizpisek WHERE id>1 ORDER BY id"); }
 
@@ -150,16 +169,12 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
 
     EXPECT_EQ (answers.progressTitles, StringArray ({ TRANS ("ImportBank") }));
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02", "IZP-2018-02B" }));
-    ASSERT_EQ (answers.asked.size(), 2u);
-    // The closing box says what each statement booked.
+    // The closing box says what each statement booked. Their entries carry no references: the
+    // payment search has nothing to say, and no box of its own.
+    ASSERT_EQ (answers.asked.size(), 1u);
     const auto booked = TRANS ("ImportBank_novih") + "3, " + TRANS ("ImportBank_zeobstaja") + "0";
     EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + "\nIZP-2018-02 2018-02-28 SI56 1910 0000 0123 438: " + booked
                                              + "\nIZP-2018-02B 2018-02-28 SI56 1910 0000 0123 438: " + booked);
-    // Both statements' payment search in one report, in the order of import (no document here
-    // carries their references: nothing to ask).
-    const auto searched = StringArray::fromLines (answers.asked[1].message);
-    EXPECT_EQ (searched[0], TRANS ("Iskanje placil izpiska") + "IZP-2018-02");
-    EXPECT_TRUE (searched.contains (TRANS ("Iskanje placil izpiska") + "IZP-2018-02B")) << answers.asked[1].message;
 
     auto* statementList = manager->getReport();
     ASSERT_EQ (statementList->getNumRows(), 2);
@@ -169,6 +184,95 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
     window->setSize (900, 500);
     wtest::pump();
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), screenshot ("bank-statements-window.png").getFullPathName()));
+}
+
+// An entry the person books in the closing window goes on to the payment search of the same
+// import: its document is asked about in the same one list as the payments of the entries the
+// import booked itself, and OK records both.
+TEST_F (BankStatementsWindow, ALeftEntryThePersonBooksIsAskedToPayItsDocumentInTheSameList)
+{
+    settings().setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
+    settings().setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
+    addDocument (31, "R-31", "SI00 31-1-20261", "125");
+    addDocument (33, "R-33", "SI00 33-1-20261", "20");
+    bookTheFirstLeftStatement();
+    dbtest::ChosenFile chooser (statementFile ("left-2-04.xml"));
+    BankaManager manager;
+    manager.setSize (900, 500);
+    // The person books the first left entry (Vino, 125.00 for R-31) and leaves the other.
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        if (auto* book = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (0); }))
+            wtest::clickOn (*book);
+        auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
+        if (ok == nullptr || ! wtest::clickOn (*ok))
+            w.exitModalState (0);
+    });
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+
+    auto* window = banktest::questionsWindow();
+    auto* questions = window != nullptr ? dynamic_cast<PaymentQuestions*> (window->getAction()) : nullptr;
+    ASSERT_NE (questions, nullptr) << "no payment was asked about";
+    StringArray asked;
+    for (int i = 0; i < questions->getNumLines(); ++i)
+        asked.add (questions->getLine (i)->getButtonText());
+    ASSERT_EQ (asked.size(), 2) << asked.joinIntoString ("\n");
+    EXPECT_TRUE (asked.joinIntoString ("\n").contains ("R-33")) << asked.joinIntoString ("\n");
+    EXPECT_TRUE (asked.joinIntoString ("\n").contains ("R-31")) << "the entry booked in the closing window was not asked about";
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("OK"))));
+    wtest::pump (100);
+    EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT id||':'||status||':'||printf('%.2f',placanavrednost) FROM racun WHERE id IN (31,33) ORDER BY id"),
+               StringArray ({ "31:60:125.00", "33:60:20.00" }));
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT racun FROM transakcija WHERE oznaka='Vino'"), "31");
+}
+
+// The closing message as the person sees it, in the program's own box: each of its lines is one
+// row of a list, whole, so an account number is never broken over two rows; the box fits the
+// screen and its button lies below the list.
+TEST_F (BankStatementsWindow, TheClosingMessageShowsEachLineWholeOnOneRow)
+{
+    dbtest::ChosenFile chooser (statementFile ("summary-total-02.xml"));
+    BankaManager manager;
+    manager.setSize (900, 500);
+    vindoro::setModalAnswerer (nullptr);
+    StringArray rows;
+    bool listed = false, whole = true, below = true, onScreen = true;
+    juce::Image picture;
+    std::function<void (juce::AlertWindow&)> look = [&] (juce::AlertWindow& w) {
+        // The progress window, when the import lasted long enough to show it, is not the one.
+        if (wtest::findChild<juce::ProgressBar> (w) != nullptr)
+            return wtest::whenAlertOpens (look);
+        picture = wtest::snapshot (w);
+        onScreen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (w.getScreenBounds());
+        if (auto* list = wtest::findChild<juce::ListBox> (w))
+        {
+            listed = true;
+            for (int i = 0; i < list->getModel()->getNumRows(); ++i)
+                rows.add (list->getModel()->getNameForRow (i));
+            // Written in the font of the boxes' messages, every row's text within the list's reach.
+            const auto font = w.getLookAndFeel().getAlertWindowMessageFont();
+            auto* content = list->getViewport()->getViewedComponent();
+            for (const auto& row : rows)
+                whole = whole && content != nullptr && (float) content->getWidth() >= font.getStringWidthFloat (row);
+            for (auto* button : { wtest::findChild<juce::TextButton> (w) })
+                below = button != nullptr && button->getY() >= list->getBottom();
+        }
+        w.exitModalState (0);
+    };
+    wtest::whenAlertOpens (look);
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+    vindoro::setModalAnswerer (&answers);
+
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_TRUE (wtest::writePng (picture, screenshot ("bank-import-closing.png").getFullPathName()));
+    EXPECT_TRUE (listed) << "the lines are not a list";
+    StringArray expected (TRANS ("ImportBank_ok"));
+    expected.add ("IZP-2018-02 2018-02-28 SI56 1910 0000 0123 438: " + TRANS ("ImportBank_novih") + "3, " + TRANS ("ImportBank_zeobstaja") + "0");
+    EXPECT_EQ (rows, expected);
+    EXPECT_TRUE (whole);
+    EXPECT_TRUE (below);
+    EXPECT_TRUE (onScreen);
 }
 
 // From the imported list to a statement's transactions by clicks: Search there reports and closes
@@ -276,8 +380,65 @@ TEST_F (BankStatementsWindow, ACancelKeepsTheFilesFinishedAndSearchesNothing)
     thread.reset();
     EXPECT_EQ (reader.opened, StringArray ({ "first.xml", "slow.xml" }));
     EXPECT_EQ (statements(), StringArray ({ "first.xml", "slow.xml" }));
+    // The file being booked when Cancel came was booked whole: the message says which files were
+    // booked and which not, and that no payment search ran.
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_prekinjen_knjizeno") + "first.xml, slow.xml\n" + TRANS ("ImportBank_neuvozeno")
+                                             + "third.xml\n" + TRANS ("ImportBank_search_not_run"));
+
+    // A Cancel before any file's booking began books nothing and says so.
+    WaitingReader counting;
+    answers.asked.clear();
+    answers.cancelProgressWhen ([] { return true; });
+    auto early = std::make_unique<BankaProgressThread> (StringArray { "/x/fourth.xml" }, &window, counting);
+    EXPECT_FALSE (vindoro::runProgressWindow (*early));
+    early.reset();
+    EXPECT_EQ (counting.opened, StringArray());
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_canceled"));
+}
+
+// Cancel pressed while a real statement is being booked: the reader books the file whole all the
+// same, so its entries left for the person are offered, the closing message names the file booked
+// and the one not imported, and says the payment search did not run.
+TEST_F (BankStatementsWindow, ACancelWhileAFileIsBookedOffersItsLeftEntriesAndSaysWhatWasBooked)
+{
+    settings().setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
+    settings().setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
+    bookTheFirstLeftStatement();
+    dbtest::ChosenFile chooser ({});
+    chooser.files = { statementFile ("left-2-04.xml"), statementFile ("summary-total-02.xml") };
+    BankaManager manager;
+    banktest::PauseAtStatement pause ("INSERT INTO transakcija");
+    answers.cancelProgressWhen ([&] { return pause.reached.load(); });
+    // Shared with the window's look, which outlives the test when no window comes.
+    auto offered = std::make_shared<int> (0);
+    wtest::whenAlertOpens ([offered] (juce::AlertWindow& w) {
+        for (int i = 0; i < 4; ++i)
+            *offered += wtest::findChild<juce::ToggleButton> (w, [i] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (i); })
+                                != nullptr
+                            ? 1
+                            : 0;
+        if (*offered > 0)
+            w.exitModalState (0);
+    });
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+
+    EXPECT_TRUE (pause.reached.load());
+    EXPECT_FALSE (pause.onMessageThread.load());
+    EXPECT_EQ (*offered, 2) << "the booked file's left entries were not offered";
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2026-12-04", "IZP-2026-12-04-B" }));
+    ASSERT_EQ (answers.asked.size(), 1u);
+    const auto lines = StringArray::fromLines (answers.asked[0].message);
+    ASSERT_GE (lines.size(), 4);
+    EXPECT_EQ (lines[0], TRANS ("ImportBank_prekinjen_knjizeno") + "left-2-04.xml");
+    EXPECT_EQ (lines[1], TRANS ("ImportBank_neuvozeno") + "summary-total-02.xml");
+    EXPECT_TRUE (lines[2].startsWith ("IZP-2026-12-04-B ")) << lines[2];
+    EXPECT_EQ (lines[lines.size() - 1], TRANS ("ImportBank_search_not_run"));
+    EXPECT_EQ (wtest::openWindowCount(), 0) << "a list of questions opened";
+    // The list shows what was booked.
+    EXPECT_EQ (listOf (manager)->getNumRows(), 2);
 }
 
 namespace
@@ -308,50 +469,6 @@ private:
     };
 };
 
-/** Holds the program's look-up of a reference's documents until the thread running it is asked to
-    stop (at most a few seconds), and tells whether it ran on the message thread. */
-class PauseAtLookUp
-{
-public:
-    PauseAtLookUp()
-    {
-        current = this;
-        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
-        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
-        if (DbConnection::handle() != nullptr)
-            watch (DbConnection::handle());
-    }
-    ~PauseAtLookUp()
-    {
-        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
-        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
-        if (DbConnection::handle() != nullptr)
-            sqlite3_trace_v2 (DbConnection::handle(), 0, nullptr, nullptr);
-        current = nullptr;
-    }
-    std::atomic<bool> reached { false }, onMessageThread { false };
-
-private:
-    static int onOpen (sqlite3* db, char**, const void*)
-    {
-        watch (db);
-        return SQLITE_OK;
-    }
-    static void watch (sqlite3* db) { sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, onStatement, nullptr); }
-    static int onStatement (unsigned, void*, void* statement, void*)
-    {
-        auto* self = current;
-        if (self == nullptr || ! juce::String (sqlite3_sql (static_cast<sqlite3_stmt*> (statement))).contains ("sklicnorm=?"))
-            return 0;
-        self->onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-        self->reached = true;
-        const auto until = juce::Time::getMillisecondCounter() + 3000;
-        while (! juce::Thread::currentThreadShouldExit() && juce::Time::getMillisecondCounter() < until)
-            juce::Thread::sleep (2);
-        return 0;
-    }
-    static inline PauseAtLookUp* current = nullptr;
-};
 } // namespace
 
 // The payment search runs on the import's worker, behind the same progress window: Cancel while it
@@ -362,7 +479,7 @@ TEST_F (BankStatementsWindow, ACancelWhileSearchingKeepsTheImportAndAsksNothing)
     ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO racun(id,tip,status,leto,oznaka,sklic) VALUES (5,0,30,2018,'R-5','SI00 5')"));
     ReferencedReader reader;
     BankaManager window;
-    PauseAtLookUp pause;
+    banktest::PauseAtStatement pause ("sklicnorm=?");
     answers.cancelProgressWhen ([&] { return pause.reached.load(); });
     auto thread = std::make_unique<BankaProgressThread> (StringArray { "/x/izp-9.xml" }, &window, reader);
     EXPECT_FALSE (vindoro::runProgressWindow (*thread)) << "the search was not behind the progress window";

@@ -7,6 +7,7 @@
 #include "invoices/IssuingFixture.h"
 
 #include "bank/TransakcijaSave.h"
+#include "bank/gui/BankWindowTestParts.h"
 #include "bank/gui/PaymentQuestions.h"
 #include "bank/gui/PregledBazeTransakcija.h"
 #include "accounts/gui/SearchRacun.h"
@@ -70,16 +71,7 @@ protected:
         wtest::pump();
         return answers.asked.empty() ? String() : answers.asked.back().message;
     }
-    /** The window of the search's questions, when one is open. */
-    static VindorWindow* questionsWindow()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* window = dynamic_cast<VindorWindow*> (desktop.getComponent (i)))
-                if (dynamic_cast<PaymentQuestions*> (window->getAction()) != nullptr)
-                    return window;
-        return nullptr;
-    }
+    static VindorWindow* questionsWindow() { return banktest::questionsWindow(); }
     static PaymentQuestions* questionsIn (VindorWindow* window)
     {
         return window != nullptr ? dynamic_cast<PaymentQuestions*> (window->getAction()) : nullptr;
@@ -122,9 +114,11 @@ TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
     ASSERT_NE (questions, nullptr) << "the payments found were not listed";
     EXPECT_EQ (window->getName(), TRANS ("okno_transakcija_placaj"));
     ASSERT_EQ (questions->getNumLines(), 2);
-    // Each line names the document and the amount it books, as the program shows amounts.
-    EXPECT_EQ (questions->getLine (0)->getButtonText(), "IZP-7: Placilo racuna 1 (SI00 1) - " + TRANS ("vprasanje_zabelezi_placan_racun st:")
-                                                            + "P1-B2-1" + TRANS ("vprasanje_zabelezi_placan_racun znesek:") + "100,00");
+    // Each line names first the document and the amount it books, as the program shows amounts,
+    // then the entry: its day, counterparty, reference, statement and text.
+    EXPECT_EQ (questions->getLine (0)->getButtonText(), TRANS ("vprasanje_zabelezi_placan_racun st:") + "P1-B2-1"
+                                                            + TRANS ("vprasanje_zabelezi_placan_racun znesek:")
+                                                            + "100,00 - 02.04.2024 Doma d.o.o., SI00 1 (IZP-7: Placilo racuna 1)");
     EXPECT_TRUE (questions->getLine (1)->getButtonText().contains ("P1-B2-2")) << questions->getLine (1)->getButtonText();
     EXPECT_TRUE (questions->getLine (0)->getToggleState());
     EXPECT_TRUE (questions->getLine (1)->getToggleState());
@@ -140,12 +134,14 @@ TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
     ASSERT_TRUE (wtest::clickOn (*ok));
     wtest::pump();
 
+    // One report, each line naming the entry (amount, counterparty, reference) and its document.
     const auto heading = TRANS ("Iskanje placil izpiska") + "IZP-7";
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].title, TRANS ("Iskanje placil izpiska"));
-    EXPECT_EQ (answers.asked[0].message, heading + "\nP1-B2-1 " + TRANS ("RacunStatus_paid") + "\n1. " + TRANS ("placilo ni potrjeno")
-                                             + "\n2. " + TRANS ("placilu ustreza vec racunov") + "\n3. " + TRANS ("ni racuna s tem sklicem")
-                                             + " 'REF'");
+    EXPECT_EQ (answers.asked[0].message, heading + "\n100,00 Doma d.o.o., SI00 1: P1-B2-1 " + TRANS ("RacunStatus_paid")
+                                             + "\n1. -100,00 Doma d.o.o., SI00 2, P1-B2-2: " + TRANS ("placilo ni potrjeno")
+                                             + "\n2. 50,00 Doma d.o.o., SI00 34: " + TRANS ("placilu ustreza vec racunov")
+                                             + "\n3. 10,00 Doma d.o.o., REF: " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
     EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
     EXPECT_EQ (links(), "60:1 61:- 62:- 63:- 64:-");
     EXPECT_EQ (questionsWindow(), nullptr) << "the list closed";
@@ -163,9 +159,10 @@ TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
     ASSERT_TRUE (wtest::clickOn (*cancel));
     wtest::pump();
     ASSERT_EQ (answers.asked.size(), 1u);
-    EXPECT_EQ (answers.asked[0].message, heading + "\n1. " + TRANS ("nakazilo ze zabelezeno") + "\n2. " + TRANS ("placilo ni potrjeno")
-                                             + "\n3. " + TRANS ("placilu ustreza vec racunov") + "\n4. "
-                                             + TRANS ("ni racuna s tem sklicem") + " 'REF'");
+    EXPECT_EQ (answers.asked[0].message, heading + "\n1. 100,00 Doma d.o.o., SI00 1, P1-B2-1: " + TRANS ("nakazilo ze zabelezeno")
+                                             + "\n2. -100,00 Doma d.o.o., SI00 2, P1-B2-2: " + TRANS ("placilo ni potrjeno")
+                                             + "\n3. 50,00 Doma d.o.o., SI00 34: " + TRANS ("placilu ustreza vec racunov")
+                                             + "\n4. 10,00 Doma d.o.o., REF: " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
     EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
     EXPECT_EQ (questionsWindow(), nullptr);
 }
@@ -176,6 +173,142 @@ TEST_F (StatementTransactions, AStatementWithoutReferencesReportsOnlyItsHeading)
     EXPECT_EQ (search (31), TRANS ("Iskanje placil izpiska") + "IZP-8");
     EXPECT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (tables(), before);
+}
+
+// The list opens wide enough for its lines as far as the screen goes, and a line wider still is
+// reached by scrolling sideways: a long bank text never hides the document and the amount. The
+// entry's day and amount are written as everywhere in the program.
+TEST_F (StatementTransactions, TheQuestionListShowsEveryLineWhole)
+{
+    exec ("UPDATE transakcija SET oznaka='" + String::repeatedString ("Placilo po racunu za dobavljeno vino in storitve polnjenja, ", 4)
+          + "' WHERE id=60");
+    answers.then (kOk);
+    search();
+    auto* window = questionsWindow();
+    auto* questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr);
+    ASSERT_EQ (questions->getNumLines(), 2);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_LE (window->getWidth(), screen.getWidth());
+    EXPECT_LE (window->getHeight(), screen.getHeight());
+    auto* view = wtest::findChild<juce::Viewport> (*questions);
+    ASSERT_NE (view, nullptr);
+    for (int i = 0; i < questions->getNumLines(); ++i)
+    {
+        auto* line = questions->getLine (i);
+        SCOPED_TRACE (line->getButtonText());
+        // The tick, then the text in the toggle's font, all of it inside the line and the line
+        // inside what the view scrolls over.
+        const auto font = juce::Font (juce::jmin (15.0f, (float) line->getHeight() * 0.75f));
+        EXPECT_GE ((float) line->getWidth(), font.getStringWidthFloat (line->getButtonText()) + (float) line->getHeight());
+        EXPECT_GE (view->getViewedComponent()->getWidth(), line->getRight());
+        EXPECT_TRUE (line->getButtonText().contains ("02.04.2024"));
+    }
+    EXPECT_TRUE (questions->getLine (0)->getButtonText().contains ("100,00"));
+    EXPECT_TRUE (view->isHorizontalScrollBarShown() || view->getViewedComponent()->getWidth() <= view->getMaximumVisibleWidth());
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("Cancel"))));
+    wtest::pump();
+}
+
+// A paid document is offered no tick: its line of the report says so and names it. An entry that
+// pays more than its document still owes is asked unticked, with both amounts; left so, nothing is
+// booked, and ticked by the person it is booked whole.
+TEST_F (StatementTransactions, APaidDocumentIsNotOfferedAndAnEntryBeyondWhatIsOwedIsAskedUnticked)
+{
+    exec ("UPDATE racun SET status=50,placanavrednost=60 WHERE id=1");
+    exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=2");
+    answers.then (kOk);
+    search();
+    auto* window = questionsWindow();
+    auto* questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr);
+    ASSERT_EQ (questions->getNumLines(), 1) << "the paid document was offered";
+    auto* line = questions->getLine (0);
+    EXPECT_TRUE (line->getButtonText().contains ("P1-B2-1")) << line->getButtonText();
+    EXPECT_TRUE (line->getButtonText().contains ("100,00")) << line->getButtonText();
+    EXPECT_TRUE (line->getButtonText().contains ("40,00")) << line->getButtonText();
+    EXPECT_FALSE (line->getToggleState());
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("OK"))));
+    wtest::pump();
+    EXPECT_EQ (paid(), "1:50:60.00 2:60:100.00 3:30:0.00 4:30:0.00");
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_TRUE (answers.asked.back().message.contains ("P1-B2-2: " + TRANS ("Racun ze placan"))) << answers.asked.back().message;
+
+    // Ticked, the person's word books the whole entry.
+    answers.asked.clear();
+    answers.then (kOk);
+    search();
+    window = questionsWindow();
+    questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*questions->getLine (0)));
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("OK"))));
+    wtest::pump();
+    EXPECT_EQ (paid(), "1:60:160.00 2:60:100.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:1 61:- 62:- 63:- 64:-");
+}
+
+// OK books the ticked payments on a worker, behind a progress window whose Cancel stops between
+// payments: the payment booked when Cancel came stays, the rest are not booked, and the report says
+// which.
+TEST_F (StatementTransactions, TheTickedPaymentsAreBookedOnAWorkerWithCancel)
+{
+    answers.then (kOk);
+    search();
+    auto* window = questionsWindow();
+    ASSERT_NE (questionsIn (window), nullptr);
+    banktest::PauseAtStatement pause ("UPDATE transakcija SET racun");
+    answers.cancelProgressWhen ([&] { return pause.reached.load(); });
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("OK"))));
+    wtest::pump (100);
+    EXPECT_EQ (answers.progressTitles.size(), 1) << "no progress window";
+    EXPECT_TRUE (pause.reached.load());
+    EXPECT_FALSE (pause.onMessageThread.load()) << "the payments were booked on the message thread";
+    EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+    EXPECT_EQ (links(), "60:1 61:- 62:- 63:- 64:-");
+    ASSERT_FALSE (answers.asked.empty());
+    const auto report = answers.asked.back().message;
+    EXPECT_TRUE (report.contains ("P1-B2-1 " + TRANS ("RacunStatus_paid"))) << report;
+    EXPECT_TRUE (report.contains ("P1-B2-2: " + TRANS ("placila_prekinjeno"))) << report;
+}
+
+// A report of many lines is a list that scrolls, within the screen, its button below it.
+TEST_F (StatementTransactions, ALongReportIsAListThatScrollsWithinTheScreen)
+{
+    PaymentSearch::Findings findings;
+    findings.statements.emplace_back();
+    auto& statement = findings.statements.back();
+    statement.oznaka = "IZP-7";
+    for (int i = 0; i < 20000; ++i)
+    {
+        PaymentSearch::Entry e;
+        e.transaction.id = 1000 + i;
+        e.transaction.sklic = "SI00 " + String (i);
+        e.transaction.dobro = 10;
+        e.refusal = TRANS ("ni racuna s tem sklicem") + " '" + e.transaction.sklic + "'";
+        statement.entries.push_back (e);
+    }
+    vindoro::setModalAnswerer (nullptr);
+    bool listed = false, below = false, onScreen = false;
+    int rows = 0;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        onScreen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (w.getScreenBounds());
+        if (auto* list = wtest::findChild<juce::ListBox> (w))
+        {
+            listed = true;
+            rows = list->getModel()->getNumRows();
+            auto* button = wtest::findChild<juce::TextButton> (w);
+            below = button != nullptr && button->getY() >= list->getBottom() && list->getBottom() <= w.getHeight();
+        }
+        w.exitModalState (0);
+    });
+    PaymentQuestions::ask (std::move (findings), nullptr);
+    wtest::pump();
+    vindoro::setModalAnswerer (&answers);
+    EXPECT_TRUE (listed) << "the report is no list";
+    EXPECT_EQ (rows, 20001);
+    EXPECT_TRUE (below);
+    EXPECT_TRUE (onScreen);
 }
 
 //==============================================================================
@@ -232,6 +365,19 @@ protected:
                 return;
             }
         ADD_FAILURE() << "document " << racunId << " is not listed";
+    }
+    /** The editor of the transaction with document `racunId` picked for it; null when a step failed. */
+    VindorWindow* editWithPicked (int transakcijaId, int racunId)
+    {
+        auto* window = edit (transakcijaId);
+        if (window == nullptr)
+            return nullptr;
+        auto* tvb = editorOf (window)->getInvoiceButton();
+        auto* picker = openPicker (*tvb);
+        if (picker == nullptr)
+            return nullptr;
+        pick (*picker, racunId);
+        return tvb->getRacun().id == racunId ? window : nullptr;
     }
     static StringArray listedIds (PregledBaze& list)
     {
@@ -342,20 +488,39 @@ TEST_F (TransactionEditing, APaidDocumentIsRefusedAndTheEditorStaysOpen)
     transactions->reloadData();
     const auto before = tables();
 
-    auto* window = edit (60);
+    auto* window = editWithPicked (60, 3);
     ASSERT_NE (window, nullptr);
-    auto* tvb = editorOf (window)->getInvoiceButton();
-    auto* picker = openPicker (*tvb);
-    ASSERT_NE (picker, nullptr);
-    pick (*picker, 3);
-    ASSERT_EQ (tvb->getRacun().id, 3);
-
     answers.asked.clear();
     EXPECT_FALSE (editorOf (window)->okAction());
     // The refusal names the document it is about.
     EXPECT_EQ (editorOf (window)->errorMessage, TRANS ("Racun ze placan") + ": P1-B2-3");
     EXPECT_EQ (tables(), before);
     EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "1");
+}
+
+// The editor's move of an entry to a document that owes less than the entry pays asks first,
+// showing both amounts: No books nothing and keeps the editor, Yes books the whole entry.
+TEST_F (TransactionEditing, AMoveBeyondWhatTheDocumentOwesIsAskedFirst)
+{
+    exec ("UPDATE racun SET status=50,placanavrednost=60 WHERE id=3");
+    const auto before = tables();
+    auto* window = editWithPicked (60, 3);
+    ASSERT_NE (window, nullptr);
+    answers.asked.clear();
+    answers.then (kNo);
+    save (window);
+    ASSERT_EQ (answers.asked.size(), 1u) << "the person was not asked";
+    EXPECT_TRUE (answers.asked[0].message.contains ("P1-B2-3")) << answers.asked[0].message;
+    EXPECT_TRUE (answers.asked[0].message.contains ("100,00")) << answers.asked[0].message;
+    EXPECT_TRUE (answers.asked[0].message.contains ("40,00")) << answers.asked[0].message;
+    EXPECT_EQ (tables(), before);
+    EXPECT_EQ (transactions->currentChild.get(), window) << "the editor stays open";
+
+    answers.then (kYes);
+    save (window);
+    EXPECT_EQ (paid(), "1:30:0.00 2:30:0.00 3:60:160.00 4:30:0.00");
+    EXPECT_EQ (value ("SELECT racun FROM transakcija WHERE id=60"), "3");
+    EXPECT_EQ (transactions->currentChild.get(), nullptr);
 }
 
 // Invoice 1, paid by transaction 60, is cancelled and document 3 issued in its place. In the

@@ -1,0 +1,98 @@
+#include "bank/gui/ReportBox.h"
+
+#include "db/DbTransaction.h"
+#include "frame/MessageBoxes.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kReportPadding = 6;
+// Of the screen: an alert window is at most 0.7 of it wide and gives its own parts 0.8 of that.
+constexpr float kReportMostWidth = 0.55f;
+constexpr float kReportMostHeight = 0.6f;
+
+/** The lines as a list: a row each, drawn whole, in the font of the boxes' messages. */
+class ReportLines : public juce::Component, private juce::ListBoxModel
+{
+public:
+    ReportLines (const juce::StringArray& text, juce::Rectangle<int> screen)
+        : lines (text), font (getLookAndFeel().getAlertWindowMessageFont())
+    {
+        int widest = 0;
+        for (const auto& line : lines)
+            widest = juce::jmax (widest, (int) std::ceil (font.getStringWidthFloat (line)));
+        const int rowHeight = (int) std::ceil (font.getHeight() * 1.3f);
+        list.setModel (this);
+        list.setRowHeight (rowHeight);
+        list.setMinimumContentWidth (widest + 2 * kReportPadding);
+        list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+        addAndMakeVisible (list);
+
+        const int bar = list.getViewport()->getScrollBarThickness();
+        const int mostWidth = juce::roundToInt ((float) screen.getWidth() * kReportMostWidth);
+        const int mostHeight = juce::roundToInt ((float) screen.getHeight() * kReportMostHeight);
+        const int width = juce::jmin (widest + 2 * kReportPadding + bar, mostWidth);
+        const bool sideways = widest + 2 * kReportPadding + bar > mostWidth;
+        setSize (width, juce::jmin (lines.size() * rowHeight + (sideways ? bar : 0) + 2, mostHeight));
+    }
+    ~ReportLines() override { list.setModel (nullptr); }
+
+    void resized() override { list.setBounds (getLocalBounds()); }
+
+private:
+    int getNumRows() override { return lines.size(); }
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool) override
+    {
+        g.setColour (findColour (juce::AlertWindow::textColourId));
+        g.setFont (font);
+        g.drawText (lines[row], kReportPadding, 0, width - kReportPadding, height, juce::Justification::centredLeft, false);
+    }
+    juce::String getNameForRow (int row) override { return lines[row]; }
+
+    const juce::StringArray lines;
+    const juce::Font font;
+    juce::ListBox list;
+};
+
+juce::MessageBoxIconType reportIcon (int icon)
+{
+    switch (icon)
+    {
+        case vindoro::kIconQuestion: return juce::MessageBoxIconType::QuestionIcon;
+        case vindoro::kIconWarning: return juce::MessageBoxIconType::WarningIcon;
+        case vindoro::kIconInformation: return juce::MessageBoxIconType::InfoIcon;
+        default: return juce::MessageBoxIconType::NoIcon;
+    }
+}
+} // namespace
+
+void ReportBox::show (int icon, const juce::String& title, const juce::StringArray& report, juce::Component* owner)
+{
+    // A booking among the work that met the disk or another workstation's lock says why first.
+    juce::StringArray lines;
+    if (const auto reason = DbTransaction::explain ({}); reason.isNotEmpty())
+        lines = juce::StringArray::fromLines (reason);
+    lines.addArray (report);
+    if (lines.isEmpty())
+        return;
+    if (vindoro::getModalAnswerer() != nullptr)
+    {
+        vindoro::ModalQuestion q;
+        q.icon = icon;
+        q.title = title;
+        q.message = lines.joinIntoString ("\n");
+        q.buttons = { { TRANS ("OK"), 1 } };
+        q.escapeResult = 0;
+        vindoro::askModalQuestion (q, owner);
+        return;
+    }
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
+                            ? juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea
+                            : juce::Rectangle<int> (1366, 768);
+    ReportLines list (lines, screen);
+    juce::AlertWindow window (title, {}, reportIcon (icon), owner);
+    window.addCustomComponent (&list);
+    window.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    window.runModalLoop();
+}
