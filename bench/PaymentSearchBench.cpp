@@ -213,22 +213,33 @@ void BM_PaymentReportOfManyLines (benchmark::State& state)
 {
     const auto findings = unmatched (kReportLines);
     juce::StringArray made;
-    besideBare (
-        state,
-        [&]
-        {
-            made = PaymentSearch::book (findings, {});
-            return made.size() - 1;   // below its heading
-        },
-        [&]
-        {
-            juce::StringArray lines;
-            int n = 0;
-            for (const auto& e : findings.statements[0].entries)
-                lines.add (juce::String (++n) + ". " + e.describe() + ": " + e.refusal);
-            return lines.size();
-        },
-        "report", kReportLines);
+    // No SQL on either side: both make the same lines in memory, so the ratio is the program's own
+    // cost of building its report.
+    const auto bare = [&]
+    {
+        juce::StringArray lines;
+        int n = 0;
+        for (const auto& e : findings.statements[0].entries)
+            lines.add (juce::String (++n) + ". " + e.describe() + ": " + e.refusal);
+        return lines.size();
+    };
+    double reportMs = 0, bareMs = 0;
+    int bareLines = bare();
+    made = PaymentSearch::book (findings, {});
+    for (auto _ : state)
+    {
+        auto t = std::chrono::steady_clock::now();
+        bareLines = bare();
+        bareMs += msSince (t);
+        t = std::chrono::steady_clock::now();
+        made = PaymentSearch::book (findings, {});
+        reportMs += msSince (t);
+    }
+    if (! sameRows (state, "report", made.size() - 1, { { "bare lines", bareLines } }, kReportLines)) // below its heading
+        return;
+    state.counters["report_ms"] = reportMs / (double) state.iterations();
+    state.counters["bare_ms"] = bareMs / (double) state.iterations();
+    state.counters["report_to_bare_ratio"] = bareMs > 0 ? reportMs / bareMs : 0;
 
     const auto t = std::chrono::steady_clock::now();
     juce::String grown;
