@@ -726,7 +726,7 @@ juce::StringArray Banka::Item::earlierKeys() const
 
 String Banka::entryText (bool debit, Amount amount, const String& payer, const String& ref)
 {
-    auto text = (debit ? "-" : "") + amount.toSql();
+    auto text = (debit ? "-" : "") + amount.toText();
     if (payer.isNotEmpty())
         text << " " << payer;
     if (ref.isNotEmpty())

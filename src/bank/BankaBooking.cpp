@@ -527,7 +527,7 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
         statement.id = rowIds[n];
         statement.bookedBefore = d.kind != Kind::fresh;
         if (d.kind == Kind::question)
-            statement.takenAs = d.stored->oznaka + " " + d.stored->day;
+            statement.takenAs = d.stored->oznaka + " " + DateTime::shownDay (d.stored->day);
         statement.takenWhole = d.kind == Kind::question && statement.items.empty();
         if (statement.id > 0)
             ids.addIfNotAlreadyThere (statement.id);
@@ -547,7 +547,7 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
             {
                 ++statement.skipped;
                 statement.recognisedAt.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_prej") + e.as->statement + " "
-                                            + e.as->statementDay);
+                                            + DateTime::shownDay (e.as->statementDay));
             }
             else
             {
@@ -588,7 +588,7 @@ void Banka::makeReport()
     for (const auto& s : statements)
     {
         auto& outcome = outcomes.emplace_back();
-        outcome.name = s.oznaka + " " + s.datum.substring (0, 10) + " " + groupByFour (s.ownIban) + ": ";
+        outcome.name = s.oznaka + " " + DateTime::shownDay (s.datum) + " " + groupByFour (s.ownIban) + ": ";
         if (otherCurrency (s))
         {
             outcome.counted = false;
@@ -609,7 +609,7 @@ void Banka::makeReport()
         if (s.undated > 0)
             outcome.notes.add (TRANS ("ImportBank_brezDatuma") + String (s.undated));
         if (s.opening && s.closing && *s.opening + s.movement != *s.closing)
-            outcome.notes.add (TRANS ("ImportBank_stanje") + (*s.opening + s.movement - *s.closing).toSql());
+            outcome.notes.add (TRANS ("ImportBank_stanje") + (*s.opening + s.movement - *s.closing).toText());
     }
 }
 
@@ -676,7 +676,7 @@ juce::StringArray bookedAlready (Writer& write, const Banka::Suspect& suspect, i
             const bool sameBalances = facts.hasFacts && stored.hasFacts && facts.opening.isNotEmpty() && facts.closing.isNotEmpty()
                                       && stored.opening == facts.opening && stored.closing == facts.closing;
             if (stored.id == statementRow || (stored.day == facts.day && sameBalances))
-                where.add (stored.oznaka + " " + stored.day);
+                where.add (stored.oznaka + " " + DateTime::shownDay (stored.day));
         }
     return where;
 }
@@ -714,7 +714,7 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
             if ((int) where.size() + planned[{ rowOf[i], key }] >= suspect.sameInStatement)
             {
                 log ("bookLeft", "transakcija je ze knjizena:" + item.opis);
-                const auto place = where.isEmpty() ? suspect.statement + " " + suspect.statementDay : where[where.size() - 1];
+                const auto place = where.isEmpty() ? suspect.statement + " " + DateTime::shownDay (suspect.statementDay) : where[where.size() - 1];
                 lines.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_zeKnjizena") + place);
                 rowOf[i] = 0;
                 continue;

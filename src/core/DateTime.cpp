@@ -167,6 +167,16 @@ juce::String DateTime::toString() const
     return time.formatted (dateOnly ? kDateFormat : kDateTimeFormat);
 }
 
+juce::String DateTime::shownDay (const juce::String& storedDate)
+{
+    if (storedDate.length() < 10)
+        return storedDate;
+    // Noon, so that no clock change moves the day.
+    return juce::Time (storedDate.substring (0, 4).getIntValue(), storedDate.substring (5, 7).getIntValue() - 1,
+                       storedDate.substring (8, 10).getIntValue(), 12, 0)
+        .formatted (juce::translate ("%Y-%m-%d"));
+}
+
 juce::String DateTime::toSqlDayStart() const { return time.formatted (kDateFormat) + " 00:00:00"; }
 juce::String DateTime::toSqlDayEnd() const { return time.formatted (kDateFormat) + " 23:59:59"; }
 

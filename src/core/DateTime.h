@@ -29,6 +29,10 @@ public:
     /** This value's date followed by a blank and the current time of day. */
     juce::String withCurrentTime() const;
 
+    /** The day of a stored date ("%Y-%m-%d", a time after it ignored) as every window shows it,
+        in the language's form ("14.12.2026"); a text too short for a day is given back as it is. */
+    static juce::String shownDay (const juce::String& storedDate);
+
     /** Whether operator= would accept the text (nothing logged). */
     static bool isValidText (const juce::String& text);
 

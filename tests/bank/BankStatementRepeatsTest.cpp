@@ -5,6 +5,7 @@
 // each left entry beside the booked one it resembles.
 #include "bank/Banka.h"
 #include "core/MyExceptions.h"
+#include "core/TextHelpers.h"
 #include "db/SqlitetoXml.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
@@ -436,6 +437,49 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
     }
 }
 
+
+// The closing report is read beside every other window: its amounts with the decimal comma and
+// its days as the language writes them, on each kind of line (the counts, an entry recognised,
+// an entry another word booked meanwhile).
+TEST (BankaRepeats, TheClosingReportWritesAmountsAndDaysAsEveryWindowDoes)
+{
+    vtest::FreshDatabase database;
+    ASSERT_TRUE (vtest::execOn (database.file(), String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+    vtest::TempFolder folder;
+    const auto p = dated (Entry(), "2026-12-04");
+    const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
+    ASSERT_TRUE (first.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } })));
+    const auto vino = with (p, [] (Entry& e) { e.text = "Vino"; });
+    Stmt standing { "IZP-B", "2026-12-04", {}, {}, 112500, { vino } };
+    standing.closing = standing.opening;
+    ASSERT_TRUE (second.replaceWithText (camt ("04", standing)));
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    int count = 0;
+    Banka a (first);
+    a.saveNakazila (&count, 0, nullptr);
+    Banka again (first);
+    again.saveNakazila (&count, 0, nullptr);
+    Banka b (second);
+    b.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    ASSERT_EQ (Banka::bookLeft (b.getSuspects()).size(), 1u);
+    StringArray where;
+    Banka::bookLeft (b.getSuspects(), &where);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    auto lines = again.getReport();
+    lines.addArray (where);
+    ASSERT_EQ (lines.size(), 3) << lines.joinIntoString ("\n");
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE (line);
+        EXPECT_TRUE (line.contains ("04.12.2026"));
+        EXPECT_FALSE (line.contains ("2026-12-04"));
+    }
+    EXPECT_TRUE (lines[1].startsWith ("IZP-A 04.12.2026 SI56 1910 0000 0123 438: 125,00 Kupec P ")) << lines[1];
+    EXPECT_TRUE (lines[2].startsWith ("125,00 Kupec P ")) << lines[2];
+}
+
 // The person's word books a left entry once: a second word (or another workstation's) finds it on
 // its statement and books nothing, and a statement no longer there refuses all the chosen entries,
 // the others with them.
@@ -479,7 +523,7 @@ TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
     EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM bizpisek WHERE oznaka='IZP-B'"), "1");
     StringArray where;
     EXPECT_EQ (Banka::bookLeft ({ left }, &where), std::vector<int> ({ 0 }));
-    EXPECT_EQ (where, StringArray ("125.00 Kupec P SI0031-1-20261: ImportBank_zeKnjizenaIZP-B 2026-12-04"));
+    EXPECT_EQ (where, StringArray ("125" + decimalSeparator() + "00 Kupec P SI0031-1-20261: ImportBank_zeKnjizenaIZP-B 2026-12-04"));
     EXPECT_EQ (rowsOfB().size(), 2);
 
     // A statement gone meanwhile: nothing of the word is booked.
@@ -554,7 +598,7 @@ TEST (BankaRepeats, AStatementPutToThePersonTakesOneWordForAllOfIt)
     StringArray where;
     EXPECT_EQ (Banka::bookLeft (b.getSuspects(), &where), std::vector<int> (5, 0));
     ASSERT_EQ (where.size(), 5);
-    EXPECT_EQ (where[0], "10.00 Kupec P SI005-1: ImportBank_zeKnjizena2026-12-04-0001 2026-12-04");
+    EXPECT_EQ (where[0], "10" + decimalSeparator() + "00 Kupec P SI005-1: ImportBank_zeKnjizena2026-12-04-0001 2026-12-04");
     EXPECT_EQ (files.entriesOf ("2026-12-04-0001").size(), 5);
     EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "2");
 }
@@ -652,5 +696,5 @@ TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
     // The one that booked says its transaction; the other names the statement it found it on.
     const auto label = booked[0].upToFirstOccurrenceOf ("|", false, false), id = booked[0].fromFirstOccurrenceOf ("|", false, false);
     said.sort (false);
-    EXPECT_EQ (said, StringArray ("0|125.00 Kupec P SI0031-1-20261: ImportBank_zeKnjizena" + label + " 2026-12-04", id + "|"));
+    EXPECT_EQ (said, StringArray ("0|125" + decimalSeparator() + "00 Kupec P SI0031-1-20261: ImportBank_zeKnjizena" + label + " 2026-12-04", id + "|"));
 }

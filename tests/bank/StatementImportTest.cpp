@@ -5,6 +5,7 @@
 // camt.053 reader with files that pass their version's schema.
 #include "bank/StatementImport.h"
 #include "core/MyExceptions.h"
+#include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "support/FaultInjection.h"
@@ -272,7 +273,7 @@ TEST_F (CamtImportRun, TheRunSaysWhatWasBookedSkippedAndNotBooked)
                    "IZP-STANJE-OK 2018-01-31 " + own + booked (2, 0),
                    // -10.00 + 50.00 - 20.00 is 20.00, and the bank closed at 25.00
                    "IZP-STANJE-NAROBE 2018-01-31 " + own + booked (2, 0),
-                   "IZP-STANJE-NAROBE 2018-01-31 " + own + TRANS ("ImportBank_stanje") + "-5.00",
+                   "IZP-STANJE-NAROBE 2018-01-31 " + own + TRANS ("ImportBank_stanje") + "-5" + decimalSeparator() + "00",
                    "IZP-DATUMI 2017-04-03 " + own + booked (5, 0),
                    "IZP-DATUMI 2017-04-03 " + own + TRANS ("ImportBank_brezDatuma") + "1",
                })

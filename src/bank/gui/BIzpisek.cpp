@@ -8,16 +8,6 @@
 
 #include <cmath>
 
-namespace
-{
-juce::String shownDay (const juce::String& sqlDate)
-{
-    DateTime day;
-    day = sqlDate;
-    return day.time.formatted (TRANS ("%Y-%m-%d"));
-}
-} // namespace
-
 const juce::String& BIzpisek::statementQuery()
 {
     static const juce::String query (
@@ -82,12 +72,12 @@ juce::String BIzpisek::composeTitle()
 {
     auto title = TRANS ("bizpisek_porocilo");
     if (startDate.isNotEmpty())
-        title << TRANS ("Porocilo_od") << shownDay (startDate);
+        title << TRANS ("Porocilo_od") << DateTime::shownDay (startDate);
     if (endDate.isNotEmpty())
     {
         DateTime end;
         end = endDate;
-        title << TRANS ("Porocilo_do") << shownDay (end.toSqlPreviousDayStart());
+        title << TRANS ("Porocilo_do") << DateTime::shownDay (end.toSqlPreviousDayStart());
     }
     return title;
 }

@@ -1,5 +1,6 @@
 #include "bank/gui/LeftEntriesWindow.h"
 
+#include "core/DateTime.h"
 #include "core/MyExceptions.h"
 #include "frame/MessageBoxes.h"
 #include "partners/PaymentReferences.h"
@@ -36,15 +37,6 @@ enum Fact
 };
 using Cells = std::array<juce::String, factCount>;
 
-/** A day as every window shows it ("14.12.2026"); unknown stays empty. */
-juce::String dayAsShown (const juce::String& day)
-{
-    if (day.length() < 10)
-        return day;
-    return juce::Time (day.substring (0, 4).getIntValue(), day.substring (5, 7).getIntValue() - 1, day.substring (8, 10).getIntValue(), 12, 0)
-        .formatted (TRANS ("%Y-%m-%d"));
-}
-
 juce::String amountAsShown (bool debit, vindoro::Amount a) { return (debit ? "-" : "") + a.toText(); }
 
 juce::String bankRefsOf (const juce::String& acctSvcrRef, const juce::String& ntryRef)
@@ -55,14 +47,14 @@ juce::String bankRefsOf (const juce::String& acctSvcrRef, const juce::String& nt
 Cells cellsOf (const Banka::Suspect& s)
 {
     const auto& i = s.item;
-    return Cells { { {}, s.statement, dayAsShown (s.statementDay), dayAsShown (i.bookingDay), dayAsShown (i.valueDay.isNotEmpty() ? i.valueDay : i.day),
+    return Cells { { {}, s.statement, DateTime::shownDay (s.statementDay), DateTime::shownDay (i.bookingDay), DateTime::shownDay (i.valueDay.isNotEmpty() ? i.valueDay : i.day),
                      amountAsShown (i.debit, i.amount), i.trIme, groupByFour (i.counterparty), i.ref, bankRefsOf (i.acctSvcrRef, i.ntryRef), i.opis } };
 }
 
 Cells cellsOf (const Banka::Resembled& r)
 {
-    return Cells { { TRANS ("ImportBank_podobna").trim(), r.statement, dayAsShown (r.statementDay), dayAsShown (r.bookingDay),
-                     dayAsShown (r.valueDay.isNotEmpty() ? r.valueDay : r.day), amountAsShown (r.debit, r.amount), r.payer, groupByFour (r.account), r.ref,
+    return Cells { { TRANS ("ImportBank_podobna").trim(), r.statement, DateTime::shownDay (r.statementDay), DateTime::shownDay (r.bookingDay),
+                     DateTime::shownDay (r.valueDay.isNotEmpty() ? r.valueDay : r.day), amountAsShown (r.debit, r.amount), r.payer, groupByFour (r.account), r.ref,
                      bankRefsOf (r.acctSvcrRef, r.ntryRef), r.text } };
 }
 
@@ -114,7 +106,7 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
                 continue;
             Line line { cellsOf (s), {}, false, true };
             line.wholeText = juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda") + s.storedStatement + " "
-                             + dayAsShown (s.storedDay) + " (" + TRANS ("ImportBank_enakih") + juce::String (s.inEveryFact) + ", "
+                             + DateTime::shownDay (s.storedDay) + " (" + TRANS ("ImportBank_enakih") + juce::String (s.inEveryFact) + ", "
                              + TRANS ("ImportBank_podobnih") + juce::String (s.inPart) + ")";
             line.toggleFor = (int) i;
             lines.push_back (line);

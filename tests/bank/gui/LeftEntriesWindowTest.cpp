@@ -140,9 +140,9 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
                                                "WHERE b.oznaka='IZP-2026-12-04-B' ORDER BY t.id"),
                StringArray ("Racun 33|20.00", "Vino|125.00"));
     ASSERT_FALSE (answers.asked.empty());
-    const String statement ("\nIZP-2026-12-04-B 2026-12-04 SI56 1910 0000 0123 438: ");
+    const String statement ("\nIZP-2026-12-04-B 04.12.2026 SI56 1910 0000 0123 438: ");
     EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + statement + TRANS ("ImportBank_novih") + "2, " + TRANS ("ImportBank_zeobstaja") + "0, "
-                                             + TRANS ("ImportBank_pusceno") + "1" + statement + TRANS ("ImportBank_stanje") + "175.00");
+                                             + TRANS ("ImportBank_pusceno") + "1" + statement + TRANS ("ImportBank_stanje") + "175,00");
 }
 
 // A statement that may be a stored one is one line, beside the stored one's label and day and the
