@@ -29,7 +29,7 @@ namespace
 constexpr int kEntries = 300;
 constexpr int kOldEntries = 10;
 // A document of one reference, through the index of the references' compared form.
-constexpr const char* kLookUp = "SELECT id,tip,oznaka,status,opombaplacila,seznamplacil FROM racun AS r WHERE r.sklicnorm=? LIMIT 2";
+constexpr const char* kLookUp = "SELECT id,tip,oznaka,status,placanavrednost,opombaplacila,seznamplacil FROM racun AS r WHERE r.sklicnorm=? LIMIT 2";
 
 struct Quiet : StatementImport::Worker
 {
@@ -67,7 +67,7 @@ int documentsOf (const PaymentSearch::Entry& e)
 /** The same look-ups bare, on the same columns and rows as the search: every active entry of the
     statements with its account, party, bank and linked document (what a question shows of it),
     and for each one with a reference the documents of that reference through the index, with what
-    a payment needs of them (id, kind, label, state, notes); keyed as the search keys them.
+    a payment needs of them (id, kind, label, state, what was paid, notes); keyed as the search keys them.
     `limit` entries with a reference at most. */
 RowSet bareLookUps (sqlite3* db, const juce::Array<int>& statements, const char* lookUpSql, int limit)
 {
