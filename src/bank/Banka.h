@@ -147,8 +147,10 @@ public:
             take one word together (booked, the statement is one of its own; not booked, it is
             taken as the stored one). */
         bool wholeStatement = false;
-        /** For such a statement: the stored one it may be, and how many of its entries agree with
-            that one's in every fact, in part, and of how many. */
+        /** For such a statement: the stored one it may be (its row, which the person's word says
+            it is not), and how many of its entries agree with that one's in every fact, in part,
+            and of how many. */
+        int storedStatementId = 0;
         juce::String storedStatement, storedDay;
         int inEveryFact = 0, inPart = 0, entries = 0;
     };

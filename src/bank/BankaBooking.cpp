@@ -568,6 +568,7 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
                 if (d.kind == Kind::question)
                 {
                     s.wholeStatement = true;
+                    s.storedStatementId = d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id;
                     s.storedStatement = d.stored->oznaka;
                     s.storedDay = d.stored->day;
                     s.inEveryFact = d.inEveryFact;
@@ -659,7 +660,9 @@ int statementRowOf (Writer& write, const Banka::Suspect& suspect)
 
 /** Where the left entry stands booked already, one text (the statement's label and day) per
     row: on its statement's row, or on a statement of the own account with the same day and
-    balances, which another export of the statement booked under another label meanwhile. */
+    balances, which another export of the statement booked under another label meanwhile. The
+    stored statement a statement put to the person whole was shown beside is not one: the word
+    to book it says it is another statement. */
 juce::StringArray bookedAlready (Writer& write, const Banka::Suspect& suspect, int statementRow)
 {
     juce::StringArray where;
@@ -675,7 +678,7 @@ juce::StringArray bookedAlready (Writer& write, const Banka::Suspect& suspect, i
             const auto stored = booked::StoredStatement::of (*row);
             const bool sameBalances = facts.hasFacts && stored.hasFacts && facts.opening.isNotEmpty() && facts.closing.isNotEmpty()
                                       && stored.opening == facts.opening && stored.closing == facts.closing;
-            if (stored.id == statementRow || (stored.day == facts.day && sameBalances))
+            if (stored.id == statementRow || (stored.day == facts.day && sameBalances && stored.id != suspect.storedStatementId))
                 where.add (stored.oznaka + " " + DateTime::shownDay (stored.day));
         }
     return where;

@@ -603,6 +603,35 @@ TEST (BankaRepeats, AStatementPutToThePersonTakesOneWordForAllOfIt)
     EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "2");
 }
 
+// The person's tick on a statement put to them whole books it as a statement of its own, also
+// where its entries agree in every fact with the stored one's (a payment in and paid back on two
+// statements of one day): the stored statement it was put beside is the one the person said it is
+// not, so its entries are no reason to book nothing. Left unticked, nothing is booked.
+TEST (BankaRepeats, ATickedStatementAlikeInEveryFactIsBookedAsItsOwn)
+{
+    const auto p = dated (Entry(), "2026-12-04");
+    const auto back = with (p, [] (Entry& e) { e.debit = true; e.text = "Vracilo"; });
+    TwoStatements files (Stmt { "IZP-X", "2026-12-04", "1", {}, 100000, { p, back } }, Stmt { "IZP-Y", "2026-12-04", "2", {}, 100000, { p, back } });
+    int count = 0;
+    Banka a (files.first);
+    a.saveNakazila (&count, 0, nullptr);
+    Banka b (files.second);
+    b.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (b.getSuspects().size(), 2u);
+
+    StringArray where;
+    const auto ids = Banka::bookLeft (b.getSuspects(), &where);
+    EXPECT_TRUE (where.isEmpty()) << where.joinIntoString ("\n");
+    ASSERT_EQ (ids.size(), 2u);
+    EXPECT_EQ (files.entriesOf ("IZP-Y"), StringArray (String (ids[0]), String (ids[1])));
+    EXPECT_EQ (files.entriesOf ("IZP-X").size(), 2);
+    // A second word (another workstation's) finds them on the statement the first one wrote.
+    where.clear();
+    EXPECT_EQ (Banka::bookLeft (b.getSuspects(), &where), std::vector<int> (2, 0));
+    EXPECT_EQ (where.size(), 2);
+    EXPECT_EQ (files.entriesOf ("IZP-Y").size(), 2);
+}
+
 // Two workstations import one statement, each as its own export of it (another label), while
 // neither has booked anything of it: its entry is like one booked on another statement and not
 // counted by its balances, so both leave it to the person, and both people book it at once. It is
