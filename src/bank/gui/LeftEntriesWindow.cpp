@@ -58,8 +58,9 @@ Cells cellsOf (const Banka::Resembled& r)
                      bankRefsOf (r.acctSvcrRef, r.ntryRef), r.text } };
 }
 
-/** The facts of a booked entry that tell it from the left one. A fact the booked row does not
-    know (it was booked before its facts were kept) tells nothing. */
+/** The facts of a booked entry that tell it from the left one, as written: a name or text in
+    another form (capitals, no diacritics) may be the very reason the entry was left. A fact the
+    booked row does not know (it was booked before its facts were kept) tells nothing. */
 std::array<bool, factCount> differences (const Cells& left, const Cells& booked, const Banka::Resembled& r)
 {
     std::array<bool, factCount> out {};
@@ -67,7 +68,7 @@ std::array<bool, factCount> differences (const Cells& left, const Cells& booked,
     {
         const bool known = (fact != bookingDay && fact != valueDay) || r.knowsDays;
         const bool knownParty = fact != account || r.knowsCounterparty;
-        out[fact] = known && knownParty && left[fact].compareIgnoreCase (booked[fact]) != 0;
+        out[fact] = known && knownParty && left[fact] != booked[fact];
     }
     return out;
 }

@@ -194,3 +194,39 @@ TEST_F (LeftEntries, AStatementIsOneLineWithOneTickForAllItsEntries)
     EXPECT_TRUE (seen->cut.isEmpty()) << seen->cut.joinIntoString ("\n");
     EXPECT_TRUE (seen->scrollsSideways);
 }
+
+// The bank's charge written again with its party's name in capitals (the party has no account, so
+// its name is all that knows it): the other form of the name is why the entry was left, and it is
+// what the line marks beside the booked one.
+TEST_F (LeftEntries, ANameInAnotherFormIsMarkedAsWhatDiffers)
+{
+    Banka::Suspect charge;
+    charge.statement = "IZP-A";
+    charge.statementDay = "2026-12-04";
+    auto& item = charge.item;
+    item.debit = true;
+    item.amount = vindoro::Amount::fromHundredths (120);
+    item.day = item.bookingDay = item.valueDay = "2026-12-04";
+    item.trIme = "BANKA D.D.";
+    item.opis = "Provizija (BANKA D.D.)";
+    Banka::Resembled booked;
+    booked.statement = "IZP-A";
+    booked.statementDay = item.day;
+    booked.day = booked.bookingDay = booked.valueDay = item.day;
+    booked.debit = true;
+    booked.amount = item.amount;
+    booked.payer = "Banka d.d.";
+    booked.text = "Provizija (Banka d.d.)";
+    booked.knowsDays = booked.knowsCounterparty = true;
+    charge.resembles.push_back (booked);
+
+    std::unique_ptr<Seen> seen;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        seen = std::make_unique<Seen> (w);
+        w.exitModalState (0);
+    });
+    LeftEntriesWindow::ask ({ charge }, nullptr);
+    ASSERT_NE (seen, nullptr);
+    ASSERT_EQ (seen->lines.size(), 3);
+    EXPECT_EQ (seen->lines[1], "IZP-A|04.12.2026|04.12.2026|04.12.2026|-1,20|[BANKA D.D.]|[Provizija (BANKA D.D.)]");
+}
