@@ -107,6 +107,9 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
     {
         vlog (method, "TUKAJ:" + juce::String (e.what()));
         result.failed = true;
+        // The refused file was rolled back whole, and the files after it were not read.
+        for (int i = result.bookedFiles.size(); i < files.size(); ++i)
+            result.notImported.add (files[i]);
         result.errorText = myexceptions::myException::translateMessage (e.what());
         worker.setStatusMessage (result.errorText);
     }

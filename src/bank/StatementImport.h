@@ -68,7 +68,7 @@ public:
         juce::StringArray report;      // the outcomes' lines: booked, recognised, left and not booked
         juce::StringArray bookedFiles; // the files whose booking was committed, in file order
         bool stopped = false;          // a stop was honoured before every file was read
-        juce::StringArray notImported; // the files a stop left unread
+        juce::StringArray notImported; // the files a stop left unread, or a refusal unbooked
         std::vector<int> settled;      // the transactions the person's word booked (settle)
     };
 

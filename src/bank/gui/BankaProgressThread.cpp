@@ -51,7 +51,10 @@ juce::StringArray BankaProgressThread::closingLines (bool userPressedCancel) con
         return shown.joinIntoString (", ");
     };
     juce::StringArray lines;
-    // A stop between files: which were booked (each whole) and which were not read.
+    // A file refused after others were booked: why, before what was booked.
+    if (result.failed)
+        lines.add (result.errorText.trim());
+    // A stop or a refusal between files: which were booked (each whole) and which were not.
     if (result.bookedFiles.size() == files.size())
         lines.add (TRANS ("ImportBank_ok"));
     else
@@ -75,19 +78,20 @@ void BankaProgressThread::threadComplete (bool userPressedCancel)
         showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), TRANS ("ImportBank_canceled"), owner);
         return;
     }
-    if (result.failed)
+    if (result.failed && result.bookedFiles.isEmpty())
     {
         showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), result.errorText, owner);
         return;
     }
-    // Offered whether or not a Cancel came: every file booked was booked whole.
+    // Offered whether or not a Cancel came or a later file was refused: every file booked was
+    // booked whole.
     LeftEntriesWindow::settle (result, owner);
     // Stopped before or while searching: what was imported stays, and nothing is asked.
     const bool searched = imported && ! userPressedCancel && ! findings.stopped;
     // The entries the person's word booked go on to the same search, their questions in the one list.
     if (searched && ! result.settled.empty())
         findings.add (PaymentSearch::findTransactions (result.settled));
-    ReportBox::show (vindoro::kIconInformation, TRANS ("ImportBank"), closingLines (userPressedCancel), owner);
+    ReportBox::show (result.failed ? vindoro::kIconWarning : vindoro::kIconInformation, TRANS ("ImportBank"), closingLines (userPressedCancel), owner);
     if (searched)
         PaymentQuestions::ask (std::move (findings), owner);
     if (auto* manager = dynamic_cast<BankaManager*> (owner.getComponent());

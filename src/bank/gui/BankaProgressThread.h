@@ -3,8 +3,8 @@
 // runs the import (StatementImport) and then finds the payments of every imported statement
 // (PaymentSearch), both stopped by Cancel; once it has stopped the completion on the message
 // thread offers the entries left for the person (also after a Cancel that came once a file's
-// booking began: that file was booked whole), reports the outcome (after a Cancel, which files
-// were booked and that no search ran), asks the search's questions in one list (with those of the
+// booking began, or a later file's refusal: a file booked was booked whole), reports the outcome
+// (after a Cancel or a refusal, which files were booked and that no search ran), asks the search's questions in one list (with those of the
 // entries the person booked) and asks the statements window to select the first statement at its
 // next reload. Owned by the window that runs it, which deletes it after the modal run; its cancel
 // waits for the current file to end, however long.

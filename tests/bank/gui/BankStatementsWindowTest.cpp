@@ -441,6 +441,42 @@ TEST_F (BankStatementsWindow, ACancelWhileAFileIsBookedOffersItsLeftEntriesAndSa
     EXPECT_EQ (listOf (manager)->getNumRows(), 2);
 }
 
+// A later file refused while it is booked (its own account is not registered) leaves the file
+// booked before it as it was booked, whole: that file's left entries are offered all the same, and
+// the box says why the run stopped, which file was booked and which not, and that the payment
+// search did not run.
+TEST_F (BankStatementsWindow, AFileRefusedAfterAnotherWasBookedOffersThatOnesLeftEntries)
+{
+    bookTheFirstLeftStatement();
+    dbtest::ChosenFile chooser ({});
+    chooser.files = { statementFile ("left-2-04.xml"), statementFile ("next-day-other-account-04.xml") };
+    BankaManager manager;
+    auto offered = std::make_shared<int> (0);
+    wtest::whenAlertOpens ([offered] (juce::AlertWindow& w) {
+        for (int i = 0; i < 4; ++i)
+            *offered += wtest::findChild<juce::ToggleButton> (w, [i] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (i); })
+                                != nullptr
+                            ? 1
+                            : 0;
+        w.exitModalState (0);
+    });
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+
+    EXPECT_EQ (*offered, 2) << "the booked file's left entries were not offered";
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2026-12-04", "IZP-2026-12-04-B" }));
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
+    const auto lines = StringArray::fromLines (answers.asked[0].message);
+    ASSERT_GE (lines.size(), 5) << answers.asked[0].message;
+    EXPECT_TRUE (lines[0].contains (TRANS ("IBAN ne obstaja!"))) << lines[0];
+    EXPECT_EQ (lines[1], TRANS ("ImportBank_prekinjen_knjizeno") + "left-2-04.xml");
+    EXPECT_EQ (lines[2], TRANS ("ImportBank_neuvozeno") + "next-day-other-account-04.xml");
+    EXPECT_TRUE (lines[3].startsWith ("IZP-2026-12-04-B ")) << lines[3];
+    EXPECT_EQ (lines[lines.size() - 1], TRANS ("ImportBank_search_not_run"));
+    EXPECT_EQ (wtest::openWindowCount(), 0) << "a list of questions opened";
+}
+
 namespace
 {
 /** A statement of the test's own: three entries paying the document of reference SI00 5. */
