@@ -16,6 +16,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -438,29 +439,58 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
 }
 
 
+namespace bank_repeats
+{
+/** The own account registered in a fresh database, and two statements written in camt.053.001.04. */
+struct TwoStatements
+{
+    vtest::FreshDatabase database;
+    juce::File db = database.file();
+    vtest::TempFolder folder;
+    juce::File first = folder.file ("first.xml"), second = folder.file ("second.xml");
+
+    TwoStatements (const Stmt& a, const Stmt& b)
+    {
+        EXPECT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+        EXPECT_TRUE (first.replaceWithText (camt ("04", a)));
+        EXPECT_TRUE (second.replaceWithText (camt ("04", b)));
+    }
+
+    /** Books the first statement, then the second: the second's booking. */
+    Banka& bookBoth()
+    {
+        int count = 0;
+        bookedFirst = std::make_unique<Banka> (first);
+        bookedFirst->saveNakazila (&count, 0, nullptr);
+        bookedSecond = std::make_unique<Banka> (second);
+        bookedSecond->saveNakazila (&count, 0, nullptr);
+        return *bookedSecond;
+    }
+
+    StringArray entriesOf (const String& label)
+    {
+        return vtest::rowsOf (db, "SELECT t.id FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label + "' ORDER BY t.id");
+    }
+
+    std::unique_ptr<Banka> bookedFirst, bookedSecond;
+};
+} // namespace bank_repeats
+
 // The closing report is read beside every other window: its amounts with the decimal comma and
 // its days as the language writes them, on each kind of line (the counts, an entry recognised,
 // an entry another word booked meanwhile).
 TEST (BankaRepeats, TheClosingReportWritesAmountsAndDaysAsEveryWindowDoes)
 {
-    vtest::FreshDatabase database;
-    ASSERT_TRUE (vtest::execOn (database.file(), String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
-    vtest::TempFolder folder;
     const auto p = dated (Entry(), "2026-12-04");
-    const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
-    ASSERT_TRUE (first.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } })));
     const auto vino = with (p, [] (Entry& e) { e.text = "Vino"; });
     Stmt standing { "IZP-B", "2026-12-04", {}, {}, 112500, { vino } };
     standing.closing = standing.opening;
-    ASSERT_TRUE (second.replaceWithText (camt ("04", standing)));
+    TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } }, standing);
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    auto& b = files.bookBoth();
     int count = 0;
-    Banka a (first);
-    a.saveNakazila (&count, 0, nullptr);
-    Banka again (first);
+    Banka again (files.first);
     again.saveNakazila (&count, 0, nullptr);
-    Banka b (second);
-    b.saveNakazila (&count, 0, nullptr);
     ASSERT_EQ (b.getSuspects().size(), 1u);
     ASSERT_EQ (Banka::bookLeft (b.getSuspects()).size(), 1u);
     StringArray where;
@@ -485,24 +515,15 @@ TEST (BankaRepeats, TheClosingReportWritesAmountsAndDaysAsEveryWindowDoes)
 // the others with them.
 TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
 {
-    vtest::FreshDatabase database;
-    const auto db = database.file();
-    ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
-    vtest::TempFolder folder;
     const auto p = dated (Entry(), "2026-12-04");
-    const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
-    ASSERT_TRUE (first.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } })));
     // Another payment of the same payer, day, amount and reference, twice, under another text,
     // on a statement whose balances do not count them.
     const auto vino = with (p, [] (Entry& e) { e.text = "Vino"; });
     Stmt standing { "IZP-B", "2026-12-04", {}, {}, 112500, { vino, vino } };
     standing.closing = standing.opening;
-    ASSERT_TRUE (second.replaceWithText (camt ("04", standing)));
-    int count = 0;
-    Banka a (first);
-    a.saveNakazila (&count, 0, nullptr);
-    Banka b (second);
-    b.saveNakazila (&count, 0, nullptr);
+    TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } }, standing);
+    const auto& db = files.db;
+    auto& b = files.bookBoth();
     ASSERT_EQ (b.getSuspects().size(), 2u);
     EXPECT_EQ (b.getReport()[0], "IZP-B 2026-12-04 SI56 1910 0000 0123 438: ImportBank_novih0, ImportBank_zeobstaja0, ImportBank_pusceno2");
     const auto& left = b.getSuspects()[0];
@@ -536,30 +557,6 @@ TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
     EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "iban", "stranka" }), before);
 }
 
-namespace bank_repeats
-{
-/** The own account registered in a fresh database, and two statements written in camt.053.001.04. */
-struct TwoStatements
-{
-    vtest::FreshDatabase database;
-    juce::File db = database.file();
-    vtest::TempFolder folder;
-    juce::File first = folder.file ("first.xml"), second = folder.file ("second.xml");
-
-    TwoStatements (const Stmt& a, const Stmt& b)
-    {
-        EXPECT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
-        EXPECT_TRUE (first.replaceWithText (camt ("04", a)));
-        EXPECT_TRUE (second.replaceWithText (camt ("04", b)));
-    }
-
-    StringArray entriesOf (const String& label)
-    {
-        return vtest::rowsOf (db, "SELECT t.id FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label + "' ORDER BY t.id");
-    }
-};
-
-} // namespace bank_repeats
 
 // A statement that may be the stored one under a new label, number and bank references is one
 // question: left unticked it is the stored one (the report says so, and its payments are searched
@@ -568,11 +565,7 @@ struct TwoStatements
 TEST (BankaRepeats, AStatementPutToThePersonTakesOneWordForAllOfIt)
 {
     TwoStatements files (fiveEntries(), downloadedAgain (fiveEntries()));
-    int count = 0;
-    Banka a (files.first);
-    a.saveNakazila (&count, 0, nullptr);
-    Banka b (files.second);
-    b.saveNakazila (&count, 0, nullptr);
+    auto& b = files.bookBoth();
 
     ASSERT_EQ (b.getSuspects().size(), 5u);
     for (const auto& s : b.getSuspects())
@@ -583,7 +576,7 @@ TEST (BankaRepeats, AStatementPutToThePersonTakesOneWordForAllOfIt)
         EXPECT_EQ (s.resembles[0].acctSvcrRef, s.item.acctSvcrRef.substring (1));
     }
     EXPECT_TRUE (b.wasBookedBefore());
-    EXPECT_EQ (b.izpisekId, a.izpisekId);
+    EXPECT_EQ (b.izpisekId, files.bookedFirst->izpisekId);
     EXPECT_EQ (b.getReport()[1], "2026-12-04-0001 2026-12-04 SI56 1910 0000 0123 438: ImportBank_kotShranjeniIZP-A 2026-12-04");
     EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "1");
 
@@ -612,11 +605,7 @@ TEST (BankaRepeats, ATickedStatementAlikeInEveryFactIsBookedAsItsOwn)
     const auto p = dated (Entry(), "2026-12-04");
     const auto back = with (p, [] (Entry& e) { e.debit = true; e.text = "Vracilo"; });
     TwoStatements files (Stmt { "IZP-X", "2026-12-04", "1", {}, 100000, { p, back } }, Stmt { "IZP-Y", "2026-12-04", "2", {}, 100000, { p, back } });
-    int count = 0;
-    Banka a (files.first);
-    a.saveNakazila (&count, 0, nullptr);
-    Banka b (files.second);
-    b.saveNakazila (&count, 0, nullptr);
+    auto& b = files.bookBoth();
     ASSERT_EQ (b.getSuspects().size(), 2u);
 
     StringArray where;

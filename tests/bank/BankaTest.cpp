@@ -4,6 +4,7 @@
 // a booked one, the work under the write lock stays the file's own, and the progress follows the
 // entries of all files.
 #include "bank/Banka.h"
+#include "bank/StatementTrace.h"
 #include "core/MyExceptions.h"
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
@@ -586,52 +587,22 @@ TEST (BankaReimport, LongDescriptionsAreCutAndAFileWithoutNamespaceIsRead)
 class WorkUnderTheLock
 {
 public:
-    WorkUnderTheLock()
-    {
-        current = this;
-        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
-        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
-        if (DbConnection::handle() != nullptr)
-            watch (DbConnection::handle());
-    }
-
-    ~WorkUnderTheLock()
-    {
-        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
-        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
-        if (DbConnection::handle() != nullptr)
-            sqlite3_trace_v2 (DbConnection::handle(), 0, nullptr, nullptr);
-        current = nullptr;
-    }
-
     long long steps = 0;
 
 private:
-    static int onOpen (sqlite3* db, char**, const void*)
+    void count (sqlite3_stmt* statement)
     {
-        watch (db);
-        return SQLITE_OK;
-    }
-
-    static void watch (sqlite3* db) { sqlite3_trace_v2 (db, SQLITE_TRACE_PROFILE, onStatementEnd, nullptr); }
-
-    static int onStatementEnd (unsigned, void*, void* p, void*)
-    {
-        auto* statement = static_cast<sqlite3_stmt*> (p);
         const String sql (sqlite3_sql (statement));
-        if (current == nullptr)
-            return 0;
         if (sql.startsWithIgnoreCase ("BEGIN"))
-            current->locked = true;
+            locked = true;
         else if (sql.startsWithIgnoreCase ("COMMIT") || (sql.startsWithIgnoreCase ("ROLLBACK") && ! sql.containsIgnoreCase (" TO ")))
-            current->locked = false;
-        else if (current->locked)
-            current->steps += sqlite3_stmt_status (statement, SQLITE_STMTSTATUS_VM_STEP, 1); // a statement run for many rows ends each time
-        return 0;
+            locked = false;
+        else if (locked)
+            steps += sqlite3_stmt_status (statement, SQLITE_STMTSTATUS_VM_STEP, 1); // a statement run for many rows ends each time
     }
 
-    static inline WorkUnderTheLock* current = nullptr;
     bool locked = false;
+    banktest::StatementTrace trace { SQLITE_TRACE_PROFILE, [this] (sqlite3_stmt* statement) { count (statement); } };
 };
 
 // What the import looks up while it holds the write lock does not grow with the entries the

@@ -34,30 +34,12 @@ using juce::StringArray;
 
 namespace
 {
-juce::File statementFile (const String& name)
-{
-    return juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/bank/statements").getChildFile (name);
-}
+using banktest::screenshot;
+using banktest::statementFile;
 
-juce::File screenshot (const String& name)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots").getChildFile (name);
-}
-
-class BankStatementsWindow : public ::testing::Test
+class BankStatementsWindow : public banktest::BankWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56191000000123438',1)"));
-    }
-    void TearDown() override
-    {
-        wtest::closeOpenWindows();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
-
     juce::PropertiesFile& settings() { return database.settings().user(); }
     /** An issued invoice of one untaxed line worth `amount`, unpaid. */
     void addDocument (int id, const char* oznaka, const char* sklic, const char* amount)
@@ -76,11 +58,25 @@ protected:
         first.saveNakazila (&count, 0, nullptr);
         ASSERT_EQ (first.getBooked(), 2);
     }
+    /** How many entries the closing window of left entries offers, once it opens (it is closed
+        with nothing ticked). Shared with the window's look, which outlives the test when no
+        window comes. */
+    static std::shared_ptr<int> leftEntriesOffered()
+    {
+        auto offered = std::make_shared<int> (0);
+        wtest::whenAlertOpens ([offered] (juce::AlertWindow& w) {
+            for (int i = 0; i < 4; ++i)
+                *offered += wtest::findChild<juce::ToggleButton> (w, [i] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (i); })
+                                    != nullptr
+                                ? 1
+                                : 0;
+            if (*offered > 0)
+                w.exitModalState (0);
+        });
+        return offered;
+    }
     BIzpisek* listOf (BankaManager& window) { return dynamic_cast<BIzpisek*> (window.getReport()); }
     StringArray statements() { return vtest::rowsOf (database.file(), "SELECT oznaka FROM bizpisek WHERE id>1 ORDER BY id"); }
-
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
 };
 } // namespace
 
@@ -411,17 +407,7 @@ TEST_F (BankStatementsWindow, ACancelWhileAFileIsBookedOffersItsLeftEntriesAndSa
     BankaManager manager;
     banktest::PauseAtStatement pause ("INSERT INTO transakcija");
     answers.cancelProgressWhen ([&] { return pause.reached.load(); });
-    // Shared with the window's look, which outlives the test when no window comes.
-    auto offered = std::make_shared<int> (0);
-    wtest::whenAlertOpens ([offered] (juce::AlertWindow& w) {
-        for (int i = 0; i < 4; ++i)
-            *offered += wtest::findChild<juce::ToggleButton> (w, [i] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (i); })
-                                != nullptr
-                            ? 1
-                            : 0;
-        if (*offered > 0)
-            w.exitModalState (0);
-    });
+    const auto offered = leftEntriesOffered();
     manager.getButton (BankaManager::kImportButton)->triggerClick();
     wtest::pump (100);
 
@@ -451,15 +437,7 @@ TEST_F (BankStatementsWindow, AFileRefusedAfterAnotherWasBookedOffersThatOnesLef
     dbtest::ChosenFile chooser ({});
     chooser.files = { statementFile ("left-2-04.xml"), statementFile ("next-day-other-account-04.xml") };
     BankaManager manager;
-    auto offered = std::make_shared<int> (0);
-    wtest::whenAlertOpens ([offered] (juce::AlertWindow& w) {
-        for (int i = 0; i < 4; ++i)
-            *offered += wtest::findChild<juce::ToggleButton> (w, [i] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (i); })
-                                != nullptr
-                            ? 1
-                            : 0;
-        w.exitModalState (0);
-    });
+    const auto offered = leftEntriesOffered();
     manager.getButton (BankaManager::kImportButton)->triggerClick();
     wtest::pump (100);
 

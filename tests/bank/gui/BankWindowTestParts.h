@@ -1,18 +1,54 @@
 #pragma once
-// What the bank windows' tests share: a pause at a chosen database statement, for a Cancel at a
-// known point of a worker, and the open window of a payment search's questions.
+// What the bank windows' tests share: the fixture of a fresh database with the own account
+// registered and the program in Slovenian, the statement files and pictures they name, a pause at
+// a chosen database statement, for a Cancel at a known point of a worker, and the open window of
+// a payment search's questions.
+#include "bank/StatementTrace.h"
 #include "bank/gui/PaymentQuestions.h"
-#include "db/DbConnection.h"
 #include "frame/VindorWindow.h"
+#include "support/ScriptedAnswerer.h"
+#include "support/TestSupport.h"
+#include "support/WindowTestParts.h"
 
+#include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <mutex>
-#include <sqlite3.h>
 
 namespace banktest
 {
+/** A statement file of the bank tests' own (tests/bank/statements). */
+inline juce::File statementFile (const juce::String& name)
+{
+    return juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/bank/statements").getChildFile (name);
+}
+
+/** Where a window test writes its picture. */
+inline juce::File screenshot (const juce::String& name)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots").getChildFile (name);
+}
+
+/** A fresh database whose own account the statements name is registered, the program in
+    Slovenian as a user has it, and the answerer of its boxes; every window closed afterwards. */
+class BankWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56191000000123438',1)"));
+    }
+    void TearDown() override
+    {
+        wtest::closeOpenWindows();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+
+    vtest::FreshDatabase database;
+    vtest::ScriptedAnswerer answers;
+};
+
 /** The window of a payment search's questions, when one is open. */
 inline VindorWindow* questionsWindow()
 {
@@ -30,47 +66,23 @@ inline VindorWindow* questionsWindow()
 class PauseAtStatement
 {
 public:
-    explicit PauseAtStatement (juce::String part) : wanted (std::move (part))
-    {
-        current = this;
-        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
-        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
-        if (DbConnection::handle() != nullptr)
-            watch (DbConnection::handle());
-    }
-    ~PauseAtStatement()
-    {
-        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
-        std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
-        if (DbConnection::handle() != nullptr)
-            sqlite3_trace_v2 (DbConnection::handle(), 0, nullptr, nullptr);
-        current = nullptr;
-    }
-    PauseAtStatement (const PauseAtStatement&) = delete;
-    PauseAtStatement& operator= (const PauseAtStatement&) = delete;
+    explicit PauseAtStatement (juce::String part) : wanted (std::move (part)) {}
 
     std::atomic<bool> reached { false }, onMessageThread { false };
 
 private:
-    static int onOpen (sqlite3* db, char**, const void*)
+    void hold (sqlite3_stmt* statement)
     {
-        watch (db);
-        return SQLITE_OK;
-    }
-    static void watch (sqlite3* db) { sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, onStatement, nullptr); }
-    static int onStatement (unsigned, void*, void* statement, void*)
-    {
-        auto* self = current;
-        if (self == nullptr || self->reached || ! juce::String (sqlite3_sql (static_cast<sqlite3_stmt*> (statement))).contains (self->wanted))
-            return 0;
-        self->onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-        self->reached = true;
+        if (reached || ! juce::String (sqlite3_sql (statement)).contains (wanted))
+            return;
+        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        reached = true;
         const auto until = juce::Time::getMillisecondCounter() + 3000;
         while (! juce::Thread::currentThreadShouldExit() && juce::Time::getMillisecondCounter() < until)
             juce::Thread::sleep (2);
-        return 0;
     }
+
     const juce::String wanted;
-    static inline PauseAtStatement* current = nullptr;
+    StatementTrace trace { SQLITE_TRACE_STMT, [this] (sqlite3_stmt* statement) { hold (statement); } };
 };
 } // namespace banktest

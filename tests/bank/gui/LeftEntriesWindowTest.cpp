@@ -4,13 +4,11 @@
 // is wider than the screen takes), nothing ticked at first; a statement that may be a stored one
 // is one line with one tick for all its entries.
 #include "bank/Banka.h"
+#include "bank/gui/BankWindowTestParts.h"
 #include "bank/gui/BankaManager.h"
 #include "bank/gui/LeftEntriesWindow.h"
 #include "support/ChosenFile.h"
-#include "support/ScriptedAnswerer.h"
-#include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
-#include "support/WindowTestParts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,33 +17,11 @@ using juce::StringArray;
 
 namespace left_entries_test
 {
-juce::File leftStatementFile (const String& name)
+class LeftEntries : public banktest::BankWindowTest
 {
-    return juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/bank/statements").getChildFile (name);
-}
-
-juce::File leftScreenshot (const String& name)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots").getChildFile (name);
-}
-
-class LeftEntries : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        ASSERT_TRUE (vtest::execOn (database.file(), "INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56191000000123438',1)"));
-    }
-    void TearDown() override
-    {
-        wtest::closeOpenWindows();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
-
-    vtest::FreshDatabase database;
-    vtest::ScriptedAnswerer answers;
 };
+using banktest::screenshot;
+using banktest::statementFile;
 
 /** What the window shows, line by line: each line's cells joined by "|", the cells marked as
     telling the entries apart in brackets, and the cells not shown whole. */
@@ -95,12 +71,12 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
     settings.setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
     settings.setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
     {
-        Banka first (leftStatementFile ("left-1-04.xml"));
+        Banka first (statementFile ("left-1-04.xml"));
         int count = 0;
         first.saveNakazila (&count, 0, nullptr);
         ASSERT_EQ (first.getBooked(), 2);
     }
-    dbtest::ChosenFile chooser (leftStatementFile ("left-2-04.xml"));
+    dbtest::ChosenFile chooser (statementFile ("left-2-04.xml"));
     BankaManager manager;
     manager.setSize (900, 500);
 
@@ -124,7 +100,7 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
     wtest::pump (100);
 
     ASSERT_TRUE (picture.isValid());
-    EXPECT_TRUE (wtest::writePng (picture, leftScreenshot ("bank-import-left-entries.png").getFullPathName()));
+    EXPECT_TRUE (wtest::writePng (picture, screenshot ("bank-import-left-entries.png").getFullPathName()));
     ASSERT_NE (seen, nullptr);
     EXPECT_TRUE (seen->cut.isEmpty()) << seen->cut.joinIntoString ("\n");
     EXPECT_FALSE (toggledBefore) << "nothing is booked unless the person ticks it";
@@ -178,7 +154,7 @@ TEST_F (LeftEntries, AStatementIsOneLineWithOneTickForAllItsEntries)
         seen = std::make_unique<Seen> (w);
         if (auto* whole = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (0); }))
             wtest::clickOn (*whole);
-        EXPECT_TRUE (wtest::writePng (wtest::snapshot (w), leftScreenshot ("bank-import-left-statement.png").getFullPathName()));
+        EXPECT_TRUE (wtest::writePng (wtest::snapshot (w), screenshot ("bank-import-left-statement.png").getFullPathName()));
         auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
         if (ok == nullptr || ! wtest::clickOn (*ok))
             w.exitModalState (0);

@@ -76,13 +76,18 @@ protected:
     {
         return window != nullptr ? dynamic_cast<PaymentQuestions*> (window->getAction()) : nullptr;
     }
+    /** Search pressed on the statement's window: the window of its list of questions, when one opened. */
+    VindorWindow* searchToTheList()
+    {
+        answers.then (kOk);
+        search();
+        return questionsWindow();
+    }
     /** The Search of the statement, its list answered with transaction 60's line alone ticked:
         60 pays document 1. */
     void bookTransaction60ByTheSearch()
     {
-        answers.then (kOk);
-        search();
-        if (auto* questions = questionsIn (questionsWindow()))
+        if (auto* questions = questionsIn (searchToTheList()))
         {
             wtest::clickOn (*questions->getLine (1));
             wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK")));
@@ -148,9 +153,7 @@ TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
 
     // Searched again: the recorded payment is refused, the other asked again; Cancel books nothing.
     answers.asked.clear();
-    answers.then (kOk);
-    search();
-    window = questionsWindow();
+    window = searchToTheList();
     questions = questionsIn (window);
     ASSERT_NE (questions, nullptr);
     ASSERT_EQ (questions->getNumLines(), 1);
@@ -182,9 +185,7 @@ TEST_F (StatementTransactions, TheQuestionListShowsEveryLineWhole)
 {
     exec ("UPDATE transakcija SET oznaka='" + String::repeatedString ("Placilo po racunu za dobavljeno vino in storitve polnjenja, ", 4)
           + "' WHERE id=60");
-    answers.then (kOk);
-    search();
-    auto* window = questionsWindow();
+    auto* window = searchToTheList();
     auto* questions = questionsIn (window);
     ASSERT_NE (questions, nullptr);
     ASSERT_EQ (questions->getNumLines(), 2);
@@ -217,9 +218,7 @@ TEST_F (StatementTransactions, APaidDocumentIsNotOfferedAndAnEntryBeyondWhatIsOw
 {
     exec ("UPDATE racun SET status=50,placanavrednost=60 WHERE id=1");
     exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=2");
-    answers.then (kOk);
-    search();
-    auto* window = questionsWindow();
+    auto* window = searchToTheList();
     auto* questions = questionsIn (window);
     ASSERT_NE (questions, nullptr);
     ASSERT_EQ (questions->getNumLines(), 1) << "the paid document was offered";
@@ -236,9 +235,7 @@ TEST_F (StatementTransactions, APaidDocumentIsNotOfferedAndAnEntryBeyondWhatIsOw
 
     // Ticked, the person's word books the whole entry.
     answers.asked.clear();
-    answers.then (kOk);
-    search();
-    window = questionsWindow();
+    window = searchToTheList();
     questions = questionsIn (window);
     ASSERT_NE (questions, nullptr);
     ASSERT_TRUE (wtest::clickOn (*questions->getLine (0)));
@@ -253,9 +250,7 @@ TEST_F (StatementTransactions, APaidDocumentIsNotOfferedAndAnEntryBeyondWhatIsOw
 // which.
 TEST_F (StatementTransactions, TheTickedPaymentsAreBookedOnAWorkerWithCancel)
 {
-    answers.then (kOk);
-    search();
-    auto* window = questionsWindow();
+    auto* window = searchToTheList();
     ASSERT_NE (questionsIn (window), nullptr);
     banktest::PauseAtStatement pause ("UPDATE transakcija SET racun");
     answers.cancelProgressWhen ([&] { return pause.reached.load(); });
@@ -438,9 +433,7 @@ TEST_F (TransactionEditing, SavingWithoutAnotherDocumentRewritesOnlyTheRow)
 TEST_F (TransactionEditing, APickedDocumentTakesThePaymentOver)
 {
     // Transaction 60 pays document 1 after the search: its line alone ticked in the list.
-    answers.then (kOk);
-    search();
-    auto* questions = questionsIn (questionsWindow());
+    auto* questions = questionsIn (searchToTheList());
     ASSERT_NE (questions, nullptr);
     ASSERT_TRUE (wtest::clickOn (*questions->getLine (1)));
     ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("OK"))));
