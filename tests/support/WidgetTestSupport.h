@@ -102,6 +102,10 @@ inline bool clickAt (juce::Component& target, juce::Point<int> local, int clicks
     clock += 5000;
     const auto p = peer->getComponent().getLocalPoint (&target, local).toFloat();
     using Source = juce::MouseInputSource;
+    // The pointer gets there first, as a real one does: a press takes the component found under
+    // the pointer's last place in that window, which may be from before the window was laid out.
+    peer->handleMouseEvent (Source::InputSourceType::mouse, p, juce::ModifierKeys(), Source::defaultPressure,
+                            Source::defaultOrientation, clock += 20);
     for (int n = 0; n < clicks; ++n)
     {
         peer->handleMouseEvent (Source::InputSourceType::mouse, p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),

@@ -83,6 +83,32 @@ protected:
         pump (100);
     }
 
+    /** Opens the box's drop-down with a click and takes the entry below the chosen one by keys.
+        Without a window manager, the focus events of the windows opened just before may reach the
+        program while the drop-down is up, and JUCE closes a drop-down whose application seems to
+        lose the keyboard: as a person would, the test opens it again, up to three times. */
+    static bool chooseTheNextByItsDropDown (juce::ComboBox& box)
+    {
+        const auto before = box.getSelectedId();
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! wtest::clickOn (box))
+                return false;
+            juce::Component::SafePointer<juce::Component> dropDown;
+            if (! wtest::waitFor ([&] { return (dropDown = juce::Component::getCurrentlyModalComponent()) != nullptr; }, 2000))
+                continue;
+            for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::returnKey })
+                if (dropDown != nullptr && dropDown == juce::Component::getCurrentlyModalComponent())
+                    wtest::pressKey (*dropDown, juce::KeyPress (key));
+            // The choice reaches the box after the drop-down has left the modal state.
+            if (wtest::waitFor ([&] { return juce::Component::getCurrentlyModalComponent() == nullptr && box.getSelectedId() != before; }, 2000))
+                return true;
+            if (! wtest::waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }))
+                return false;
+        }
+        return false;
+    }
+
     wtest::RecordingOpener opener;
     VindorWindow* window = nullptr;
     vtest::ScriptedAnswerer answers;
@@ -373,14 +399,7 @@ TEST_F (StockWindows, TheNameTakesTypingRightAfterADropDownClosed)
 
     auto* warehouses = wtest::findChild<juce::ComboBox> (*dialog);
     ASSERT_NE (warehouses, nullptr);
-    const auto before = warehouses->getSelectedId();
-    ASSERT_TRUE (wtest::clickOn (*warehouses));
-    juce::Component* dropDown = nullptr;
-    ASSERT_TRUE (wtest::waitFor ([&] { return (dropDown = juce::Component::getCurrentlyModalComponent()) != nullptr; }));
-    ASSERT_TRUE (wtest::pressKey (*dropDown, juce::KeyPress (juce::KeyPress::downKey)));
-    ASSERT_TRUE (wtest::pressKey (*dropDown, juce::KeyPress (juce::KeyPress::returnKey)));
-    ASSERT_TRUE (wtest::waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
-    EXPECT_NE (warehouses->getSelectedId(), before);
+    ASSERT_TRUE (chooseTheNextByItsDropDown (*warehouses));
 
     auto* nameRow = wtest::findChild<juce::PropertyComponent> (*dialog, [] (juce::PropertyComponent& p) { return p.getName() == TRANS ("Ime"); });
     ASSERT_NE (nameRow, nullptr);
