@@ -198,10 +198,10 @@ private:
     500 characters. */
 juce::String withReason (const juce::String& shown, const juce::StringArray& reason);
 
-/** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a
-    new file beside it, for its owner alone from its first byte, renamed over it, so no other user
-    can read a key while it is written and a planted link is replaced, not followed. */
-bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& write);
+/** Writes the PEM text that `write` puts into a memory BIO (answering 1) as the new copy `name`
+    in the key-copy folder, through that folder's descriptor (KeyCopyFolder::writeCopy): for its
+    owner alone from its first byte, and never into a folder that was swapped for a link. */
+bool writePemFile (const KeyCopyFolder& folder, const juce::String& name, const std::function<int (BIO*)>& write);
 
 /** The certificate's SHA-256 fingerprint as lower-case hexadecimal; empty for none. */
 juce::String certificateDigest (X509* certificate);
