@@ -122,6 +122,21 @@ protected:
         "Wrong CertTax Number!" with both numbers named (withReason's parts), when the certificate
         was issued to another; empty when it is the taxpayer's own. */
     juce::String otherTaxpayerRefusal (const juce::String& messageTaxNumber) const;
+    /** Why this message could not go, or its answer could not be proven, with these settings:
+        an address that is no https, a file of trusted CAs or a reply CA not named by its full
+        path, a reply CA that holds no certificate. The reason's parts for withReason (a
+        translation key first), with the journal's text after them; empty when it can go.
+        sendMessage asks it before anything is posted; a message that would only be journaled
+        and signed for nothing asks it before its first write. */
+    struct Unsendable
+    {
+        juce::StringArray reason;
+        juce::String journalText;
+    };
+    std::optional<Unsendable> whyNotSendable() const;
+    /** The text thrown when whyNotSendable found a reason, as a failed sending's. */
+    static juce::String unsendableText (const Unsendable& why);
+
     /** Runs one journal UPDATE as a statement of its own; while a reply is being checked it is
         also kept, so that a failed check can record it again after its transaction is undone. */
     bool journal (const juce::String& sql);

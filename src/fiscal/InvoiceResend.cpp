@@ -207,7 +207,10 @@ Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invo
     messageId = newMessageId();
     const int row = (int) invoiceId.trim().getLargeIntValue();
 
-    // Decide, then write: everything that can refuse runs before the claim.
+    // Decide, then write: everything that can refuse runs before the claim, which would only
+    // journal a message that cannot go.
+    if (const auto why = whyNotSendable())
+        throw myexceptions::FursException (unsendableText (*why));
     auto envelope = juce::parseXML (requestToSendAgain (earlierMessageId, row));
     if (envelope == nullptr)
         throw myexceptions::FursException (kNoRequest);

@@ -628,8 +628,9 @@ TEST_F (FiscalExchange, ABrokenCaFileIsNamedApartFromAnUntrustedServer)
         { "a file of trusted CAs that is no certificate", garbage.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" },
         { "an empty file of trusted CAs", empty.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" },
         { "a server no trusted CA vouches for", ca, ca, true, sendFailed + "furs_reason_server_untrusted" },
-        { "a reply CA file that is no certificate", ca, garbage.getFullPathName(), false,
-          "Error: Cannot check signature!*furs_reason_no_ca" },
+        // Refused before the message goes: the service would take it, and its answer could not count.
+        { "a reply CA file that is no certificate", ca, garbage.getFullPathName(), false, sendFailed + "furs_reason_no_ca" },
+        { "a missing reply CA file", ca, fiscal.work.file ("none.pem").getFullPathName(), false, sendFailed + "furs_reason_no_ca" },
     };
     for (const auto& c : cases)
     {
@@ -637,6 +638,8 @@ TEST_F (FiscalExchange, ABrokenCaFileIsNamedApartFromAnUntrustedServer)
         fiscal.settings().setValue ("furs_url", c.untrustedServer ? untrusted.url() : service.url());
         fiscal.settings().setValue ("trusted_certificates_file", c.trusted);
         fiscal.settings().setValue ("CA_signature_check_cert", c.replyCa);
+        const auto sentBefore = service.requests().size();
         EXPECT_EQ (exchange (fiscal).thrown, c.thrown);
+        EXPECT_EQ (service.requests().size(), sentBefore) << "the message was sent";
     }
 }
