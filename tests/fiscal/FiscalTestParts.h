@@ -25,6 +25,7 @@ public:
         juce::String idAttribute = " Id=\"data\"";  // on the request element
         juce::String premiseId = "PP1";              // "P-1" breaks the schema
         bool sign = true;
+        juce::String taxNumber = FiscalTestPki::kTaxNumber; // whose premise it is
     };
 
     explicit PremiseMessage (SQLtoXml* queryObject) : PremiseMessage (queryObject, Options {}) {}
@@ -50,7 +51,7 @@ public:
                "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:fu=\"http://www.fu.gov.si/\">"
                "<soapenv:Body><fu:BusinessPremiseRequest" + options.idAttribute + ">"
                "<fu:Header><fu:MessageID>" + id + "</fu:MessageID><fu:DateTime>" + time + "</fu:DateTime></fu:Header>"
-               "<fu:BusinessPremise><fu:TaxNumber>" + FiscalTestPki::kTaxNumber + "</fu:TaxNumber>"
+               "<fu:BusinessPremise><fu:TaxNumber>" + options.taxNumber + "</fu:TaxNumber>"
                "<fu:BusinessPremiseID>" + options.premiseId + "</fu:BusinessPremiseID>"
                "<fu:BPIdentifier><fu:PremiseType>A</fu:PremiseType></fu:BPIdentifier>"
                "<fu:ValidityDate>2018-02-04</fu:ValidityDate>"
