@@ -535,17 +535,7 @@ TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
         SCOPED_TRACE ("the folder of the signed messages");
         vtest::FullDisk full (fiscal.work.file ("signed"));
         juce::String thrown;
-        VTEST_ON_FULL_DISK (full, [&] {
-            try
-            {
-                vtest::PremiseMessage message (&fiscal.query);
-                message.sendMessage();
-            }
-            catch (const myexceptions::myException& e)
-            {
-                thrown = juce::String::fromUTF8 (e.what());
-            }
-        });
+        VTEST_ON_FULL_DISK (full, [&] { thrown = vtest::thrownBySending (fiscal.query); });
         const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
         EXPECT_EQ (thrown, "Error: Cannot sign outgoing message!*" + diskFull);
         EXPECT_EQ (fiscal.journal (mesid, "opomba"), "Cannot write to signed output file. " + diskFull + "Error: Cannot sign outgoing message");

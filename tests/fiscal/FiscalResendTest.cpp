@@ -165,13 +165,14 @@ struct ScriptedSender : fr::Sender
 };
 } // namespace
 
-class FiscalResend : public ::testing::Test
+class FiscalResend : public vtest::InvoiceStandInTest
 {
 protected:
     void SetUp() override
     {
-        VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
-        service.configure (fiscal.settings(), fiscal.work.get());
+        vtest::InvoiceStandInTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
                                               "(6,0,2017,17,1,20,'2017-03-01 11:00:00')"));
     }
@@ -243,9 +244,6 @@ protected:
             labels.add (w.label);
         return labels;
     }
-
-    vtest::InvoiceFixture fiscal;
-    vtest::FiscalStandIn service;
 };
 
 TEST_F (FiscalResend, TheQueryAndTheVerifiedStates)
@@ -540,30 +538,14 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
 {
     waitingInvoice (1, 41, "F-1");
     const int rowsBefore = fiscal.count ("fuinvoice");
-    service.inject (Fault::hold);
-    // The child opens a connection of its own.
-    SqlitetoXml::disconnect();
-    const pid_t child = fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
+    ASSERT_TRUE (killedDuringItsExchange ([] {
         struct Silent : fr::Notices
         {
             void information (const juce::String&, const juce::String&) override {}
             void warning (const juce::String&, const juce::String&) override {}
         } silent;
         fr::resendWaiting (true, silent);
-        _exit (0);
-    }
-    const auto before = service.exchanges().size();
-    const bool posted = service.waitForExchanges (before + 1);
-    kill (child, SIGKILL);
-    int childStatus = 0;
-    waitpid (child, &childStatus, 0);
-    ASSERT_TRUE (posted);
-    ASSERT_TRUE (WIFSIGNALED (childStatus));
-    // The answer held for the killed program need not wait out its hold.
-    service.releaseHeld();
+    }));
 
     // The new message was committed whole before it was sent; nothing of a reply is there.
     EXPECT_EQ (status (1), "41");

@@ -65,6 +65,22 @@ public:
     bool holdsCertificate() const { return certificate != nullptr; }
 };
 
+/** What a premise message built with these options and sent once threw, as the text the windows
+    translate; empty when it ended verified. */
+inline juce::String thrownBySending (SQLtoXml& query, const PremiseMessage::Options& options = {})
+{
+    try
+    {
+        PremiseMessage message (&query, options);
+        message.sendMessage();
+    }
+    catch (const myexceptions::myException& e)
+    {
+        return juce::String::fromUTF8 (e.what());
+    }
+    return {};
+}
+
 /** A fresh database and a work folder, the fiscal settings pointed at the test PKI. */
 struct FiscalWork
 {
