@@ -5,6 +5,7 @@
 #include "frame/MessageBoxes.h"
 #include "widgets/BackupButtonPropertyComponent.h"
 #include "widgets/DatabaseFileChooser.h"
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "invoices/RacunNumbering.h"
 #include "upgrade/gui/UpdateDBMProgressThread.h"
@@ -211,6 +212,8 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
     auto level = q.sqlQueryInt (kLevelSql);
     if (! q.ok)
     {
+        // Its failure is told to nobody: the maintenance below meets the disk again and says so.
+        DbTransaction::UntoldWrites untold;
         q.sqlQueryNA ("INSERT INTO settings(ime,val_s,val_i) VALUES('dbmanteinance','',0)");
         level = 0;
     }

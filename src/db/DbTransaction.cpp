@@ -276,3 +276,11 @@ void DbTransaction::beginWriteOnItsOwn()
     diskFault = 0;
     refusedByLock = false;
 }
+
+DbTransaction::UntoldWrites::UntoldWrites() : diskFaultBefore (diskFault.load()), refusedByLockBefore (refusedByLock.load()) {}
+
+DbTransaction::UntoldWrites::~UntoldWrites()
+{
+    diskFault = diskFaultBefore;
+    refusedByLock = refusedByLockBefore;
+}

@@ -93,6 +93,23 @@ public:
         earlier one left untold is no reason for it. */
     static void beginWriteOnItsOwn();
 
+    /** Held by a caller around writes whose failure it tells nobody (a mark or a setting written
+        on the side): a reason they meet, of the disk or of another workstation's lock, goes when
+        the scope ends, so the next box the caller shows in the same breath says only its own text.
+        A reason met before the scope is left as it was. Made and ended on one thread. */
+    class UntoldWrites
+    {
+    public:
+        UntoldWrites();
+        ~UntoldWrites();
+        UntoldWrites (const UntoldWrites&) = delete;
+        UntoldWrites& operator= (const UntoldWrites&) = delete;
+
+    private:
+        int diskFaultBefore;
+        bool refusedByLockBefore;
+    };
+
 private:
     std::unique_lock<std::recursive_mutex> lock;
     FailedStatements onFailedStatement;

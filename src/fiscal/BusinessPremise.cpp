@@ -105,6 +105,10 @@ BusinessPremise::BusinessPremise (const FursPremiseData& data, SQLtoXml* queryOb
     if (! data.specialNotes.empty())
         addText (premise, "fu:SpecialNotes", data.specialNotes);
 
+    // A registration that cannot go is refused before its journal row: the row would only say so.
+    if (const auto why = whyNotSendable())
+        refuse (unsendableText (*why));
+
     // The journal row is a statement of its own: it stays, whatever the exchange does later.
     if (db == nullptr
         || ! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba) VALUES('" + sqlEscape (messageId) + "','"

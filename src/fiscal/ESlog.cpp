@@ -26,6 +26,9 @@ namespace
 {
 const char* const kMethod = "ESlog::ESlog";
 const char* const kCannotCreate = "Cannot create ESlog!";
+// The names of the key's and the certificate's copies in the key-copy folder.
+const char* const kKeyCopy = "pkey_er.pem";
+const char* const kCertificateCopy = "cert_er.pem";
 
 void log (const juce::String& message) { vindoro::vlog (kMethod, message.substring (0, vindoro::kMaxLogMessageLength)); }
 
@@ -269,9 +272,9 @@ void ESlog::loadKeyMaterial()
         release();
         throw myexceptions::openSSLException ("Cannot read private key.");
     }
-    keyFile = keyCopies.copyPath ("pkey_er.pem");
+    keyFile = keyCopies.copyPath (kKeyCopy);
     // The password goes to the PEM writer even when empty: a null one would make OpenSSL ask on the terminal.
-    const bool keyWritten = writePemFile (juce::File (keyFile), [&] (BIO* bio) {
+    const bool keyWritten = writePemFile (keyCopies, kKeyCopy, [&] (BIO* bio) {
         return PEM_write_bio_PrivateKey (bio, privateKey, EVP_des_ede3_cbc(),
                                          reinterpret_cast<const unsigned char*> (secret.data()), (int) secret.size(), nullptr, nullptr);
     });
@@ -288,8 +291,8 @@ void ESlog::loadKeyMaterial()
         release();
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
-    certFile = keyCopies.copyPath ("cert_er.pem");
-    if (! writePemFile (juce::File (certFile), [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
+    certFile = keyCopies.copyPath (kCertificateCopy);
+    if (! writePemFile (keyCopies, kCertificateCopy, [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
     {
         log ("ERROR: cannot write public key");
         release();

@@ -29,6 +29,9 @@ namespace
 {
 const char* const kMethod = "Furs::Furs";
 const char* const kSignatureLibraryFailed = "Error in loading the electronic signature library!";
+// The names of the key's and the certificate's copies in the key-copy folder.
+const char* const kKeyCopy = "pkey.pem";
+const char* const kCertificateCopy = "cert.pem";
 
 juce::String setting (const juce::String& key)
 {
@@ -100,8 +103,8 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
         log ("ERROR: " + why);
         throw myexceptions::FursException (why);
     }
-    keyFile = keyCopies.copyPath ("pkey.pem");
-    certFile = keyCopies.copyPath ("cert.pem");
+    keyFile = keyCopies.copyPath (kKeyCopy);
+    certFile = keyCopies.copyPath (kCertificateCopy);
 
     loadKeyAndCertificate();
     prepareConnection();
@@ -146,7 +149,7 @@ void Furs::loadKeyAndCertificate()
     }
     // The password goes to the PEM writer explicitly, even when empty: a null one would make
     // OpenSSL ask for it on the terminal.
-    const bool keyWritten = writePemFile (juce::File (keyFile), [&] (BIO* bio) {
+    const bool keyWritten = writePemFile (keyCopies, kKeyCopy, [&] (BIO* bio) {
         return PEM_write_bio_PrivateKey (bio, privateKey, EVP_des_ede3_cbc(),
                                          reinterpret_cast<const unsigned char*> (secret.data()), (int) secret.size(),
                                          nullptr, nullptr);
@@ -165,7 +168,7 @@ void Furs::loadKeyAndCertificate()
         releaseKeyAndCertificate();
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
-    if (! writePemFile (juce::File (certFile), [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
+    if (! writePemFile (keyCopies, kCertificateCopy, [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
     {
         log ("ERROR:cannot write public key");
         removeKeyCopies();
@@ -347,7 +350,7 @@ std::optional<juce::StringArray> Furs::writeMessageFile (const juce::XmlElement&
     return why;
 }
 
-bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& write)
+bool writePemFile (const KeyCopyFolder& folder, const juce::String& name, const std::function<int (BIO*)>& write)
 {
     BIO* memory = BIO_new (BIO_s_mem());
     if (memory == nullptr)
@@ -355,7 +358,7 @@ bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& wr
     bool ok = write (memory) == 1;
     char* data = nullptr;
     const long size = BIO_get_mem_data (memory, &data);
-    ok = ok && size > 0 && FileReplace::writeOver (target, data, (size_t) size, 0600).wasOk();
+    ok = ok && size > 0 && folder.writeCopy (name, data, (size_t) size).wasOk();
     BIO_free (memory);
     return ok;
 }

@@ -122,6 +122,21 @@ protected:
         "Wrong CertTax Number!" with both numbers named (withReason's parts), when the certificate
         was issued to another; empty when it is the taxpayer's own. */
     juce::String otherTaxpayerRefusal (const juce::String& messageTaxNumber) const;
+    /** Why this message could not go, or its answer could not be proven, with these settings:
+        an address that is no https, a file of trusted CAs or a reply CA not named by its full
+        path, a reply CA that holds no certificate. The reason's parts for withReason (a
+        translation key first), with the journal's text after them; empty when it can go.
+        sendMessage asks it before anything is posted; a message that would only be journaled
+        and signed for nothing asks it before its first write. */
+    struct Unsendable
+    {
+        juce::StringArray reason;
+        juce::String journalText;
+    };
+    std::optional<Unsendable> whyNotSendable() const;
+    /** The text thrown when whyNotSendable found a reason, as a failed sending's. */
+    static juce::String unsendableText (const Unsendable& why);
+
     /** Runs one journal UPDATE as a statement of its own; while a reply is being checked it is
         also kept, so that a failed check can record it again after its transaction is undone. */
     bool journal (const juce::String& sql);
@@ -198,10 +213,10 @@ private:
     500 characters. */
 juce::String withReason (const juce::String& shown, const juce::StringArray& reason);
 
-/** Writes the PEM text that `write` puts into a memory BIO (answering 1) to the target file: a
-    new file beside it, for its owner alone from its first byte, renamed over it, so no other user
-    can read a key while it is written and a planted link is replaced, not followed. */
-bool writePemFile (const juce::File& target, const std::function<int (BIO*)>& write);
+/** Writes the PEM text that `write` puts into a memory BIO (answering 1) as the new copy `name`
+    in the key-copy folder, through that folder's descriptor (KeyCopyFolder::writeCopy): for its
+    owner alone from its first byte, and never into a folder that was swapped for a link. */
+bool writePemFile (const KeyCopyFolder& folder, const juce::String& name, const std::function<int (BIO*)>& write);
 
 /** The certificate's SHA-256 fingerprint as lower-case hexadecimal; empty for none. */
 juce::String certificateDigest (X509* certificate);

@@ -33,6 +33,7 @@
 
 using fiscalxml::firstElementChild;
 using fiscalxml::isElement;
+using fiscalxml::textOf;
 using vindoro::fiscal::subjectEntries;
 
 namespace
@@ -79,6 +80,14 @@ public:
     juce::StringArray reason;
 };
 [[noreturn]] void fail (const juce::String& text) { refuse (text, { kReasonUnproven }); }
+
+// A message of another taxpayer than the certificate's: the journal's text, and what the person reads.
+class OtherTaxpayer : public myexceptions::xmlSecException
+{
+public:
+    OtherTaxpayer (const juce::String& text, juce::String whole) : myexceptions::xmlSecException (text), shown (std::move (whole)) {}
+    juce::String shown;
+};
 
 // The signed element of a reply: the first element of the SOAP Body, or, for an envelope without
 // a Body, the envelope's first element.
@@ -297,6 +306,23 @@ Document loadFilledMessage (const juce::String& filledFile)
     return document;
 }
 
+/** The tax number the request carries: the fu:TaxNumber of the element after its fu:Header (the
+    invoice, the premise); empty when it carries none. */
+juce::String requestTaxNumber (xmlDoc* document)
+{
+    xmlNode* request = firstElementChild (firstElementChild (xmlDocGetRootElement (document)));
+    for (auto* part = firstElementChild (request); part != nullptr; part = part->next)
+    {
+        if (part->type != XML_ELEMENT_NODE || isElement (part, "Header", Furs::kFursNamespace))
+            continue;
+        for (auto* child = part->children; child != nullptr; child = child->next)
+            if (isElement (child, "TaxNumber", Furs::kFursNamespace))
+                return textOf (child).trim();
+        break;
+    }
+    return {};
+}
+
 /** The enveloped signature's template, last in the request, over the request's Id. */
 xmlNode* addSignatureTemplate (xmlDoc* document)
 {
@@ -374,6 +400,10 @@ void Furs::signMessage()
     try
     {
         document = loadFilledMessage (filledFile);
+        // Signed only by its own taxpayer, whichever kind of message it is.
+        const auto taxNumber = requestTaxNumber (document.get());
+        if (const auto refusal = otherTaxpayerRefusal (taxNumber); refusal.isNotEmpty())
+            throw OtherTaxpayer ("Error: the message is of taxpayer " + taxNumber + ", the certificate of " + certificateOU, refusal);
         xmlNode* signature = addSignatureTemplate (document.get());
         context = signingContext (p12File, password);
         addKeyInfo (signature, certificate, p12File);
@@ -400,6 +430,8 @@ void Furs::signMessage()
         const auto text = juce::String::fromUTF8 (e.what()).trim() + kCannotSign;
         if (db != nullptr)
             db->sqlQueryNA (opombaUpdate (text));
+        if (const auto* other = dynamic_cast<const OtherTaxpayer*> (&e))
+            throw myexceptions::xmlSecException (other->shown);
         // A full disk is the user's to mend: the box names it.
         if (const auto* notWritten = dynamic_cast<const NotWritten*> (&e))
             throw myexceptions::xmlSecException (withReason (kCannotSignShown, notWritten->reason));

@@ -11,10 +11,14 @@
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/XmlNodes.h"
 #include "platform/FileReplace.h"
+#include "platform/TlsTrust.h"
 #include "platform/TransferReason.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 
 #include <cstdio>
 #include <exception>
@@ -39,6 +43,9 @@ const char* const kNoResponse = "no response element";
 const char* const kStoringFailed = "Error: storing the verified reply failed";
 const char* const kStoringFailedShown = "Error: Storing the verified reply from Furs server failed!";
 const char* const kNotHttps = "Error: the address of the Furs server must begin with https://";
+const char* const kTrustedNotFullPath = "Error: the trusted certificates file is not named with its full path: ";
+const char* const kReplyCaNotFullPath = "Error: the CA certificate is not named with its full path: ";
+const char* const kReplyCaUnreadable = "Error: the CA certificate cannot be read: ";
 const char* const kOtherMessage = "Error: the reply answers another message";
 const char* const kOtherKind = "Error: the reply answers another kind of message";
 const char* const kNotUuid = "Error: the reply's UniqueInvoiceID is not a UUID";
@@ -52,6 +59,7 @@ const char* const kReasonNoHost = "furs_reason_no_host";
 const char* const kReasonNoConnection = "furs_reason_no_connection";
 const char* const kReasonTls = "furs_reason_tls";
 const char* const kReasonCaFile = "furs_reason_tls_ca_file";
+const char* const kReasonNoReplyCa = "furs_reason_no_ca";
 const char* const kReasonServerUntrusted = "furs_reason_server_untrusted";
 const char* const kReasonBroken = "furs_reason_broken";
 const char* const kReasonTooLarge = "furs_reason_too_large";
@@ -179,6 +187,32 @@ juce::String withReason (const juce::String& shown, const juce::StringArray& rea
     return text;
 }
 
+std::optional<Furs::Unsendable> Furs::whyNotSendable() const
+{
+    if (! url.trim().startsWithIgnoreCase ("https://"))
+        return Unsendable { { kReasonNotHttps }, kNotHttps };
+    // Named without its full path, a CA file would be read from whatever folder the program was
+    // started in, where anybody may have put a CA of their own.
+    if (! vindoro::platform::isFullPath (trustedCertificatesFile))
+        return Unsendable { { kReasonCaFile }, kTrustedNotFullPath + trustedCertificatesFile };
+    if (! vindoro::platform::isFullPath (caSignatureCheckCert))
+        return Unsendable { { kReasonNoReplyCa }, kReplyCaNotFullPath + caSignatureCheckCert };
+    std::unique_ptr<X509, void (*) (X509*)> ca (nullptr, X509_free);
+    if (BIO* bio = BIO_new_file (caSignatureCheckCert.toRawUTF8(), "r"))
+    {
+        ca.reset (PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr));
+        BIO_free (bio);
+    }
+    if (ca == nullptr)
+    {
+        ERR_clear_error();
+        return Unsendable { { kReasonNoReplyCa }, kReplyCaUnreadable + caSignatureCheckCert };
+    }
+    return std::nullopt;
+}
+
+juce::String Furs::unsendableText (const Unsendable& why) { return withReason (kSendFailed, why.reason); }
+
 juce::StringArray Furs::requestHeaders() const
 {
     return { "Accept: text/xml", "Content-Type: text/xml; charset=utf-8", "Cache-Control: no-cache",
@@ -193,6 +227,14 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     if (DbConnection::transactionDepth() > 0)
         throw myexceptions::FursException (kInsideTransaction);
 
+    // A message that cannot go, or whose answer could not be proven, stays here: the service would
+    // register what the program then could not store.
+    if (const auto why = whyNotSendable())
+    {
+        vindoro::vlog (kSend, "ERROR: " + why->journalText);
+        journal (opombaUpdate (why->journalText));
+        throw myexceptions::curlException (unsendableText (*why));
+    }
     const auto reply = postMessage (readSignedMessage());
     saveReply (reply);
     checkReturnSignature();
@@ -223,11 +265,6 @@ std::string Furs::postMessage (const std::string& body)
     juce::StringArray reason;
     try
     {
-        if (! url.trim().startsWithIgnoreCase ("https://"))
-        {
-            reason = { kReasonNotHttps };
-            throw myexceptions::curlException (kNotHttps);
-        }
         curl_easy_setopt (curl, CURLOPT_POST, 1L);
         curl_easy_setopt (curl, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt (curl, CURLOPT_POSTFIELDSIZE, (long) body.size());

@@ -164,25 +164,58 @@ juce::File fiscalSchemaFolder()
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("Resources").getChildFile ("furs");
 }
 
-juce::StringArray whyRequestNotWhole (const juce::String& text)
+namespace
 {
-    // Our own text, but kept where anyone who reaches the database can change it: outside input.
+/** The document a kept text makes when parsed strictly, or why it makes none. */
+struct Parsed
+{
+    Doc document;
+    juce::StringArray why;
+};
+
+Parsed parseStrictly (const juce::String& text)
+{
+    // Our own text, but kept where anyone who reaches the database or the folder can change it:
+    // outside input. No recovery, no entity substituted, no document type loaded, no network.
+    Parsed parsed;
+    if (text.getNumBytesAsUTF8() > (size_t) kMaxKeptMessageBytes)
+    {
+        parsed.why = { kReasonTooLarge };
+        return parsed;
+    }
     std::unique_ptr<xmlParserCtxt, ParserDeleter> parser (xmlNewParserCtxt());
     if (parser == nullptr)
-        return { "no parser" };
+    {
+        parsed.why = { "no parser" };
+        return parsed;
+    }
     const auto bytes = text.toStdString();
-    Doc document (xmlCtxtReadMemory (parser.get(), bytes.data(), (int) bytes.size(), "kept-request.xml", nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (document == nullptr)
+    parsed.document.reset (xmlCtxtReadMemory (parser.get(), bytes.data(), (int) bytes.size(), "kept-message.xml", nullptr,
+                                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (parsed.document == nullptr)
     {
         const auto* error = xmlCtxtGetLastError (parser.get());
-        return { error != nullptr && error->message != nullptr ? juce::String::fromUTF8 (error->message).trim()
-                                                               : juce::String ("empty") };
+        parsed.why = { error != nullptr && error->message != nullptr ? juce::String::fromUTF8 (error->message).trim()
+                                                                     : juce::String ("empty") };
     }
     // A document type may declare entities and IDs; the program never writes one.
-    if (document->intSubset != nullptr || document->extSubset != nullptr)
-        return { kReasonDocumentType };
-    auto* request = requestOf (document.get());
+    else if (parsed.document->intSubset != nullptr || parsed.document->extSubset != nullptr)
+    {
+        parsed.document.reset();
+        parsed.why = { kReasonDocumentType };
+    }
+    return parsed;
+}
+} // namespace
+
+juce::StringArray whyNotStrictlyWhole (const juce::String& text) { return parseStrictly (text).why; }
+
+juce::StringArray whyRequestNotWhole (const juce::String& text)
+{
+    const auto parsed = parseStrictly (text);
+    if (parsed.document == nullptr)
+        return parsed.why;
+    auto* request = requestOf (parsed.document.get());
     if (request == nullptr)
         return { kReasonStructure };
 

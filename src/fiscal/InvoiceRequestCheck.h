@@ -8,6 +8,14 @@
 
 namespace vindoro::fiscal
 {
+/** The most bytes a kept message may have: some kilobytes make one, a larger text is none. */
+constexpr int kMaxKeptMessageBytes = 1024 * 1024;
+
+/** Why the text is no whole XML document of ours, as parts for withReason (a translation key, or
+    the parser's own words): it is parsed strictly (no recovery, no document type, no entity, no
+    network) and may hold at most kMaxKeptMessageBytes; empty when it is whole. */
+juce::StringArray whyNotStrictlyWhole (const juce::String& text);
+
 /** Why the text is not a whole invoice request, as parts for withReason (a translation key, or
     the parser's or the schema's own words); empty when it is whole. */
 juce::StringArray whyRequestNotWhole (const juce::String& text);
@@ -15,6 +23,9 @@ juce::StringArray whyRequestNotWhole (const juce::String& text);
 /** The folder of the published schema: "furs" in the program's resources (the setting
     resourcespath, else "Resources" beside the program). */
 juce::File fiscalSchemaFolder();
+
+/** The first part of the reason when a kept message is larger than kMaxKeptMessageBytes. */
+constexpr const char* kReasonTooLarge = "furs_reason_request_too_large";
 
 /** The first part of the reason when the schema itself is missing or does not parse. */
 constexpr const char* kReasonNoSchema = "furs_reason_no_schema";

@@ -58,7 +58,12 @@ juce::String requestFile (const juce::String& filledDir, const juce::String& mes
     if (messageId.isEmpty() || messageId.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (filledDir))
         return {};
     const auto file = juce::File (filledDir).getChildFile (messageId + ".xml");
-    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    if (! file.existsAsFile())
+        return {};
+    // A file larger than any message is not read whole only to be refused.
+    if (file.getSize() > vindoro::fiscal::kMaxKeptMessageBytes)
+        throw myexceptions::FursException (withReason (kReasonDamaged, { vindoro::fiscal::kReasonTooLarge, kReasonDamagedTodo }));
+    return file.loadFileAsString();
 }
 
 /** The name of the workstation whose journal entry issued the invoice of row `row`; empty when
@@ -207,7 +212,10 @@ Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invo
     messageId = newMessageId();
     const int row = (int) invoiceId.trim().getLargeIntValue();
 
-    // Decide, then write: everything that can refuse runs before the claim.
+    // Decide, then write: everything that can refuse runs before the claim, which would only
+    // journal a message that cannot go.
+    if (const auto why = whyNotSendable())
+        throw myexceptions::FursException (unsendableText (*why));
     auto envelope = juce::parseXML (requestToSendAgain (earlierMessageId, row));
     if (envelope == nullptr)
         throw myexceptions::FursException (kNoRequest);

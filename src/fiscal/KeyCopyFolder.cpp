@@ -57,6 +57,11 @@ juce::String KeyCopyFolder::prepare (const juce::String& setting)
 
 juce::String KeyCopyFolder::copyPath (const juce::String& name) { return folder.get().getChildFile (name).getFullPathName(); }
 
+juce::Result KeyCopyFolder::writeCopy (const juce::String& name, const void* data, size_t size) const
+{
+    return folder.writeNew (name, data, size);
+}
+
 void KeyCopyFolder::removeCopies() { folder.release(); }
 
 void KeyCopyFolder::removeLeftovers (const juce::String& setting)

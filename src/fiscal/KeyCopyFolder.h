@@ -29,6 +29,10 @@ public:
     /** The path of the copy called `name`; removeCopies deletes it. */
     juce::String copyPath (const juce::String& name);
 
+    /** Writes the copy called `name` into the folder readied, through the folder's own descriptor
+        (HeldFolder::writeNew), for the user alone from its first byte. */
+    juce::Result writeCopy (const juce::String& name, const void* data, size_t size) const;
+
     /** Deletes every copy, and their folder. */
     void removeCopies();
 

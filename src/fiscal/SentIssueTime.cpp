@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "db/SqlitetoXml.h"
+#include "fiscal/InvoiceRequestCheck.h"
 
 namespace vindoro::fiscal
 {
@@ -10,41 +11,29 @@ namespace
 const char* const kSentTimeLog = "fiscal::issueTimeAsSent";
 constexpr int kQRDigitCount = 60, kQRTimeAt = 47, kQRTimeLength = 12;
 
-/** The fu:IssueDateTime of a stored message, empty when the file or the element is missing. */
+/** The fu:IssueDateTime of a stored message, empty when the file is missing, is not whole or has
+    no such element. The file lies where anyone who reaches the folder can change it: read only
+    up to the size of a message, and parsed strictly before it is read. */
 juce::String issueTimeInMessageFile (const juce::String& filledDir, const juce::String& messageId)
-{
-    const auto message = readStoredMessage (filledDir, messageId);
-    auto* issued = message.invoice != nullptr ? message.invoice->getChildByName ("fu:IssueDateTime") : nullptr;
-    return issued != nullptr ? issued->getAllSubText().trim() : juce::String();
-}
-} // namespace
-
-StoredMessage readStoredMessage (const juce::String& filledDir, const juce::String& messageId)
 {
     const bool named = messageId.isNotEmpty() && ! messageId.containsAnyOf ("/\\") && juce::File::isAbsolutePath (filledDir);
     const auto file = named ? juce::File (filledDir).getChildFile (messageId + ".xml") : juce::File();
-    auto out = parseStoredMessage (file.existsAsFile() ? file.loadFileAsString() : juce::String());
-    if (out.envelope == nullptr && out.error.isEmpty())
-        out.error = "cannot read " + file.getFullPathName();
-    return out;
-}
-
-StoredMessage parseStoredMessage (const juce::String& text)
-{
-    StoredMessage out;
-    // Our own text: no path is given that entities could follow.
-    juce::XmlDocument parser (text);
-    out.envelope = parser.getDocumentElement();
-    if (out.envelope == nullptr)
+    if (! file.existsAsFile() || file.getSize() > kMaxKeptMessageBytes)
+        return {};
+    const auto text = file.loadFileAsString();
+    if (const auto why = whyNotStrictlyWhole (text); ! why.isEmpty())
     {
-        out.error = parser.getLastParseError();
-        return out;
+        vindoro::vlog (kSentTimeLog, "ERROR: sporocilo " + file.getFullPathName() + " ni celo: " + why.joinIntoString (" "));
+        return {};
     }
-    auto* body = out.envelope->getChildByName ("soapenv:Body");
-    out.request = body != nullptr ? body->getFirstChildElement() : nullptr;
-    out.invoice = out.request != nullptr ? out.request->getChildByName ("fu:Invoice") : nullptr;
-    return out;
+    const auto envelope = juce::parseXML (text);
+    auto* body = envelope != nullptr ? envelope->getChildByName ("soapenv:Body") : nullptr;
+    auto* request = body != nullptr ? body->getFirstChildElement() : nullptr;
+    auto* invoice = request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
+    auto* issued = invoice != nullptr ? invoice->getChildByName ("fu:IssueDateTime") : nullptr;
+    return issued != nullptr ? issued->getAllSubText().trim() : juce::String();
 }
+} // namespace
 
 juce::String issueTimeInQRDigits (const juce::String& digits)
 {

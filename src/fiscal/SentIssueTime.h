@@ -2,30 +2,13 @@
 // The issue time a verified document's fiscal message carried, read from what every workstation
 // shares: the QR digits of its fuinvoice row carry it to the second. The message file in this
 // workstation's folder of filled messages is only a witness, and the source for rows whose digits
-// do not carry it (written by older versions). And the reading back of a stored message file.
+// do not carry it (written by older versions), read back only when it is whole.
 #include <juce_core/juce_core.h>
-
-#include <memory>
 
 class SqlitetoXml;
 
 namespace vindoro::fiscal
 {
-/** A message of ours as stored in the folder of filled messages, read back: its envelope and the
-    request and fu:Invoice in it (null where missing), or why it could not be read. */
-struct StoredMessage
-{
-    std::unique_ptr<juce::XmlElement> envelope;
-    juce::XmlElement* request = nullptr;
-    juce::XmlElement* invoice = nullptr;
-    juce::String error;
-};
-
-StoredMessage readStoredMessage (const juce::String& filledDir, const juce::String& messageId);
-
-/** A message of ours read back from its text, as its journal row keeps it. */
-StoredMessage parseStoredMessage (const juce::String& text);
-
 /** An issue time in the message's form (local "%Y-%m-%dT%H:%M:%S"), or why there is none. */
 struct SentIssueTime
 {

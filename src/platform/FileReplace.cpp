@@ -176,6 +176,27 @@ juce::Result FileReplace::writeOver (const juce::File& target, const void* data,
     return juce::Result::ok();
 }
 
+juce::Result FileReplace::writeNewIn (int folder, const juce::String& name, const void* data, size_t size)
+{
+    if (folder < 0 || name.isEmpty() || name.containsChar ('/') || name == "." || name == "..")
+        return writeFailure (EINVAL);
+    const auto bytes = name.toStdString();
+    const int fd = ::openat (folder, bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return writeFailure (errno);
+    int error = 0;
+    if (! writeAll (fd, static_cast<const char*> (data), (ssize_t) size) || ::fsync (fd) != 0)
+        error = errno;
+    if (::close (fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+    {
+        ::unlinkat (folder, bytes.c_str(), 0);
+        return writeFailure (error);
+    }
+    return juce::Result::ok();
+}
+
 bool FileReplace::keepPrivate (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())

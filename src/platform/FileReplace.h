@@ -33,6 +33,12 @@ public:
         user's quota), kDiskError (the device's own error), else kNotWritten, "*" and the system's text. */
     static juce::Result writeOver (const juce::File& target, const void* data, size_t size, int mode);
 
+    /** Writes a new file `name` into the folder open on the descriptor `folder`, never by a path:
+        created there for its owner alone (0600) from its first byte, refused when anything, a link
+        included, already has that name. Ok only when the file system took every byte, flushed;
+        otherwise no file is left and the failure says why, as writeOver's does. */
+    static juce::Result writeNewIn (int folder, const juce::String& name, const void* data, size_t size);
+
     /** Makes `file` its owner's alone (mode 0600), creating it empty when missing; a link at
         that name is not followed. Whether it now is. */
     static bool keepPrivate (const juce::File& file);

@@ -1,5 +1,7 @@
 #include "platform/HeldFolder.h"
 
+#include "platform/FileReplace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -19,7 +21,7 @@ constexpr int kUniqueCharacters = 6;  // as many as mkdtemp puts in place of "XX
 constexpr int kMostLinksFollowed = 40; // as the system follows at most
 constexpr int kDeepestRemoved = 16;    // folders inside a held folder removed with it, at most this deep
 
-std::function<void (const juce::File&)> removalHook;
+std::function<void (const juce::File&)> removalHook, madeHook;
 
 juce::String systemText (int error) { return juce::String::fromUTF8 (std::strerror (error)); }
 
@@ -282,10 +284,17 @@ HeldFolder::Made HeldFolder::make (const juce::File& parentFolder, const juce::S
             name = candidate;
             parent = chain.folder.release();
             lock = made.release();
+            if (madeHook)
+                madeHook (folder);
             return {};
         }
     }
     return failure (Made::Kind::failed, parentFolder.getFullPathName() + ": " + systemText (EBUSY));
+}
+
+juce::Result HeldFolder::writeNew (const juce::String& fileName, const void* data, size_t size) const
+{
+    return FileReplace::writeNewIn (lock, fileName, data, size);
 }
 
 void HeldFolder::release()
@@ -329,3 +338,5 @@ void HeldFolder::removeAbandoned (const juce::File& parentFolder, const juce::St
 }
 
 void HeldFolder::setRemovalHook (std::function<void (const juce::File&)> hook) { removalHook = std::move (hook); }
+
+void HeldFolder::setMadeHook (std::function<void (const juce::File&)> hook) { madeHook = std::move (hook); }

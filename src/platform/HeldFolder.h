@@ -4,9 +4,9 @@
 // held one leaves it behind, but no lock: whoever comes next finds it abandoned and removes it.
 // It is made only where nobody else can rearrange the folders on the way: each one, from the root
 // down, is the user's or root's, and one that others may write into keeps each one's entries apart
-// (the sticky bit, as /tmp has it). It is made, emptied and removed through descriptors of the
-// folders checked on the way, never by its path again, so a folder swapped for a link meanwhile
-// leads nothing elsewhere. Owned by its user (the key copies of a fiscal message or an e-invoice);
+// (the sticky bit, as /tmp has it). It is made, written into, emptied and removed through
+// descriptors of the folders checked on the way, never by its path again, so a folder swapped for
+// a link meanwhile leads nothing elsewhere. Owned by its user (the key copies of a fiscal message or an e-invoice);
 // one object, one folder.
 #include <juce_core/juce_core.h>
 
@@ -42,6 +42,11 @@ public:
     /** The folder held, or none. */
     const juce::File& get() const { return folder; }
 
+    /** Writes the new file `name` into the folder held, through the descriptor it was made and
+        checked through, never by its path (FileReplace::writeNewIn): a folder swapped for a link
+        meanwhile takes nothing elsewhere. Fails when no folder is held. */
+    juce::Result writeNew (const juce::String& name, const void* data, size_t size) const;
+
     /** Deletes the folder with everything in it and lets it go. */
     void release();
 
@@ -53,6 +58,10 @@ public:
     /** Called with each folder just before it is emptied and removed, for tests that change
         the folders on the way there; none by default. */
     static void setRemovalHook (std::function<void (const juce::File&)> hook);
+
+    /** Called with each folder just after it is made and held, before anything is put in it, for
+        tests that change the folders on the way there; none by default. */
+    static void setMadeHook (std::function<void (const juce::File&)> hook);
 
 private:
     juce::File folder;

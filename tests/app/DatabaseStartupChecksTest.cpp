@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "partners/OwnCompany.h"
 #include "support/ChosenFile.h"
+#include "support/DiskFault.h"
 #include "db/SQLtoXml.h"
 #include "partners/StrankaRecord.h"
 #include "support/ScriptedAnswerer.h"
@@ -133,6 +134,20 @@ TEST_F (StartupChecks, AMissingMaintenanceRowIsAddedAndMaintenanceRunsAfterABack
 
     SQLtoXml q;
     EXPECT_EQ (q.sqlQueryString ("SELECT COUNT(*) FROM settings WHERE ime='dbmanteinance'"), "1");
+}
+
+// The maintenance row written on the side meets a full disk and its failure is told to nobody:
+// the box that follows in the same breath says only its own text, not the disk's.
+TEST_F (StartupChecks, AMaintenanceRowTheDiskRefusedLeavesTheNextBoxItsOwnText)
+{
+    run ("DELETE FROM settings WHERE ime='dbmanteinance'");
+    vtest::DiskFault disk (db.file(), vtest::DiskFault::Kind::full);
+    disk.failEveryWrite();
+    DatabaseStartupChecks::run();
+    EXPECT_GT (disk.failedWrites(), 0);
+    ASSERT_GE (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].title, "Database manteinance");
+    EXPECT_EQ (answers.asked[0].message, "ERROR.MAIN.005");
 }
 
 // A database one maintenance level behind gets the step it lacks at start-up: the shipped varieties'

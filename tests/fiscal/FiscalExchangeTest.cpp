@@ -535,17 +535,7 @@ TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
         SCOPED_TRACE ("the folder of the signed messages");
         vtest::FullDisk full (fiscal.work.file ("signed"));
         juce::String thrown;
-        VTEST_ON_FULL_DISK (full, [&] {
-            try
-            {
-                vtest::PremiseMessage message (&fiscal.query);
-                message.sendMessage();
-            }
-            catch (const myexceptions::myException& e)
-            {
-                thrown = juce::String::fromUTF8 (e.what());
-            }
-        });
+        VTEST_ON_FULL_DISK (full, [&] { thrown = vtest::thrownBySending (fiscal.query); });
         const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
         EXPECT_EQ (thrown, "Error: Cannot sign outgoing message!*" + diskFull);
         EXPECT_EQ (fiscal.journal (mesid, "opomba"), "Cannot write to signed output file. " + diskFull + "Error: Cannot sign outgoing message");
@@ -628,8 +618,9 @@ TEST_F (FiscalExchange, ABrokenCaFileIsNamedApartFromAnUntrustedServer)
         { "a file of trusted CAs that is no certificate", garbage.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" },
         { "an empty file of trusted CAs", empty.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" },
         { "a server no trusted CA vouches for", ca, ca, true, sendFailed + "furs_reason_server_untrusted" },
-        { "a reply CA file that is no certificate", ca, garbage.getFullPathName(), false,
-          "Error: Cannot check signature!*furs_reason_no_ca" },
+        // Refused before the message goes: the service would take it, and its answer could not count.
+        { "a reply CA file that is no certificate", ca, garbage.getFullPathName(), false, sendFailed + "furs_reason_no_ca" },
+        { "a missing reply CA file", ca, fiscal.work.file ("none.pem").getFullPathName(), false, sendFailed + "furs_reason_no_ca" },
     };
     for (const auto& c : cases)
     {
@@ -637,6 +628,8 @@ TEST_F (FiscalExchange, ABrokenCaFileIsNamedApartFromAnUntrustedServer)
         fiscal.settings().setValue ("furs_url", c.untrustedServer ? untrusted.url() : service.url());
         fiscal.settings().setValue ("trusted_certificates_file", c.trusted);
         fiscal.settings().setValue ("CA_signature_check_cert", c.replyCa);
+        const auto sentBefore = service.requests().size();
         EXPECT_EQ (exchange (fiscal).thrown, c.thrown);
+        EXPECT_EQ (service.requests().size(), sentBefore) << "the message was sent";
     }
 }

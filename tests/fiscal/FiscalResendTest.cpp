@@ -165,13 +165,14 @@ struct ScriptedSender : fr::Sender
 };
 } // namespace
 
-class FiscalResend : public ::testing::Test
+class FiscalResend : public vtest::InvoiceStandInTest
 {
 protected:
     void SetUp() override
     {
-        VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
-        service.configure (fiscal.settings(), fiscal.work.get());
+        vtest::InvoiceStandInTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
                                               "(6,0,2017,17,1,20,'2017-03-01 11:00:00')"));
     }
@@ -243,9 +244,6 @@ protected:
             labels.add (w.label);
         return labels;
     }
-
-    vtest::InvoiceFixture fiscal;
-    vtest::FiscalStandIn service;
 };
 
 TEST_F (FiscalResend, TheQueryAndTheVerifiedStates)
@@ -540,30 +538,14 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
 {
     waitingInvoice (1, 41, "F-1");
     const int rowsBefore = fiscal.count ("fuinvoice");
-    service.inject (Fault::hold);
-    // The child opens a connection of its own.
-    SqlitetoXml::disconnect();
-    const pid_t child = fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
+    ASSERT_TRUE (killedDuringItsExchange ([] {
         struct Silent : fr::Notices
         {
             void information (const juce::String&, const juce::String&) override {}
             void warning (const juce::String&, const juce::String&) override {}
         } silent;
         fr::resendWaiting (true, silent);
-        _exit (0);
-    }
-    const auto before = service.exchanges().size();
-    const bool posted = service.waitForExchanges (before + 1);
-    kill (child, SIGKILL);
-    int childStatus = 0;
-    waitpid (child, &childStatus, 0);
-    ASSERT_TRUE (posted);
-    ASSERT_TRUE (WIFSIGNALED (childStatus));
-    // The answer held for the killed program need not wait out its hold.
-    service.releaseHeld();
+    }));
 
     // The new message was committed whole before it was sent; nothing of a reply is there.
     EXPECT_EQ (status (1), "41");
@@ -805,25 +787,44 @@ juce::File foreignCertificate (const vtest::TempFolder& where)
 
 // A re-send is signed only under the certificate of the taxpayer whose invoice it is: another
 // taxpayer's is refused before signing, naming both tax numbers, and nothing is written or sent.
-TEST_F (FiscalResend, AnotherTaxpayersCertificateIsRefusedNamingBothNumbersAndNothingIsSent)
+// A re-send that would go under another taxpayer, or whose answer could not be proven, is refused
+// with the reason before anything is written or sent; with the settings put right it goes.
+TEST_F (FiscalResend, ASettingUnderWhichTheInvoiceCannotGoRefusesItBeforeAnythingIsWritten)
 {
-    waitingInvoice (1, 41, "T-1");
     vtest::TempFolder certificates;
-    fiscal.settings().setValue ("p12_file", foreignCertificate (certificates).getFullPathName());
+    struct Case
+    {
+        const char* name;
+        const char* key;
+        juce::String value;
+        juce::StringArray told;
+    };
+    const Case cases[] = {
+        { "another taxpayer's certificate", "p12_file", foreignCertificate (certificates).getFullPathName(), { "12345678", "87654321" } },
+        { "a reply CA not named by its full path", "CA_signature_check_cert", "ca.pem", { TRANS ("furs_reason_no_ca") } },
+        { "trusted CAs not named by their full path", "trusted_certificates_file", "cacerts.pem", { TRANS ("furs_reason_tls_ca_file") } },
+    };
+    waitingInvoice (1, 41, "T-1");
     const auto before = service.exchanges().size();
-    const int messages = fiscal.journalRows();
+    const int messages = fiscal.journalRows(), rows = fiscal.count ("fuinvoice");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (fiscal.settings(), fiscal.work.get());
+        fiscal.settings().setValue (c.key, c.value);
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        EXPECT_EQ (service.exchanges().size(), before);
+        EXPECT_EQ (fiscal.journalRows(), messages);
+        EXPECT_EQ (fiscal.count ("fuinvoice"), rows);
+        EXPECT_EQ (status (1), "41");
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+        for (const auto& word : c.told)
+            EXPECT_TRUE (notices.shown[1].contains (word)) << notices.shown[1];
+    }
 
-    RecordedNotices notices;
-    fr::resendWaiting (true, notices);
-    EXPECT_EQ (service.exchanges().size(), before);
-    EXPECT_EQ (fiscal.journalRows(), messages);
-    EXPECT_EQ (status (1), "41");
-    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
-    EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
-    EXPECT_TRUE (notices.shown[1].contains ("12345678") && notices.shown[1].contains ("87654321")) << notices.shown[1];
-
-    // With its own taxpayer's certificate it goes.
-    fiscal.settings().setValue ("p12_file", vtest::FiscalTestPki::get().companyP12.getFullPathName());
+    service.configure (fiscal.settings(), fiscal.work.get());
     RecordedNotices again;
     fr::resendWaiting (true, again);
     EXPECT_EQ (status (1), "40");

@@ -25,6 +25,7 @@ public:
         juce::String idAttribute = " Id=\"data\"";  // on the request element
         juce::String premiseId = "PP1";              // "P-1" breaks the schema
         bool sign = true;
+        juce::String taxNumber = FiscalTestPki::kTaxNumber; // whose premise it is
     };
 
     explicit PremiseMessage (SQLtoXml* queryObject) : PremiseMessage (queryObject, Options {}) {}
@@ -50,7 +51,7 @@ public:
                "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:fu=\"http://www.fu.gov.si/\">"
                "<soapenv:Body><fu:BusinessPremiseRequest" + options.idAttribute + ">"
                "<fu:Header><fu:MessageID>" + id + "</fu:MessageID><fu:DateTime>" + time + "</fu:DateTime></fu:Header>"
-               "<fu:BusinessPremise><fu:TaxNumber>" + FiscalTestPki::kTaxNumber + "</fu:TaxNumber>"
+               "<fu:BusinessPremise><fu:TaxNumber>" + options.taxNumber + "</fu:TaxNumber>"
                "<fu:BusinessPremiseID>" + options.premiseId + "</fu:BusinessPremiseID>"
                "<fu:BPIdentifier><fu:PremiseType>A</fu:PremiseType></fu:BPIdentifier>"
                "<fu:ValidityDate>2018-02-04</fu:ValidityDate>"
@@ -63,6 +64,22 @@ public:
     const juce::String& certPath() const { return certFile; }
     bool holdsCertificate() const { return certificate != nullptr; }
 };
+
+/** What a premise message built with these options and sent once threw, as the text the windows
+    translate; empty when it ended verified. */
+inline juce::String thrownBySending (SQLtoXml& query, const PremiseMessage::Options& options = {})
+{
+    try
+    {
+        PremiseMessage message (&query, options);
+        message.sendMessage();
+    }
+    catch (const myexceptions::myException& e)
+    {
+        return juce::String::fromUTF8 (e.what());
+    }
+    return {};
+}
 
 /** A fresh database and a work folder, the fiscal settings pointed at the test PKI. */
 struct FiscalWork

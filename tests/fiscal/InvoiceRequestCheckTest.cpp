@@ -57,6 +57,8 @@ TEST (InvoiceRequestCheck, OnlyAWholeRequestInTheProgramsFormPasses)
         { "a header without its time", kept.replace ("<fu:DateTime>", "<fu:Time>").replace ("</fu:DateTime>", "</fu:Time>"), "Time" },
         { "a tax number of seven digits", kept.replace (">12345678<", ">1234567<"), "TaxNumber" },
         { "an invoice number with a letter", kept.replace ("<fu:InvoiceNumber>15<", "<fu:InvoiceNumber>15A<"), "InvoiceNumber" },
+        { "larger than any request", kept.replace ("<fu:Header>", "<!--" + juce::String::repeatedString ("x", 2 * 1024 * 1024) + "--><fu:Header>"),
+          "furs_reason_request_too_large" },
     };
     for (const auto& c : cases)
     {

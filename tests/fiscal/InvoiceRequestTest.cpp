@@ -19,29 +19,10 @@ const juce::String kHead = "TaxNumber IssueDateTime NumberingStructure InvoiceId
 const juce::String kVat = "VAT TaxRate TaxableAmount TaxAmount";
 // A reference without its issue time: the refusal and its reason, joined for translation.
 const juce::String kNoReferenceTime = "Missing Issue Date and Time in reference invoice.*ReferenceIssueTime_NotStored";
-
-bool schemaAvailable()
-{
-    return vtest::findConformanceFile ("furs/FiscalVerificationSchema.xsd").missing.isEmpty();
-}
 } // namespace
 
-class InvoiceRequest : public ::testing::Test
+class InvoiceRequest : public vtest::InvoiceStandInTest
 {
-protected:
-    void SetUp() override
-    {
-        if (! schemaAvailable())
-        {
-            if (vtest::runningInCI())
-                FAIL() << "the fiscal schema is missing";
-            GTEST_SKIP() << "the fiscal schema is missing";
-        }
-        service.configure (fiscal.settings(), fiscal.work.get());
-    }
-
-    vtest::InvoiceFixture fiscal;
-    vtest::FiscalStandIn service;
 };
 
 TEST_F (InvoiceRequest, ElementsFollowTheSchemasOrderAndTheRowRecordsWhatWasSent)

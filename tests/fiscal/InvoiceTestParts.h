@@ -6,6 +6,14 @@
 #include "fiscal/Invoice.h"
 
 #include "FiscalTestParts.h"
+#include "support/Conformance.h"
+#include "support/FiscalStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <functional>
@@ -161,4 +169,45 @@ inline juce::String buildFailure (const FursInvoiceData& d, SQLtoXml* db)
     }
     return {};
 }
+
+/** The tests whose invoice messages go to the fiscal stand-in, which checks them against the
+    service's published schema: skipped where that schema is missing, failed in CI. */
+class InvoiceStandInTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VTEST_CONFORMANCE_FILE (fiscalSchema, "furs/FiscalVerificationSchema.xsd");
+        service.configure (fiscal.settings(), fiscal.work.get());
+    }
+
+    /** Runs `work` in a child process, a program of its own on its own connection, whose message
+        the stand-in holds unanswered, and kills it once the stand-in has taken that message: a
+        program killed in the middle of its exchange. True when the message reached the stand-in
+        and the child ended by the kill. */
+    bool killedDuringItsExchange (const std::function<void()>& work)
+    {
+        service.inject (FiscalStandIn::Fault::hold);
+        SqlitetoXml::disconnect();
+        const auto before = service.exchanges().size();
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0)
+        {
+            work();
+            ::_exit (0);
+        }
+        const bool posted = service.waitForExchanges (before + 1);
+        ::kill (child, SIGKILL);
+        int childStatus = 0;
+        ::waitpid (child, &childStatus, 0);
+        // The answer held for the killed program need not wait out its hold.
+        service.releaseHeld();
+        return posted && WIFSIGNALED (childStatus);
+    }
+
+    InvoiceFixture fiscal;
+    FiscalStandIn service;
+};
 } // namespace vtest

@@ -109,15 +109,9 @@ juce::String withoutNewParts (juce::String text)
 }
 } // namespace
 
-class InvoiceVerification : public ::testing::Test
+class InvoiceVerification : public vtest::InvoiceStandInTest
 {
 protected:
-    void SetUp() override
-    {
-        VTEST_CONFORMANCE_FILE (fiscalSchema, "furs/FiscalVerificationSchema.xsd");
-        service.configure (fiscal.settings(), fiscal.work.get());
-    }
-
     /** The issuing road's hook: the invoice becomes verified (41 to 40). */
     std::function<bool()> markVerified (bool answer = true)
     {
@@ -126,9 +120,6 @@ protected:
         };
     }
     juce::String status() { return fiscal.value ("SELECT status FROM racun WHERE id=1"); }
-
-    vtest::InvoiceFixture fiscal;
-    vtest::FiscalStandIn service;
 };
 
 TEST_F (InvoiceVerification, TheEorIsStoredWithTheOkAndTheVerifiedStatus)
@@ -521,14 +512,8 @@ TEST_F (InvoiceVerification, AFailedWriteOfASubsequentSubmissionLeavesEveryTable
 TEST_F (InvoiceVerification, AProgramKilledWhileTheServiceHoldsTheAnswerLosesNothing)
 {
     ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41 WHERE id=1"));
-    service.inject (Fault::hold);
-    // The child opens a connection of its own.
-    SqlitetoXml::disconnect();
-    const pid_t child = fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        // A small program of its own: commit the invoice's message, then send it.
+    ASSERT_TRUE (killedDuringItsExchange ([] {
+        // Commit the invoice's message, then send it.
         try
         {
             SQLtoXml query;
@@ -538,16 +523,7 @@ TEST_F (InvoiceVerification, AProgramKilledWhileTheServiceHoldsTheAnswerLosesNot
         catch (...)
         {
         }
-        _exit (0);
-    }
-    const bool posted = service.waitForExchanges (1);
-    kill (child, SIGKILL);
-    int childStatus = 0;
-    waitpid (child, &childStatus, 0);
-    ASSERT_TRUE (posted);
-    ASSERT_TRUE (WIFSIGNALED (childStatus));
-    // The answer held for the killed program need not wait out its hold.
-    service.releaseHeld();
+    }));
 
     const auto mesid = (int) fiscal.query.sqlQueryInt ("SELECT max(id) FROM fumessage");
     const auto uuid = fiscal.journal (mesid, "uuid");

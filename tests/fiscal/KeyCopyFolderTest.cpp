@@ -2,8 +2,9 @@
 // the way is the user's or root's and none lets others rearrange its entries, and it is made and
 // removed through the folders it was checked in, so a folder swapped for a link meanwhile leads
 // the removal nowhere else.
+#include "EInvoiceTestParts.h"
+#include "FiscalTestParts.h"
 #include "fiscal/KeyCopyFolder.h"
-#include "platform/FileReplace.h"
 #include "platform/HeldFolder.h"
 #include "support/Conformance.h"
 #include "support/TestSupport.h"
@@ -44,6 +45,13 @@ struct RemovalHook
 {
     explicit RemovalHook (std::function<void (const juce::File&)> hook) { HeldFolder::setRemovalHook (std::move (hook)); }
     ~RemovalHook() { HeldFolder::setRemovalHook ({}); }
+};
+
+/** Lets the making of folders go on unwatched again when it ends. */
+struct MadeHook
+{
+    explicit MadeHook (std::function<void (const juce::File&)> hook) { HeldFolder::setMadeHook (std::move (hook)); }
+    ~MadeHook() { HeldFolder::setMadeHook ({}); }
 };
 
 /** An environment variable set while it lives. */
@@ -172,7 +180,7 @@ TEST (KeyCopyFolder, ItsRemovalReachesNothingOutsideWhateverIsSwappedMeanwhile)
               KeyCopyFolder copies;
               ASSERT_EQ (copies.prepare (setting), "");
               const char copy[] = "kopija";
-              ASSERT_TRUE (FileReplace::writeOver (juce::File (copies.copyPath ("pkey.pem")), copy, sizeof (copy) - 1, 0600).wasOk());
+              ASSERT_TRUE (copies.writeCopy ("pkey.pem", copy, sizeof (copy) - 1).wasOk());
               copies.removeCopies();
           } },
     };
@@ -195,6 +203,41 @@ TEST (KeyCopyFolder, ItsRemovalReachesNothingOutsideWhateverIsSwappedMeanwhile)
             EXPECT_EQ (filesIn (p.usersNow), kUsersFiles) << "files of the user's folder were removed";
             EXPECT_FALSE (p.keyCopy.exists()) << "the key copy stayed";
         }
+}
+
+// The key copies of a fiscal message and of an e-invoice go into the folder that was made and
+// checked: the moment it is made, it is swapped for a link to a folder of the user's, and the
+// copies are written all the same into the folder made, nothing into the user's folder.
+TEST (KeyCopyFolder, ItsCopiesGoIntoTheFolderMadeWhateverIsSwappedMeanwhile)
+{
+    struct Road
+    {
+        const char* name;
+        std::function<void (vtest::EInvoiceFixture&)> run;
+    };
+    const Road roads[] = {
+        { "a fiscal message", [] (vtest::EInvoiceFixture& f) { vtest::PremiseMessage message (&f.query, { .sign = false }); } },
+        { "an e-invoice", [] (vtest::EInvoiceFixture& f) { vtest::build (f.data()); } },
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        vtest::EInvoiceFixture fixture;
+        const auto users = fixture.work.file ("users"), moved = fixture.work.file ("moved");
+        fillUsersFolder (users, kUsersFiles);
+        int swapped = 0;
+        MadeHook hook ([&] (const juce::File& keyFolder) {
+            if (keyFolder.getParentDirectory() != fixture.work.get() || swapped++ > 0)
+                return;
+            ASSERT_EQ (::rename (keyFolder.getFullPathName().toRawUTF8(), moved.getFullPathName().toRawUTF8()), 0);
+            ASSERT_EQ (::symlink (users.getFullPathName().toRawUTF8(), keyFolder.getFullPathName().toRawUTF8()), 0);
+        });
+        road.run (fixture);
+        EXPECT_EQ (swapped, 1) << "no key folder was made";
+        EXPECT_EQ (users.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), kUsersFiles);
+        for (const auto& copy : users.findChildFiles (juce::File::findFiles, false, "*.pem"))
+            ADD_FAILURE() << "a key copy was written into the user's folder: " << copy.getFileName();
+    }
 }
 
 // The same, as another user would do it: while abandoned key folders are cleared, a thread keeps

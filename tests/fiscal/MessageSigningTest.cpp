@@ -95,12 +95,19 @@ TEST (MessageSigning, WritesASixteenByteSerialAsItsDecimalValue)
     EXPECT_EQ (textOf (*xml, "X509SerialNumber").toStdString(), expected.str());
 }
 
+// A message of another taxpayer than the certificate's is refused by the signing itself, whatever
+// kind of message forgot to ask before: the person reads both tax numbers.
 TEST (MessageSigning, ARequestItCannotSignLeavesItsReasonInTheJournal)
 {
-    struct Case { const char* name; juce::String idAttribute; const char* journal; };
+    const juce::String cannotSign = "Error: Cannot sign outgoing message!";
+    struct Case { const char* name; juce::String idAttribute, taxNumber; const char* journal; juce::String shown; };
     const Case cases[] = {
-        { "no Id", "", "NO Id in BPRError: Cannot sign outgoing message" },
-        { "Id other than data", " Id=\"x\"", "Error: signature failedError: Cannot sign outgoing message" },
+        { "no Id", "", vtest::FiscalTestPki::kTaxNumber, "NO Id in BPRError: Cannot sign outgoing message", cannotSign },
+        { "Id other than data", " Id=\"x\"", vtest::FiscalTestPki::kTaxNumber, "Error: signature failedError: Cannot sign outgoing message",
+          cannotSign },
+        { "another taxpayer's", " Id=\"data\"", "87654321",
+          "Error: the message is of taxpayer 87654321, the certificate of 12345678Error: Cannot sign outgoing message",
+          "Wrong CertTax Number!*furs_reason_other_taxpayer*87654321*furs_reason_certificate_taxpayer*12345678*furs_reason_choose_certificate" },
     };
     for (const auto& c : cases)
     {
@@ -108,7 +115,8 @@ TEST (MessageSigning, ARequestItCannotSignLeavesItsReasonInTheJournal)
         int mesid = 0;
         vtest::PremiseMessage::Options options;
         options.idAttribute = c.idAttribute;
-        EXPECT_EQ (signingFailure (fiscal, options, mesid), "Error: Cannot sign outgoing message!") << c.name;
+        options.taxNumber = c.taxNumber;
+        EXPECT_EQ (signingFailure (fiscal, options, mesid), c.shown) << c.name;
         EXPECT_EQ (fiscal.journal (mesid, "opomba"), c.journal) << c.name;
         EXPECT_EQ (fiscal.work.file ("signed").getNumberOfChildFiles (juce::File::findFiles), 0) << c.name;
     }

@@ -106,6 +106,8 @@ TEST (PremiseRequest, RefusesBadDataInDocumentOrderAndWritesNothing)
 TEST (PremiseRequest, TheKindAndTheOptionalFieldsShapeTheDocument)
 {
     vtest::FiscalWork fiscal;
+    // Built, not sent: an address the message could go to, or it would not be built at all.
+    fiscal.settings().setValue ("furs_url", "https://127.0.0.1:1/v1/cash_registers");
     const auto today = juce::String (BusinessPremise::getDateStr());
     const juce::String supplier = juce::String ("fu:TaxNumber=") + BusinessPremise::kSoftwareSupplierTaxNumber;
 

@@ -63,6 +63,9 @@ public:
             "<fu:ProtectedID>" + zoi + "</fu:ProtectedID>"
             + (reference.isEmpty() ? juce::String() : "<fu:ReferenceInvoice>" + reference + "</fu:ReferenceInvoice>")
             + "</fu:Invoice></fu:InvoiceRequest></soapenv:Body></soapenv:Envelope>\n");
+        // The program never signs another taxpayer's message: the stand-in's own refusal of one is
+        // shown by a client that takes any certificate for the message's.
+        certificateOU = "12345678";
         signMessage();
     }
     void checkReply() override { checkErrors(); }

@@ -2,6 +2,7 @@
 // without one would be read from whatever folder the program was started in, where anybody may
 // have put a CA of a server of their own. The fiscal connection and the business register both
 // refuse such a name with the reason, send nothing, and never open a file of the working folder.
+#include "fiscal/BusinessPremise.h"
 #include "fiscal/FiscalTestParts.h"
 #include "partners/AjpesRegisterFixture.h"
 #include "platform/TlsTrust.h"
@@ -65,21 +66,27 @@ struct Attempt
 {
     juce::String thrown;
     size_t requests = 0;
+    int journaled = 0;
 };
 
-/** A fiscal message sent with the setting naming `caFile`, whose copy of the test CA lies in the working folder. */
-Attempt fiscalExchange (const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
+/** A premise registered with the fiscal setting `key` naming `caFile`, whose copy of the test CA
+    lies in the working folder; the journal rows it left. */
+Attempt fiscalExchange (const char* key, const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
 {
     vtest::FiscalWork fiscal;
     vtest::FiscalStandIn service;
     vtest::FiscalTestPki::get().caCertificate.copyFileTo (inWorkingFolder (caFile, places));
     fiscal.settings().setValue ("furs_url", service.url());
-    fiscal.settings().setValue ("trusted_certificates_file", caFile);
+    fiscal.settings().setValue (key, caFile);
     opened.watch (places.working.get());
+    FursPremiseData premise;
+    premise.taxNumber = vtest::FiscalTestPki::kTaxNumber;
+    premise.businessPremiseId = "PP1";
+    premise.premiseType = FursPremiseData::movableA;
     Attempt attempt;
     try
     {
-        vtest::PremiseMessage message (&fiscal.query);
+        BusinessPremise message (premise, &fiscal.query);
         message.sendMessage();
     }
     catch (const myexceptions::myException& e)
@@ -87,7 +94,18 @@ Attempt fiscalExchange (const juce::String& caFile, const vtest::ScratchPlaces& 
         attempt.thrown = juce::String::fromUTF8 (e.what());
     }
     attempt.requests = service.requests().size();
+    attempt.journaled = fiscal.journalRows();
     return attempt;
+}
+
+Attempt trustedForTls (const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
+{
+    return fiscalExchange ("trusted_certificates_file", caFile, places, opened);
+}
+
+Attempt trustedForReplies (const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
+{
+    return fiscalExchange ("CA_signature_check_cert", caFile, places, opened);
 }
 
 /** A log-in to the register with the setting naming `caFile`, whose copy of the register's own certificate lies in the working folder. */
@@ -115,6 +133,10 @@ Attempt registerLogIn (const juce::String& caFile, const vtest::ScratchPlaces& p
 }
 } // namespace
 
+// The fiscal connection's two CA files, the one its TLS peer must chain to and the one that vouches
+// for the reply's signature, and the register's: each named without its full path is refused with
+// the reason before anything is sent. A fiscal message that could not be proven once answered is
+// not even journaled: the service would have registered what the program then refused to store.
 TEST (TlsTrust, ACaFileWithoutItsFullPathIsRefusedAndNeverReadFromTheWorkingFolder)
 {
     struct Client
@@ -125,7 +147,8 @@ TEST (TlsTrust, ACaFileWithoutItsFullPathIsRefusedAndNeverReadFromTheWorkingFold
         bool nameFollows;
     };
     const Client clients[] = {
-        { "the fiscal connection", fiscalExchange, "Error: Sending the message to Furs server failed!*furs_reason_tls_ca_file", false },
+        { "the fiscal connection", trustedForTls, "Error: Sending the message to Furs server failed!*furs_reason_tls_ca_file", false },
+        { "the fiscal reply's signature", trustedForReplies, "Error: Sending the message to Furs server failed!*furs_reason_no_ca", false },
         { "the business register", registerLogIn, juce::String (vindoro::platform::kCaFileNotFullPath) + "*", true },
     };
     // Made once, outside the scratch places that stand in for the system's temporary folder.
@@ -139,41 +162,10 @@ TEST (TlsTrust, ACaFileWithoutItsFullPathIsRefusedAndNeverReadFromTheWorkingFold
             const auto attempt = client.attempt (caFile, places, opened);
             EXPECT_EQ (attempt.thrown, client.nameFollows ? client.refusal + caFile : client.refusal);
             EXPECT_EQ (attempt.requests, 0u) << "something was sent";
+            EXPECT_EQ (attempt.journaled, 0) << "a message that cannot go was journaled";
             EXPECT_TRUE (inWorkingFolder (caFile, places).existsAsFile());
             EXPECT_FALSE (opened.names().contains (juce::String (caFile).fromLastOccurrenceOf ("/", false, false)))
                 << "the working folder's file was read";
         }
 }
 
-// The CA that vouches for the service's reply signature is a CA file as well: named without its
-// full path it is refused with the reason before the reply counts, whatever a file of that name in
-// the working folder would vouch for.
-TEST (TlsTrust, AReplyCaWithoutItsFullPathIsRefusedAndNeverReadFromTheWorkingFolder)
-{
-    vtest::FiscalTestPki::get();
-    for (const auto* caFile : { "sigov-ca.pem", "./sigov-ca.pem", "~sigov-ca.pem" })
-    {
-        SCOPED_TRACE (caFile);
-        vtest::ScratchPlaces places;
-        OpenedFiles opened;
-        vtest::FiscalWork fiscal;
-        vtest::FiscalStandIn service;
-        vtest::FiscalTestPki::get().caCertificate.copyFileTo (inWorkingFolder (caFile, places));
-        fiscal.settings().setValue ("furs_url", service.url());
-        fiscal.settings().setValue ("CA_signature_check_cert", caFile);
-        opened.watch (places.working.get());
-        juce::String thrown;
-        try
-        {
-            vtest::PremiseMessage message (&fiscal.query);
-            message.sendMessage();
-        }
-        catch (const myexceptions::myException& e)
-        {
-            thrown = juce::String::fromUTF8 (e.what());
-        }
-        EXPECT_EQ (thrown, juce::String ("Error: Cannot check signature!*furs_reason_no_ca"));
-        EXPECT_FALSE (opened.names().contains (juce::String (caFile).fromLastOccurrenceOf ("/", false, false)))
-            << "the working folder's file was read";
-    }
-}

@@ -211,16 +211,7 @@ TEST (TransferReasonFiscal, EveryFailureOfAnExchangeWithTheFiscalServiceShowsIts
         settings.removeValue ("furs_timeout_ms");
         service.inject (FiscalStandIn::Fault::none);
         c.arrange (settings);
-        juce::String thrown;
-        try
-        {
-            vtest::PremiseMessage message (&fiscal.query);
-            message.sendMessage();
-        }
-        catch (const myexceptions::myException& e)
-        {
-            thrown = juce::String::fromUTF8 (e.what());
-        }
+        const auto thrown = vtest::thrownBySending (fiscal.query);
         // As every window shows an exchange's failure: its parts translated one by one.
         EXPECT_EQ (myexceptions::myException::translateMessage (thrown).trim(), c.shown) << thrown;
     }
