@@ -375,12 +375,16 @@ juce::StringArray framedPartsOffTheScreen (VindorWindow& window, juce::Rectangle
 // manager frames a window after the program placed it, and may then leave it with its title bar
 // above the screen or move it without the program hearing of it: the window is placed again
 // soon after, so the test waits a while for it to stand whole. Run in a process of its own on
-// 1366 x 768 with openbox. Pictures are written for a look by eye.
+// 1366 x 768 with openbox, and on a screen of twice its pixels where the desktop scales programs
+// by 2. Pictures are written for a look by eye.
 TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager)
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE (display, nullptr) << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
-    const auto area = display->userArea;
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
+    EXPECT_EQ (scale, juce::SystemStats::getEnvironmentVariable (wtest::OwnScreen::kScaleVariable, "1").getDoubleValue())
+        << "the framework does not work at the desktop's scale";
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     exec ("INSERT INTO skladisce(id,ime) VALUES (7,'Trgovina')");
     auto framed = [] (VindorWindow* w)
     {
@@ -397,7 +401,7 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
         wtest::waitFor ([&] { return framedPartsOffTheScreen (*w, area).isEmpty(); });
         wtest::pump (100);
         EXPECT_TRUE (framedPartsOffTheScreen (*w, area).isEmpty()) << framedPartsOffTheScreen (*w, area).joinIntoString ("\n");
-        shoot (*w, picture);
+        shoot (*w, (juce::String (picture) + "-scale-" + juce::String (scale)).toRawUTF8());
     };
 
     auto* cashDesk = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
@@ -431,9 +435,13 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
     wtest::closeOpenWindows();
 }
 
-TEST (QuickReceiptOnAScreen, TheShopsWindowsOpenWholeUnderAWindowManagerOnALaptopsScreen)
+TEST (QuickReceiptOnAScreen, TheShopsWindowsOpenWholeUnderAWindowManagerOnALaptopsScreenAtEveryScale)
 {
-    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
-    juce::String output;
-    EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager", output)) << output;
+    for (const int scale : { 1, 2 })
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, wtest::OwnScreen::Manager::openbox, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager", output))
+            << "at scale " << scale << "\n" << output;
+    }
 }
