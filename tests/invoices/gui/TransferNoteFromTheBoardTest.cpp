@@ -133,3 +133,45 @@ TEST_F (TransferNoteFromTheBoard, GoodsMovedToTheShopOnANoteWrittenByClicks)
     EXPECT_EQ (countOnPlan (*stock, 1), 6);
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*stockWindow), kShots.getChildFile ("transfer-note-stock.png").getFullPathName()));
 }
+
+// A note with a line and no receiving warehouse yet: "Zaključi račun" is refused, and neither the
+// refusal's "Ne" nor Zapri throws the line away without the question Zapri asks of every document.
+TEST_F (TransferNoteFromTheBoard, ANoteWithALineIsNeverClosedWithoutAskingByTheRefusalsNoOrByZapri)
+{
+    auto* stockWindow = wtest::openFromBoard (*board, TRANS ("Zaloga"), 200);
+    ASSERT_NE (stockWindow, nullptr);
+    auto* stock = dynamic_cast<SkladisceEditor*> (stockWindow->getAction());
+    ASSERT_NE (stock, nullptr);
+    press (*stockWindow, TRANS ("PrenosButton"));
+    juce::Component::SafePointer<VindorWindow> noteWindow (dynamic_cast<VindorWindow*> (stock->getTransferNote()));
+    ASSERT_NE (noteWindow, nullptr);
+    auto* note = dynamic_cast<Prenosnica*> (noteWindow->getAction());
+    ASSERT_NE (note, nullptr);
+    noteWindow->setSize (1100, 700);
+    wtest::pump (100);
+    note->itemButtons[0]->triggerClick();
+    wtest::pump (150);
+    auto* planWindow = dynamic_cast<VindorWindow*> (note->buttonWindows[0].get());
+    ASSERT_NE (planWindow, nullptr);
+    auto* viewer = dynamic_cast<SkladisceViewer*> (planWindow->getAction());
+    ASSERT_TRUE (viewer != nullptr && viewer->getCanvas() != nullptr && ! viewer->getCanvas()->getArtikli().isEmpty());
+    auto* tile = viewer->getCanvas()->getArtikli()[0];
+    tile->mouseDown (wtest::mouseAt (*tile, 20, 20));
+    tile->mouseUp (wtest::mouseAt (*tile, 20, 20));
+    wtest::pump (150);
+    ASSERT_EQ (note->postavke->countItems(), 1);
+
+    struct Road { const char* name; const char* button; std::vector<int> answers; };
+    for (const auto& road : { Road { "the refusal's Ne", "ZakljuciRacun", { 2, 2 } }, Road { "Zapri", "Close", { 2 } } })
+    {
+        SCOPED_TRACE (road.name);
+        answers.asked.clear();
+        for (const int a : road.answers)
+            answers.then (a);
+        press (*noteWindow, TRANS (road.button), 150);
+        ASSERT_FALSE (answers.asked.empty());
+        EXPECT_EQ (answers.asked.back().message, TRANS ("cancel edit question"));
+        ASSERT_NE (noteWindow.getComponent(), nullptr) << "the note and its line are gone";
+        EXPECT_EQ (note->postavke->countItems(), 1);
+    }
+}
