@@ -312,7 +312,7 @@ void moveAsThePerson (juce::Component& window, juce::Rectangle<int> to, bool man
 
 // A window opens again where it was left, to the pixel: moved and resized by the program or by the
 // person, closed and opened twice, it stands where it stood when it was closed, in the
-// framework's units and in the server's pixels. Run on screens of their own, without a window
+// framework's units and in the server's pixels; so does a place stored by an earlier version. Run on screens of their own, without a window
 // manager and under openbox at the desktop's scale 1, and under openbox at scale 2 (the framework
 // reads the desktop's scale only where a window manager tells the screen's work area).
 TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
@@ -364,6 +364,39 @@ TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
             window->closeKW();
             pump();
         }
+    }
+
+    // As earlier versions stored the place: its four numbers in the framework's units, and under
+    // a window manager those followed by the frame it drew (" frame top left bottom right", in
+    // the framework's units), which a window not framed yet would take as a move by that frame.
+    const juce::Rectangle<int> kept { 211, 163, 431, 297 };
+    juce::StringArray storedTexts { kept.toString() };
+    {
+        auto* probe = VindorWindow::launchNormal ("Okvir", new wtest::RecordingContent(), &opener, &opener);
+        ASSERT_TRUE (wtest::standsStill (*probe)) << whereItStands (*probe);
+        if (managed)
+        {
+            ASSERT_TRUE (wtest::waitFor ([&] { return frameIsKnown (*probe); }));
+            const auto frame = *probe->getPeer()->getFrameSizeIfPresent();
+            storedTexts.add (kept.toString() + " frame " + juce::String (frame.getTop()) + " " + juce::String (frame.getLeft()) + " "
+                             + juce::String (frame.getBottom()) + " " + juce::String (frame.getRight()));
+        }
+        probe->closeKW();
+        pump();
+    }
+    for (const auto& stored : storedTexts)
+    {
+        SCOPED_TRACE ("stored as \"" + stored + "\"");
+        const juce::String title ("Shranjeno " + juce::String (storedTexts.indexOf (stored)));
+        settings.user().setValue (VindorWindow::positionKey (title), stored);
+        auto* window = VindorWindow::launchNormal (title, new wtest::RecordingContent(), &opener, &opener);
+        ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+        EXPECT_EQ (window->getScreenBounds().toString(), kept.toString()) << whereItStands (*window);
+        const auto shown = wtest::onServer (*window);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_EQ (shown->window.toString(), (kept.toDouble() * scale).toNearestInt().toString()) << whereItStands (*window);
+        window->closeKW();
+        pump();
     }
 }
 
