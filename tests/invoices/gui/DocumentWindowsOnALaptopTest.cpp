@@ -11,6 +11,7 @@
 #include "support/BrowserTestParts.h"
 #include "support/OwnScreen.h"
 #include "widgets/PrintDialog.h"
+#include "widgets/RowChoiceCombo.h"
 #include "widgets/ValButtonPropertyComponent.h"
 
 using namespace invtest;
@@ -140,10 +141,10 @@ juce::StringArray cutTexts (juce::Component& window, PregledBazePostavka& lines)
                 font = label->getLookAndFeel().getLabelFont (*label);
                 room = label->getWidth() - label->getBorderSize().getLeftAndRight();
             }
-            else if (auto* combo = dynamic_cast<juce::ComboBox*> (cell))
+            else if (auto* combo = dynamic_cast<RowChoiceCombo*> (cell))
             {
-                // A rate's chooser names the rate after its figure; the figure must read whole.
-                text = combo->getText().upToFirstOccurrenceOf (" - ", false, false);
+                // What the chooser shows of its choice reads whole beside its arrow.
+                text = combo->getShownText();
                 font = combo->getLookAndFeel().getComboBoxFont (*combo);
                 room = combo->getWidth() - combo->getHeight();
             }
