@@ -112,6 +112,16 @@ juce::StringArray cutTexts (juce::Component& window, PregledBazePostavka& lines)
             if (cutByItsParents (*button))
                 cut.add ("the button \"" + button->getButtonText() + "\" cut by " + button->getParentComponent()->getName());
         }
+        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && ! label->isBeingEdited()
+                                                           && c.findParentComponentOfClass<juce::TableListBox>() == nullptr)
+        {
+            // A field's text breaks between words, never inside one: each word reads whole.
+            const auto font = label->getLookAndFeel().getLabelFont (*label);
+            const auto room = label->getLookAndFeel().getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds()).getWidth();
+            for (const auto& word : juce::StringArray::fromTokens (label->getText(), " \n", ""))
+                if (widthOf (font, word) > (float) room)
+                    cut.add ("the word \"" + word + "\" of a field's \"" + label->getText().replace ("\n", " / ") + "\" in " + juce::String (room) + " px");
+        }
         for (auto* child : c.getChildren())
             visit (*child);
     };
