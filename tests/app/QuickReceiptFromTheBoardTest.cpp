@@ -9,7 +9,6 @@
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
-#include "partners/gui/PregledBazeStranka.h"
 #include "partners/gui/StrankaValButton.h"
 #include "platform/gui/DesktopStacking.h"
 #include "support/BoardWiring.h"
@@ -146,26 +145,7 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     EXPECT_EQ (list.rowAt (3)->getStringAttribute ("Naziv"), "Kozarec");
 
     // The buyer from the party browser.
-    auto* buyerRow = dynamic_cast<StrankaValButton*> (w->kupecComp);
-    ASSERT_NE (buyerRow, nullptr);
-    wtest::findChild<juce::TextButton> (*buyerRow)->triggerClick();
-    wtest::pump (200);
-    auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild != nullptr ? buyerRow->currentChild->getAction() : nullptr);
-    ASSERT_NE (parties, nullptr);
-    int index = -1;
-    for (int i = 0; auto* row = parties->rowAt (i); ++i)
-        if (row->getIntAttribute ("id") == kRecipient)
-            index = i;
-    ASSERT_GE (index, 0);
-    parties->getTable().scrollToEnsureRowIsOnscreen (index);
-    wtest::pump();
-    auto* rowComponent = parties->getTable().getComponentForRowNumber (index);
-    ASSERT_NE (rowComponent, nullptr);
-    const auto click = wtest::mouseAt (*rowComponent, 20, rowComponent->getHeight() / 2);
-    rowComponent->mouseDown (click);
-    rowComponent->mouseUp (click);
-    wtest::pump (150);
-    ASSERT_EQ (w->racun.kupecracun, kRecipient);
+    pickBuyer (*w, kRecipient);
     shoot (*receiptWindow, "quick-receipt-before-ok");
 
     // OK: paid in cash, verified, and the receipt's print dialog.
@@ -276,20 +256,7 @@ TEST_F (QuickReceiptFromTheBoard, OnAFirstDayTheBuyerIsClickedInAtTheSmallestSiz
     ASSERT_EQ (w->postavke->getNumRows(), 1);
     btest::typeIntoCell (*w->postavke, 0, "Cena", "15");
 
-    ASSERT_TRUE (wtest::clickOn (pick));
-    ASSERT_TRUE (wtest::waitFor ([&] { return buyerRow->currentChild != nullptr; })) << "the click on \"...\" opened no register";
-    auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild->getAction());
-    ASSERT_NE (parties, nullptr);
-    int index = -1;
-    for (int i = 0; auto* row = parties->rowAt (i); ++i)
-        if (row->getIntAttribute ("id") == kHomeBuyer)
-            index = i;
-    ASSERT_GE (index, 0);
-    auto& table = parties->getTable();
-    table.scrollToEnsureRowIsOnscreen (index);
-    wtest::pump();
-    ASSERT_TRUE (wtest::clickAt (table, table.getCellPosition (2, index, true).getCentre()));
-    ASSERT_TRUE (wtest::waitFor ([&] { return w->racun.kupecracun == kHomeBuyer; }));
+    pickBuyer (*w, kHomeBuyer);
 
     answers.then (1);
     auto* close = wtest::windowButton (*receiptWindow, TRANS ("ZakljuciRacun"));
