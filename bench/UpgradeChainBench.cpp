@@ -10,6 +10,11 @@
 // once (the rebuilds' copies, some forty indexes the reports need, whole columns set anew).
 // Measured 11-13 copies at 3,000 entries and 12-15 at 30,000 in three passes of the whole set on a
 // shared machine, 8-17 in runs of this file alone (the copy's time the one that varies most).
+// The foreign-key check after each rebuild is not where it goes: the step runs it to its first
+// row (the first dangling reference) and reads none, and every database upgraded past version 26
+// holds that step's placeholder typing (journal entry 0), so the check ends once it reaches
+// `tipizacija`. Left out it saved about 5 % at 30,000 entries and nothing beyond the
+// spread at 3,000; read to its end, as a check that reports would be, it cost some 40 % more.
 // Two steps cost more than that before: the journal entries of documents took their dates by
 // reading every document once per entry (the time grew with their product: 13.5 s at 30,000
 // entries, 150-370 copies), and every document's reference was put in its compared form by thirty

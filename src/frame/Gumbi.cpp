@@ -262,6 +262,13 @@ void Gumbi::buttonClicked (juce::Button* clicked)
         auto reason = DbTransaction::explain (action->errorMessage).trim();
         if (! reason.endsWithChar ('.') && ! reason.endsWithChar ('!') && ! reason.endsWithChar ('?'))
             reason << ".";
+        if (action->failureKeepsTheWindowOpen())
+        {
+            showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"),
+                           TRANS ("Error occured: ") + reason + "\n" + TRANS ("The window stays open to fix the error."), this);
+            vindoro::vlog ("Gumbi::buttonClicked", "going back to fix the problem");
+            return;
+        }
         const auto text = TRANS ("Error occured: ") + reason + "\n" + TRANS ("Do you wish to fix this error?");
         const int answer = askYesNoCancel (vindoro::kIconWarning, TRANS ("Napaka"), text, this);
         if (self == nullptr)

@@ -45,6 +45,9 @@ public:
     /** Whether the window holds work that closing it must settle first (a document being
         corrected): a window closed over it then closes it by its close box, which asks. */
     virtual bool mustAskBeforeClosing() { return false; }
+    /** Whether a failed action's box offers only going back to fix it, never closing the window:
+        a sale at the till, which its own close button still closes, asking before anything is lost. */
+    virtual bool failureKeepsTheWindowOpen() const { return false; }
 
     /** Marks the work done and tells the opener, which closes the window; answers true. */
     bool closeAndNotify();

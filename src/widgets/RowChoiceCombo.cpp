@@ -8,11 +8,54 @@ RowChoiceCombo::RowChoiceCombo (PregledBaze& ownerBrowser, const char* idColumnI
     setEditableText (false);
     addListener (this);
     setSize (10, 24);
+    lookAndFeelChanged();
 }
 
 RowChoiceCombo::~RowChoiceCombo()
 {
     removeListener (this);
+}
+
+namespace
+{
+// Between an item's short form and the rest of its name ("22,0 - Splošna stopnja").
+const char* const kShownPartEnd = " - ";
+
+juce::Label* textBoxOf (juce::ComboBox& combo)
+{
+    for (auto* child : combo.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+} // namespace
+
+juce::String RowChoiceCombo::getShownText() const
+{
+    return getText().upToFirstOccurrenceOf (kShownPartEnd, false, false);
+}
+
+void RowChoiceCombo::lookAndFeelChanged()
+{
+    juce::ComboBox::lookAndFeelChanged();
+    // The combo's own text box holds the whole text (the chosen item is told by it) and takes
+    // the mouse as before; it draws no letter: paintOverChildren draws the part the cell shows.
+    if (auto* box = textBoxOf (*this))
+        box->setColour (juce::Label::textColourId, juce::Colours::transparentBlack);
+}
+
+void RowChoiceCombo::paintOverChildren (juce::Graphics& g)
+{
+    auto* box = textBoxOf (*this);
+    if (box == nullptr || box->isBeingEdited())
+        return;
+    // As the look draws a label's text, in the colour the combo gives its text.
+    const auto font = getLookAndFeel().getLabelFont (*box);
+    const auto area = getLookAndFeel().getLabelBorderSize (*box).subtractedFrom (box->getBounds());
+    g.setColour (findColour (juce::ComboBox::textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+    g.drawFittedText (getShownText(), area, box->getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), box->getMinimumHorizontalScale());
 }
 
 void RowChoiceCombo::showCodeOf (const juce::XmlElement& element)

@@ -1,7 +1,9 @@
 #pragma once
 // A combo box in a browser cell that chooses a code of its row (a VAT rate, a unit): item id =
 // code + 1, so that 0 stays "nothing chosen". Owned by the browser's table as a cell component
-// and rebound to other rows as the table reuses it; it writes only the row it is bound to.
+// and rebound to other rows as the table reuses it; it writes only the row it is bound to. Its
+// list names each item whole; the narrow cell shows a chosen item's text up to its first " - "
+// (a VAT rate's figure without its description), so what it shows reads whole.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PregledBaze;
@@ -16,6 +18,12 @@ public:
 
     /** Writes a code the user chose into the row and marks it modified; showing a row writes nothing. */
     void comboBoxChanged (juce::ComboBox* changed) override;
+
+    /** The text the cell shows for the chosen item: its text up to the first " - ". */
+    juce::String getShownText() const;
+
+    void paintOverChildren (juce::Graphics& g) override;
+    void lookAndFeelChanged() override;
 
     int getRow() const { return row; }
     int getColumn() const { return column; }

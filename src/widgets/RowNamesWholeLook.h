@@ -12,6 +12,9 @@ public:
     explicit RowNamesWholeLook (float maxShare = 0.6f) : maxShare (maxShare) {}
 
     juce::Rectangle<int> getPropertyComponentContentPosition (juce::PropertyComponent& row) override;
+    /** The room the names of the row's section need, the widest whole: where a row at least this
+        much wider than its value lays its name out whole. */
+    int namesWidth (juce::PropertyComponent& row);
 
 private:
     const float maxShare;

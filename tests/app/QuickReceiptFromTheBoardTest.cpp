@@ -9,7 +9,6 @@
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/PregledBazePostavka.h"
-#include "partners/gui/PregledBazeStranka.h"
 #include "partners/gui/StrankaValButton.h"
 #include "platform/gui/DesktopStacking.h"
 #include "support/BoardWiring.h"
@@ -146,26 +145,7 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     EXPECT_EQ (list.rowAt (3)->getStringAttribute ("Naziv"), "Kozarec");
 
     // The buyer from the party browser.
-    auto* buyerRow = dynamic_cast<StrankaValButton*> (w->kupecComp);
-    ASSERT_NE (buyerRow, nullptr);
-    wtest::findChild<juce::TextButton> (*buyerRow)->triggerClick();
-    wtest::pump (200);
-    auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild != nullptr ? buyerRow->currentChild->getAction() : nullptr);
-    ASSERT_NE (parties, nullptr);
-    int index = -1;
-    for (int i = 0; auto* row = parties->rowAt (i); ++i)
-        if (row->getIntAttribute ("id") == kRecipient)
-            index = i;
-    ASSERT_GE (index, 0);
-    parties->getTable().scrollToEnsureRowIsOnscreen (index);
-    wtest::pump();
-    auto* rowComponent = parties->getTable().getComponentForRowNumber (index);
-    ASSERT_NE (rowComponent, nullptr);
-    const auto click = wtest::mouseAt (*rowComponent, 20, rowComponent->getHeight() / 2);
-    rowComponent->mouseDown (click);
-    rowComponent->mouseUp (click);
-    wtest::pump (150);
-    ASSERT_EQ (w->racun.kupecracun, kRecipient);
+    pickBuyer (*w, kRecipient);
     shoot (*receiptWindow, "quick-receipt-before-ok");
 
     // OK: paid in cash, verified, and the receipt's print dialog.
@@ -276,20 +256,7 @@ TEST_F (QuickReceiptFromTheBoard, OnAFirstDayTheBuyerIsClickedInAtTheSmallestSiz
     ASSERT_EQ (w->postavke->getNumRows(), 1);
     btest::typeIntoCell (*w->postavke, 0, "Cena", "15");
 
-    ASSERT_TRUE (wtest::clickOn (pick));
-    ASSERT_TRUE (wtest::waitFor ([&] { return buyerRow->currentChild != nullptr; })) << "the click on \"...\" opened no register";
-    auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild->getAction());
-    ASSERT_NE (parties, nullptr);
-    int index = -1;
-    for (int i = 0; auto* row = parties->rowAt (i); ++i)
-        if (row->getIntAttribute ("id") == kHomeBuyer)
-            index = i;
-    ASSERT_GE (index, 0);
-    auto& table = parties->getTable();
-    table.scrollToEnsureRowIsOnscreen (index);
-    wtest::pump();
-    ASSERT_TRUE (wtest::clickAt (table, table.getCellPosition (2, index, true).getCentre()));
-    ASSERT_TRUE (wtest::waitFor ([&] { return w->racun.kupecracun == kHomeBuyer; }));
+    pickBuyer (*w, kHomeBuyer);
 
     answers.then (1);
     auto* close = wtest::windowButton (*receiptWindow, TRANS ("ZakljuciRacun"));
@@ -375,12 +342,16 @@ juce::StringArray framedPartsOffTheScreen (VindorWindow& window, juce::Rectangle
 // manager frames a window after the program placed it, and may then leave it with its title bar
 // above the screen or move it without the program hearing of it: the window is placed again
 // soon after, so the test waits a while for it to stand whole. Run in a process of its own on
-// 1366 x 768 with openbox. Pictures are written for a look by eye.
+// 1366 x 768 with openbox, and on a screen of twice its pixels where the desktop scales programs
+// by 2. Pictures are written for a look by eye.
 TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager)
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE (display, nullptr) << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
-    const auto area = display->userArea;
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
+    EXPECT_EQ (scale, juce::SystemStats::getEnvironmentVariable (wtest::OwnScreen::kScaleVariable, "1").getDoubleValue())
+        << "the framework does not work at the desktop's scale";
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     exec ("INSERT INTO skladisce(id,ime) VALUES (7,'Trgovina')");
     auto framed = [] (VindorWindow* w)
     {
@@ -397,7 +368,7 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
         wtest::waitFor ([&] { return framedPartsOffTheScreen (*w, area).isEmpty(); });
         wtest::pump (100);
         EXPECT_TRUE (framedPartsOffTheScreen (*w, area).isEmpty()) << framedPartsOffTheScreen (*w, area).joinIntoString ("\n");
-        shoot (*w, picture);
+        shoot (*w, (juce::String (picture) + "-scale-" + juce::String (scale)).toRawUTF8());
     };
 
     auto* cashDesk = wtest::openFromBoard (*board, TRANS ("Blagajna"), 250);
@@ -431,9 +402,13 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
     wtest::closeOpenWindows();
 }
 
-TEST (QuickReceiptOnAScreen, TheShopsWindowsOpenWholeUnderAWindowManagerOnALaptopsScreen)
+TEST (QuickReceiptOnAScreen, TheShopsWindowsOpenWholeUnderAWindowManagerOnALaptopsScreenAtEveryScale)
 {
-    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
-    juce::String output;
-    EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager", output)) << output;
+    for (const int scale : { 1, 2 })
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, wtest::OwnScreen::Manager::openbox, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("QuickReceiptFromTheBoard.DISABLED_TheShopsWindowsOpenWholeUnderAWindowManager", output))
+            << "at scale " << scale << "\n" << output;
+    }
 }

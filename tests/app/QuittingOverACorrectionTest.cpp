@@ -11,6 +11,8 @@
 #include "frame/KWManager.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/DocumentFixture.h"
+#include "invoices/gui/QRacun.h"
+#include "support/BrowserTestParts.h"
 #include "platform/QuitSignals.h"
 
 #include <csignal>
@@ -132,5 +134,41 @@ TEST_F (QuittingOverACorrection, EveryQuitAsksAsTheCloseBoxDoesAndKeepingTheDocu
         EXPECT_TRUE (w->correctMode);
         EXPECT_EQ (stock(), "20");
         EXPECT_TRUE (main->getWindow().isShowing());
+    }
+}
+
+// A sale written at the cash desk and not saved is work the quit asks about too, as the desk's
+// own Zapri does: keeping it keeps the program and the line.
+TEST_F (QuittingOverACorrection, QuittingOverASaleNotYetSavedAsksAsZapriDoes)
+{
+    // Opened with the bar the board's "Blagajna" gives it.
+    board->clearButtons();
+    for (const auto& [caption, code] : { std::pair { "Close", ButtonCode::cancelAsk }, std::pair { "Print", ButtonCode::print },
+                                         std::pair { "SavePostavko", ButtonCode::saveItem }, std::pair { "ZakljuciRacun", ButtonCode::ok } })
+        board->addButton (TRANS (caption), code);
+    auto* desk = dynamic_cast<VindorWindow*> (launchQRacun (TRANS ("Blagajna"), board, board));
+    wtest::pump (250);
+    ASSERT_NE (desk, nullptr);
+    juce::Component::SafePointer<VindorWindow> deskRef (desk);
+    auto* sale = dynamic_cast<QRacun*> (desk->getAction());
+    ASSERT_NE (sale, nullptr);
+    ASSERT_TRUE (wtest::clickOn (*sale->itemButtons[sale->buttonCodes.indexOf (5)]));
+    wtest::pump (100);
+    ASSERT_EQ (sale->postavke->getNumRows(), 1);
+    btest::typeIntoCell (*sale->postavke, 0, "Cena", "15");
+
+    for (const auto& road : { std::pair<const char*, std::function<void()>> { "the main window's close box", [this] { main->getWindow().closeButtonPressed(); } },
+                              std::pair<const char*, std::function<void()>> { "Ctrl+C in the starting terminal", [] { std::raise (SIGINT); } } })
+    {
+        SCOPED_TRACE (road.first);
+        answers.asked.clear();
+        answers.then (kNo);
+        road.second();
+        wtest::pump (200);
+        ASSERT_EQ (answers.asked.size(), 1u);
+        EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
+        EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()) << "the program quit over the sale";
+        ASSERT_NE (deskRef.getComponent(), nullptr) << "the sale is gone";
+        EXPECT_EQ (sale->postavke->getNumRows(), 1);
     }
 }

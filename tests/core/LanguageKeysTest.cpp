@@ -364,6 +364,35 @@ TEST (LanguageKeys, NoTextOpensWithTheWordOfTheBoxThatShowsIt)
     }
 }
 
+// A failure's text says what failed, never that an error happened: every box that shows one has
+// said that already, by its title "Napaka" or by the question's "Prišlo je do napake:" put before
+// it ("Prišlo je do napake: Napaka pri shranjevanju računa" says it twice). Only the box's own
+// words (its title, the question and its opening) name the error.
+TEST (LanguageKeys, NoFailureTextSaysItIsAnError)
+{
+    const juce::StringArray boxWords { "Napaka", "Error", "Error occured: ", "Napaka pri urejanju", "Do you wish to fix this error?" };
+    struct Language { const char* file; const char* saysItIsAnError; };
+    // The word of error as the text's first or second word ("Napaka pri …", "SQL napaka 1:"), or
+    // the question's own phrase anywhere ("… je prišlo do napake", "… do težav").
+    const Language languages[] = {
+        { "slovensko.txt", R"(^\s*(\S+\s+)?napak[aeio]?\b|pri(s|š)lo do (napake|težav))" },
+        { "english.txt", R"(^\s*(\S+\s+)?errors?\b|error occurr?ed|problems occurr?ed)" },
+        // The mixed file: both, its English in brackets after the Slovenian.
+        { "slo-eng.txt", R"(^\s*(\S+\s+)?napak[aeio]?\b|pri(s|š)lo do (napake|težav)|\(\s*(\S+\s+)?errors?\b|error occurr?ed|problems occurr?ed)" },
+    };
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.file);
+        const juce::LocalisedStrings texts (sourceDir().getChildFile ("resources").getChildFile (language.file).loadFileAsString(), true);
+        const std::regex saysIt (language.saysItIsAnError, std::regex::icase);
+        juce::StringArray twice;
+        for (auto& key : texts.getMappings().getAllKeys())
+            if (! boxWords.contains (key) && std::regex_search (texts.getMappings()[key].toStdString(), saysIt))
+                twice.add (key + " = " + texts.getMappings()[key]);
+        EXPECT_TRUE (twice.isEmpty()) << twice.joinIntoString ("\n");
+    }
+}
+
 // Slovenian words written without their letters č, š, ž ("skladisce") read as a mistake.
 TEST (LanguageKeys, KnownSlovenianWordsKeepTheirLetters)
 {

@@ -312,7 +312,7 @@ void moveAsThePerson (juce::Component& window, juce::Rectangle<int> to, bool man
 
 // A window opens again where it was left, to the pixel: moved and resized by the program or by the
 // person, closed and opened twice, it stands where it stood when it was closed, in the
-// framework's units and in the server's pixels. Run on screens of their own, without a window
+// framework's units and in the server's pixels; so does a place stored by an earlier version. Run on screens of their own, without a window
 // manager and under openbox at the desktop's scale 1, and under openbox at scale 2 (the framework
 // reads the desktop's scale only where a window manager tells the screen's work area).
 TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
@@ -364,6 +364,39 @@ TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
             window->closeKW();
             pump();
         }
+    }
+
+    // As earlier versions stored the place: its four numbers in the framework's units, and under
+    // a window manager those followed by the frame it drew (" frame top left bottom right", in
+    // the framework's units), which a window not framed yet would take as a move by that frame.
+    const juce::Rectangle<int> kept { 211, 163, 431, 297 };
+    juce::StringArray storedTexts { kept.toString() };
+    {
+        auto* probe = VindorWindow::launchNormal ("Okvir", new wtest::RecordingContent(), &opener, &opener);
+        ASSERT_TRUE (wtest::standsStill (*probe)) << whereItStands (*probe);
+        if (managed)
+        {
+            ASSERT_TRUE (wtest::waitFor ([&] { return frameIsKnown (*probe); }));
+            const auto frame = *probe->getPeer()->getFrameSizeIfPresent();
+            storedTexts.add (kept.toString() + " frame " + juce::String (frame.getTop()) + " " + juce::String (frame.getLeft()) + " "
+                             + juce::String (frame.getBottom()) + " " + juce::String (frame.getRight()));
+        }
+        probe->closeKW();
+        pump();
+    }
+    for (const auto& stored : storedTexts)
+    {
+        SCOPED_TRACE ("stored as \"" + stored + "\"");
+        const juce::String title ("Shranjeno " + juce::String (storedTexts.indexOf (stored)));
+        settings.user().setValue (VindorWindow::positionKey (title), stored);
+        auto* window = VindorWindow::launchNormal (title, new wtest::RecordingContent(), &opener, &opener);
+        ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+        EXPECT_EQ (window->getScreenBounds().toString(), kept.toString()) << whereItStands (*window);
+        const auto shown = wtest::onServer (*window);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_EQ (shown->window.toString(), (kept.toDouble() * scale).toNearestInt().toString()) << whereItStands (*window);
+        window->closeKW();
+        pump();
     }
 }
 
@@ -607,6 +640,14 @@ struct FailureCase
     int exitValue;
     int closeCode = ButtonCode::cancel; // the code of the window's own close button
     const char* called = "ok,cancel";   // the actions run, in order
+    bool keepsOpen = false;             // a content whose failures never close its window (the till)
+};
+
+/** A content whose failed actions leave its window open whatever is answered. */
+struct ContentKeptOpenOnFailure : public wtest::RecordingContent
+{
+    using RecordingContent::RecordingContent;
+    bool failureKeepsTheWindowOpen() const override { return true; }
 };
 
 void PrintTo (const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -629,7 +670,7 @@ TEST_P (FailedAction, AsksWhetherToFixTheError)
     opener.addButton ("Close", c.closeCode);
     opener.addButton ("Save", 1);
     juce::StringArray journal;
-    auto* content = new wtest::RecordingContent (&journal);
+    auto* content = c.keepsOpen ? new ContentKeptOpenOnFailure (&journal) : new wtest::RecordingContent (&journal);
     content->failOk = true;
     content->failCancel = c.cancelFails;
     juce::Component::SafePointer<juce::Component> alive (content);
@@ -643,7 +684,15 @@ TEST_P (FailedAction, AsksWhetherToFixTheError)
     const auto& q = answerer.asked[0];
     EXPECT_EQ (q.icon, vindoro::kIconWarning);
     EXPECT_EQ (q.title, TRANS ("Napaka"));
-    EXPECT_EQ (q.message, TRANS ("Error occured: ") + "manjka kupec.\n" + TRANS ("Do you wish to fix this error?"));
+    if (c.keepsOpen)
+    {
+        // Only going back to fix it is offered: no answer closes the window.
+        EXPECT_EQ (q.message, TRANS ("Error occured: ") + "manjka kupec.\n" + TRANS ("The window stays open to fix the error."));
+        ASSERT_EQ (q.buttons.size(), 1u);
+        EXPECT_EQ (q.buttons[0].text, TRANS ("OK"));
+    }
+    else
+        EXPECT_EQ (q.message, TRANS ("Error occured: ") + "manjka kupec.\n" + TRANS ("Do you wish to fix this error?"));
     // A close that asks is asked as its button asks: the failure's "No" loses nothing unasked.
     if (c.closeCode == ButtonCode::cancelAsk && c.questions > 1)
         EXPECT_EQ (answerer.asked[1].message, TRANS ("cancel edit question"));
@@ -661,7 +710,7 @@ TEST_P (FailedAction, AsksWhetherToFixTheError)
     {
         EXPECT_EQ (window->getExitValue(), c.exitValue) << c.name;
         // Kept open by the failure's question, not by the close's own.
-        if (c.closeCode == ButtonCode::cancel)
+        if (c.closeCode == ButtonCode::cancel || c.keepsOpen)
             EXPECT_TRUE (log.contains ("going back to fix the problem"));
         window->closeKW();
         pump();
@@ -676,7 +725,9 @@ INSTANTIATE_TEST_SUITE_P (VindorWindow, FailedAction,
                        FailureCase { "no on a window whose close asks asks that question; its no keeps the window", false,
                                      { 2, 2 }, 2, false, ButtonCode::cancelAsk, ButtonCode::cancelAsk, "ok,cancelAsk" },
                        FailureCase { "no on a window whose close asks asks that question; its yes closes the window", false,
-                                     { 2, 1 }, 2, true, ButtonCode::cancelAsk, ButtonCode::cancelAsk, "ok,cancelAsk" }),
+                                     { 2, 1 }, 2, true, ButtonCode::cancelAsk, ButtonCode::cancelAsk, "ok,cancelAsk" },
+                       FailureCase { "a window kept open on failure offers only going back, even to a no", false,
+                                     { 2 }, 1, false, 1, ButtonCode::cancelAsk, "ok", true }),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 } // namespace
 

@@ -107,7 +107,7 @@ TEST_F (RatesDatabase, UpdateChangesTheRowByIdAndReactivatesIt)
     const auto others = peek ("SELECT GROUP_CONCAT(opis || stopnja || tip || active) FROM ddv WHERE id<>9");
     auto missing = rate ("Nobena", 1, 4711);
     EXPECT_EQ (DDVStore::save (missing, "22", false),
-               juce::String::fromUTF8 ("Napaka pri spreminjanju stopnje DDV z opisom Nobena"));
+               juce::String::fromUTF8 ("Ni bilo mogoče spremeniti stopnje DDV z opisom Nobena"));
     EXPECT_EQ (peek ("SELECT GROUP_CONCAT(opis || stopnja || tip || active) FROM ddv WHERE id<>9"), others);
 }
 
@@ -119,11 +119,11 @@ TEST_F (RatesDatabase, FailedStatementsAreReportedWithTheDescription)
     const auto count = peek ("SELECT COUNT(*) FROM ddv");
 
     auto added = rate ("Nova", 1);
-    EXPECT_EQ (DDVStore::save (added, "22", true), juce::String::fromUTF8 ("Napaka pri dodajanju stopnje DDV z opisom Nova"));
+    EXPECT_EQ (DDVStore::save (added, "22", true), juce::String::fromUTF8 ("Ni bilo mogoče dodati stopnje DDV z opisom Nova"));
     EXPECT_EQ (added.id, -1);
     auto changed = rate ("Spremenjena", 1, 7);
     EXPECT_EQ (DDVStore::save (changed, "20", false),
-               juce::String::fromUTF8 ("Napaka pri spreminjanju stopnje DDV z opisom Spremenjena"));
+               juce::String::fromUTF8 ("Ni bilo mogoče spremeniti stopnje DDV z opisom Spremenjena"));
     EXPECT_EQ (peek ("SELECT COUNT(*) FROM ddv"), count);
     EXPECT_EQ (peek ("SELECT opis || stopnja FROM ddv WHERE id=7"), juce::String::fromUTF8 ("Splošna stopnja22.0"));
 }

@@ -61,6 +61,9 @@ public:
 
     /** Keeps the quick buttons and the last receipt's choices for the next window. */
     void prepareToClose() override;
+    /** A sale the till refuses (no buyer yet, a closed period) stays on the till to be fixed: its
+        box never closes the window, which Zapri still closes, asking before the lines go. */
+    bool failureKeepsTheWindowOpen() const override { return true; }
     /** Opens the receipt's print dialog; always true. */
     bool printAction() override;
     /** Prints the dialog's copies of the receipt into one stream for the receipt printer or the

@@ -192,8 +192,10 @@ public:
     bool cancelActionAsk() override;
     /** Whether the window holds work its close would lose (see cancelActionAsk). */
     bool holdsUnsavedWork() const;
-    /** A correction begun here is ended by the window, never dropped with it. */
-    bool mustAskBeforeClosing() override { return correctMode; }
+    /** A correction begun here is ended by the window, never dropped with it; lines or a header
+        not saved are not lost with a window closed over this one (the program's quit, the list
+        that opened it) without the question its own Zapri asks. */
+    bool mustAskBeforeClosing() override { return correctMode || (editable && holdsUnsavedWork()); }
 
     void valueChanged (juce::Value& value) override;
     void buttonClicked (juce::Button* button) override;

@@ -84,7 +84,8 @@ RacunLayout computeQuickReceiptLayout (const RacunLayoutInput& in)
     const int payment = in.status >= 50 ? juce::jmin (juce::jmax (in.placiloHeight, in.opombePlacilaHeight), (int) (h * 0.2)) : 0;
     const int headerRoom = juce::jmax (0, h - summary - payment - quickItemsLeastHeight (in));
     auto topRow = area.removeFromTop (juce::jlimit (0, headerRoom, in.glavaHeight));
-    out.glava = topRow.removeFromLeft (juce::jmin (w, juce::jmax ((int) ((float) w * kQuickHeaderShare), kQuickHeaderLeastWidth)));
+    out.glava = topRow.removeFromLeft (
+        juce::jmin (w, juce::jmax ((int) ((float) w * kQuickHeaderShare), kQuickHeaderLeastWidth, in.glavaLeastWidth)));
     out.narocilo = topRow;
 
     layOutBelowHeader (out, area, in);

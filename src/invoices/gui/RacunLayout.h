@@ -22,6 +22,7 @@ struct RacunLayoutInput
     int toolboxWidth = 0; // 0: the viewport shows no tool box
     int itemRowHeight = 0; // a line of the item list: the quick receipt keeps a few in view
     int itemsWidth = 0;   // the item list with every column whole
+    int glavaLeastWidth = 0; // the header's names whole and, beside them, a line of the buyer's address
 };
 
 /** Where `Racun::resized` puts everything; the payment panels get room only from status 50 on. */

@@ -15,12 +15,15 @@
 #include "partners/gui/StrankaValButton.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/RTextPropertyComponent.h"
+#include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 
 namespace
 {
 constexpr int kPartyMask = 8; // the parties a document may name
+// A line of a buyer's address and the "..." beside it, in heights of the rows' font.
+constexpr float kAddressLineInFontHeights = 9.0f;
 
 // The key names the row for the code that enables, disables or reads it; the shown name is its translation.
 template <typename Row>
@@ -193,6 +196,14 @@ Racun::LayoutInput Racun::currentLayoutInput() const
         in.toolboxWidth = box->getPreferredWidth();
     if (postavke != nullptr)
         in.itemsWidth = postavke->wholeWidth();
+    // Where the header stands in a column of its own (the cash desk), its names read whole and
+    // beside them a line of the buyer's address ("SLOVENIJA", a street and its number) with the
+    // row's "..." button, above the panel's scroll bar.
+    auto* look = dynamic_cast<RowNamesWholeLook*> (rowNamesWhole.get());
+    auto* buyer = dynamic_cast<juce::PropertyComponent*> (kupecComp);
+    if (look != nullptr && buyer != nullptr && glavaPanel.isParentOf (buyer))
+        in.glavaLeastWidth = look->namesWidth (*buyer) + juce::roundToInt (kAddressLineInFontHeights * look->getDefaultFontSize())
+                             + look->getDefaultScrollbarWidth();
     return in;
 }
 

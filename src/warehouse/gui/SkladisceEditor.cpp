@@ -191,7 +191,8 @@ bool SkladisceEditor::openTransferNote (bool betweenOwners)
         return true;
     }
     clearButtons();
-    addButton (TRANS ("Close"), ButtonCode::cancel);
+    // Closed as every document window is, asking before lines not saved are lost.
+    addButton (TRANS ("Close"), ButtonCode::cancelAsk);
     addButton (TRANS ("Print"), ButtonCode::print);
     addButton (TRANS ("ZakljuciRacun"), ButtonCode::ok);
     transferNote = transferNoteOpener (betweenOwners, this);
@@ -204,7 +205,7 @@ void SkladisceEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         // Issued or closed: the plan shows the counts as they are now.
         setArraySkladisca();
-        if (note->getExitValue() == ButtonCode::cancel)
+        if (note->getExitValue() == ButtonCode::cancel || note->getExitValue() == ButtonCode::cancelAsk)
             transferNote = nullptr;
         return;
     }

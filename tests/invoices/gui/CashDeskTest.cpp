@@ -1,9 +1,12 @@
 // A newcomer's first sales at the cash desk, under Xvfb and in Slovenian, driven by clicks and
-// keys: a sale refused for its missing buyer is never thrown away by a word, Zapri asks only when
+// keys: a sale refused for its missing buyer stays open to be fixed whatever is answered, Zapri asks only when
 // something unsaved would be lost, and an issued receipt offers neither issuing nor saving again.
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/IzjavaValButton.h"
+#include "partners/gui/AddStranka.h"
+#include "partners/gui/PartnerWindows.h"
+#include "partners/gui/StrankaWindows.h"
 #include "support/BrowserTestParts.h"
 
 using namespace invtest;
@@ -43,43 +46,67 @@ public:
     juce::Component::SafePointer<VindorWindow> windowRef;
 };
 
-// A new installation has no end-customer party: the first cash sale meets "Račun nima kupca".
-// Its "Ne" closes the window as Zapri does, asking before the lines go; only that question's
-// "Da" lets them go, and then nothing was stored.
-TEST_F (CashDesk, ASaleWithoutABuyerIsNeverThrownAwayByTheErrorQuestionsNo)
+// A new installation has no end-customer party: the first cash sale meets "Račun nima kupca". At
+// the till that box offers only going back to the sale to fix it, whatever is answered, and
+// nothing was stored; the person then makes the buyer from the buyer's row ("...", "Urejanje",
+// "Vnos"), picks it and the sale is issued with its line.
+TEST_F (CashDesk, ASaleWithoutABuyerStaysOpenToBeFixedAndIsIssuedToABuyerMadeAtTheTill)
 {
+    ScriptedFiscal fiscal;
+    StrankaWindows::install();   // the party forms, as the main board installs them
     auto* w = open();
     windowRef = window;
     writeServiceLine (*w, "Degustacija", "15");
     ASSERT_EQ (w->postavke->getNumRows(), 1);
 
-    const auto refusal = TRANS ("Error occured: ") + TRANS ("Racun ni kupca") + ".\n" + TRANS ("Do you wish to fix this error?");
-    answers.then (2).then (2);   // "Ne" to the error, "Ne" to closing
-    press ("ZakljuciRacun");
-    ASSERT_EQ (answers.asked.size(), 2u);
-    EXPECT_EQ (answers.asked[0].title, TRANS ("Napaka"));
-    EXPECT_EQ (answers.asked[0].message, refusal);
-    EXPECT_EQ (answers.asked[1].message, TRANS ("cancel edit question"));
-    ASSERT_TRUE (windowIsOpen());
-    EXPECT_EQ (w->postavke->getNumRows(), 1);
-    EXPECT_EQ (w->postavke->rowAt (0)->getStringAttribute ("Naziv"), "Degustacija");
-    EXPECT_EQ (storedDocuments(), 0);
-
-    // "Da" to the error keeps the window for fixing, as before.
-    answers.asked.clear();
-    answers.then (1);
     press ("ZakljuciRacun");
     ASSERT_EQ (answers.asked.size(), 1u);
-    ASSERT_TRUE (windowIsOpen());
-    EXPECT_EQ (w->postavke->getNumRows(), 1);
-
-    // Only the closing question's "Da" lets the sale go.
-    answers.asked.clear();
-    answers.then (2).then (1);
-    press ("ZakljuciRacun");
-    ASSERT_EQ (answers.asked.size(), 2u);
-    EXPECT_TRUE (wtest::waitFor ([this] { return ! windowIsOpen(); }));
+    const auto refusal = answers.asked[0];
+    EXPECT_EQ (refusal.title, TRANS ("Napaka"));
+    EXPECT_EQ (refusal.message, TRANS ("Error occured: ") + TRANS ("Racun ni kupca") + ".\n" + TRANS ("The window stays open to fix the error."));
+    ASSERT_EQ (refusal.buttons.size(), 1u) << "the box offers more than going back to fix the sale";
+    EXPECT_EQ (refusal.buttons[0].text, TRANS ("OK"));
+    // Whatever the person answers (the button, Return, Escape), the sale is still there.
+    for (const int answer : { refusal.buttons[0].result, vtest::ScriptedAnswerer::kEscape })
+    {
+        answers.asked.clear();
+        answers.then (answer);
+        press ("ZakljuciRacun");
+        EXPECT_EQ (answers.asked.size(), 1u);
+        ASSERT_TRUE (windowIsOpen());
+        ASSERT_EQ (w->postavke->getNumRows(), 1);
+        EXPECT_EQ (w->postavke->rowAt (0)->getStringAttribute ("Naziv"), "Degustacija");
+    }
     EXPECT_EQ (storedDocuments(), 0);
+
+    // The buyer made where the person stands: the buyer row's register, its editing form, a new party.
+    auto* buyerRow = dynamic_cast<StrankaValButton*> (w->kupecComp);
+    ASSERT_NE (buyerRow, nullptr);
+    ASSERT_TRUE (wtest::clickOn (buyerRow->getButton()));
+    ASSERT_TRUE (wtest::waitFor ([&] { return ptest::childOf (*buyerRow) != nullptr; }));
+    ptest::press (ptest::childOf (*buyerRow), TRANS ("Editing"));
+    auto* buyers = ptest::contentOf<PregledBazeStranka> (ptest::childOf (*buyerRow));
+    ASSERT_NE (buyers, nullptr);
+    ptest::press (ptest::childOf (*buyerRow), TRANS ("Insert"));
+    auto* editorWindow = dynamic_cast<VindorWindow*> (buyers->getInsertWindow());
+    ASSERT_NE (editorWindow, nullptr);
+    auto* editor = ptest::contentOf<AddStranka> (editorWindow);
+    ASSERT_NE (editor, nullptr);
+    wtest::typeIntoRow (*editor, TRANS ("stranka_ime"), juce::String::fromUTF8 ("Končni kupec"));
+    answers.asked.clear();
+    ptest::press (editorWindow, TRANS ("Save"));
+    const int buyer = stored (juce::String::fromUTF8 ("SELECT id FROM stranka WHERE ime='Končni kupec'")).getIntValue();
+    ASSERT_GT (buyer, 0) << (answers.asked.empty() ? juce::String() : answers.asked.back().message);
+    ptest::press (ptest::childOf (*buyerRow), TRANS ("Close"));
+    ASSERT_TRUE (wtest::waitFor ([&] { return ptest::childOf (*buyerRow) == nullptr; }));
+    pickBuyer (*w, buyer);
+
+    answers.asked.clear();
+    answers.then (1);   // "Je plačano?": yes
+    press ("ZakljuciRacun");
+    ASSERT_GE (w->racun.status, 40) << w->errorMessage;
+    EXPECT_EQ (stored ("SELECT kupecracun||'/'||(SELECT COUNT(*) FROM postavka WHERE racun=racun.id) FROM racun"),
+               juce::String (buyer) + "/1");
 }
 } // namespace
 

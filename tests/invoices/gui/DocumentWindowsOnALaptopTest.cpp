@@ -11,6 +11,7 @@
 #include "support/BrowserTestParts.h"
 #include "support/OwnScreen.h"
 #include "widgets/PrintDialog.h"
+#include "widgets/RowChoiceCombo.h"
 #include "widgets/ValButtonPropertyComponent.h"
 
 using namespace invtest;
@@ -111,6 +112,16 @@ juce::StringArray cutTexts (juce::Component& window, PregledBazePostavka& lines)
             if (cutByItsParents (*button))
                 cut.add ("the button \"" + button->getButtonText() + "\" cut by " + button->getParentComponent()->getName());
         }
+        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && ! label->isBeingEdited()
+                                                           && c.findParentComponentOfClass<juce::TableListBox>() == nullptr)
+        {
+            // A field's text breaks between words, never inside one: each word reads whole.
+            const auto font = label->getLookAndFeel().getLabelFont (*label);
+            const auto room = label->getLookAndFeel().getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds()).getWidth();
+            for (const auto& word : juce::StringArray::fromTokens (label->getText(), " \n", ""))
+                if (widthOf (font, word) > (float) room)
+                    cut.add ("the word \"" + word + "\" of a field's \"" + label->getText().replace ("\n", " / ") + "\" in " + juce::String (room) + " px");
+        }
         for (auto* child : c.getChildren())
             visit (*child);
     };
@@ -140,10 +151,10 @@ juce::StringArray cutTexts (juce::Component& window, PregledBazePostavka& lines)
                 font = label->getLookAndFeel().getLabelFont (*label);
                 room = label->getWidth() - label->getBorderSize().getLeftAndRight();
             }
-            else if (auto* combo = dynamic_cast<juce::ComboBox*> (cell))
+            else if (auto* combo = dynamic_cast<RowChoiceCombo*> (cell))
             {
-                // A rate's chooser names the rate after its figure; the figure must read whole.
-                text = combo->getText().upToFirstOccurrenceOf (" - ", false, false);
+                // What the chooser shows of its choice reads whole beside its arrow.
+                text = combo->getShownText();
                 font = combo->getLookAndFeel().getComboBoxFont (*combo);
                 room = combo->getWidth() - combo->getHeight();
             }

@@ -64,6 +64,38 @@ protected:
 
     juce::String value (const juce::String& sql) { return vtest::valueOf (db.file(), sql); }
 
+    /** The stock window's transfer button pressed, the note opened at 1100 x 700 and the first
+        article of the plan it opens clicked onto it as its one line. */
+    void openNoteWithOneArticle (SkladisceEditor& stock, VindorWindow& stockWindow)
+    {
+        press (stockWindow, TRANS ("PrenosButton"));
+        noteWindow = dynamic_cast<VindorWindow*> (stock.getTransferNote());
+        ASSERT_NE (noteWindow, nullptr);
+        EXPECT_EQ (noteWindow->getTitle(), TRANS ("PrenosButton"));
+        note = dynamic_cast<Prenosnica*> (noteWindow->getAction());
+        ASSERT_NE (note, nullptr);
+        noteWindow->setSize (1100, 700);
+        wtest::pump (100);
+
+        // An article from the plan: one click on its tile.
+        note->itemButtons[0]->triggerClick();
+        wtest::pump (150);
+        auto* planWindow = dynamic_cast<VindorWindow*> (note->buttonWindows[0].get());
+        ASSERT_NE (planWindow, nullptr);
+        EXPECT_EQ (planWindow->getTitle(), TRANS ("DodajDrugo"));
+        auto* viewer = dynamic_cast<SkladisceViewer*> (planWindow->getAction());
+        ASSERT_TRUE (viewer != nullptr && viewer->getCanvas() != nullptr && ! viewer->getCanvas()->getArtikli().isEmpty());
+        auto* tile = viewer->getCanvas()->getArtikli()[0];
+        tile->mouseDown (wtest::mouseAt (*tile, 20, 20));
+        tile->mouseUp (wtest::mouseAt (*tile, 20, 20));
+        wtest::pump (150);
+        EXPECT_EQ (note->openChildIndex(), -1);
+        ASSERT_EQ (note->postavke->countItems(), 1);
+    }
+
+    juce::Component::SafePointer<VindorWindow> noteWindow;
+    Prenosnica* note = nullptr;
+
     std::unique_ptr<MainContentComponent> board;
 };
 } // namespace
@@ -76,29 +108,9 @@ TEST_F (TransferNoteFromTheBoard, GoodsMovedToTheShopOnANoteWrittenByClicks)
     ASSERT_NE (stock, nullptr);
     EXPECT_EQ (countOnPlan (*stock, 1), 10);
 
-    press (*stockWindow, TRANS ("PrenosButton"));
-    auto* noteWindow = dynamic_cast<VindorWindow*> (stock->getTransferNote());
-    ASSERT_NE (noteWindow, nullptr);
-    EXPECT_EQ (noteWindow->getTitle(), TRANS ("PrenosButton"));
-    auto* note = dynamic_cast<Prenosnica*> (noteWindow->getAction());
-    ASSERT_NE (note, nullptr);
-    noteWindow->setSize (1100, 700);
-    wtest::pump (100);
-
-    // An article from the plan: one click on its tile.
-    note->itemButtons[0]->triggerClick();
-    wtest::pump (150);
-    auto* planWindow = dynamic_cast<VindorWindow*> (note->buttonWindows[0].get());
-    ASSERT_NE (planWindow, nullptr);
-    EXPECT_EQ (planWindow->getTitle(), TRANS ("DodajDrugo"));
-    auto* viewer = dynamic_cast<SkladisceViewer*> (planWindow->getAction());
-    ASSERT_TRUE (viewer != nullptr && viewer->getCanvas() != nullptr && ! viewer->getCanvas()->getArtikli().isEmpty());
-    auto* tile = viewer->getCanvas()->getArtikli()[0];
-    tile->mouseDown (wtest::mouseAt (*tile, 20, 20));
-    tile->mouseUp (wtest::mouseAt (*tile, 20, 20));
-    wtest::pump (150);
-    EXPECT_EQ (note->openChildIndex(), -1);
-    ASSERT_EQ (note->postavke->countItems(), 1);
+    openNoteWithOneArticle (*stock, *stockWindow);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ (note->kupec.id, 45);
     note->postavke->rowAt (0)->setAttribute ("Kolicina", 4);
     note->postavke->updateTableContent();
@@ -132,4 +144,31 @@ TEST_F (TransferNoteFromTheBoard, GoodsMovedToTheShopOnANoteWrittenByClicks)
     wtest::pump (150);
     EXPECT_EQ (countOnPlan (*stock, 1), 6);
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*stockWindow), kShots.getChildFile ("transfer-note-stock.png").getFullPathName()));
+}
+
+// A note with a line and no receiving warehouse yet: "Zaključi račun" is refused, and neither the
+// refusal's "Ne" nor Zapri throws the line away without the question Zapri asks of every document.
+TEST_F (TransferNoteFromTheBoard, ANoteWithALineIsNeverClosedWithoutAskingByTheRefusalsNoOrByZapri)
+{
+    auto* stockWindow = wtest::openFromBoard (*board, TRANS ("Zaloga"), 200);
+    ASSERT_NE (stockWindow, nullptr);
+    auto* stock = dynamic_cast<SkladisceEditor*> (stockWindow->getAction());
+    ASSERT_NE (stock, nullptr);
+    openNoteWithOneArticle (*stock, *stockWindow);
+    if (HasFatalFailure())
+        return;
+
+    struct Road { const char* name; const char* button; std::vector<int> answers; };
+    for (const auto& road : { Road { "the refusal's Ne", "ZakljuciRacun", { 2, 2 } }, Road { "Zapri", "Close", { 2 } } })
+    {
+        SCOPED_TRACE (road.name);
+        answers.asked.clear();
+        for (const int a : road.answers)
+            answers.then (a);
+        press (*noteWindow, TRANS (road.button), 150);
+        ASSERT_FALSE (answers.asked.empty());
+        EXPECT_EQ (answers.asked.back().message, TRANS ("cancel edit question"));
+        ASSERT_NE (noteWindow.getComponent(), nullptr) << "the note and its line are gone";
+        EXPECT_EQ (note->postavke->countItems(), 1);
+    }
 }

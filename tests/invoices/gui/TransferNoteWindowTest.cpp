@@ -481,7 +481,7 @@ TEST_F (TransferNoteWindow, TheStockWindowsButtonsOpenANoteOnlyAtAKnownPremiseAn
             ASSERT_NE (content, nullptr);
             EXPECT_EQ (content->konsigMode, c.betweenOwners);
             EXPECT_EQ (content->racun.tip, 6);
-            EXPECT_TRUE (note->hasButton (ButtonCode::cancel));
+            EXPECT_TRUE (note->hasButton (ButtonCode::cancelAsk));   // Zapri asks before unsaved lines go
             EXPECT_TRUE (note->hasButton (ButtonCode::print));
             EXPECT_TRUE (note->hasButton (ButtonCode::ok));
             // A second press raises the open note instead of opening another.

@@ -127,7 +127,7 @@ TEST_F (VatByRateWindowTest, TheExportActionWritesTheFileAndItsEnvelope)
     ASSERT_EQ (answers.asked.size(), 2u);
     EXPECT_EQ (answers.asked[1].icon, vindoro::kIconWarning);
     // The warning gives the writer's reason on a line of its own.
-    EXPECT_EQ (answers.asked[1].message, juce::String::fromUTF8 ("Pri izvozu poročila je prišlo do težav: /proc/self/book.txt\n")
+    EXPECT_EQ (answers.asked[1].message, juce::String::fromUTF8 ("Poročila ni bilo mogoče izvoziti v /proc/self/book.txt\n")
                                              + juce::translate ("export not written"));
     EXPECT_FALSE (juce::File ("/proc/self/ovojnica_book.txt").exists());
 }
