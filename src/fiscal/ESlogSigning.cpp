@@ -121,10 +121,18 @@ void ESlog::signMessage (const juce::String& label)
         if (context == nullptr)
             fail ("Error: failed to create signature context");
         const auto secret = password.toStdString();
-        context->signKey = xmlSecCryptoAppKeyLoad (keyFile.toRawUTF8(), xmlSecKeyDataFormatPem, secret.c_str(), nullptr, nullptr);
+        // The copies are read back through the folder they were written through, never by their
+        // path: whatever has that path meanwhile signs nothing.
+        const auto keyPem = keyCopies.readCopy (juce::File (keyFile).getFileName());
+        if (keyPem.has_value())
+            context->signKey = xmlSecCryptoAppKeyLoadMemory (static_cast<const xmlSecByte*> (keyPem->getData()), (xmlSecSize) keyPem->getSize(),
+                                                             xmlSecKeyDataFormatPem, secret.c_str(), nullptr, nullptr);
         if (context->signKey == nullptr)
             fail ("Error: failed to load private pem key from " + keyFile);
-        if (xmlSecCryptoAppKeyCertLoad (context->signKey, certFile.toRawUTF8(), xmlSecKeyDataFormatPem) < 0)
+        const auto certPem = keyCopies.readCopy (juce::File (certFile).getFileName());
+        if (! certPem.has_value()
+            || xmlSecCryptoAppKeyCertLoadMemory (context->signKey, static_cast<const xmlSecByte*> (certPem->getData()),
+                                                 (xmlSecSize) certPem->getSize(), xmlSecKeyDataFormatPem) < 0)
             fail ("Error: failed to load public pem key from " + certFile);
 
         xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr);

@@ -213,8 +213,22 @@ void Furs::prepareConnection()
     curl_easy_setopt (curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt (curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) kMaxReplyBytes);
-    curl_easy_setopt (curl, CURLOPT_SSLCERT, certFile.toRawUTF8());
-    curl_easy_setopt (curl, CURLOPT_SSLKEY, keyFile.toRawUTF8());
+    // The copies reach libcurl as read back through the folder they were written through, never
+    // by their path: whatever has that path meanwhile proves nothing for the company.
+    auto certPem = keyCopies.readCopy (kCertificateCopy), keyPem = keyCopies.readCopy (kKeyCopy);
+    if (! certPem.has_value() || ! keyPem.has_value())
+    {
+        log (juce::String ("ERROR:cannot read back the ") + (certPem.has_value() ? "private" : "public") + " key copy");
+        curl_easy_cleanup (curl);
+        curl = nullptr;
+        removeKeyCopies();
+        releaseKeyAndCertificate();
+        throw myexceptions::openSSLException (certPem.has_value() ? "Cannot read private key." : "Cannot read public key.");
+    }
+    curl_blob certBlob { certPem->getData(), certPem->getSize(), CURL_BLOB_COPY };
+    curl_blob keyBlob { keyPem->getData(), keyPem->getSize(), CURL_BLOB_COPY };
+    curl_easy_setopt (curl, CURLOPT_SSLCERT_BLOB, &certBlob);
+    curl_easy_setopt (curl, CURLOPT_SSLKEY_BLOB, &keyBlob);
     curl_easy_setopt (curl, CURLOPT_SSLCERTTYPE, "PEM");
     curl_easy_setopt (curl, CURLOPT_SSLKEYTYPE, "PEM");
     curl_easy_setopt (curl, CURLOPT_KEYPASSWD, password.toRawUTF8());

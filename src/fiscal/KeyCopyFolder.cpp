@@ -62,6 +62,12 @@ juce::Result KeyCopyFolder::writeCopy (const juce::String& name, const void* dat
     return folder.writeNew (name, data, size);
 }
 
+std::optional<juce::MemoryBlock> KeyCopyFolder::readCopy (const juce::String& name) const
+{
+    // A PEM key or certificate is a few kilobytes; a file far larger is none of ours.
+    return folder.readBack (name, 1 << 20);
+}
+
 void KeyCopyFolder::removeCopies() { folder.release(); }
 
 void KeyCopyFolder::removeLeftovers (const juce::String& setting)

@@ -33,6 +33,10 @@ public:
         (HeldFolder::writeNew), for the user alone from its first byte. */
     juce::Result writeCopy (const juce::String& name, const void* data, size_t size) const;
 
+    /** The copy called `name` as writeCopy wrote it, read through the folder's own descriptor;
+        nothing when it is not there whole. */
+    std::optional<juce::MemoryBlock> readCopy (const juce::String& name) const;
+
     /** Deletes every copy, and their folder. */
     void removeCopies();
 

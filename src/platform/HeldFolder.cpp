@@ -297,6 +297,35 @@ juce::Result HeldFolder::writeNew (const juce::String& fileName, const void* dat
     return FileReplace::writeNewIn (lock, fileName, data, size);
 }
 
+std::optional<juce::MemoryBlock> HeldFolder::readBack (const juce::String& fileName, size_t maxSize) const
+{
+    if (lock < 0 || fileName.isEmpty() || fileName.containsChar ('/'))
+        return std::nullopt;
+    const int fd = ::openat (lock, fileName.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<juce::MemoryBlock> content;
+    struct stat about {};
+    if (::fstat (fd, &about) == 0 && S_ISREG (about.st_mode) && (size_t) about.st_size <= maxSize)
+    {
+        juce::MemoryBlock bytes ((size_t) about.st_size);
+        size_t got = 0;
+        while (got < bytes.getSize())
+        {
+            const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + got, bytes.getSize() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += (size_t) n;
+        }
+        if (got == bytes.getSize())
+            content = std::move (bytes);
+    }
+    ::close (fd);
+    return content;
+}
+
 void HeldFolder::release()
 {
     if (lock >= 0)

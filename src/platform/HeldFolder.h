@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 class HeldFolder
 {
@@ -46,6 +47,11 @@ public:
         checked through, never by its path (FileReplace::writeNewIn): a folder swapped for a link
         meanwhile takes nothing elsewhere. Fails when no folder is held. */
     juce::Result writeNew (const juce::String& name, const void* data, size_t size) const;
+
+    /** The file `name` of the folder held, read through the same descriptor as writeNew writes,
+        never by its path; nothing when no folder is held or the file is missing, no plain file
+        (a link included) or larger than `maxSize`. */
+    std::optional<juce::MemoryBlock> readBack (const juce::String& name, size_t maxSize) const;
 
     /** Deletes the folder with everything in it and lets it go. */
     void release();

@@ -207,7 +207,8 @@ TEST (KeyCopyFolder, ItsRemovalReachesNothingOutsideWhateverIsSwappedMeanwhile)
 
 // The key copies of a fiscal message and of an e-invoice go into the folder that was made and
 // checked: the moment it is made, it is swapped for a link to a folder of the user's, and the
-// copies are written all the same into the folder made, nothing into the user's folder.
+// copies are written all the same into the folder made, nothing into the user's folder, and read
+// back from there.
 TEST (KeyCopyFolder, ItsCopiesGoIntoTheFolderMadeWhateverIsSwappedMeanwhile)
 {
     struct Road
@@ -217,7 +218,12 @@ TEST (KeyCopyFolder, ItsCopiesGoIntoTheFolderMadeWhateverIsSwappedMeanwhile)
     };
     const Road roads[] = {
         { "a fiscal message", [] (vtest::EInvoiceFixture& f) { vtest::PremiseMessage message (&f.query, { .sign = false }); } },
-        { "an e-invoice", [] (vtest::EInvoiceFixture& f) { vtest::build (f.data()); } },
+        { "an e-invoice",
+          [] (vtest::EInvoiceFixture& f) {
+              // Signed with the copies of the folder made: they are read back as they were written.
+              EXPECT_EQ (vtest::build (f.data()), "");
+              EXPECT_TRUE (f.signedFile().existsAsFile());
+          } },
     };
     for (const auto& road : roads)
     {
