@@ -86,6 +86,8 @@ Cells headerCells()
     at the columns every line shares. */
 struct Line
 {
+    Line (Cells c, bool isOwn = false, int toggle = -1) : cells (std::move (c)), own (isOwn), toggleFor (toggle) {}
+
     Cells cells;
     std::array<bool, factCount> marked {};
     bool header = false, own = false;
@@ -96,7 +98,8 @@ struct Line
 std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
 {
     std::vector<Line> lines;
-    lines.push_back ({ headerCells(), {}, true });
+    lines.push_back (headerCells());
+    lines.back().header = true;
     for (size_t i = 0; i < left.size(); ++i)
     {
         const auto& s = left[i];
@@ -105,7 +108,7 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
             // One line for the whole statement, at its first entry.
             if (i > 0 && left[i - 1].wholeStatement && left[i - 1].outcome == s.outcome)
                 continue;
-            Line line { cellsOf (s), {}, false, true };
+            Line line (cellsOf (s), true);
             line.wholeText = juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda") + s.storedStatement + " "
                              + DateTime::shownDay (s.storedDay) + " (" + TRANS ("ImportBank_enakih") + juce::String (s.inEveryFact) + ", "
                              + TRANS ("ImportBank_podobnih") + juce::String (s.inPart) + ")";
@@ -115,10 +118,10 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
         }
         const auto own = cellsOf (s);
         const auto ownAt = lines.size();
-        lines.push_back ({ own, {}, false, true, {}, (int) i });
+        lines.push_back (Line (own, true, (int) i));
         for (const auto& r : s.resembles)
         {
-            Line booked { cellsOf (r) };
+            Line booked (cellsOf (r));
             booked.marked = differences (own, booked.cells, r);
             for (size_t f = 0; f < factCount; ++f)
                 lines[ownAt].marked[f] = lines[ownAt].marked[f] || booked.marked[f];
