@@ -4,7 +4,7 @@
 // held one leaves it behind, but no lock: whoever comes next finds it abandoned and removes it.
 // It is made only where nobody else can rearrange the folders on the way: each one, from the root
 // down, is the user's or root's, and one that others may write into keeps each one's entries apart
-// (the sticky bit, as /tmp has it). It is made, written into, emptied and removed through
+// (the sticky bit, as /tmp has it). It is made, written into, read, emptied and removed through
 // descriptors of the folders checked on the way, never by its path again, so a folder swapped for
 // a link meanwhile leads nothing elsewhere. Owned by its user (the key copies of a fiscal message or an e-invoice);
 // one object, one folder.
