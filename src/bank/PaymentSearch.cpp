@@ -31,13 +31,14 @@ PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t, std::ma
     else
     {
         entry.racunOznaka = racun.oznaka;
-        // A paid document is not paid again: no tick, its line says so.
-        if (racun.status >= 60)
-            entry.refusal = TRANS ("Racun ze placan");
-        else
+        const auto amount = RacunPlacajBanka::amountFor (racun.tip, Amount::fromStoredDoubleOrZero (t.dobro), Amount::fromStoredDoubleOrZero (t.breme));
+        // A document the booking would refuse whatever it owes (paid, cancelled, never issued, or
+        // of a kind this entry's side does not pay) gets no tick: its line says why.
+        entry.refusal = RacunPlacajBanka::whyNeverPays (racun, amount);
+        if (entry.refusal.isEmpty())
         {
             entry.racunId = racun.id;
-            entry.amount = RacunPlacajBanka::amountFor (racun.tip, Amount::fromStoredDoubleOrZero (t.dobro), Amount::fromStoredDoubleOrZero (t.breme));
+            entry.amount = amount;
             if (documents.count (racun.id) == 0)
                 documents[racun.id] = { racun.tip, RacunPlacajBanka::stillOwed (db, racun) };
         }

@@ -229,9 +229,10 @@ RacunPlacajBanka::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, cons
         return refused (TRANS ("placilu ustreza vec racunov"));
     if (isLinked (db, transakcijaId))
         return refused (TRANS ("nakazilo ze zabelezeno"));
-    if (racun.status >= 60)
-        return refused (TRANS ("Racun ze placan"));
     const auto amount = amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme));
+    // Nobody is asked about a payment the booking would refuse whatever the answer.
+    if (const auto why = whyNeverPays (racun, amount); why.isNotEmpty())
+        return refused (why);
     const auto asked = stillOwed (db, racun);
     if (confirm == nullptr || ! confirm (racun.oznaka, amount, asked))
         return refused (TRANS ("placilo ni potrjeno"));
@@ -341,14 +342,23 @@ juce::String RacunPlacajBanka::checkPayable (int racunId, double dobro, double b
     if (found != 1)
         return TRANS ("placilu ustreza vec racunov");
     const auto amount = amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme));
-    if (! RacunPlacaj::signedAsKind (racun.tip, amount))
-        return naming (TRANS ("Znesek za placilo ni podan"), racun);
-    if (racun.status == DocumentState::kCancelledStatus)
-        return naming (TRANS ("Racun je storniran"), racun);
-    if (racun.status < 30)
-        return naming (TRANS ("Racun ni izdan"), racun);
-    const auto why = whyNotOwed (db, racun, amount, beyond, beyondOwed);
+    auto why = whyNeverPays (racun, amount);
+    if (why.isEmpty())
+        why = whyNotOwed (db, racun, amount, beyond, beyondOwed);
     return why.isEmpty() ? why : naming (why, racun);
+}
+
+juce::String RacunPlacajBanka::whyNeverPays (const RacunRecord& racun, Amount amount)
+{
+    if (! RacunPlacaj::signedAsKind (racun.tip, amount))
+        return TRANS ("Znesek za placilo ni podan");
+    if (racun.status == DocumentState::kCancelledStatus)
+        return TRANS ("Racun je storniran");
+    if (racun.status < 30)
+        return TRANS ("Racun ni izdan");
+    if (racun.status >= 60)
+        return TRANS ("Racun ze placan");
+    return {};
 }
 
 Amount RacunPlacajBanka::stillOwed (SqlitetoXml& db, const RacunRecord& racun)

@@ -86,6 +86,11 @@ public:
     static juce::String checkPayable (int racunId, double dobro, double breme, BeyondOwed beyond = BeyondOwed::refused,
                                       bool* beyondOwed = nullptr);
 
+    /** The refusal, not yet naming the document, of any payment of `amount` (signed like a
+        document of its kind) on the stored document `racun`, whatever it owes: an amount of the
+        wrong sign, a document cancelled, not issued or paid; empty when it may pay. */
+    static juce::String whyNeverPays (const RacunRecord& racun, vindoro::Amount amount);
+
     /** What the stored document `racun` (its id, kind and paid sum) still owes: its amount due
         less what is paid, signed like it, none once it is paid up. Read through `db`. */
     static vindoro::Amount stillOwed (SqlitetoXml& db, const RacunRecord& racun);

@@ -318,6 +318,40 @@ TEST_F (PaymentSearchTest, APaidDocumentIsNotOfferedAndOneOwingLessIsAskedUntick
     EXPECT_EQ (lines, expected);
 }
 
+// A document the booking would refuse is offered no tick: a cancelled one, one never issued, one
+// paid, and one of a kind an incoming payment does not pay; its line says why and names it, the
+// same words the booking gives. An issued one owing is asked about.
+TEST_F (PaymentSearchTest, ADocumentThePaymentCannotBeBookedOnIsNotOffered)
+{
+    struct Case
+    {
+        const char* what;
+        const char* change;
+        String refusal;
+    };
+    const Case cases[] = {
+        { "issued, owing", "", "" },
+        { "cancelled", "UPDATE racun SET status=26 WHERE id=2", TRANS ("Racun je storniran") },
+        { "never issued", "UPDATE racun SET status=10 WHERE id=2", TRANS ("Racun ni izdan") },
+        { "paid", "UPDATE racun SET status=60,placanavrednost=100 WHERE id=2", TRANS ("Racun ze placan") },
+        { "a credit note, which money coming in does not pay", "UPDATE racun SET tip=2 WHERE id=2", TRANS ("Znesek za placilo ni podan") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        exec ("UPDATE racun SET status=30,placanavrednost=0,tip=(SELECT tip FROM racun WHERE id=1) WHERE id=2");
+        if (String (c.change).isNotEmpty())
+            exec (c.change);
+        StoppingWorker worker;
+        const auto findings = PaymentSearch::find ({ kSearchedStatement }, worker);
+        ASSERT_EQ (findings.statements.size(), 1u);
+        const auto& entry = findings.statements[0].entries.at (1);
+        EXPECT_EQ (entry.isQuestion(), c.refusal.isEmpty());
+        EXPECT_EQ (entry.refusal, c.refusal);
+        EXPECT_EQ (entry.racunOznaka, "P1-B2-2");
+    }
+}
+
 // Only the chosen payments are booked; one whose document is no longer the one of its reference
 // when it is booked is refused, and a second search finds the booked ones recorded.
 TEST_F (PaymentSearchTest, OnlyTheChosenAreBookedEachCheckedAgainAsStored)
