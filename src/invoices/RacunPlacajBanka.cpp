@@ -229,10 +229,9 @@ RacunPlacajBanka::Outcome RacunPlacajBanka::placajRacun (int transakcijaId, cons
         return refused (TRANS ("placilu ustreza vec racunov"));
     if (isLinked (db, transakcijaId))
         return refused (TRANS ("nakazilo ze zabelezeno"));
+    if (racun.status >= 60)
+        return refused (TRANS ("Racun ze placan"));
     const auto amount = amountFor (racun.tip, Amount::fromStoredDoubleOrZero (dobro), Amount::fromStoredDoubleOrZero (breme));
-    // Nobody is asked about a payment the booking would refuse whatever the answer.
-    if (const auto why = whyNeverPays (racun, amount); why.isNotEmpty())
-        return refused (why);
     const auto asked = stillOwed (db, racun);
     if (confirm == nullptr || ! confirm (racun.oznaka, amount, asked))
         return refused (TRANS ("placilo ni potrjeno"));
