@@ -99,6 +99,8 @@ public:
             w->setBounds (placed);
         wanted = placed;
         lastAsked = DesktopStacking::askedBoundsOf (*w);
+        heldBefore.reset();
+        unansweredSince = 0;
         looks = 0;
         wholeLooks = 0;
         movedAt = 0;
@@ -114,6 +116,8 @@ private:
     static constexpr int kWholeLooks = 3;
     // Longer than a manager on a busy machine takes to answer a request.
     static constexpr juce::uint32 kAnswerMs = 200;
+    // Far longer than that: a window standing still so long was not moved by the request.
+    static constexpr juce::uint32 kUnansweredMs = 1000;
 
     void timerCallback() override
     {
@@ -149,11 +153,24 @@ private:
         if (movedAt != 0 && now - movedAt < kAnswerMs)
             return;
         movedAt = now;
+        // A manager may leave the window where it stands through request after request of the
+        // same place (openbox, on a busy machine, kept a new window with its title bar above the
+        // screen through the whole watch so), yet move it for another place. A window left
+        // standing through a whole second is asked one unit away first; the next look asks the
+        // place wanted again.
+        if (! heldBefore || *heldBefore != *server)
+        {
+            heldBefore = server;
+            unansweredSince = now;
+        }
+        const bool nudge = now - unansweredSince >= kUnansweredMs;
+        if (nudge)
+            unansweredSince = now;
         fitLeastSize (*w, *frame, area);
         vindoro::vlog ("FramedPlacementWatch", w->getName() + ": the server holds " + server->toString() + " framed "
                                                 + juce::String (frame->getTop()) + ", the framework " + bounds.toString()
                                                 + "; placed again at " + placed.toString() + " (look " + juce::String (looks) + ")");
-        DesktopStacking::moveTo (*w, placed);
+        DesktopStacking::moveTo (*w, nudge ? placed.translated (0, 1) : placed);
     }
 
     /** The program may ask for a place itself meanwhile (its framework tells the server so with
@@ -177,6 +194,9 @@ private:
     juce::Rectangle<int> wanted;
     // What the framework last asked of the server.
     std::optional<juce::Rectangle<int>> lastAsked;
+    // Where the server held the window when it was last moved, and since when it stands there.
+    std::optional<juce::Rectangle<int>> heldBefore;
+    juce::uint32 unansweredSince = 0;
     int looks = 0;
     int wholeLooks = 0;
     juce::uint32 movedAt = 0;

@@ -353,19 +353,21 @@ TEST_F (QuickReceiptFromTheBoard, DISABLED_TheShopsWindowsOpenWholeUnderAWindowM
         << "the framework does not work at the desktop's scale";
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     exec ("INSERT INTO skladisce(id,ime) VALUES (7,'Trgovina')");
+    // The frame as the window manager told the server, as the program itself reads it: the
+    // framework's copy is taken from the events it has read, which under load may come late.
     auto framed = [] (VindorWindow* w)
     {
         return w != nullptr && wtest::waitFor ([w]
         {
-            auto* peer = w->getPeer();
-            const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize {};
+            const auto frame = DesktopStacking::frameOf (*w);
             return frame && frame->getTop() > 0;
-        });
+        }, 15000);
     };
     auto check = [&] (VindorWindow* w, const char* picture)
     {
         ASSERT_TRUE (framed (w)) << picture << ": no window manager framed the window";
-        wtest::waitFor ([&] { return framedPartsOffTheScreen (*w, area).isEmpty(); });
+        // Longer than the program's own watch of a window its manager is slow to take (10 s).
+        wtest::waitFor ([&] { return framedPartsOffTheScreen (*w, area).isEmpty(); }, 15000);
         wtest::pump (100);
         EXPECT_TRUE (framedPartsOffTheScreen (*w, area).isEmpty()) << framedPartsOffTheScreen (*w, area).joinIntoString ("\n");
         shoot (*w, (juce::String (picture) + "-scale-" + juce::String (scale)).toRawUTF8());
