@@ -305,8 +305,13 @@ TEST_F (KeyboardReturnTest, DISABLED_AnotherProgramKeepsTheKeyboardAndNobodysCom
     other.takeKeyboard();
     ASSERT_TRUE (wtest::waitFor ([&] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
     other.dropKeyboard();
-    EXPECT_TRUE (wtest::waitFor ([&] { return content->field.hasKeyboardFocus (false); }, 2000))
-        << "the keys go to " << other.whereTheKeysGo();
+    // The program gives it back at once; the framework hears so through the window system, which
+    // on a loaded machine may take a few seconds.
+    EXPECT_TRUE (wtest::waitFor ([&] { return content->field.hasKeyboardFocus (false); }, 5000))
+        << "the keys go to " << other.whereTheKeysGo() << "; the program's window is " << (juce::int64) frameworksWindow
+        << (window->getPeer() != nullptr && window->getPeer()->isFocused() ? ", which the server says holds them" : "")
+        << "; the framework's keyboard is with "
+        << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
 }
 
 TEST (KeyboardReturnOnAScreen, AnotherProgramKeepsTheKeyboardAndNobodysComesBack)
