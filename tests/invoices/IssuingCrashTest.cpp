@@ -50,6 +50,7 @@ constexpr const char* kIssuingChild = "IssuingCrashChild.DISABLED_ChildIssuesThe
 constexpr const char* kLivesChild = "IssuingCrashChild.DISABLED_ChildLivesRandomLivesOfTheNamedDocuments";
 constexpr const char* kCorrectingChild = "IssuingCrashChild.DISABLED_ChildCorrectsTheNamedDocuments";
 constexpr const char* kRackingChild = "IssuingCrashChild.DISABLED_ChildRacksWineIntoTheSoldVessels";
+constexpr const char* kFixedLifeChild = "IssuingCrashChild.DISABLED_ChildLivesTheFixedLifeOfTheNamedDocuments";
 constexpr int kSequencesPerChild = 15;
 
 /** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
@@ -228,6 +229,7 @@ void editLines (SQLtoXml& list, std::mt19937& random)
 
 void liveOnce (int id, std::mt19937& random, bool mayWait = true);
 void livePayment (int id, std::mt19937& random, bool mayWait);
+void rackWine (int vessel, bool out, int wine, vindoro::Litres litres, bool whole);
 
 /** A window that loads the document, waits while others act on it (another life here, the other
     process meanwhile), then acts on what it loaded: saves or issues its draft, cancels or corrects
@@ -342,22 +344,29 @@ void liveOnce (int id, std::mt19937& random, bool mayWait)
     variety loses its bulk-wine article. */
 void rackWine (std::mt19937& random)
 {
+    const int vessel = 5 + (int) (random() % 2);
+    const bool out = random() % 4 == 0;
+    const int wine = out ? 0 : 8 + (int) (random() % 2);
+    const auto litres = vindoro::Litres::fromHundredths (100 + (int) (random() % 2000));
+    rackWine (vessel, out, wine, litres, random() % 2 == 0);
+}
+
+/** One racking as the cellar books it: `litres` of `wine` from the reservoir into `vessel`, or
+    (`out`) of the vessel's last wine into vessel 8, all of it when `whole` or less is there. */
+void rackWine (int vessel, bool out, int wine, vindoro::Litres litres, bool whole)
+{
     SQLtoXml db;
     DbTransaction racking;
     if (! racking.isActive())
         return;
-    const int vessel = 5 + (int) (random() % 2);
-    const bool out = random() % 4 == 0;
-    const int wine = out ? (int) db.sqlQueryInt ("SELECT IFNULL(MAX(vino),0) FROM zaloga WHERE posoda=" + juce::String (vessel))
-                         : 8 + (int) (random() % 2);
-    auto litres = vindoro::Litres::fromHundredths (100 + (int) (random() % 2000));
     if (out)
     {
+        wine = (int) db.sqlQueryInt ("SELECT IFNULL(MAX(vino),0) FROM zaloga WHERE posoda=" + juce::String (vessel));
         const auto stock = vindoro::Litres::fromColumn (db.sqlQueryString ("SELECT IFNULL(MAX(volumen),0) FROM zaloga WHERE posoda="
                                                                           + juce::String (vessel) + " AND vino=" + juce::String (wine)));
         if (wine < 1 || ! stock.has_value() || stock->isZero())
             return;
-        if (random() % 2 == 0 || litres > *stock)
+        if (whole || litres > *stock)
             litres = *stock;
     }
     const auto varietiesWith = "SELECT COUNT(DISTINCT v.sorta) FROM vino AS v WHERE v.id=" + juce::String (wine)
@@ -482,6 +491,51 @@ void livePayment (int id, std::mt19937& random, bool mayWait)
         case 1: payInTheQuickTable (id, random, mayWait); break;
         default: RacunPlacaj::placajRacun (id); break;
     }
+}
+
+/** Every road the random lives may take, each taken once on purpose, so that what the lives are
+    checked against is reached on any machine however the processes interleave. The documents are
+    a round's drafts: three of crates (the first paid in cash), then the bulk wine of vessel 5 (by
+    transfer) and of vessel 6 (in cash). */
+void liveTheFixedLife (const juce::StringArray& documents)
+{
+    const int cash = documents[0].getIntValue(), corrected = documents[1].getIntValue();
+    const int cancelled = documents[2].getIntValue(), wineInCash = documents[4].getIntValue();
+    SQLtoXml list;
+    // A note saved on a draft, then the draft issued, verified and paid in full.
+    auto record = loadDocument (cash, list);
+    record.besedilo = "opomba 1";
+    saveDocument (record, list, false);
+    issueShown (loadDocument (cash, list), false);
+    RacunPlacaj::placajRacun (cash);
+    // Issued, then corrected with its lines edited: another quantity, the other storage entry, a
+    // line more; then paid by a bank entry moved onto it in the transaction editor.
+    issueShown (loadDocument (corrected, list), false);
+    record = loadDocument (corrected, list);
+    if (DocumentCorrection::beginCorrection (record, list, false).ok)
+        if (auto* line = list.getData() != nullptr ? list.getData()->getFirstChildElement() : nullptr)
+        {
+            auto* added = new juce::XmlElement (*line);
+            added->setAttribute ("id", 0);
+            SQLtoXml::setInserted (added);
+            line->setAttribute ("Kolicina", 3);
+            line->setAttribute ("link", 2);
+            SQLtoXml::setModified (line);
+            list.getData()->addChildElement (added);
+            issueShown (record, true, 0, &list);
+        }
+    const auto entry = openEntry (kBankEntries[0].first);
+    TransakcijaSave::save (entry, entry, corrected);
+    // Issued, then cancelled.
+    issueShown (loadDocument (cancelled, list), false);
+    record = loadDocument (cancelled, list);
+    DocumentCorrection::cancel (record, list);
+    // Bulk wine sold in cash, verified, then answered by a counter document that puts it back.
+    issueShown (loadDocument (wineInCash, list), false);
+    record = loadDocument (wineInCash, list);
+    cancelByCounterDocument (record, list);
+    // The cellar blends another variety into vessel 5, which withdraws its bulk-wine article.
+    rackWine (5, false, 9, vindoro::Litres::fromHundredths (100), false);
 }
 
 /** This test program run again as a child that issues drafts on the named file. */
@@ -898,6 +952,12 @@ TEST (IssuingCrashChild, DISABLED_ChildLivesRandomLivesOfTheNamedDocuments)
     });
 }
 
+// Run only as the child of the random lives below: the road every life may take, once each.
+TEST (IssuingCrashChild, DISABLED_ChildLivesTheFixedLifeOfTheNamedDocuments)
+{
+    runAsChild ([] (const juce::StringArray& documents) { liveTheFixedLife (documents); });
+}
+
 // Run only as the child of the random lives below: another workstation racking wine into and out
 // of the vessels the invoices sell from.
 TEST (IssuingCrashChild, DISABLED_ChildRacksWineIntoTheSoldVessels)
@@ -1040,8 +1100,9 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
     exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (2,1,12,0,1000,1)");
     storeBankEntries();
     addCellar();
-    // Ten rounds of two children of fifteen sequences each, some three hundred sequences, about
-    // half of the children killed on the way; more rounds with VINDORO_LIFE_ROUNDS by hand.
+    // The first round's drafts live the fixed life first, uninterrupted. Then ten rounds of two
+    // children of fifteen sequences each, some three hundred sequences, about half of the children
+    // killed on the way; more rounds with VINDORO_LIFE_ROUNDS by hand.
     const int rounds = juce::jmax (1, juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue() > 0
                                           ? juce::String (std::getenv ("VINDORO_LIFE_ROUNDS")).getIntValue()
                                           : 10);
@@ -1063,6 +1124,26 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
         }
         storeWineDrafts (ids, round);
         SqlitetoXml::disconnect();
+        if (round == 0)
+        {
+            // Each road once on purpose, before the random lives take them in any order.
+            {
+                IssuingChild fixed (db.file(), ids.joinIntoString (","), true, kFixedLifeChild);
+                ASSERT_TRUE (fixed.started());
+                ASSERT_TRUE (fixed.wait());
+            }
+            checkLives();
+            checkEntriesAndDirections();
+            checkWine();
+            for (auto* state : kLifeStates)
+                if (value ("SELECT COUNT(*) FROM racun WHERE " + juce::String (state)).getIntValue() > 0)
+                    reached.insert (state);
+            EXPECT_EQ (reached.size(), std::size (kLifeStates)) << "the fixed life left a state unreached";
+            EXPECT_GT (countersChecked, 0) << "the fixed life put no wine back by a counter document";
+            if (HasFailure())
+                break;
+            SqlitetoXml::disconnect();
+        }
         {
             IssuingChild first (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
             IssuingChild second (db.file(), ids.joinIntoString (","), false, kLivesChild, random());
@@ -1070,7 +1151,9 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
             ASSERT_TRUE (first.started() && second.started() && cellar.started());
             // A child makes some forty marks a sequence: killed within twice its run.
             const auto range = (unsigned) (80 * kSequencesPerChild);
-            kills += first.killAfter (1 + (int) (random() % range)) ? 1 : 0;
+            // The first life of the first round is killed early on purpose (every life makes some
+            // thirty marks at least), so that a kill is never left to chance.
+            kills += first.killAfter (1 + (int) (random() % (round == 0 ? 20u : range))) ? 1 : 0;
             kills += second.killAfter (1 + (int) (random() % range)) ? 1 : 0;
             kills += cellar.killAfter (1 + (int) (random() % range)) ? 1 : 0;
         }
