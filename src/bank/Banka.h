@@ -153,6 +153,15 @@ public:
         int storedStatementId = 0;
         juce::String storedStatement, storedDay;
         int inEveryFact = 0, inPart = 0, entries = 0;
+        /** What the one line of a statement put to the person whole says after its label and day,
+            translated, where it is not a statement that may be the stored one: its entries alike
+            to the stored one's but for the bank's references, or the stored one as the bank
+            corrected it. */
+        juce::String wholeText;
+        /** A statement the bank corrected (the stored one, closing otherwise): the person's word
+            books its new entries on the stored row and gives that row the bank's balances
+            (`statementFacts`). `noEntry`: the line of one that adds no entry, which books none. */
+        bool correction = false, noEntry = false;
     };
 
     /** What the import did with one statement, for its closing message. */
@@ -210,6 +219,7 @@ public:
         bool bookedBefore = false;
         int booked = 0, skipped = 0, left = 0;
         juce::StringArray recognisedAt;
+        juce::String correction;                        // the bank's correction of the stored statement, as the person is asked
         juce::String takenAs;                           // the stored statement it was put to the person beside
         bool takenWhole = false;                        // holding nothing, taken for that one
     };

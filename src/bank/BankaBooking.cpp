@@ -266,14 +266,7 @@ void showEntryDone (const Banka::Item& item, int entryNumber, int& lastEntry, in
     }
 }
 
-bool otherCurrency (const Banka::Statement& statement)
-{
-    return statement.currency.isNotEmpty() && statement.currency != Banka::kAccountCurrency;
-}
-
-/** A statement the import writes no row for stands for its row with -1 - its place in the file
-    until then, for the later statements of the file that are compared with it. */
-int placeholderOf (size_t statement) { return -1 - (int) statement; }
+bool otherCurrency (const Banka::Statement& statement) { return ! booked::inAccountCurrency (statement); }
 } // namespace
 
 //==============================================================================
@@ -282,8 +275,7 @@ struct Banka::Prepared
 {
     String stamp;                                       // what was written when the reads began
     std::vector<int> ownAccounts;                       // per statement, 0 for an account not registered
-    std::vector<booked::Known> known;                   // per statement
-    std::vector<booked::StatementDecision> decisions;   // per statement
+    booked::FileDecision decided;                       // per statement: what it was compared with, and the decision
     std::vector<const Item*> toBook;                    // every entry to book, in file order
     Counterparties counterparties;
     // Per statement, its transactions as they are written: the statement's row and the account
@@ -334,56 +326,36 @@ std::unique_ptr<Banka::Prepared> Banka::prepare() const
     if (std::find (p->ownAccounts.begin(), p->ownAccounts.end(), 0) != p->ownAccounts.end())
         return p;
 
-    p->known.resize (statements.size());
-    std::set<int> taken;
-    int placeholderEntry = 0;
+    // Everything the file may meet is read first, then the whole file is decided at once.
+    p->decided = booked::decide (statements, booked::recall (lookUp, statements, p->ownAccounts));
     for (size_t n = 0; n < statements.size(); ++n)
     {
         const auto& statement = statements[n];
+        const auto& d = p->decided.statements[n];
         if (otherCurrency (statement))
-        {
-            p->decisions.emplace_back();
             continue;
-        }
-        p->known[n] = booked::recall (lookUp, statement, p->ownAccounts[n]);
-        const auto& d = p->decisions.emplace_back (booked::decide (statement, p->known[n], taken));
         log ("setIzpisek", "takih izpiskov je:" + String (d.kind == Kind::fresh ? 0 : 1));
         if (d.stored != nullptr)
             log ("setIzpisek", "Izpisek z oznako " + statement.oznaka + " ze obstaja v bazi. Njegov ID je " + String (d.stored->id));
-
-        // What a statement books is booked before the file's later statements: they are compared
-        // with it as with a stored one.
-        std::vector<booked::StoredEntry> rows;
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
             const auto& item = statement.items[i];
             if (d.entries[i].way == Way::book)
-            {
                 p->toBook.push_back (&item);
-                rows.push_back (booked::StoredEntry::of (item, statement, --placeholderEntry));
-                rows.back().statementId = d.kind == Kind::fresh ? placeholderOf (n) : d.stored->id;
-            }
             else if (d.entries[i].way == Way::recognised)
                 log ("saveNakazila", "transakcija ze obstaja:" + item.opis);
             else
                 log ("saveNakazila", "transakcija je podobna knjizeni, za odlocitev:" + item.opis);
         }
-        for (size_t m = n + 1; m < statements.size(); ++m)
-            if (p->ownAccounts[m] == p->ownAccounts[n])
-            {
-                if (d.kind == Kind::fresh)
-                    p->known[m].candidates.push_back (booked::StoredStatement::of (statement, placeholderOf (n), rows));
-                for (const auto& row : rows)
-                    p->known[m].alike.add (row);
-            }
     }
     p->counterparties.read (lookUp, p->toBook);
     p->counterparties.plan (p->toBook);
     for (size_t n = 0; n < statements.size(); ++n)
     {
         auto& rows = p->rows.emplace_back();
-        for (size_t i = 0; n < p->decisions.size() && i < p->decisions[n].entries.size(); ++i)
-            if (const auto& item = statements[n].items[i]; p->decisions[n].entries[i].way == Way::book)
+        const auto& decisions = p->decided.statements;
+        for (size_t i = 0; n < decisions.size() && i < decisions[n].entries.size(); ++i)
+            if (const auto& item = statements[n].items[i]; decisions[n].entries[i].way == Way::book)
                 rows.push_back ({ 0, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, kNone,
                                   item.factsKey() });
     }
@@ -478,7 +450,7 @@ std::vector<int> Banka::book (Prepared& p, int* count, int total, Progress* prog
 {
     SQLtoXml db;
     Writer write (db);
-    const auto rowIds = writeStatementRows (write, statements, p.decisions, p.ownAccounts);
+    const auto rowIds = writeStatementRows (write, statements, p.decided.statements, p.ownAccounts);
     const auto accounts = p.counterparties.write (write);
     size_t nextAccount = 0;
     int entryNumber = 0;
@@ -512,6 +484,38 @@ std::vector<int> Banka::book (Prepared& p, int* count, int total, Progress* prog
     return rowIds;
 }
 
+namespace
+{
+String balancesText (const String& opening, const String& closing)
+{
+    const auto shown = [] (const String& cents) { return cents.isEmpty() ? String ("-") : Amount::fromHundredths (cents.getLargeIntValue()).toText(); };
+    return shown (opening) + " / " + shown (closing);
+}
+
+/** The bank's correction of a stored statement as the person is asked about it: the stored
+    balances and the new ones, the entries it no longer holds and the ones it adds. */
+String correctionText (const Banka::Statement& statement, const booked::StatementDecision& d)
+{
+    const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
+    auto text = TRANS ("ImportBank_popravek") + balancesText (d.stored->opening, d.stored->closing) + " -> "
+                + balancesText (cents (statement.opening), cents (statement.closing));
+    juce::StringArray gone, added;
+    for (const auto* row : d.gone)
+        gone.add (Banka::entryText (row->debit, row->amount, row->payer, row->ref));
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (d.entries[i].way == Way::left)
+        {
+            const auto& item = statement.items[i];
+            added.add (Banka::entryText (item.debit, item.amount, item.trIme, item.ref));
+        }
+    if (! gone.isEmpty())
+        text << TRANS ("ImportBank_niVec") << gone.joinIntoString ("; ");
+    if (! added.isEmpty())
+        text << TRANS ("ImportBank_dodane") << added.joinIntoString ("; ");
+    return text;
+}
+} // namespace
+
 void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
 {
     std::vector<Suspect> left;
@@ -523,7 +527,7 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
         statement.recognisedAt.clear();
         if (otherCurrency (statement))
             continue;
-        const auto& d = p.decisions[n];
+        const auto& d = p.decided.statements[n];
         statement.id = rowIds[n];
         statement.bookedBefore = d.kind != Kind::fresh;
         if (d.kind == Kind::question)
@@ -531,11 +535,30 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
         statement.takenWhole = d.kind == Kind::question && statement.items.empty();
         if (statement.id > 0)
             ids.addIfNotAlreadyThere (statement.id);
+        statement.correction = d.kind == Kind::corrected ? correctionText (statement, d) : String();
         // How often the file has each left entry's facts on its statement: a word books no more.
         std::map<String, int> sameFacts;
         if (d.count (Way::left) > 0)
             for (const auto& item : statement.items)
                 ++sameFacts[item.factsKey()];
+        const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
+        // The one line of a statement the bank corrected, also where it adds no entry.
+        if (d.kind == Kind::corrected && d.count (Way::left) == 0)
+        {
+            auto& s = left.emplace_back();
+            s.outcome = (int) n;
+            s.statementId = storedRow();
+            s.ownAccount = p.ownAccounts[n];
+            s.statement = statement.oznaka;
+            s.statementDay = statement.datum.substring (0, 10);
+            s.statementDate = statement.datum;
+            s.statementFacts = statement.identity();
+            s.wholeStatement = s.correction = s.noEntry = true;
+            s.storedStatement = d.stored->oznaka;
+            s.storedDay = d.stored->day;
+            s.wholeText = statement.correction;
+            s.entries = (int) statement.items.size();
+        }
 
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
@@ -565,10 +588,23 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
                 s.item = item;
                 for (const auto* r : e.resembles)
                     s.resembles.push_back (r->shown());
-                if (d.kind == Kind::question)
+                if (d.kind == Kind::corrected || d.oneWord)
+                {
+                    // One word for all of them, each booked on the stored row.
+                    s.wholeStatement = true;
+                    s.correction = d.kind == Kind::corrected;
+                    s.statementId = storedRow();
+                    s.storedStatement = d.stored->oznaka;
+                    s.storedDay = d.stored->day;
+                    s.entries = (int) statement.items.size();
+                    s.wholeText = s.correction ? statement.correction
+                                               : String (d.count (Way::left)) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_noveReference")
+                                                     + d.stored->oznaka + " " + DateTime::shownDay (d.stored->day);
+                }
+                else if (d.kind == Kind::question)
                 {
                     s.wholeStatement = true;
-                    s.storedStatementId = d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id;
+                    s.storedStatementId = storedRow();
                     s.storedStatement = d.stored->oznaka;
                     s.storedDay = d.stored->day;
                     s.inEveryFact = d.inEveryFact;
@@ -601,6 +637,8 @@ void Banka::makeReport()
         outcome.left = s.left;
         outcome.asked = s.left > 0;
         outcome.recognisedAt = s.recognisedAt;
+        if (s.correction.isNotEmpty())
+            outcome.notes.add (s.correction);
         if (s.takenWhole)
             outcome.notes.add (TRANS ("ImportBank_kotShranjeni") + s.takenAs);
         else
@@ -707,11 +745,20 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
         std::vector<int> rowOf (chosen.size(), 0);
         std::vector<const Item*> toBook;
         std::map<std::pair<int, String>, int> planned;
+        std::set<int> corrected;
         for (size_t i = 0; i < chosen.size(); ++i)
         {
             const auto& suspect = chosen[i];
             const auto& item = suspect.item;
             rowOf[i] = statementRowOf (write, suspect);
+            // The word on a statement the bank corrected gives the stored row the bank's balances.
+            if (suspect.correction && rowOf[i] > 0 && corrected.insert (rowOf[i]).second)
+                write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { suspect.statementFacts, rowOf[i] });
+            if (suspect.noEntry)
+            {
+                rowOf[i] = 0;
+                continue;
+            }
             const auto key = item.factsKey();
             const auto where = bookedAlready (write, suspect, rowOf[i]);
             if ((int) where.size() + planned[{ rowOf[i], key }] >= suspect.sameInStatement)

@@ -1,5 +1,6 @@
 // What a statement import finds booked before, and what it decides from it; see BookedEntries.h.
 #include "bank/BookedEntries.h"
+#include "bank/StatementValues.h"
 #include "partners/PaymentReferences.h"
 
 #include <algorithm>
@@ -83,6 +84,38 @@ int daysBetween (const String& a, const String& b)
         return juce::Time (t.substring (0, 4).getIntValue(), t.substring (5, 7).getIntValue() - 1, t.substring (8, 10).getIntValue(), 12, 0, 0, 0, false);
     };
     return std::abs (juce::roundToInt ((dayOf (a) - dayOf (b)).inDays()));
+}
+
+/** The local day of a moment of a statement's period, which is kept on Greenwich's clock. */
+String localDayOf (const String& greenwich)
+{
+    if (greenwich.isEmpty())
+        return {};
+    const auto moment = vindoro::statement::Moment::read (greenwich.replaceCharacter (' ', 'T') + "Z", true);
+    return moment ? moment->local (true).dayText() : String();
+}
+
+/** The days a statement covers: those of its period, or its own day without one. */
+struct Span
+{
+    String from, to;
+};
+
+Span spanOf (const String& day, const String& periodFrom, const String& periodTo)
+{
+    const auto from = localDayOf (periodFrom), to = localDayOf (periodTo);
+    if (from.isEmpty() || to.isEmpty() || to < from)
+        return { day, day };
+    return { from, to };
+}
+
+/** The days a recall reads stored statements of: the statement's day and period, a day wider on
+    either side (a balance's moment may fall on another day on another clock). */
+Span readSpan (const Banka::Statement& statement)
+{
+    const auto day = statement.datum.substring (0, 10);
+    const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
+    return { juce::jmin (day, period.from), juce::jmax (day, period.to) };
 }
 } // namespace
 
@@ -401,13 +434,14 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
     if (account < 1)
         return known;
     const auto day = statement.datum.substring (0, 10);
+    const auto span = readSpan (statement);
     const String columns ("SELECT id,oznaka,datum,bankref FROM bizpisek ");
     const auto add = [&] (juce::XmlElement* rows) {
         if (rows != nullptr)
             for (auto* row : rows->getChildIterator())
                 known.candidates.push_back (StoredStatement::of (*row));
     };
-    add (lookUp (columns + "WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')", { account, day, day }));
+    add (lookUp (columns + "WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')", { account, span.from, span.to }));
     if (day.isEmpty())
         add (lookUp (columns + "WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statement.oznaka }));
     // The row an earlier version would have found (same label and day) first, then the nearest.
@@ -421,6 +455,24 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
                 candidate.rows.push_back (StoredEntry::of (*row));
     known.alike.read (lookUp, statement.items, account);
     return known;
+}
+
+bool inAccountCurrency (const Banka::Statement& statement)
+{
+    return statement.currency.isEmpty() || statement.currency == Banka::kAccountCurrency;
+}
+
+std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
+{
+    std::vector<Known> out (statements.size());
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        const int account = n < accounts.size() ? accounts[n] : 0;
+        if (inAccountCurrency (statements[n]))
+            out[n] = recall (lookUp, statements[n], account);
+        out[n].account = account;
+    }
+    return out;
 }
 
 String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
@@ -439,9 +491,9 @@ String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& 
     // A stored statement's facts change when it is fetched again at the day's end.
     for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
     {
-        const auto day = statements[n].datum.substring (0, 10);
+        const auto span = readSpan (statements[n]);
         if (auto* rows = lookUp ("SELECT id,bankref FROM bizpisek WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')",
-                                 { accounts[n], day, day }))
+                                 { accounts[n], span.from, span.to }))
             for (auto* row : rows->getChildIterator())
                 stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
     }
@@ -468,14 +520,15 @@ struct OnRows
 {
     std::vector<const StoredEntry*> same;
     std::vector<std::vector<const StoredEntry*>> alike;
+    std::vector<bool> taken;   // per row: some entry is it exported again
     int inEveryFact = 0, inPart = 0;
 
-    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& rows) : same (items.size()), alike (items.size())
+    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& rows)
+        : same (items.size()), alike (items.size()), taken (rows.size(), false)
     {
         std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
         for (size_t r = 0; r < rows.size(); ++r)
             bySideAndAmount[{ rows[r].debit, rows[r].amount.hundredths() }].push_back (r);
-        std::vector<bool> taken (rows.size(), false);
         const auto candidates = [&] (const Banka::Item& item) -> const std::vector<size_t>& {
             static const std::vector<size_t> none;
             const auto hit = bySideAndAmount.find ({ item.debit, item.amount.hundredths() });
@@ -587,11 +640,52 @@ bool balancesCount (const Banka::Statement& statement)
     return statement.opening && statement.closing && *statement.opening + statement.movement == *statement.closing;
 }
 
-/** An entry that is not on its own statement's row, against the entries alike on the others. */
-EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& statement, const Known& known, int ownRow, std::set<int>& taken)
+/** Takes the booked row `row` for an entry of the statement `by`: false where another statement
+    took it already. */
+bool take (Taken& taken, int row, int by)
+{
+    const auto [at, fresh] = taken.emplace (row, by);
+    return fresh || (by != 0 && at->second == by);
+}
+
+/** Whether the entry and the row differ in the bank's references alone. */
+bool alikeButBankReferences (const Banka::Item& item, const StoredEntry& s)
+{
+    auto renamed = item;
+    renamed.acctSvcrRef = s.acctSvcrRef;
+    renamed.ntryRef = s.ntryRef;
+    return sameEntry (renamed, s);
+}
+
+/** Whether the bank's own reference on the entry names the booked one. */
+bool namedBy (const Banka::Item& item, const StoredEntry& s)
+{
+    return item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, s.acctSvcrRef);
+}
+
+/** The booked entry on a stored statement that may hold the statement's entries (`holders`) that
+    the entry is in every fact, not taken for another entry yet (the one the bank's reference
+    names first); null for none. */
+const StoredEntry* heldAlready (const Banka::Item& item, const Known& known, int ownRow, const std::set<int>& holders, Taken& taken, int self)
+{
+    const StoredEntry* found = nullptr;
+    for (const auto* a : known.alike.of (item, ownRow))
+        if (holders.count (a->statementId) > 0 && agreement (item, *a) == Agreement::full)
+            if (const auto by = taken.find (a->id); by == taken.end() || (self != 0 && by->second == self))
+                if (found == nullptr || (namedBy (item, *a) && ! namedBy (item, *found)))
+                    found = a;
+    if (found != nullptr)
+        take (taken, found->id, self);
+    return found;
+}
+
+/** An entry that is not on its own statement's row nor in every fact on a statement that may hold
+    it, against the entries alike on the others. */
+EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& statement, const Known& known, int ownRow,
+                             const std::set<int>& holders, Taken& taken, int self)
 {
     EntryDecision d;
-    std::vector<const StoredEntry*> full, part;
+    std::vector<const StoredEntry*> full, part, held;
     for (const auto* a : known.alike.of (item, ownRow))
     {
         const auto how = agreement (item, *a);
@@ -599,24 +693,35 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
             full.push_back (a);
         else if (how == Agreement::part)
             part.push_back (a);
+        // Where the statement's entries may be already, an entry alike in part is the person's.
+        if (how == Agreement::part && holders.count (a->statementId) > 0)
+            held.push_back (a);
+    }
+    if (! held.empty())
+    {
+        d.way = EntryDecision::Way::left;
+        d.resembles = held;
+        return d;
     }
     if (full.empty() && part.empty())
-        return d;
-
-    const auto day = statement.datum.substring (0, 10);
-    const auto opening = cents (statement.opening);
-    const auto earlierFetch = [&] (const StoredEntry* a) {
-        return a->statement == statement.oznaka && a->statementDay == day && agrees (opening, a->statementOpening);
-    };
-    if (balancesCount (statement) && std::none_of (full.begin(), full.end(), earlierFetch) && std::none_of (part.begin(), part.end(), earlierFetch))
         return d;
 
     std::vector<const StoredEntry*> named;
     for (const auto* list : { &full, &part })
         for (const auto* a : *list)
-            if (item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, a->acctSvcrRef))
+            if (namedBy (item, *a))
                 named.push_back (a);
-    if (named.size() == 1 && taken.insert (named.front()->id).second)
+    if (balancesCount (statement))
+    {
+        // The balances count it as this statement's movement, the bank's own reference names a
+        // booked entry: the two proofs disagree, and the person decides with both shown.
+        if (named.empty())
+            return d;
+        d.way = EntryDecision::Way::left;
+        d.resembles = named;
+        return d;
+    }
+    if (named.size() == 1 && take (taken, named.front()->id, self))
     {
         d.way = EntryDecision::Way::recognised;
         d.as = named.front();
@@ -629,16 +734,52 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
 }
 } // namespace
 
-StatementDecision decide (const Banka::Statement& statement, const Known& known, std::set<int>& taken)
+bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow)
+{
+    if (stored.id == ownRow)
+        return false;
+    const auto day = statement.datum.substring (0, 10);
+    if (stored.hasFacts && stored.day == day && agrees (cents (statement.opening), stored.opening) && ! differs (statement.page, stored.page))
+        return true;
+    if (statement.periodFrom.isEmpty() || statement.periodTo.isEmpty())
+        return false;
+    const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
+    const auto inside = spanOf (stored.day, stored.periodFrom, stored.periodTo);
+    return inside.from.isNotEmpty() && period.from <= inside.from && inside.to <= period.to && (inside.from != period.from || inside.to != period.to);
+}
+
+StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
     StatementDecision d;
     d.entries.resize (statement.items.size());
-    d.stored = knownAgain (statement, known.candidates, d.takeFacts);
+    bool fetchedAgain = false;
+    d.stored = knownAgain (statement, known.candidates, fetchedAgain);
     if (d.stored != nullptr)
     {
         d.kind = StatementDecision::Kind::knownAgain;
-        // The fetch with more entries is the later one: the row keeps its final balances.
-        d.takeFacts = d.takeFacts && statement.items.size() > d.stored->rows.size();
+        if (fetchedAgain)
+        {
+            const OnRows on (statement.items, d.stored->rows);
+            // The fetch with more entries, holding all the earlier one's, is the later one: the
+            // row keeps its final balances. Otherwise the bank corrected the statement.
+            if (on.inEveryFact == (int) d.stored->rows.size() && statement.items.size() > d.stored->rows.size())
+                d.takeFacts = true;
+            else
+            {
+                d.kind = StatementDecision::Kind::corrected;
+                for (size_t i = 0; i < statement.items.size(); ++i)
+                {
+                    auto& e = d.entries[i];
+                    e.way = on.same[i] != nullptr ? EntryDecision::Way::recognised : EntryDecision::Way::left;
+                    e.as = on.same[i];
+                    e.resembles = on.alike[i];
+                }
+                for (size_t r = 0; r < d.stored->rows.size(); ++r)
+                    if (! on.taken[r])
+                        d.gone.push_back (&d.stored->rows[r]);
+                return d;
+            }
+        }
     }
     else if ((d.stored = maybeKnown (statement, known.candidates)) != nullptr)
     {
@@ -659,24 +800,96 @@ StatementDecision decide (const Banka::Statement& statement, const Known& known,
     }
 
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
+    const int self = ownRow != 0 ? ownRow : known.self;
+    std::set<int> holders;
+    for (const auto& candidate : known.candidates)
+        if (mayHold (candidate, statement, ownRow))
+            holders.insert (candidate.id);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
+    bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
+        const auto& item = statement.items[i];
         auto& e = d.entries[i];
         if (on.same[i] != nullptr)
         {
             e.way = EntryDecision::Way::recognised;
             e.as = on.same[i];
         }
+        else if (const auto* held = heldAlready (item, known, ownRow, holders, taken, self))
+        {
+            e.way = EntryDecision::Way::recognised;
+            e.as = held;
+        }
         else if (! on.alike[i].empty())
         {
             e.way = EntryDecision::Way::left;
             e.resembles = on.alike[i];
+            newReferencesAlone = newReferencesAlone
+                                 && std::any_of (on.alike[i].begin(), on.alike[i].end(), [&] (const StoredEntry* r) { return alikeButBankReferences (item, *r); });
         }
         else
-            e = againstOthers (statement.items[i], statement, known, ownRow, taken);
+        {
+            e = againstOthers (item, statement, known, ownRow, holders, taken, self);
+            newReferencesAlone = newReferencesAlone && e.way != EntryDecision::Way::left;
+        }
     }
+    d.oneWord = d.kind == StatementDecision::Kind::knownAgain && newReferencesAlone && d.count (EntryDecision::Way::left) > 1;
     return d;
+}
+
+int placeholderOf (size_t place) { return -1 - (int) place; }
+
+FileDecision decide (const std::vector<Banka::Statement>& statements, std::vector<Known> known)
+{
+    FileDecision out;
+    out.known = std::move (known);
+    out.known.resize (statements.size());
+    out.statements.reserve (statements.size());
+    Taken taken;
+    int placeholderEntry = 0;
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        const auto& statement = statements[n];
+        if (! inAccountCurrency (statement))
+        {
+            out.statements.emplace_back();
+            continue;
+        }
+        out.known[n].self = placeholderOf (n);
+        const auto& d = out.statements.emplace_back (decide (statement, out.known[n], taken));
+
+        // What a statement books is booked before the file's later statements: they are compared
+        // with it as with a stored one.
+        const int rowId = d.kind == StatementDecision::Kind::fresh ? placeholderOf (n) : d.stored->id;
+        std::vector<StoredEntry> rows;
+        for (size_t i = 0; i < statement.items.size(); ++i)
+            if (d.entries[i].way == EntryDecision::Way::book)
+            {
+                rows.push_back (StoredEntry::of (statement.items[i], statement, --placeholderEntry));
+                rows.back().statementId = rowId;
+            }
+        for (size_t m = n + 1; m < statements.size(); ++m)
+        {
+            auto& later = out.known[m];
+            if (later.account != out.known[n].account)
+                continue;
+            if (d.kind == StatementDecision::Kind::fresh)
+                later.candidates.push_back (StoredStatement::of (statement, rowId, rows));
+            else
+                for (auto& candidate : later.candidates)
+                    if (candidate.id == rowId)
+                    {
+                        // The stored statement as this import leaves it.
+                        if (d.takeFacts)
+                            candidate = StoredStatement::of (statement, rowId, candidate.rows);
+                        candidate.rows.insert (candidate.rows.end(), rows.begin(), rows.end());
+                    }
+            for (const auto& row : rows)
+                later.alike.add (row);
+        }
+    }
+    return out;
 }
 } // namespace booked

@@ -118,16 +118,37 @@ private:
 };
 
 /** What the import read for one statement before deciding: its own account, the stored statements
-    of that account within a day of it with their rows, and the entries alike to its own. */
+    of that account from a day before its day (or its period, FrToDt) to a day after it, with their
+    rows, and the entries alike to its own. */
 struct Known
 {
     int account = 0;
     std::vector<StoredStatement> candidates;
     BookedAlike alike;
+    /** The row the statement stands for in its file until it is written (its placeholder), for
+        the booked rows it takes; 0 for none known. */
+    int self = 0;
 };
+
+/** The booked rows an import took for entries, each with the row of the statement whose entry
+    took it (0: not known): a row is taken for one statement's entry, or again for the same
+    statement's read twice. */
+using Taken = std::map<int, int>;
+
+/** Whether the import books the statement's entries: it is in the registered accounts' currency. */
+bool inAccountCurrency (const Banka::Statement& statement);
 
 /** Reads what `decide` needs of one statement on its own account. */
 Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account);
+
+/** recall() for every statement of a file on its own account (0: not registered, nothing read),
+    before anything of the file is decided. */
+std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
+
+/** Whether the stored statement `stored` may already hold entries of `statement`: one of the same
+    day and opening balance (a fetch of the day, under any label), or one whose day or period lies
+    within the statement's period (FrToDt) and is not all of it. Its own stored row is not. */
+bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
 
 /** A short text that changes whenever an import, a person's word or another workstation wrote
     what a recall of these statements reads (a row added to or taken from the entries, a
@@ -156,12 +177,17 @@ struct StatementDecision
     {
         fresh,          // a statement of its own
         knownAgain,     // `stored`, exported again or fetched again
-        question        // `stored` for all the person knows: one word for all of it
+        question,       // `stored` for all the person knows: one word for all of it
+        corrected       // `stored` as the bank corrected it: one word books what it adds and takes its balances
     };
     Kind kind = Kind::fresh;
     const StoredStatement* stored = nullptr;
     bool takeFacts = false;         // fetched again at the day's end: the stored row takes its final balances
     int inEveryFact = 0, inPart = 0;   // for a question: its entries agreeing with the stored one's
+    /** Known again, its left entries each alike to a row of the stored one but for the bank's
+        references: one word for all of them. */
+    bool oneWord = false;
+    std::vector<const StoredEntry*> gone;   // corrected: the stored rows it no longer holds
     std::vector<EntryDecision> entries;   // one per item
 
     int count (EntryDecision::Way way) const;
@@ -172,12 +198,34 @@ struct StatementDecision
 /** The decision for one statement, from what was read alone. The statement is the stored one when
     its account, day (or period) and balances agree and its label, legal number or electronic
     number agrees, or when it is that statement fetched again (the same label, day and opening
-    balance); where only the account, day and balances agree and some entries do, the person
-    says. On its own statement an entry is recognised when it is the row exported again (each row
-    taken once), left for the person when another row of its side and amount is there. An entry
-    alike to one on another statement is booked where the statement's balances count it (its
-    entries add up to its closing less its opening) and the other statement is no earlier fetch of
-    this one; it is recognised where the bank's own reference on both names it; otherwise it is
-    the person's. `taken`: rows of other statements this import took for entries already. */
-StatementDecision decide (const Banka::Statement& statement, const Known& known, std::set<int>& taken);
+    balance, all its entries and more); the same label, day and opening with another closing
+    otherwise is the stored one as the bank corrected it, for the person to say in one word. Where
+    only the account, day and balances agree and some entries do, the person says. On its own
+    statement an entry is recognised when it is the row exported again (each row taken once).
+    Then an entry the same in every fact as one booked on a statement that may hold it (mayHold)
+    is recognised there, and one alike in part to such a one is the person's. On its own statement
+    an entry is left for the person when another row of its side and amount is there (all of them
+    in one word where they differ from those rows in the bank's references alone). An entry alike
+    to one on another statement is booked where the statement's balances count it (its entries add
+    up to its closing less its opening), unless the bank's own reference names the booked one: the
+    two proofs disagree and the person says; where the balances do not count it, it is recognised
+    where the bank's own reference on both names it, and otherwise it is the person's. `taken`:
+    rows of other statements this import took for entries already. */
+StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken);
+
+/** The stand-in row id of the file's statement at `place` until its row is written. */
+int placeholderOf (size_t place);
+
+/** What the import does with a whole file, and what it compared each statement with. */
+struct FileDecision
+{
+    std::vector<Known> known;                   // per statement: what was read, with the file's earlier statements
+    std::vector<StatementDecision> statements;  // per statement (an empty one for a statement not booked)
+};
+
+/** The decision for a whole file from what was read for it alone: each statement in file order,
+    compared with the stored ones and with the file's earlier statements of its own account as
+    this import books them (a statement of its own under its placeholder row, the rows it adds to
+    a stored one on that one). */
+FileDecision decide (const std::vector<Banka::Statement>& statements, std::vector<Known> known);
 } // namespace booked

@@ -128,11 +128,16 @@ void StatementImport::settle (Result& result, const std::vector<bool>& book)
         if (booked[i] > 0)
             result.settled.push_back (booked[i]);
     for (size_t i = 0; i < chosen.size(); ++i)
-        if (booked[i] > 0 && chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size())
+        if (chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size() && ! chosen[i].noEntry)
         {
+            // A ticked entry not booked stands booked already (another workstation's word): the
+            // message says what the tick found, and a statement put to the person whole is no
+            // longer taken for the stored one the tick said it is not.
             auto& outcome = result.outcomes[(size_t) chosen[i].outcome];
-            ++outcome.booked;
+            ++(booked[i] > 0 ? outcome.booked : outcome.recognised);
             --outcome.left;
+            if (chosen[i].wholeStatement)
+                outcome.takenAs.clear();
         }
     result.report.clear();
     for (const auto& outcome : result.outcomes)

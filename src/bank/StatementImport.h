@@ -75,8 +75,8 @@ public:
     static Result run (const juce::StringArray& files, Reader& reader, Worker& worker);
 
     /** Books the left entries the person chose (`book`, one per suspect) and counts them in the
-        outcomes and the report: those booked as booked, the rest as left; a chosen entry found
-        booked meanwhile is said in the report, with where. The transactions booked join `settled`,
+        outcomes and the report: those booked as booked, those found booked meanwhile as booked
+        before (said in the report, with where), the rest as left. The transactions booked join `settled`,
         for the payment search of the same import. Throws
         myexceptions::BankaException when nothing could be written. */
     static void settle (Result& result, const std::vector<bool>& book);

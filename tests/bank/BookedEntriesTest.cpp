@@ -54,6 +54,9 @@ booked::StoredStatement booked (const Banka::Statement& stored, int id)
     return booked::StoredStatement::of (stored, id, rows);
 }
 
+/** `stored` as booked before on the row `id`, for a test outside this namespace. */
+booked::StoredStatement storedAs (const Banka::Statement& stored, int id) { return booked (stored, id); }
+
 /** What was read: a stored statement of the same day, its entries also among those alike. */
 booked::Known knownWith (const Banka::Statement& stored)
 {
@@ -67,9 +70,11 @@ booked::Known knownWith (const Banka::Statement& stored)
 
 String describe (const booked::StatementDecision& d)
 {
-    String out (d.kind == Kind::fresh ? "fresh" : d.kind == Kind::knownAgain ? "known" : "question");
+    String out (d.kind == Kind::fresh ? "fresh" : d.kind == Kind::knownAgain ? "known" : d.kind == Kind::corrected ? "corrected" : "question");
     if (d.takeFacts)
         out << "+facts";
+    if (d.oneWord)
+        out << "+word";
     out << ":";
     for (const auto& e : d.entries)
         out << (e.way == Way::book ? "B" : e.way == Way::recognised ? "R" : "L");
@@ -111,6 +116,9 @@ TEST (ImportDecision, AStatementAndItsEntriesAreDecidedFromWhatWasReadAlone)
           "known:RR" },
         { "a party without an account in capitals", statement ("IZP-A", 100000, { p, with (q, [] (auto& i) { i.counterparty = {}; i.trIme = "KUPEC Q"; }) }),
           "known:RL" },
+        { "an entry's amount corrected by the bank", statement ("IZP-A", 100000, { p, with (q, [] (auto& i) { i.amount = Amount::fromHundredths (2500); }) }),
+          "corrected:RL" },
+        { "the closing corrected by the bank", statement ("IZP-A", 100000, { p, q }, 100000 + 14500 + 1000), "corrected:RR" },
     };
     for (const auto& c : cases)
     {
@@ -119,11 +127,26 @@ TEST (ImportDecision, AStatementAndItsEntriesAreDecidedFromWhatWasReadAlone)
         auto kept = stored;
         if (String (c.what).contains ("without an account"))
             kept.items[1].counterparty = {};
-        std::set<int> taken;
+        booked::Taken taken;
         EXPECT_EQ (describe (booked::decide (c.read, knownWith (kept), taken)), c.decided);
     }
+    // Every entry given another bank reference: one word for all of them.
+    const auto referenced = [] (Banka::Statement s, const String& prefix) {
+        for (size_t n = 0; n < s.items.size(); ++n)
+            s.items[n].acctSvcrRef = prefix + String ((int) n);
+        return s;
+    };
+    {
+        booked::Taken taken;
+        EXPECT_EQ (describe (booked::decide (referenced (stored, "N"), knownWith (referenced (stored, "A")), taken)), "known+word:LL");
+        const auto known = knownWith (stored);
+        const auto corrected = booked::decide (statement ("IZP-A", 100000, { p, with (q, [] (auto& i) { i.amount = Amount::fromHundredths (2500); }) }),
+                                               known, taken);
+        ASSERT_EQ (corrected.gone.size(), 1u);
+        EXPECT_EQ (corrected.gone[0]->amount, q.amount);
+    }
     // The electronic number names the statement under another label; renumbered, it is the person's.
-    std::set<int> taken;
+    booked::Taken taken;
     EXPECT_EQ (describe (booked::decide (numbered (stored, "IZP-A2", "7"), knownWith (storedNumbered), taken)), "known:RR");
     EXPECT_EQ (describe (booked::decide (numbered (stored, "IZP-A2", "8"), knownWith (storedNumbered), taken)), "question:LL");
 }
@@ -155,11 +178,107 @@ TEST (ImportDecision, TheBanksArithmeticDecidesBeforeAnyLikeness)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        std::set<int> taken;
+        booked::Taken taken;
         EXPECT_EQ (describe (booked::decide (c.read, known, taken)), c.decided);
     }
-    std::set<int> taken;
+    booked::Taken taken;
     EXPECT_EQ (describe (booked::decide (statement ("IZP-2", 107000, { named, named }, 107000), knownNamed, taken)), "fresh:RL");
     EXPECT_EQ (describe (booked::decide (statement ("IZP-3", 107000, { named }, 107000), knownNamed, taken)), "fresh:L")
         << "the booked entry was taken for the first statement's";
+}
+
+// A file is decided whole: its later statements are compared with its earlier ones as this import
+// books them, as with stored ones; a statement of another own account is not.
+TEST (ImportDecision, AFileIsDecidedAsOne)
+{
+    const auto p = entry ("125.00", "Kupec P");
+    const auto q = entry ("20.00", "Kupec Q", "SI56033000001232967");
+    const auto a = statement ("IZP-A", 100000, { p, q });
+    auto relabelled = a;
+    relabelled.oznaka = "IZP-A2";
+    auto named = p;
+    named.acctSvcrRef = "R1";
+    struct Case
+    {
+        const char* what;
+        std::vector<Banka::Statement> file;
+        std::vector<int> accounts;
+        const char* decided;
+    };
+    const Case cases[] = {
+        { "the same statement twice", { a, a }, { 2, 2 }, "fresh:BB|known:RR" },
+        { "a statement and its re-export", { a, relabelled }, { 2, 2 }, "fresh:BB|question:LL" },
+        { "an instalment on each of two statements", { statement ("IZP-1", 100000, { p }), statement ("IZP-2", 112500, { p }) }, { 2, 2 }, "fresh:B|fresh:B" },
+        { "named on the earlier statement, not counted", { statement ("IZP-A", 100000, { named }), statement ("IZP-B", 112500, { named }, 112500) }, { 2, 2 },
+          "fresh:B|fresh:R" },
+        { "the same statement of another own account", { a, a }, { 2, 3 }, "fresh:BB|fresh:BB" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<booked::Known> known (c.file.size());
+        for (size_t n = 0; n < known.size(); ++n)
+            known[n].account = c.accounts[n];
+        const auto decided = booked::decide (c.file, known);
+        juce::StringArray out;
+        for (const auto& d : decided.statements)
+            out.add (describe (d));
+        EXPECT_EQ (out.joinIntoString ("|"), c.decided);
+    }
+}
+
+// A statement over a period (FrToDt) holds the entries of the stored statements within it, and the
+// day's final statement those of a fetch of the day under any label: an entry the same in every
+// fact is recognised there, whatever the balances say, one alike in part is the person's.
+TEST (ImportDecision, APeriodHoldsTheEntriesOfTheStatementsWithinIt)
+{
+    const auto onDay = [] (Banka::Item item, const String& day) {
+        item.day = item.valueDay = item.bookingDay = day;
+        return item;
+    };
+    const auto ofDay = [] (Banka::Statement s, const String& day) {
+        s.datum = day + " 00:00:00";
+        for (auto& item : s.items)
+            item.statementDay = day;
+        return s;
+    };
+    const auto p = entry ("125.00", "Kupec P"), q = onDay (entry ("20.00", "Kupec Q", "SI56033000001232967"), "2026-12-05");
+    const auto r = onDay (entry ("35.00", "Kupec R", "SI56020100000009999"), "2026-12-05");
+    booked::Known known;
+    known.account = 2;
+    known.candidates.push_back (storedAs (statement ("IZP-D4", 100000, { p }), 7));
+    known.candidates.push_back (storedAs (ofDay (statement ("IZP-D5", 112500, { q }), "2026-12-05"), 8));
+    for (const auto& c : known.candidates)
+        for (const auto& row : c.rows)
+            known.alike.add (row);
+    const auto period = [] (Banka::Statement s) {
+        // 4 and 5 December on the local clock, kept on Greenwich's.
+        s.periodFrom = "2026-12-03 23:00:00";
+        s.periodTo = "2026-12-05 22:59:59";
+        return s;
+    };
+    auto renamed = q;
+    renamed.opis = "Racun 32 popravljen";
+    struct Case
+    {
+        const char* what;
+        Banka::Statement read;
+        const char* decided;
+    };
+    const Case cases[] = {
+        { "the period over both days", period (statement ("IZP-P", 100000, { p, q, r })), "fresh:RRB" },
+        { "the period, an entry alike in part", period (statement ("IZP-P", 100000, { p, renamed, r })), "fresh:RLB" },
+        { "the day's fetch under another label", statement ("IZP-X", 100000, { p, r }), "fresh:RB" },
+        { "the day's other statement, counted", statement ("IZP-Y", 112500, { p }), "fresh:B" },
+        { "a period ending on the stored one's day", period (ofDay (statement ("IZP-Z", 300000, { q }), "2026-12-05")), "fresh:R" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        booked::Taken taken;
+        EXPECT_EQ (describe (booked::decide (c.read, known, taken)), c.decided);
+    }
+    // Within a day's statements alone, a statement without a period holds none of the others.
+    booked::Taken taken;
+    EXPECT_EQ (describe (booked::decide (ofDay (statement ("IZP-Y", 300000, { q }), "2026-12-05"), known, taken)), "fresh:B");
 }

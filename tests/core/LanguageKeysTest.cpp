@@ -96,7 +96,7 @@ const char* const kComposedKeys[] = {
     "Izpiska ni bilo mogoce zapisati", "Cannot retrieve bizpisek ID from database!", "Missing Ntry",
     "ImportBank", "ImportBank_getting", "ImportBank_preparing", "ImportBank_canceled", "ImportBank_ok",
     "ImportBank_novih", "ImportBank_zeobstaja", "Manjka znesek", "Napacen datum: ", "Napacna smer (CdtDbtInd): ", "ImportBank_postavka",
-    "another workstation is saving; try again",
+    "another workstation is saving; try again", "Cannot write transakcija to databse",
     "bizpisek_oznaka", "bizpisek_datum", "bizpisek_datumuvoza", "bizpisek_stranka", "bizpisek_iban", "bizpisek_banka",
     "bizpisek_swift", "transakcija_nosilec", "transakcija_oznaka", "transakcija_datum", "transakcija_sklic",
     "transakcija_racun", "transakcija_bizpisek", "transakcija_iban", "transakcija_swift", "transakcija_dobro",

@@ -109,9 +109,10 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
             if (i > 0 && left[i - 1].wholeStatement && left[i - 1].outcome == s.outcome)
                 continue;
             Line line (cellsOf (s), true);
-            line.wholeText = juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda") + s.storedStatement + " "
-                             + DateTime::shownDay (s.storedDay) + " (" + TRANS ("ImportBank_enakih") + juce::String (s.inEveryFact) + ", "
-                             + TRANS ("ImportBank_podobnih") + juce::String (s.inPart) + ")";
+            line.wholeText = s.wholeText.isNotEmpty() ? s.wholeText
+                                                      : juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda")
+                                                            + s.storedStatement + " " + DateTime::shownDay (s.storedDay) + " (" + TRANS ("ImportBank_enakih")
+                                                            + juce::String (s.inEveryFact) + ", " + TRANS ("ImportBank_podobnih") + juce::String (s.inPart) + ")";
             line.toggleFor = (int) i;
             lines.push_back (line);
             continue;
