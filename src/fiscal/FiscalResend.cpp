@@ -28,9 +28,21 @@ class ProgramSender : public Sender
 public:
     juce::String send (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) override
     {
-        Invoice message (invoice.messageUuid, invoice.fuinvoiceId, &db);
+        Invoice message (invoice.messageUuid, invoice.fuinvoiceId, &db, invoice.abandonedClaim);
         message.sendMessage (std::move (onVerified));
         return message.getEOR();
+    }
+
+    juce::String takeKeptReply (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) override
+    {
+        // Most invoices have no reply kept: no message object is made for them.
+        auto* settings = getUserSettings();
+        const auto folder = settings != nullptr ? settings->getValue ("xml_reply_dir").trim() : juce::String();
+        if (invoice.messageUuid.isEmpty() || invoice.messageUuid.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (folder)
+            || ! juce::File (folder).getChildFile (invoice.messageUuid + "_reply.xml").existsAsFile())
+            return {};
+        Invoice_base kept (&db);
+        return kept.storeKeptReply ((int) invoice.fuinvoiceId.getLargeIntValue(), onVerified) ? kept.getEOR() : juce::String();
     }
 };
 
@@ -63,9 +75,13 @@ std::optional<Waiting> nextWaiting (SQLtoXml& db, const std::set<int>& handled)
     return std::nullopt;
 }
 
-/** Sends the invoice this workstation may claim; false when another workstation took it first
-    (nothing sent). Its success or failure is told. */
-bool sendClaimed (const Waiting& invoice, SQLtoXml& db, Notices& notices)
+/** How the EOR is obtained: sent, or taken from a kept reply; the hook runs in the transaction
+    that stores it. An empty EOR: none obtained, nothing written. */
+using Obtain = std::function<juce::String (const Waiting&, SQLtoXml&, std::function<bool()>)>;
+
+/** Obtains the EOR of the invoice this workstation may claim and tells its success or failure;
+    false when another workstation took it first (nothing sent), or when nothing was obtained. */
+bool obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Obtain& obtain)
 {
     bool statusFailed = false;
     // The status changes in the exchange's own final transaction, with the EOR and the "OK",
@@ -89,7 +105,9 @@ bool sendClaimed (const Waiting& invoice, SQLtoXml& db, Notices& notices)
     };
     try
     {
-        const auto eor = getSender().send (invoice, db, onVerified);
+        const auto eor = obtain (invoice, db, onVerified);
+        if (eor.isEmpty())
+            return false;
         log ("EOR=" + eor);
         notices.information (TRANS ("Message"), TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".");
     }
@@ -112,33 +130,62 @@ bool sendClaimed (const Waiting& invoice, SQLtoXml& db, Notices& notices)
 }
 
 /** One invoice after its box: what is stored now decides whether this workstation sends it,
-    waits for another one's exchange, or tells what another one got. */
-void resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
+    waits for another one's exchange, or tells what another one got. False when the person
+    cancelled the wait. */
+bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
 {
-    // Another workstation's exchange ends within its own limit; this one waits no longer than
-    // its own would take.
-    const auto giveUpAt = fiscal::claimEnd (fiscal::secondsNow(), exchangeLimitMs());
+    // Another workstation's claim is judged by this workstation's own monotonic clock alone.
+    fiscal::ClaimWatch watch (exchangeLimitMs());
+    auto look = [&db, &listed, &watch] (fiscal::InvoiceSending& stored) {
+        stored = fiscal::readSending (db, listed.racunId);
+        return fiscal::decideClaim (stored, watch.abandoned (stored, fiscal::monotonicMs()));
+    };
+    const Obtain send = [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) { return getSender().send (w, d, std::move (hook)); };
+    const Obtain kept = [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) {
+        return getSender().takeKeptReply (w, d, std::move (hook));
+    };
+    bool keptLookedAt = false;
     for (int attempt = 0; attempt < kMostClaims;)
     {
-        const auto stored = fiscal::readSending (db, listed.racunId);
-        switch (fiscal::decideClaim (stored, fiscal::secondsNow()))
+        fiscal::InvoiceSending stored;
+        const auto verdict = look (stored);
+        // The service may have answered a message whose answer was never stored: its EOR is the
+        // invoice's, and asking again would register the invoice twice.
+        if (! keptLookedAt && (verdict == fiscal::ClaimVerdict::send || verdict == fiscal::ClaimVerdict::sendingElsewhere))
+        {
+            keptLookedAt = true;
+            auto current = listed;
+            current.fuinvoiceId = juce::String (stored.newestRow);
+            current.messageUuid = stored.messageId;
+            current.status = stored.status;
+            if (obtainEor (current, db, notices, kept))
+                return true;
+        }
+        switch (verdict)
         {
             case fiscal::ClaimVerdict::verifiedElsewhere:
                 log (listed.label + ": poslano z druge delovne postaje, EOR=" + stored.eor);
                 notices.information (TRANS ("Message"), filledIn (TRANS ("SignRacun_poslano_drugje"), { listed.label, stored.eor }));
-                return;
+                return true;
             case fiscal::ClaimVerdict::notWaiting:
                 log (listed.label + ": ne caka vec, status " + juce::String (stored.status));
                 notices.information (TRANS ("Message"), filledIn (TRANS ("SignRacun_ne_caka"), { listed.label }));
-                return;
+                return true;
             case fiscal::ClaimVerdict::sendingElsewhere:
-                if (fiscal::secondsNow() >= giveUpAt)
+            {
+                log (listed.label + ": posilja ga druga delovna postaja, cakam");
+                auto stillSending = [&look] {
+                    fiscal::InvoiceSending now;
+                    return look (now) == fiscal::ClaimVerdict::sendingElsewhere;
+                };
+                if (! notices.waitWhileSentElsewhere (listed.label, stillSending))
                 {
-                    notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_posilja_drugje"), { listed.label }));
-                    return;
+                    log (listed.label + ": cakanje preklicano");
+                    notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_cakanje_preklicano"), { listed.label }));
+                    return false;
                 }
-                juce::Thread::sleep (kLookAgainMs);
                 continue;
+            }
             case fiscal::ClaimVerdict::send:
                 break;
         }
@@ -147,12 +194,21 @@ void resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
         current.fuinvoiceId = juce::String (stored.newestRow);
         current.messageUuid = stored.messageId;
         current.status = stored.status;
-        if (sendClaimed (current, db, notices))
-            return;
+        current.abandonedClaim = fiscal::isClaimed (stored) ? watch.abandonedMessage() : juce::String();
+        if (obtainEor (current, db, notices, send))
+            return true;
     }
     notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_posilja_drugje"), { listed.label }));
+    return true;
 }
 } // namespace
+
+bool Notices::waitWhileSentElsewhere (const juce::String&, const std::function<bool()>& stillSending)
+{
+    while (stillSending())
+        juce::Thread::sleep (kLookAgainMs);
+    return true;
+}
 
 const juce::String& submissionQuery()
 {
@@ -186,7 +242,7 @@ std::vector<Waiting> waitingInvoices (SQLtoXml& db)
     if (auto* data = rows->getChildByName ("DATA"))
         for (auto* row : data->getChildIterator())
             found.push_back ({ row->getIntAttribute ("rrid"), row->getStringAttribute ("rozn"), row->getStringAttribute ("fuid"),
-                               row->getStringAttribute ("mesuuid"), row->getIntAttribute ("rstatus") });
+                               row->getStringAttribute ("mesuuid"), row->getIntAttribute ("rstatus"), {} });
     return found;
 }
 
@@ -213,7 +269,8 @@ Outcome resendWaiting (bool companyVatRegistered, Notices& notices)
     {
         handled.insert (next->racunId);
         notices.information (TRANS ("Message"), TRANS ("trying to resend ") + next->label + ".");
-        resendOne (*next, db, notices);
+        if (! resendOne (*next, db, notices))
+            break;
     }
     if (handled.empty())
     {

@@ -31,6 +31,9 @@ struct Waiting
     juce::String fuinvoiceId;
     juce::String messageUuid;
     int status = 0;
+    /** The message whose claim this workstation watched stand past its time: its row may be
+        copied although it is still under way. Empty for none. */
+    juce::String abandonedClaim;
 };
 
 /** The waiting invoices in the query's order. */
@@ -44,6 +47,10 @@ class Sender
 public:
     virtual ~Sender() = default;
     virtual juce::String send (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) = 0;
+    /** Before anything is sent: the EOR of a reply the invoice's newest message got but never
+        stored, stored with `onVerified` in its transaction; empty when there is none (nothing
+        written). Throws when storing it failed. This one finds none. */
+    virtual juce::String takeKeptReply (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified);
 };
 
 /** The registered sender, else the program's (the fiscal layer's subsequent submission). */
@@ -58,6 +65,10 @@ public:
     virtual ~Notices() = default;
     virtual void information (const juce::String& title, const juce::String& text) = 0;
     virtual void warning (const juce::String& title, const juce::String& text) = 0;
+    /** Waits while another workstation sends the invoice `label`: `stillSending` reads the stored
+        rows and answers whether it still does. False when the person cancelled the wait. This
+        one waits on the calling thread; a window runs it on a worker behind a progress window. */
+    virtual bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending);
 };
 
 enum class Outcome
@@ -68,6 +79,6 @@ enum class Outcome
 };
 
 /** The whole run: each waiting invoice announced, then sent here or told as another
-    workstation's, and its success or failure told. */
+    workstation's, and its success or failure told. A wait the person cancels ends the run. */
 Outcome resendWaiting (bool companyVatRegistered, Notices& notices);
 } // namespace vindoro::FiscalResend

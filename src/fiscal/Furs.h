@@ -146,6 +146,9 @@ protected:
     /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;", a text
         longer than kMaxJournalTextLength cut there with kJournalTextCut. */
     juce::String opombaUpdate (const juce::String& text) const;
+    /** The reply check, the "OK" and the caller's hook in one transaction: all or nothing (a reply
+        kept from an earlier exchange is stored through it as a fresh one is). */
+    void storeVerifiedReply (const std::function<bool()>& onVerified);
 
     CURL* curl = nullptr;
     juce::String messageId;
@@ -192,8 +195,6 @@ private:
     std::string postMessage (const std::string& body);
     /** Keeps the reply in replyFile through the checked writer; else journals why and throws. */
     void saveReply (const std::string& reply);
-    /** The reply check, the "OK" and the caller's hook in one transaction: all or nothing. */
-    void storeVerifiedReply (const std::function<bool()>& onVerified);
     /** Whether the certificate that signed a reply is the service's: not the company's own, and
         of the expected signer (furs_reply_signer: a whole subject equal to the signer's, entry
         for entry; "CN=<name>" or a name without "=" compares the common name). */

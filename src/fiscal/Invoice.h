@@ -27,6 +27,15 @@ public:
     /** The fuinvoice row that receives the EOR. */
     int getInvoiceRowId() const { return invoiceRowId; }
 
+    /** Before the invoice of fuinvoice row `row` is sent again: the reply its message got but
+        never stored (its program killed after the reply, or the database refusing it), as this
+        workstation's reply folder keeps it, gives that row its EOR. Only for a message whose
+        exchange never ended or whose storing failed, and a reply that proves itself (its
+        signature verifies, it answers that message and carries an EOR); stored as sendMessage
+        stores a reply, `onVerified` in its transaction. False when there is none, nothing written;
+        throws when storing it failed. Never inside a caller's transaction. */
+    bool storeKeptReply (int row, const std::function<bool()>& onVerified);
+
 protected:
     void storingFailed() override;
 
@@ -51,9 +60,12 @@ public:
         fu:SubsequentSubmit "1". Its journal row and a copy of row `invoiceId` claim the invoice
         for this workstation in one committed transaction before anything is signed: the invoice
         must still wait, `invoiceId` still be its newest row and no other workstation be sending
-        it, else vindoro::fiscal::ClaimTaken and nothing written. Any refusal before the claim
-        writes nothing either. Never inside a caller's transaction. */
-    Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* db);
+        it (a message still under way counts as sent by its workstation unless it is
+        `abandonedClaim`, whose claim the caller watched stand past its time), else
+        vindoro::fiscal::ClaimTaken and nothing written. Any refusal before the claim writes
+        nothing either. Never inside a caller's transaction. */
+    Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* db,
+             const juce::String& abandonedClaim = {});
 
     juce::String getZOI() const { return zoi; }
     juce::String getFuID() const { return fuID; }
@@ -93,11 +105,16 @@ private:
     /** The earlier request's text from the first source that has it, checked whole; refuses with
         the reason and a word on what to do. */
     juce::String requestToSendAgain (const juce::String& earlierMessageId, int row);
+    /** Refuses a kept request that is not the one its rows describe: its tax number, then every
+        element of its fu:Invoice (issue time, number, premise, device, amounts, taxes, notes, the
+        protective code computed again) compared with the request built again from the stored
+        rows; the reason names the first field that differs. */
+    void checkAgainstStoredRows (const juce::String& text, int row);
     /** The request of fuinvoice row `row` built again from the stored rows, whose protective code
         must come out as stored; refuses naming the workstation that issued the invoice. */
     juce::String rebuiltRequest (int row);
     /** The new message id, time and fu:SubsequentSubmit; the request's tax number, checked. */
     void markSubsequent (juce::XmlElement& envelope);
     /** The claim and the new rows, committed, or ClaimTaken. */
-    void claimAndRecord (const juce::XmlElement& envelope, int row);
+    void claimAndRecord (const juce::XmlElement& envelope, int row, const juce::String& abandonedClaim);
 };

@@ -2,6 +2,8 @@
 
 #include "db/SqlitetoXml.h"
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
 
 namespace vindoro::fiscal
@@ -19,16 +21,46 @@ bool isWaitingStatus (int status)
     return status == kIssuedWaiting || status == kPartlyPaidWaiting || status == kPaidWaiting;
 }
 
-ClaimVerdict decideClaim (const InvoiceSending& stored, juce::int64 now)
+bool isClaimed (const InvoiceSending& stored)
+{
+    // A message whose exchange ended, well or not, journaled its end: only one under way holds it.
+    return stored.newestRow != 0 && stored.note == kUnderWay && stored.sendingUntil != 0;
+}
+
+ClaimVerdict decideClaim (const InvoiceSending& stored, bool claimAbandoned)
 {
     if (stored.eor.isNotEmpty())
         return ClaimVerdict::verifiedElsewhere;
     if (! isWaitingStatus (stored.status) || stored.newestRow == 0)
         return ClaimVerdict::notWaiting;
-    // A message whose exchange ended, well or not, journaled its end: only one under way holds it.
-    if (stored.note == kUnderWay && stored.sendingUntil > now)
+    if (isClaimed (stored) && ! claimAbandoned)
         return ClaimVerdict::sendingElsewhere;
     return ClaimVerdict::send;
+}
+
+bool ClaimWatch::abandoned (const InvoiceSending& stored, juce::int64 nowMs)
+{
+    if (! isClaimed (stored))
+        return false;
+    // Another claim than the one watched: a workstation took the invoice anew, watched from now.
+    if (stored.newestRow != row || stored.messageId != message)
+    {
+        row = stored.newestRow;
+        message = stored.messageId;
+        since = nowMs;
+        given.clear();
+        return false;
+    }
+    if (nowMs - since < standsForMs)
+        return false;
+    given = message;
+    return true;
+}
+
+juce::int64 monotonicMs()
+{
+    return (juce::int64) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 InvoiceSending readSending (SqlitetoXml& db, int racunId)
@@ -59,7 +91,14 @@ juce::int64 claimEnd (juce::int64 now, int timeoutMs)
     return now + (juce::int64) (timeoutMs + 999) / 1000 + kClaimMarginSeconds;
 }
 
-juce::int64 secondsNow() { return (juce::int64) std::time (nullptr); }
+namespace
+{
+std::atomic<int> clockSkew { 0 };
+}
+
+juce::int64 secondsNow() { return (juce::int64) std::time (nullptr) + clockSkew.load(); }
+
+void setClockSkew (int seconds) { clockSkew = seconds; }
 
 ClaimTaken::ClaimTaken() : myexceptions::FursException (kTaken) {}
 } // namespace vindoro::fiscal

@@ -1,10 +1,13 @@
 #pragma once
 // Who sends a waiting invoice: one workstation at a time. The claim is the invoice's newest fiscal
-// row and its journal row: while that message is "NI ok" and its sending_until lies ahead, the
-// workstation that journaled it is sending it, and every other one waits for the answer it
-// stores. A workstation killed mid-send leaves a claim that ends at sending_until; the next
-// re-send then copies that newest row and goes out once. The decision is a pure step on stored
-// facts; the claim itself is taken inside the transaction that writes the new message.
+// row and its journal row: while that message is "NI ok" (and was journaled by a workstation that
+// claims), the workstation that journaled it is sending it, and every other one waits for the
+// answer it stores. Only one clock judges a claim: the watcher's own. A watcher takes a claim as
+// abandoned (its workstation killed mid-send) once it has seen that very claim stand unchanged for
+// its exchange limit and a margin, measured by its own monotonic clock; the time the claimant
+// wrote with its wall clock is never read against another workstation's. The decision is a pure
+// step on stored facts and the watch; the claim itself is taken inside the transaction that
+// writes the new message.
 #include "fiscal/FiscalExceptions.h"
 
 #include <juce_core/juce_core.h>
@@ -21,8 +24,40 @@ struct InvoiceSending
     juce::String messageId;           // that row's message
     juce::String eor;                 // that row's EOR, empty for none
     juce::String note;                // that message's fumessage.opomba
-    juce::int64 sendingUntil = 0;     // that message's claim end, seconds since 1970 (UTC); 0 none
+    juce::int64 sendingUntil = 0;     // that message's claim end by its claimant's clock; 0 none
 };
+
+/** Whether the newest message is a claim under way: "NI ok", journaled by a workstation that
+    claims (a message journaled before claims were kept holds nothing). */
+bool isClaimed (const InvoiceSending& stored);
+
+/** Longer than the exchange may take beyond its time limit: signing, storing the answer. */
+constexpr int kClaimMarginMs = 15000;
+
+/** One watcher's view of a claim: the claim it has seen (its row and message) and since when by
+    this process's monotonic clock. A new claim starts the watch again. */
+class ClaimWatch
+{
+public:
+    /** `limitMs`: the exchange limit of the watcher's own workstation. */
+    explicit ClaimWatch (int limitMs) : standsForMs ((juce::int64) juce::jmax (0, limitMs) + kClaimMarginMs) {}
+
+    /** Whether the claim in `stored` has stood unchanged, as this watcher saw it, for the exchange
+        limit and the margin at `nowMs` (milliseconds of monotonicMs); false for no claim. */
+    bool abandoned (const InvoiceSending& stored, juce::int64 nowMs);
+    /** The message whose claim this watcher found abandoned; empty for none. */
+    const juce::String& abandonedMessage() const { return given; }
+
+private:
+    juce::int64 standsForMs;
+    int row = 0;
+    juce::String message;
+    juce::int64 since = 0;
+    juce::String given;
+};
+
+/** This process's monotonic clock in milliseconds: never set, never moved by another machine. */
+juce::int64 monotonicMs();
 
 enum class ClaimVerdict
 {
@@ -35,21 +70,27 @@ enum class ClaimVerdict
 /** Statuses of an issued, partly paid and paid invoice that waits for verification. */
 bool isWaitingStatus (int status);
 
-/** What this workstation may do with the invoice at `now` (seconds since 1970, UTC). */
-ClaimVerdict decideClaim (const InvoiceSending& stored, juce::int64 now);
+/** What this workstation may do with the invoice: a claim stands unless its watcher found it
+    abandoned. */
+ClaimVerdict decideClaim (const InvoiceSending& stored, bool claimAbandoned);
 
 /** The stored facts of invoice `racunId`, as a claim is decided from them. */
 InvoiceSending readSending (SqlitetoXml& db, int racunId);
 
-/** Longer than the exchange may take beyond its time limit: signing, storing the answer, and
-    the clocks of two workstations a little apart. */
+/** Longer than the exchange may take beyond its time limit, in seconds. */
 constexpr int kClaimMarginSeconds = 30;
 
-/** When a claim taken at `now` by a workstation whose exchange may last `timeoutMs` ends. */
+/** When a claim taken at `now` by a workstation whose exchange may last `timeoutMs` ends, by the
+    claimant's own clock: kept with the claim, it marks a message journaled by a workstation that
+    claims, and is never compared with another workstation's clock. */
 juce::int64 claimEnd (juce::int64 now, int timeoutMs);
 
-/** Seconds since 1970 now, UTC. */
+/** Seconds since 1970 now, UTC, as this workstation's clock tells it. */
 juce::int64 secondsNow();
+
+/** How far this workstation's clock stands from the true time, in seconds (a workstation whose
+    clock is wrong; 0 unless set). */
+void setClockSkew (int seconds);
 
 /** The invoice was claimed, verified or changed between the look and the claim: nothing was
     written, and the caller decides again from what is stored now. */

@@ -10,10 +10,15 @@
 #include "fiscal/InvoiceRequestCheck.h"
 #include "fiscal/InvoiceRows.h"
 #include "fiscal/SentIssueTime.h"
+#include "fiscal/XmlNodes.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 
 namespace
@@ -22,6 +27,12 @@ const char* const kResend = "Invoice::Invoice";
 const char* const kNoRequest = "error getting xml from file: no request element";
 const char* const kResendInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
 const char* const kSavingFailed = "Saving filled file failed!";
+const char* const kKeptReply = "Invoice_base::storeKeptReply";
+// The journal texts of a message whose reply may have come but was never stored: its exchange
+// never ended (its program killed), or the database refused what the reply gave.
+const char* const kNoteUnderWay = "NI ok";
+const char* const kNoteEorNotWritten = "Cannot write EOR to database!";
+const char* const kNoteStoringFailed = "Error: storing the verified reply failed";
 const char* const kCopiedColumns = "taxnumber,numbstruct,bpremid,edid,racunid,skupniznesek,povracila,placilo,invt,seller,seller2,"
                                    "OperatorTaxNumber,ForeignOperator,SubsequentSubmit,ReferenceInvoiceIdentifier,"
                                    "ReferenceSBIdentifier,opombe,mesid,EOR,ZOI,fuID,QR";
@@ -35,6 +46,9 @@ const char* const kReasonZoiDiffers = "furs_reason_zoi_differs";
 const char* const kReasonSendFrom = "furs_reason_send_from";
 const char* const kReasonSendFromEnd = "furs_reason_send_from_end";
 const char* const kReasonSendFromIssuing = "furs_reason_send_from_issuing";
+const char* const kReasonDiffers = "furs_reason_request_differs";
+const char* const kReasonDiffersTodo = "furs_reason_request_differs_todo";
+const char* const kReasonNoRows = "furs_reason_request_no_rows";
 
 void setText (juce::XmlElement& element, const juce::String& text)
 {
@@ -201,7 +215,8 @@ StoredRequestData storedRequestData (SQLtoXml& db, int row)
 }
 } // namespace
 
-Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* queryObject)
+Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invoiceId, SQLtoXml* queryObject,
+                  const juce::String& abandonedClaim)
     : Invoice_base (queryObject)
 {
     invoicerows::log (kResend, "subsequent submission of " + earlierMessageId);
@@ -224,7 +239,7 @@ Invoice::Invoice (const juce::String& earlierMessageId, const juce::String& invo
     zoi = {};
     qr = {};
     fuID = {};
-    claimAndRecord (*envelope, row);
+    claimAndRecord (*envelope, row, abandonedClaim);
 
     // The claim is committed: a failure from here journals its reason, which ends the claim.
     if (const auto why = writeMessageFile (*envelope))
@@ -252,12 +267,104 @@ juce::String Invoice::requestToSendAgain (const juce::String& earlierMessageId, 
     // Kept where anyone who reaches the database or the folder can change it: signed only whole.
     auto why = vindoro::fiscal::whyRequestNotWhole (text);
     if (why.isEmpty())
+    {
+        checkAgainstStoredRows (text, row);
         return text;
+    }
     invoicerows::log (kResend, "ERROR: zahtevek sporocila " + earlierMessageId + " ni cel: " + why.joinIntoString (" "));
     if (why[0] == vindoro::fiscal::kReasonNoSchema)
         throw myexceptions::FursException (withReason (why[0], { why[1] }));
     why.add (kReasonDamagedTodo);
     throw myexceptions::FursException (withReason (kReasonDamaged, why));
+}
+
+namespace
+{
+/** The invoice part of a request: fu:Invoice inside the body's first element; null for none. */
+const juce::XmlElement* invoicePart (const juce::XmlElement& envelope)
+{
+    const auto* body = envelope.getChildByName ("soapenv:Body");
+    const auto* request = body != nullptr ? body->getFirstChildElement() : nullptr;
+    return request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
+}
+
+/** Every element below `part` in document order, as its name and, for a leaf, its text. The mark
+    of a subsequent submission is left out: every message but the first carries it. */
+void leaves (const juce::XmlElement& part, std::vector<std::pair<juce::String, juce::String>>& into)
+{
+    for (const auto* child : part.getChildIterator())
+    {
+        if (! child->isTextElement() && child->getTagName() != "fu:SubsequentSubmit")
+        {
+            into.push_back ({ child->getTagName(), child->getFirstChildElement() == nullptr || child->getFirstChildElement()->isTextElement()
+                                                       ? child->getAllSubText().trim()
+                                                       : juce::String() });
+            leaves (*child, into);
+        }
+    }
+}
+} // namespace
+
+void Invoice::checkAgainstStoredRows (const juce::String& text, int row)
+{
+    const auto refuseField = [&] (const juce::String& field) {
+        invoicerows::log (kResend, "ERROR: zahtevek vrstice " + juce::String (row) + " se ne ujema s shranjenimi podatki: " + field);
+        throw myexceptions::FursException (withReason (kReasonDiffers, { field, kReasonDiffersTodo }));
+    };
+    const auto kept = juce::parseXML (text);
+    const auto* keptInvoice = kept != nullptr ? invoicePart (*kept) : nullptr;
+    if (keptInvoice == nullptr)
+        throw myexceptions::FursException (kNoRequest);
+    const auto stored = storedRequestData (*db, row);
+    if (! stored.found || stored.zoi.isEmpty())
+        throw myexceptions::FursException (withReason (kReasonDiffers, { kReasonNoRows, kReasonDiffersTodo }));
+
+    // Signed under the taxpayer its rows name, whatever certificate is configured now.
+    const auto* taxNumber = keptInvoice->getChildByName ("fu:TaxNumber");
+    if (taxNumber == nullptr || taxNumber->getAllSubText().trim() != stored.data.taxNumber.trim())
+        refuseField ("fu:TaxNumber");
+    // The time of issue is one the rows keep: the one its QR digits carry, or the invoice's date.
+    const auto* issued = keptInvoice->getChildByName ("fu:IssueDateTime");
+    const auto issueTime = issued != nullptr ? localSeconds (issued->getAllSubText().trim()) : 0;
+    if (issueTime == 0 || std::find (stored.issueTimes.begin(), stored.issueTimes.end(), issueTime) == stored.issueTimes.end())
+        refuseField ("fu:IssueDateTime");
+
+    // Built again from the rows with that time: the protective code computes again from the
+    // number, premise, device and amount, and every other element must be as the rows have it.
+    auto data = stored.data;
+    data.issueTime = issueTime;
+    std::unique_ptr<juce::XmlElement> builtEnvelope;
+    try
+    {
+        builtEnvelope = std::move (buildRequest (data).envelope);
+    }
+    catch (const myexceptions::myException& e)
+    {
+        // The rows themselves no longer make a request: what refused them is the reason.
+        const auto why = myexceptions::myException::translateMessage (juce::String::fromUTF8 (e.what())).trim();
+        invoicerows::log (kResend, "ERROR: vrstice " + juce::String (row) + " ne sestavijo zahtevka: " + why);
+        throw myexceptions::FursException (withReason (kReasonDiffers, { why, kReasonDiffersTodo }));
+    }
+    const auto* builtInvoice = builtEnvelope != nullptr ? invoicePart (*builtEnvelope) : nullptr;
+    std::vector<std::pair<juce::String, juce::String>> keptLeaves, builtLeaves;
+    leaves (*keptInvoice, keptLeaves);
+    if (builtInvoice != nullptr)
+        leaves (*builtInvoice, builtLeaves);
+    const auto inBuilt = [&builtLeaves] (const juce::String& name) {
+        return std::any_of (builtLeaves.begin(), builtLeaves.end(), [&name] (const auto& leaf) { return leaf.first == name; });
+    };
+    for (size_t i = 0; i < std::max (keptLeaves.size(), builtLeaves.size()); ++i)
+    {
+        if (i < keptLeaves.size() && i < builtLeaves.size() && keptLeaves[i] == builtLeaves[i])
+            continue;
+        // An element the rows do not have is named; else the one the request lacks or changed.
+        if (i < keptLeaves.size() && (i >= builtLeaves.size() || ! inBuilt (keptLeaves[i].first) || keptLeaves[i].first == builtLeaves[i].first))
+            refuseField (keptLeaves[i].first);
+        refuseField (builtLeaves[i].first);
+    }
+    // The code computed again is the one the rows keep, not only the one the request carries.
+    if (zoi != stored.zoi)
+        refuseField ("fu:ProtectedID");
 }
 
 juce::String Invoice::rebuiltRequest (int row)
@@ -344,7 +451,7 @@ void Invoice::markSubsequent (juce::XmlElement& envelope)
         invoicerows::refuse (why);
 }
 
-void Invoice::claimAndRecord (const juce::XmlElement& envelope, int row)
+void Invoice::claimAndRecord (const juce::XmlElement& envelope, int row, const juce::String& abandonedClaim)
 {
     const auto copiedId = juce::String (row);
     DbTransaction transaction;
@@ -354,8 +461,8 @@ void Invoice::claimAndRecord (const juce::XmlElement& envelope, int row)
     // against the stored rows under the write lock, and claimed with the rows written here.
     const int racunId = (int) db->sqlQueryInt ("SELECT IFNULL(racunid,0) FROM fuinvoice WHERE id=" + copiedId);
     const auto stored = vindoro::fiscal::readSending (*db, racunId);
-    if (vindoro::fiscal::decideClaim (stored, vindoro::fiscal::secondsNow()) != vindoro::fiscal::ClaimVerdict::send
-        || stored.newestRow != row)
+    const bool abandoned = abandonedClaim.isNotEmpty() && stored.messageId == abandonedClaim;
+    if (vindoro::fiscal::decideClaim (stored, abandoned) != vindoro::fiscal::ClaimVerdict::send || stored.newestRow != row)
     {
         invoicerows::log (kResend, "racun " + juce::String (racunId) + " vrstica " + copiedId + ": ze poslan ali se posilja drugje");
         throw vindoro::fiscal::ClaimTaken();
@@ -379,4 +486,90 @@ void Invoice::claimAndRecord (const juce::XmlElement& envelope, int row)
         invoicerows::refuse ("Cannot correct duplicated record of fuinvoice!");
     if (! transaction.commit())
         invoicerows::refuse ("Cannot write Invoice to database!");
+}
+
+namespace
+{
+/** Whether the kept reply answers message `messageId` with an EOR and no error: read as outside
+    input (no network, no document type), found by namespace whatever its prefixes. */
+bool answersWithEor (const juce::File& file, const juce::String& messageId)
+{
+    using fiscalxml::firstElementChild;
+    using fiscalxml::isElement;
+    using fiscalxml::textOf;
+    struct DocDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > Furs::kMaxReplyBytes)
+        return false;
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+    std::unique_ptr<xmlDoc, DocDeleter> document (xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(),
+                                                                 "kept-reply.xml", nullptr,
+                                                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (document == nullptr || document->intSubset != nullptr || document->extSubset != nullptr)
+        return false;
+    auto* root = xmlDocGetRootElement (document.get());
+    xmlNode* body = nullptr;
+    for (auto* child = root != nullptr ? root->children : nullptr; child != nullptr && body == nullptr; child = child->next)
+        if (isElement (child, "Body", Furs::kSoapNamespace))
+            body = child;
+    auto* response = firstElementChild (body);
+    if (! isElement (response, "InvoiceResponse", Furs::kFursNamespace))
+        return false;
+    juce::String answered, eor;
+    bool refused = false;
+    for (auto* child = response->children; child != nullptr; child = child->next)
+    {
+        if (isElement (child, "Header", Furs::kFursNamespace))
+            for (auto* part = child->children; part != nullptr; part = part->next)
+                if (isElement (part, "MessageID", Furs::kFursNamespace))
+                    answered = textOf (part).trim();
+        if (isElement (child, "UniqueInvoiceID", Furs::kFursNamespace))
+            eor = textOf (child).trim();
+        refused = refused || isElement (child, "Error", Furs::kFursNamespace);
+    }
+    return ! refused && eor.isNotEmpty() && answered == messageId;
+}
+} // namespace
+
+bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerified)
+{
+    const auto tree = db != nullptr ? db->sqlFetch ("SELECT m.id AS mesid, IFNULL(m.uuid,'') AS uuid, IFNULL(m.opomba,'') AS note, "
+                                                    "IFNULL(f.EOR,'') AS eor FROM fuinvoice AS f INNER JOIN fumessage AS m "
+                                                    "ON m.id = f.mesid WHERE f.id=?",
+                                                    { row })
+                                    : nullptr;
+    const auto* stored = invoicerows::firstRow (tree);
+    if (stored == nullptr || stored->getStringAttribute ("eor").trim().isNotEmpty())
+        return false;
+    const auto note = stored->getStringAttribute ("note").trim();
+    const auto uuid = stored->getStringAttribute ("uuid").trim();
+    if ((note != kNoteUnderWay && note != kNoteEorNotWritten && note != kNoteStoringFailed) || uuid.isEmpty() || uuid.containsAnyOf ("/\\")
+        || ! juce::File::isAbsolutePath (replyDir))
+        return false;
+    const auto kept = juce::File (replyDir).getChildFile (uuid + "_reply.xml");
+    if (! answersWithEor (kept, uuid))
+        return false;
+
+    if (DbConnection::transactionDepth() > 0)
+        invoicerows::refuse (kResendInsideTransaction);
+    messageId = uuid;
+    replyFile = kept.getFullPathName();
+    invoiceRowId = row;
+    // Until it proves itself, a file in the folder says nothing of the message: a signature that
+    // fails journals nowhere, and the invoice is sent again as it would have been.
+    mesid = 0;
+    try
+    {
+        checkReturnSignature();
+    }
+    catch (const std::exception& e)
+    {
+        invoicerows::log (kKeptReply, "ERROR: shranjeni odgovor " + kept.getFullPathName() + " ni dokazan: " + juce::String::fromUTF8 (e.what()));
+        return false;
+    }
+    mesid = stored->getIntAttribute ("mesid");
+    invoicerows::log (kKeptReply, "shranjeni odgovor sporocila " + uuid + " daje EOR vrstici " + juce::String (row));
+    storeVerifiedReply (onVerified);
+    return true;
 }

@@ -35,8 +35,15 @@ struct RecordedNotices : fr::Notices
             beforeSending (text);
     }
     void warning (const juce::String& title, const juce::String& text) override { shown.add ("w:" + title + ":" + text); }
+    bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+    {
+        if (onWait)
+            onWait();
+        return fr::Notices::waitWhileSentElsewhere (label, stillSending);
+    }
     juce::StringArray shown;
     std::function<void (const juce::String&)> beforeSending;
+    std::function<void()> onWait;
 };
 
 /** The text of the first element of that name in a request the service received ("<none>"). */
@@ -86,11 +93,12 @@ std::map<juce::String, juce::String> shownEors (const juce::StringArray& boxes)
 }
 
 /** Another workstation on the same database: a child process that runs the re-send when told to
-    go, and the boxes it showed. The parent's connection is closed first: the child opens its own. */
+    go, and the boxes it showed; its clock stands `clockSkew` seconds from the true time. The
+    parent's connection is closed first: the child opens its own. */
 class OtherWorkstation
 {
 public:
-    OtherWorkstation()
+    explicit OtherWorkstation (int clockSkew = 0)
     {
         SqlitetoXml::disconnect();
         if (pipe (go) != 0 || pipe (told) != 0)
@@ -103,6 +111,7 @@ public:
             char byte = 0;
             if (::read (go[0], &byte, 1) == 1)
             {
+                vindoro::fiscal::setClockSkew (clockSkew);
                 PipeNotices notices (told[1]);
                 fr::resendWaiting (true, notices);
             }
@@ -337,8 +346,9 @@ TEST_F (FiscalResend, AnInvoiceSentTwiceBeforeGoesFromItsNewestRow)
         service.inject (Fault::http500);
         EXPECT_THROW (second.sendMessage(), std::exception);
     }
-    // A mark on the newest row shows which row the next copy is made from.
-    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fuinvoice SET opombe='newest' WHERE id=" + juce::String (secondRow)));
+    // A mark on the newest row shows which row the next copy is made from: in a column the request
+    // does not carry, which must agree with the rows.
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fuinvoice SET fuID='newest' WHERE id=" + juce::String (secondRow)));
     const auto waiting = fr::waitingInvoices (fiscal.query);
     ASSERT_EQ (waiting.size(), 1u);
     EXPECT_EQ (waiting[0].fuinvoiceId, juce::String (secondRow));
@@ -347,7 +357,7 @@ TEST_F (FiscalResend, AnInvoiceSentTwiceBeforeGoesFromItsNewestRow)
     RecordedNotices notices;
     fr::resendWaiting (true, notices);
     EXPECT_EQ (status (1), "40");
-    EXPECT_EQ (fiscal.value ("SELECT opombe FROM fuinvoice WHERE racunid=1 ORDER BY id DESC LIMIT 1"), "newest");
+    EXPECT_EQ (fiscal.value ("SELECT fuID FROM fuinvoice WHERE racunid=1 ORDER BY id DESC LIMIT 1"), "newest");
     const auto exchanges = service.exchanges();
     ASSERT_EQ (exchanges.size(), before + 1);
     EXPECT_TRUE (exchanges.back().verdict.zoiMatches);
@@ -557,21 +567,128 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     ASSERT_EQ (waiting.size(), 1u);
     EXPECT_EQ (waiting[0].fuinvoiceId, newest);
 
-    // The killed program's claim stands until its time is up: a run meanwhile waits for it, then
-    // sends the invoice once from the row the killed program wrote.
+    // The killed program's claim stands until this workstation has seen it stand for its own
+    // exchange limit and the margin: a run meanwhile waits for it, then sends the invoice once
+    // from the row the killed program wrote.
     const auto claim = "SELECT m.id FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id=" + newest;
     EXPECT_GT (fiscal.value ("SELECT sending_until FROM fumessage WHERE id=(" + claim + ")").getLargeIntValue(),
                vindoro::fiscal::secondsNow());
-    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET sending_until=CAST(strftime('%s','now') AS INTEGER)+2 WHERE id=(" + claim + ")"));
+    fiscal.settings().setValue ("furs_timeout_ms", 1000);
     const auto beforeNext = service.exchanges().size();
     RecordedNotices notices;
+    int looks = 0;
+    const auto started = vindoro::fiscal::monotonicMs();
+    notices.onWait = [&] { ++looks; };
     fr::resendWaiting (true, notices);
+    EXPECT_GT (looks, 0);
+    EXPECT_GE (vindoro::fiscal::monotonicMs() - started, 1000 + vindoro::fiscal::kClaimMarginMs);
+    fiscal.settings().removeValue ("furs_timeout_ms");
     EXPECT_EQ (status (1), "40");
     EXPECT_EQ (newestEor (1).length(), 36);
     EXPECT_EQ (service.exchanges().size(), beforeNext + 1);
     EXPECT_EQ (fiscal.count ("fuinvoice"), rowsBefore + 2);
     ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
     EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:"))) << notices.shown[1];
+}
+
+// The service answered, but its EOR never reached the database: the program was killed while it
+// waited to store the answer, or the database refused what it stores with it. The reply kept in
+// the reply folder is the invoice's answer: the next "SignRacun" stores its EOR and sends nothing.
+// A kept reply that does not prove itself (changed since) is no answer: the invoice goes again.
+TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAskedForAgain)
+{
+    struct Silent : fr::Notices
+    {
+        void information (const juce::String&, const juce::String&) override {}
+        void warning (const juce::String&, const juce::String&) override {}
+    };
+    const auto killedBeforeStoring = [this] {
+        // The answer comes late enough for the rival to hold the file first; the program then
+        // waits for the lock to store it, and is killed there.
+        const auto before = service.exchanges().size();
+        service.setAnswerDelayMs (800);
+        SqlitetoXml::disconnect();
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            Silent silent;
+            fr::resendWaiting (true, silent);
+            ::_exit (0);
+        }
+        ASSERT_TRUE (service.waitForExchanges (before + 1));
+        vtest::RivalWriter rival (fiscal.database.file());
+        EXPECT_TRUE (rival.holdsLock());
+        const auto kept = fiscal.work.file ("reply").getChildFile (service.exchanges().back().verdict.messageId + "_reply.xml");
+        for (int i = 0; i < 500 && ! kept.existsAsFile(); ++i)
+            juce::Thread::sleep (10);
+        EXPECT_TRUE (kept.existsAsFile());
+        juce::Thread::sleep (200);
+        ::kill (child, SIGKILL);
+        int childStatus = 0;
+        ::waitpid (child, &childStatus, 0);
+        EXPECT_TRUE (WIFSIGNALED (childStatus));
+        service.setAnswerDelayMs (0);
+    };
+    const auto refusedByTheDatabase = [this] {
+        vtest::FaultInjection faults (fiscal.database.file(), { "racun" });
+        faults.failWrite (1);
+        Silent silent;
+        fr::resendWaiting (true, silent);
+    };
+    struct Case
+    {
+        const char* name;
+        int racunId;
+        std::function<void()> lose;
+        bool alteredSince = false;
+    };
+    const Case cases[] = {
+        { "killed while waiting to store the answer", 1, killedBeforeStoring },
+        { "the database refusing the verified status", 5, refusedByTheDatabase },
+        { "a kept reply changed since", 6, refusedByTheDatabase, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto label = "K-" + juce::String (c.racunId);
+        waitingInvoice (c.racunId, 41, label);
+        const auto first = service.exchanges().size();
+        c.lose();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ (service.exchanges().size(), first + 1);
+        const auto answered = service.exchanges().back().verdict.messageId;
+        const auto kept = fiscal.work.file ("reply").getChildFile (answered + "_reply.xml");
+        const auto eor = vtest::elementText (kept, "fu:UniqueInvoiceID");
+        ASSERT_EQ (eor.length(), 36);
+        EXPECT_EQ (status (c.racunId), "41");
+        EXPECT_EQ (newestEor (c.racunId), "");
+        if (c.alteredSince)
+            kept.replaceWithText (kept.loadFileAsString().replace (eor, "00000000-0000-4000-8000-000000000000"));
+
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        EXPECT_EQ (status (c.racunId), "40");
+        EXPECT_EQ (eorCount (c.racunId), 1);
+        if (c.alteredSince)
+        {
+            EXPECT_EQ (service.exchanges().size(), first + 2);
+            EXPECT_NE (newestEor (c.racunId), eor);
+            EXPECT_EQ (newestEor (c.racunId).length(), 36);
+        }
+        else
+        {
+            EXPECT_EQ (service.exchanges().size(), first + 1) << "asked the service again";
+            EXPECT_EQ (newestEor (c.racunId), eor);
+            EXPECT_EQ (notices.shown[1], "i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".");
+            EXPECT_EQ (fiscal.value ("SELECT m.opomba FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.racunid="
+                                     + juce::String (c.racunId) + " ORDER BY f.id DESC LIMIT 1"),
+                       "OK");
+        }
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (c.racunId)));
+    }
 }
 
 // Two or three workstations press "SignRacun" within a moment of each other: each waiting invoice
@@ -618,6 +735,35 @@ TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellI
                   << " EORs" << std::endl;
         for (const int id : ids)
             ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (id)));
+    }
+}
+
+// Two workstations whose clocks stand three minutes apart, one 90 s ahead of the true time and one
+// 90 s behind, press "SignRacun" together while the service takes its time to answer: neither
+// reads the other's claim by its own clock, so each invoice reaches the service once.
+TEST_F (FiscalResend, WorkstationsWhoseClocksStandApartSendEachInvoiceOnce)
+{
+    const auto ids = manyWaiting (6, 160);
+    const auto before = service.exchanges().size();
+    service.setAnswerDelayMs (400);
+    OtherWorkstation ahead (90), behind (-90);
+    ahead.start();
+    behind.start();
+    const auto aheadShown = shownEors (ahead.finish()), behindShown = shownEors (behind.finish());
+    service.setAnswerDelayMs (0);
+    EXPECT_TRUE (ahead.ended);
+    EXPECT_TRUE (behind.ended);
+
+    const auto sends = sendsByNumber (before);
+    for (const int id : ids)
+    {
+        const auto label = "W-" + juce::String (id);
+        EXPECT_EQ (sends.count (juce::String (id)) != 0 ? sends.at (juce::String (id)) : 0, 1) << label;
+        EXPECT_EQ (eorCount (id), 1) << label;
+        EXPECT_EQ (status (id), "40") << label;
+        for (const auto* shown : { &aheadShown, &behindShown })
+            if (shown->count (label) != 0)
+                EXPECT_EQ (shown->at (label), newestEor (id)) << label;
     }
 }
 
@@ -767,6 +913,13 @@ TEST_F (FiscalResend, ADamagedStoredRequestIsRefusedWithItsReasonAndNothingIsSen
 
 namespace
 {
+/** What a case changes of a waiting invoice: its stored request, and a statement on its rows. */
+struct FiscalWorkRows
+{
+    juce::String request;
+    juce::String sql;
+};
+
 /** The company's key certified by the test CA for another taxpayer, 87654321, as PKCS#12. */
 juce::File foreignCertificate (const vtest::TempFolder& where)
 {
@@ -784,6 +937,81 @@ juce::File foreignCertificate (const vtest::TempFolder& where)
     return p12;
 }
 } // namespace
+
+// A stored request whole by the schema may still not be the invoice's: before it is signed again
+// it is compared with the rows stored beside it and its protective code computed again. Whatever
+// of it, or of those rows, was changed since, the re-send is refused naming the field, nothing is
+// written or sent, and the invoice keeps waiting.
+TEST_F (FiscalResend, AStoredRequestThatDisagreesWithItsRowsIsRefusedNamingTheField)
+{
+    vtest::TempFolder certificates;
+    const auto foreign = foreignCertificate (certificates).getFullPathName();
+    const auto inRequest = [] (const char* from, const char* to) {
+        return [from = juce::String (from), to = juce::String (to)] (FiscalWorkRows& rows) { rows.request = rows.request.replace (from, to); };
+    };
+    const auto inDatabase = [] (const char* sql) { return [sql = juce::String (sql)] (FiscalWorkRows& rows) { rows.sql = sql; }; };
+    struct Case
+    {
+        const char* name;
+        std::function<void (FiscalWorkRows&)> change;
+        const char* field;
+        bool foreignCertificate = false;
+    };
+    const Case cases[] = {
+        { "the amount in the request", inRequest ("<fu:InvoiceAmount>12.20</fu:InvoiceAmount>", "<fu:InvoiceAmount>99.00</fu:InvoiceAmount>"),
+          "fu:InvoiceAmount" },
+        { "the amount in its row", inDatabase ("UPDATE fuinvoice SET skupniznesek=99 WHERE id=%row%"), "fu:InvoiceAmount" },
+        { "a tax in its seller row", inDatabase ("UPDATE fuseller SET vattaxamounth=3.30 WHERE id=(SELECT seller FROM fuinvoice WHERE id=%row%)"),
+          "fu:TaxAmount" },
+        { "the invoice's number", inDatabase ("UPDATE racun SET zaporedna=299 WHERE id=%racun%"), "fu:InvoiceNumber" },
+        { "the premise in the request", inRequest ("<fu:BusinessPremiseID>P1</fu:BusinessPremiseID>", "<fu:BusinessPremiseID>P2</fu:BusinessPremiseID>"),
+          "fu:BusinessPremiseID" },
+        { "the device in its row", inDatabase ("UPDATE fuinvoice SET edid='B7' WHERE id=%row%"), "fu:ElectronicDeviceID" },
+        { "the time of issue in the request", inRequest ("<fu:IssueDateTime>2017-03-01T10:15:00</fu:IssueDateTime>",
+                                                         "<fu:IssueDateTime>2017-03-01T09:15:00</fu:IssueDateTime>"),
+          "fu:IssueDateTime" },
+        { "request and certificate both another taxpayer's", inRequest ("<fu:TaxNumber>12345678</fu:TaxNumber>", "<fu:TaxNumber>87654321</fu:TaxNumber>"),
+          "fu:TaxNumber", true },
+        { "a note the protective code does not cover", inRequest ("</fu:ProtectedID>", "</fu:ProtectedID><fu:SpecialNotes>Podtaknjeno</fu:SpecialNotes>"),
+          "fu:SpecialNotes" },
+    };
+    int racunId = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (fiscal.settings(), fiscal.work.get());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (200 + racunId) + ",1,20)"));
+        const auto label = "R-" + juce::String (racunId);
+        const int row = waitingInvoice (racunId, 41, label);
+        const auto mesid = fiscal.value ("SELECT mesid FROM fuinvoice WHERE id=" + juce::String (row));
+        FiscalWorkRows rows { fiscal.value ("SELECT request FROM fumessage WHERE id=" + mesid), {} };
+        const auto original = rows.request;
+        c.change (rows);
+        ASSERT_TRUE (rows.request != original || rows.sql.isNotEmpty());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET request=? WHERE id=" + mesid, { rows.request }));
+        if (rows.sql.isNotEmpty())
+            ASSERT_TRUE (fiscal.query.sqlQueryNA (rows.sql.replace ("%row%", juce::String (row)).replace ("%racun%", juce::String (racunId))));
+        if (c.foreignCertificate)
+            fiscal.settings().setValue ("p12_file", foreign);
+        const auto before = service.exchanges().size();
+        const int messages = fiscal.journalRows(), fiscalRows = fiscal.count ("fuinvoice");
+
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        EXPECT_EQ (service.exchanges().size(), before);
+        EXPECT_EQ (fiscal.journalRows(), messages);
+        EXPECT_EQ (fiscal.count ("fuinvoice"), fiscalRows);
+        EXPECT_EQ (status (racunId), "41");
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_request_differs"))) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (c.field)) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (TRANS ("furs_reason_request_differs_todo").trim())) << notices.shown[1];
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (racunId)));
+        ++racunId;
+    }
+}
 
 // A re-send is signed only under the certificate of the taxpayer whose invoice it is: another
 // taxpayer's is refused before signing, naming both tax numbers, and nothing is written or sent.

@@ -1,6 +1,7 @@
-// Whether a workstation may send a waiting invoice, from the stored facts alone: an EOR on the
-// newest row means verified, a message under way whose claim has not ended means another
-// workstation is sending it, and only a waiting invoice with a message is sent at all.
+// Whether a workstation may send a waiting invoice, from the stored facts and its own watch alone:
+// an EOR on the newest row means verified, a message under way means another workstation is
+// sending it until its watcher has seen that claim stand past its time, and only a waiting
+// invoice with a message is sent at all.
 #include "fiscal/InvoiceClaim.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ TEST (InvoiceClaim, TheStoredFactsDecideWhoSends)
         const char* name;
         fc::InvoiceSending stored;
         fc::ClaimVerdict verdict;
+        bool abandoned = false;
     };
     const auto waiting = [] (int status, const char* note, juce::int64 until, const char* eor = "") {
         fc::InvoiceSending s;
@@ -32,7 +34,9 @@ TEST (InvoiceClaim, TheStoredFactsDecideWhoSends)
         { "partly paid and waiting", waiting (51, "Error in reply from Furs server!", 0), fc::ClaimVerdict::send },
         { "paid and waiting", waiting (61, "OK", 0), fc::ClaimVerdict::send },
         { "another workstation's exchange under way", waiting (41, "NI ok", now + 1), fc::ClaimVerdict::sendingElsewhere },
-        { "a killed workstation's claim whose time is up", waiting (41, "NI ok", now), fc::ClaimVerdict::send },
+        { "a killed workstation's claim whose time is up", waiting (41, "NI ok", now), fc::ClaimVerdict::send, true },
+        { "a claim whose end its claimant's clock put long past", waiting (41, "NI ok", now - 3600),
+          fc::ClaimVerdict::sendingElsewhere },
         { "a message under way journaled before claims were kept", waiting (41, "NI ok", 0), fc::ClaimVerdict::send },
         { "verified meanwhile", waiting (40, "OK", 0, "eor-1"), fc::ClaimVerdict::verifiedElsewhere },
         { "an EOR on the newest row of a waiting invoice", waiting (41, "OK", 0, "eor-1"), fc::ClaimVerdict::verifiedElsewhere },
@@ -42,7 +46,7 @@ TEST (InvoiceClaim, TheStoredFactsDecideWhoSends)
         { "no message to send again", [&] { auto s = waiting (41, "", 0); s.newestRow = 0; return s; }(), fc::ClaimVerdict::notWaiting },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (fc::decideClaim (c.stored, now), c.verdict) << c.name;
+        EXPECT_EQ (fc::decideClaim (c.stored, c.abandoned), c.verdict) << c.name;
 }
 
 TEST (InvoiceClaim, AClaimOutlastsTheExchangeItsWorkstationMayTake)
@@ -50,4 +54,46 @@ TEST (InvoiceClaim, AClaimOutlastsTheExchangeItsWorkstationMayTake)
     EXPECT_EQ (fc::claimEnd (1000, 20000), 1000 + 20 + fc::kClaimMarginSeconds);
     EXPECT_EQ (fc::claimEnd (1000, 1500), 1000 + 2 + fc::kClaimMarginSeconds);
     EXPECT_EQ (fc::claimEnd (1000, 0), 1000 + fc::kClaimMarginSeconds);
+}
+
+// A watcher takes a claim as abandoned only once it has itself seen that very claim stand for its
+// exchange limit and the margin, by its own monotonic clock: whatever end the claimant's clock
+// wrote, and from the start again when another claim takes its place.
+TEST (InvoiceClaim, AWatcherJudgesAClaimByItsOwnClockAlone)
+{
+    const auto claim = [] (int row, const char* message, juce::int64 until) {
+        fc::InvoiceSending s;
+        s.status = 41;
+        s.newestRow = row;
+        s.messageId = message;
+        s.note = "NI ok";
+        s.sendingUntil = until;
+        return s;
+    };
+    const auto stands = 2000 + fc::kClaimMarginMs;
+    struct Look
+    {
+        const char* name;
+        fc::InvoiceSending stored;
+        juce::int64 atMs;
+        bool abandoned;
+    };
+    // One watcher's looks in order, at its own milliseconds.
+    const Look looks[] = {
+        { "first seen, its end long past by the claimant's clock", claim (7, "m-7", 1), 1'000, false },
+        { "just before it stood its time", claim (7, "m-7", 1), 1'000 + stands - 1, false },
+        { "stood its time", claim (7, "m-7", 1), 1'000 + stands, true },
+        { "another workstation claimed it anew", claim (8, "m-8", 4'000'000'000), 1'000 + stands + 5, false },
+        { "the new claim a moment later", claim (8, "m-8", 4'000'000'000), 1'000 + 2 * stands, false },
+        { "the new claim past its time", claim (8, "m-8", 4'000'000'000), 1'005 + 2 * stands, true },
+        { "no claim: its exchange ended", [&] { auto s = claim (8, "m-8", 1); s.note = "OK"; return s; }(), 1'006 + 2 * stands,
+          false },
+    };
+    fc::ClaimWatch watch (2000);
+    for (const auto& look : looks)
+    {
+        EXPECT_EQ (watch.abandoned (look.stored, look.atMs), look.abandoned) << look.name;
+        if (look.abandoned)
+            EXPECT_EQ (watch.abandonedMessage(), look.stored.messageId) << look.name;
+    }
 }

@@ -535,15 +535,20 @@ TEST_F (InvoiceVerification, AProgramKilledWhileTheServiceHoldsTheAnswerLosesNot
     EXPECT_TRUE (fiscal.filled (uuid).existsAsFile());
     EXPECT_TRUE (fiscal.signedFile (uuid).existsAsFile());
 
-    // The killed program's message holds the invoice until its time is up: meanwhile nothing is
-    // sent or written, then the invoice goes again once.
+    // The killed program's message holds the invoice until a watcher has seen it stand past its
+    // time: meanwhile nothing is sent or written, whatever end its claimant's clock wrote; then the
+    // invoice goes again once, from the claim the watcher found abandoned.
     const auto tables = juce::StringArray ({ "fumessage", "fuinvoice" });
     const auto before = vtest::dumpTables (fiscal.database.file(), tables);
     EXPECT_THROW (Invoice (uuid, juce::String (row), &fiscal.query), vindoro::fiscal::ClaimTaken);
     EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), before);
-    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET sending_until=CAST(strftime('%s','now') AS INTEGER) WHERE id="
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET sending_until=CAST(strftime('%s','now') AS INTEGER)-3600 WHERE id="
                                           + juce::String (mesid)));
-    Invoice again (uuid, juce::String (row), &fiscal.query);
+    const auto moved = vtest::dumpTables (fiscal.database.file(), tables);
+    EXPECT_THROW (Invoice (uuid, juce::String (row), &fiscal.query), vindoro::fiscal::ClaimTaken);
+    EXPECT_THROW (Invoice (uuid, juce::String (row), &fiscal.query, "another message"), vindoro::fiscal::ClaimTaken);
+    EXPECT_EQ (vtest::dumpTables (fiscal.database.file(), tables), moved);
+    Invoice again (uuid, juce::String (row), &fiscal.query, uuid);
     const auto sent = send (again, markVerified());
     EXPECT_EQ (sent.thrown, "");
     EXPECT_EQ (fiscal.journalRows(), 2);

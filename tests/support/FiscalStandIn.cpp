@@ -345,6 +345,12 @@ void FiscalStandIn::inject (Fault fault)
     nextFault = fault;
 }
 
+void FiscalStandIn::setAnswerDelayMs (int milliseconds)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    answerDelayMs = milliseconds;
+}
+
 void FiscalStandIn::setReplyDateTime (const std::string& dateTime)
 {
     std::lock_guard<std::mutex> lock (mutex);
@@ -379,9 +385,11 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
 {
     Fault fault;
     std::string dateTime, entity, previousReply, previousEor;
+    int delayMs = 0;
     {
         std::lock_guard<std::mutex> lock (mutex);
         fault = nextFault;
+        delayMs = answerDelayMs;
         nextFault = Fault::none;
         dateTime = replyDateTime;
         entity = entityFile;
@@ -588,8 +596,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
         const auto at = reply.body.find ("ENTITY_HERE");
         reply.body.replace (at, 11, "&secret;");
     }
-    if (fault == Fault::hold)
-        reply.holdMs = 5000;
+    reply.holdMs = fault == Fault::hold ? 5000 : delayMs;
     return reply;
 }
 } // namespace vtest

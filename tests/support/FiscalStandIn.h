@@ -85,6 +85,9 @@ public:
     void inject (Fault fault);
     /** A held answer (Fault::hold) goes now, also to a client that was killed meanwhile. */
     void releaseHeld() { web.releaseHeld(); }
+    /** Every later answer is kept back this long: a service that takes its time, during which
+        other workstations look at the invoice being sent. */
+    void setAnswerDelayMs (int milliseconds);
     /** fu:DateTime of the next replies. */
     void setReplyDateTime (const std::string& dateTime);
     /** The file the external-entity fault names. */
@@ -119,6 +122,7 @@ private:
     HttpsStandIn outside { HttpsStandIn::Transport::plain };
     mutable std::mutex mutex;
     Fault nextFault = Fault::none;
+    int answerDelayMs = 0;
     std::string replyDateTime = "2018-02-04T10:15:00";
     std::string entityFile;
     std::vector<Exchange> done;

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "fiscal/FiscalResend.h"
+#include "fiscal/gui/ResendWait.h"
 #include "frame/ButtonRecord.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
@@ -305,9 +306,17 @@ void InvoiceListActions::resendWaiting()
         {
             showMessageOK (vindoro::kIconWarning, title, text, owner);
         }
+        // Another workstation's exchange is waited out on a worker: the list goes on drawing.
+        bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+        {
+            return vindoro::fiscal::waitWhileSentElsewhere (label, stillSending, owner);
+        }
         juce::Component* owner;
     } boxes (&list);
     vindoro::FiscalResend::resendWaiting (getPodjetje().tipdavka, boxes);
+    // The statuses the run wrote, here or on another workstation, are shown at once.
+    list.reload();
+    list.updateTableContent();
 }
 
 void InvoiceListActions::windowReported (KWindow& window)

@@ -460,6 +460,50 @@ TEST_F (InvoiceListActions, SignRacunSendsTheWaitingInvoicesAndTellsEachOutcome)
     setPodjetjeRecord (nullptr);
 }
 
+// Another workstation is sending the waiting invoice when "SignRacun" is pressed: its answer is
+// awaited behind a progress window that names the invoice, while the message thread goes on; once
+// the other workstation has stored its EOR the box tells it and the list shows the invoice verified.
+TEST_F (InvoiceListActions, SignRacunWaitsOutAnotherWorkstationsExchangeBehindAProgressWindow)
+{
+    StrankaRecord company;
+    company.id = 10;
+    company.tipdavka = true;
+    setPodjetjeRecord (&company);
+    ASSERT_TRUE (exec ("INSERT INTO fumessage(id,uuid,tip2,opomba,sending_until) VALUES (70,'u-70',2,'NI ok',1);"
+                       "INSERT INTO fuinvoice(id,racunid,mesid) VALUES (80,3,70);"
+                       "UPDATE racun SET status=41 WHERE id=3;"));
+    // The other workstation's answer arrives while this one waits: stored on its own connection,
+    // from the message thread, which a wait on it would hold up.
+    struct OtherWorkstation : juce::Timer
+    {
+        explicit OtherWorkstation (std::function<bool (const juce::String&)> e) : exec (std::move (e)) { startTimer (400); }
+        ~OtherWorkstation() override { stopTimer(); }
+        void timerCallback() override
+        {
+            stopTimer();
+            stored = exec ("UPDATE fuinvoice SET EOR='eor-drugje' WHERE id=80;"
+                                "UPDATE fumessage SET opomba='OK' WHERE id=70;"
+                                "UPDATE racun SET status=40 WHERE id=3;");
+        }
+        std::function<bool (const juce::String&)> exec;
+        bool stored = false;
+    };
+
+    PregledBazeRacun list (true);
+    auto* sign = list.getCommandButtons()[list.getCommandCodes().indexOf (PregledBazeRacun::signRacun)];
+    OtherWorkstation other ([this] (const juce::String& sql) { return exec (sql); });
+    sign->triggerClick();
+    wtest::pump();
+    EXPECT_TRUE (other.stored);
+    EXPECT_EQ (answers.progressTitles, juce::StringArray (TRANS ("SignRacun_cakam_naslov").replace ("%s", "I-3")));
+    ASSERT_EQ (answers.asked.size(), 2u);
+    EXPECT_EQ (answers.asked[0].message, TRANS ("trying to resend ") + "I-3.");
+    EXPECT_EQ (answers.asked[1].message,
+               TRANS ("SignRacun_poslano_drugje").replaceFirstOccurrenceOf ("%s", "I-3").replaceFirstOccurrenceOf ("%s", "eor-drugje"));
+    EXPECT_EQ (list.rowAt (rowIndexOf (list, 3))->getIntAttribute ("status"), 40);
+    setPodjetjeRecord (nullptr);
+}
+
 // The issued list from the main board, by its buttons and clicks, against the fiscal service's
 // stand-in: a double click opens a document, Insert writes a new one, Delete removes one never
 // issued, "SignRacun" verifies the invoice still waiting.
