@@ -342,6 +342,13 @@ HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::St
     return {};
 }
 
+HeldFolder::Made HeldFolder::check (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return failure (Made::Kind::failed, systemText (ENOENT));
+    return openChain (folder.getFullPathName(), true).outcome;
+}
+
 void HeldFolder::release()
 {
     if (lock >= 0)

@@ -63,6 +63,10 @@ public:
     static Made writeInto (const juce::File& folder, const juce::String& name, const void* data, size_t size, bool replace,
                            int mode);
 
+    /** Whether writeInto would write into `folder`: the folders on the way opened and checked as it
+        opens them, missing ones made, 0700. */
+    static Made check (const juce::File& folder);
+
     /** Deletes the folder with everything in it and lets it go. */
     void release();
 

@@ -14,24 +14,26 @@
 
 namespace
 {
-/** While it lives, every file that lands in `folder` is replaced by `swap` of its text, as another
-    user with a hand in that folder would do. */
+/** While it lives, every file that lands in one of `folders` is replaced by `swap` of its text, as
+    another user with a hand in those folders would do; how many were, by folder. */
 class SwapOnLanding
 {
 public:
-    SwapOnLanding (const juce::File& folder, std::function<juce::String (const juce::String&)> swap)
+    SwapOnLanding (juce::Array<juce::File> folders, std::function<juce::String (const juce::String&)> swap)
     {
-        FileReplace::setLandedHook ([folder, swap, this] (const juce::File& file) {
-            if (file.getParentDirectory() != folder)
+        swapped.insertMultiple (0, 0, folders.size());
+        FileReplace::setLandedHook ([folders, swap, this] (const juce::File& file) {
+            const int index = folders.indexOf (file.getParentDirectory());
+            if (index < 0)
                 return;
             const auto text = file.loadFileAsString();
-            ++swapped;
+            swapped.set (index, swapped[index] + 1);
             // In place, as a writer of the other user's would: the name stays, the bytes change.
             juce::File (file).replaceWithText (swap (text));
         });
     }
     ~SwapOnLanding() { FileReplace::setLandedHook ({}); }
-    int swapped = 0;
+    juce::Array<int> swapped;
 };
 
 /** xmlsec1's verdict on a signed e-invoice with the test CA: the exit code and what it wrote. */
@@ -59,14 +61,13 @@ TEST_F (SignedAsBuilt, AMessageSwappedTheMomentItLandsSendsOnlyWhatWasBuilt)
 {
     // Both the unsigned and the signed message get the other user's amount as they land.
     const auto foreign = [] (const juce::String& text) { return text.replace ("12.20", "99.99"); };
-    SwapOnLanding filled (fiscal.work.file ("filled"), foreign), signedSwap (fiscal.work.file ("signed"), foreign);
+    SwapOnLanding swap ({ fiscal.work.file ("filled"), fiscal.work.file ("signed") }, foreign);
     const auto before = service.exchanges().size();
     {
         Invoice invoice (vtest::InvoiceFixture::data(), &fiscal.query);
         EXPECT_NO_THROW (invoice.sendMessage());
     }
-    EXPECT_EQ (filled.swapped, 1);
-    EXPECT_EQ (signedSwap.swapped, 1);
+    EXPECT_EQ (swap.swapped, juce::Array<int> ({ 1, 1 }));
     const auto seen = service.exchanges();
     ASSERT_EQ (seen.size(), before + 1);
     const auto& body = seen.back().request.body;
@@ -79,11 +80,11 @@ TEST_F (SignedAsBuilt, AMessageSwappedTheMomentItLandsSendsOnlyWhatWasBuilt)
 TEST (SignedAsBuiltEInvoice, AnEInvoiceSwappedTheMomentItLandsIsSignedAsBuilt)
 {
     vtest::EInvoiceFixture fixture;
-    SwapOnLanding swap (fixture.work.file ("eslog"), [] (const juce::String& text) {
+    SwapOnLanding swap ({ fixture.work.file ("eslog") }, [] (const juce::String& text) {
         return text.replace (kOwnIban, kForeignIban).replace ("Gostilna Pri Lipi", "Gostilna Tujec");
     });
     ASSERT_EQ (vtest::build (fixture.data()), "");
-    EXPECT_EQ (swap.swapped, 1);
+    EXPECT_EQ (swap.swapped, juce::Array<int> ({ 1 }));
     const auto signedText = fixture.signedFile().loadFileAsString();
     EXPECT_TRUE (signedText.contains (kOwnIban));
     EXPECT_TRUE (signedText.contains ("Gostilna Pri Lipi"));

@@ -11,7 +11,7 @@
 
 namespace
 {
-struct Case
+struct CertificateCase
 {
     const char* name;
     juce::File p12;
@@ -37,7 +37,7 @@ bool namesInOrder (const juce::String& thrown, const juce::StringArray& named)
 TEST (SigningCertificate, AnEInvoiceIsSignedOnlyWithACertificateThatMaySignForTheCompany)
 {
     const auto& pki = vtest::FiscalTestPki::get();
-    const Case cases[] = {
+    const CertificateCase cases[] = {
         { "expired", pki.companyExpiredP12, { "cert_reason_expired", ".", "cert_reason_choose" } },
         { "not yet valid", pki.companyNotYetValidP12, { "cert_reason_not_yet_valid", ".", "cert_reason_choose" } },
         { "from another CA", pki.companyForeignCaP12,
@@ -76,7 +76,7 @@ class SigningCertificateExchange : public vtest::InvoiceStandInTest
 TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWouldRefuseNamesTheCertificate)
 {
     const auto& pki = vtest::FiscalTestPki::get();
-    const Case cases[] = {
+    const CertificateCase cases[] = {
         { "expired", pki.companyExpiredP12, { "cert_reason_expired", ".", "cert_reason_choose" } },
         { "not yet valid", pki.companyNotYetValidP12, { "cert_reason_not_yet_valid", ".", "cert_reason_choose" } },
         { "from another CA", pki.companyForeignCaP12,
