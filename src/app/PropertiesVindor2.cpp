@@ -73,7 +73,8 @@ PropertiesVindor2::PropertiesVindor2 (Component* ownerIn)
 
     panel->addSection (TRANS ("eracun data"),
                        { new VindorPathPropertyComponent ("eracun_cert", TRANS ("User eracun certificate"), false),
-                         new VindorText2PropertyComponent ("eracun_password", TRANS ("Password")) },
+                         new VindorText2PropertyComponent ("eracun_password", TRANS ("Password")),
+                         new VindorPathPropertyComponent ("eracun_ca_cert", TRANS ("eracun CA certificate"), false) },
                        false);
 
     // Listening only now: loading the values above is no change to store.

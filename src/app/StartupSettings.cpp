@@ -2,6 +2,7 @@
 
 #include "core/ProductInfo.h"
 #include "platform/FileReplace.h"
+#include "platform/FolderMaker.h"
 #include "print/PreviewFolder.h"
 
 namespace vindoro::startup
@@ -151,7 +152,9 @@ std::unique_ptr<juce::FileLogger> createLogger (int loggerMode, const juce::File
         return nullptr;
     }
 
-    if (! file.getParentDirectory().createDirectory())
+    // The log names the company's files and the person's work: its folder is the user's alone,
+    // whatever the umask.
+    if (FolderMaker::make (file.getParentDirectory(), FolderMaker::Access::ownerOnly).failed())
         return nullptr;
     auto logger = std::make_unique<juce::FileLogger> (file, banner, keptBytes);
     if (! logger->getLogFile().existsAsFile())

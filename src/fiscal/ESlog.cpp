@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/MyExceptions.h"
 #include "db/SqlitetoXml.h"
+#include "fiscal/CertificateCheck.h"
 #include "fiscal/ESlogAmounts.h"
 #include "fiscal/ESlogParts.h"
 #include "fiscal/FiscalExceptions.h"
@@ -13,6 +14,7 @@
 #include "fiscal/Pkcs12File.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
+#include "platform/HeldFolder.h"
 
 #include <openssl/bio.h>
 #include <openssl/pem.h>
@@ -43,6 +45,19 @@ const std::pair<const char*, const char*> kFolders[] = { { "xml_eracun_eslog_dir
                                                          { "xml_eracun_signed_eslog_dir", "eracun eslog signed dir" } };
 
 juce::String refusal (const juce::String& why) { return juce::String (kCannotCreate) + "*" + why; }
+
+/** Why the e-invoice certificate may not sign for the issuing company `izdajatelj`, as refusal
+    parts: it must be valid today, certified by the CA of the setting eracun_ca_cert and issued to
+    the tax number of the company's party record. Empty when it may. */
+juce::StringArray whyCertificateUnfit (X509* certificate, int izdajatelj)
+{
+    const auto ca = setting ("eracun_ca_cert");
+    if (ca.isEmpty())
+        return { "cert_reason_ca_not_set" };
+    SqlitetoXml query;
+    const auto taxNumber = query.sqlQueryStringNoLog ("SELECT davcna FROM stranka WHERE id=" + juce::String (izdajatelj)).trim();
+    return vindoro::fiscal::whyCertificateUnfit (certificate, ca, taxNumber, std::time (nullptr));
+}
 
 juce::String unitRefusal (const juce::String& unit, const juce::String& naziv)
 {
@@ -127,6 +142,9 @@ ESlog::ESlog (ERacunData data)
 
     // Made when first needed, for the user alone: the company's invoices and the key copies' folder.
     auto why = FolderMaker::makeEach ({ eslogDir, signedDir }, FolderMaker::Access::ownerOnly);
+    // An e-invoice written where another user may swap it would reach the customer as theirs.
+    if (why.isEmpty())
+        why = whyFoldersRefused (eslogDir, signedDir);
     if (why.isEmpty())
         why = keyCopies.prepare (setting ("tempfolder"));
     if (why.isNotEmpty())
@@ -140,7 +158,7 @@ ESlog::ESlog (ERacunData data)
         log (vindoro::fiscal::FiscalLibraries::failureText());
         throw myexceptions::xmlSecException ("Error in loading the electronic signature library!");
     }
-    loadKeyMaterial();
+    loadKeyMaterial (data.izdajatelj);
 
     std::unique_ptr<juce::XmlElement> document;
     try
@@ -158,10 +176,14 @@ ESlog::ESlog (ERacunData data)
 
     const auto stem = fileStem (data.oznaka);
     filledFile = eslogDir + "/" + stem + ".xml";
-    writeFilledFile (*document);
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "utf-8";
+    format.lineWrapLength = 160;
+    const auto built = document->toString (format).toStdString();
+    writeFilledFile (built);
     try
     {
-        signMessage (stem);
+        signMessage (stem, built);
     }
     catch (const myexceptions::xmlSecException& e)
     {
@@ -186,6 +208,8 @@ juce::String ESlog::whyNotBuildable (const EInvoiceNeeds& needs)
         if (const auto why = FolderMaker::makeEach ({ folder }, FolderMaker::Access::ownerOnly); why.isNotEmpty())
             return refusal (why);
     }
+    if (const auto why = whyFoldersRefused (setting (kFolders[0].first), setting (kFolders[1].first)); why.isNotEmpty())
+        return refusal (why);
 
     const auto p12 = setting ("eracun_cert");
     if (p12.isEmpty())
@@ -194,14 +218,18 @@ juce::String ESlog::whyNotBuildable (const EInvoiceNeeds& needs)
         return refusal ("Error in loading the electronic signature library!");
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
-    const auto read = vindoro::fiscal::readPkcs12 (p12, setting ("eracun_password").toStdString(), &key, &certificate);
+    const vindoro::platform::SecretText secret (setting ("eracun_password"));
+    const auto read = vindoro::fiscal::readPkcs12 (p12, secret.get(), &key, &certificate);
     const bool complete = key != nullptr && certificate != nullptr;
+    const auto unfit = complete ? whyCertificateUnfit (certificate, needs.izdajatelj) : juce::StringArray();
     EVP_PKEY_free (key);
     X509_free (certificate);
     if (read == vindoro::fiscal::Pkcs12Failure::unreadable)
         return refusal ("eslog_potrdila_ni_mogoce_odpreti*" + p12);
     if (read != vindoro::fiscal::Pkcs12Failure::none || ! complete)
         return refusal ("eslog_potrdila_ni_mogoce_prebrati*" + p12);
+    if (! unfit.isEmpty())
+        return refusal (unfit.joinIntoString ("*"));
 
     const std::tuple<int, const char*, const char*> parties[] = { { needs.izdajatelj, "II", "eslog_izdajatelj" },
                                                                   { needs.prejemnik, "IV", "eslog_prejemnik" },
@@ -238,7 +266,7 @@ void ESlog::release()
     // The libraries stay set up for the whole process (FiscalLibraries).
 }
 
-void ESlog::loadKeyMaterial()
+void ESlog::loadKeyMaterial (int izdajatelj)
 {
     p12File = setting ("eracun_cert");
     if (p12File.isEmpty())
@@ -249,7 +277,8 @@ void ESlog::loadKeyMaterial()
     log ("eracun p12_file:" + p12File);
     password = setting ("eracun_password"); // never logged
 
-    const auto secret = password.toStdString();
+    const vindoro::platform::SecretText secretText (password);
+    const auto& secret = secretText.get();
     switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
         case vindoro::fiscal::Pkcs12Failure::unreadable:
@@ -271,6 +300,13 @@ void ESlog::loadKeyMaterial()
         log ("ERROR: cannot read private key");
         release();
         throw myexceptions::openSSLException ("Cannot read private key.");
+    }
+    // A certificate the invoice's receiver would refuse is named before anything is signed.
+    if (const auto why = certificate != nullptr ? whyCertificateUnfit (certificate, izdajatelj) : juce::StringArray(); ! why.isEmpty())
+    {
+        log ("ERROR: the certificate cannot sign: " + why.joinIntoString (" "));
+        release();
+        throw myexceptions::ERacunException (refusal (why.joinIntoString ("*")));
     }
     keyFile = keyCopies.copyPath (kKeyCopy);
     // The password goes to the PEM writer even when empty: a null one would make OpenSSL ask on the terminal.
@@ -322,23 +358,41 @@ void ESlog::setCertDigest()
     vindoro::vlog ("ESlog::setCertDigest", "outside");
 }
 
-void ESlog::writeFilledFile (const juce::XmlElement& document)
+void ESlog::writeFilledFile (const std::string& built)
 {
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "utf-8";
-    format.lineWrapLength = 160;
-    juce::MemoryOutputStream text;
-    document.writeTo (text, format);
     const juce::File target (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
-    auto written = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + filledFile);
+    juce::StringArray why { FileReplace::kNotWritten, filledFile };
     if (target != juce::File())
-        written = FileReplace::writeOver (target, text.getData(), text.getDataSize(), 0644);
-    if (written.failed())
+        why = writeChecked (target, built.data(), built.size());
+    if (! why.isEmpty())
     {
         const auto path = target != juce::File() ? target.getFullPathName() : filledFile;
-        log ("Eracun: ERROR writing filled file " + path + "! " + written.getErrorMessage().replace ("*", " "));
+        log ("Eracun: ERROR writing filled file " + path + "! " + why.joinIntoString (" "));
         release();
         // The writer's reason (a full disk, say) follows as parts of their own.
-        throw myexceptions::ERacunException ("Error writing filled file " + path + "!*" + written.getErrorMessage());
+        throw myexceptions::ERacunException ("Error writing filled file " + path + "!*" + why.joinIntoString ("*"));
     }
+}
+
+juce::StringArray ESlog::writeChecked (const juce::File& file, const void* data, size_t size)
+{
+    const auto written = HeldFolder::writeInto (file.getParentDirectory(), file.getFileName(), data, size, true, 0644);
+    if (written.kind == HeldFolder::Made::Kind::made)
+        return {};
+    if (written.kind == HeldFolder::Made::Kind::refused)
+        return { Furs::kReasonFolderRefused, written.why };
+    return juce::StringArray::fromTokens (written.why, "*", "");
+}
+
+juce::String ESlog::whyFoldersRefused (const juce::String& eslogDir, const juce::String& signedDir)
+{
+    for (const auto& folder : { eslogDir, signedDir })
+    {
+        if (! juce::File::isAbsolutePath (folder))
+            continue;
+        const auto checked = HeldFolder::check (juce::File (folder));
+        if (checked.kind == HeldFolder::Made::Kind::refused)
+            return myexceptions::myException::merge (Furs::kReasonFolderRefused, checked.why);
+    }
+    return {};
 }

@@ -6,8 +6,11 @@
 // signature libraries are the process's (FiscalLibraries), shared with the fiscal messages.
 #include "fiscal/ERacunData.h"
 #include "fiscal/KeyCopyFolder.h"
+#include "platform/SecretsHeld.h"
 
 #include <juce_core/juce_core.h>
+
+#include <string>
 
 #include <libxml/tree.h>
 #include <openssl/evp.h>
@@ -15,6 +18,10 @@
 
 class ESlog
 {
+    /** No core file and no reading of this process's memory while the key and the password are
+        held; the first member, so that it is the last to go. */
+    vindoro::platform::SecretsHeld secretsHeld;
+
 public:
     /** The eSLOG 1.5 invoice namespace, named by the signature's reference to the invoice. */
     static constexpr const char* kRacunNamespace = "http://www.gzs.si/shemas/eslog/racun/1.5";
@@ -42,7 +49,8 @@ public:
     /** Why the e-invoice of a document with these parties and lines could not be made now, in the
         parts myexceptions::myException::translateMessage shows ("Cannot create ESlog!", then the
         reason); empty when it can. Asked before the document is issued: the two folders are set
-        (and made, for the user alone, when missing), the certificate opens with its password, the
+        (and made, for the user alone, when missing), the certificate opens with its password and may sign
+        (valid today, of the CA of eracun_ca_cert, issued to the company's tax number), the
         three parties have what the e-invoice names of them, and every line's unit has a code. */
     static juce::String whyNotBuildable (const EInvoiceNeeds& needs);
 
@@ -50,10 +58,20 @@ public:
     static juce::String fileStem (const juce::String& oznaka);
 
 private:
-    void loadKeyMaterial();
+    /** The key and certificate, refused when the certificate may not sign for the company `izdajatelj`. */
+    void loadKeyMaterial (int izdajatelj);
     void setCertDigest();
-    void writeFilledFile (const juce::XmlElement& document);
-    void signMessage (const juce::String& label);
+    /** Writes the unsigned document, as built, to filledFile. */
+    void writeFilledFile (const std::string& built);
+    /** Signs the document as built (never a file's text) and writes the signed copy. */
+    void signMessage (const juce::String& label, const std::string& built);
+    /** Writes `file` through its folder checked on the way (HeldFolder::writeInto), in place of
+        any earlier one; empty when the file system took it whole, otherwise why not, as the parts
+        myexceptions::myException::translateMessage shows. */
+    static juce::StringArray writeChecked (const juce::File& file, const void* data, size_t size);
+    /** Why the two folders may not take the e-invoice's files: one of them is a place another user
+        could rearrange; empty when both are fit. */
+    static juce::String whyFoldersRefused (const juce::String& eslogDir, const juce::String& signedDir);
     void writeSignedFile (const juce::String& name, xmlDoc* document);
     void release();
 

@@ -57,21 +57,71 @@ xmlNode* addText (xmlNode* parent, xmlNs* ns, const char* name, const juce::Stri
 }
 } // namespace
 
-void ESlog::signMessage (const juce::String& label)
+namespace
+{
+/** The XAdES signed properties in the signature's Object: the signing time and the certificate by
+    digest; gives the IssuerSerial element, which the caller fills. */
+xmlNode* addSignedProperties (xmlNode* signature, xmlNs* xds, const juce::String& certDigest)
+{
+    xmlNode* object = xmlSecTmplSignatureAddObject (signature, nullptr, nullptr, nullptr);
+    if (object == nullptr)
+        fail ("Error: failed to add object to signature template");
+    xmlNode* qualifying = xmlNewChild (object, xds, BAD_CAST "QualifyingProperties", nullptr);
+    xmlSetProp (qualifying, BAD_CAST "Target", BAD_CAST "#SignatureId");
+    xmlNode* properties = xmlNewChild (qualifying, xds, BAD_CAST "SignedProperties", nullptr);
+    xmlSetProp (properties, BAD_CAST "Id", BAD_CAST "SignedPropertiesId");
+    xmlNode* signatureProperties = xmlNewChild (properties, xds, BAD_CAST "SignedSignatureProperties", nullptr);
+    addText (signatureProperties, xds, "SigningTime", makeSigningTime());
+    xmlNode* cert = xmlNewChild (xmlNewChild (signatureProperties, xds, BAD_CAST "SigningCertificate", nullptr), xds, BAD_CAST "Cert", nullptr);
+    xmlNode* certDigestNode = xmlNewChild (cert, xds, BAD_CAST "CertDigest", nullptr);
+    xmlNode* digestMethod = xmlNewChild (certDigestNode, xds, BAD_CAST "DigestMethod", nullptr);
+    xmlSetProp (digestMethod, BAD_CAST "Algorithm", BAD_CAST (juce::String (ESlog::kDsigNamespace) + "sha1").toRawUTF8());
+    addText (certDigestNode, xds, "DigestValue", certDigest);
+    xmlNode* issuerSerial = xmlNewChild (cert, xds, BAD_CAST "IssuerSerial", nullptr);
+    xmlNewChild (xmlNewChild (signatureProperties, xds, BAD_CAST "SignaturePolicyIdentifier", nullptr), xds,
+                 BAD_CAST "SignaturePolicyImplied", nullptr);
+    return issuerSerial;
+}
+} // namespace
+
+namespace
+{
+/** The context's signing key and certificate from their copies. */
+void loadSigningKey (xmlSecDSigCtx& context, const KeyCopyFolder& keyCopies, const juce::String& keyFile, const juce::String& certFile,
+                     const juce::String& password)
+{
+    const vindoro::platform::SecretText secret (password);
+    // The copies are read back through the folder they were written through, never by their
+    // path: whatever has that path meanwhile signs nothing.
+    auto keyPem = keyCopies.readCopy (juce::File (keyFile).getFileName());
+    if (keyPem.has_value())
+    {
+        context.signKey = xmlSecCryptoAppKeyLoadMemory (static_cast<const xmlSecByte*> (keyPem->getData()), (xmlSecSize) keyPem->getSize(),
+                                                        xmlSecKeyDataFormatPem, secret.get().c_str(), nullptr, nullptr);
+        vindoro::platform::wipe (keyPem->getData(), keyPem->getSize());
+    }
+    if (context.signKey == nullptr)
+        fail ("Error: failed to load private pem key from " + keyFile);
+    const auto certPem = keyCopies.readCopy (juce::File (certFile).getFileName());
+    if (! certPem.has_value()
+        || xmlSecCryptoAppKeyCertLoadMemory (context.signKey, static_cast<const xmlSecByte*> (certPem->getData()),
+                                             (xmlSecSize) certPem->getSize(), xmlSecKeyDataFormatPem) < 0)
+        fail ("Error: failed to load public pem key from " + certFile);
+}
+} // namespace
+
+void ESlog::signMessage (const juce::String& label, const std::string& built)
 {
     vindoro::vlog (kSign, "enter");
     std::unique_ptr<xmlDoc, DocumentDeleter> document;
     std::unique_ptr<xmlSecDSigCtx, ContextDeleter> context;
     try
     {
-        const juce::File filled (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
-        juce::MemoryBlock bytes;
-        if (! filled.existsAsFile() || ! filled.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != filled.getSize())
+        // The invoice as built here, never a file's text: what is signed is what was built.
+        if (built.empty())
             failLogged ("unable to load filled file " + filledFile);
-
-        // Our own file, read as outside XML is: no entities, no DTD, no network.
-        document.reset (xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(),
-                                       filledFile.toRawUTF8(), nullptr, XML_PARSE_NONET));
+        // Read as outside XML is: no entities, no DTD, no network.
+        document.reset (xmlReadMemory (built.data(), (int) built.size(), filledFile.toRawUTF8(), nullptr, XML_PARSE_NONET));
         xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
         if (root == nullptr)
             failLogged ("unable to parse filled file " + filledFile);
@@ -97,43 +147,12 @@ void ESlog::signMessage (const juce::String& label)
         if (xmlSecTmplSignatureAddReference (signature, xmlSecTransformSha1Id, nullptr, BAD_CAST "#SignedPropertiesId",
                                              BAD_CAST propertiesType.toRawUTF8()) == nullptr)
             fail ("Error: failed to add reference to signature template");
-
-        xmlNode* object = xmlSecTmplSignatureAddObject (signature, nullptr, nullptr, nullptr);
-        if (object == nullptr)
-            fail ("Error: failed to add object to signature template");
-        xmlNode* qualifying = xmlNewChild (object, xds, BAD_CAST "QualifyingProperties", nullptr);
-        xmlSetProp (qualifying, BAD_CAST "Target", BAD_CAST "#SignatureId");
-        xmlNode* properties = xmlNewChild (qualifying, xds, BAD_CAST "SignedProperties", nullptr);
-        xmlSetProp (properties, BAD_CAST "Id", BAD_CAST "SignedPropertiesId");
-        xmlNode* signatureProperties = xmlNewChild (properties, xds, BAD_CAST "SignedSignatureProperties", nullptr);
-        addText (signatureProperties, xds, "SigningTime", makeSigningTime());
-        xmlNode* cert = xmlNewChild (xmlNewChild (signatureProperties, xds, BAD_CAST "SigningCertificate", nullptr), xds,
-                                     BAD_CAST "Cert", nullptr);
-        xmlNode* certDigestNode = xmlNewChild (cert, xds, BAD_CAST "CertDigest", nullptr);
-        xmlNode* digestMethod = xmlNewChild (certDigestNode, xds, BAD_CAST "DigestMethod", nullptr);
-        xmlSetProp (digestMethod, BAD_CAST "Algorithm", BAD_CAST (juce::String (kDsigNamespace) + "sha1").toRawUTF8());
-        addText (certDigestNode, xds, "DigestValue", certDigest);
-        xmlNode* issuerSerial = xmlNewChild (cert, xds, BAD_CAST "IssuerSerial", nullptr);
-        xmlNewChild (xmlNewChild (signatureProperties, xds, BAD_CAST "SignaturePolicyIdentifier", nullptr), xds,
-                     BAD_CAST "SignaturePolicyImplied", nullptr);
+        xmlNode* issuerSerial = addSignedProperties (signature, xds, certDigest);
 
         context.reset (xmlSecDSigCtxCreate (nullptr));
         if (context == nullptr)
             fail ("Error: failed to create signature context");
-        const auto secret = password.toStdString();
-        // The copies are read back through the folder they were written through, never by their
-        // path: whatever has that path meanwhile signs nothing.
-        const auto keyPem = keyCopies.readCopy (juce::File (keyFile).getFileName());
-        if (keyPem.has_value())
-            context->signKey = xmlSecCryptoAppKeyLoadMemory (static_cast<const xmlSecByte*> (keyPem->getData()), (xmlSecSize) keyPem->getSize(),
-                                                             xmlSecKeyDataFormatPem, secret.c_str(), nullptr, nullptr);
-        if (context->signKey == nullptr)
-            fail ("Error: failed to load private pem key from " + keyFile);
-        const auto certPem = keyCopies.readCopy (juce::File (certFile).getFileName());
-        if (! certPem.has_value()
-            || xmlSecCryptoAppKeyCertLoadMemory (context->signKey, static_cast<const xmlSecByte*> (certPem->getData()),
-                                                 (xmlSecSize) certPem->getSize(), xmlSecKeyDataFormatPem) < 0)
-            fail ("Error: failed to load public pem key from " + certFile);
+        loadSigningKey (*context, keyCopies, keyFile, certFile, password);
 
         xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr);
         if (keyInfo == nullptr)
@@ -187,13 +206,13 @@ void ESlog::writeSignedFile (const juce::String& name, xmlDoc* document)
     xmlChar* buffer = nullptr;
     int size = 0;
     xmlDocDumpMemory (document, &buffer, &size);
-    auto written = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + signedFile);
+    juce::StringArray why { FileReplace::kNotWritten, signedFile };
     if (buffer != nullptr && size > 0 && juce::File::isAbsolutePath (signedFile))
-        written = FileReplace::writeOver (juce::File (signedFile), buffer, (size_t) size, 0644);
+        why = writeChecked (juce::File (signedFile), buffer, (size_t) size);
     xmlFree (buffer);
-    if (written.failed())
+    if (! why.isEmpty())
     {
-        vindoro::vlog (kSign, "ERROR: cannot write " + signedFile + ": " + written.getErrorMessage().replace ("*", " "));
-        throw myexceptions::xmlSecException (juce::String (kSignedNotWritten) + "*" + written.getErrorMessage());
+        vindoro::vlog (kSign, "ERROR: cannot write " + signedFile + ": " + why.joinIntoString (" "));
+        throw myexceptions::xmlSecException (juce::String (kSignedNotWritten) + "*" + why.joinIntoString ("*"));
     }
 }

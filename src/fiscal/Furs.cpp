@@ -8,11 +8,13 @@
 #include "core/OutsideText.h"
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
+#include "fiscal/CertificateCheck.h"
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Pkcs12File.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
+#include "platform/HeldFolder.h"
 #include "platform/TlsTrust.h"
 
 #include <boost/random/mersenne_twister.hpp>
@@ -46,6 +48,15 @@ int settingMs (const juce::String& key, int fallback)
         return fallback;
     const int value = settings->getIntValue (key, fallback);
     return value > 0 ? value : fallback;
+}
+
+// Where the company's certificate may not sign.
+const char* const kCertificateUnfit = "The company's certificate cannot be used!";
+
+/** A CA file named by its full path that exists. */
+bool isReadableCa (const juce::String& caFile)
+{
+    return vindoro::platform::isFullPath (caFile) && juce::File (caFile).existsAsFile();
 }
 
 void log (const juce::String& message) { vindoro::vlog (kMethod, message.substring (0, vindoro::kMaxLogMessageLength)); }
@@ -96,6 +107,9 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
 
     // A fresh installation has none of these folders yet; what goes into them is the user's alone.
     auto why = FolderMaker::makeEach ({ filledDir, signedDir, replyDir }, FolderMaker::Access::ownerOnly);
+    // A message written where another user may swap it would go out as theirs: refused with why.
+    if (why.isEmpty())
+        why = whyFoldersRefused().joinIntoString ("*");
     if (why.isEmpty())
         why = keyCopies.prepare (setting ("tempfolder"));
     if (why.isNotEmpty())
@@ -107,6 +121,18 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     certFile = keyCopies.copyPath (kCertificateCopy);
 
     loadKeyAndCertificate();
+    // A certificate the service would refuse is named now, before a row or a connection would
+    // show it as a broken exchange. Whose message it signs is asked when it is signed.
+    // A CA that is missing or holds no certificate is named by the exchange's own check
+    // (whyNotSendable) before anything is sent.
+    const auto unfit = vindoro::fiscal::whyCertificateUnfit (certificate, isReadableCa (caSignatureCheckCert) ? caSignatureCheckCert : juce::String(),
+                                                             {}, std::time (nullptr));
+    if (! unfit.isEmpty() && unfit[0] != vindoro::fiscal::kReasonCaUnreadable)
+    {
+        removeKeyCopies();
+        releaseKeyAndCertificate();
+        throw myexceptions::openSSLException (withReason (kCertificateUnfit, unfit));
+    }
     prepareConnection();
 
     log ("Initializing signing with xmlsec");
@@ -125,7 +151,8 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
 
 void Furs::loadKeyAndCertificate()
 {
-    const auto secret = password.toStdString();
+    const vindoro::platform::SecretText secretText (password);
+    const auto& secret = secretText.get();
     switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
         case vindoro::fiscal::Pkcs12Failure::unreadable:
@@ -229,6 +256,8 @@ void Furs::prepareConnection()
     curl_blob keyBlob { keyPem->getData(), keyPem->getSize(), CURL_BLOB_COPY };
     curl_easy_setopt (curl, CURLOPT_SSLCERT_BLOB, &certBlob);
     curl_easy_setopt (curl, CURLOPT_SSLKEY_BLOB, &keyBlob);
+    // libcurl keeps a copy of its own: this one goes now.
+    vindoro::platform::wipe (keyPem->getData(), keyPem->getSize());
     curl_easy_setopt (curl, CURLOPT_SSLCERTTYPE, "PEM");
     curl_easy_setopt (curl, CURLOPT_SSLKEYTYPE, "PEM");
     curl_easy_setopt (curl, CURLOPT_KEYPASSWD, password.toRawUTF8());
@@ -350,18 +379,42 @@ juce::XmlElement::TextFormat Furs::messageFormat()
 
 std::optional<juce::StringArray> Furs::writeMessageFile (const juce::XmlElement& envelope)
 {
-    filledFile = filledDir + "/" + messageId + ".xml";
-    if (! juce::File::isAbsolutePath (filledFile))
-        return juce::StringArray();
     juce::MemoryOutputStream text;
     envelope.writeTo (text, messageFormat());
-    // The signature is made over this file: one the disk did not take whole is no message.
-    const auto written = FileReplace::writeOver (juce::File (filledFile), text.getData(), text.getDataSize(), 0644);
-    if (written.wasOk())
+    return writeMessageFile (text.toString());
+}
+
+std::optional<juce::StringArray> Furs::writeMessageFile (const juce::String& message)
+{
+    filledFile = filledDir + "/" + messageId + ".xml";
+    builtMessage = message.toStdString();
+    if (! juce::File::isAbsolutePath (filledFile))
+        return juce::StringArray();
+    const juce::File file (filledFile);
+    const auto written = HeldFolder::writeInto (file.getParentDirectory(), file.getFileName(), builtMessage.data(), builtMessage.size(),
+                                                false, 0600);
+    if (written.kind == HeldFolder::Made::Kind::made)
         return std::nullopt;
-    const auto why = juce::StringArray::fromTokens (written.getErrorMessage(), "*", "");
+    const auto why = written.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, written.why }
+                                                                     : juce::StringArray::fromTokens (written.why, "*", "");
     vindoro::vlog ("Furs::writeMessageFile", "ERROR: cannot write " + filledFile + ": " + why.joinIntoString (" "));
     return why;
+}
+
+juce::StringArray Furs::whyFoldersRefused() const
+{
+    for (const auto& folder : { filledDir, signedDir, replyDir })
+    {
+        if (! juce::File::isAbsolutePath (folder))
+            continue;
+        const auto checked = HeldFolder::check (juce::File (folder));
+        if (checked.kind == HeldFolder::Made::Kind::refused)
+        {
+            vindoro::vlog ("Furs::whyFoldersRefused", "ERROR: " + checked.why);
+            return { kReasonFolderRefused, checked.why };
+        }
+    }
+    return {};
 }
 
 bool writePemFile (const KeyCopyFolder& folder, const juce::String& name, const std::function<int (BIO*)>& write)
@@ -373,6 +426,9 @@ bool writePemFile (const KeyCopyFolder& folder, const juce::String& name, const 
     char* data = nullptr;
     const long size = BIO_get_mem_data (memory, &data);
     ok = ok && size > 0 && folder.writeCopy (name, data, (size_t) size).wasOk();
+    // The PEM text of a key is a secret even encrypted: wiped before its memory is given back.
+    if (data != nullptr && size > 0)
+        vindoro::platform::wipe (data, (size_t) size);
     BIO_free (memory);
     return ok;
 }

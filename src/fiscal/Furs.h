@@ -7,6 +7,7 @@
 // commits the journal row the subclass inserted before it sends; the exchange never runs inside
 // a transaction, and what the verified reply stores is committed all together or not at all.
 #include "fiscal/KeyCopyFolder.h"
+#include "platform/SecretsHeld.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,6 +24,10 @@ class SQLtoXml;
 
 class Furs
 {
+    /** No core file and no reading of this process's memory while the key and the password are
+        held; the first member, so that it is the last to go. */
+    vindoro::platform::SecretsHeld secretsHeld;
+
 public:
     /** Message kinds in fumessage.tip2. */
     static constexpr int kKindInvoice = 2;
@@ -32,6 +37,10 @@ public:
     static constexpr const char* kFursNamespace = "http://www.fu.gov.si/";
     static constexpr const char* kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
     static constexpr const char* kDsigNamespace = "http://www.w3.org/2000/09/xmldsig#";
+
+    /** The first part of the reason when a message folder is one another user could rearrange;
+        HeldFolder's reason, which names the folder, follows. */
+    static constexpr const char* kReasonFolderRefused = "furs_reason_folder_refused";
 
     /** A longer reply ends the exchange with its transfer text. */
     static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
@@ -112,16 +121,29 @@ protected:
     bool insertJournalRow (int kind);
     /** How a message is written, to its file and into its journal row alike. */
     static juce::XmlElement::TextFormat messageFormat();
-    /** Sets filledFile to filledDir + "/" + messageId + ".xml" and writes the message there in
-        messageFormat, through the checked writer. Nothing when the file system took it whole;
-        otherwise why not, as the parts withReason adds (none for a name that is no absolute path). */
+    /** Keeps the message in messageFormat as the one signMessage signs, sets filledFile to
+        filledDir + "/" + messageId + ".xml" and writes it there once, a new file, through the
+        folder checked on the way (HeldFolder::writeInto). Nothing when the file system took it
+        whole; otherwise why not, as the parts withReason adds (none for a name that is no
+        absolute path). The file is the message's record: nothing reads it back to sign or send. */
     std::optional<juce::StringArray> writeMessageFile (const juce::XmlElement& envelope);
-    /** Sets signedFile to signedDir + "/" + name + ".xml" and writes the document there. */
+    /** The same for a message already written out as text. */
+    std::optional<juce::StringArray> writeMessageFile (const juce::String& message);
+    /** Keeps the signed document as the bytes sendMessage posts, sets signedFile to signedDir +
+        "/" + name + ".xml" and writes them there once, as writeMessageFile does. */
     void writeSignedFile (const juce::String& name, xmlDoc* document);
+    /** Why the message folders may not take this message's files: one of them is a place another
+        user could rearrange (HeldFolder's reason, the folder named), as withReason's parts; empty
+        when each is fit or named by no absolute path. */
+    juce::StringArray whyFoldersRefused() const;
     /** Why a message of the taxpayer `messageTaxNumber` may not be signed with this certificate:
         "Wrong CertTax Number!" with both numbers named (withReason's parts), when the certificate
         was issued to another; empty when it is the taxpayer's own. */
     juce::String otherTaxpayerRefusal (const juce::String& messageTaxNumber) const;
+    /** The tax number a message carries: the TaxNumber, in the service's namespace under any
+        prefix, of the request's element after its Header (the invoice, the premise); empty when
+        it carries none or is no message. */
+    static juce::String requestTaxNumber (const juce::String& message);
     /** Why this message could not go, or its answer could not be proven, with these settings:
         an address that is no https, a file of trusted CAs or a reply CA not named by its full
         path, a reply CA that holds no certificate. The reason's parts for withReason (a
@@ -182,6 +204,9 @@ protected:
     int timeoutMs = kDefaultTimeoutMs;
 
 private:
+    /** The message as built, which is signed, and the signed message, which is sent: never what
+        their files hold by then. */
+    std::string builtMessage, signedMessage;
     /** Where keyFile and certFile are, for this message's life only. */
     KeyCopyFolder keyCopies;
     bool keepingJournalForReplay = false;
@@ -189,7 +214,7 @@ private:
 
     void loadKeyAndCertificate();
     // The exchange's steps, in order (sendMessage).
-    /** The signed message as it lies on disk, whole; else journals why and throws. */
+    /** The signed message as signMessage made it; else journals why and throws. */
     std::string readSignedMessage();
     /** Posts the body once; the reply, or the transfer's failure journaled and thrown. */
     std::string postMessage (const std::string& body);

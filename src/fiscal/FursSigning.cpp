@@ -8,6 +8,7 @@
 #include "fiscal/SubjectName.h"
 #include "fiscal/XmlNodes.h"
 #include "platform/FileReplace.h"
+#include "platform/HeldFolder.h"
 #include "platform/TlsTrust.h"
 
 #include <libxml/parser.h>
@@ -290,17 +291,15 @@ void xmlSecLogger (const char* file, int line, const char* func, const char* err
 
 namespace
 {
-/** The message file as written, whole, parsed. */
-Document loadFilledMessage (const juce::String& filledFile)
+/** The message as built, parsed; `filledFile` names it in the failures. */
+Document parseBuiltMessage (const std::string& message, const juce::String& filledFile)
 {
-    const juce::File filled (juce::File::isAbsolutePath (filledFile) ? juce::File (filledFile) : juce::File());
-    juce::MemoryBlock bytes;
-    if (! filled.existsAsFile() || ! filled.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != filled.getSize())
+    if (message.empty())
     {
         vindoro::vlog (kSign, "ERROR: unable to load filled file " + filledFile);
         fail ("Error: unable to load filled file " + filledFile);
     }
-    auto document = parse (bytes, filledFile);
+    auto document = Document (xmlReadMemory (message.data(), (int) message.size(), filledFile.toRawUTF8(), nullptr, kParseOptions));
     if (document == nullptr || xmlDocGetRootElement (document.get()) == nullptr)
         fail ("Error: unable to parse filled file " + filledFile);
     return document;
@@ -308,7 +307,7 @@ Document loadFilledMessage (const juce::String& filledFile)
 
 /** The tax number the request carries: the fu:TaxNumber of the element after its fu:Header (the
     invoice, the premise); empty when it carries none. */
-juce::String requestTaxNumber (xmlDoc* document)
+juce::String taxNumberIn (xmlDoc* document)
 {
     xmlNode* request = firstElementChild (firstElementChild (xmlDocGetRootElement (document)));
     for (auto* part = firstElementChild (request); part != nullptr; part = part->next)
@@ -352,8 +351,8 @@ Context signingContext (const juce::String& p12File, const juce::String& passwor
     Context context (xmlSecDSigCtxCreate (nullptr));
     if (context == nullptr)
         fail ("Error: failed to create signature context");
-    const auto secret = password.toStdString();
-    context->signKey = xmlSecCryptoAppKeyLoad (p12File.toRawUTF8(), xmlSecKeyDataFormatPkcs12, secret.c_str(), nullptr, nullptr);
+    const vindoro::platform::SecretText secret (password);
+    context->signKey = xmlSecCryptoAppKeyLoad (p12File.toRawUTF8(), xmlSecKeyDataFormatPkcs12, secret.get().c_str(), nullptr, nullptr);
     if (context->signKey == nullptr)
     {
         vindoro::vlog (kSign, "inside siging 2 break");
@@ -399,9 +398,9 @@ void Furs::signMessage()
     Context context;
     try
     {
-        document = loadFilledMessage (filledFile);
+        document = parseBuiltMessage (builtMessage, filledFile);
         // Signed only by its own taxpayer, whichever kind of message it is.
-        const auto taxNumber = requestTaxNumber (document.get());
+        const auto taxNumber = taxNumberIn (document.get());
         if (const auto refusal = otherTaxpayerRefusal (taxNumber); refusal.isNotEmpty())
             throw OtherTaxpayer ("Error: the message is of taxpayer " + taxNumber + ", the certificate of " + certificateOU, refusal);
         xmlNode* signature = addSignatureTemplate (document.get());
@@ -439,20 +438,31 @@ void Furs::signMessage()
     }
 }
 
+juce::String Furs::requestTaxNumber (const juce::String& message)
+{
+    const auto text = message.toStdString();
+    const Document document (xmlReadMemory (text.data(), (int) text.size(), nullptr, nullptr, kParseOptions));
+    return document != nullptr && xmlDocGetRootElement (document.get()) != nullptr ? taxNumberIn (document.get()) : juce::String();
+}
+
 void Furs::writeSignedFile (const juce::String& name, xmlDoc* document)
 {
     signedFile = signedDir + "/" + name + ".xml";
     xmlChar* buffer = nullptr;
     int size = 0;
     xmlDocDumpMemory (document, &buffer, &size);
-    // What is sent is read back from this file: a file the disk did not take whole is no message.
-    auto written = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + signedFile);
-    if (buffer != nullptr && size > 0 && juce::File::isAbsolutePath (signedFile))
-        written = FileReplace::writeOver (juce::File (signedFile), buffer, (size_t) size, 0600);
+    signedMessage = buffer != nullptr && size > 0 ? std::string (reinterpret_cast<const char*> (buffer), (size_t) size) : std::string();
     xmlFree (buffer);
-    if (written.failed())
+    // The signed message is the exchange's record: one the disk did not take whole goes nowhere.
+    HeldFolder::Made written { HeldFolder::Made::Kind::failed, juce::String (FileReplace::kNotWritten) + "*" + signedFile };
+    if (! signedMessage.empty() && juce::File::isAbsolutePath (signedFile))
+        written = HeldFolder::writeInto (juce::File (signedFile).getParentDirectory(), juce::File (signedFile).getFileName(),
+                                         signedMessage.data(), signedMessage.size(), false, 0600);
+    if (written.kind != HeldFolder::Made::Kind::made)
     {
-        const auto why = juce::StringArray::fromTokens (written.getErrorMessage(), "*", "");
+        signedMessage.clear();
+        const auto why = written.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, written.why }
+                                                                         : juce::StringArray::fromTokens (written.why, "*", "");
         vindoro::vlog (kSign, "ERROR: cannot write " + signedFile + ": " + why.joinIntoString (" "));
         throw NotWritten ("Cannot write to signed output file. " + why.joinIntoString (" "), why);
     }

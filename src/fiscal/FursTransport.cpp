@@ -11,6 +11,7 @@
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/XmlNodes.h"
 #include "platform/FileReplace.h"
+#include "platform/HeldFolder.h"
 #include "platform/TlsTrust.h"
 #include "platform/TransferReason.h"
 
@@ -244,18 +245,15 @@ void Furs::sendMessage (std::function<bool()> onVerified)
 
 std::string Furs::readSignedMessage()
 {
-    // Only the signed message as it lies on disk, whole, is sent: never an empty or a cut one.
-    const juce::File signedMessage (juce::File::isAbsolutePath (signedFile) ? juce::File (signedFile) : juce::File());
-    juce::MemoryBlock signedBytes;
-    if (! signedMessage.existsAsFile() || ! signedMessage.loadFileAsData (signedBytes) || signedBytes.isEmpty()
-        || (juce::int64) signedBytes.getSize() != signedMessage.getSize())
+    // Only the message as signed here is sent, never what its file holds by now.
+    if (signedMessage.empty())
     {
         const auto text = kNoSignedMessage + signedFile;
         vindoro::vlog (kSend, "ERROR: " + text);
         journal (opombaUpdate (text));
         throw myexceptions::curlException (withReason (kSendFailed, { kReasonNoMessage }));
     }
-    return std::string (static_cast<const char*> (signedBytes.getData()), signedBytes.getSize());
+    return signedMessage;
 }
 
 std::string Furs::postMessage (const std::string& body)
@@ -306,12 +304,14 @@ void Furs::saveReply (const std::string& reply)
 {
     replyFile = replyDir + "/" + messageId + "_reply.xml";
     // Every check reads the reply as it was kept: one the disk did not take whole proves nothing.
-    auto saved = juce::Result::fail (juce::String (FileReplace::kNotWritten) + "*" + replyFile);
+    HeldFolder::Made saved { HeldFolder::Made::Kind::failed, juce::String (FileReplace::kNotWritten) + "*" + replyFile };
     if (juce::File::isAbsolutePath (replyFile))
-        saved = FileReplace::writeOver (juce::File (replyFile), reply.data(), reply.size(), 0600);
-    if (saved.failed())
+        saved = HeldFolder::writeInto (juce::File (replyFile).getParentDirectory(), juce::File (replyFile).getFileName(), reply.data(),
+                                       reply.size(), true, 0600);
+    if (saved.kind != HeldFolder::Made::Kind::made)
     {
-        const auto why = juce::StringArray::fromTokens (saved.getErrorMessage(), "*", "");
+        const auto why = saved.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, saved.why }
+                                                                       : juce::StringArray::fromTokens (saved.why, "*", "");
         const auto text = kCannotSaveReply + replyFile + ": " + why.joinIntoString (" ");
         vindoro::vlog (kSend, "ERROR: " + text);
         journal (opombaUpdate (text));

@@ -445,9 +445,8 @@ void Invoice::markSubsequent (juce::XmlElement& envelope)
     }
 
     // Signed by the taxpayer whose invoice it is, whatever certificate is configured now.
-    auto* taxNumber = invoice->getChildByName ("fu:TaxNumber");
-    if (const auto why = otherTaxpayerRefusal (taxNumber != nullptr ? taxNumber->getAllSubText().trim() : juce::String());
-        why.isNotEmpty())
+    // Read by the service's namespace, whatever prefix the stored request gives it.
+    if (const auto why = otherTaxpayerRefusal (requestTaxNumber (envelope.toString (messageFormat()))); why.isNotEmpty())
         invoicerows::refuse (why);
 }
 

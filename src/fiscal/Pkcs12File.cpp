@@ -1,5 +1,7 @@
 #include "fiscal/Pkcs12File.h"
 
+#include "platform/SecretsHeld.h"
+
 #include <openssl/pkcs12.h>
 
 namespace vindoro::fiscal
@@ -13,9 +15,13 @@ Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password,
     const auto* der = static_cast<const unsigned char*> (bytes.getData());
     PKCS12* pkcs12 = d2i_PKCS12 (nullptr, &der, (long) bytes.getSize());
     if (pkcs12 == nullptr)
+    {
+        vindoro::platform::wipe (bytes.getData(), bytes.getSize());
         return Pkcs12Failure::notPkcs12;
+    }
     const bool parsed = PKCS12_parse (pkcs12, password.c_str(), key, certificate, nullptr) == 1;
     PKCS12_free (pkcs12);
+    vindoro::platform::wipe (bytes.getData(), bytes.getSize());
     return parsed ? Pkcs12Failure::none : Pkcs12Failure::notParsed;
 }
 } // namespace vindoro::fiscal

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -107,6 +108,8 @@ bool FileReplace::copyOver (const juce::File& source, const juce::File& target)
 
 namespace
 {
+std::function<void (const juce::File&)> landedHook;
+
 // Eight characters nobody could know before, for the new file's name beside the target.
 std::string partSuffix()
 {
@@ -138,7 +141,18 @@ juce::Result FileReplace::writeOver (const juce::File& target, const void* data,
     const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return writeFailure (errno);
-    const auto name = target.getFileName().toStdString();
+    auto written = writeOverIn (folder, target.getFileName(), data, size, mode);
+    ::close (folder);
+    if (written.wasOk())
+        landed (target);
+    return written;
+}
+
+juce::Result FileReplace::writeOverIn (int folder, const juce::String& fileName, const void* data, size_t size, int mode)
+{
+    if (folder < 0 || fileName.isEmpty() || fileName.containsChar ('/') || fileName == "." || fileName == "..")
+        return writeFailure (EINVAL);
+    const auto name = fileName.toStdString();
     std::string part;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt)
@@ -149,11 +163,7 @@ juce::Result FileReplace::writeOver (const juce::File& target, const void* data,
             break;
     }
     if (fd < 0)
-    {
-        const int error = errno;
-        ::close (folder);
-        return writeFailure (error);
-    }
+        return writeFailure (errno);
     // A file system may take the bytes into its cache and find no room for them only when they
     // go to the disk: the flush and the close are asked too, before the name is given over.
     int error = 0;
@@ -167,12 +177,10 @@ juce::Result FileReplace::writeOver (const juce::File& target, const void* data,
     if (error != 0)
     {
         ::unlinkat (folder, part.c_str(), 0);
-        ::close (folder);
         return writeFailure (error);
     }
     // The rename itself must survive a crash as well.
     ::fsync (folder);
-    ::close (folder);
     return juce::Result::ok();
 }
 
@@ -212,4 +220,12 @@ bool FileReplace::keepPrivate (const juce::File& file)
 bool FileReplace::keepFolderPrivate (const juce::File& folder)
 {
     return folder.isDirectory() && ::chmod (folder.getFullPathName().toRawUTF8(), 0700) == 0;
+}
+
+void FileReplace::setLandedHook (std::function<void (const juce::File&)> hook) { landedHook = std::move (hook); }
+
+void FileReplace::landed (const juce::File& file)
+{
+    if (landedHook)
+        landedHook (file);
 }

@@ -4,6 +4,8 @@
 // never taken for one because their names differ only in letter case.
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class FileReplace
 {
 public:
@@ -38,6 +40,17 @@ public:
         included, already has that name. Ok only when the file system took every byte, flushed;
         otherwise no file is left and the failure says why, as writeOver's does. */
     static juce::Result writeNewIn (int folder, const juce::String& name, const void* data, size_t size);
+
+    /** Replaces the file `name` of the folder open on the descriptor `folder` by these bytes, as
+        writeOver does, never by a path: whatever had that name, a link included, is replaced, not
+        followed. */
+    static juce::Result writeOverIn (int folder, const juce::String& name, const void* data, size_t size, int mode);
+
+    /** Called with each file the moment a writer of this class (or a folder writing through one)
+        has put it in place, for tests that change it there; none by default. */
+    static void setLandedHook (std::function<void (const juce::File&)> hook);
+    /** Tells the landed hook, if any, that `file` is in place. */
+    static void landed (const juce::File& file);
 
     /** Makes `file` its owner's alone (mode 0600), creating it empty when missing; a link at
         that name is not followed. Whether it now is. */

@@ -326,6 +326,29 @@ std::optional<juce::MemoryBlock> HeldFolder::readBack (const juce::String& fileN
     return content;
 }
 
+HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::String& fileName, const void* data, size_t size,
+                                        bool replace, int mode)
+{
+    if (folder.getFullPathName().isEmpty())
+        return failure (Made::Kind::failed, systemText (ENOENT));
+    const auto chain = openChain (folder.getFullPathName(), true);
+    if (chain.outcome.kind != Made::Kind::made)
+        return chain.outcome;
+    auto written = replace ? FileReplace::writeOverIn (chain.folder.get(), fileName, data, size, mode)
+                           : FileReplace::writeNewIn (chain.folder.get(), fileName, data, size);
+    if (written.failed())
+        return failure (Made::Kind::failed, written.getErrorMessage());
+    FileReplace::landed (folder.getChildFile (fileName));
+    return {};
+}
+
+HeldFolder::Made HeldFolder::check (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return failure (Made::Kind::failed, systemText (ENOENT));
+    return openChain (folder.getFullPathName(), true).outcome;
+}
+
 void HeldFolder::release()
 {
     if (lock >= 0)

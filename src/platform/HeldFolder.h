@@ -53,6 +53,20 @@ public:
         (a link included) or larger than `maxSize`. */
     std::optional<juce::MemoryBlock> readBack (const juce::String& name, size_t maxSize) const;
 
+    /** Writes the file `name` into `folder`, a folder that stays (a message folder, say), through a
+        descriptor opened one folder after another from the root and checked on the way as make
+        checks it: refused, with the folder named, when another user could rearrange it. Missing
+        folders on the way are made, 0700. Created exclusively for the user alone (`replace` false:
+        refused when anything, a link included, has that name), or put over what has it with `mode`
+        (true: a link there is replaced, never followed); FileReplace::landed is told. A file the disk did
+        not take is `failed`, `why` the parts FileReplace's failures give. */
+    static Made writeInto (const juce::File& folder, const juce::String& name, const void* data, size_t size, bool replace,
+                           int mode);
+
+    /** Whether writeInto would write into `folder`: the folders on the way opened and checked as it
+        opens them, missing ones made, 0700. */
+    static Made check (const juce::File& folder);
+
     /** Deletes the folder with everything in it and lets it go. */
     void release();
 

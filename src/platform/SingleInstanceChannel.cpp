@@ -39,7 +39,8 @@ bool isPrivateFolder (const juce::File& folder)
     struct stat info {};
     if (::lstat (path.c_str(), &info) != 0)
     {
-        if (errno != ENOENT || ! folder.getParentDirectory().createDirectory().wasOk())
+        // The folders on the way are made the user's alone, whatever the umask would give them.
+        if (errno != ENOENT || FolderMaker::make (folder.getParentDirectory(), FolderMaker::Access::ownerOnly).failed())
             return false;
         // Another start may make it at the same moment: then it is looked at as found.
         if ((::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat (path.c_str(), &info) != 0)

@@ -124,6 +124,11 @@ const char* const kComposedKeys[] = {
     "furs_reason_choose_certificate", "furs_reason_not_rebuilt", "furs_reason_no_issue_time", "furs_reason_zoi_differs",
     "furs_reason_send_from", "furs_reason_send_from_end", "furs_reason_send_from_issuing",
     "Error: the invoice is being sent from another workstation",
+    // a message folder another user could rearrange; why the company's certificate may not sign
+    "furs_reason_folder_refused", "The company's certificate cannot be used!", "cert_reason_not_yet_valid", "cert_reason_expired",
+    "cert_reason_other_ca", "cert_reason_configured_ca", "cert_reason_ca_unreadable", "cert_reason_ca_not_set",
+    "cert_reason_no_tax_number", "cert_reason_other_taxpayer", "cert_reason_company_taxpayer", "cert_reason_choose",
+    "eracun CA certificate",
     // the premise messages' refusals and the premise and cash-register registers' failures
     "Missing Tax Number!", "Missing Business Premise ID!", "Choose BP type!", "Wrong Cadastral Number!",
     "Wrong Building Number!", "Wrong Building Section Number!", "Missing Street!", "Missing House Number!",

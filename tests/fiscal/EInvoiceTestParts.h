@@ -35,6 +35,7 @@ struct EInvoiceFixture : FiscalWork
         auto& s = settings();
         s.setValue ("eracun_cert", pki.companyP12.getFullPathName());
         s.setValue ("eracun_password", FiscalTestPki::kPassword);
+        s.setValue ("eracun_ca_cert", pki.caCertificate.getFullPathName());
         s.setValue ("xml_eracun_eslog_dir", work.file ("eslog").getFullPathName());
         s.setValue ("xml_eracun_signed_eslog_dir", work.file ("eslog_signed").getFullPathName());
         s.setValue ("uporabnik", "Ana Novak");

@@ -37,8 +37,8 @@ public:
         soapAction = "SOAPAction: /invoices/register";
         if (! insertJournalRow (kKindBusinessPremise))
             throw std::runtime_error ("no journal row");
-        filledFile = filledDir + "/" + messageId + ".xml";
-        juce::File (filledFile).replaceWithText (requestText (messageId, time, options));
+        if (writeMessageFile (requestText (messageId, time, options)).has_value())
+            throw std::runtime_error ("message file not written");
         if (options.sign)
             signMessage();
     }

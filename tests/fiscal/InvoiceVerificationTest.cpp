@@ -32,8 +32,13 @@ class TamperedInvoice : public Invoice
 public:
     TamperedInvoice (const FursInvoiceData& d, SQLtoXml* db) : Invoice (d, db)
     {
+        // Built again with the changed code: what is signed is what was built, never a file's text.
         const juce::File file (filledFile);
-        file.replaceWithText (file.loadFileAsString().replace (getZOI(), juce::String::repeatedString ("0", 32)));
+        const auto tampered = file.loadFileAsString().replace (getZOI(), juce::String::repeatedString ("0", 32));
+        file.deleteFile();
+        juce::File (signedFile).deleteFile();
+        if (writeMessageFile (tampered).has_value())
+            throw std::runtime_error ("message file not written");
         // A message signs once and lets its certificate go: the second signature takes it again.
         BIO* bio = BIO_new_file (certFile.toRawUTF8(), "r");
         certificate = PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr);

@@ -48,8 +48,7 @@ public:
         const auto time = stampMessageTime();
         soapAction = "SOAPAction: /invoices";
         insertJournalRow (kKindInvoice);
-        filledFile = filledDir + "/" + messageId + ".xml";
-        juce::File (filledFile).replaceWithText (
+        writeMessageFile (
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:fu=\"http://www.fu.gov.si/\">"
             "<soapenv:Body><fu:InvoiceRequest Id=\"data\"><fu:Header><fu:MessageID>" + messageId + "</fu:MessageID>"

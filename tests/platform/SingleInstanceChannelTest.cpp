@@ -390,6 +390,23 @@ TEST (SingleInstanceChannel, TheDefaultPlaceIsAFolderOnlyTheUserCanEnter)
     }
 }
 
+// The folders on the way to the place are the user's alone whatever the umask: a first start
+// under umask 000 leaves no folder others may write into.
+TEST (SingleInstanceChannel, TheFoldersItMakesAreTheUsersAloneWhateverTheUmask)
+{
+    vtest::TempFolder homeTemp;
+    const auto home = homeTemp.get();
+    Environment environment;
+    environment.set ("HOME", home.getFullPathName());
+    environment.set ("XDG_CONFIG_HOME", {});
+    const auto saved = ::umask (0);
+    const auto place = SingleInstanceChannel::defaultSocketFile();
+    ::umask (saved);
+    ASSERT_NE (place, juce::File());
+    for (const auto& folder : { home.getChildFile (".config"), home.getChildFile (".config/Vindoro") })
+        EXPECT_EQ (placeOf (folder).mode, 0700u) << folder.getFullPathName();
+}
+
 // Every start of one user meets the others at one place, whatever another user does to the shared
 // temporary folder meanwhile and whether or not a start has a runtime folder: a second copy never
 // listens beside the first.

@@ -13,7 +13,7 @@ namespace vtest
 namespace
 {
 // Change when the set changes, so no process reuses an older one.
-constexpr const char* kLayout = "v5";
+constexpr const char* kLayout = "v6";
 
 const char* const kExtensions = R"(
 [client]
@@ -117,6 +117,54 @@ void issueNulNamed (const juce::File& dir)
         throw std::runtime_error ("cannot make the signer certificate with a NUL in its name");
 }
 
+// The openssl tool dates a certificate from now on: one valid only in the past or the future is
+// made through the library, `from` and `to` days from now, with the client extensions.
+void issueDated (const juce::File& dir, const juce::String& name, const juce::String& subjectText, long serial, long from, long to)
+{
+    auto read = [&] (const char* file, auto reader) {
+        BIO* bio = BIO_new_file (dir.getChildFile (file).getFullPathName().toRawUTF8(), "r");
+        auto* object = bio != nullptr ? reader (bio, nullptr, nullptr, nullptr) : nullptr;
+        BIO_free (bio);
+        return object;
+    };
+    X509* ca = read ("ca.pem", PEM_read_bio_X509);
+    EVP_PKEY* caKey = read ("ca.key", PEM_read_bio_PrivateKey);
+    EVP_PKEY* key = read ("company.key", PEM_read_bio_PrivateKey);
+    X509* certificate = X509_new();
+    X509_NAME* subject = X509_NAME_new();
+    bool made = ca != nullptr && caKey != nullptr && key != nullptr && certificate != nullptr && subject != nullptr;
+    for (const auto& entry : juce::StringArray::fromTokens (subjectText, "/", ""))
+        if (made && entry.isNotEmpty())
+            made = X509_NAME_add_entry_by_txt (subject, entry.upToFirstOccurrenceOf ("=", false, false).toRawUTF8(), MBSTRING_UTF8,
+                                               reinterpret_cast<const unsigned char*> (entry.fromFirstOccurrenceOf ("=", false, false).toRawUTF8()),
+                                               -1, -1, 0) == 1;
+    made = made && X509_set_version (certificate, 2) && ASN1_INTEGER_set (X509_get_serialNumber (certificate), serial)
+           && X509_set_issuer_name (certificate, X509_get_subject_name (ca)) && X509_set_subject_name (certificate, subject)
+           && X509_gmtime_adj (X509_getm_notBefore (certificate), from * 24 * 3600)
+           && X509_gmtime_adj (X509_getm_notAfter (certificate), to * 24 * 3600) && X509_set_pubkey (certificate, key);
+    if (made)
+    {
+        X509V3_CTX context;
+        X509V3_set_ctx (&context, ca, certificate, nullptr, nullptr, 0);
+        X509_EXTENSION* usage = X509V3_EXT_conf_nid (nullptr, &context, NID_key_usage, "critical,digitalSignature,keyEncipherment");
+        made = usage != nullptr && X509_add_ext (certificate, usage, -1) && X509_sign (certificate, caKey, EVP_sha256()) > 0;
+        X509_EXTENSION_free (usage);
+    }
+    if (made)
+    {
+        BIO* out = BIO_new_file (dir.getChildFile (name + ".pem").getFullPathName().toRawUTF8(), "w");
+        made = out != nullptr && PEM_write_bio_X509 (out, certificate) == 1;
+        BIO_free (out);
+    }
+    X509_NAME_free (subject);
+    X509_free (certificate);
+    EVP_PKEY_free (key);
+    EVP_PKEY_free (caKey);
+    X509_free (ca);
+    if (! made)
+        throw std::runtime_error ("cannot make the dated certificate " + name.toStdString());
+}
+
 void makeSet (const juce::File& dir)
 {
     setenv ("VINDORO_PKI_PASSWORD", FiscalTestPki::kPassword, 1);
@@ -135,6 +183,13 @@ void makeSet (const juce::File& dir)
     pack (dir, "company4660", "company4660", "company", false, false);
     issue (dir, "company-noou", "company", "ca", "/C=XX/O=Example/CN=Brez enote", "70002", "client");
     pack (dir, "company-noou", "company-noou", "company", false, false);
+    issueDated (dir, "company-expired", company, 70003, -730, -1);
+    pack (dir, "company-expired", "company-expired", "company", false, false);
+    issueDated (dir, "company-notyet", company, 70004, 30, 3650);
+    pack (dir, "company-notyet", "company-notyet", "company", false, false);
+    issue (dir, "company-other", "company", "ca", "/C=XX/O=Example/OU=AAA/OU=" + juce::String (FiscalTestPki::kOtherTaxNumber) + "/CN=Druga klet",
+           "70005", "client");
+    pack (dir, "company-other", "company-other", "company", false, false);
     makeKey (dir, "company4096", 4096);
     issue (dir, "company4096", "company4096", "ca", company, "70001", "client");
     pack (dir, "company4096", "company4096", "company4096", false, false);
@@ -152,6 +207,9 @@ void makeSet (const juce::File& dir)
     makeCa (dir, "ca2", "/C=XX/O=Elsewhere/CN=Untrusted CA");
     makeKey (dir, "signer2", 2048);
     issue (dir, "signer2", "signer2", "ca2", "/C=XX/O=Elsewhere/CN=Reply Signer", "90001", "signer");
+    // The company's own subject and key, certified by a CA the settings do not name.
+    issue (dir, "company-foreign", "company", "ca2", company, "90002", "client");
+    pack (dir, "company-foreign", "company-foreign", "company", false, false);
     makeKey (dir, "server2", 2048);
     issue (dir, "server2", "server2", "ca2", "/C=XX/O=Elsewhere/CN=127.0.0.1", "90000", "server");
     dir.getChildFile ("complete").create();
@@ -220,6 +278,10 @@ const FiscalTestPki& FiscalTestPki::get()
         p.companySerial4660P12 = f ("company4660.p12");
         p.companyNoOuP12 = f ("company-noou.p12");
         p.companyEmptyPasswordP12 = f ("company-empty.p12");
+        p.companyExpiredP12 = f ("company-expired.p12");
+        p.companyNotYetValidP12 = f ("company-notyet.p12");
+        p.companyOtherTaxpayerP12 = f ("company-other.p12");
+        p.companyForeignCaP12 = f ("company-foreign.p12");
         p.serverCertificate = f ("server.pem");
         p.serverKey = f ("server.key");
         p.signerCertificate = f ("signer.pem");

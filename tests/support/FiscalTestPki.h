@@ -18,6 +18,8 @@ public:
     /** Password of every company PKCS#12 but the empty-password one. */
     static constexpr const char* kPassword = "Tajno geslo 7!";
     static constexpr const char* kTaxNumber = "12345678";
+    /** The tax number of companyOtherTaxpayerP12. */
+    static constexpr const char* kOtherTaxNumber = "87654321";
     /** The common name of the replies' signer, the one the settings expect. */
     static constexpr const char* kReplySigner = "Reply Signer";
 
@@ -33,6 +35,10 @@ public:
     juce::File companySerial4660P12;      // serial 4660, two bytes
     juce::File companyNoOuP12;            // a subject without OU
     juce::File companyEmptyPasswordP12;   // the company certificate, empty password
+    juce::File companyExpiredP12;         // the company's subject and key, valid until yesterday
+    juce::File companyNotYetValidP12;     // the same, valid from 30 days on
+    juce::File companyOtherTaxpayerP12;   // the company's key, .../OU=87654321/CN=Druga klet
+    juce::File companyForeignCaP12;       // the company's subject and key, certified by the untrusted CA
     juce::File serverCertificate, serverKey;     // 127.0.0.1 and localhost, from the test CA
     juce::File signerCertificate, signerKey;     // the replies' signer, from the test CA
     /** The signer's key certified again by the test CA with kReplySigner as common name: for

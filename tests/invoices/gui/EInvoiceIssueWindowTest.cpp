@@ -51,6 +51,7 @@ protected:
         s.setValue ("tempfolder", fresh().getChildFile ("predogled").getFullPathName() + "/");
         s.setValue ("eracun_cert", vtest::FiscalTestPki::get().companyP12.getFullPathName());
         s.setValue ("eracun_password", vtest::FiscalTestPki::kPassword);
+        s.setValue ("eracun_ca_cert", vtest::FiscalTestPki::get().caCertificate.getFullPathName());
         ASSERT_FALSE (fresh().exists());
     }
 
