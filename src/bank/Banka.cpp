@@ -2,6 +2,7 @@
 #include "bank/StatementValues.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
+#include "core/OutsideText.h"
 #include "core/MyExceptions.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
@@ -38,6 +39,10 @@ struct KnownNamespace
 constexpr KnownNamespace kNamespaces[] = { { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.02", Version::v02 },
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.04", Version::v04 },
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.08", Version::v08 } };
+
+// The columns a statement's names and texts are stored in: a new party's name, its street, its
+// bank's BIC, the statement's label.
+constexpr int kNameLength = 100, kStreetLength = 128, kBicLength = 64, kLabelLength = 256;
 
 // The placeholders banks write where an entry has no reference of the bank's own.
 constexpr const char* kNoReference[] = { "NOTPROVIDED", "NONREF" };
@@ -487,6 +492,13 @@ struct Banka::Reading
         item.day = day;
         if (txDtls != nullptr)
             readDetails (item, txDtls, debit);
+        // What the file names and says becomes a party, a bank and the transaction's text, shown in
+        // every list and carried by e-invoices: plain, one line each, no longer than its column.
+        item.trIme = plainOutsideLine (item.trIme, kNameLength);
+        item.trUlica = plainOutsideLine (item.trUlica, kStreetLength);
+        item.trBic = plainOutsideLine (item.trBic, kBicLength);
+        item.opis = plainOutsideLine (item.opis, kDescriptionLength);
+        const auto entryText = plainOutsideLine (e.entryText, kDescriptionLength);
         if (! keepReference)
             item.ref.clear();
         // The counterparty's account as the file names it, before a number that is no IBAN moves into the text.
@@ -502,7 +514,7 @@ struct Banka::Reading
         // Without a text of its own the entry's, else the counterparty's name; a name with no
         // account to carry it stays in the text.
         if (item.opis.isEmpty())
-            item.opis = e.entryText;
+            item.opis = entryText;
         if (item.opis.isEmpty() && item.trIme.isNotEmpty())
             item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
         else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
@@ -621,7 +633,7 @@ void Banka::read()
         {
             auto& statement = statements.emplace_back();
             log ("setIzpisek", "start");
-            statement.oznaka = find.text (stmt, { "Id" });
+            statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
             // An account named otherwise than by its IBAN stays empty here: no registered account has it.
             statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
             statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();

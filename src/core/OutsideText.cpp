@@ -28,21 +28,22 @@ Shown shownAs (juce::juce_wchar c)
     if ((category & (U_GC_CO_MASK | U_GC_CS_MASK)) != 0)
         return Shown::nothing;
     // Outside the format characters the default-ignorable ones are marks (variation selectors, the
-    // grapheme joiner), letters (the Hangul fillers) or code points not assigned yet.
+    // grapheme joiner), letters (the Hangul fillers) or code points not assigned yet. A noncharacter
+    // is never assigned, and XML refuses two of them (U+FFFE, U+FFFF).
     if ((category & (U_GC_MN_MASK | U_GC_LO_MASK | U_GC_CN_MASK)) != 0 && u_hasBinaryProperty ((UChar32) c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return Shown::nothing;
+    if ((category & U_GC_CN_MASK) != 0 && ((UChar32) c > UCHAR_MAX_VALUE || u_hasBinaryProperty ((UChar32) c, UCHAR_NONCHARACTER_CODE_POINT)))
         return Shown::nothing;
     return (category & U_GC_M_MASK) != 0 ? Shown::mark : Shown::asIs;
 }
-} // namespace
 
-juce::String plainOutsideText (const juce::String& text)
+// Two marks carry every accent a letter of the languages shown here takes; more only smear.
+constexpr int kMarksKept = 2;
+
+/** Hands each character of the plain text to `keep`, in order, until it answers false. */
+template <typename Keep>
+void eachPlainCharacter (const juce::String& text, Keep&& keep)
 {
-    // Two marks carry every accent a letter of the languages shown here takes; more only smear.
-    constexpr int kMarksKept = 2;
-    // Gathered apart and made a string once: a juce::String grown a character at a time reads
-    // itself whole at every step, and a refusal can be megabytes long.
-    std::basic_string<juce::juce_wchar> plain;
-    plain.reserve ((size_t) text.length());
     int marks = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
@@ -50,21 +51,78 @@ juce::String plainOutsideText (const juce::String& text)
         switch (shownAs (c))
         {
             case Shown::asIs:
-                plain += c;
                 marks = 0;
+                if (! keep (c))
+                    return;
                 break;
             case Shown::blank:
-                plain += juce::juce_wchar (' ');
                 marks = 0;
+                if (! keep (juce::juce_wchar (' ')))
+                    return;
                 break;
             case Shown::nothing:
                 // Left out, it gives the marks after it no base of their own.
                 break;
             case Shown::mark:
-                if (++marks <= kMarksKept)
-                    plain += c;
+                if (++marks <= kMarksKept && ! keep (c))
+                    return;
                 break;
         }
     }
-    return juce::String (juce::CharPointer_UTF32 (plain.c_str()));
+}
+
+// Gathered apart and made a string once: a juce::String grown a character at a time reads
+// itself whole at every step, and a refusal can be megabytes long.
+using Wide = std::basic_string<juce::juce_wchar>;
+
+juce::String toString (const Wide& wide) { return juce::String (juce::CharPointer_UTF32 (wide.c_str())); }
+} // namespace
+
+juce::String plainOutsideText (const juce::String& text)
+{
+    Wide plain;
+    plain.reserve ((size_t) text.length());
+    eachPlainCharacter (text, [&plain] (juce::juce_wchar c)
+    {
+        plain += c;
+        return true;
+    });
+    return toString (plain);
+}
+
+juce::String plainOutsideLine (const juce::String& text, int maxLength)
+{
+    Wide line;
+    const auto most = (size_t) juce::jmax (0, maxLength);
+    bool blankPending = false;
+    eachPlainCharacter (text, [&] (juce::juce_wchar c)
+    {
+        if (juce::CharacterFunctions::isWhitespace (c))
+        {
+            blankPending = ! line.empty();
+            return true;
+        }
+        if (line.size() + (blankPending ? 2 : 1) > most)
+            return false;
+        if (blankPending)
+            line += juce::juce_wchar (' ');
+        blankPending = false;
+        line += c;
+        return true;
+    });
+    return toString (line);
+}
+
+UnplainCharacter firstUnplainCharacter (const juce::String& text)
+{
+    int index = 0, marks = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++index)
+    {
+        const auto c = p.getAndAdvance();
+        const auto shown = shownAs (c);
+        marks = shown == Shown::mark ? marks + 1 : 0;
+        if ((shown != Shown::asIs && shown != Shown::mark) || marks > kMarksKept)
+            return { index, c };
+    }
+    return {};
 }

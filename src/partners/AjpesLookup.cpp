@@ -1,6 +1,7 @@
 #include "partners/AjpesLookup.h"
 
 #include "core/Log.h"
+#include "core/OutsideText.h"
 #include "core/MyExceptions.h"
 #include "partners/PaymentReferences.h"
 #include "partners/StripTaxPrefix.h"
@@ -11,10 +12,16 @@ using vindoro::vlog;
 
 namespace
 {
-juce::String withoutLineBreaks (const juce::String& text)
+/** A register text as the form's field takes it: without its line breaks, plain, one line, no
+    longer than the party's column keeps. */
+juce::String fieldText (const juce::String& text, int columnLength)
 {
-    return text.removeCharacters ("\r\n");
+    return plainOutsideLine (text.removeCharacters ("\r\n"), columnLength);
 }
+
+// The lengths of the party's columns; the long name has none of its own, the description's serves.
+constexpr int kNameLength = 100, kLongNameLength = 256, kPlaceLength = 128, kHouseNumberLength = 32, kAdditionLength = 8,
+              kNumberLength = 20;
 
 juce::String hasText (const myexceptions::myException& e)
 {
@@ -88,16 +95,16 @@ AjpesLookup::HitOutcome AjpesLookup::readHit (const juce::XmlElement* hitRow)
 AjpesLookup::PartyFields AjpesLookup::fieldsFromCompany (const AjpesPodjetjeRecord& company)
 {
     PartyFields f;
-    f.dolgoime = withoutLineBreaks (company.popolnoIme);
-    f.ime = withoutLineBreaks (company.kratkoIme.contains ("ni vpisa") ? company.popolnoIme : company.kratkoIme);
-    f.naselje = withoutLineBreaks (company.naselje);
-    f.ulica = withoutLineBreaks (company.ulica);
-    f.hisnast = withoutLineBreaks (company.hisnaStevilka);
-    f.hisnastdod = withoutLineBreaks (company.dodatek);
-    f.postnast = withoutLineBreaks (company.postnaStevilka);
-    f.postaime = withoutLineBreaks (company.posta);
-    f.davcna = withoutLineBreaks (company.davcna);
-    f.maticna = withoutLineBreaks (company.maticna);
+    f.dolgoime = fieldText (company.popolnoIme, kLongNameLength);
+    f.ime = fieldText (company.kratkoIme.contains ("ni vpisa") ? company.popolnoIme : company.kratkoIme, kNameLength);
+    f.naselje = fieldText (company.naselje, kPlaceLength);
+    f.ulica = fieldText (company.ulica, kPlaceLength);
+    f.hisnast = fieldText (company.hisnaStevilka, kHouseNumberLength);
+    f.hisnastdod = fieldText (company.dodatek, kAdditionLength);
+    f.postnast = fieldText (company.postnaStevilka, kPlaceLength);
+    f.postaime = fieldText (company.posta, kPlaceLength);
+    f.davcna = fieldText (company.davcna, kNumberLength);
+    f.maticna = fieldText (company.maticna, kNumberLength);
     // A number that fails its own check is taken as neither a VAT id nor an account: a page may
     // be mistyped, and a payment to a wrong account is lost. The tax number stays in the form,
     // where the save asks for it to be put right.

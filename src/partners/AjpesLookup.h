@@ -25,7 +25,8 @@ public:
         bool found() const { return hits != nullptr; }
     };
 
-    /** What a taken hit puts into the form; every text without CR and LF. */
+    /** What a taken hit puts into the form; every text without CR and LF, plain (plainOutsideLine)
+        and no longer than the party's column. */
     struct PartyFields
     {
         juce::String dolgoime, ime, naselje, ulica, hisnast, hisnastdod, postnast, postaime, davcna, maticna;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/OutsideText.h"
 #include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
@@ -75,6 +76,33 @@ TaxCheck checkTaxNumber (const StrankaSave::Form& form, int editedId, const Stra
         default: check.refusal = TRANS ("fix tax number2"); break;
     }
     return check;
+}
+
+/** The first text of the form holding a character that would hide, turn or smear what is around
+    it, as the text to show: the field, the character and its place in the field. Empty when
+    every text is plain. Such a character pasted into a name would otherwise reach every print,
+    list and e-invoice of the party. */
+juce::String hiddenCharacterRefusal (const StrankaSave::Form& form)
+{
+    using Form = StrankaSave::Form;
+    const std::pair<juce::String Form::*, const char*> fields[] = {
+        { &Form::ime, "stranka_ime" },         { &Form::dolgoime, "stranka_dolgoime" }, { &Form::ulica, "stranka_ulica" },
+        { &Form::hisnast, "stranka_hisnast" }, { &Form::hisnastdod, "stranka_hisnastdod" }, { &Form::naselje, "stranka_naselje" },
+        { &Form::postnast, "stranka_postnast" }, { &Form::postaime, "stranka_postaime" }, { &Form::telefon, "stranka_telefon" },
+        { &Form::telefon2, "stranka_telefon2" }, { &Form::mobi, "stranka_mobi" },     { &Form::faks, "stranka_faks" },
+        { &Form::email, "stranka_email" },     { &Form::web, "stranka_web" },           { &Form::davcna, "Stranka_davcna" },
+        { &Form::maticna, "stranka_maticna" }, { &Form::kmgmid, "stranka_kmgmid" },     { &Form::gln, "stranka_gln" },
+    };
+    for (const auto& [field, label] : fields)
+    {
+        // Line breaks are taken out as before; the place counts in the field as the person sees it.
+        const auto found = firstUnplainCharacter ((form.*field).removeCharacters ("\r\n"));
+        if (found.found())
+            return juce::translate (label) + ": " + TRANS ("stranka_skriti_znak") + " U+"
+                   + juce::String::toHexString ((int) found.character).toUpperCase().paddedLeft ('0', 4) + ", "
+                   + juce::String (found.index + 1) + ".";
+    }
+    return {};
 }
 
 int kindMask (const StrankaSave::Form& form)
@@ -224,6 +252,13 @@ StrankaSave::Outcome StrankaSave::save (const Form& form, Kind kind, IbanCollect
     {
         vlog (where, "ERROR: no row to edit, id " + form.id);
         outcome.error = "database error";
+        return outcome;
+    }
+
+    if (const auto refusal = hiddenCharacterRefusal (form); refusal.isNotEmpty())
+    {
+        vlog (where, "ERROR: " + refusal);
+        outcome.error = refusal;
         return outcome;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/OutsideText.h"
 #include "core/MyExceptions.h"
 #include "platform/FileReplace.h"
 #include "platform/TlsTrust.h"
@@ -507,7 +508,8 @@ juce::String WebAjpes::nodeText (xmlNodePtr node)
     auto* content = xmlNodeGetContent (node);
     if (content == nullptr)
         return {};
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (content));
+    // A page is outside text: what would hide, steer or smear it never reaches a list or a form.
+    const auto text = plainOutsideText (juce::String::fromUTF8 (reinterpret_cast<const char*> (content)));
     xmlFree (content);
     return text;
 }

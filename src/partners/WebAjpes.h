@@ -64,7 +64,8 @@ public:
     /** Whether `target` leads to the scheme, host and port of `address` as the transfer reads
         them; never for an address that carries a user name or password. */
     static bool isSameOrigin (const juce::String& address, const juce::String& target);
-    /** The node's text content as UTF-8, untrimmed; empty for a null node. */
+    /** The node's text content as UTF-8, untrimmed, made plain as every outside text is
+        (plainOutsideText: a control or a line break a blank); empty for a null node. */
     static juce::String nodeText (xmlNodePtr node);
 
 protected:

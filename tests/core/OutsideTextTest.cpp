@@ -1,7 +1,9 @@
 // A text from outside (a name in a certificate, a service's message) as a box or a journal keeps
 // it: each kind of character the Unicode properties name, from blocks all over the code space, is
 // made a blank, left out or kept; a pile of combining marks keeps two whatever block its marks
-// come from; the letters of the world's scripts pass as they are.
+// come from; the letters of the world's scripts pass as they are. As a stored line (a name, a
+// description) it is also one line without blanks at its ends, cut to its column's length however
+// long it comes; and the first character a form would have to refuse is named with its place.
 #include "core/OutsideText.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,7 @@ TEST (OutsideText, EachKindOfCharacterIsBlankedDroppedOrKeptByItsProperties)
         { "default-ignorable characters that are no format character: fillers, variation selectors, a grapheme joiner",
           { 0x034f, 0x115f, 0x1160, 0x17b4, 0x180b, 0x180f, 0x3164, 0xfe00, 0xfe0f, 0xffa0, 0xe0100, 0xe01ef }, "ab" },
         { "default-ignorable code points not assigned yet", { 0x2065, 0xfff0, 0xe0080, 0xe0fff }, "ab" },
+        { "noncharacters, two of which no XML document may hold", { 0xfdd0, 0xfdef, 0xfffe, 0xffff, 0x1fffe, 0x10ffff }, "ab" },
         { "spaces, symbols and letters", { ' ', 0xa0, 0x3000, 0xfffc, 0xfffd, 0x20ac, 0x1f377, 0x10d, 0x416, 0x5d9, 0x627, 0x4e2d }, "a?b" },
     };
     for (const auto& kind : kinds)
@@ -112,4 +115,64 @@ TEST (OutsideText, AFourMegabyteTextIsCleanedWhole)
     const auto cleaned = plainOutsideText (whole.toUTF8());
     EXPECT_EQ (cleaned.length(), expected.toUTF8().length());
     EXPECT_TRUE (cleaned == expected.toUTF8());
+}
+
+TEST (OutsideText, AStoredLineIsPlainOneLineAndNoLongerThanItsColumn)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String value;
+        int maxLength;
+        juce::String stored;
+    };
+    const auto two = text ({ 'Z', 0x0301, 0x0301 });
+    const Case cases[] = {
+        { "a control and line breaks between words", text ({ 'A', 'n', 'a', 0x1b, 0x0d, 0x0a, ' ', ' ', 'N', 'o', 'v', 'a', 'k' }), 100, "Ana Novak" },
+        { "a bidi override and isolates around the words", text ({ 0x202e, 'A', 'n', 'a', 0x2066, ' ', 'N', 'o', 'v', 'a', 'k', 0x2069 }), 100, "Ana Novak" },
+        { "zero-width characters, a soft hyphen and tags inside a word", text ({ 'A', 0x200b, 'n', 0x00ad, 'a', 0xe0041, 0xe007f }), 100, "Ana" },
+        { "nothing but what is left out", text ({ 0x200b, 0x202e, 0x1b, 0xe0041 }), 100, "" },
+        { "cut to its length", "Vinska klet", 6, "Vinska" },
+        { "cut at a blank, which does not end it", "Ana Novak", 4, "Ana" },
+        { "a length of nothing", "Ana", 0, "" },
+        { "letters with their marks pass", juce::String::fromUTF8 ("Žiga Čuček e\xcc\x81\xcc\x88"), 100,
+          juce::String::fromUTF8 ("Žiga Čuček e\xcc\x81\xcc\x88") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (plainOutsideLine (c.value, c.maxLength), c.stored) << c.name;
+
+    // Four megabytes of one name: two million marks on one letter, then letters enough for any column.
+    std::basic_string<juce::juce_wchar> marks (2'000'000, 0x0301);
+    const auto piled = "Z" + juce::String (juce::CharPointer_UTF32 (marks.c_str())) + "ala";
+    ASSERT_GE (piled.getNumBytesAsUTF8(), (size_t) 4'000'000);
+    EXPECT_EQ (plainOutsideLine (piled, 100), two + "ala");
+    EXPECT_EQ (plainOutsideLine (juce::String::repeatedString ("ab ", 1'500'000), 100), juce::String::repeatedString ("ab ", 33) + "a");
+}
+
+TEST (OutsideText, TheFirstCharacterAFormRefusesIsNamedWithItsPlace)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String value;
+        int index;
+        juce::juce_wchar character;
+    };
+    const Case cases[] = {
+        { "a plain name", juce::String::fromUTF8 ("Žiga Čuček, d.o.o."), -1, 0 },
+        { "two marks on a letter", text ({ 'e', 0x0301, 0x0308, 'b' }), -1, 0 },
+        { "an escape", text ({ 'A', 'n', 'a', 0x1b, 'B' }), 3, 0x1b },
+        { "a tab", "Ana\tNovak", 3, 0x09 },
+        { "a right-to-left override", text ({ 'a', 0x202e, 'b' }), 1, 0x202e },
+        { "a zero-width space", text ({ 'a', 'b', 0x200b }), 2, 0x200b },
+        { "a tag", text ({ 'a', 0xe0041 }), 1, 0xe0041 },
+        { "a third mark on one letter", text ({ 'Z', 0x0301, 0x0301, 0x0301 }), 3, 0x0301 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto found = firstUnplainCharacter (c.value);
+        EXPECT_EQ (found.index, c.index) << c.name;
+        EXPECT_EQ (found.character, c.character) << c.name;
+        EXPECT_EQ (found.found(), plainOutsideText (c.value) != c.value) << c.name;
+    }
 }

@@ -167,6 +167,67 @@ TEST_F (PartySave, NamesStandInForEachOther)
     }
 }
 
+// A character pasted into a party's text that would hide, turn or smear it (a control, a bidi
+// override, a zero-width or tag character, a third mark on one letter) is refused at the save,
+// naming the field, the character and its place, before anything is written, for a new party as
+// for an edit; line breaks are still taken out as before.
+TEST_F (PartySave, AHiddenOrControlCharacterIsRefusedNamingItsFieldAndPlace)
+{
+    using Form = StrankaSave::Form;
+    const auto wide = [] (std::initializer_list<juce::juce_wchar> chars)
+    {
+        const std::basic_string<juce::juce_wchar> text (chars);
+        return juce::String (juce::CharPointer_UTF32 (text.c_str()));
+    };
+    struct Case
+    {
+        const char* name;
+        juce::String Form::*field;
+        const char* label;
+        juce::String value;
+        const char* character;
+        int place;
+    };
+    const Case cases[] = {
+        { "an escape in the name", &Form::ime, "stranka_ime", "Gostilna\x1bPri Lipi", "U+001B", 9 },
+        { "a right-to-left override in the long name", &Form::dolgoime, "stranka_dolgoime", wide ({ 0x202e, 'i', 'p', 'i', 'L' }), "U+202E", 1 },
+        { "a zero-width space in the street", &Form::ulica, "stranka_ulica", wide ({ 'T', 'r', 'g', 0x200b, ' ', '1' }), "U+200B", 4 },
+        { "a tag in the settlement", &Form::naselje, "stranka_naselje", wide ({ 'K', 'o', 'g', 0xe0041 }), "U+E0041", 4 },
+        { "a third mark on one letter of the post office", &Form::postaime, "stranka_postaime", wide ({ 'Z', 0x0301, 0x0301, 0x0301 }),
+          "U+0301", 4 },
+        { "a C1 control in the telephone", &Form::telefon, "stranka_telefon", wide ({ '0', '2', 0x0085, '1' }), "U+0085", 3 },
+        { "a tab in the e-mail address", &Form::email, "stranka_email", "ana\t@klet.si", "U+0009", 4 },
+        { "a first strong isolate in the tax number", &Form::davcna, "Stranka_davcna", wide ({ 0x2068, '1', '2' }), "U+2068", 1 },
+    };
+    const auto before = parties();
+    const auto edited = column (kCustomerA, "ime || '|' || dolgoime || '|' || ulica || '|' || telefon");
+    for (const auto& c : cases)
+    {
+        auto form = named ("Nova");
+        form.*c.field = c.value;
+        const auto expected = juce::translate (c.label) + ": " + TRANS ("stranka_skriti_znak") + " " + c.character + ", " + juce::String (c.place) + ".";
+        const auto added = save (form);
+        EXPECT_FALSE (added.saved) << c.name;
+        EXPECT_EQ (added.error, expected) << c.name;
+
+        auto edit = storedForm (kCustomerA);
+        edit.*c.field = c.value;
+        const auto rewritten = save (edit, Kind::edit);
+        EXPECT_FALSE (rewritten.saved) << c.name;
+        EXPECT_EQ (rewritten.error, expected) << c.name;
+    }
+    EXPECT_TRUE (asked.isEmpty());
+    EXPECT_EQ (parties(), before);
+    EXPECT_EQ (column (kCustomerA, "ime || '|' || dolgoime || '|' || ulica || '|' || telefon"), edited);
+
+    // Letters of every script with their accents, and line breaks, which the save takes out, pass.
+    auto form = named (ptest::utf8 ("Žiga Čuček\r\n"));
+    form.dolgoime = ptest::utf8 ("\xd0\x92\xd0\xb8\xd0\xbd\xd0\xbe e\xcc\x81\xcc\x88 \xe7\xba\xa2");
+    const auto outcome = save (form);
+    ASSERT_TRUE (outcome.saved) << outcome.error;
+    EXPECT_EQ (column (outcome.id, "ime || '|' || dolgoime"), ptest::utf8 ("Žiga Čuček|\xd0\x92\xd0\xb8\xd0\xbd\xd0\xbe e\xcc\x81\xcc\x88 \xe7\xba\xa2"));
+}
+
 TEST_F (PartySave, DiscountAndPaymentDaysAreKeptInRange)
 {
     struct Case { const char* typed; const char* discount; int days; };
