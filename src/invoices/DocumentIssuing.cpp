@@ -167,7 +167,8 @@ FiscalDataInput fiscalInputFor (int racunId, juce::int64 issueTimeMs, const DDVV
     return in;
 }
 
-std::unique_ptr<FiscalMessage> buildFiscalMessage (const FiscalDataInput& input, SQLtoXml* db, juce::String& failure)
+std::unique_ptr<FiscalMessage> buildFiscalMessage (const FiscalDataInput& input, SQLtoXml* db, juce::String& failure,
+                                                   juce::String* refusal)
 {
     try
     {
@@ -180,6 +181,8 @@ std::unique_ptr<FiscalMessage> buildFiscalMessage (const FiscalDataInput& input,
     {
         std::cout << "Caught exception" << std::endl;
         failure = myexceptions::myException::translateMessage (e.what()).trim();
+        if (refusal != nullptr)
+            *refusal = e.what();
         vlog ("Racun::davcno_preveri", failure);
         return nullptr;
     }
@@ -201,6 +204,9 @@ juce::String confirmIssued (FiscalMessage& message, int racunId)
 namespace
 {
 constexpr const char* kIssueLog = "Racun::okAction";
+// The invoice request's refusal of a premise the tax authority does not hold registered, as the
+// fiscal layer names it.
+constexpr const char* kBuilderPremiseNotRegistered = "BP not registered!";
 constexpr const char* kEInvoiceRefused = "Cannot create ESlog!";
 
 std::unique_ptr<juce::XmlElement> copyOfRows (SQLtoXml& list)
@@ -413,9 +419,17 @@ juce::String IssuingSteps::buildMessage()
     }
     const auto finalText = vindoro::finalAmount (out.totals).toSql();
     const auto totalText = out.totals.vsotaPopust.toSql();
-    out.message = buildFiscalMessage (fiscalInputFor (record.id, out.issueTimeMs, out.vat, finalText, totalText, request.notes,
-                                                      referenceRow),
-                                      &list, out.fiscalFailure);
+    juce::String refusal;
+    const auto input = fiscalInputFor (record.id, out.issueTimeMs, out.vat, finalText, totalText, request.notes, referenceRow);
+    out.message = buildFiscalMessage (input, &list, out.fiscalFailure, &refusal);
+    if (out.message == nullptr && refusal == kBuilderPremiseNotRegistered)
+    {
+        // Nothing in the document is wrong: the premise is registered elsewhere, and the stop
+        // says where instead of the builder's text and the document's failure beside it.
+        out.fiscalFailure.clear();
+        out.unregisteredPremise = list.sqlQueryString ("SELECT oznakapp FROM fubprem WHERE id=" + juce::String (input.premiseId));
+        return kPremiseNotRegisteredStop;
+    }
     if (out.message == nullptr || issuing.hasFailed())
         return "Napaka v podatkih za FURS.";
     return {};

@@ -37,6 +37,7 @@ struct IssueOutcome
     bool ok = false;                          // issued and committed
     juce::String error;                       // translation key of the stop
     juce::String fiscalFailure;               // the message builder's own text, when it threw
+    juce::String unregisteredPremise;         // the label of the premise the service does not hold registered
     juce::String eInvoiceFailure;             // why the e-invoice could not be made, translated
     bool paymentRefused = false;              // issued, but the payment was not recorded
     juce::String paymentRefusal;              // why, translated (never empty when refused)
@@ -46,6 +47,10 @@ struct IssueOutcome
     vindoro::RacunTotals totals;
     juce::int64 issueTimeMs = 0;
 };
+
+/** The stop of a document whose premise is not registered with the tax authority: its text (with
+    the premise's label for "%s") says where the premise is registered, the one way out. */
+inline constexpr const char* kPremiseNotRegisteredStop = "premise_not_registered_where";
 
 /** The journal operation of a document kind (claims and liabilities 33), 0 for an unknown kind. */
 int issueOperation (int tip, bool claim);
@@ -58,8 +63,10 @@ juce::String issueJournalDate (const RacunRecord& record, bool claim);
 IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list);
 
 /** The fiscal data of a document built into a message (a savepoint inside the caller's
-    transaction): the message, or null with the builder's translated text in `failure`. */
-std::unique_ptr<FiscalMessage> buildFiscalMessage (const FiscalDataInput& input, SQLtoXml* db, juce::String& failure);
+    transaction): the message, or null with the builder's translated text in `failure` and, where
+    asked, its refusal as the builder named it in `refusal`. */
+std::unique_ptr<FiscalMessage> buildFiscalMessage (const FiscalDataInput& input, SQLtoXml* db, juce::String& failure,
+                                                   juce::String* refusal = nullptr);
 
 /** The fiscal data input of a stored document: its premise and register as stored with it (the
     premise's current version), the operator from the settings and the own company's tax number;

@@ -38,13 +38,20 @@ void myPrint::setPreviewNotOpenedNotice (std::function<void (const juce::File&)>
 
 void myPrint::openPreview (const juce::File& file)
 {
-    vindoro::vlog ("myPrint::openPreview", "Starting preview of the file");
-    if (FileOpener::get().open (file))
-        return;
-    // The preview is there all the same: the person can open it with a program of their own.
-    vindoro::vlog ("myPrint::openPreview", "WARNING: no program opened the preview " + file.getFullPathName());
-    if (auto& notice = previewNotOpenedNotice())
-        notice (file);
+    vindoro::vlog ("myPrint::openPreview", "Starting preview of the file " + file.getFullPathName());
+    // The desktop may take seconds to say that no program took the file: the window is not held
+    // for its answer, and the person hears it when it comes. The preview is there all the same,
+    // to be opened with a program of the person's own.
+    const auto tell = [file] (bool opened)
+    {
+        if (opened)
+            return;
+        vindoro::vlog ("myPrint::openPreview", "WARNING: no program opened the preview " + file.getFullPathName());
+        if (auto& notice = previewNotOpenedNotice())
+            notice (file);
+    };
+    if (! FileOpener::get().openWithoutWaiting (file, tell))
+        tell (false);
 }
 
 // ---------------------------------------------------------------- Ghostscript and CUPS

@@ -6,8 +6,10 @@
 #include "support/GhostscriptRender.h"
 #include "support/PreviewCatcher.h"
 #include "print/PreviewFolder.h"
+#include "print/myPOS.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -457,4 +459,38 @@ TEST (myPSTest, TheDesktopOpenerReportsWhetherAProgramTookTheFile)
         EXPECT_EQ (FileOpener::get().open (file), opened) << code;
     }
     setenv ("PATH", savedPath.toRawUTF8(), 1);
+}
+
+// The desktop's opener may take seconds to say that no program took the receipt's preview: the
+// receipt does not wait for its answer, and when the answer comes the person learns where the
+// file was written. The stand-in of xdg-open answers once the test lets it.
+TEST (myPSTest, AReceiptPreviewNeverWaitsForTheDesktopsAnswer)
+{
+    vtest::TestSettings settings;
+    vtest::TempFolder temp;
+    settings.user().setValue ("tempfolder", temp.get().getFullPathName());
+    vtest::ScriptedAnswerer person;
+    vtest::TempFolder bin;
+    const auto go = bin.file ("answer-now");
+    const auto script = bin.file ("xdg-open");
+    script.replaceWithText ("#!/bin/sh\nwhile [ ! -e '" + go.getFullPathName() + "' ]; do sleep 0.05; done\nexit 4\n", false, false, "\n");
+    script.setExecutePermission (true);
+    const juce::String savedPath = std::getenv ("PATH");
+    setenv ("PATH", (bin.get().getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
+
+    VindorPrintSettings s;
+    s.setDefaults ({});
+    s.setValue ("printname", "blagajna");
+    s.setValue ("preview", true);
+    std::unique_ptr<myPOS> receipt (myPOS::initPOS (s));
+    ASSERT_NE (receipt, nullptr);
+    receipt->writeText ("abc");
+    EXPECT_TRUE (receipt->save ({}));
+    EXPECT_TRUE (person.asked.empty()) << "the opener has not answered yet";
+
+    go.create();
+    EXPECT_TRUE (wtest::waitFor ([&] { return ! person.asked.empty(); }, 5000)) << "the opener's answer was never told";
+    setenv ("PATH", savedPath.toRawUTF8(), 1);
+    ASSERT_EQ (person.asked.size(), 1u);
+    EXPECT_TRUE (person.asked[0].message.contains (temp.file ("blagajna.txt").getFullPathName())) << person.asked[0].message;
 }

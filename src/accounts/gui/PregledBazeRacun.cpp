@@ -422,6 +422,12 @@ void PregledBazeRacun::updateTableContent()
     repaint();
 }
 
+namespace
+{
+// The least height of a legend row that still shows its caption readably.
+constexpr int kLeastLegendRow = 8;
+} // namespace
+
 void PregledBazeRacun::resized()
 {
     auto area = getLocalBounds().reduced (8);
@@ -453,7 +459,13 @@ void PregledBazeRacun::resized()
     if (legend != nullptr)
     {
         side.removeFromTop (juce::jmin (side.getHeight(), commandButtons.size() * (r + 2)));
-        legend->setBounds (side.reduced (juce::jmin (8, side.getWidth() / 2), juce::jmin (8, side.getHeight() / 2)));
+        const auto room = side.reduced (juce::jmin (8, side.getWidth() / 2), juce::jmin (8, side.getHeight() / 2));
+        legend->setBounds (room);
+        // Shown only where its rows have room for a caption each, under its title.
+        auto* colours = dynamic_cast<RStatusColors*> (legend.get());
+        const int rows = colours != nullptr ? (int) colours->getEntries().size() : 1;
+        const int title = (int) (juce::Font().getHeight() * 1.5f);
+        legend->setVisible (rows > 0 && (room.getHeight() - title) / rows >= kLeastLegendRow);
     }
 }
 

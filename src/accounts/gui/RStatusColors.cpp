@@ -41,6 +41,12 @@ void RStatusColors::paint (juce::Graphics& g)
         return;
 
     const int rowHeight = area.getHeight() / (int) entries.size();
+    // A caption is never taller than its row: on a short legend the names shrink rather than run
+    // into the next row.
+    const float textHeight = juce::jmin (g.getCurrentFont().getHeight(), (float) (rowHeight - 2));
+    if (textHeight < 1.0f)
+        return;
+    g.setFont (g.getCurrentFont().withHeight (textHeight));
     auto row = area.withHeight (rowHeight);
     for (const auto& entry : entries)
     {

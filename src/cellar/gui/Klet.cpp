@@ -1,5 +1,6 @@
 #include "cellar/gui/Klet.h"
 #include "core/Log.h"
+#include "db/DbTransaction.h"
 
 Klet::Klet (int kletId, juce::Component* owner, float z) : zoom (z), window (owner)
 {
@@ -94,7 +95,12 @@ void Klet::updateNewPositionsToDB()
             positions.push_back (vessel->positionToWrite());
             moved.add (vessel);
         }
-    if (positions.empty() || ! PosodaOps::writePositions (this, positions))
+    if (positions.empty())
+        return;
+    // Written on the side of whatever the window does next, and told to nobody (the vessels stay
+    // moved for the next write): a reason the disk gives goes with this scope, not into that box.
+    DbTransaction::UntoldWrites untold;
+    if (! PosodaOps::writePositions (this, positions))
         return;
     for (auto* vessel : moved)
         vessel->positionWritten();

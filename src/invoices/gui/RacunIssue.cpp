@@ -293,6 +293,11 @@ bool Racun::issueFailed (const IssueOutcome& outcome)
         setErrorMessage (outcome.eInvoiceFailure);
         return false;
     }
+    if (outcome.error == kPremiseNotRegisteredStop)
+    {
+        setErrorMessage (TRANS (kPremiseNotRegisteredStop).replace ("%s", outcome.unregisteredPremise));
+        return false;
+    }
     return stopIssue (outcome.error);
 }
 

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "core/VindorLanguage.h"
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/gui/QRPlot.h"
 #include "frame/MessageBoxes.h"
@@ -541,6 +542,9 @@ bool Racun::printAction (VindorPrintSettings* settings)
         {
             int counted = 0;
             juce::String error;
+            // The count is written on the side of the print: its failure is told below, and a
+            // reason the disk gives is said there and goes with this scope.
+            DbTransaction::UntoldWrites untold;
             if (countPrintedCopies (racun.id, countedCopies, counted, error))
             {
                 racun.kopija = counted;

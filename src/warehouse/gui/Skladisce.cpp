@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "db/DbTransaction.h"
 #include "frame/ArticlePictures.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
@@ -151,7 +152,12 @@ void Skladisce::updateNewPositionsToDB()
             positions.push_back (tile->positionToWrite());
             moved.add (tile);
         }
-    if (positions.empty() || ! PlanWrites::writePositions (*this, positions))
+    if (positions.empty())
+        return;
+    // Written on the side of whatever the window does next, and told to nobody (the tiles stay
+    // moved for the next write): a reason the disk gives goes with this scope, not into that box.
+    DbTransaction::UntoldWrites untold;
+    if (! PlanWrites::writePositions (*this, positions))
         return;
     for (auto* tile : moved)
         tile->positionWritten();

@@ -314,6 +314,52 @@ TEST_F (InvoiceListWindow, PrintedPagesKeepTheirOrderWhereverThePageEnds)
     EXPECT_EQ (list.errorMessage, TRANS ("Print_Error_01"));
 }
 
+// The issued invoices' list on a laptop's screen, at the desktop's scale 1 and 2: the colour legend
+// stands clear of every other part of the list, inside it, and each of its rows is as tall as its
+// text at least, so no caption runs into the next. Pictures for a look.
+TEST_F (InvoiceListWindow, TheLegendStandsClearOfTheListOnALaptopsScreen)
+{
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("PregledIzdRacunov"));
+    ASSERT_NE (window, nullptr);
+    auto* issued = dynamic_cast<PregledBazeRacun*> (window->getAction());
+    ASSERT_NE (issued, nullptr);
+    for (const auto& [width, height] : { std::pair { 1366, 768 }, std::pair { 683, 384 } })
+    {
+        SCOPED_TRACE (juce::String (width) + "x" + juce::String (height));
+        window->setBounds (0, 0, width, height);
+        wtest::pump (100);
+        ASSERT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/invoice-list-legend-" + juce::String (width) + ".png"));
+        auto* legend = wtest::findChild<RStatusColors> (*issued);
+        ASSERT_NE (legend, nullptr);
+        if (! legend->isVisible())
+        {
+            EXPECT_LT (width, 1366) << "no legend on a laptop's screen";
+            continue;
+        }
+        const auto place = legend->getBounds();
+        EXPECT_TRUE (issued->getLocalBounds().contains (place)) << place.toString();
+        for (auto* part : issued->getChildren())
+            if (part != legend && part->isVisible() && ! part->getBounds().isEmpty())
+                EXPECT_FALSE (part->getBounds().intersects (place))
+                    << typeid (*part).name() << " \"" << part->getName() << "\" " << part->getBounds().toString() << " over the legend " << place.toString();
+        // Its rows as it lays them out under the title: no caption crosses the line between two.
+        const int rows = (int) legend->getEntries().size();
+        ASSERT_GT (rows, 0);
+        const int title = (int) (juce::Font().getHeight() * 1.5f), rowHeight = (place.getHeight() - title) / rows;
+        ASSERT_GE (rowHeight, 8) << "a legend without room for its rows is shown: " << place.toString();
+        const auto picture = legend->createComponentSnapshot (legend->getLocalBounds(), true, 1.0f);
+        for (int k = 1; k < rows; ++k)
+        {
+            const int y = title + k * rowHeight;
+            int inked = 0;
+            for (int x = rowHeight; x < picture.getWidth(); ++x)
+                inked += picture.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
+            EXPECT_EQ (inked, 0) << "captions cross the line between rows " << k << " and " << k + 1 << " at y " << y;
+        }
+    }
+}
+
 TEST_F (InvoiceListWindow, BothListsFromTheBoardFilterCloseReopenAndPrint)
 {
     auto board = wtest::openWiredBoard();

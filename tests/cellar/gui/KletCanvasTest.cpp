@@ -1,6 +1,9 @@
 #include "cellar/CellarFixture.h"
 #include "cellar/gui/Klet.h"
+#include "frame/MessageBoxes.h"
+#include "support/DiskFault.h"
 #include "support/FaultInjection.h"
+#include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 
 using celltest::CellarFixture;
@@ -152,6 +155,29 @@ TEST_F (KletCanvasTest, MovedVesselsAreWrittenInOneTransactionOrNotAtAll)
             ASSERT_TRUE (exec ("UPDATE posoda SET pozx=" + f[1] + ", pozy=" + f[2] + ", pozz=" + f[3] + " WHERE id=" + f[0]));
         }
     }
+}
+
+// Positions are written on the side: a disk that refuses them keeps the vessels moved and tells
+// nobody, and the box the window shows next, about something else, says only its own text.
+TEST_F (KletCanvasTest, PositionsTheDiskRefusedLeaveTheNextBoxItsOwnText)
+{
+    const auto before = rows ("SELECT id,pozx,pozy,pozz FROM posoda ORDER BY id");
+    auto canvas = open (true);
+    auto* vessel = canvas->getPosodaAt (0);
+    vessel->storePosition (300, 200);
+    vessel->markMoved();
+    vtest::ScriptedAnswerer answers;
+    {
+        vtest::DiskFault disk (file(), vtest::DiskFault::Kind::full);
+        disk.failEveryWrite();
+        canvas->updateNewPositionsToDB();
+        EXPECT_GT (disk.failedWrites(), 0);
+        showMessageOK (vindoro::kIconInformation, TRANS ("Delete"), TRANS ("Artikel ni izbran"));
+    }
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Artikel ni izbran"));
+    EXPECT_TRUE (vessel->isMoved());
+    EXPECT_EQ (rows ("SELECT id,pozx,pozy,pozz FROM posoda ORDER BY id"), before);
 }
 
 TEST_F (KletCanvasTest, TheCanvasRendersFullEmptyAndSelectedVessels)

@@ -208,6 +208,34 @@ TEST_F (DocumentIssueWindow, AFailedExchangeSaysWhyInTheUsersLanguage)
     }
 }
 
+// A cash sale in a premise not yet registered, through the program's own fiscal layer: one box,
+// which says so, names the premise and where it is registered; nothing is stored.
+TEST_F (DocumentIssueWindow, AnUnregisteredPremiseIsOneBoxThatSaysWhereToRegisterIt)
+{
+    setFiscalService (nullptr);   // the program's fiscal layer, not the script
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    auto& settings = db.settings().user();
+    service.configure (settings, work.get());
+    settings.setValue ("uporabnik:tax", "87654321");
+    exec ("UPDATE fubprem SET status=0 WHERE id=1");
+    store (1, 0, 2);
+    auto* w = open (1);
+    const auto before = vtest::dumpTables (db.file(), { "racun", "postavka", "glavna", "fuinvoice", "fumessage" });
+    answers.then (1);   // Is paid? Yes
+    pressOk();
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Is paid?")));
+    auto boxes = messages();
+    boxes.remove (0);
+    ASSERT_EQ (boxes.size(), 1) << boxes.joinIntoString ("\n----\n");
+    EXPECT_TRUE (boxes[0].contains ("Poslovni prostor »P1« ni prijavljen na FURS")) << boxes[0];
+    EXPECT_TRUE (boxes[0].contains ("zavihku »Uporabnik« v vrstici »Poslovni prostor«")) << boxes[0];
+    EXPECT_FALSE (boxes[0].contains (TRANS ("Napaka v podatkih za FURS."))) << boxes[0];
+    EXPECT_EQ (vtest::dumpTables (db.file(), { "racun", "postavka", "glavna", "fuinvoice", "fumessage" }), before);
+    EXPECT_EQ (getPrintDialog (*w), nullptr);
+}
+
 TEST_F (DocumentIssueWindow, AnEInvoicePaymentBuildsTheEInvoiceAndAFailingBuilderLeavesTheInvoiceIssued)
 {
     for (bool failing : { false, true })

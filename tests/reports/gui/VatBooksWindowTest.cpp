@@ -5,6 +5,7 @@
 #include "app/MainContentComponent.h"
 #include "core/Globals.h"
 #include "core/VindorLanguage.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "frame/VindorWindow.h"
 #include "partners/OwnCompany.h"
 #include "reports/gui/DDVPregled.h"
@@ -132,6 +133,58 @@ TEST_F (VatBooksWindowTest, TheReturnSumsItsFieldsAndTheDifference)
     quarter (report);
     report.reloadData();
     EXPECT_EQ (report.getDDVDifference().toSql(), "2.55");
+}
+
+// The output book on a laptop's screen: every header the table draws cut shows its whole name as
+// the tooltip of its column, and the three bases read apart even cut. A picture for a look.
+TEST_F (VatBooksWindowTest, CutHeadersOfTheOutputBookShowTheirWholeNames)
+{
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
+    ASSERT_NE (window, nullptr);
+    auto* reports = dynamic_cast<Porocilo*> (window->getAction());
+    ASSERT_NE (reports, nullptr);
+    auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
+    ASSERT_NE (combo, nullptr);
+    const auto& list = Porocilo::reportList();
+    const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.id == 0; });
+    combo->setSelectedItemIndex ((int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; }),
+                                 juce::sendNotificationSync);
+    wtest::pump (60);
+    auto* book = dynamic_cast<RacuniIzdani*> (reports->getReport());
+    ASSERT_NE (book, nullptr);
+    reports->getStartCalendar()->setDateText ("2024-01-01");
+    reports->getEndCalendar()->setDateText ("2024-03-31");
+    reports->getPrepareButton()->triggerClick();
+    wtest::pump (150);
+    window->setBounds (0, 0, 1366, 768);
+    wtest::pump (150);
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/output-vat-book-headers.png"));
+
+    auto& header = book->getTable().getHeader();
+    auto* tips = dynamic_cast<juce::TooltipClient*> (&header);
+    ASSERT_NE (tips, nullptr) << "the header shows no tooltips";
+    auto* look = dynamic_cast<LookAndFeel_Vindor*> (&header.getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    const auto font = juce::Font (juce::jmin (look->getDefaultFontSize(), (float) header.getHeight() * 0.7f), juce::Font::bold);
+    int cut = 0;
+    for (int i = 0; i < header.getNumColumns (true); ++i)
+    {
+        const int id = header.getColumnIdOfIndex (i, true);
+        const auto name = header.getColumnName (id);
+        const auto place = header.getColumnPosition (i);
+        if (place.getRight() > book->getTable().getWidth() || font.getStringWidthFloat (name) <= (float) (place.getWidth() - 8 - header.getHeight() / 2))
+            continue;
+        ++cut;
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (header.localPointToGlobal (place.getCentre()).toFloat());
+        wtest::pump (30);
+        EXPECT_EQ (tips->getTooltip(), name) << "column " << name << " " << place.toString();
+    }
+    EXPECT_GT (cut, 0) << "no header is cut at this width: the test shows nothing";
+    juce::StringArray firstWords;
+    for (auto* key : { "obracun_ddv_p7", "obracun_ddv_p8", "obracun_ddv_p9" })
+        firstWords.addIfNotAlreadyThere (juce::translate (key).upToFirstOccurrenceOf (" ", false, false).trimCharactersAtEnd (","));
+    EXPECT_EQ (firstWords.size(), 3) << firstWords.joinIntoString ("|");
 }
 
 TEST_F (VatBooksWindowTest, OutputBookOfAQuarterFromTheBoardByClicks)

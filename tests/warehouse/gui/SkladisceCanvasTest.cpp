@@ -2,6 +2,8 @@
 // loaded, sizes and places at a zoom, the grid arrangement and the positions it writes (only in an
 // editing canvas), a released tile's position, withdrawal, the arrow keys and a click making a
 // tile current.
+#include "frame/MessageBoxes.h"
+#include "support/DiskFault.h"
 #include "support/FaultInjection.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
@@ -251,6 +253,27 @@ TEST_F (PlanCanvas, AnArrangementIsWrittenInOneTransactionOrNotAtAll)
     EXPECT_EQ (commits, 1);
     EXPECT_LE (connections, 1);
     EXPECT_EQ (stored(), held (*canvas));
+}
+
+// Positions are written on the side, whenever the plan's window does something else: a disk that
+// refuses them keeps the tiles moved and tells nobody, and the box the window shows next, in the
+// same breath and about something else, says only its own text.
+TEST_F (PlanCanvas, PositionsTheDiskRefusedLeaveTheNextBoxItsOwnText)
+{
+    const int id = addEntry (kGlavno, kKarton, 1, 500, 500);
+    auto canvas = canvasOf (kGlavno, true);
+    vtest::ScriptedAnswerer answers;
+    {
+        vtest::DiskFault disk (database.file(), vtest::DiskFault::Kind::full);
+        disk.failEveryWrite();
+        canvas->arrangeAll();
+        EXPECT_GT (disk.failedWrites(), 0);
+        showMessageOK (vindoro::kIconInformation, TRANS ("Delete"), TRANS ("Artikel ni izbran"));
+    }
+    ASSERT_EQ (answers.asked.size(), 1u);
+    EXPECT_EQ (answers.asked[0].message, TRANS ("Artikel ni izbran"));
+    EXPECT_TRUE (canvas->getArtikli()[0]->isMoved());
+    EXPECT_EQ (storedPosition (id), "500,500,0");
 }
 
 TEST_F (PlanCanvas, WithdrawalWritesOnlyInAnEditingTile)
