@@ -217,7 +217,8 @@ TEST_F (CamtImportRun, TwoFilesOneProgressAndTheirStatementsInOrder)
     const StringArray files { statementFile ("summary-total-02.xml").getFullPathName(), statementFile ("summary-split-08.xml").getFullPathName() };
     const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
     ASSERT_FALSE (result.failed) << result.errorText;
-    EXPECT_EQ (worker.fractions, (std::vector<double> { -1.0, 0.0, 1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6, 1.0 }));
+    // Once a file here: the fraction runs once over both files' entries.
+    EXPECT_EQ (worker.fractions, (std::vector<double> { -1.0, 0.0, 3.0 / 6, 1.0 }));
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3", "IZP-2018-02B|3" }));
     ASSERT_EQ (result.importedIds.size(), 2);
     EXPECT_LT (result.importedIds[0], result.importedIds[1]);
