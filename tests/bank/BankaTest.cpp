@@ -831,6 +831,7 @@ TEST (BankaProgress, WithoutATotalTheFractionIsUnknown)
     Banka banka (file);
     int count = 0;
     banka.saveNakazila (&count, 0, &progress);
-    EXPECT_EQ (progress.fractions, std::vector<double> (10, -1.0));
+    // Shown once a statement here (the file holds two), without a fraction.
+    EXPECT_EQ (progress.fractions, std::vector<double> (2, -1.0));
     EXPECT_EQ (banka.getBooked(), 12);
 }
