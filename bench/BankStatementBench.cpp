@@ -12,18 +12,25 @@
 // are built as always; only writing them is left out.
 // How long another workstation waits: the time the import holds the write lock (from its BEGIN to
 // its COMMIT), for 50,000 entries on the winery's own account, the one that already holds every
-// statement of the twenty years, read and decided first as the import's worker does, against the
+// statement of the twenty years, imported as the program's worker imports it (the file read and
+// counted, then read as booked before and decided, then booked, with its progress shown to a
+// stand-in of the progress window and the shipped Slovenian language in force), against the
 // lock the bare side holds for the same reads there and the inserts of the same rows
 // ("lock_to_bare_ratio"): with new counterparties whose accounts fail their check digits, with
 // valid ones (an account and a party each; aim: the lock within 1 s at full size, about the bare
 // inserts'), and the same statement imported again, which writes nothing (aim: within 0.2 s).
+// The same with 200,000 entries says whether the cost grows with the file alone: its lock and its
+// whole import against those of 50,000 in the same run ("lock_to_50k_ratio",
+// "import_to_50k_ratio"; aim: within 4).
 #include "BareRows.h"
 #include "BenchDatabase.h"
 #include "BesideBare.h"
 #include "SameWork.h"
 #include "WineryCopy.h"
 #include "bank/Banka.h"
+#include "bank/StatementImport.h"
 #include "core/Globals.h"
+#include "core/VindorLanguage.h"
 #include "db/DbConnection.h"
 #include "db/SQLtoXml.h"
 #include "db/SqlitetoXml.h"
@@ -34,8 +41,10 @@
 #include <libxml/parser.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -43,6 +52,7 @@ namespace
 {
 constexpr int kEntries = 10000;
 constexpr int kLockEntries = 50000;
+constexpr int kLinearEntries = 200000;
 constexpr int kKnownAccounts = 100;
 constexpr const char* kOwnIban = "SI56191000000123438";
 // The generated winery's own account: every statement of its twenty years is booked on it.
@@ -328,6 +338,49 @@ sqlite3_int64 idOf (const juce::File& database, const juce::String& sql)
     return id;
 }
 
+/** What the progress window keeps of the worker's progress, kept as the framework's window keeps
+    it: the fraction a plain number, the status text under the window's lock. */
+class ProgressWindowStandIn : public StatementImport::Worker
+{
+public:
+    void setProgress (double fraction) override { progress = fraction; }
+    void setStatusMessage (const juce::String& text) override
+    {
+        const juce::ScopedLock held (lock);
+        status = text;
+    }
+    bool shouldStop() override { return false; }
+
+    std::atomic<double> progress { -1.0 };
+
+private:
+    juce::CriticalSection lock;
+    juce::String status;
+};
+
+/** What one import of the file did, over its statements. */
+struct Imported
+{
+    bool failed = false;
+    int booked = 0, recognised = 0;
+};
+
+/** The statement file imported as the program's worker imports it: counted, read as booked
+    before and decided, booked, its progress shown. `entries` is only the size's sanity check. */
+Imported importRoad (const juce::File& statement, int entries)
+{
+    ProgressWindowStandIn window;
+    const auto result = StatementImport::run ({ statement.getFullPathName() }, StatementImport::bankaReader(), window);
+    Imported out;
+    out.failed = result.failed || window.progress != 1.0 || entries <= 0;
+    for (const auto& outcome : result.outcomes)
+    {
+        out.booked += outcome.booked;
+        out.recognised += outcome.recognised;
+    }
+    return out;
+}
+
 /** The reads of one untimed import of `statement` (`entries` of them) into a fresh copy of
     `bench`'s file, held to the same work as `bare` does on another fresh copy, and to the same rows
     written; nothing, with the benchmark failed, when they differ. */
@@ -339,11 +392,7 @@ std::optional<ImportReads> importReads (benchmark::State& state, BenchDatabase& 
     const auto bareDb = copyOf ("bare.db");
     const auto importDb = copyOf ("import.db");
     bench.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
-    const auto imported = work.record ([&] {
-        Banka banka (statement);
-        int count = 0;
-        banka.saveNakazila (&count, entries, nullptr);
-    });
+    const auto imported = work.record ([&] { importRoad (statement, entries); });
     bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
     SqlitetoXml::disconnect();
     ImportReads reads (imported);
@@ -467,25 +516,23 @@ private:
     a re-import also a copy of it with that statement imported once. */
 struct LockFiles
 {
-    explicit LockFiles (NewAccounts kind, bool importedBefore) : copy ("winery-lock.db"), accounts (kind)
+    LockFiles (NewAccounts kind, bool importedBefore, int entryCount)
+        : copy ("winery-lock-" + juce::String (entryCount) + ".db"), accounts (kind), entries (entryCount)
     {
         if (copy.error.isNotEmpty())
             return;
+        // Where start-up finds the language files: the folder the shipped database is built into.
+        copy.bench.settings().setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
+        copy.bench.settings().setValue ("folder_nw", juce::String (juce::File::getSeparatorString()));
         addAccounts (copy.bench.file);
-        statement = copy.bench.folder.getChildFile ("statement-50000.xml");
-        statement.replaceWithText (statementText (kLockEntries, kWineryIban, kind));
+        statement = copy.bench.folder.getChildFile ("statement-" + juce::String (entries) + ".xml");
+        statement.replaceWithText (statementText (entries, kWineryIban, kind));
         if (! importedBefore || ! vindoro::fiscal::FiscalLibraries::initialise())
             return;
         imported = copy.bench.freshCopy ("winery-imported.db");
         copy.bench.properties.getUserSettings()->setValue ("dbfilename", imported.getFullPathName());
-        {
-            Banka banka (statement);
-            int count = 0;
-            banka.setNakazila();
-            banka.saveNakazila (&count, kLockEntries, nullptr);
-            if (banka.getBooked() != kLockEntries)
-                error = "the statement was not booked whole before its re-import";
-        }
+        if (const auto once = importRoad (statement, entries); once.failed || once.booked != entries)
+            error = "the statement was not booked whole before its re-import";
         copy.bench.properties.getUserSettings()->setValue ("dbfilename", copy.bench.file.getFullPathName());
         SqlitetoXml::disconnect();
     }
@@ -504,15 +551,45 @@ struct LockFiles
 
     WineryCopy copy;
     NewAccounts accounts;
+    int entries;
     juce::File statement, imported;
     juce::String error;
 };
 
-/** 50,000 entries onto the winery's own account, the one that already holds every statement of
-    its twenty years: how long the import holds the write lock, read and checked as the import's
-    worker does (the file, then the recognition's reads, then the booking), against the bare
-    inserts of the same rows. Imported again, it writes nothing. */
-void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again)
+/** The shipped Slovenian language in force while a benchmark runs, loaded as start-up loads it
+    (through the settings of the copy in use); the other benchmarks run without a table. */
+struct SlovenianInForce
+{
+    ~SlovenianInForce() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+
+    /** False, with the benchmark failed, when the language file was not found. */
+    bool loaded (benchmark::State& state) const
+    {
+        if (TRANS ("Loading") == "Nalagam")
+            return true;
+        state.SkipWithError ("the shipped Slovenian language file was not loaded");
+        return false;
+    }
+
+    VindorLanguage language;
+};
+
+/** The 50,000-entry figures of each kind of import in this run, for the larger file's ratios. */
+struct Figures
+{
+    double lockMs = 0, importMs = 0;
+};
+std::map<juce::String, Figures>& figuresAt50k()
+{
+    static std::map<juce::String, Figures> figures;
+    return figures;
+}
+
+/** The statement onto the winery's own account, the one that already holds every statement of
+    its twenty years: how long the import holds the write lock, imported as the program's worker
+    imports it, against the bare inserts of the same rows. Imported again, it writes nothing.
+    `kind` names the import among the 50,000-entry figures the larger file is held to. */
+void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, const juce::String& kind)
 {
     if (! f.copy.use (state))
         return;
@@ -526,18 +603,22 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again)
         state.SkipWithError ("libxml2 could not be set up");
         return;
     }
+    SlovenianInForce slovenian;
+    if (! slovenian.loaded (state))
+        return;
     auto& bench = f.copy.bench;
+    const int entries = f.entries;
     const auto ownAccount = idOf (bench.file, juce::String ("SELECT id FROM iban WHERE iban='") + kWineryIban + "'");
     const auto firstKnown = idOf (bench.file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
     const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
     state.counters["account_entries"] = (double) idOf (bench.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
                                                                    "WHERE b.iban=" + juce::String (ownAccount));
     // Imported again, the program writes nothing: the bare side reads as it did and inserts nothing.
-    const auto rows = again ? std::vector<BareEntry>() : bareEntries (kLockEntries, f.accounts);
+    const auto rows = again ? std::vector<BareEntry>() : bareEntries (entries, f.accounts);
     const auto bare = [&] (const juce::File& bareDb, const ImportReads& r, double* held) {
         bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, r, held);
     };
-    const auto reads = importReads (state, bench, f.statement, kLockEntries, [&] (const char* name) { return f.roundCopy (name); },
+    const auto reads = importReads (state, bench, f.statement, entries, [&] (const char* name) { return f.roundCopy (name); },
                                     [&] (const juce::File& bareDb, const ImportReads& r) { bare (bareDb, r, nullptr); });
     if (! reads)
         return;
@@ -558,12 +639,9 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again)
         {
             WriteLockWatch watch;
             const auto t0 = std::chrono::steady_clock::now();
-            Banka banka (f.statement);
-            int count = 0;
-            banka.setNakazila();
-            banka.saveNakazila (&count, kLockEntries, nullptr);
+            const auto done = importRoad (f.statement, entries);
             importSeconds += secondsOf (std::chrono::steady_clock::now() - t0);
-            if (banka.getBooked() != (again ? 0 : kLockEntries) || (again && banka.getSkipped() != kLockEntries))
+            if (done.failed || done.booked != (again ? 0 : entries) || (again && done.recognised != entries))
                 state.SkipWithError (again ? "the statement imported again was not recognised whole" : "the statement was not booked whole");
             importLock += watch.heldSeconds;
         }
@@ -577,32 +655,55 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again)
     if (! sameRowsWritten (state, programWrote, bareWrote))
         return;
     const auto rounds = (double) state.iterations();
-    state.counters["lock_ms"] = importLock * 1000 / rounds;
+    const Figures figures { importLock * 1000 / rounds, importSeconds * 1000 / rounds };
+    state.counters["lock_ms"] = figures.lockMs;
     state.counters["bare_lock_ms"] = bareLock * 1000 / rounds;
     state.counters["lock_to_bare_ratio"] = bareLock > 0 ? importLock / bareLock : 0;
-    state.counters["import_ms"] = importSeconds * 1000 / rounds;
-    state.SetItemsProcessed (state.iterations() * kLockEntries);
+    state.counters["import_ms"] = figures.importMs;
+    if (entries == kLockEntries)
+        figuresAt50k()[kind] = figures;
+    else if (const auto at50k = figuresAt50k().find (kind); at50k != figuresAt50k().end())
+    {
+        // Held to the smaller file of the same run: within 4 when the cost grows with the file alone.
+        state.counters["lock_to_50k_ratio"] = figures.lockMs / at50k->second.lockMs;
+        state.counters["import_to_50k_ratio"] = figures.importMs / at50k->second.importMs;
+    }
+    state.SetItemsProcessed (state.iterations() * entries);
 }
 
 /** New counterparties whose numbers fail their check digits: no account is made for them. */
 void BM_WineryStatementImportWriteLock (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::invalid, false);
-    writeLockAgainstBare (state, f, false);
+    static LockFiles f (NewAccounts::invalid, false, kLockEntries);
+    writeLockAgainstBare (state, f, false, "invalid");
 }
 
 /** Every new counterparty's number valid: an account and a party each. */
 void BM_WineryStatementImportWriteLockValidAccounts (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::valid, false);
-    writeLockAgainstBare (state, f, false);
+    static LockFiles f (NewAccounts::valid, false, kLockEntries);
+    writeLockAgainstBare (state, f, false, "valid");
 }
 
 /** The same statement (valid accounts) imported again: every entry recognised, nothing written. */
 void BM_WineryStatementReimportWriteLock (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::valid, true);
-    writeLockAgainstBare (state, f, true);
+    static LockFiles f (NewAccounts::valid, true, kLockEntries);
+    writeLockAgainstBare (state, f, true, "again");
+}
+
+/** Four times the entries, valid accounts: against the 50,000 of the same run. */
+void BM_WineryStatementImportWriteLockValidAccounts200k (benchmark::State& state)
+{
+    static LockFiles f (NewAccounts::valid, false, kLinearEntries);
+    writeLockAgainstBare (state, f, false, "valid");
+}
+
+/** Four times the entries imported again: against the 50,000 of the same run. */
+void BM_WineryStatementReimportWriteLock200k (benchmark::State& state)
+{
+    static LockFiles f (NewAccounts::valid, true, kLinearEntries);
+    writeLockAgainstBare (state, f, true, "again");
 }
 
 void BM_StatementImportAgainstBare (benchmark::State& state)
@@ -628,3 +729,5 @@ BENCHMARK (BM_WineryStatementImportAgainstBare)->Unit (benchmark::kMillisecond)-
 BENCHMARK (BM_WineryStatementImportWriteLock)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_WineryStatementImportWriteLockValidAccounts)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_WineryStatementReimportWriteLock)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_WineryStatementImportWriteLockValidAccounts200k)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_WineryStatementReimportWriteLock200k)->Unit (benchmark::kMillisecond)->Iterations (1);

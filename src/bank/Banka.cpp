@@ -311,6 +311,16 @@ struct Banka::Reading
     const Finder& find;
     Statement& statement;
     int entryNumber = 0;
+    // The words put into texts, each looked up once per statement: a look-up searches the whole
+    // translation table.
+    String paidTo {}, paidFrom {}, reversed {};
+
+    static const String& translated (String& kept, const char* key)
+    {
+        if (kept.isEmpty())
+            kept = TRANS (key);
+        return kept;
+    }
 
     /** A refusal that names the statement and the entry it is about. */
     [[noreturn]] void refuseEntry (const String& cause) const
@@ -516,13 +526,13 @@ struct Banka::Reading
         if (item.opis.isEmpty())
             item.opis = entryText;
         if (item.opis.isEmpty() && item.trIme.isNotEmpty())
-            item.opis = (debit ? TRANS ("transakcija_placilo_na") : TRANS ("transakcija_placilo_iz")) + item.trIme;
+            item.opis = (debit ? translated (paidTo, "transakcija_placilo_na") : translated (paidFrom, "transakcija_placilo_iz")) + item.trIme;
         else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
             item.opis << " (" << item.trIme << ")";
         if (notAnIban.isNotEmpty())
             item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
         if (e.reversal)
-            item.opis = TRANS ("ImportBank_storno") + item.opis;
+            item.opis = translated (reversed, "ImportBank_storno") + item.opis;
         item.opis = item.opis.substring (0, kDescriptionLength);
         // The facts every export of the entry keeps, by which a later import knows it.
         item.part = part;
@@ -592,6 +602,20 @@ bool Banka::wasBookedBefore() const { return ! statements.empty() && statements.
 const String& Banka::getLabel() const { return statements.front().oznaka; }
 const String& Banka::getDate() const { return statements.front().datum; }
 
+namespace
+{
+/** The entries a statement's summary announces; 0 without a summary. */
+int announcedEntries (const Finder& find, const xmlNode* stmt)
+{
+    auto* summary = find.child (stmt, "TxsSummry");
+    if (summary == nullptr)
+        return 0;
+    if (auto* all = find.child (summary, "TtlNtries"))
+        return find.text (all, { "NbOfNtries" }).getIntValue();
+    return find.text (summary, { "TtlCdtNtries", "NbOfNtries" }).getIntValue() + find.text (summary, { "TtlDbtNtries", "NbOfNtries" }).getIntValue();
+}
+} // namespace
+
 int Banka::steviloNakazil (const juce::File& file)
 {
     log ("steviloNakazil", "start");
@@ -601,16 +625,7 @@ int Banka::steviloNakazil (const juce::File& file)
         const auto s = open (file);
         int total = 0;
         for (auto* stmt : s.stmts)
-        {
-            auto* summary = s.find->child (stmt, "TxsSummry");
-            if (summary == nullptr)
-                continue;
-            if (auto* all = s.find->child (summary, "TtlNtries"))
-                total += s.find->text (all, { "NbOfNtries" }).getIntValue();
-            else
-                total += s.find->text (summary, { "TtlCdtNtries", "NbOfNtries" }).getIntValue()
-                         + s.find->text (summary, { "TtlDbtNtries", "NbOfNtries" }).getIntValue();
-        }
+            total += announcedEntries (*s.find, stmt);
         return total;
     }
     catch (const myexceptions::BankaException& e)
@@ -633,6 +648,7 @@ void Banka::read()
         {
             auto& statement = statements.emplace_back();
             log ("setIzpisek", "start");
+            announced += announcedEntries (find, stmt);
             statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
             // An account named otherwise than by its IBAN stays empty here: no registered account has it.
             statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
@@ -692,6 +708,7 @@ void Banka::read()
     catch (const myexceptions::BankaException& e)
     {
         statements.clear();
+        announced = 0;
         log ("setNakazila", e.what());
         throw myexceptions::BankaException (wrap (e.what()));
     }

@@ -62,6 +62,8 @@ public:
         file (0 for a statement without a summary); throws myexceptions::BankaException for a
         file the constructor would refuse as unreadable. */
     static int steviloNakazil (const juce::File& file);
+    /** steviloNakazil of the file as the constructor read it, without reading it again. */
+    int getAnnounced() const { return announced; }
 
     /** Reads what was booked before and decides what to book, without the write lock: call it
         on the worker before the booking takes the lock (saveNakazila does when it was not).
@@ -236,6 +238,7 @@ public:
 private:
     juce::File izpisekFile;
     std::vector<Statement> statements;
+    int announced = 0;
     juce::Array<int> izpisekIds;
     std::vector<Outcome> outcomes;
     std::vector<Suspect> suspects;

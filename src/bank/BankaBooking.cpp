@@ -253,8 +253,15 @@ private:
     std::vector<std::pair<int, size_t>> accountOf;   // per entry: a stored account, or the index of a new one
 };
 
-/** One entry booked or skipped: the count moves by the entries read up to it. */
-void showEntryDone (const Banka::Item& item, int entryNumber, int& lastEntry, int* count, int total, Banka::Progress* progress)
+/** Entries written between two showings of the progress: its text is made once a batch, not once
+    an entry, while the write lock is held. */
+constexpr int kEntriesShownAtOnce = 250;
+
+/** The entries up to `item` written or skipped: the count moves by the entries read up to it, and
+    the status names that entry. `payerLabel` is the translated label, looked up once per booking
+    (a look-up searches the whole translation table). */
+void showEntriesDone (const Banka::Item& item, int entryNumber, int& lastEntry, int* count, int total, Banka::Progress* progress,
+                      const String& payerLabel)
 {
     if (count != nullptr)
         *count += item.ntry - lastEntry;
@@ -262,7 +269,7 @@ void showEntryDone (const Banka::Item& item, int entryNumber, int& lastEntry, in
     if (progress != nullptr)
     {
         progress->setProgress (total > 0 && count != nullptr ? (double) *count / (double) total : -1.0);
-        progress->setStatusMessage (String (entryNumber) + ".\"" + item.opis + "\" " + TRANS ("ImportBank_trIme") + item.trIme);
+        progress->setStatusMessage (String (entryNumber) + ".\"" + item.opis + "\" " + payerLabel + item.trIme);
     }
 }
 
@@ -452,6 +459,7 @@ std::vector<int> Banka::book (Prepared& p, int* count, int total, Progress* prog
     Writer write (db);
     const auto rowIds = writeStatementRows (write, statements, p.decided.statements, p.ownAccounts);
     const auto accounts = p.counterparties.write (write);
+    const auto payerLabel = progress != nullptr ? TRANS ("ImportBank_trIme") : String();
     size_t nextAccount = 0;
     int entryNumber = 0;
     for (size_t n = 0; n < statements.size(); ++n)
@@ -470,13 +478,26 @@ std::vector<int> Banka::book (Prepared& p, int* count, int total, Progress* prog
             row[0] = rowIds[n];
             row[6] = accounts[nextAccount++];
         }
-        write.insertEach (kInsertTransaction, rows);
-
-        // Progress follows the statement's entries, which the summary counted.
-        int lastEntry = 0;
+        // Written a batch of entries at a time, each batch followed by the progress, which follows
+        // the statement's entries as the summary counted them.
+        const auto& decided = p.decisions[n].entries;
+        int lastEntry = 0, lastShown = 0;
+        size_t rowsWritten = 0, rowsDue = 0;
         for (size_t i = 0; i < statement.items.size(); ++i)
-            if (i + 1 == statement.items.size() || statement.items[i + 1].ntry != statement.items[i].ntry)
-                showEntryDone (statement.items[i], ++entryNumber, lastEntry, count, total, progress);
+        {
+            if (decided[i].way == Way::book)
+                ++rowsDue;
+            if (i + 1 < statement.items.size() && statement.items[i + 1].ntry == statement.items[i].ntry)
+                continue;   // a part of an entry: the entry ends with its last part
+            ++entryNumber;
+            if (statement.items[i].ntry - lastShown < kEntriesShownAtOnce && i + 1 < statement.items.size())
+                continue;
+            if (rowsDue > rowsWritten)
+                write.insertEach (kInsertTransaction, { rows.begin() + (std::ptrdiff_t) rowsWritten, rows.begin() + (std::ptrdiff_t) rowsDue });
+            rowsWritten = rowsDue;
+            lastShown = statement.items[i].ntry;
+            showEntriesDone (statement.items[i], entryNumber, lastEntry, count, total, progress, payerLabel);
+        }
         // Entries not booked at all (another currency) after the last booked one.
         if (count != nullptr)
             *count += statement.entries - lastEntry;
@@ -520,6 +541,8 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
 {
     std::vector<Suspect> left;
     juce::Array<int> ids;
+    // Looked up once: a look-up searches the whole translation table.
+    const auto bookedBefore = TRANS ("ImportBank_prej");
     for (size_t n = 0; n < statements.size(); ++n)
     {
         auto& statement = statements[n];
@@ -569,7 +592,7 @@ void Banka::record (const Prepared& p, const std::vector<int>& rowIds)
             else if (e.way == Way::recognised)
             {
                 ++statement.skipped;
-                statement.recognisedAt.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_prej") + e.as->statement + " "
+                statement.recognisedAt.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + bookedBefore + e.as->statement + " "
                                             + DateTime::shownDay (e.as->statementDay));
             }
             else

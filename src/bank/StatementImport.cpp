@@ -4,6 +4,10 @@
 #include "core/MyExceptions.h"
 #include "db/DbTransaction.h"
 
+#include <deque>
+#include <map>
+#include <mutex>
+
 using vindoro::vlog;
 
 namespace
@@ -11,7 +15,7 @@ namespace
 class BankaStatement : public StatementImport::Statement
 {
 public:
-    explicit BankaStatement (const juce::File& file) : banka (file) {}
+    explicit BankaStatement (std::unique_ptr<Banka> read) : bankaRead (std::move (read)), banka (*bankaRead) {}
     void setNakazila() override { banka.setNakazila(); }
     void saveNakazila (int* count, int total, Banka::Progress* progress) override { banka.saveNakazila (count, total, progress); }
     int getIzpisekId() const override { return banka.izpisekId; }
@@ -20,14 +24,49 @@ public:
     std::vector<Banka::Suspect> getSuspects() const override { return banka.getSuspects(); }
 
 private:
-    Banka banka;
+    std::unique_ptr<Banka> bankaRead;
+    Banka& banka;
 };
 
+/** Reads each file once: the count is taken from the file read whole, which its import then
+    books, so a large file is not parsed a second time (nor changed in between). */
 class BankaReader : public StatementImport::Reader
 {
 public:
-    int steviloNakazil (const juce::File& file) override { return Banka::steviloNakazil (file); }
-    std::unique_ptr<StatementImport::Statement> open (const juce::File& file) override { return std::make_unique<BankaStatement> (file); }
+    int steviloNakazil (const juce::File& file) override
+    {
+        auto banka = std::make_unique<Banka> (file);
+        const int announced = banka->getAnnounced();
+        const std::lock_guard<std::mutex> lock (mutex);
+        read[file.getFullPathName()].push_back (std::move (banka));
+        return announced;
+    }
+
+    std::unique_ptr<StatementImport::Statement> open (const juce::File& file) override
+    {
+        std::unique_ptr<Banka> banka;
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (auto found = read.find (file.getFullPathName()); found != read.end() && ! found->second.empty())
+            {
+                banka = std::move (found->second.front());
+                found->second.pop_front();
+            }
+        }
+        if (banka == nullptr)
+            banka = std::make_unique<Banka> (file);
+        return std::make_unique<BankaStatement> (std::move (banka));
+    }
+
+    void forget() override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        read.clear();
+    }
+
+private:
+    std::mutex mutex;
+    std::map<juce::String, std::deque<std::unique_ptr<Banka>>> read;   // counted, not opened yet, by path
 };
 } // namespace
 
@@ -40,6 +79,12 @@ StatementImport::Reader& StatementImport::bankaReader()
 StatementImport::Result StatementImport::run (const juce::StringArray& files, Reader& reader, Worker& worker)
 {
     const char* method = "BankaProgressThread::run";
+    // What the counting read and the run did not book is let go however the run ends.
+    struct Forget
+    {
+        Reader& reader;
+        ~Forget() { reader.forget(); }
+    } forget { reader };
     Result result;
     worker.setProgress (-1.0);
     worker.setStatusMessage (TRANS ("ImportBank_preparing"));

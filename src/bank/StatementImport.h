@@ -1,8 +1,8 @@
 #pragma once
 // The import of chosen bank statement files, as the progress window's worker thread runs it:
-// first the entries of all files are counted, so one progress fraction runs over all of them,
-// then each file is read and checked whole before its statements are booked in one transaction
-// of its own, so the write lock is held only for the writes. A refused file stops the
+// first every file is read and checked whole and its entries counted, so one progress fraction
+// runs over all of them, then each file's statements are booked, from that one reading, in one
+// transaction of its own, so the write lock is held only for the writes. A refused file stops the
 // run (a file refused while counting stops it before anything is booked); a stop asked for by the
 // person is honoured between files. The statement reader is reached through a small seam, so the
 // run can be tried on a reader of the test's own.
@@ -43,9 +43,11 @@ public:
     {
     public:
         virtual ~Reader() = default;
-        /** The entries a file announces. */
+        /** The entries a file announces (the reader may keep the file as read for open). */
         virtual int steviloNakazil (const juce::File& file) = 0;
         virtual std::unique_ptr<Statement> open (const juce::File& file) = 0;
+        /** Lets go of the files counted and not opened: called once a run has ended. */
+        virtual void forget() {}
     };
 
     /** The camt.053 reader of the program. */

@@ -789,10 +789,37 @@ TEST (BankaProgress, OneFractionOverAllFiles)
         banka.saveNakazila (&count, total, &progress);
     }
     EXPECT_EQ (count, 6);
-    EXPECT_EQ (progress.fractions, (std::vector<double> { 1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6, 1.0 }));
-    ASSERT_EQ (progress.messages.size(), 6);
-    EXPECT_EQ (progress.messages[0], "1.\"Vino rdece\" " + TRANS ("ImportBank_trIme") + "Kupec Ena");
-    EXPECT_EQ (progress.messages[4], "2.\"Posta\" " + TRANS ("ImportBank_trIme") + "Posta Slovenije");
+    // Shown a batch of entries at a time: each of these small files once, at its last entry.
+    EXPECT_EQ (progress.fractions, (std::vector<double> { 3.0 / 6, 1.0 }));
+    ASSERT_EQ (progress.messages.size(), 2);
+    EXPECT_EQ (progress.messages[0], "3.\"Vino belo\" " + TRANS ("ImportBank_trIme") + "Kupec Ena");
+    EXPECT_EQ (progress.messages[1], "3.\"Vino belo\" " + TRANS ("ImportBank_trIme") + "Kupec Ena");
+}
+
+// The status is made while the write lock is held: a large statement shows it every few hundred
+// entries (and at its last), each time with the running count and the entry reached, not once an entry.
+TEST (BankaProgress, ALargeStatementIsShownAFewHundredEntriesAtATime)
+{
+    StatementDb db;
+    vtest::TempFolder folder;
+    String entries;
+    for (int i = 1; i <= 600; ++i)
+        entries << entryText ("1." + String (i % 100).paddedLeft ('0', 2), "Placilo " + String (i));
+    Banka banka (writeStatement (folder, "large.xml", statementText (entries)));
+    RecordingProgress progress;
+    int count = 0;
+    banka.saveNakazila (&count, 600, &progress);
+    EXPECT_EQ (banka.getBooked(), 600);
+    EXPECT_EQ (count, 600);
+    EXPECT_EQ (progress.fractions, (std::vector<double> { 250.0 / 600, 500.0 / 600, 1.0 }));
+    const auto shown = [] (int n) { return String (n) + ".\"Placilo " + String (n) + "\" " + TRANS ("ImportBank_trIme") + "Kupec"; };
+    EXPECT_EQ (progress.messages, (StringArray { shown (250), shown (500), shown (600) }));
+    // Every entry was written, in the file's order across the batches.
+    const auto statement = String (banka.izpisekId);
+    EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija WHERE bizpisek=" + statement), "600");
+    for (int n : { 1, 250, 251, 600 })
+        EXPECT_EQ (vtest::valueOf (db.file, "SELECT oznaka FROM transakcija WHERE bizpisek=" + statement + " ORDER BY id LIMIT 1 OFFSET " + String (n - 1)),
+                   "Placilo " + String (n));
 }
 
 TEST (BankaProgress, WithoutATotalTheFractionIsUnknown)
@@ -804,6 +831,7 @@ TEST (BankaProgress, WithoutATotalTheFractionIsUnknown)
     Banka banka (file);
     int count = 0;
     banka.saveNakazila (&count, 0, &progress);
-    EXPECT_EQ (progress.fractions, std::vector<double> (10, -1.0));
+    // Shown once a statement here (the file holds two), without a fraction.
+    EXPECT_EQ (progress.fractions, std::vector<double> (2, -1.0));
     EXPECT_EQ (banka.getBooked(), 12);
 }

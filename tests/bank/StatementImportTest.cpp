@@ -217,7 +217,8 @@ TEST_F (CamtImportRun, TwoFilesOneProgressAndTheirStatementsInOrder)
     const StringArray files { statementFile ("summary-total-02.xml").getFullPathName(), statementFile ("summary-split-08.xml").getFullPathName() };
     const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
     ASSERT_FALSE (result.failed) << result.errorText;
-    EXPECT_EQ (worker.fractions, (std::vector<double> { -1.0, 0.0, 1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6, 1.0 }));
+    // Once a file here: the fraction runs once over both files' entries.
+    EXPECT_EQ (worker.fractions, (std::vector<double> { -1.0, 0.0, 3.0 / 6, 1.0 }));
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3", "IZP-2018-02B|3" }));
     ASSERT_EQ (result.importedIds.size(), 2);
     EXPECT_LT (result.importedIds[0], result.importedIds[1]);
@@ -226,6 +227,37 @@ TEST_F (CamtImportRun, TwoFilesOneProgressAndTheirStatementsInOrder)
     const auto again = StatementImport::run (files, StatementImport::bankaReader(), worker);
     EXPECT_EQ (again.importedIds, result.importedIds);
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3", "IZP-2018-02B|3" }));
+}
+
+// Each file is read once, while counting: what was counted is what is booked, though the file
+// goes away before its turn comes.
+TEST_F (CamtImportRun, EachFileIsReadOnceWhileCounting)
+{
+    struct FilesGoAfterCounting : RecordingWorker
+    {
+        juce::Array<juce::File> files;
+        void setProgress (double fraction) override
+        {
+            // The counting has ended when the fraction first leaves the indeterminate bar.
+            if (fraction == 0.0)
+                for (auto& f : files)
+                    f.deleteFile();
+            RecordingWorker::setProgress (fraction);
+        }
+    } goes;
+    StringArray paths;
+    for (const auto* name : { "summary-total-02.xml", "summary-split-08.xml" })
+    {
+        const auto copy = folder.file (name);
+        ASSERT_TRUE (statementFile (name).copyFileTo (copy));
+        goes.files.add (copy);
+        paths.add (copy.getFullPathName());
+    }
+    const auto result = StatementImport::run (paths, StatementImport::bankaReader(), goes);
+    EXPECT_FALSE (result.failed) << result.errorText;
+    EXPECT_FALSE (goes.files[0].exists());
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3", "IZP-2018-02B|3" }));
+    EXPECT_EQ (goes.fractions.back(), 1.0);
 }
 
 TEST_F (CamtImportRun, AFileThatIsNoStatementStopsTheRunBeforeAnyImport)
