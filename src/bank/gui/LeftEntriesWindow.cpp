@@ -2,6 +2,7 @@
 
 #include "core/DateTime.h"
 #include "core/MyExceptions.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
 #include "partners/PaymentReferences.h"
 
@@ -10,16 +11,21 @@
 
 namespace left_entries
 {
-constexpr int kLineHeight = 20;
-constexpr int kToggleWidth = 90;
-constexpr int kGap = 14;
-constexpr int kMostHeight = 360;
-// The alert window is at most this share of the screen wide, and its own parts this share of it.
-constexpr float kAlertShare = 0.7f, kPartShare = 0.8f;
-const juce::Colour kDiffers (0xffff6f61);
-const juce::Colour kHeader (0xff9aa0a6);
+// The alert window is at most this share of the screen wide, and its own parts this share of it;
+// the list takes at most this share of the screen's height, so the window's text and OK fit beside it.
+constexpr float kAlertShare = 0.7f, kPartShare = 0.8f, kHeightShare = 0.5f;
+constexpr int kLeastHeight = 120;
+// On the list's light ground every text reads (a contrast of 4.5 or more); what differs is dark
+// red on a light red ground, not a light red on the ground.
+const juce::Colour kText (0xff1a1a1a);
+const juce::Colour kBookedText (0xff3c3c3c);
+const juce::Colour kHeaderText (0xff55585c);
+const juce::Colour kDiffersText (0xff9b1c1c);
+const juce::Colour kDiffersGround (0xffffdcd6);
+const juce::Colour kChosenLine (0x301111ee);
+const juce::Colour kRule (0x40000000);
 
-/** The facts a left line shows, one column each. */
+/** The facts a line shows, one column each. */
 enum Fact
 {
     kind,           // empty for the left entry, "like the one booked on statement" for a booked one
@@ -73,33 +79,60 @@ std::array<bool, factCount> differences (const Cells& left, const Cells& booked,
     return out;
 }
 
-Cells headerCells()
+/** What a line is. Its look comes from its kind (lookOf); measuring, painting and ticking take
+    every line alike, so another kind of line is a value here, its look, and the lines of it
+    made in linesOf. */
+enum class Kind
 {
-    Cells cells;
-    const auto names = juce::StringArray::fromTokens (TRANS ("ImportBank_glava"), "|", {});
-    for (int f = statement; f < factCount; ++f)
-        cells[(size_t) f] = names[f - statement];
-    return cells;
+    header,
+    left,           // an entry left for the person, with its tick
+    booked,         // a booked entry it resembles, under it
+    statement       // a statement put to the person whole: one tick for all its entries
+};
+
+struct Look
+{
+    bool bold;
+    juce::Colour colour;
+};
+
+Look lookOf (Kind k)
+{
+    switch (k)
+    {
+        case Kind::header: return { true, kHeaderText };
+        case Kind::booked: return { false, kBookedText };
+        case Kind::left:
+        case Kind::statement: break;
+    }
+    return { true, kText };
 }
 
-/** One line of the list: its toggle (a left entry's own line, or a statement's), and its cells
-    at the columns every line shares. */
 struct Line
 {
-    Line (Cells c, bool isOwn = false, int toggle = -1) : cells (std::move (c)), own (isOwn), toggleFor (toggle) {}
-
+    Kind kind = Kind::left;
     Cells cells;
     std::array<bool, factCount> marked {};
-    bool header = false, own = false;
-    juce::String wholeText;     // a statement put to the person: one text after its label and day
-    int toggleFor = -1;         // the first suspect the line's toggle books, -1 for none
+    int spanFrom = -1;          // a text that runs over the columns from this one on, in their place
+    juce::String spanText;
+    int tickFor = -1;           // the first left entry the line's tick books, -1 for none
+    int tickLine = -1;          // the line whose tick Space turns from this line, -1 for none
 };
+
+Line headerLine()
+{
+    Line line;
+    line.kind = Kind::header;
+    const auto names = juce::StringArray::fromTokens (TRANS ("ImportBank_glava"), "|", {});
+    for (int f = statement; f < factCount; ++f)
+        line.cells[(size_t) f] = names[f - statement];
+    return line;
+}
 
 std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
 {
     std::vector<Line> lines;
-    lines.push_back (headerCells());
-    lines.back().header = true;
+    lines.reserve (left.size() * 2);
     for (size_t i = 0; i < left.size(); ++i)
     {
         const auto& s = left[i];
@@ -108,141 +141,373 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
             // One line for the whole statement, at its first entry.
             if (i > 0 && left[i - 1].wholeStatement && left[i - 1].outcome == s.outcome)
                 continue;
-            Line line (cellsOf (s), true);
-            line.wholeText = s.wholeText.isNotEmpty() ? s.wholeText
-                                                      : juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda")
-                                                            + s.storedStatement + " " + DateTime::shownDay (s.storedDay) + " (" + TRANS ("ImportBank_enakih")
-                                                            + juce::String (s.inEveryFact) + ", " + TRANS ("ImportBank_podobnih") + juce::String (s.inPart) + ")";
-            line.toggleFor = (int) i;
-            lines.push_back (line);
+            Line line;
+            line.kind = Kind::statement;
+            line.cells = cellsOf (s);
+            line.spanFrom = statementDay + 1;
+            line.spanText = s.wholeText.isNotEmpty() ? s.wholeText
+                                                     : juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda")
+                                                           + s.storedStatement + " " + DateTime::shownDay (s.storedDay) + " (" + TRANS ("ImportBank_enakih")
+                                                           + juce::String (s.inEveryFact) + ", " + TRANS ("ImportBank_podobnih") + juce::String (s.inPart) + ")";
+            line.tickFor = (int) i;
+            line.tickLine = (int) lines.size();
+            lines.push_back (std::move (line));
             continue;
         }
-        const auto own = cellsOf (s);
         const auto ownAt = lines.size();
-        lines.push_back (Line (own, true, (int) i));
+        Line own;
+        own.cells = cellsOf (s);
+        own.tickFor = (int) i;
+        own.tickLine = (int) ownAt;
+        lines.push_back (std::move (own));
         for (const auto& r : s.resembles)
         {
-            Line booked (cellsOf (r));
-            booked.marked = differences (own, booked.cells, r);
+            Line booked;
+            booked.kind = Kind::booked;
+            booked.cells = cellsOf (r);
+            booked.marked = differences (lines[ownAt].cells, booked.cells, r);
+            booked.tickLine = (int) ownAt;
             for (size_t f = 0; f < factCount; ++f)
                 lines[ownAt].marked[f] = lines[ownAt].marked[f] || booked.marked[f];
-            lines.push_back (booked);
+            lines.push_back (std::move (booked));
         }
     }
     return lines;
 }
 
-juce::Font fontOf (const Line& line) { return juce::Font (14.0f, line.header || line.own ? juce::Font::bold : juce::Font::plain); }
+/** Where the columns stand, measured in the fonts the cells are drawn in. */
+struct Layout
+{
+    juce::Font plain, bold;
+    int pad = 0, gap = 0, rowHeight = 0, tickSize = 0, tickWidth = 0, width = 0;
+    std::array<int, factCount> x {}, columnWidth {};
 
-int widthOf (const juce::Font& font, const juce::String& text) { return (int) std::ceil (font.getStringWidthFloat (text)) + 6; }
+    const juce::Font& fontOf (const Line& line, int fact) const
+    {
+        return lookOf (line.kind).bold || (fact >= 0 && line.marked[(size_t) fact]) ? bold : plain;
+    }
+    int widthOf (const juce::Font& font, const juce::String& s) const { return (int) std::ceil (font.getStringWidthFloat (s)) + 2 * pad; }
+};
 
-/** The lines one under another, their cells in columns as wide as their widest cell, so every
-    line is whole; shown in a view that scrolls both ways when they are more than the screen takes. */
-class List : public juce::Component
+Layout layoutOf (const std::vector<Line>& lines, const Line& header)
+{
+    Layout l;
+    // The program's own font, as every label of the program draws it.
+    l.plain = getScaledFont (1.0f).withStyle (juce::Font::plain);
+    l.bold = l.plain.boldened();
+    const float h = l.plain.getHeight();
+    l.pad = juce::roundToInt (h * 0.25f);
+    l.gap = juce::roundToInt (h * 0.5f);
+    l.rowHeight = (int) std::ceil (h * 1.4f);
+    l.tickSize = juce::roundToInt (h * 0.9f);
+    l.tickWidth = juce::jmax (l.tickSize + 2 * l.pad, l.widthOf (l.fontOf (header, -1), TRANS ("ImportBank_knjizi")));
+    const auto measure = [&l] (const Line& line)
+    {
+        for (int f = 0; f < factCount; ++f)
+            if (const auto& cell = line.cells[(size_t) f]; cell.isNotEmpty() && (line.spanFrom < 0 || f < line.spanFrom))
+                l.columnWidth[(size_t) f] = juce::jmax (l.columnWidth[(size_t) f], l.widthOf (l.fontOf (line, f), cell));
+    };
+    measure (header);
+    for (const auto& line : lines)
+        measure (line);
+    int x = l.tickWidth + l.gap;
+    for (size_t f = 0; f < factCount; ++f)
+    {
+        l.x[f] = x;
+        if (l.columnWidth[f] > 0)
+            x += l.columnWidth[f] + l.gap;
+    }
+    l.width = x;
+    for (const auto& line : lines)
+        if (line.spanFrom >= 0)
+            l.width = juce::jmax (l.width, l.x[(size_t) line.spanFrom] + l.widthOf (l.fontOf (line, -1), line.spanText) + l.gap);
+    return l;
+}
+
+/** The list's header, painted in the columns of the lines; the list moves it sideways with them. */
+class Header : public juce::Component
 {
 public:
-    List (const std::vector<Banka::Suspect>& left, int mostWidth) : suspects (left)
-    {
-        const auto lines = linesOf (left);
-        std::array<int, factCount> widths {};
-        for (const auto& line : lines)
-            for (size_t f = 0; f < factCount; ++f)
-                if (line.wholeText.isEmpty() || f <= statementDay)
-                    widths[f] = juce::jmax (widths[f], line.cells[f].isEmpty() ? 0 : widthOf (fontOf (line), line.cells[f]));
-        int y = 0, widest = 0;
-        for (const auto& line : lines)
-        {
-            int x = kToggleWidth;
-            if (line.toggleFor >= 0)
-            {
-                auto* toggle = toggles.add (new juce::ToggleButton (TRANS ("ImportBank_knjizi")));
-                toggle->setName (LeftEntriesWindow::toggleName (line.toggleFor));
-                toggle->setBounds (0, y, kToggleWidth, kLineHeight);
-                content.addAndMakeVisible (toggle);
-                firstOf.push_back (line.toggleFor);
-            }
-            for (size_t f = 0; f < factCount; ++f)
-            {
-                const bool rest = line.wholeText.isNotEmpty() && f == statementDay + 1;
-                const auto cellText = rest ? line.wholeText : line.cells[f];
-                const int width = rest ? widthOf (fontOf (line), cellText) : widths[f];
-                if (line.wholeText.isNotEmpty() && f > statementDay + 1)
-                    break;
-                if (cellText.isNotEmpty())
-                    addCell (line, f, cellText, { x, y, width, kLineHeight });
-                if (width > 0)
-                    x += width + kGap;
-            }
-            widest = juce::jmax (widest, x);
-            y += kLineHeight;
-        }
-        content.setSize (widest, y);
-        view.setViewedComponent (&content, false);
-        view.setScrollBarsShown (true, true);
-        addAndMakeVisible (view);
-        const int width = juce::jmin (widest + view.getScrollBarThickness(), mostWidth);
-        const int height = juce::jmin (y + (width < widest ? view.getScrollBarThickness() : 0), kMostHeight);
-        setSize (width, height);
-    }
+    explicit Header (std::function<void (juce::Graphics&)> paintIt) : paintHeader (std::move (paintIt)) {}
+    void paint (juce::Graphics& g) override { paintHeader (g); }
 
-    void resized() override { view.setBounds (getLocalBounds()); }
+private:
+    std::function<void (juce::Graphics&)> paintHeader;
+};
 
-    /** For each left entry whether the person books it: a statement's toggle books all its entries. */
-    std::vector<bool> chosen() const
+/** The lines: the arrows move between them (the list's own keys), Space turns the tick of the line
+    chosen (or of the left entry a booked line belongs to), Return goes on to the window's OK. */
+class Lines : public juce::ListBox
+{
+public:
+    Lines (juce::ListBoxModel& m, std::function<void (int)> toggleIt) : juce::ListBox ({}, &m), toggle (std::move (toggleIt)) {}
+
+    bool keyPressed (const juce::KeyPress& key) override
     {
-        std::vector<bool> out (suspects.size(), false);
-        for (int t = 0; t < toggles.size(); ++t)
+        if (key == juce::KeyPress::spaceKey)
         {
-            const auto first = (size_t) firstOf[(size_t) t];
-            const auto& s = suspects[first];
-            for (size_t i = first; i < suspects.size() && (i == first || (s.wholeStatement && suspects[i].wholeStatement && suspects[i].outcome == s.outcome));
-                 ++i)
-                out[i] = toggles[t]->getToggleState();
+            toggle (getSelectedRow());
+            return true;
         }
-        return out;
+        if (key.isKeyCode (juce::KeyPress::returnKey))
+            return false;
+        return juce::ListBox::keyPressed (key);
     }
 
 private:
-    void addCell (const Line& line, size_t fact, const juce::String& text, juce::Rectangle<int> bounds)
+    std::function<void (int)> toggle;
+};
+
+/** The lines, their layout and ticks, and the list box that shows them. */
+struct ListModel : juce::ListBoxModel
+{
+    explicit ListModel (const std::vector<Banka::Suspect>& left)
+        : suspects (left),
+          lines (linesOf (left)),
+          header (headerLine()),
+          layout (layoutOf (lines, header)),
+          ticked (lines.size(), false),
+          list (*this, [this] (int line) { toggle (line); })
     {
-        auto* cell = cells.add (new juce::Label ({}, text));
-        cell->setFont (fontOf (line));
-        cell->setMinimumHorizontalScale (1.0f);
-        cell->setBorderSize ({ 1, 2, 1, 2 });
-        cell->setJustificationType (fact == amount ? juce::Justification::centredRight : juce::Justification::centredLeft);
-        if (line.marked[fact])
+    }
+
+    int getNumRows() override { return (int) lines.size(); }
+
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
+    {
+        if (row < 0 || row >= (int) lines.size())
+            return;
+        const auto& line = lines[(size_t) row];
+        if (selected)
         {
-            // What tells the booked entry from the left one: the reason it was left.
-            cell->setColour (juce::Label::textColourId, kDiffers);
-            cell->setFont (fontOf (line).boldened());
-            cell->getProperties().set ("differs", true);
+            g.setColour (kChosenLine);
+            g.fillRect (0, 0, width, height);
         }
-        else if (line.header)
-            cell->setColour (juce::Label::textColourId, kHeader);
-        cell->setBounds (bounds);
-        content.addAndMakeVisible (cell);
+        if (line.kind != Kind::booked && row > 0)
+        {
+            // A rule above each left entry and statement: a booked line belongs to the one above it.
+            g.setColour (kRule);
+            g.fillRect (0, 0, width, 1);
+        }
+        if (line.tickFor >= 0)
+        {
+            const auto box = tickBox().toFloat();
+            list.getLookAndFeel().drawTickBox (g, list, box.getX(), box.getY(), box.getWidth(), box.getHeight(), ticked[(size_t) row], true, false, false);
+        }
+        paintCells (g, line);
+    }
+
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override
+    {
+        if (e.x < layout.tickWidth && row >= 0 && row < (int) lines.size() && lines[(size_t) row].tickFor >= 0)
+            toggle (row);
+    }
+
+    juce::String getNameForRow (int row) override
+    {
+        juce::StringArray shown;
+        for (const auto& cell : cellsOf (row))
+            shown.add (cell.text);
+        return shown.joinIntoString (" ");
+    }
+
+    void toggle (int row)
+    {
+        if (row < 0 || row >= (int) lines.size())
+            return;
+        const auto at = lines[(size_t) row].tickLine;
+        if (at < 0)
+            return;
+        ticked[(size_t) at] = ! ticked[(size_t) at];
+        list.repaintRow (at);
+    }
+
+    juce::Rectangle<int> tickBox() const
+    {
+        return { layout.pad, (layout.rowHeight - layout.tickSize) / 2, layout.tickSize, layout.tickSize };
+    }
+
+    const Line& lineAt (int row) const { return row < 0 ? header : lines[(size_t) row]; }
+
+    std::vector<LeftEntriesWindow::List::Cell> cellsOf (int row) const
+    {
+        std::vector<LeftEntriesWindow::List::Cell> cells;
+        if (row >= (int) lines.size())
+            return cells;
+        const auto& line = lineAt (row);
+        if (row < 0)
+            cells.push_back ({ TRANS ("ImportBank_knjizi"), { 0, 0, layout.tickWidth, layout.rowHeight }, false });
+        for (int f = 0; f < factCount; ++f)
+        {
+            if (line.spanFrom >= 0 && f >= line.spanFrom)
+            {
+                const auto x = layout.x[(size_t) line.spanFrom];
+                cells.push_back ({ line.spanText, { x, 0, layout.widthOf (layout.fontOf (line, -1), line.spanText), layout.rowHeight }, false });
+                break;
+            }
+            if (line.cells[(size_t) f].isNotEmpty())
+                cells.push_back ({ line.cells[(size_t) f], { layout.x[(size_t) f], 0, layout.columnWidth[(size_t) f], layout.rowHeight }, line.marked[(size_t) f] });
+        }
+        return cells;
+    }
+
+    void paintCells (juce::Graphics& g, const Line& line) const
+    {
+        const auto clip = g.getClipBounds();
+        const auto paintCell = [&] (const juce::String& cellText, juce::Rectangle<int> area, int fact)
+        {
+            if (! area.intersects (clip))
+                return;
+            const bool marked = fact >= 0 && line.marked[(size_t) fact];
+            if (marked)
+            {
+                // What tells the booked entry from the left one: the reason it was left.
+                g.setColour (kDiffersGround);
+                g.fillRect (area.reduced (0, 1));
+            }
+            g.setColour (marked ? kDiffersText : lookOf (line.kind).colour);
+            g.setFont (layout.fontOf (line, fact));
+            g.drawText (cellText, area.reduced (layout.pad, 0), fact == amount ? juce::Justification::centredRight : juce::Justification::centredLeft,
+                        false);
+        };
+        if (line.kind == Kind::header)
+            paintCell (TRANS ("ImportBank_knjizi"), { 0, 0, layout.tickWidth, layout.rowHeight }, -1);
+        for (int f = 0; f < factCount; ++f)
+        {
+            if (line.spanFrom >= 0 && f >= line.spanFrom)
+            {
+                paintCell (line.spanText, { layout.x[(size_t) line.spanFrom], 0, layout.widthOf (layout.fontOf (line, -1), line.spanText), layout.rowHeight },
+                           -1);
+                break;
+            }
+            if (line.cells[(size_t) f].isNotEmpty())
+                paintCell (line.cells[(size_t) f], { layout.x[(size_t) f], 0, layout.columnWidth[(size_t) f], layout.rowHeight }, f);
+        }
     }
 
     const std::vector<Banka::Suspect>& suspects;
-    juce::Component content;
-    juce::Viewport view;
-    juce::OwnedArray<juce::Label> cells;
-    juce::OwnedArray<juce::ToggleButton> toggles;
-    std::vector<int> firstOf;
+    const std::vector<Line> lines;
+    const Line header;
+    const Layout layout;
+    std::vector<bool> ticked;       // per line
+    Lines list;
 };
 } // namespace left_entries
 
-using left_entries::List;
+struct LeftEntriesWindow::List::Model : left_entries::ListModel
+{
+    using ListModel::ListModel;
+};
 
-juce::String LeftEntriesWindow::toggleName (int index) { return "book" + juce::String (index); }
+LeftEntriesWindow::List::List (const std::vector<Banka::Suspect>& left, int mostWidth, int mostHeight) : model (std::make_unique<Model> (left))
+{
+    auto& list = model->list;
+    const auto& layout = model->layout;
+    list.setRowHeight (layout.rowHeight);
+    list.setMinimumContentWidth (layout.width);
+    list.setMultipleSelectionEnabled (false);
+    auto header = std::make_unique<left_entries::Header> ([this] (juce::Graphics& g) { model->paintCells (g, model->header); });
+    header->setSize (layout.width, layout.rowHeight);
+    list.setHeaderComponent (std::move (header));
+    addAndMakeVisible (list);
+    const int scrollBar = list.getViewport()->getScrollBarThickness();
+    const int width = juce::jmin (layout.width + scrollBar + 2, mostWidth);
+    const int height = juce::jmin (layout.rowHeight * (getNumLines() + 1) + (width < layout.width ? scrollBar : 0) + 2,
+                                   juce::jmax (left_entries::kLeastHeight, mostHeight));
+    setSize (width, height);
+}
+
+LeftEntriesWindow::List::~List() = default;
+
+void LeftEntriesWindow::List::resized() { model->list.setBounds (getLocalBounds()); }
+
+int LeftEntriesWindow::List::getNumLines() const { return (int) model->lines.size(); }
+
+std::vector<LeftEntriesWindow::List::Cell> LeftEntriesWindow::List::cellsOf (int line) const { return model->cellsOf (line); }
+
+int LeftEntriesWindow::List::lineOf (int index) const
+{
+    for (size_t l = 0; l < model->lines.size(); ++l)
+        if (model->lines[l].tickFor == index)
+            return (int) l;
+    return -1;
+}
+
+juce::Rectangle<int> LeftEntriesWindow::List::showTick (int line)
+{
+    if (line < 0 || line >= getNumLines() || model->lines[(size_t) line].tickFor < 0)
+        return {};
+    auto& list = model->list;
+    list.scrollToEnsureRowIsOnscreen (line);
+    auto* view = list.getViewport();
+    view->setViewPosition (0, view->getViewPositionY());
+    const auto row = list.getRowPosition (line, true);
+    return model->tickBox().translated (row.getX(), row.getY()) + list.getPosition();
+}
+
+std::vector<bool> LeftEntriesWindow::List::chosen() const
+{
+    const auto& suspects = model->suspects;
+    std::vector<bool> out (suspects.size(), false);
+    for (size_t l = 0; l < model->lines.size(); ++l)
+    {
+        const auto first = model->lines[l].tickFor;
+        if (first < 0 || ! model->ticked[l])
+            continue;
+        const auto& s = suspects[(size_t) first];
+        for (auto i = (size_t) first; i < suspects.size() && (i == (size_t) first || (s.wholeStatement && suspects[i].wholeStatement && suspects[i].outcome == s.outcome));
+             ++i)
+            out[i] = true;
+    }
+    return out;
+}
+
+juce::ListBox& LeftEntriesWindow::List::getListBox() { return model->list; }
+
+namespace left_entries
+{
+/** Books the chosen entries on a worker behind a progress window: the window goes on painting
+    while the booking's transaction runs. It cannot be cancelled halfway: the booking is one
+    transaction, written whole or not at all. */
+class Booking : public juce::ThreadWithProgressWindow
+{
+public:
+    Booking (StatementImport::Result& r, std::vector<bool> chosen, juce::Component* owner)
+        : juce::ThreadWithProgressWindow (TRANS ("ImportBank"), true, false, -1, {}, owner), result (r), book (std::move (chosen))
+    {
+        setStatusMessage (TRANS ("ImportBank_knjizim"));
+    }
+
+    void run() override
+    {
+        try
+        {
+            StatementImport::settle (result, book);
+        }
+        catch (const myexceptions::myException& e)
+        {
+            failure = e.what();
+        }
+    }
+
+    void threadComplete (bool) override {}
+
+    juce::String failure;       // the exception's text, translated on the message thread
+
+private:
+    StatementImport::Result& result;
+    const std::vector<bool> book;
+};
+} // namespace left_entries
 
 std::vector<bool> LeftEntriesWindow::ask (const std::vector<Banka::Suspect>& left, juce::Component* owner)
 {
     if (left.empty())
         return {};
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    const int screenWidth = display != nullptr ? display->userArea.getWidth() : 1024;
-    List list (left, (int) ((float) screenWidth * left_entries::kAlertShare * left_entries::kPartShare) - 8);
+    const auto screen = display != nullptr ? display->userArea : juce::Rectangle<int> (1024, 768);
+    using namespace left_entries;
+    List list (left, (int) ((float) screen.getWidth() * kAlertShare * kPartShare) - 8, (int) ((float) screen.getHeight() * kHeightShare));
     juce::AlertWindow window (TRANS ("ImportBank"), TRANS ("ImportBank_podobne") + "\n" + TRANS ("ImportBank_razlike"), juce::MessageBoxIconType::QuestionIcon,
                               owner);
     window.addCustomComponent (&list);
@@ -257,13 +522,9 @@ void LeftEntriesWindow::settle (StatementImport::Result& result, juce::Component
     if (result.suspects.empty())
         return;
     // Nothing the facts could not decide is booked without the person's word.
-    const auto book = ask (result.suspects, owner);
-    try
-    {
-        StatementImport::settle (result, book);
-    }
-    catch (const myexceptions::BankaException& e)
-    {
-        showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), myexceptions::myException::translateMessage (e.what()), owner);
-    }
+    auto book = ask (result.suspects, owner);
+    left_entries::Booking booking (result, std::move (book), owner);
+    vindoro::runProgressWindow (booking);
+    if (booking.failure.isNotEmpty())
+        showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), myexceptions::myException::translateMessage (booking.failure), owner);
 }

@@ -65,11 +65,9 @@ protected:
     {
         auto offered = std::make_shared<int> (0);
         wtest::whenAlertOpens ([offered] (juce::AlertWindow& w) {
-            for (int i = 0; i < 4; ++i)
-                *offered += wtest::findChild<juce::ToggleButton> (w, [i] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (i); })
-                                    != nullptr
-                                ? 1
-                                : 0;
+            auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+            for (int i = 0; i < 4 && list != nullptr; ++i)
+                *offered += list->lineOf (i) >= 0 ? 1 : 0;
             if (*offered > 0)
                 w.exitModalState (0);
         });
@@ -197,8 +195,9 @@ TEST_F (BankStatementsWindow, ALeftEntryThePersonBooksIsAskedToPayItsDocumentInT
     manager.setSize (900, 500);
     // The person books the first left entry (Vino, 125.00 for R-31) and leaves the other.
     wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
-        if (auto* book = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (0); }))
-            wtest::clickOn (*book);
+        if (auto* list = wtest::findChild<LeftEntriesWindow::List> (w))
+            if (const auto tick = list->showTick (list->lineOf (0)); ! tick.isEmpty())
+                wtest::clickAt (*list, tick.getCentre());
         auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
         if (ok == nullptr || ! wtest::clickOn (*ok))
             w.exitModalState (0);

@@ -7,60 +7,324 @@
 #include "bank/gui/BankWindowTestParts.h"
 #include "bank/gui/BankaManager.h"
 #include "bank/gui/LeftEntriesWindow.h"
+#include "bank/StatementTrace.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "support/ChosenFile.h"
+#include "support/DrawnText.h"
+#include "support/OwnScreen.h"
 #include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using juce::String;
 using juce::StringArray;
 
 namespace left_entries_test
 {
+/** The bank's fixture with the program's own look, its font as large as the program draws it. */
 class LeftEntries : public banktest::BankWindowTest
 {
+protected:
+    void SetUp() override
+    {
+        banktest::BankWindowTest::SetUp();
+        look.setDefaultSansSerifTypefaceName ("DejaVu Sans");
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    }
+    void TearDown() override
+    {
+        banktest::BankWindowTest::TearDown();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    LookAndFeel_Vindor look;
 };
 using banktest::screenshot;
 using banktest::statementFile;
 
-/** What the window shows, line by line: each line's cells joined by "|", the cells marked as
-    telling the entries apart in brackets, and the cells not shown whole. */
+/** The list of an open window painted whole, every line and column, as far as it scrolls. */
+wtest::DrawnText paintedWhole (juce::AlertWindow& w)
+{
+    auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+    if (list == nullptr)
+        return wtest::DrawnText::of (w);
+    // As tall and wide as its lines: nothing scrolled out of view.
+    auto& box = list->getListBox();
+    const auto before = box.getBounds();
+    box.setSize (box.getViewport()->getViewedComponent()->getWidth() + 2 * box.getOutlineThickness(),
+                 box.getRowHeight() * (list->getNumLines() + 1) + 2 * box.getOutlineThickness());
+    auto drawn = wtest::DrawnText::of (box);
+    box.setBounds (before);
+    return drawn;
+}
+
+/** What the window shows, line by line: each line's cells joined by "|" (the ticks' column left
+    out), the cells marked as telling the entries apart in brackets, and the cells not drawn whole
+    in the font they are drawn in. */
 struct Seen
 {
     StringArray lines, cut;
     bool scrollsSideways = false;
-    int toggles = 0;
+    int ticks = 0;
 
     explicit Seen (juce::AlertWindow& w)
     {
-        std::map<int, std::vector<juce::Label*>> byLine;
-        auto* view = wtest::findChild<juce::Viewport> (w);
-        if (view == nullptr || view->getViewedComponent() == nullptr)
+        auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+        if (list == nullptr)
             return;
+        auto* view = list->getListBox().getViewport();
         scrollsSideways = view->getViewedComponent()->getWidth() > view->getMaximumVisibleWidth() && view->isHorizontalScrollBarShown();
-        for (auto* child : view->getViewedComponent()->getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                byLine[label->getY()].push_back (label);
-            else if (dynamic_cast<juce::ToggleButton*> (child) != nullptr)
-                ++toggles;
-        for (auto& [y, labels] : byLine)
+        const auto drawn = paintedWhole (w);
+        for (int line = -1; line < list->getNumLines(); ++line)
         {
-            std::sort (labels.begin(), labels.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
             StringArray cells;
-            for (auto* label : labels)
+            for (const auto& cell : list->cellsOf (line))
             {
-                cells.add (label->getProperties()["differs"] ? "[" + label->getText() + "]" : label->getText());
-                const auto border = label->getBorderSize().getLeftAndRight();
-                if (label->getFont().getStringWidthFloat (label->getText()) > (float) (label->getWidth() - border))
-                    cut.add (label->getText());
+                if (cell.area.getX() > 0)
+                    cells.add (cell.marked ? "[" + cell.text + "]" : cell.text);
+                if (! drawn.drewWhole (cell.text))
+                    cut.add (cell.text);
             }
             lines.add (cells.joinIntoString ("|"));
+            if (line >= 0 && ! list->showTick (line).isEmpty())
+                ++ticks;
         }
     }
 };
+
+/** Clicks the tick that books the left entry at `index`; false when the window has none. */
+bool tick (juce::AlertWindow& w, int index)
+{
+    auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+    const auto area = list != nullptr ? list->showTick (list->lineOf (index)) : juce::Rectangle<int>();
+    return ! area.isEmpty() && wtest::clickAt (*list, area.getCentre());
+}
+
+/** The contrast of two colours as the eye reads it (1 to 21; text reads well from 4.5). */
+double contrastOf (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto channel = [] (float v) { return v <= 0.03928f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126 * channel (c.getFloatRed()) + 0.7152 * channel (c.getFloatGreen()) + 0.0722 * channel (c.getFloatBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+/** How a text drawn at `ink` reads on its ground: the ground just left of it against the pixel of
+    its ink that stands out most. */
+double contrastAt (const juce::Image& picture, juce::Rectangle<float> ink)
+{
+    const auto area = ink.getSmallestIntegerContainer().getIntersection (picture.getBounds());
+    const auto ground = picture.getPixelAt (juce::jmax (0, area.getX() - 2), area.getCentreY());
+    double most = 1.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            most = juce::jmax (most, contrastOf (ground, picture.getPixelAt (x, y)));
+    return most;
+}
+
+/** Every component below `c`. */
+int componentsBelow (juce::Component& c)
+{
+    int count = 0;
+    for (auto* child : c.getChildren())
+        count += 1 + componentsBelow (*child);
+    return count;
+}
+
+/** A bank's charge of 3.00 left beside the one booked a day later on the day before's statement,
+    and a statement of five entries that may be the one imported before: the facts the person
+    must read whole to tell them apart. */
+std::vector<Banka::Suspect> chargeAndStatement()
+{
+    std::vector<Banka::Suspect> left;
+    auto& charge = left.emplace_back();
+    charge.statement = "IZP-ARH-2026-12-14";
+    charge.statementDay = "2026-12-14";
+    auto& item = charge.item;
+    item.debit = true;
+    item.amount = vindoro::Amount::fromHundredths (300);
+    item.day = item.valueDay = "2026-12-14";
+    item.bookingDay = "2026-12-13";
+    item.trIme = "Banka d.d.";
+    item.opis = "Nadomestilo za vodenje računa";
+    Banka::Resembled booked;
+    booked.statement = "IZP-ARH-2026-12-13";
+    booked.statementDay = "2026-12-13";
+    booked.day = booked.valueDay = "2026-12-14";
+    booked.bookingDay = "2026-12-14";
+    booked.debit = true;
+    booked.amount = item.amount;
+    booked.payer = item.trIme;
+    booked.text = item.opis;
+    booked.knowsDays = booked.knowsCounterparty = true;
+    charge.resembles.push_back (booked);
+    for (int i = 0; i < 5; ++i)
+    {
+        auto& s = left.emplace_back();
+        s.outcome = 1;
+        s.wholeStatement = true;
+        s.statement = "IZP-ARH-2026-12-15";
+        s.statementDay = "2026-12-15";
+        s.storedStatement = "IZP-ARH-2026-12-14";
+        s.storedDay = "2026-12-14";
+        s.entries = 5;
+        s.inEveryFact = 4;
+        s.inPart = 1;
+        s.item.amount = vindoro::Amount::fromHundredths (1000 * (i + 1));
+    }
+    return left;
+}
 } // namespace left_entries_test
 
 using namespace left_entries_test;
+
+// Every cell as the person reads it, in the font it is drawn in: the amounts, the days that tell
+// the charge from the booked one, the headers and the statement's one line, each drawn whole, none
+// cut short or ended with dots.
+TEST_F (LeftEntries, EveryCellIsDrawnWholeInTheFontItIsDrawnIn)
+{
+    std::unique_ptr<wtest::DrawnText> drawn;
+    std::unique_ptr<Seen> seen;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        drawn = std::make_unique<wtest::DrawnText> (paintedWhole (w));
+        seen = std::make_unique<Seen> (w);
+        w.exitModalState (0);
+    });
+    LeftEntriesWindow::ask (chargeAndStatement(), nullptr);
+    ASSERT_NE (drawn, nullptr);
+    ASSERT_NE (seen, nullptr);
+    ASSERT_GE (seen->lines.size(), 3);
+    EXPECT_EQ (seen->lines[1], "IZP-ARH-2026-12-14|14.12.2026|[13.12.2026]|14.12.2026|-3,00|Banka d.d.|Nadomestilo za vodenje računa");
+    EXPECT_EQ (seen->lines[2], TRANS ("ImportBank_podobna").trim() + "|IZP-ARH-2026-12-13|13.12.2026|[14.12.2026]|14.12.2026|-3,00|Banka d.d.|Nadomestilo za vodenje računa");
+    EXPECT_TRUE (wtest::writePng (drawn->picture(), screenshot ("bank-left-entries-whole.png").getFullPathName()));
+    StringArray texts = StringArray::fromTokens (TRANS ("ImportBank_glava"), "|", {});
+    texts.addArray ({ "IZP-ARH-2026-12-14", "IZP-ARH-2026-12-13", "14.12.2026", "13.12.2026", "-3,00", "Banka d.d.", "Nadomestilo za vodenje računa",
+                      TRANS ("ImportBank_podobna").trim(), "IZP-ARH-2026-12-15", "15.12.2026",
+                      "5 " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda") + "IZP-ARH-2026-12-14 14.12.2026 (" + TRANS ("ImportBank_enakih")
+                          + "4, " + TRANS ("ImportBank_podobnih") + "1)" });
+    StringArray cut;
+    for (const auto& text : texts)
+        if (! drawn->drewWhole (text))
+            cut.add (text);
+    EXPECT_TRUE (cut.isEmpty()) << "not drawn whole:\n" << cut.joinIntoString ("\n");
+    // The booking day that tells the charge from the booked one (marked: the first "13.12.2026")
+    // reads as well as the texts beside it.
+    for (const auto* shown : { "13.12.2026", "14.12.2026", "-3,00" })
+        EXPECT_GE (contrastAt (drawn->picture(), drawn->whereWhole (shown)), 4.5) << shown;
+}
+
+// Five thousand left entries open in a list that paints its lines: the window holds no component
+// per line or cell (about a hundred thousand before), so it opens and closes at once. The keys
+// still reach every line: the last entry is ticked from the keyboard and booked.
+TEST_F (LeftEntries, FiveThousandEntriesOpenWithoutAComponentPerLine)
+{
+    std::vector<Banka::Suspect> left;
+    for (int i = 0; i < 5000; ++i)
+    {
+        auto& s = left.emplace_back();
+        s.outcome = i / 100;
+        s.statement = "IZP-" + String (i / 100);
+        s.statementDay = "2026-12-04";
+        s.item.amount = vindoro::Amount::fromHundredths (100 + i);
+        s.item.day = s.item.valueDay = s.item.bookingDay = "2026-12-04";
+        s.item.trIme = "Kupec " + String (i);
+        s.item.opis = "Račun " + String (i);
+        Banka::Resembled r;
+        r.statement = "IZP-A";
+        r.statementDay = r.day = r.bookingDay = r.valueDay = "2026-12-03";
+        r.amount = s.item.amount;
+        r.payer = s.item.trIme;
+        r.text = "Racun " + String (i);
+        r.knowsDays = r.knowsCounterparty = true;
+        s.resembles.push_back (r);
+    }
+    int components = -1;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        components = componentsBelow (w);
+        // To the last line (the booked entry under the last left one), its entry ticked, OK.
+        wtest::pressKey (w, juce::KeyPress (juce::KeyPress::endKey));
+        wtest::pressKey (w, juce::KeyPress (juce::KeyPress::spaceKey));
+        wtest::pressKey (w, juce::KeyPress (juce::KeyPress::returnKey));
+        if (w.isCurrentlyModal())
+            w.exitModalState (0);
+    });
+    const auto chosen = LeftEntriesWindow::ask (left, nullptr);
+    EXPECT_GE (components, 0) << "the window did not open";
+    EXPECT_LT (components, 150) << "a component per line or cell";
+    std::vector<bool> last (left.size(), false);
+    last.back() = true;
+    EXPECT_EQ (chosen, last);
+}
+
+// On a laptop's screen, 1366 x 768, at the desktop's scale 1 and 2: the window stands on the
+// screen; every cell of the list is drawn whole in the font the program draws it in; and each cell
+// the view can hold is whole in the window itself once the list is scrolled to it, sideways too.
+TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr) << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
+    display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    look.resetDefaultFontSize();
+    auto left = chargeAndStatement();
+    left[0].item.counterparty = "SI56020100000001033";
+    left[0].item.ref = "SI00 2026-12-14-99";
+    left[0].item.acctSvcrRef = "2026121400012345";
+    left[0].resembles[0].account = "SI56020100000001033";
+    left[0].resembles[0].ref = "SI00 2026-12-13-99";
+    left[0].resembles[0].acctSvcrRef = "2026121300012345";
+
+    bool onScreen = false, scrolls = false;
+    StringArray cut, cutInView;
+    juce::Image picture;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        wtest::pump (100);
+        onScreen = display->userArea.contains (w.getScreenBounds());
+        picture = wtest::snapshot (w);
+        cut = Seen (w).cut;
+        auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+        if (list == nullptr)
+            return w.exitModalState (0);
+        auto* view = list->getListBox().getViewport();
+        const int seen = view->getMaximumVisibleWidth();
+        scrolls = view->getViewedComponent()->getWidth() <= seen || view->isHorizontalScrollBarShown();
+        for (int line = -1; line < list->getNumLines(); ++line)
+            for (const auto& cell : list->cellsOf (line))
+            {
+                if (cell.area.getWidth() > seen)
+                    continue;
+                if (line >= 0)
+                    list->getListBox().scrollToEnsureRowIsOnscreen (line);
+                view->setViewPosition (cell.area.getRight() > seen ? cell.area.getX() : 0, view->getViewPositionY());
+                if (! wtest::DrawnText::of (w).drewWhole (cell.text))
+                    cutInView.add (cell.text);
+            }
+        w.exitModalState (0);
+    });
+    LeftEntriesWindow::ask (left, nullptr);
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_TRUE (wtest::writePng (picture, screenshot ("bank-left-entries-laptop-scale-" + String (scale) + ".png").getFullPathName()));
+    EXPECT_TRUE (onScreen);
+    EXPECT_TRUE (scrolls) << "a list wider than its view scrolls sideways";
+    EXPECT_TRUE (cut.isEmpty()) << "not drawn whole:\n" << cut.joinIntoString ("\n");
+    EXPECT_TRUE (cutInView.isEmpty()) << "not whole in the window:\n" << cutInView.joinIntoString ("\n");
+}
+
+TEST (LeftEntriesOnAScreen, EveryCellIsWholeOnALaptopsScreenAtScale1And2)
+{
+    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none }, { 2, wtest::OwnScreen::Manager::openbox } };
+    for (const auto& [scale, manager] : screens)
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("LeftEntries.DISABLED_EveryCellIsWholeOnALaptopsScreen", output)) << "at scale " << scale << "\n" << output;
+    }
+}
 
 // From the import to the closing window: the person books one entry (another text: another
 // payment) and leaves the other (the same account under another name); the closing message counts
@@ -83,14 +347,24 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
     std::unique_ptr<Seen> seen;
     bool toggledBefore = true;
     juce::Image picture;
+    // The entry chosen is booked behind the progress window, never on the message thread.
+    std::atomic<int> bookedOnMessageThread { 0 }, bookedElsewhere { 0 };
+    banktest::StatementTrace trace (SQLITE_TRACE_STMT, [&] (sqlite3_stmt* statement) {
+        if (! String (sqlite3_sql (statement)).startsWith ("INSERT INTO transakcija"))
+            return;
+        auto* expanded = sqlite3_expanded_sql (statement);
+        if (String::fromUTF8 (expanded).contains ("'Vino'"))
+            ++(juce::MessageManager::getInstance()->isThisTheMessageThread() ? bookedOnMessageThread : bookedElsewhere);
+        sqlite3_free (expanded);
+    });
     wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
         seen = std::make_unique<Seen> (w);
-        auto* bookFirst = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (0); });
-        auto* bookSecond = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (1); });
-        if (bookFirst == nullptr || bookSecond == nullptr)
+        auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+        if (list == nullptr || list->lineOf (0) < 0 || list->lineOf (1) < 0)
             return w.exitModalState (0);
-        toggledBefore = bookFirst->getToggleState() || bookSecond->getToggleState();
-        wtest::clickOn (*bookFirst);
+        const auto before = list->chosen();
+        toggledBefore = std::find (before.begin(), before.end(), true) != before.end();
+        tick (w, 0);
         picture = wtest::snapshot (w);
         auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
         if (ok == nullptr || ! wtest::clickOn (*ok))
@@ -104,7 +378,7 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
     ASSERT_NE (seen, nullptr);
     EXPECT_TRUE (seen->cut.isEmpty()) << seen->cut.joinIntoString ("\n");
     EXPECT_FALSE (toggledBefore) << "nothing is booked unless the person ticks it";
-    EXPECT_EQ (seen->toggles, 2);
+    EXPECT_EQ (seen->ticks, 2);
     // Each left entry, then the booked one it resembles: what tells them apart is marked.
     const auto like = TRANS ("ImportBank_podobna").trim();
     EXPECT_EQ (seen->lines, StringArray (std::initializer_list<String> { TRANS ("ImportBank_glava"),
@@ -115,6 +389,8 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
     EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT t.oznaka,printf('%.2f',t.dobro) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
                                                "WHERE b.oznaka='IZP-2026-12-04-B' ORDER BY t.id"),
                StringArray ("Racun 33|20.00", "Vino|125.00"));
+    EXPECT_EQ (bookedOnMessageThread.load(), 0);
+    EXPECT_EQ (bookedElsewhere.load(), 1);
     ASSERT_FALSE (answers.asked.empty());
     const String statement ("\nIZP-2026-12-04-B 04.12.2026 SI56 1910 0000 0123 438: ");
     EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + statement + TRANS ("ImportBank_novih") + "2, " + TRANS ("ImportBank_zeobstaja") + "0, "
@@ -152,8 +428,7 @@ TEST_F (LeftEntries, AStatementIsOneLineWithOneTickForAllItsEntries)
     std::unique_ptr<Seen> seen;
     wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
         seen = std::make_unique<Seen> (w);
-        if (auto* whole = wtest::findChild<juce::ToggleButton> (w, [] (juce::ToggleButton& b) { return b.getName() == LeftEntriesWindow::toggleName (0); }))
-            wtest::clickOn (*whole);
+        tick (w, 0);
         EXPECT_TRUE (wtest::writePng (wtest::snapshot (w), screenshot ("bank-import-left-statement.png").getFullPathName()));
         auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
         if (ok == nullptr || ! wtest::clickOn (*ok))
@@ -162,7 +437,7 @@ TEST_F (LeftEntries, AStatementIsOneLineWithOneTickForAllItsEntries)
     const auto chosen = LeftEntriesWindow::ask (left, nullptr);
     EXPECT_EQ (chosen, std::vector<bool> ({ true, true, true, true, true, false }));
     ASSERT_NE (seen, nullptr);
-    EXPECT_EQ (seen->toggles, 2);
+    EXPECT_EQ (seen->ticks, 2);
     ASSERT_GE (seen->lines.size(), 2);
     EXPECT_EQ (seen->lines[1], "2026-12-04-0001|04.12.2026|5 " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda") + "IZP-A 04.12.2026 ("
                                    + TRANS ("ImportBank_enakih") + "0, " + TRANS ("ImportBank_podobnih") + "5)");
