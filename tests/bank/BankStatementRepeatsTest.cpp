@@ -4,6 +4,7 @@
 // numbers or label books nothing twice, and what the facts cannot decide is left for the person,
 // each left entry beside the booked one it resembles.
 #include "bank/Banka.h"
+#include "bank/StatementImport.h"
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
 #include "db/SqlitetoXml.h"
@@ -15,6 +16,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +58,17 @@ struct Stmt
         (interim where the statement goes on), or the whole statement's on every page. */
     int page = 0, pages = 0;
     bool statementBalances = false;
+    /** The period the statement covers (FrToDt), first and last day; its opening balance is
+        written on the first, its closing on the last. */
+    String from = {}, to = {};
+};
+
+/** A file of one or more statements, as a bank sends several days or accounts at once. */
+struct File
+{
+    std::vector<Stmt> statements;
+    File (Stmt s) : statements { std::move (s) } {}
+    File (std::initializer_list<Stmt> s) : statements (s) {}
 };
 
 long long centsOf (const String& amount)
@@ -72,9 +85,9 @@ String balance (const String& code, long long cents, const String& day)
            + "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>" + day + "</Dt></Dt></Bal>";
 }
 
-/** The statement in camt.053.001.<version> ("02", "04", "08"): the elements each version names
-    and orders its own way. */
-String camt (const String& version, const Stmt& s)
+/** One statement's element in camt.053.001.<version> ("02", "04", "08"): the elements each
+    version names and orders its own way. */
+String statementXml (const String& version, const Stmt& s)
 {
     const bool v02 = version == "02", v08 = version == "08";
     long long closing = s.opening;
@@ -113,16 +126,29 @@ String camt (const String& version, const Stmt& s)
         numbers << "<ElctrncSeqNb>" << s.electronic << "</ElctrncSeqNb>";
     if (s.legal.isNotEmpty())
         numbers << "<LglSeqNb>" << s.legal << "</LglSeqNb>";
+    const String openingCode = s.page > 1 && ! s.statementBalances ? "ITBD" : "OPBD";
+    const String closingCode = s.page > 0 && s.page < s.pages && ! s.statementBalances ? "ITBD" : "CLBD";
+    String period;
+    if (s.from.isNotEmpty())
+        period << "<FrToDt><FrDtTm>" << s.from << "T00:00:00+01:00</FrDtTm><ToDtTm>" << s.to << "T23:59:59+01:00</ToDtTm></FrToDt>";
+    return "<Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + period + "<Acct><Id><IBAN>" + kOwn
+           + "</IBAN></Id></Acct>" + balance (openingCode, s.opening, s.from.isNotEmpty() ? s.from : s.day)
+           + balance (closingCode, s.closing.value_or (closing), s.to.isNotEmpty() ? s.to : s.day) + entries + "</Stmt>";
+}
+
+/** The file in camt.053.001.<version>, its message named after its first statement. */
+String camt (const String& version, const File& file)
+{
+    const auto& s = file.statements.front();
     String pagination;
     if (s.pages > 0)
         pagination << "<MsgPgntn><PgNb>" << s.page << "</PgNb><LastPgInd>" << (s.page == s.pages ? "true" : "false") << "</LastPgInd></MsgPgntn>";
-    const String openingCode = s.page > 1 && ! s.statementBalances ? "ITBD" : "OPBD";
-    const String closingCode = s.page > 0 && s.page < s.pages && ! s.statementBalances ? "ITBD" : "CLBD";
+    String statements;
+    for (const auto& statement : file.statements)
+        statements << statementXml (version, statement);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001." + version
            + "\"><BkToCstmrStmt><GrpHdr><MsgId>M-" + s.id + "-" + String (s.page) + "</MsgId><CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + pagination
-           + "</GrpHdr><Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm><Acct><Id><IBAN>" + kOwn + "</IBAN></Id></Acct>"
-           + balance (openingCode, s.opening, s.day) + balance (closingCode, s.closing.value_or (closing), s.day) + entries
-           + "</Stmt></BkToCstmrStmt></Document>\n";
+           + "</GrpHdr>" + statements + "</BkToCstmrStmt></Document>\n";
 }
 
 void collectError (void* userData, xmlErrorPtr error)
@@ -167,18 +193,22 @@ Entry with (Entry e, std::function<void (Entry&)> change)
     return e;
 }
 
-/** One pair: the first statement booked, then the second; what the second booked, recognised as
-    booked before and left for the person, the statement rows there are afterwards (each as its
-    label and the transactions on it) and what the person is asked: "entry" for each entry left
-    on its own, or the stored statement the second may be with how many of its entries agree in
-    every fact, in part, and of how many ("IZP-A 0+2/2"). */
+/** One pair: the first file booked, then the second (or both in one file, the second's
+    statements after the first's); what the second booked, recognised as booked before and left
+    for the person, the statement rows there are afterwards (each as its label and the
+    transactions on it) and what the person is asked: "entry" for each entry left on its own, the
+    stored statement the second may be with how many of its entries agree in every fact, in part,
+    and of how many ("IZP-A 0+2/2"), or the stored statement a statement known again puts to the
+    person in one word ("IZP-A word"), or as the bank corrected it ("IZP-A corrected"). */
 struct Pair
 {
     const char* what;
-    Stmt first, second;
+    File first, second;
     int booked, recognised, left;
     const char* rows;
     const char* questions = "";
+    bool oneFile = false;
+    int firstBooks = -1;   // what the first file books, when not every entry of it
 };
 
 StringArray tokens (const char* text) { return StringArray::fromTokens (text, ",", {}); }
@@ -190,6 +220,10 @@ StringArray questionsOf (const Banka& banka)
     for (const auto& s : banka.getSuspects())
         if (! s.wholeStatement)
             out.add ("entry");
+        else if (s.correction)
+            out.addIfNotAlreadyThere (s.storedStatement + " corrected");
+        else if (s.statementId > 0)
+            out.addIfNotAlreadyThere (s.storedStatement + " word");
         else
             out.addIfNotAlreadyThere (s.storedStatement + " " + String (s.inEveryFact) + "+" + String (s.inPart) + "/" + String (s.entries));
     return out;
@@ -329,7 +363,7 @@ std::vector<Pair> pairs()
                      Stmt { "IZP-B", "2026-12-04", {}, {}, 125000, { p } }, 1, 0, 0, "IZP-A:2,IZP-B:1" });
     const auto nextDay = with (q, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; });
     out.push_back ({ "repeated on the next statement, counted", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "R1") } },
-                     Stmt { "IZP-B", "2026-12-05", {}, {}, 112500, { named (p, "R1"), nextDay } }, 2, 0, 0, "IZP-A:1,IZP-B:2" });
+                     Stmt { "IZP-B", "2026-12-05", {}, {}, 112500, { named (p, "R1"), nextDay } }, 1, 0, 1, "IZP-A:1,IZP-B:1", "entry" });
     // Balances that do not count it: the bank's own reference on both names it; else the person
     // is asked, and a statement with nothing booked gets no row until the person books.
     Stmt repeated { "IZP-B", "2026-12-05", {}, {}, 112500, { named (p, "R1"), nextDay } };
@@ -364,7 +398,7 @@ std::vector<Pair> pairs()
     // Every entry given another reference of the bank's.
     Stmt renamed = namedAll;
     renamed.entries = { named (p, "R7"), named (second, "R8") };
-    out.push_back ({ "every AcctSvcrRef another", namedAll, renamed, 0, 0, 2, "IZP-A:2", "entry,entry" });
+    out.push_back ({ "every AcctSvcrRef another", namedAll, renamed, 0, 0, 2, "IZP-A:2", "IZP-A word" });
     // Names in capitals: the payer with an account is known by it, the bank's charge names a
     // party without one, so its other form of name is for the person.
     const auto charge = with (second, [] (Entry& e) {
@@ -392,6 +426,59 @@ std::vector<Pair> pairs()
     // Fetched during the day and again at its end: one row, the first entries recognised and the
     // new ones booked.
     out.push_back ({ "fetched during the day and at its end", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } }, plain, 1, 1, 0, "IZP-A:2" });
+
+    // 9. The statements of one file are compared with each other as with stored ones.
+    out.push_back ({ "the same statement twice in one file", plain, plain, 0, 2, 0, "IZP-A:2", "", true });
+    out.push_back ({ "a statement and its re-export in one file", plain, otherLabel, 0, 0, 2, "IZP-A:2", "IZP-A 2+0/2", true });
+    out.push_back ({ "downloaded again under new numbers, in one file", fiveEntries(), downloadedAgain (fiveEntries()), 0, 0, 5, "IZP-A:5",
+                     "IZP-A 0+5/5", true });
+    out.push_back ({ "an instalment on each of two statements of one file", Stmt { "IZP-1", "2026-12-04", {}, {}, 100000, { instalment } },
+                     Stmt { "IZP-2", "2026-12-04", {}, {}, 107000, { instalment } }, 1, 0, 0, "IZP-1:1,IZP-2:1", "", true });
+    out.push_back ({ "named on the file's earlier statement", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (p, "R1") } }, repeated, 1, 1, 0,
+                     "IZP-A:1,IZP-B:1", "", true });
+
+    // 10. A statement over a period (FrToDt), or the day's final statement, holds entries booked
+    // on statements within it: those are recognised there, whatever the balances say.
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e = dated (e, day);
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    const auto a = on (Entry(), "2026-12-15", "125.00", "SI00 61"), b = on (q, "2026-12-15", "20.00", "SI00 62"), c = on (Entry(), "2026-12-16", "35.00", "SI00 63");
+    Stmt twoDays { "IZP-P", "2026-12-16", {}, {}, 100000, { a, b, c } };
+    twoDays.from = "2026-12-15";
+    twoDays.to = "2026-12-16";
+    out.push_back ({ "a two-day period after the first day's statement", Stmt { "IZP-15", "2026-12-15", {}, {}, 100000, { a, b } }, twoDays, 1, 2, 0,
+                     "IZP-15:2,IZP-P:1" });
+    const auto d1 = on (Entry(), "2026-12-01", "125.00", "SI00 71"), d2 = on (q, "2026-12-02", "20.00", "SI00 72"),
+               d3 = on (Entry(), "2026-12-02", "35.00", "SI00 73"), d4 = on (q, "2026-12-20", "7.00", "SI00 74");
+    const Stmt first { "IZP-D1", "2026-12-01", {}, {}, 100000, { d1 } }, secondDay { "IZP-D2", "2026-12-02", {}, {}, 112500, { d2, d3 } };
+    Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { d1, d2, d3, d4 } };
+    month.from = "2026-12-01";
+    month.to = "2026-12-31";
+    out.push_back ({ "the month after two days' statements", File { first, secondDay }, month, 1, 3, 0, "IZP-D1:1,IZP-D2:2,IZP-M:1" });
+    out.push_back ({ "the month imported again", File { first, secondDay, month }, month, 0, 4, 0, "IZP-D1:1,IZP-D2:2,IZP-M:1", "", false, 4 });
+    out.push_back ({ "the month twice in one file", File { first, secondDay, month }, month, 0, 4, 0, "IZP-D1:1,IZP-D2:2,IZP-M:1", "", true, 4 });
+    // Alike in part within the period: the person's.
+    Stmt monthRenamed = month;
+    monthRenamed.entries[1] = with (d2, [] (Entry& e) { e.text = "Racun 72 popravljen"; });
+    out.push_back ({ "the month, an entry alike in part", File { first, secondDay }, monthRenamed, 1, 2, 1, "IZP-D1:1,IZP-D2:2,IZP-M:1", "entry" });
+    const auto i1 = on (Entry(), "2026-12-10", "125.00", "SI00 81"), i2 = on (q, "2026-12-10", "20.00", "SI00 82"),
+               i3 = on (Entry(), "2026-12-10", "35.00", "SI00 83"), i4 = on (q, "2026-12-10", "7.00", "SI00 84");
+    out.push_back ({ "the day's fetch under another label, then its final statement", Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } },
+                     Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } }, 2, 2, 0, "INTRADAY-1210:2,IZP-1210:2" });
+
+    // 11. The bank corrected the statement (the same label, day and opening, another closing): one
+    // question, nothing booked before the person's word.
+    const auto forty = on (Entry(), "2026-12-04", "40.00", "SI00 95");
+    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
+    out.push_back ({ "an entry corrected by the bank", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, fortyFive } }, 0, 1, 1, "IZP-A:2", "IZP-A corrected" });
+    Stmt notAddingUp { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } };
+    notAddingUp.closing = 100000 + 12500 + 4000 + 1000;
+    out.push_back ({ "a closing that did not add up, corrected", notAddingUp, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } }, 0, 2, 0,
+                     "IZP-A:2", "IZP-A corrected" });
     return out;
 }
 } // namespace bank_repeats
@@ -413,23 +500,49 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
             ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
             vtest::TempFolder folder;
             const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
+            auto both = pair.first;
+            both.statements.insert (both.statements.end(), pair.second.statements.begin(), pair.second.statements.end());
             ASSERT_TRUE (first.replaceWithText (camt (version, pair.first)));
-            ASSERT_TRUE (second.replaceWithText (camt (version, pair.second)));
+            ASSERT_TRUE (second.replaceWithText (camt (version, pair.oneFile ? both : pair.second)));
             EXPECT_EQ (schemaErrors (xsd, first), "");
             EXPECT_EQ (schemaErrors (xsd, second), "");
+            const auto entriesOf = [] (const File& f) {
+                int n = 0;
+                for (const auto& statement : f.statements)
+                    n += (int) statement.entries.size();
+                return n;
+            };
 
-            Banka a (first);
             int count = 0;
-            a.saveNakazila (&count, 0, nullptr);
-            ASSERT_EQ (a.getBooked(), (int) pair.first.entries.size());
+            if (! pair.oneFile)
+            {
+                Banka a (first);
+                a.saveNakazila (&count, 0, nullptr);
+                ASSERT_EQ (a.getBooked(), pair.firstBooks < 0 ? entriesOf (pair.first) : pair.firstBooks);
+            }
 
             Banka b (second);
             b.saveNakazila (&count, 0, nullptr);
-            const int entries = (int) pair.second.entries.size();
-            EXPECT_EQ (b.getBooked(), pair.booked);
-            EXPECT_EQ (b.getSkipped(), pair.recognised);
-            EXPECT_EQ (entries - b.getBooked() - b.getSkipped(), pair.left);
-            EXPECT_EQ ((int) b.getSuspects().size(), pair.left);
+            // In one file, the first statements are booked whole and the counts are the second's.
+            const auto skip = pair.oneFile ? pair.first.statements.size() : 0;
+            int booked = 0, recognised = 0, firstBooked = 0;
+            for (size_t n = 0; n < b.getOutcomes().size(); ++n)
+            {
+                (n < skip ? firstBooked : booked) += b.getOutcomes()[n].booked;
+                recognised += n < skip ? 0 : b.getOutcomes()[n].recognised;
+            }
+            ASSERT_EQ (firstBooked, ! pair.oneFile ? 0 : pair.firstBooks < 0 ? entriesOf (pair.first) : pair.firstBooks);
+            if (! pair.oneFile)
+            {
+                EXPECT_EQ (b.getBooked(), booked);
+                EXPECT_EQ (b.getSkipped(), recognised);
+            }
+            const int entries = entriesOf (pair.second);
+            EXPECT_EQ (booked, pair.booked);
+            EXPECT_EQ (recognised, pair.recognised);
+            EXPECT_EQ (entries - booked - recognised, pair.left);
+            const auto entriesAsked = std::count_if (b.getSuspects().begin(), b.getSuspects().end(), [] (const Banka::Suspect& s) { return ! s.noEntry; });
+            EXPECT_EQ ((int) entriesAsked, pair.left);
             EXPECT_EQ (questionsOf (b), tokens (pair.questions));
             EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||':'||(SELECT COUNT(*) FROM transakcija t WHERE t.bizpisek=b.id) FROM bizpisek b "
                                           "WHERE b.id>1 ORDER BY b.id"),
@@ -594,6 +707,111 @@ TEST (BankaRepeats, AStatementPutToThePersonTakesOneWordForAllOfIt)
     EXPECT_EQ (where[0], "10" + decimalSeparator() + "00 Kupec P SI005-1: ImportBank_zeKnjizena2026-12-04-0001 2026-12-04");
     EXPECT_EQ (files.entriesOf ("2026-12-04-0001").size(), 5);
     EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "2");
+}
+
+// The workstation that loses the race for a statement put to the person whole says what its
+// person's tick found: the entries booked meanwhile, where, and no word of the statement being
+// taken for the stored one, which the person said it is not.
+TEST (BankaRepeats, TheWorkstationThatLosesTheRaceSaysWhatItsPersonTicked)
+{
+    TwoStatements files (fiveEntries(), downloadedAgain (fiveEntries()));
+    auto& b = files.bookBoth();
+    Banka other (files.second);
+    int count = 0;
+    other.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (other.getSuspects().size(), 5u);
+    ASSERT_EQ (Banka::bookLeft (b.getSuspects()).size(), 5u);
+
+    StatementImport::Result result;
+    result.outcomes = other.getOutcomes();
+    result.suspects = other.getSuspects();
+    StatementImport::settle (result, std::vector<bool> (5, true));
+    ASSERT_EQ (result.report.size(), 6) << result.report.joinIntoString ("\n");
+    EXPECT_EQ (result.report[0], "2026-12-04-0001 2026-12-04 SI56 1910 0000 0123 438: ImportBank_novih0, ImportBank_zeobstaja5, ImportBank_pusceno0");
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE (result.report[i].endsWith ("ImportBank_zeKnjizena2026-12-04-0001 2026-12-04")) << result.report[i];
+    EXPECT_TRUE (result.settled.empty());
+}
+
+// A statement whose closing did not add up, exported again corrected with the same entries: one
+// line that adds no entry; the word gives the stored statement the bank's balances and books
+// nothing, and the import said of the first that its balances did not add up.
+TEST (BankaRepeats, ACorrectedClosingTakesTheBanksBalancesOnThePersonsWord)
+{
+    const auto p = dated (Entry(), "2026-12-04");
+    Stmt wrong { "IZP-A", "2026-12-04", {}, {}, 100000, { p } };
+    wrong.closing = 100000 + 12500 + 1000;
+    TwoStatements files (wrong, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } });
+    auto& b = files.bookBoth();
+    EXPECT_TRUE (files.bookedFirst->getReport().joinIntoString ("\n").contains ("ImportBank_stanje"));
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    EXPECT_TRUE (b.getSuspects()[0].noEntry);
+    const auto transactions = vtest::dumpTables (files.db, { "transakcija" });
+
+    StatementImport::Result result;
+    result.outcomes = b.getOutcomes();
+    result.suspects = b.getSuspects();
+    StatementImport::settle (result, { true });
+    EXPECT_TRUE (result.settled.empty());
+    EXPECT_EQ (vtest::dumpTables (files.db, { "transakcija" }), transactions);
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT bankref FROM bizpisek WHERE oznaka='IZP-A'"), b.getStatements()[0].identity());
+    EXPECT_EQ (result.report[0], "IZP-A 2026-12-04 SI56 1910 0000 0123 438: ImportBank_novih0, ImportBank_zeobstaja1");
+}
+
+// A statement the bank corrected (the same label, day and opening, another closing) is one
+// question: the stored balances and the new ones, the entry it no longer holds and the one it
+// adds. Left unticked, nothing changes; on the person's word the new entry is booked on the stored
+// statement, which takes the bank's balances, and the entry no longer on it stays booked, named.
+// Imported again then, it books and asks nothing.
+TEST (BankaRepeats, AStatementTheBankCorrectedIsOneQuestion)
+{
+    const auto p = dated (Entry(), "2026-12-04");
+    const auto forty = with (p, [] (Entry& e) {
+        e.amount = "40.00";
+        e.reference = "SI00 95";
+        e.text = "Racun 95";
+    });
+    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
+    TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } }, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, fortyFive } });
+    const auto& db = files.db;
+    auto& b = files.bookBoth();
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    const auto& s = b.getSuspects()[0];
+    EXPECT_TRUE (s.correction);
+    EXPECT_TRUE (s.wholeStatement);
+    const auto amount = [] (const char* whole) { return String (whole) + decimalSeparator() + "00"; };
+    const auto said = "ImportBank_popravek" + amount ("1000") + " / " + amount ("1165") + " -> " + amount ("1000") + " / " + amount ("1170")
+                      + "ImportBank_niVec" + amount ("40") + " Kupec P SI0095ImportBank_dodane" + amount ("45") + " Kupec P SI0095";
+    EXPECT_EQ (s.wholeText, said);
+    const String name ("IZP-A 2026-12-04 SI56 1910 0000 0123 438: ");
+    EXPECT_EQ (b.getReport(), StringArray (name + "ImportBank_novih0, ImportBank_zeobstaja1, ImportBank_pusceno1",
+                                           name + amount ("125") + " Kupec P SI0031-1-20261: ImportBank_prejIZP-A 2026-12-04", name + said));
+
+    const auto settled = [&] (bool tick) {
+        StatementImport::Result result;
+        result.outcomes = b.getOutcomes();
+        result.suspects = b.getSuspects();
+        StatementImport::settle (result, { tick });
+        return result;
+    };
+    const auto before = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+    settled (false);
+    EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
+
+    EXPECT_EQ (settled (true).settled.size(), 1u);
+    EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' ORDER BY t.id"),
+               StringArray ({ "125.00", "40.00", "45.00" }));
+    EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "1");
+    EXPECT_EQ (vtest::valueOf (db, "SELECT bankref FROM bizpisek WHERE oznaka='IZP-A'"), b.getStatements()[0].identity());
+
+    const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+    Banka again (files.second);
+    int count = 0;
+    again.saveNakazila (&count, 0, nullptr);
+    EXPECT_EQ (again.getBooked(), 0);
+    EXPECT_EQ (again.getSkipped(), 2);
+    EXPECT_TRUE (again.getSuspects().empty());
+    EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), after);
 }
 
 // The person's tick on a statement put to them whole books it as a statement of its own, also
