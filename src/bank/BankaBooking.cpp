@@ -480,7 +480,7 @@ std::vector<int> Banka::book (Prepared& p, int* count, int total, Progress* prog
         }
         // Written a batch of entries at a time, each batch followed by the progress, which follows
         // the statement's entries as the summary counted them.
-        const auto& decided = p.decisions[n].entries;
+        const auto& decided = p.decided.statements[n].entries;
         int lastEntry = 0, lastShown = 0;
         size_t rowsWritten = 0, rowsDue = 0;
         for (size_t i = 0; i < statement.items.size(); ++i)
