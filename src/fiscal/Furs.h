@@ -67,7 +67,8 @@ public:
     /** The kind's own check of the saved reply, after its signature was verified; begins with
         checkErrors. Runs inside the transaction that also stores the reply's outcome. */
     virtual void checkReply() = 0;
-    /** Signs filledFile into signedFile (called by the subclass once the message file is written). */
+    /** Signs the message as built (builtMessage, never filledFile's text) and writes it to
+        signedFile (called by the subclass once the message file is written). */
     virtual void signMessage();
     /** Verifies the signature of replyFile: a key from an X.509 certificate in the reply that
         chains to the configured CA alone (never to a CA the workstation trusts otherwise), whose
@@ -203,10 +204,11 @@ protected:
     int connectTimeoutMs = kDefaultConnectTimeoutMs;
     int timeoutMs = kDefaultTimeoutMs;
 
-private:
     /** The message as built, which is signed, and the signed message, which is sent: never what
         their files hold by then. */
     std::string builtMessage, signedMessage;
+
+private:
     /** Where keyFile and certFile are, for this message's life only. */
     KeyCopyFolder keyCopies;
     bool keepingJournalForReplay = false;

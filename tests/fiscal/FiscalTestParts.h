@@ -59,6 +59,12 @@ public:
                "</fu:BusinessPremise></fu:BusinessPremiseRequest></soapenv:Body></soapenv:Envelope>\n";
     }
 
+    /** The signed message as it will go, changed after signing: a request the service must refuse. */
+    void changeSignedMessage (const std::string& from, const std::string& to)
+    {
+        if (const auto at = signedMessage.find (from); at != std::string::npos)
+            signedMessage.replace (at, from.size(), to);
+    }
     const juce::String& filled() const { return filledFile; }
     const juce::String& keyPath() const { return keyFile; }
     const juce::String& certPath() const { return certFile; }

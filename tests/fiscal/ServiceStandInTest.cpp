@@ -78,8 +78,8 @@ TEST (FiscalServiceStandIn, RefusesARequestChangedAfterSigning)
     vtest::FiscalStandIn service;
     service.configure (fiscal.settings(), fiscal.work.get());
     vtest::PremiseMessage message (&fiscal.query);
-    const juce::File signedFile (message.getSignedFile());
-    signedFile.replaceWithText (signedFile.loadFileAsString().replace (">PP1<", ">PP2<"));
+    // What goes is the message as signed in memory: changed there, not in its file.
+    message.changeSignedMessage (">PP1<", ">PP2<");
     EXPECT_THROW (message.sendMessage(), myexceptions::FursException);
     EXPECT_EQ (fiscal.journal (message.getMesid(), "opomba"), "Error in xml reply: S002: Signature");
     EXPECT_FALSE (service.exchanges().back().verdict.signatureValid);
