@@ -15,6 +15,7 @@
 #include "SameWork.h"
 #include "WineryCopy.h"
 #include "bank/PaymentSearch.h"
+#include "db/DbConnection.h"
 #include "db/SQLtoXml.h"
 #include "invoices/RacunPlacajBanka.h"
 #include "partners/PaymentReferences.h"
@@ -23,6 +24,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
+#include <mutex>
 
 namespace
 {
@@ -270,9 +273,9 @@ bool paymentsToBook (const juce::File& file, int n)
     return ok;
 }
 
-/** The bare booking of the same payments: per payment one transaction that marks the invoice paid
-    and links the entry. */
-int bareBookings (const juce::File& file, int n)
+/** The two writes of each payment bare, in a transaction of their own each: what booking a
+    payment per transaction cost at the least. */
+int oneCommitEach (const juce::File& file, int n)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) != SQLITE_OK)
@@ -300,43 +303,195 @@ int bareBookings (const juce::File& file, int n)
     return booked;
 }
 
-// The ticked payments of a search booked as OK books them (each in a transaction of its own that
-// checks the document and the entry again as stored), now on the worker behind the progress
-// window, against bare transactions that write the same two rows per payment
-// ("booking_to_bare_ratio"). Every round books on a fresh copy.
+/** Every statement the program's connection runs while `road` runs, as SQLite expands it (its
+    values written in), in order: the transaction's own statements (BEGIN, SAVEPOINT, RELEASE,
+    COMMIT) among them. The statements a trigger runs are left out (they run again inside theirs).
+    A connection opened meanwhile is watched too. */
+class CaughtStatements
+{
+public:
+    static std::vector<juce::String> of (const std::function<void()>& road)
+    {
+        std::vector<juce::String> ran;
+        recording = &ran;
+        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        {
+            std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+            if (DbConnection::handle() != nullptr)
+                watch (DbConnection::handle());
+        }
+        road();
+        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        {
+            std::lock_guard<std::recursive_mutex> lock (DbConnection::mutex());
+            if (DbConnection::handle() != nullptr)
+                sqlite3_trace_v2 (DbConnection::handle(), 0, nullptr, nullptr);
+        }
+        recording = nullptr;
+        return ran;
+    }
+
+private:
+    static inline std::vector<juce::String>* recording = nullptr;
+    static void watch (sqlite3* db) { sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, &ran, nullptr); }
+    static int onOpen (sqlite3* db, char**, const void*)
+    {
+        watch (db);
+        return SQLITE_OK;
+    }
+    static int ran (unsigned, void*, void* statement, void*)
+    {
+        if (recording == nullptr)
+            return 0;
+        if (auto* text = sqlite3_expanded_sql (static_cast<sqlite3_stmt*> (statement)))
+        {
+            const auto sql = juce::String::fromUTF8 (text);
+            if (! sql.startsWith ("--"))
+                recording->push_back (sql);
+            sqlite3_free (text);
+        }
+        return 0;
+    }
+};
+
+/** The statements run bare on a connection of their own to `file`, one after another, each
+    compiled, stepped through (every column of every row read) and finalised: the least the
+    database must do for the same booking. The number of statements that failed. */
+int runBare (const juce::File& file, const std::vector<juce::String>& statements)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) != SQLITE_OK)
+        return (int) statements.size();
+    int failed = 0;
+    std::uint64_t touched = 0;
+    for (const auto& sql : statements)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &st, nullptr) != SQLITE_OK)
+        {
+            ++failed;
+            continue;
+        }
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step (st)) == SQLITE_ROW)
+            touched += readColumns (st);
+        failed += rc == SQLITE_DONE ? 0 : 1;
+        sqlite3_finalize (st);
+    }
+    sqlite3_close (db);
+    static volatile std::uint64_t sink = 0;
+    sink = sink + touched;
+    return failed;
+}
+
+/** How many entries of the file pay a document. */
+int linkedIn (const juce::File& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    int linked = 0;
+    if (sqlite3_prepare_v2 (db, "SELECT COUNT(*) FROM transakcija WHERE racun>0", -1, &st, nullptr) == SQLITE_OK && sqlite3_step (st) == SQLITE_ROW)
+        linked = sqlite3_column_int (st, 0);
+    sqlite3_finalize (st);
+    sqlite3_close (db);
+    return linked;
+}
+
+/** What a booking left: every entry's link and every document's state, paid sum and list of payments. */
+juce::String bookedRows (const juce::File& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr);
+    juce::String rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2 (db, "SELECT (SELECT group_concat(id||':'||ifnull(racun,'-'),' ') FROM transakcija),"
+                                "(SELECT group_concat(id||':'||status||':'||placanavrednost||':'||ifnull(seznamplacil,''),' ') FROM racun)",
+                            -1, &st, nullptr)
+            == SQLITE_OK
+        && sqlite3_step (st) == SQLITE_ROW)
+        rows << juce::String::fromUTF8 ((const char*) sqlite3_column_text (st, 0)) << "\n"
+             << juce::String::fromUTF8 ((const char*) sqlite3_column_text (st, 1));
+    sqlite3_finalize (st);
+    sqlite3_close (db);
+    return rows;
+}
+
+// The ticked payments of a search booked as OK books them, on the worker behind the progress
+// window: each checked again as stored and booked in a savepoint of its own, about a hundred to a
+// transaction. Beside it the very statements it ran (caught once, untimed), run bare in the same
+// run on a fresh copy of the same rows ("booking_to_bare_ratio"), and as a measure of what the
+// batches spare, the two writes of each payment bare in a transaction of their own each
+// ("one_commit_each_ms"). Every round books on a fresh copy. Aim: booking_to_bare_ratio at most 2.
 void BM_BookTickedPayments (benchmark::State& state)
 {
     const int n = (int) state.range (0);
     BenchDatabase bench ("booking.db");
     if (! paymentsToBook (bench.file, n))
         return state.SkipWithError ("the invoices and entries could not be written");
-    double bookMs = 0, bareMs = 0;
-    int booked = 0, bare = 0;
+    const auto bookAll = [&]
+    {
+        Quiet worker;
+        const auto findings = PaymentSearch::find ({ 900 }, worker);
+        const std::vector<bool> all ((size_t) findings.questions(), true);
+        const auto t = std::chrono::steady_clock::now();
+        PaymentSearch::book (findings, all, &worker);
+        return msSince (t);
+    };
+    const auto onCopy = [&] (const juce::String& name, const std::function<void()>& work)
+    {
+        const auto copy = bench.freshCopy (name);
+        bench.settings().setValue ("dbfilename", copy.getFullPathName());
+        work();
+        SqlitetoXml::disconnect();
+        bench.settings().setValue ("dbfilename", bench.file.getFullPathName());
+        return copy;
+    };
+
+    // Once, untimed: the statements the booking runs, and what it wrote.
+    std::vector<juce::String> statements;
+    juce::String programWrote;
+    {
+        Quiet worker;
+        onCopy ("caught.db", [&] {
+            const auto findings = PaymentSearch::find ({ 900 }, worker);
+            const std::vector<bool> all ((size_t) findings.questions(), true);
+            statements = CaughtStatements::of ([&] { PaymentSearch::book (findings, all, &worker); });
+        });
+        programWrote = bookedRows (bench.folder.getChildFile ("caught.db"));
+    }
+    const auto bareCopy = bench.freshCopy ("bare.db");
+    if (runBare (bareCopy, statements) != 0)
+        return state.SkipWithError ("a statement of the booking failed when run bare");
+    if (! sameRowsWritten (state, programWrote, bookedRows (bareCopy)))
+        return;
+
+    double bookMs = 0, bareMs = 0, eachMs = 0;
+    int booked = 0;
     for (auto _ : state)
     {
         const auto bareFile = bench.freshCopy ("bare.db");
         auto t = std::chrono::steady_clock::now();
-        bare = bareBookings (bareFile, n);
+        runBare (bareFile, statements);
         bareMs += msSince (t);
 
-        const auto copy = bench.freshCopy ("program.db");
-        bench.settings().setValue ("dbfilename", copy.getFullPathName());
-        Quiet worker;
-        const auto findings = PaymentSearch::find ({ 900 }, worker);
-        const std::vector<bool> all ((size_t) findings.questions(), true);
+        const auto eachFile = bench.freshCopy ("each.db");
         t = std::chrono::steady_clock::now();
-        PaymentSearch::book (findings, all, &worker);
-        bookMs += msSince (t);
-        booked = juce::String (SQLtoXml().sqlQueryString ("SELECT COUNT(*) FROM transakcija WHERE racun>0")).getIntValue();
-        bench.settings().setValue ("dbfilename", bench.file.getFullPathName());
+        oneCommitEach (eachFile, n);
+        eachMs += msSince (t);
+
+        const auto copy = onCopy ("program.db", [&] { bookMs += bookAll(); });
+        booked = linkedIn (copy);
     }
-    if (! sameRows (state, "booking", booked, { { "bare bookings", bare } }, n))
+    if (! sameRows (state, "booking", booked, {}, n))
         return;
     const double rounds = (double) state.iterations();
     state.counters["payments"] = n;
+    state.counters["statements"] = (double) statements.size();
     state.counters["booking_ms"] = bookMs / rounds;
     state.counters["bare_ms"] = bareMs / rounds;
     state.counters["booking_to_bare_ratio"] = bareMs > 0 ? bookMs / bareMs : 0;
+    state.counters["one_commit_each_ms"] = eachMs / rounds;
 }
 
 // A document's linked bank entries read as every road that takes a payment back reads them, inside

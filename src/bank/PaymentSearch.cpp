@@ -1,17 +1,24 @@
 #include "bank/PaymentSearch.h"
 
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "invoices/RacunPlacajBanka.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 using vindoro::Amount;
 
 namespace
 {
 using Owing = PaymentSearch::Owing;
+
+// About this many payments are booked in one transaction.
+constexpr int kPaymentsPerTransaction = 100;
+constexpr const char* kNotBooked = "Ni uspelo shraniti placila";
 
 PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t, std::map<int, Owing>& documents)
 {
@@ -27,6 +34,7 @@ PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t, std::ma
     {
         entry.racunOznaka = t.racun.oznaka;
         entry.refusal = TRANS ("nakazilo ze zabelezeno");
+        entry.alreadyBooked = true;
     }
     else
     {
@@ -47,13 +55,16 @@ PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t, std::ma
 }
 
 PaymentSearch::Statement statementOf (SqlitetoXml& db, const juce::XmlElement* rows, std::map<int, Owing>& documents,
-                                      const std::function<bool()>& stop, const std::function<void()>& afterEntry)
+                                      const std::function<bool()>& stop, const std::function<void()>& afterEntry,
+                                      const std::set<int>* only = nullptr)
 {
     PaymentSearch::Statement statement;
     if (rows == nullptr)
         return statement;
     for (const auto* row : rows->getChildIterator())
     {
+        if (only != nullptr && only->count (row->getIntAttribute ("id")) == 0)
+            continue;
         if (stop != nullptr && stop())
             break;
         const auto t = TransakcijaRecord::fromRow (row);
@@ -165,6 +176,18 @@ PaymentSearch::Findings PaymentSearch::findTransactions (const std::vector<int>&
 
 PaymentSearch::Findings PaymentSearch::find (const juce::Array<int>& statementIds, StatementImport::Worker& worker)
 {
+    return findIn (statementIds, nullptr, worker);
+}
+
+PaymentSearch::Findings PaymentSearch::findBooked (const juce::Array<int>& statementIds, const std::vector<int>& transactionIds,
+                                                  StatementImport::Worker& worker)
+{
+    const std::set<int> only (transactionIds.begin(), transactionIds.end());
+    return findIn (statementIds, &only, worker);
+}
+
+PaymentSearch::Findings PaymentSearch::findIn (const juce::Array<int>& statementIds, const std::set<int>* only, StatementImport::Worker& worker)
+{
     Findings findings;
     // One query object for every read and look-up: the connection stays open between them.
     SQLtoXml db;
@@ -176,7 +199,8 @@ PaymentSearch::Findings PaymentSearch::find (const juce::Array<int>& statementId
         trees.push_back (db.sqlFetch (TransakcijaRecord::selectSql() + " WHERE transakcija.active=1 AND bizpisek.id=? ORDER BY transakcija.id",
                                       { id }));
         if (auto* data = trees.back() != nullptr ? trees.back()->getChildByName ("DATA") : nullptr)
-            total += data->getNumChildElements();
+            for (auto* row : data->getChildIterator())
+                total += only == nullptr || only->count (row->getIntAttribute ("id")) > 0 ? 1 : 0;
     }
     int done = 0;
     worker.setProgress (total > 0 ? 0.0 : -1.0);
@@ -191,9 +215,11 @@ PaymentSearch::Findings PaymentSearch::find (const juce::Array<int>& statementId
         if (data == nullptr || data->getNumChildElements() == 0)
             continue;
         worker.setStatusMessage (TRANS ("Iskanje placil izpiska") + TransakcijaRecord::fromRow (data->getFirstChildElement()).bizpisekOznaka);
-        findings.statements.push_back (statementOf (
+        auto statement = statementOf (
             db, data, findings.documents, [&worker] { return worker.shouldStop(); },
-            [&] { worker.setProgress ((double) ++done / (double) total); }));
+            [&] { worker.setProgress ((double) ++done / (double) total); }, only);
+        if (! statement.entries.empty() || only == nullptr)
+            findings.statements.push_back (std::move (statement));
         findings.stopped = worker.shouldStop() && done < total;
     }
     shareWhatIsOwed (findings);
@@ -207,55 +233,147 @@ juce::StringArray PaymentSearch::book (const Findings& findings, const std::vect
     for (size_t q = 0; q < chosen.size(); ++q)
         total += yes (q) ? 1 : 0;
     int done = 0;
-    bool stopped = false;
     if (worker != nullptr)
         worker->setProgress (total > 0 ? 0.0 : -1.0);
+
+    // What became of each entry, in the order of the findings: booked (its confirmation), or why not.
+    struct Result
+    {
+        juce::String booked, why;
+    };
+    std::vector<std::vector<Result>> results;
+    for (const auto& statement : findings.statements)
+        results.emplace_back (statement.entries.size());
+
+    // The payments are booked in transactions of about a hundred, each in a savepoint of its own:
+    // a refusal rolls back its own payment only, and a commit is paid once per hundred payments
+    // instead of once each. What a batch booked counts only once the batch is committed.
+    std::optional<DbTransaction> batch;
+    std::vector<Result*> inBatch;
+    int triedInBatch = 0;
+    const auto endBatch = [&]
+    {
+        if (! batch.has_value())
+            return;
+        if (! batch->commit())
+            for (auto* r : inBatch)
+            {
+                r->booked.clear();
+                r->why = TRANS (kNotBooked);
+            }
+        batch.reset();
+        inBatch.clear();
+        triedInBatch = 0;
+    };
+
+    bool stopped = false;
+    juce::String stoppedWhy = TRANS (kStopped);
+    int booked = 0;
+    size_t question = 0;
+    for (size_t s = 0; s < findings.statements.size(); ++s)
+        for (size_t i = 0; i < findings.statements[s].entries.size(); ++i)
+        {
+            const auto& entry = findings.statements[s].entries[i];
+            auto& result = results[s][i];
+            result.why = entry.refusal;
+            if (! entry.isQuestion())
+                continue;
+            if (! yes (question++))
+            {
+                result.why = TRANS ("placilo ni potrjeno");
+                continue;
+            }
+            if (! stopped && worker != nullptr && worker->shouldStop())
+                stopped = true;
+            if (! stopped && ! batch.has_value())
+            {
+                batch.emplace();
+                // Another workstation holding the write lock beyond the wait, or a disk that takes
+                // nothing: the payments not reached are not booked, the reason said first.
+                if (! batch->isActive())
+                {
+                    batch.reset();
+                    stopped = true;
+                    stoppedWhy = TRANS (kNotBooked);
+                }
+            }
+            if (stopped)
+            {
+                result.why = stoppedWhy;
+                continue;
+            }
+            const auto& t = entry.transaction;
+            if (worker != nullptr)
+                worker->setStatusMessage (entry.describe() + ", " + entry.racunOznaka);
+            RacunPlacajBanka::Outcome out;
+            {
+                DbTransaction payment;
+                // Ticked beyond what the document owes, the tick is the person's word for it.
+                out = RacunPlacajBanka::placajRacun (t.id, t.sklic, entry.racunId, t.dobro, t.breme, t.datum,
+                                                     entry.beyondOwed ? RacunPlacajBanka::BeyondOwed::agreed : RacunPlacajBanka::BeyondOwed::refused);
+                if (out.ok && ! payment.commit())
+                {
+                    out.ok = false;
+                    out.error = TRANS (kNotBooked);
+                }
+                if (! out.ok)
+                    payment.abandon();
+            }
+            if (out.ok)
+            {
+                result.booked = entry.describe() + ": " + out.confirmation;
+                inBatch.push_back (&result);
+            }
+            else
+                result.why = out.error;
+            // The database ended the batch by itself (a full disk): what it held is gone.
+            if (! batch->isStillOpen() || ++triedInBatch >= kPaymentsPerTransaction)
+                endBatch();
+            if (worker != nullptr)
+                worker->setProgress ((double) ++done / (double) total);
+        }
+    endBatch();
 
     // Every line is added once and joined once by whoever shows them: a report of many thousand
     // lines is built in a time that grows with its length, not with its square.
     juce::StringArray lines;
-    size_t question = 0;
-    for (const auto& statement : findings.statements)
+    int bookedBefore = 0;
+    for (size_t s = 0; s < findings.statements.size(); ++s)
     {
+        const auto& statement = findings.statements[s];
         juce::StringArray said;
         int failures = 0;
-        for (const auto& entry : statement.entries)
+        for (size_t i = 0; i < statement.entries.size(); ++i)
         {
-            juce::String why = entry.refusal;
-            if (entry.isQuestion())
+            const auto& entry = statement.entries[i];
+            const auto& result = results[s][i];
+            if (entry.alreadyBooked)
             {
-                if (! yes (question++))
-                    why = TRANS ("placilo ni potrjeno");
-                else if (stopped || (worker != nullptr && worker->shouldStop()))
-                {
-                    stopped = true;
-                    why = TRANS (kStopped);
-                }
-                else
-                {
-                    const auto& t = entry.transaction;
-                    if (worker != nullptr)
-                        worker->setStatusMessage (entry.describe() + ", " + entry.racunOznaka);
-                    // Ticked beyond what the document owes, the tick is the person's word for it.
-                    const auto out = RacunPlacajBanka::placajRacun (t.id, t.sklic, entry.racunId, t.dobro, t.breme, t.datum,
-                                                                    entry.beyondOwed ? RacunPlacajBanka::BeyondOwed::agreed
-                                                                                     : RacunPlacajBanka::BeyondOwed::refused);
-                    if (out.ok)
-                        said.add (entry.describe() + ": " + out.confirmation);
-                    else
-                        why = out.error;
-                    if (worker != nullptr)
-                        worker->setProgress ((double) ++done / (double) total);
-                }
+                // Booked by an earlier search: counted once for the whole report, not refused one by one.
+                ++bookedBefore;
+                continue;
             }
-            if (why.isNotEmpty())
+            if (result.booked.isNotEmpty())
+            {
+                ++booked;
+                said.add (result.booked);
+            }
+            else if (result.why.isNotEmpty())
                 said.add (juce::String (++failures) + ". " + entry.describe()
-                          + (entry.racunOznaka.isNotEmpty() ? ", " + entry.racunOznaka : juce::String()) + ": " + why);
+                          + (entry.racunOznaka.isNotEmpty() ? ", " + entry.racunOznaka : juce::String()) + ": " + result.why);
         }
         if (said.isEmpty())
             continue;
         lines.add (TRANS ("Iskanje placil izpiska") + statement.oznaka);
         lines.addArray (said);
     }
-    return lines;
+    juce::StringArray first;
+    // A stopped booking says first what it booked and what not: the lines below may be thousands.
+    if (stopped)
+        first.add (TRANS (kStoppedSummary) + " " + TRANS (kBookedCount) + juce::String (booked) + ", " + TRANS (kNotBookedCount)
+                   + juce::String (total - booked));
+    if (bookedBefore > 0)
+        first.add (TRANS (kBookedBefore) + juce::String (bookedBefore));
+    first.addArray (lines);
+    return first;
 }

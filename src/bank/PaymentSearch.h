@@ -5,13 +5,15 @@
 // window), and may be stopped between entries. A paid document is not offered, and an entry that
 // pays more than its document still owes (after the entries asked before it) is asked unticked.
 // Booking comes after the person chose, from one list, which payments to record: each is booked
-// and linked in a transaction of its own that checks the document and the entry again as stored,
-// on the thread the caller gives it (a worker behind a progress window), stopped between payments.
+// and linked in a savepoint of its own that checks the document and the entry again as stored,
+// about a hundred of them to a transaction, on the thread the caller gives it (a worker behind a
+// progress window), stopped between payments.
 #include "bank/StatementImport.h"
 #include "bank/TransakcijaRecord.h"
 #include "core/Amount.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 class PaymentSearch
@@ -27,6 +29,7 @@ public:
         vindoro::Amount owed;           // what the document still owes, less what the questions before it book
         bool beyondOwed = false;        // it pays more than `owed`: asked unticked, booked only ticked
         juce::String refusal;           // why it is not offered (translated); empty for a question
+        bool alreadyBooked = false;     // the transaction pays a document already
 
         bool isQuestion() const { return refusal.isEmpty() && racunId > 0; }
         /** Whether its question starts ticked. */
@@ -64,6 +67,11 @@ public:
     /** Reads the transactions of the statements (in the order given) and matches each reference;
         the progress runs over the entries, their statement's label in the status. Reads only. */
     static Findings find (const juce::Array<int>& statementIds, StatementImport::Worker& worker);
+    /** The same over the transactions of those statements named in `transactionIds` alone (the
+        entries an import booked now: what it did not book was asked about when it was booked,
+        and the person's answer then stands). */
+    static Findings findBooked (const juce::Array<int>& statementIds, const std::vector<int>& transactionIds,
+                                StatementImport::Worker& worker);
     /** The same over rows of the transaction browser's query (one statement's ITEM children). */
     static Findings find (const juce::XmlElement* rows);
     /** The same over single transactions (the entries the person booked after the import), by
@@ -72,14 +80,27 @@ public:
 
     /** Books the entries whose questions were answered yes (`chosen`, one flag per question in
         the order of the findings; a ticked question beyond what its document owes is the person's
-        word for it) and gives the report, a line each: per statement with something to say the
+        word for it), in transactions of about a hundred payments, each payment in a savepoint of
+        its own, and gives the report, a line each: per statement with something to say the
         translation of "Iskanje placil izpiska" with its label, a line per payment booked (the
         entry, the document and its new state), and one numbered line per transaction not booked
-        (the entry, its document when known, the reason). With a worker, the progress runs over
-        the chosen payments and a stop ends the booking between payments: those not reached are
-        reported as not booked. No statement with something to say: no line. */
+        (the entry, its document when known, the reason). Transactions that paid a document before
+        are one line at the top, their count. With a worker, the progress runs over the chosen
+        payments and a stop ends the booking between payments: those not reached are reported as
+        not booked, and the report starts with how many were booked and how many not. No statement
+        with something to say: no line. */
     static juce::StringArray book (const Findings& findings, const std::vector<bool>& chosen, StatementImport::Worker* worker = nullptr);
 
+private:
+    static Findings findIn (const juce::Array<int>& statementIds, const std::set<int>* only, StatementImport::Worker& worker);
+
+public:
     /** The refusal of a chosen payment the booking did not reach because it was stopped. */
     static constexpr const char* kStopped = "placila_prekinjeno";
+    /** The first line of a stopped booking: these, then the counts of booked and not booked. */
+    static constexpr const char* kStoppedSummary = "placila_prekinjeno_povzetek";
+    static constexpr const char* kBookedCount = "placila_zabelezenih";
+    static constexpr const char* kNotBookedCount = "placila_nezabelezenih";
+    /** Before the count of the transactions that paid a document before the search. */
+    static constexpr const char* kBookedBefore = "placila_ze_prej";
 };

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/MyExceptions.h"
 #include "db/DbTransaction.h"
+#include "db/SQLtoXml.h"
 
 #include <deque>
 #include <map>
@@ -122,17 +123,27 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
             // only for the writes.
             auto statement = reader.open (juce::File (path));
             statement->setNakazila();
+            std::vector<int> booked;
             {
                 // The whole file or none of it: a failure part-way undoes this file only.
                 DbTransaction booking;
                 if (! booking.isActive())
                     throw myexceptions::BankaException (juce::String (Banka::kContext) + "*"
                                                         + (booking.wasLocked() ? DbTransaction::kBusy : Banka::kNotWritten) + "*" + path);
+                // Under the write lock nobody else writes: the rows after the last one now are
+                // the entries this file books.
+                SQLtoXml db;
+                const auto lastBefore = (int) db.sqlQueryInt ("SELECT IFNULL(MAX(id),0) FROM transakcija");
                 statement->saveNakazila (&count, total, &worker);
+                if (auto rows = db.sqlFetch ("SELECT id FROM transakcija WHERE id>? ORDER BY id", { lastBefore }))
+                    if (auto* data = rows->getChildByName ("DATA"))
+                        for (auto* row : data->getChildIterator())
+                            booked.push_back (row->getIntAttribute ("id"));
                 if (! booking.commit())
                     throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
             }
             result.bookedFiles.add (path);
+            result.bookedEntries.insert (result.bookedEntries.end(), booked.begin(), booked.end());
             for (int id : statement->getIzpisekIds())
                 result.importedIds.addIfNotAlreadyThere (id);
             const int first = (int) result.outcomes.size();

@@ -72,6 +72,7 @@ public:
         bool stopped = false;          // a stop was honoured before every file was read
         juce::StringArray notImported; // the files a stop left unread, or a refusal unbooked
         std::vector<int> settled;      // the transactions the person's word booked (settle)
+        std::vector<int> bookedEntries; // the transactions the files' bookings wrote, in order
     };
 
     static Result run (const juce::StringArray& files, Reader& reader, Worker& worker);

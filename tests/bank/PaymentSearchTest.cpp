@@ -5,6 +5,7 @@
 #include "invoices/IssuingFixture.h"
 
 #include "bank/Banka.h"
+#include "bank/StatementTrace.h"
 #include "bank/PaymentSearch.h"
 #include "bank/TransakcijaSave.h"
 #include "db/DbTransaction.h"
@@ -13,8 +14,18 @@
 #include "invoices/RacunPlacajBanka.h"
 #include "partners/PaymentReferences.h"
 #include "db/SQLtoXml.h"
+#include "support/FaultInjection.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
+
+extern char** environ;
 
 using juce::String;
 
@@ -67,6 +78,31 @@ protected:
     {
         exec ("UPDATE racun SET status=50,placanavrednost=60 WHERE id=1");
         exec ("UPDATE racun SET status=60,placanavrednost=100 WHERE id=2");
+    }
+
+    /** Statement 31 of `n` entries of 100.00, each paying its own issued invoice of 100.00 (ids
+        101 on, references "SI00 9-<i>"), as a bank statement of many customers' payments. */
+    void manyPayments (int n)
+    {
+        String sql ("INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (31,'IZP-9','2024-04-05 00:00:00','2024-04-06 09:00:00',1);");
+        for (int i = 1; i <= n; ++i)
+            sql << "INSERT INTO racun(id,tip,leto,zaporedna,status,oznaka,sklic,metoda,popust,kupecracun) VALUES (" << 100 + i << ",0,2024,"
+                << 100 + i << ",30,'R-" << i << "','SI00 9-" << i << "',1,0,1);"
+                << "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" << 100 + i
+                << ",5,1,0,'S','Vino',1,'kos',100,0,5);"
+                << "INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (" << 1000 + i << ",31,'Placilo " << i
+                << "','2024-04-05 00:00:00','SI00 9-" << i << "',100,0,21);";
+        ASSERT_TRUE (vtest::execOn (db.file(), sql));
+    }
+    /** Of statement 31's entries: how many pay a document, and whether each document is paid
+        exactly by the entries linked to it (its paid sum, its state and its list of payments). */
+    int linkedOf31() { return value ("SELECT COUNT(*) FROM transakcija WHERE bizpisek=31 AND racun>0").getIntValue(); }
+    String halfWritten()
+    {
+        return value ("SELECT ifnull(group_concat(r.id,' '),'') FROM racun AS r WHERE r.id>100 AND ("
+                      "r.placanavrednost<>100*(SELECT COUNT(*) FROM transakcija AS t WHERE t.racun=r.id) "
+                      "OR (r.status=60)<>EXISTS (SELECT 1 FROM transakcija AS t WHERE t.racun=r.id) "
+                      "OR (ifnull(r.seznamplacil,'')<>'')<>EXISTS (SELECT 1 FROM transakcija AS t WHERE t.racun=r.id))");
     }
 
     /** A worker that asks to stop once `entries` progress steps were told. */
@@ -380,5 +416,225 @@ TEST_F (PaymentSearchTest, OnlyTheChosenAreBookedEachCheckedAgainAsStored)
     report = PaymentSearch::book (findings, { true, false });
     EXPECT_EQ (report[1], "1. 100,00 Doma d.o.o., SI00 1, P1-B2-1: " + TRANS ("nakazilo ze zabelezeno"));
     EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
+}
+
+// The ticked payments are booked about a hundred to a transaction, not one each, and each in a
+// savepoint of its own: a payment whose link fails to be written after its document was paid is
+// undone alone, its document unpaid, and the others of its hundred stay booked.
+TEST_F (PaymentSearchTest, TickedPaymentsAreBookedAHundredToATransactionARefusalUndoingOnlyItsOwn)
+{
+    manyPayments (250);
+    StoppingWorker worker;
+    const auto findings = PaymentSearch::find ({ 31 }, worker);
+    ASSERT_EQ (findings.questions(), 250);
+    int commits = 0;
+    juce::StringArray statements;
+    {
+        // The link of the 150th payment fails to be written, after its document was paid.
+        ASSERT_TRUE (vtest::execOn (db.file(), "CREATE TRIGGER test_fault_link BEFORE UPDATE OF racun ON transakcija WHEN NEW.id=1150 "
+                                               "BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
+        banktest::StatementTrace trace (SQLITE_TRACE_STMT, [&] (sqlite3_stmt* st) {
+            const auto sql = String (sqlite3_sql (st)).trim().toUpperCase();
+            commits += sql.startsWith ("COMMIT") ? 1 : 0;
+        });
+        const auto report = PaymentSearch::book (findings, std::vector<bool> (250, true), &worker);
+        statements = report;
+    }
+    EXPECT_LE (commits, 3) << "a commit per payment";
+    EXPECT_GE (commits, 1);
+    EXPECT_EQ (linkedOf31(), 249);
+    EXPECT_EQ (value ("SELECT ifnull(racun,'-') FROM transakcija WHERE id=1150"), "-");
+    EXPECT_EQ (value ("SELECT status||':'||printf('%.2f',placanavrednost)||':'||ifnull(seznamplacil,'') FROM racun WHERE id=250"), "30:0.00:");
+    EXPECT_EQ (halfWritten(), "");
+    // The refused payment is the one numbered line of the report, naming its document.
+    const auto numbered = [&]
+    {
+        juce::StringArray found;
+        for (const auto& line : statements)
+            if (line.startsWith ("1. ") || line.startsWith ("2. "))
+                found.add (line);
+        return found;
+    }();
+    ASSERT_EQ (numbered.size(), 1) << statements.joinIntoString ("\n").substring (0, 2000);
+    EXPECT_TRUE (numbered[0].contains ("SI00 9-150, R-150: ")) << numbered[0];
+}
+
+// A booking stopped half-way says first how many it booked and how many not; the search after it
+// says once how many of the entries were booked before, and asks the rest again.
+TEST_F (PaymentSearchTest, AStoppedBookingSaysWhatItBookedAndTheNextSearchCountsTheBookedOnce)
+{
+    manyPayments (250);
+    StoppingWorker worker;
+    const auto findings = PaymentSearch::find ({ 31 }, worker);
+    StoppingWorker stopping;
+    stopping.stopAfter = 130;
+    const auto report = PaymentSearch::book (findings, std::vector<bool> (250, true), &stopping);
+    ASSERT_FALSE (report.isEmpty());
+    EXPECT_EQ (report[0], TRANS (PaymentSearch::kStoppedSummary) + " " + TRANS (PaymentSearch::kBookedCount) + "130, "
+                              + TRANS (PaymentSearch::kNotBookedCount) + "120");
+    EXPECT_EQ (linkedOf31(), 130);
+    EXPECT_EQ (halfWritten(), "");
+
+    const auto again = PaymentSearch::find ({ 31 }, worker);
+    EXPECT_EQ (again.questions(), 120);
+    const auto second = PaymentSearch::book (again, std::vector<bool> (120, false));
+    ASSERT_FALSE (second.isEmpty());
+    EXPECT_EQ (second[0], TRANS (PaymentSearch::kBookedBefore) + "130");
+    int said = 0;
+    for (const auto& line : second)
+        said += line.contains (TRANS ("nakazilo ze zabelezeno")) || line.startsWith (TRANS (PaymentSearch::kBookedBefore)) ? 1 : 0;
+    EXPECT_EQ (said, 1) << "the payments booked before are said once";
+    EXPECT_TRUE (second.contains ("120. 100,00 Doma d.o.o., SI00 9-250, R-250: " + TRANS ("placilo ni potrjeno")))
+        << second.joinIntoString ("\n").substring (0, 2000);
+}
+
+constexpr const char* kBookingDbVariable = "VINDORO_PAYMENT_BOOKING_DB";
+
+/** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
+    child has come (every statement and every transaction's end logs). */
+class BookingMarks : public juce::Logger
+{
+public:
+    BookingMarks() { juce::Logger::setCurrentLogger (this); }
+    ~BookingMarks() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String&) override { [[maybe_unused]] auto n = ::write (1, "@\n", 2); }
+};
+
+/** This test program run again as a child that books every payment of statement 31 of the file. */
+class BookingChild
+{
+public:
+    explicit BookingChild (const juce::File& database)
+    {
+        setenv (kBookingDbVariable, database.getFullPathName().toRawUTF8(), 1);
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose (&actions, fds[0]);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests",
+                               "--gtest_filter=PaymentBookingChild.DISABLED_ChildBooksEveryPaymentOfTheStatement", nullptr };
+        if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+        close (fds[1]);
+        output = fds[0];
+    }
+    ~BookingChild()
+    {
+        if (pid > 0)
+        {
+            ::kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+        if (output >= 0)
+            close (output);
+    }
+    bool started() const { return pid > 0 && output >= 0; }
+
+    /** Reads until `marks` marks came (then SIGKILL, true) or the child ended by itself (false,
+        with the number of marks it made in `seen`). */
+    bool killAfter (int marks, int* seen = nullptr)
+    {
+        int count = 0;
+        char buffer[256];
+        for (;;)
+        {
+            const auto n = ::read (output, buffer, sizeof (buffer));
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n; ++i)
+                if (buffer[i] == '@' && ++count >= marks)
+                {
+                    ::kill (pid, SIGKILL);
+                    waitpid (pid, nullptr, 0);
+                    pid = -1;
+                    return true;
+                }
+        }
+        if (seen != nullptr)
+            *seen = count;
+        int status = 0;
+        waitpid (pid, &status, 0);
+        pid = -1;
+        return false;
+    }
+
+private:
+    pid_t pid = -1;
+    int output = -1;
+};
+
+// Run only as the child of the killed booking below: books every payment of statement 31.
+TEST (PaymentBookingChild, DISABLED_ChildBooksEveryPaymentOfTheStatement)
+{
+    const char* database = std::getenv (kBookingDbVariable);
+    ASSERT_NE (database, nullptr);
+    vtest::TestSettings settings;
+    settings.user().setValue ("dbfilename", juce::String::fromUTF8 (database));
+    struct Quiet : StatementImport::Worker
+    {
+        void setProgress (double) override {}
+        void setStatusMessage (const juce::String&) override {}
+        bool shouldStop() override { return false; }
+    } worker;
+    const auto findings = PaymentSearch::find ({ 31 }, worker);
+    BookingMarks marks;
+    PaymentSearch::book (findings, std::vector<bool> ((size_t) findings.questions(), true), &worker);
+}
+
+// A process killed while it books the ticked payments leaves each payment whole or not booked at
+// all (a document paid exactly by the entries linked to it), a whole hundred at a time; the
+// search after it says once how many were booked before and asks the rest, which then book.
+TEST_F (PaymentSearchTest, AProcessKilledWhileBookingLeavesEveryPaymentWholeAndTheNextSearchCountsThemOnce)
+{
+    manyPayments (250);
+    const auto base = db.file().getSiblingFile ("base.db");
+    ASSERT_TRUE (db.file().copyFileTo (base));
+    int marks = 0;
+    {
+        BookingChild child (db.file());
+        ASSERT_TRUE (child.started());
+        EXPECT_FALSE (child.killAfter (1 << 30, &marks));
+    }
+    ASSERT_EQ (linkedOf31(), 250);
+    ASSERT_GT (marks, 250);
+
+    for (int fifth = 1; fifth <= 4; ++fifth)
+    {
+        const int k = marks * fifth / 5;
+        SCOPED_TRACE ("killed after mark " + juce::String (k) + " of " + juce::String (marks));
+        SqlitetoXml::disconnect();
+        ASSERT_TRUE (base.copyFileTo (db.file()));
+        juce::File (db.file().getFullPathName() + "-journal").deleteFile();
+        {
+            BookingChild child (db.file());
+            ASSERT_TRUE (child.started());
+            child.killAfter (k);
+        }
+        const int linked = linkedOf31();
+        EXPECT_TRUE (linked == 0 || linked == 100 || linked == 200 || linked == 250) << linked << " booked: not whole hundreds";
+        EXPECT_EQ (halfWritten(), "");
+
+        StoppingWorker worker;
+        const auto again = PaymentSearch::find ({ 31 }, worker);
+        EXPECT_EQ (again.questions(), 250 - linked);
+        const auto report = PaymentSearch::book (again, std::vector<bool> ((size_t) again.questions(), true), &worker);
+        ASSERT_FALSE (report.isEmpty());
+        if (linked > 0)
+            EXPECT_EQ (report[0], TRANS (PaymentSearch::kBookedBefore) + String (linked));
+        for (const auto& line : report)
+            EXPECT_FALSE (line.contains (TRANS ("nakazilo ze zabelezeno"))) << line;
+        // The count, then the statement's heading and a line per payment booked now.
+        EXPECT_EQ (report.size(), (linked > 0 ? 1 : 0) + (linked < 250 ? 1 + 250 - linked : 0));
+        EXPECT_EQ (linkedOf31(), 250);
+        EXPECT_EQ (halfWritten(), "");
+        if (HasFailure())
+            break;
+    }
 }
 } // namespace

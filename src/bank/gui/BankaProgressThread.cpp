@@ -26,8 +26,10 @@ void BankaProgressThread::run()
     result = StatementImport::run (files, reader, *this);
     imported = ! result.failed && ! threadShouldExit();
     // Off the message thread as the import: a long statement's look-ups would freeze the windows.
+    // Only the entries booked now are searched: an entry booked before was asked about then, and
+    // the person's "no" to its payment stands.
     if (imported)
-        findings = PaymentSearch::find (result.importedIds, *this);
+        findings = PaymentSearch::findBooked (result.importedIds, result.bookedEntries, *this);
 }
 
 void BankaProgressThread::searchPayments (int izpisekId, juce::Component* owner)

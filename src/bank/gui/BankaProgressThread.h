@@ -1,7 +1,7 @@
 #pragma once
 // The import of chosen bank statement files behind a modal progress window: the worker thread
-// runs the import (StatementImport) and then finds the payments of every imported statement
-// (PaymentSearch), both stopped by Cancel; once it has stopped the completion on the message
+// runs the import (StatementImport) and then finds the payments of the entries it booked
+// (PaymentSearch; an entry booked before was asked about then), both stopped by Cancel; once it has stopped the completion on the message
 // thread offers the entries left for the person (also after a Cancel that came once a file's
 // booking began, or a later file's refusal: a file booked was booked whole), reports the outcome
 // (after a Cancel or a refusal, which files were booked and that no search ran), asks the search's questions in one list (with those of the

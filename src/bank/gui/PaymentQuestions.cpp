@@ -2,7 +2,9 @@
 
 #include "bank/gui/ReportBox.h"
 #include "core/DateTime.h"
+#include "frame/Gumbi.h"
 #include "frame/MessageBoxes.h"
+#include "frame/ScreenPlacement.h"
 #include "frame/VindorWindow.h"
 #include "invoices/RacunPlacajBanka.h"
 
@@ -12,7 +14,6 @@ namespace
 {
 constexpr int kQuestionLineHeight = 24;
 constexpr int kHeadingHeight = 28;
-constexpr int kMaxShownLines = 16;
 constexpr int kQuestionsMargin = 4;
 // Of the screen's free area: the window never opens larger.
 constexpr float kQuestionsMostOfScreen = 0.9f;
@@ -86,7 +87,23 @@ void PaymentQuestions::ask (PaymentSearch::Findings findings, juce::Component* o
         ReportBox::show (vindoro::kIconInformation, TRANS ("Iskanje placil izpiska"), report, owner);
         return;
     }
-    VindorWindow::launchModal (TRANS ("okno_transakcija_placaj"), new PaymentQuestions (std::move (findings), owner), owner, nullptr);
+    auto* questions = new PaymentQuestions (std::move (findings), owner);
+    auto* window = VindorWindow::launchModal (TRANS ("okno_transakcija_placaj"), questions, owner, nullptr);
+    // The window opens where it was left, but never smaller than this list asks: a size remembered
+    // from a list of five lines would show five of two thousand.
+    if (auto* bar = window != nullptr ? window->getButtonBar() : nullptr)
+    {
+        // The list's own size with the bar around it (its margins and buttons), in the room the
+        // screen leaves the window.
+        const auto room = ScreenPlacement::roomFor (*window);
+        const int width = juce::jmin (room.getWidth(), questions->ownSize.getWidth() + bar->getWidth() - questions->getWidth());
+        const int height = juce::jmin (room.getHeight(), questions->ownSize.getHeight() + bar->getHeight() - questions->getHeight());
+        if (bar->getWidth() < width || bar->getHeight() < height)
+        {
+            window->setContentComponentSize (juce::jmax (bar->getWidth(), width), juce::jmax (bar->getHeight(), height));
+            ScreenPlacement::keepOnScreen (*window);
+        }
+    }
 }
 
 PaymentQuestions::PaymentQuestions (PaymentSearch::Findings found, juce::Component* ownerComponent)
@@ -116,8 +133,10 @@ PaymentQuestions::PaymentQuestions (PaymentSearch::Findings found, juce::Compone
     const int bar = viewport.getScrollBarThickness();
     const int width = juce::jmin (widest + bar + 2 * kQuestionsMargin, juce::roundToInt ((float) screen.getWidth() * kQuestionsMostOfScreen));
     const bool sideways = width < widest + bar + 2 * kQuestionsMargin;
-    const int height = kHeadingHeight + juce::jmin (lines.size(), kMaxShownLines) * kQuestionLineHeight + (sideways ? bar : 0) + 2 * kQuestionsMargin;
-    setSize (juce::jmax (width, 400), juce::jmin (height, juce::roundToInt ((float) screen.getHeight() * kQuestionsMostOfScreen)));
+    // Tall enough for every line, as far as the screen goes (the window's bar cuts it to the screen).
+    const int height = kHeadingHeight + lines.size() * kQuestionLineHeight + (sideways ? bar : 0) + 2 * kQuestionsMargin;
+    ownSize = { juce::jmax (width, 400), juce::jmin (height, screen.getHeight()) };
+    setSize (ownSize.getWidth(), ownSize.getHeight());
 }
 
 PaymentQuestions::~PaymentQuestions()

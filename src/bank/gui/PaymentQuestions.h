@@ -2,10 +2,10 @@
 // The questions of a payment search in one list: each transaction matched with its one document is
 // a line (the document, the amount, what the document still owes when that is less, then the
 // entry's day, counterparty, reference, statement and text), ticked unless it pays more than the
-// document owes. The window opens as wide as its lines, as far as the screen goes, and scrolls
-// sideways for a line wider still. OK books the ticked payments on a worker behind a progress
-// window with Cancel, Cancel books none; either way the search's report follows as one scrolling
-// list. Owned by its window, which it opens itself and which holds the findings; nothing is booked
+// document owes. The window opens as wide and as tall as its lines, as far as the screen goes
+// (whatever size a shorter list left it at), and scrolls for more. OK books the ticked payments on
+// a worker behind a progress window with Cancel, Cancel books none; either way the search's report
+// follows as one scrolling list. Owned by its window, which it opens itself and which holds the findings; nothing is booked
 // before OK.
 #include "bank/PaymentSearch.h"
 #include "frame/VindorWindowAction.h"
@@ -44,6 +44,7 @@ public:
 
 private:
     PaymentSearch::Findings findings;
+    juce::Rectangle<int> ownSize;       // what its lines ask for, as far as the screen goes
     juce::Component::SafePointer<juce::Component> owner;
     juce::Label heading;
     juce::Viewport viewport;

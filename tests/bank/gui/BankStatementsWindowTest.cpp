@@ -221,6 +221,43 @@ TEST_F (BankStatementsWindow, ALeftEntryThePersonBooksIsAskedToPayItsDocumentInT
     EXPECT_EQ (vtest::valueOf (database.file(), "SELECT racun FROM transakcija WHERE oznaka='Vino'"), "31");
 }
 
+// A payment the person left unticked stays declined: importing the same statement again books
+// nothing and asks nothing again, twice over; the document stays unpaid.
+TEST_F (BankStatementsWindow, ADeclinedPaymentIsNotOfferedAgainByALaterImport)
+{
+    addDocument (31, "R-31", "SI00 18-0001", "100");
+    dbtest::ChosenFile chooser (statementFile ("statement-02.xml"));
+    BankaManager manager;
+    manager.setSize (900, 500);
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+    auto* window = banktest::questionsWindow();
+    auto* questions = window != nullptr ? dynamic_cast<PaymentQuestions*> (window->getAction()) : nullptr;
+    ASSERT_NE (questions, nullptr) << "the payment was not asked about";
+    ASSERT_EQ (questions->getNumLines(), 1);
+    EXPECT_TRUE (questions->getLine (0)->getButtonText().contains ("R-31")) << questions->getLine (0)->getButtonText();
+    EXPECT_TRUE (questions->getLine (0)->getToggleState());
+    ASSERT_TRUE (wtest::clickOn (*questions->getLine (0)));
+    EXPECT_FALSE (questions->getLine (0)->getToggleState());
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("OK"))));
+    wtest::pump (100);
+    const auto unpaid = vtest::valueOf (database.file(), "SELECT status||':'||placanavrednost FROM racun WHERE id=31");
+    EXPECT_EQ (unpaid, "30:0.0");
+
+    for (int again = 1; again <= 2; ++again)
+    {
+        SCOPED_TRACE ("imported again, " + String (again) + ". time");
+        answers.asked.clear();
+        manager.getButton (BankaManager::kImportButton)->triggerClick();
+        wtest::pump (100);
+        EXPECT_EQ (banktest::questionsWindow(), nullptr) << "the declined payment was offered again";
+        wtest::closeOpenWindows();
+        ASSERT_EQ (answers.asked.size(), 1u) << "the closing box alone";
+        EXPECT_TRUE (answers.asked[0].message.contains (TRANS ("ImportBank_novih") + "0")) << answers.asked[0].message;
+        EXPECT_EQ (vtest::valueOf (database.file(), "SELECT status||':'||placanavrednost FROM racun WHERE id=31"), unpaid);
+    }
+}
+
 // The closing message as the person sees it, in the program's own box: each of its lines is one
 // row of a list, whole, so an account number is never broken over two rows; the box fits the
 // screen and its button lies below the list.

@@ -13,11 +13,14 @@
 #include "accounts/gui/SearchRacun.h"
 #include "bank/gui/TransakcijaEditor.h"
 #include "frame/ButtonRecord.h"
+#include "frame/KWManager.h"
 #include "frame/VindorWindow.h"
 #include "invoices/RacunPlacajBanka.h"
+#include "support/OwnScreen.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
+#include "support/XInput.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
 
 using juce::String;
@@ -151,7 +154,8 @@ TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
     EXPECT_EQ (links(), "60:1 61:- 62:- 63:- 64:-");
     EXPECT_EQ (questionsWindow(), nullptr) << "the list closed";
 
-    // Searched again: the recorded payment is refused, the other asked again; Cancel books nothing.
+    // Searched again: the recorded payment is counted once at the top, not refused, the other
+    // asked again; Cancel books nothing.
     answers.asked.clear();
     window = searchToTheList();
     questions = questionsIn (window);
@@ -162,10 +166,10 @@ TEST_F (StatementTransactions, SearchAsksInOneListAndBooksTheTickedPayments)
     ASSERT_TRUE (wtest::clickOn (*cancel));
     wtest::pump();
     ASSERT_EQ (answers.asked.size(), 1u);
-    EXPECT_EQ (answers.asked[0].message, heading + "\n1. 100,00 Doma d.o.o., SI00 1, P1-B2-1: " + TRANS ("nakazilo ze zabelezeno")
-                                             + "\n2. -100,00 Doma d.o.o., SI00 2, P1-B2-2: " + TRANS ("placilo ni potrjeno")
-                                             + "\n3. 50,00 Doma d.o.o., SI00 34: " + TRANS ("placilu ustreza vec racunov")
-                                             + "\n4. 10,00 Doma d.o.o., REF: " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
+    EXPECT_EQ (answers.asked[0].message, TRANS (PaymentSearch::kBookedBefore) + "1\n" + heading
+                                             + "\n1. -100,00 Doma d.o.o., SI00 2, P1-B2-2: " + TRANS ("placilo ni potrjeno")
+                                             + "\n2. 50,00 Doma d.o.o., SI00 34: " + TRANS ("placilu ustreza vec racunov")
+                                             + "\n3. 10,00 Doma d.o.o., REF: " + TRANS ("ni racuna s tem sklicem") + " 'REF'");
     EXPECT_EQ (paid(), "1:60:100.00 2:30:0.00 3:30:0.00 4:30:0.00");
     EXPECT_EQ (questionsWindow(), nullptr);
 }
@@ -265,6 +269,9 @@ TEST_F (StatementTransactions, TheTickedPaymentsAreBookedOnAWorkerWithCancel)
     const auto report = answers.asked.back().message;
     EXPECT_TRUE (report.contains ("P1-B2-1 " + TRANS ("RacunStatus_paid"))) << report;
     EXPECT_TRUE (report.contains ("P1-B2-2: " + TRANS ("placila_prekinjeno"))) << report;
+    // The report starts with what the booking did before it was stopped.
+    EXPECT_EQ (StringArray::fromLines (report)[0], TRANS (PaymentSearch::kStoppedSummary) + " " + TRANS (PaymentSearch::kBookedCount) + "1, "
+                                                      + TRANS (PaymentSearch::kNotBookedCount) + "1");
 }
 
 // A report of many lines is a list that scrolls, within the screen, its button below it.
@@ -304,6 +311,183 @@ TEST_F (StatementTransactions, ALongReportIsAListThatScrollsWithinTheScreen)
     EXPECT_EQ (rows, 20001);
     EXPECT_TRUE (below);
     EXPECT_TRUE (onScreen);
+}
+
+// A list of many questions opens tall enough for its lines as far as the screen goes, whatever
+// size a list of a few lines left its window at.
+TEST_F (StatementTransactions, AListOfManyQuestionsOpensAsTallAsTheScreenAfterAShortOne)
+{
+    const auto questionsOf = [] (int n)
+    {
+        PaymentSearch::Findings findings;
+        findings.statements.emplace_back();
+        auto& statement = findings.statements.back();
+        statement.oznaka = "IZP-7";
+        for (int i = 0; i < n; ++i)
+        {
+            PaymentSearch::Entry e;
+            e.transaction.id = 1000 + i;
+            e.transaction.sklic = "SI00 " + String (i);
+            e.transaction.dobro = 10;
+            e.racunId = 1;
+            e.racunOznaka = "R-" + String (i);
+            e.amount = vindoro::Amount::fromStoredDoubleOrZero (10.0);
+            statement.entries.push_back (e);
+        }
+        return findings;
+    };
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    for (const int lines : { 5, 2000 })
+    {
+        SCOPED_TRACE (String (lines) + " questions");
+        PaymentQuestions::ask (questionsOf (lines), nullptr);
+        auto* window = questionsWindow();
+        auto* questions = questionsIn (window);
+        ASSERT_NE (questions, nullptr);
+        auto* view = wtest::findChild<juce::Viewport> (*questions);
+        ASSERT_NE (view, nullptr);
+        EXPECT_TRUE (screen.contains (window->getScreenBounds())) << window->getScreenBounds().toString();
+        const int shown = view->getMaximumVisibleHeight() / questions->getLine (0)->getHeight();
+        if (lines == 5)
+            EXPECT_GE (shown, 5);
+        else
+            EXPECT_GE (view->getHeight(), screen.getHeight() * 3 / 4) << shown << " of " << lines << " lines shown";
+        ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("Cancel"))));
+        wtest::pump();
+        EXPECT_EQ (questionsWindow(), nullptr);
+    }
+}
+
+// OK on the questions as a person presses it, through the screen: the payments are booked behind
+// the progress window. While the work runs before that window comes, another window of the
+// program is brought forward (the program does so when a window closes, a window manager when the
+// person clicks it): the questions stay on top, nothing is held modal on no screen above them, the
+// progress window shows, and the report follows. Run on screens of their own, without a window
+// manager and under openbox.
+TEST_F (StatementTransactions, DISABLED_OkOnTheQuestionsWithTheProgressWindowShowing)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    auto* other = VindorWindow::launchNormal ("Drugo okno", new wtest::RecordingContent(), &opener, &opener);
+    ASSERT_NE (other, nullptr);
+    auto* window = searchToTheList();
+    ASSERT_NE (questionsIn (window), nullptr);
+    ASSERT_TRUE (wtest::waitFor ([&] { return window->isShowing(); }));
+
+    // The real windows from here on: the progress window and the report as the person sees them.
+    vindoro::setModalAnswerer (nullptr);
+    // The worker holds where its booking begins until a window was brought forward and the
+    // progress window shows, and again at the link of the second payment (the first booked) until
+    // the progress window shows how far it came.
+    std::atomic<bool> atBegin { false }, atSecond { false }, goOn { false }, goOnAgain { false };
+    int links = 0;
+    const auto holdUntil = [] (const std::atomic<bool>& go)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + 15000;
+        while (! go && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::sleep (2);
+    };
+    banktest::StatementTrace trace (SQLITE_TRACE_STMT, [&] (sqlite3_stmt* st) {
+        const String sql (sqlite3_sql (st));
+        if (! atBegin && sql.startsWith ("BEGIN"))
+        {
+            atBegin = true;
+            holdUntil (goOn);
+        }
+        else if (! atSecond && sql.contains ("UPDATE transakcija SET racun") && ++links == 2)
+        {
+            atSecond = true;
+            holdUntil (goOnAgain);
+        }
+    });
+    struct Watch : juce::Timer
+    {
+        Watch (std::atomic<bool>& a, std::atomic<bool>& s, std::atomic<bool>& g, std::atomic<bool>& g2)
+            : atBegin (a), atSecond (s), goOn (g), goOnAgain (g2)
+        {
+        }
+        void timerCallback() override
+        {
+            auto& modal = *juce::ModalComponentManager::getInstance();
+            // A modal part on no screen above a modal window.
+            for (int i = 0; i < modal.getNumModalComponents(); ++i)
+                if (auto* part = modal.getModalComponent (i); part != nullptr && part->getPeer() == nullptr)
+                    for (int below = i + 1; below < modal.getNumModalComponents(); ++below)
+                        if (auto* under = modal.getModalComponent (below); under != nullptr && under->getPeer() != nullptr)
+                            heldOffScreen = true;
+            auto* top = juce::Component::getCurrentlyModalComponent();
+            auto* alert = dynamic_cast<juce::AlertWindow*> (top);
+            if (! broughtForward && atBegin && top != nullptr && alert == nullptr && top != questions)
+            {
+                broughtForward = true;
+                if (KWManager::getInstanceWithoutCreating() != nullptr)
+                    KWManager::getInstanceWithoutCreating()->bringKWindowToFront();
+                other->toFront (true);
+                questionsOnTop = top->getPeer() != nullptr && &top->getPeer()->getComponent() == questions;
+            }
+            if (alert != nullptr && alert->getName() == TRANS ("okno_transakcija_placaj") && alert->isShowing())
+            {
+                progressShown = true;
+                goOn = goOn || broughtForward;
+                if (atSecond && ! goOnAgain)
+                {
+                    if (auto* bar = wtest::findChild<juce::ProgressBar> (*alert))
+                        if (auto* handler = bar->getAccessibilityHandler(); handler != nullptr && handler->getValueInterface() != nullptr)
+                            fraction = handler->getValueInterface()->getCurrentValue();
+                    goOnAgain = true;
+                }
+            }
+            if (alert != nullptr && alert->getName() == TRANS ("Iskanje placil izpiska"))
+            {
+                reported = true;
+                alert->exitModalState (1);
+            }
+        }
+        juce::Component* questions = nullptr;
+        juce::Component* other = nullptr;
+        std::atomic<bool>& atBegin;
+        std::atomic<bool>& atSecond;
+        std::atomic<bool>& goOn;
+        std::atomic<bool>& goOnAgain;
+        bool broughtForward = false, questionsOnTop = false, heldOffScreen = false, progressShown = false, reported = false;
+        double fraction = -1;
+    } watch (atBegin, atSecond, goOn, goOnAgain);
+    watch.questions = window;
+    watch.other = other;
+    watch.startTimer (5);
+
+    auto* ok = wtest::windowButton (*window, TRANS ("OK"));
+    ASSERT_NE (ok, nullptr);
+    ASSERT_TRUE (wtest::xClickAt (*ok, ok->getLocalBounds().getCentre())) << wtest::xClickFault();
+    EXPECT_TRUE (wtest::waitFor ([&] { return watch.reported && questionsWindow() == nullptr; }, 30000));
+    watch.stopTimer();
+    goOn = true;
+    goOnAgain = true;
+    vindoro::setModalAnswerer (&answers);
+
+    EXPECT_TRUE (atSecond.load()) << "the second payment was not booked";
+    EXPECT_TRUE (watch.broughtForward) << "no window was brought forward while the work began";
+    EXPECT_TRUE (watch.questionsOnTop) << "the hold was not on the questions";
+    EXPECT_FALSE (watch.heldOffScreen) << "a hold on no screen was modal above the questions";
+    EXPECT_TRUE (watch.progressShown) << "the progress window did not show";
+    EXPECT_EQ (watch.fraction, 0.5) << "the progress window showed no fraction of the payments booked";
+    EXPECT_TRUE (watch.reported) << "no report";
+    EXPECT_EQ (paid(), "1:60:100.00 2:60:100.00 3:30:0.00 4:30:0.00");
+    other->closeKW();
+    wtest::pump();
+}
+
+TEST (PaymentQuestionsOnAScreen, OkOnTheQuestionsWithTheProgressWindowShowingWithAndWithoutAWindowManager)
+{
+    for (const auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
+    {
+        wtest::OwnScreen screen (1366, 768, manager);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("StatementTransactions.DISABLED_OkOnTheQuestionsWithTheProgressWindowShowing", output))
+            << (manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox") << "\n" << output;
+    }
 }
 
 //==============================================================================
