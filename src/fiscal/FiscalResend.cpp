@@ -203,6 +203,8 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
 }
 } // namespace
 
+juce::String Sender::takeKeptReply (const Waiting&, SQLtoXml&, std::function<bool()>) { return {}; }
+
 bool Notices::waitWhileSentElsewhere (const juce::String&, const std::function<bool()>& stillSending)
 {
     while (stillSending())
