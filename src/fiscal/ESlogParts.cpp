@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/OutsideText.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/FiscalExceptions.h"
 #include "partners/OwnCompany.h"
@@ -15,6 +16,8 @@ namespace
 const char* const kGlava = "Glava::Glava";
 const char* const kIzdajatelj = "Izdajatelj::Izdajatelj";
 const char* const kSetXml = "Izdajatelj::setXml";
+// More than any element of a party takes: the reading of a stored text stops there.
+constexpr int kPartyTextLength = 256;
 
 juce::String setting (const juce::String& key)
 {
@@ -52,7 +55,9 @@ void appendAll (juce::XmlElement& parent, Elements& elements)
 juce::XmlElement* addLeaf (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
 {
     auto* leaf = parent.createNewChildElement (name);
-    leaf->addTextElement (text);
+    // Every text of the document passes here: whatever a stored text holds, the document carries
+    // no character that its own signing (an XML reader) refuses, nor one that hides or steers.
+    leaf->addTextElement (plainOutsideText (text));
     return leaf;
 }
 
@@ -197,7 +202,9 @@ Izdajatelj::Izdajatelj (int strankaId, const juce::String& vloga)
                          + juce::String (strankaId));
     if (row == nullptr)
         refuseParty ("cannot get narocnik/prejemnik");
-    auto text = [&row] (const char* column) { return row->getStringAttribute (column); };
+    // A party's texts came from a form, a bank statement or a register page: plain and one line
+    // each before they are cut into the document's pieces (none longer than 70 characters).
+    auto text = [&row] (const char* column) { return plainOutsideLine (row->getStringAttribute (column), kPartyTextLength); };
 
     std::tie (record.naziv1, record.naziv2) = eslog::splitInTwo (text ("ime"));
     if (record.naziv1.isEmpty())

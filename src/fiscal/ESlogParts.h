@@ -15,7 +15,8 @@ using Elements = std::vector<std::unique_ptr<juce::XmlElement>>;
 /** Moves the elements under `parent`, in order. */
 void appendAll (juce::XmlElement& parent, Elements& elements);
 
-/** A child element holding one text (an empty text still makes the element). */
+/** A child element holding one text, made plain (plainOutsideText); an empty text still makes the
+    element. */
 juce::XmlElement* addLeaf (juce::XmlElement& parent, const juce::String& name, const juce::String& text);
 
 /** "Tekst2" with characters 1-70 of the text, then "Tekst3" to "Tekst5" with the next seventies

@@ -1,6 +1,7 @@
 #include "platform/gui/UpdateChecker.h"
 
 #include "core/Log.h"
+#include "core/OutsideText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,6 +15,8 @@ namespace vindoro
 namespace
 {
 constexpr long kConnectTimeoutSeconds = 10;
+// The longest title or version of the feed a box shows.
+constexpr int kShownLength = 256;
 constexpr long kTransferTimeoutSeconds = 30;
 // A feed is a few kilobytes; anything far larger is not our feed.
 constexpr size_t kMaxFeedBytes = 1 << 20;
@@ -313,7 +316,8 @@ std::optional<UpdateChecker::Release> UpdateChecker::newestRelease (const juce::
     for (auto* item : channel->getChildWithTagNameIterator ("item"))
     {
         Release release;
-        release.title = item->getChildElementAllSubText ("title", {}).trim();
+        // The feed is outside text: the box shows its title and version without what would hide or turn them.
+        release.title = plainOutsideLine (item->getChildElementAllSubText ("title", {}), kShownLength);
         release.notesUrl = item->getChildElementAllSubText ("sparkle:releaseNotesLink", {}).trim();
         if (auto* enclosure = item->getChildByName ("enclosure"))
         {
@@ -325,6 +329,7 @@ std::optional<UpdateChecker::Release> UpdateChecker::newestRelease (const juce::
             release.version = item->getChildElementAllSubText ("sparkle:shortVersionString", {}).trim();
         if (release.version.isEmpty())
             release.version = item->getChildElementAllSubText ("sparkle:version", {}).trim();
+        release.version = plainOutsideLine (release.version, kShownLength);
         if (release.notesUrl.isEmpty())
             release.notesUrl = item->getChildElementAllSubText ("link", {}).trim();
 

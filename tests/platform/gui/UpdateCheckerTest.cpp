@@ -160,6 +160,15 @@ TEST (UpdateCheckerVersions, NewestReleaseOfAFeed)
     EXPECT_FALSE (UpdateChecker::newestRelease ("<html>not a feed").has_value());
 }
 
+// The feed is outside text: its title and version reach the box without what would hide or turn them.
+TEST (UpdateCheckerVersions, AFeedsTitleAndVersionComePlain)
+{
+    const auto newest = UpdateChecker::newestRelease (appcastListing ({ "2.1.0", "2.10.1&#x202E;&#x200B;&#x85;&#xE0041;" }));
+    ASSERT_TRUE (newest.has_value());
+    EXPECT_EQ (newest->version, "2.10.1");
+    EXPECT_EQ (newest->title, "Vindoro 2.10.1");
+}
+
 TEST_F (UpdateCheckerTest, NewerVersionOnTheFeedIsAnnounced)
 {
     server.serve ("appcast.xml", appcastListing ({ "2.1.0", "2.3.0" }));
