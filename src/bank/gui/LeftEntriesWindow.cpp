@@ -406,6 +406,8 @@ LeftEntriesWindow::List::List (const std::vector<Banka::Suspect>& left, int most
     list.setRowHeight (layout.rowHeight);
     list.setMinimumContentWidth (layout.width);
     list.setMultipleSelectionEnabled (false);
+    // The window's keyboard goes to the lines when it opens, before its OK.
+    list.setExplicitFocusOrder (1);
     auto header = std::make_unique<left_entries::Header> ([this] (juce::Graphics& g) { model->paintCells (g, model->header); });
     header->setSize (layout.width, layout.rowHeight);
     list.setHeaderComponent (std::move (header));
@@ -512,6 +514,13 @@ std::vector<bool> LeftEntriesWindow::ask (const std::vector<Banka::Suspect>& lef
                               owner);
     window.addCustomComponent (&list);
     window.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    // The keys go to the lines from the start, the first one chosen: Space ticks it at once.
+    auto& lines = list.getListBox();
+    lines.selectRow (0);
+    juce::MessageManager::callAsync ([lines = juce::Component::SafePointer<juce::Component> (&lines)] {
+        if (lines != nullptr && lines->isShowing())
+            lines->grabKeyboardFocus();
+    });
     if (window.runModalLoop() != 1)
         return std::vector<bool> (left.size(), false);
     return list.chosen();

@@ -151,7 +151,7 @@ std::vector<Banka::Suspect> chargeAndStatement()
     item.day = item.valueDay = "2026-12-14";
     item.bookingDay = "2026-12-13";
     item.trIme = "Banka d.d.";
-    item.opis = "Nadomestilo za vodenje računa";
+    item.opis = String::fromUTF8 ("Nadomestilo za vodenje računa");
     Banka::Resembled booked;
     booked.statement = "IZP-ARH-2026-12-13";
     booked.statementDay = "2026-12-13";
@@ -199,11 +199,12 @@ TEST_F (LeftEntries, EveryCellIsDrawnWholeInTheFontItIsDrawnIn)
     ASSERT_NE (drawn, nullptr);
     ASSERT_NE (seen, nullptr);
     ASSERT_GE (seen->lines.size(), 3);
-    EXPECT_EQ (seen->lines[1], "IZP-ARH-2026-12-14|14.12.2026|[13.12.2026]|14.12.2026|-3,00|Banka d.d.|Nadomestilo za vodenje računa");
-    EXPECT_EQ (seen->lines[2], TRANS ("ImportBank_podobna").trim() + "|IZP-ARH-2026-12-13|13.12.2026|[14.12.2026]|14.12.2026|-3,00|Banka d.d.|Nadomestilo za vodenje računa");
+    const auto charge = String::fromUTF8 ("Nadomestilo za vodenje računa");
+    EXPECT_EQ (seen->lines[1], "IZP-ARH-2026-12-14|14.12.2026|[13.12.2026]|14.12.2026|-3,00|Banka d.d.|" + charge);
+    EXPECT_EQ (seen->lines[2], TRANS ("ImportBank_podobna").trim() + "|IZP-ARH-2026-12-13|13.12.2026|[14.12.2026]|14.12.2026|-3,00|Banka d.d.|" + charge);
     EXPECT_TRUE (wtest::writePng (drawn->picture(), screenshot ("bank-left-entries-whole.png").getFullPathName()));
     StringArray texts = StringArray::fromTokens (TRANS ("ImportBank_glava"), "|", {});
-    texts.addArray ({ "IZP-ARH-2026-12-14", "IZP-ARH-2026-12-13", "14.12.2026", "13.12.2026", "-3,00", "Banka d.d.", "Nadomestilo za vodenje računa",
+    texts.addArray ({ "IZP-ARH-2026-12-14", "IZP-ARH-2026-12-13", "14.12.2026", "13.12.2026", "-3,00", "Banka d.d.", charge,
                       TRANS ("ImportBank_podobna").trim(), "IZP-ARH-2026-12-15", "15.12.2026",
                       "5 " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda") + "IZP-ARH-2026-12-14 14.12.2026 (" + TRANS ("ImportBank_enakih")
                           + "4, " + TRANS ("ImportBank_podobnih") + "1)" });
@@ -233,7 +234,7 @@ TEST_F (LeftEntries, FiveThousandEntriesOpenWithoutAComponentPerLine)
         s.item.amount = vindoro::Amount::fromHundredths (100 + i);
         s.item.day = s.item.valueDay = s.item.bookingDay = "2026-12-04";
         s.item.trIme = "Kupec " + String (i);
-        s.item.opis = "Račun " + String (i);
+        s.item.opis = String::fromUTF8 ("Račun ") + String (i);
         Banka::Resembled r;
         r.statement = "IZP-A";
         r.statementDay = r.day = r.bookingDay = r.valueDay = "2026-12-03";
@@ -246,7 +247,9 @@ TEST_F (LeftEntries, FiveThousandEntriesOpenWithoutAComponentPerLine)
     int components = -1;
     wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
         components = componentsBelow (w);
-        // To the last line (the booked entry under the last left one), its entry ticked, OK.
+        // To the last line (the booked entry under the last left one), its entry ticked, OK: keys
+        // as a person types them, once the window shows.
+        wtest::pump (100);
         wtest::pressKey (w, juce::KeyPress (juce::KeyPress::endKey));
         wtest::pressKey (w, juce::KeyPress (juce::KeyPress::spaceKey));
         wtest::pressKey (w, juce::KeyPress (juce::KeyPress::returnKey));
