@@ -732,7 +732,8 @@ TEST (BankaFaults, AProcessKilledHalfWayLeavesNoneOfTheStatement)
     if (pid == 0)
     {
         close (ready[0]);
-        // Stops inside the statement's transaction, after its fifth entry was written.
+        // Stops inside the file's transaction, once its first statement's entries were written
+        // (the progress follows each batch of entries written).
         struct Halt : Banka::Progress
         {
             int fd;
@@ -740,7 +741,7 @@ TEST (BankaFaults, AProcessKilledHalfWayLeavesNoneOfTheStatement)
             explicit Halt (int f) : fd (f) {}
             void setProgress (double) override
             {
-                if (++seen == 5 && write (fd, "1", 1) == 1)
+                if (++seen == 1 && write (fd, "1", 1) == 1)
                     for (;;)
                         pause();
             }
