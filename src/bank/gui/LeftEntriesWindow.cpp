@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace left_entries
 {
@@ -50,17 +51,30 @@ juce::String bankRefsOf (const juce::String& acctSvcrRef, const juce::String& nt
     return acctSvcrRef + (acctSvcrRef.isNotEmpty() && ntryRef.isNotEmpty() ? " / " : "") + ntryRef;
 }
 
-Cells cellsOf (const Banka::Suspect& s)
+/** Days as every window shows them; a list of thousands of entries holds few days, each turned
+    into its shown form once (the turn goes through the calendar, a long way for one day). */
+struct Days
+{
+    const juce::String& shown (const juce::String& stored)
+    {
+        auto [at, isNew] = known.try_emplace (stored);
+        if (isNew)
+            at->second = DateTime::shownDay (stored);
+        return at->second;
+    }
+    std::map<juce::String, juce::String> known;
+};
+
+Cells cellsOf (const Banka::Suspect& s, Days& days)
 {
     const auto& i = s.item;
-    return Cells { { {}, s.statement, DateTime::shownDay (s.statementDay), DateTime::shownDay (i.bookingDay), DateTime::shownDay (i.valueDay.isNotEmpty() ? i.valueDay : i.day),
+    return Cells { { {}, s.statement, days.shown (s.statementDay), days.shown (i.bookingDay), days.shown (i.valueDay.isNotEmpty() ? i.valueDay : i.day),
                      amountAsShown (i.debit, i.amount), i.trIme, groupByFour (i.counterparty), i.ref, bankRefsOf (i.acctSvcrRef, i.ntryRef), i.opis } };
 }
 
-Cells cellsOf (const Banka::Resembled& r)
+Cells cellsOf (const Banka::Resembled& r, const juce::String& like, Days& days)
 {
-    return Cells { { TRANS ("ImportBank_podobna").trim(), r.statement, DateTime::shownDay (r.statementDay), DateTime::shownDay (r.bookingDay),
-                     DateTime::shownDay (r.valueDay.isNotEmpty() ? r.valueDay : r.day), amountAsShown (r.debit, r.amount), r.payer, groupByFour (r.account), r.ref,
+    return Cells { { like, r.statement, days.shown (r.statementDay), days.shown (r.bookingDay), days.shown (r.valueDay.isNotEmpty() ? r.valueDay : r.day), amountAsShown (r.debit, r.amount), r.payer, groupByFour (r.account), r.ref,
                      bankRefsOf (r.acctSvcrRef, r.ntryRef), r.text } };
 }
 
@@ -133,6 +147,8 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
 {
     std::vector<Line> lines;
     lines.reserve (left.size() * 2);
+    Days days;
+    const auto like = TRANS ("ImportBank_podobna").trim();
     for (size_t i = 0; i < left.size(); ++i)
     {
         const auto& s = left[i];
@@ -143,7 +159,7 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
                 continue;
             Line line;
             line.kind = Kind::statement;
-            line.cells = cellsOf (s);
+            line.cells = cellsOf (s, days);
             line.spanFrom = statementDay + 1;
             line.spanText = s.wholeText.isNotEmpty() ? s.wholeText
                                                      : juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda")
@@ -156,7 +172,7 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
         }
         const auto ownAt = lines.size();
         Line own;
-        own.cells = cellsOf (s);
+        own.cells = cellsOf (s, days);
         own.tickFor = (int) i;
         own.tickLine = (int) ownAt;
         lines.push_back (std::move (own));
@@ -164,7 +180,7 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
         {
             Line booked;
             booked.kind = Kind::booked;
-            booked.cells = cellsOf (r);
+            booked.cells = cellsOf (r, like, days);
             booked.marked = differences (lines[ownAt].cells, booked.cells, r);
             booked.tickLine = (int) ownAt;
             for (size_t f = 0; f < factCount; ++f)
