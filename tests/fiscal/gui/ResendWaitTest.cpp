@@ -1,9 +1,10 @@
-// The wait for another workstation's exchange, under a real X server in Slovenian: the stored rows
-// are read on a worker while a progress window names the invoice and says another workstation is
-// sending it; the message thread goes on with its work meanwhile, the window goes when the other
-// workstation's answer is there, and Cancel ends the wait.
+// The wait for another workstation's exchange, in Slovenian: the stored rows are read on a worker
+// while a progress window names the invoice and says another workstation is sending it; the
+// message thread goes on with its work meanwhile, the wait ends when the other workstation's
+// answer is there, and Cancel ends it.
 #include "fiscal/gui/ResendWait.h"
 
+#include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 
@@ -28,14 +29,16 @@ struct Ticks : juce::Timer
 {
     Ticks() { startTimer (20); }
     ~Ticks() override { stopTimer(); }
-    void timerCallback() override { ++count; }
+    void timerCallback() override
+    {
+        ++count;
+        if (onTick)
+            onTick();
+    }
     std::atomic<int> count { 0 };
+    std::function<void()> onTick;
 };
 
-juce::Button* buttonOf (juce::Component& window, const juce::String& text)
-{
-    return wtest::findChild<juce::Button> (window, [&] (juce::Button& b) { return b.getButtonText() == text; });
-}
 } // namespace
 
 TEST_F (ResendWaitWindow, NamesTheInvoiceWhileTheListGoesOnAndEndsWithTheAnswerOrCancel)
@@ -48,38 +51,30 @@ TEST_F (ResendWaitWindow, NamesTheInvoiceWhileTheListGoesOnAndEndsWithTheAnswerO
     for (const auto c : { Case { "the other workstation's answer comes", false }, Case { "the person cancels", true } })
     {
         SCOPED_TRACE (c.name);
+        vtest::ScriptedAnswerer answers;
         std::atomic<bool> answered { false }, onMessageThread { false };
         std::atomic<int> looks { 0 };
+        // A wait never ended would stand: it gives up after ten seconds.
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
         auto stillSending = [&] {
             ++looks;
             onMessageThread = onMessageThread || juce::MessageManager::getInstance()->isThisTheMessageThread();
-            return ! answered.load();
+            return ! answered.load() && juce::Time::getMillisecondCounter() < giveUp;
         };
-        juce::String title;
-        bool cancelShown = false, upWhileTicking = false;
         Ticks ticks;
-        wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
-            title = w.getName();
-            cancelShown = buttonOf (w, "Prekliči") != nullptr;
-            // The window stands while the message thread goes on ticking.
-            const int before = ticks.count;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-            upWhileTicking = ticks.count > before && w.isShowing();
-            if (c.cancel)
-            {
-                if (auto* cancel = buttonOf (w, "Prekliči"))
-                    cancel->triggerClick();
-            }
-            else
-                answered = true;
-        });
+        // The message thread goes on ticking while the worker reads; then the answer or Cancel.
+        if (c.cancel)
+            answers.cancelProgressWhen ([&] { return looks > 3 && ticks.count > 3; });
+        else
+            ticks.onTick = [&] {
+                if (looks > 3 && ticks.count > 3)
+                    answered = true;
+            };
         const bool waited = vindoro::fiscal::waitWhileSentElsewhere ("2017-15", stillSending, nullptr);
         EXPECT_EQ (waited, ! c.cancel);
-        EXPECT_EQ (title, "Račun 2017-15 pošilja druga delovna postaja");
-        EXPECT_TRUE (cancelShown);
-        EXPECT_TRUE (upWhileTicking);
-        EXPECT_GT (looks.load(), 1);
+        EXPECT_EQ (answers.progressTitles, juce::StringArray (juce::String (juce::CharPointer_UTF8 ("Račun 2017-15 pošilja druga delovna postaja"))));
+        EXPECT_LT (juce::Time::getMillisecondCounter(), giveUp) << "the wait did not end with the answer or Cancel";
+        EXPECT_GT (ticks.count.load(), 3);
         EXPECT_FALSE (onMessageThread.load()) << "the stored rows were read on the message thread";
-        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
 }
