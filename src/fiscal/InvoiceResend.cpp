@@ -288,15 +288,31 @@ const juce::XmlElement* invoicePart (const juce::XmlElement& envelope)
     return request != nullptr ? request->getChildByName ("fu:Invoice") : nullptr;
 }
 
+/** The name of an element of the invoice under the prefix the program writes: the schema check has
+    bound every element of the invoice to the service's namespace, whatever prefix names it there. */
+juce::String serviceName (const juce::XmlElement& element)
+{
+    return "fu:" + element.getTagNameWithoutNamespace();
+}
+
+/** The child of `parent` named `name` ("fu:" and its own name), under any prefix. */
+const juce::XmlElement* serviceChild (const juce::XmlElement& parent, const juce::String& name)
+{
+    for (const auto* child : parent.getChildIterator())
+        if (! child->isTextElement() && serviceName (*child) == name)
+            return child;
+    return nullptr;
+}
+
 /** Every element below `part` in document order, as its name and, for a leaf, its text. The mark
     of a subsequent submission is left out: every message but the first carries it. */
 void leaves (const juce::XmlElement& part, std::vector<std::pair<juce::String, juce::String>>& into)
 {
     for (const auto* child : part.getChildIterator())
     {
-        if (! child->isTextElement() && child->getTagName() != "fu:SubsequentSubmit")
+        if (! child->isTextElement() && serviceName (*child) != "fu:SubsequentSubmit")
         {
-            into.push_back ({ child->getTagName(), child->getFirstChildElement() == nullptr || child->getFirstChildElement()->isTextElement()
+            into.push_back ({ serviceName (*child), child->getFirstChildElement() == nullptr || child->getFirstChildElement()->isTextElement()
                                                        ? child->getAllSubText().trim()
                                                        : juce::String() });
             leaves (*child, into);
@@ -320,11 +336,14 @@ void Invoice::checkAgainstStoredRows (const juce::String& text, int row)
         throw myexceptions::FursException (withReason (kReasonDiffers, { kReasonNoRows, kReasonDiffersTodo }));
 
     // Signed under the taxpayer its rows name, whatever certificate is configured now.
-    const auto* taxNumber = keptInvoice->getChildByName ("fu:TaxNumber");
+    const auto* taxNumber = serviceChild (*keptInvoice, "fu:TaxNumber");
     if (taxNumber == nullptr || taxNumber->getAllSubText().trim() != stored.data.taxNumber.trim())
         refuseField ("fu:TaxNumber");
+    // A certificate of another taxpayer is its own refusal, named as every message names it.
+    if (const auto why = otherTaxpayerRefusal (stored.data.taxNumber); why.isNotEmpty())
+        throw myexceptions::FursException (why);
     // The time of issue is one the rows keep: the one its QR digits carry, or the invoice's date.
-    const auto* issued = keptInvoice->getChildByName ("fu:IssueDateTime");
+    const auto* issued = serviceChild (*keptInvoice, "fu:IssueDateTime");
     const auto issueTime = issued != nullptr ? localSeconds (issued->getAllSubText().trim()) : 0;
     if (issueTime == 0 || std::find (stored.issueTimes.begin(), stored.issueTimes.end(), issueTime) == stored.issueTimes.end())
         refuseField ("fu:IssueDateTime");

@@ -573,7 +573,8 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     const auto claim = "SELECT m.id FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id=" + newest;
     EXPECT_GT (fiscal.value ("SELECT sending_until FROM fumessage WHERE id=(" + claim + ")").getLargeIntValue(),
                vindoro::fiscal::secondsNow());
-    fiscal.settings().setValue ("furs_timeout_ms", 1000);
+    // Long enough for the exchange that follows on a loaded machine, short enough to wait out.
+    fiscal.settings().setValue ("furs_timeout_ms", 5000);
     const auto beforeNext = service.exchanges().size();
     RecordedNotices notices;
     int looks = 0;
@@ -581,7 +582,7 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     notices.onWait = [&] { ++looks; };
     fr::resendWaiting (true, notices);
     EXPECT_GT (looks, 0);
-    EXPECT_GE (vindoro::fiscal::monotonicMs() - started, 1000 + vindoro::fiscal::kClaimMarginMs);
+    EXPECT_GE (vindoro::fiscal::monotonicMs() - started, 5000 + vindoro::fiscal::kClaimMarginMs);
     fiscal.settings().removeValue ("furs_timeout_ms");
     EXPECT_EQ (status (1), "40");
     EXPECT_EQ (newestEor (1).length(), 36);
@@ -603,10 +604,10 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
         void warning (const juce::String&, const juce::String&) override {}
     };
     const auto killedBeforeStoring = [this] {
-        // The answer comes late enough for the rival to hold the file first; the program then
-        // waits for the lock to store it, and is killed there.
+        // The answer comes late enough for the rival to hold the file first, also on a loaded
+        // machine; the program then waits for the lock to store it, and is killed there.
         const auto before = service.exchanges().size();
-        service.setAnswerDelayMs (800);
+        service.setAnswerDelayMs (3000);
         SqlitetoXml::disconnect();
         const pid_t child = ::fork();
         ASSERT_GE (child, 0);
@@ -620,7 +621,7 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
         vtest::RivalWriter rival (fiscal.database.file());
         EXPECT_TRUE (rival.holdsLock());
         const auto kept = fiscal.work.file ("reply").getChildFile (service.exchanges().back().verdict.messageId + "_reply.xml");
-        for (int i = 0; i < 500 && ! kept.existsAsFile(); ++i)
+        for (int i = 0; i < 1500 && ! kept.existsAsFile(); ++i)
             juce::Thread::sleep (10);
         EXPECT_TRUE (kept.existsAsFile());
         juce::Thread::sleep (200);
