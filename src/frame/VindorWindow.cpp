@@ -2,7 +2,6 @@
 #include "core/Globals.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
-#include "frame/KeyboardReturn.h"
 #include "core/Log.h"
 #include "frame/NormalKWindowCallback.h"
 #include "frame/ScreenPlacement.h"
@@ -39,35 +38,6 @@ private:
     VindorWindow& window;
 };
 
-/** The first part of the window's content that takes the keyboard; a text row of a form with its
-    editor open, so that what is typed at once goes into the form rather than to the button bar.
-    Null where the content has none. */
-juce::Component* firstFieldOf (VindorWindow& window)
-{
-    auto* content = dynamic_cast<juce::Component*> (window.getAction());
-    if (content == nullptr || ! content->isShowing())
-        return nullptr;
-    auto* first = juce::KeyboardFocusTraverser().getDefaultComponent (content);
-    // A form's rows scroll in a viewport, which takes the keyboard for its scrolling: the field is
-    // the first part inside it that does.
-    while (auto* viewport = dynamic_cast<juce::Viewport*> (first))
-    {
-        auto* inside = viewport->getViewedComponent() != nullptr
-                           ? juce::KeyboardFocusTraverser().getDefaultComponent (viewport->getViewedComponent())
-                           : nullptr;
-        if (inside == nullptr)
-            break;
-        first = inside;
-    }
-    auto* label = dynamic_cast<juce::Label*> (first);
-    if (label == nullptr || ! label->isEditableOnSingleClick() || label->findParentComponentOfClass<juce::PropertyComponent>() == nullptr)
-        return first;
-    label->showEditor();
-    if (auto* editor = label->getCurrentTextEditor())
-        return editor;
-    return first;
-}
-
 template <typename CallbackType>
 VindorWindow* launch (const char* method, const juce::String& kind, const juce::String& title, VindorWindowAction* action,
                       juce::Component* parentComponent, juce::Component* listenerComponent)
@@ -86,13 +56,7 @@ VindorWindow* launch (const char* method, const juce::String& kind, const juce::
         parentAction->addChildWindow (&window);
 
     window.toFront (true);
-    // The keyboard is given as the keyboard's return gives it: the window system may hand the new
-    // window the keyboard later, and the window must then give it to this part, not to the one a
-    // click in the opener left the framework remembering.
-    if (auto* first = firstFieldOf (window))
-        KeyboardReturn::giveKeyboardTo (*first);
-    else
-        window.grabKeyboardFocus();
+    window.grabKeyboardFocus();
     return &window;
 }
 } // namespace
