@@ -74,14 +74,17 @@ BenchKeys& benchKeys()
     return instance;
 }
 
-/** A message whose request file is already written. */
+/** A message whose request is already built (the file's text, as the program keeps it to sign). */
 class BenchMessage : public Furs
 {
 public:
     explicit BenchMessage (const juce::File& request) : Furs (nullptr)
     {
-        messageId = "bench";
+        // A message's signed file is written once, a new file: each iteration's message is its own.
+        static int made = 0;
+        messageId = "bench-" + juce::String (++made);
         filledFile = request.getFullPathName();
+        builtMessage = request.loadFileAsString().toStdString();
     }
     void checkReply() override {}
 };
