@@ -573,8 +573,6 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     const auto claim = "SELECT m.id FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.id=" + newest;
     EXPECT_GT (fiscal.value ("SELECT sending_until FROM fumessage WHERE id=(" + claim + ")").getLargeIntValue(),
                vindoro::fiscal::secondsNow());
-    // Long enough for the exchange that follows on a loaded machine, short enough to wait out.
-    fiscal.settings().setValue ("furs_timeout_ms", 5000);
     const auto beforeNext = service.exchanges().size();
     RecordedNotices notices;
     int looks = 0;
@@ -582,8 +580,8 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     notices.onWait = [&] { ++looks; };
     fr::resendWaiting (true, notices);
     EXPECT_GT (looks, 0);
-    EXPECT_GE (vindoro::fiscal::monotonicMs() - started, 5000 + vindoro::fiscal::kClaimMarginMs);
-    fiscal.settings().removeValue ("furs_timeout_ms");
+    // The program's own exchange limit: the exchange that follows needs it on a loaded machine.
+    EXPECT_GE (vindoro::fiscal::monotonicMs() - started, Furs::kDefaultTimeoutMs + vindoro::fiscal::kClaimMarginMs);
     EXPECT_EQ (status (1), "40");
     EXPECT_EQ (newestEor (1).length(), 36);
     EXPECT_EQ (service.exchanges().size(), beforeNext + 1);
