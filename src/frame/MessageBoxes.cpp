@@ -27,38 +27,13 @@ juce::MessageBoxIconType iconType (int icon)
 
 /** While a work runs before its progress window comes: modal and on no screen, it takes every click
     and key meant for the program's windows, so that the message loop may paint without a second
-    action starting meanwhile. It neither beeps nor brings a window forward: the busy cursor says why.
-    Over a modal window (a work started from one) it lies on that window instead, clear and covering
-    it whole: held on no screen, it would be a modal part of no window above a modal window, and
-    each time that window came forward (the window manager activating it, a click on it) the
-    framework would bring the modal parts forward again, and that window with them, without end. */
+    action starting meanwhile. It neither beeps nor brings a window forward: the busy cursor says why. */
 class InputHold : public juce::Component
 {
 public:
-    InputHold()
-    {
-        if (auto* window = topModalWindow())
-        {
-            setBounds (window->getLocalBounds());
-            window->addChildComponent (this);
-        }
-        enterModalState (false);
-    }
+    InputHold() { enterModalState (false); }
     ~InputHold() override { exitModalState (0); }
     void inputAttemptWhenModal() override {}
-    // Over a window, the keys its parts would take stop here.
-    bool keyPressed (const juce::KeyPress&) override { return true; }
-
-private:
-    /** The window on the desktop of the uppermost modal part that has one, or null. */
-    static juce::Component* topModalWindow()
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        for (int i = 0; i < modal.getNumModalComponents(); ++i)
-            if (auto* part = modal.getModalComponent (i); part != nullptr && part->getPeer() != nullptr)
-                return &part->getPeer()->getComponent();
-        return nullptr;
-    }
 };
 
 // The first letter of a button text, in lower case, as its shortcut key.
