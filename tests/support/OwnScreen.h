@@ -153,14 +153,24 @@ public:
         test program is not), and it reads the desktop's scaling factor with the screens; so the
         child takes on the program's start and reads the screens again, and the windows it opens
         from here on work at the desktop's scale. Only the X server's own desktop is read: with a
-        window manager, where the framework finds it. The scale of the primary display then, 0
-        without one. */
+        window manager, where the framework finds it. The framework gives the settings tool it
+        asks 200 ms and, on a loaded machine where the tool starts slower, takes the screen's dpi
+        instead: the screens are read again a few times, until the desktop's factor is found.
+        The scale of the primary display then, 0 without one. */
     static double takeTheDesktopsScale()
     {
-        if (juce::SystemStats::getEnvironmentVariable (kScaleVariable, "1").getIntValue() > 1)
+        const auto wanted = juce::SystemStats::getEnvironmentVariable (kScaleVariable, "1").getIntValue();
+        if (wanted > 1)
         {
             juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-            const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
+            auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+            for (int attempt = 0; attempt < 20; ++attempt)
+            {
+                displays.refresh();
+                const auto* primary = displays.getPrimaryDisplay();
+                if (primary == nullptr || primary->scale == (double) wanted)
+                    break;
+            }
         }
         const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         return display != nullptr ? display->scale : 0.0;

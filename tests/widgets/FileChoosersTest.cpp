@@ -6,6 +6,7 @@
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
+#include "support/XInput.h"
 #include "widgets/BackupButtonPropertyComponent.h"
 #include "widgets/DatabaseFileChooser.h"
 #include "widgets/FilenameButton.h"
@@ -50,8 +51,20 @@ struct Person : juce::Timer
                 labelShown = label->getFont().getStringWidth (label->getText()) + label->getBorderSize().getLeftAndRight() <= label->getWidth()
                                  ? label->getText()
                                  : label->getText() + " cut to " + juce::String (label->getWidth()) + " px";
-            wtest::clickOn (*name);
-            wtest::typeKeys (*name, "kopija");
+            // The click and the keys go through the server, as a person's do, once the chooser
+            // holds the server's keyboard: the program then hears the chooser's activation before
+            // them, however late a loaded machine lets it read its events.
+            wtest::waitFor ([dialog]
+            {
+                auto* peer = dialog->getPeer();
+                if (peer == nullptr)
+                    return false;
+                peer->grabFocus();
+                return peer->isFocused();
+            });
+            wtest::xClickAt (*name, name->getLocalBounds().getCentre());
+            wtest::xType ("kopija");
+            wtest::waitFor ([name] { return name->getText() == "kopija"; });
             nameField = name->getText() == "kopija" ? juce::String ("takes typing") : "shows \"" + name->getText() + "\" after typing";
         }
         if (pick != juce::File())
