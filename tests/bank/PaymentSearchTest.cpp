@@ -15,17 +15,10 @@
 #include "partners/PaymentReferences.h"
 #include "db/SQLtoXml.h"
 #include "support/FaultInjection.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/TestChild.h"
 
 #include <cstdlib>
 #include <functional>
-
-extern char** environ;
 
 using juce::String;
 
@@ -490,83 +483,18 @@ TEST_F (PaymentSearchTest, AStoppedBookingSaysWhatItBookedAndTheNextSearchCounts
 
 constexpr const char* kBookingDbVariable = "VINDORO_PAYMENT_BOOKING_DB";
 
-/** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
-    child has come (every statement and every transaction's end logs). */
-class BookingMarks : public juce::Logger
+/** Names the file to the child that books every payment of its statement 31. */
+juce::String bookingChildOn (const juce::File& database)
 {
-public:
-    BookingMarks() { juce::Logger::setCurrentLogger (this); }
-    ~BookingMarks() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String&) override { [[maybe_unused]] auto n = ::write (1, "@\n", 2); }
-};
+    setenv (kBookingDbVariable, database.getFullPathName().toRawUTF8(), 1);
+    return "PaymentBookingChild.DISABLED_ChildBooksEveryPaymentOfTheStatement";
+}
 
 /** This test program run again as a child that books every payment of statement 31 of the file. */
-class BookingChild
+class BookingChild : public vtest::TestChild
 {
 public:
-    explicit BookingChild (const juce::File& database)
-    {
-        setenv (kBookingDbVariable, database.getFullPathName().toRawUTF8(), 1);
-        int fds[2];
-        if (pipe (fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests",
-                               "--gtest_filter=PaymentBookingChild.DISABLED_ChildBooksEveryPaymentOfTheStatement", nullptr };
-        if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        close (fds[1]);
-        output = fds[0];
-    }
-    ~BookingChild()
-    {
-        if (pid > 0)
-        {
-            ::kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-        }
-        if (output >= 0)
-            close (output);
-    }
-    bool started() const { return pid > 0 && output >= 0; }
-
-    /** Reads until `marks` marks came (then SIGKILL, true) or the child ended by itself (false,
-        with the number of marks it made in `seen`). */
-    bool killAfter (int marks, int* seen = nullptr)
-    {
-        int count = 0;
-        char buffer[256];
-        for (;;)
-        {
-            const auto n = ::read (output, buffer, sizeof (buffer));
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i)
-                if (buffer[i] == '@' && ++count >= marks)
-                {
-                    ::kill (pid, SIGKILL);
-                    waitpid (pid, nullptr, 0);
-                    pid = -1;
-                    return true;
-                }
-        }
-        if (seen != nullptr)
-            *seen = count;
-        int status = 0;
-        waitpid (pid, &status, 0);
-        pid = -1;
-        return false;
-    }
-
-private:
-    pid_t pid = -1;
-    int output = -1;
+    explicit BookingChild (const juce::File& database) : vtest::TestChild (bookingChildOn (database)) {}
 };
 
 // Run only as the child of the killed booking below: books every payment of statement 31.
@@ -583,7 +511,7 @@ TEST (PaymentBookingChild, DISABLED_ChildBooksEveryPaymentOfTheStatement)
         bool shouldStop() override { return false; }
     } worker;
     const auto findings = PaymentSearch::find ({ 31 }, worker);
-    BookingMarks marks;
+    vtest::LogMarks marks;
     PaymentSearch::book (findings, std::vector<bool> ((size_t) findings.questions(), true), &worker);
 }
 

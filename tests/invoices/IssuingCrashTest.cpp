@@ -24,20 +24,13 @@
 #include "ledger/Opravilo.h"
 #include "ledger/Transfer.h"
 #include "ledger/WineTransfer.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/TestChild.h"
 
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <set>
 #include <string>
-
-extern char** environ;
 
 using invtest::IssuingFixture;
 
@@ -52,16 +45,6 @@ constexpr const char* kCorrectingChild = "IssuingCrashChild.DISABLED_ChildCorrec
 constexpr const char* kRackingChild = "IssuingCrashChild.DISABLED_ChildRacksWineIntoTheSoldVessels";
 constexpr const char* kFixedLifeChild = "IssuingCrashChild.DISABLED_ChildLivesTheFixedLifeOfTheNamedDocuments";
 constexpr int kSequencesPerChild = 15;
-
-/** A mark on the standard output for every log line, unbuffered, so the parent knows how far the
-    child has come (every statement, transaction end and exchange step logs). */
-class Marks : public juce::Logger
-{
-public:
-    Marks() { juce::Logger::setCurrentLogger (this); }
-    ~Marks() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String&) override { [[maybe_unused]] auto n = ::write (1, "@\n", 2); }
-};
 
 /** Issues the named drafts still new, each confirmed after its commit when it has a message. */
 void issueDrafts (const juce::StringArray& ids)
@@ -538,84 +521,24 @@ void liveTheFixedLife (const juce::StringArray& documents)
     rackWine (5, false, 9, vindoro::Litres::fromHundredths (100), false);
 }
 
-/** This test program run again as a child that issues drafts on the named file. */
-class IssuingChild
+/** Names the database, the documents and the seed to the child that runs `test`. */
+juce::String childOn (const juce::File& database, const juce::String& ids, const char* test, unsigned seed)
+{
+    setenv (kDbVariable, database.getFullPathName().toRawUTF8(), 1);
+    setenv (kIdsVariable, ids.toRawUTF8(), 1);
+    setenv (kSeedVariable, juce::String (seed).toRawUTF8(), 1);
+    return test;
+}
+
+/** This test program run again as a child that issues drafts (or runs `test`) on the named file. */
+class IssuingChild : public vtest::TestChild
 {
 public:
     IssuingChild (const juce::File& database, const juce::String& ids, bool quiet, const char* test = kIssuingChild,
                   unsigned seed = 0)
+        : vtest::TestChild (childOn (database, ids, test, seed), quiet)
     {
-        setenv (kDbVariable, database.getFullPathName().toRawUTF8(), 1);
-        setenv (kIdsVariable, ids.toRawUTF8(), 1);
-        setenv (kSeedVariable, juce::String (seed).toRawUTF8(), 1);
-        const auto filter = "--gtest_filter=" + juce::String (test);
-        int fds[2];
-        if (pipe (fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        if (quiet)
-            posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        else
-            posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.toRawUTF8(), nullptr };
-        if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        close (fds[1]);
-        output = fds[0];
     }
-    ~IssuingChild()
-    {
-        if (pid > 0)
-        {
-            ::kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-        }
-        if (output >= 0)
-            close (output);
-    }
-    bool started() const { return pid > 0 && output >= 0; }
-
-    /** Reads until `marks` marks came (then SIGKILL, true) or the child ended by itself (false,
-        with the number of marks it made in `seen`). */
-    bool killAfter (int marks, int* seen = nullptr)
-    {
-        int count = 0;
-        char buffer[256];
-        for (;;)
-        {
-            const auto n = ::read (output, buffer, sizeof (buffer));
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i)
-                if (buffer[i] == '@' && ++count >= marks)
-                {
-                    ::kill (pid, SIGKILL);
-                    waitpid (pid, nullptr, 0);
-                    pid = -1;
-                    return true;
-                }
-        }
-        if (seen != nullptr)
-            *seen = count;
-        return ! wait();
-    }
-    /** Waits for the child's end; true when it ended well. */
-    bool wait()
-    {
-        int status = 0;
-        waitpid (pid, &status, 0);
-        pid = -1;
-        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
-    }
-
-private:
-    pid_t pid = -1;
-    int output = -1;
 };
 
 class IssuingCrash : public IssuingFixture
@@ -916,7 +839,7 @@ void runAsChild (const std::function<void (const juce::StringArray& documents)>&
     company.davcna = "SI12345678";
     setPodjetjeRecord (&company);
     invtest::ScriptedFiscal fiscal;
-    Marks marks;
+    vtest::LogMarks marks;
     work (juce::StringArray::fromTokens (juce::String::fromUTF8 (ids), ",", ""));
     setPodjetjeRecord (nullptr);
 }

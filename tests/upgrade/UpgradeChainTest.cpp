@@ -8,14 +8,9 @@
 #include "db/SqlitetoXml.h"
 #include "upgrade/UpgradeChain.h"
 #include "upgrade/UpgradeJournal.h"
+#include "support/TestChild.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <random>
@@ -599,77 +594,19 @@ public:
     }
 };
 
+/** Names the database and the resources to the child that runs the chain on them. */
+juce::String chainChildOn (const juce::File& database, const juce::File& resources)
+{
+    setenv (kKillDbVariable, database.getFullPathName().toRawUTF8(), 1);
+    setenv (kKillResourcesVariable, resources.getFullPathName().toRawUTF8(), 1);
+    return "UpgradeChainKill.DISABLED_ChildRunsTheChainOnTheNamedFile";
+}
+
 /** This test program run again as a child on the named database, its output read through a pipe. */
-class ChainChild
+class ChainChild : public vtest::TestChild
 {
 public:
-    explicit ChainChild (const juce::File& database, const juce::File& resources)
-    {
-        setenv (kKillDbVariable, database.getFullPathName().toRawUTF8(), 1);
-        setenv (kKillResourcesVariable, resources.getFullPathName().toRawUTF8(), 1);
-        int fds[2];
-        if (pipe (fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests",
-                               "--gtest_filter=UpgradeChainKill.DISABLED_ChildRunsTheChainOnTheNamedFile", nullptr };
-        if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        close (fds[1]);
-        output = fds[0];
-    }
-
-    ~ChainChild()
-    {
-        if (pid > 0)
-        {
-            ::kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-        }
-        if (output >= 0)
-            close (output);
-    }
-
-    bool started() const { return pid > 0 && output >= 0; }
-
-    /** Reads until `marks` statements have been reported (then kills the child with SIGKILL and
-        answers true) or the child has ended by itself (false). */
-    bool killAfter (int marks)
-    {
-        int seen = 0;
-        char buffer[256];
-        bool atLineStart = true;
-        for (;;)
-        {
-            const auto n = ::read (output, buffer, sizeof (buffer));
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i)
-            {
-                if (atLineStart && buffer[i] == '@' && ++seen >= marks)
-                {
-                    ::kill (pid, SIGKILL);
-                    waitpid (pid, nullptr, 0);
-                    pid = -1;
-                    return true;
-                }
-                atLineStart = buffer[i] == '\n';
-            }
-        }
-        waitpid (pid, nullptr, 0);
-        pid = -1;
-        return false;
-    }
-
-private:
-    pid_t pid = -1;
-    int output = -1;
+    ChainChild (const juce::File& database, const juce::File& resources) : vtest::TestChild (chainChildOn (database, resources)) {}
 };
 } // namespace
 
