@@ -527,7 +527,7 @@ TEST_F (PaymentSearchTest, AProcessKilledWhileBookingLeavesEveryPaymentWholeAndT
     {
         BookingChild child (db.file());
         ASSERT_TRUE (child.started());
-        EXPECT_FALSE (child.killAfter (1 << 30, &marks));
+        EXPECT_FALSE (child.killAfter (1 << 30, &marks)) << child.lastWords();
     }
     ASSERT_EQ (linkedOf31(), 250);
     ASSERT_GT (marks, 250);

@@ -907,7 +907,7 @@ TEST_F (IssuingCrash, AProcessKilledAtAnyStepLeavesEachDocumentWholeAndTheRestar
     {
         IssuingChild child (db.file(), "1,2,3", false);
         ASSERT_TRUE (child.started());
-        EXPECT_FALSE (child.killAfter (1 << 30, &marks));
+        EXPECT_FALSE (child.killAfter (1 << 30, &marks)) << child.lastWords();
     }
     ASSERT_EQ (checkWhole (3), 3);
     ASSERT_GT (marks, 30);
@@ -930,7 +930,7 @@ TEST_F (IssuingCrash, AProcessKilledAtAnyStepLeavesEachDocumentWholeAndTheRestar
         {
             IssuingChild child (db.file(), "1,2,3", true);
             ASSERT_TRUE (child.started());
-            EXPECT_TRUE (child.wait());
+            EXPECT_TRUE (child.wait()) << child.lastWords();
         }
         EXPECT_EQ (checkWhole (3), 3);
         if (HasFailure())
@@ -957,7 +957,7 @@ TEST_F (IssuingCrash, AProcessKilledMidCorrectionLeavesADocumentToFinishOrAbando
     {
         IssuingChild child (db.file(), "1,2", false, kCorrectingChild);
         ASSERT_TRUE (child.started());
-        EXPECT_FALSE (child.killAfter (1 << 30, &marks));
+        EXPECT_FALSE (child.killAfter (1 << 30, &marks)) << child.lastWords();
     }
     ASSERT_EQ (checkWhole (2), 2);
     ASSERT_EQ (value ("SELECT COUNT(*) FROM racun WHERE popravek<>0"), "0");
@@ -995,7 +995,7 @@ TEST_F (IssuingCrash, AProcessKilledMidCorrectionLeavesADocumentToFinishOrAbando
             // The program run again finishes the correction it had begun.
             IssuingChild child (db.file(), "1,2", true, kCorrectingChild);
             ASSERT_TRUE (child.started());
-            EXPECT_TRUE (child.wait());
+            EXPECT_TRUE (child.wait()) << child.lastWords();
         }
         else
             for (int id : { 1, 2 })
@@ -1053,7 +1053,7 @@ TEST_F (IssuingCrash, TwoProcessesLivingRandomLivesKilledAtRandomLeaveEveryDocum
             {
                 IssuingChild fixed (db.file(), ids.joinIntoString (","), true, kFixedLifeChild);
                 ASSERT_TRUE (fixed.started());
-                ASSERT_TRUE (fixed.wait());
+                ASSERT_TRUE (fixed.wait()) << fixed.lastWords();
             }
             checkLives();
             checkEntriesAndDirections();
@@ -1121,8 +1121,8 @@ TEST_F (IssuingCrash, TwoProcessesIssuingIntoOneGroupTakeEveryNumberOnce)
         IssuingChild a (db.file(), first.joinIntoString (","), true);
         IssuingChild b (db.file(), second.joinIntoString (","), true);
         ASSERT_TRUE (a.started() && b.started());
-        EXPECT_TRUE (a.wait());
-        EXPECT_TRUE (b.wait());
+        EXPECT_TRUE (a.wait()) << a.lastWords();
+        EXPECT_TRUE (b.wait()) << b.lastWords();
     }
     EXPECT_EQ (checkWhole (100), 100);
 }

@@ -26,7 +26,8 @@ public:
 
 /** The child running `test` (its full name, "Suite.DISABLED_Name") with the environment as it is
     now, which names what the child works on. With `quiet` its output is dropped and no mark can
-    be counted: it is only waited for. Killed when this goes. */
+    be counted: it is only waited for. What it says on its error output is kept for a parent that
+    finds it did not end well (`lastWords`). Killed when this goes. */
 class TestChild
 {
 public:
@@ -43,7 +44,7 @@ public:
         else
             posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
         posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
         const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.toRawUTF8(), nullptr };
         if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
@@ -62,6 +63,7 @@ public:
         }
         if (output >= 0)
             close (output);
+        said.deleteFile();
     }
 
     TestChild (const TestChild&) = delete;
@@ -108,7 +110,17 @@ public:
         return WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
 
+    /** The end of what the child wrote on its error output (a failed expectation, a sanitizer's
+        report), for the message of a parent's failed expectation. */
+    juce::String lastWords() const
+    {
+        auto lines = juce::StringArray::fromLines (said.loadFileAsString());
+        lines.removeRange (0, lines.size() - 40);
+        return "\n-- the child said:\n" + lines.joinIntoString ("\n");
+    }
+
 private:
+    juce::File said = juce::File::createTempFile (".child-said");
     pid_t pid = -1;
     int output = -1;
 };
