@@ -26,6 +26,17 @@ using LookUp = std::function<juce::XmlElement* (const juce::String& sql, const s
 void forEachBatch (const juce::StringArray& keys, const std::function<void (const juce::String&, std::vector<BoundValue>)>& lookUp,
                    const std::vector<BoundValue>& first = {});
 
+/** Days between two "%Y-%m-%d" texts; a large number when either is missing. */
+int daysBetween (const juce::String& a, const juce::String& b);
+
+/** The local days a statement covers, "%Y-%m-%d" texts: those of its period (its ends kept on
+    Greenwich's clock), or its own day without one. */
+struct Span
+{
+    juce::String from, to;
+};
+Span spanOf (const juce::String& day, const juce::String& periodFrom, const juce::String& periodTo);
+
 /** A name or text as another export of the same entry may write it: without case, diacritics and
     repeated blanks. */
 juce::String plain (const juce::String& text);
