@@ -593,11 +593,15 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     const auto day = statement.datum.substring (0, 10);
     if (stored.hasFacts && stored.day == day && agrees (cents (statement.opening), stored.opening) && ! differs (statement.page, stored.page))
         return true;
-    if (statement.periodFrom.isEmpty() || statement.periodTo.isEmpty())
+    // Where the days of the two meet, an entry of those days may be on either, whichever was
+    // imported first. The very same days are one statement's (known again, or the person's), or
+    // two statements of one day one after the other, which hold each other's entries no more than
+    // any two other statements do.
+    const auto mine = spanOf (day, statement.periodFrom, statement.periodTo);
+    const auto theirs = spanOf (stored.day, stored.periodFrom, stored.periodTo);
+    if (mine.from.isEmpty() || theirs.from.isEmpty() || (mine.from == theirs.from && mine.to == theirs.to))
         return false;
-    const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
-    const auto inside = spanOf (stored.day, stored.periodFrom, stored.periodTo);
-    return inside.from.isNotEmpty() && period.from <= inside.from && inside.to <= period.to && (inside.from != period.from || inside.to != period.to);
+    return theirs.from <= mine.to && mine.from <= theirs.to;
 }
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)

@@ -10,13 +10,28 @@ namespace booked
 {
 namespace
 {
-/** The days a recall reads stored statements of: the statement's day and period, a day wider on
-    either side (a balance's moment may fall on another day on another clock). */
+/** The days a recall reads stored statements of: the statement's day and period. */
 Span readSpan (const Banka::Statement& statement)
 {
     const auto day = statement.datum.substring (0, 10);
     const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
     return { juce::jmin (day, period.from), juce::jmax (day, period.to) };
+}
+
+/** The stored statements of `account` that may be the statement of `span` or hold its entries:
+    those whose day lies within a day of it (a balance's moment may fall on another day on another
+    clock), and those whose period (FrToDt, kept on Greenwich's clock as the third and fourth of
+    its row's facts) meets it, wherever their day lies. A period is read a day wider than the local
+    days it may cover; mayHold decides on those. */
+juce::XmlElement* storedStatementsAround (const LookUp& lookUp, const String& columns, int account, const Span& span)
+{
+    return lookUp (
+        "SELECT " + columns + " FROM (SELECT *,substr(k,instr(k,char(31))+1) AS p FROM "
+        "(SELECT *,substr(bankref,instr(substr(bankref,3),char(31))+3) AS k FROM bizpisek WHERE iban=?)) "
+        "WHERE substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day') "
+        "OR (substr(bankref,1,2)='S'||char(31) AND substr(p,20,1)=char(31) AND substr(p,40,1)=char(31) "
+        "AND substr(p,1,10)<=date(?,'+1 day') AND substr(p,21,10)>=date(?,'-2 day'))",
+        { account, span.from, span.to, span.to, span.from });
 }
 } // namespace
 
@@ -96,24 +111,32 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
         return known;
     const auto day = statement.datum.substring (0, 10);
     const auto span = readSpan (statement);
-    const String columns ("SELECT id,oznaka,datum,bankref FROM bizpisek ");
     const auto add = [&] (juce::XmlElement* rows) {
         if (rows != nullptr)
             for (auto* row : rows->getChildIterator())
                 known.candidates.push_back (StoredStatement::of (*row));
     };
-    add (lookUp (columns + "WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')", { account, span.from, span.to }));
+    add (storedStatementsAround (lookUp, "id,oznaka,datum,bankref", account, span));
     if (day.isEmpty())
-        add (lookUp (columns + "WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statement.oznaka }));
+        add (lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statement.oznaka }));
     // The row an earlier version would have found (same label and day) first, then the nearest.
     std::stable_sort (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement& a, const StoredStatement& b) {
         const auto rank = [&] (const StoredStatement& s) { return (s.oznaka == statement.oznaka && s.day == day ? 0 : 1) * 10 + daysBetween (s.day, day); };
         return rank (a) != rank (b) ? rank (a) < rank (b) : a.id < b.id;
     });
+    // Only a statement within a day of this one may be it, which its rows tell; one further off
+    // is read for its period, and the entries it holds are compared among those alike.
+    const auto near = [&] (const StoredStatement& s) {
+        return (span.from <= s.day && s.day <= span.to) || daysBetween (s.day, span.from) <= 1 || daysBetween (s.day, span.to) <= 1;
+    };
     for (auto& candidate : known.candidates)
+    {
+        if (! near (candidate))
+            continue;
         if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { candidate.id }))
             for (auto* row : rows->getChildIterator())
                 candidate.rows.push_back (StoredEntry::of (*row));
+    }
     known.alike.read (lookUp, statement.items, account);
     return known;
 }
@@ -146,13 +169,9 @@ String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& 
                 stamp << row->getStringAttribute (column) << "/";
     // A stored statement's facts change when it is fetched again at the day's end.
     for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
-    {
-        const auto span = readSpan (statements[n]);
-        if (auto* rows = lookUp ("SELECT id,bankref FROM bizpisek WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')",
-                                 { accounts[n], span.from, span.to }))
+        if (auto* rows = storedStatementsAround (lookUp, "id,bankref", accounts[n], readSpan (statements[n])))
             for (auto* row : rows->getChildIterator())
                 stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
-    }
     return stamp;
 }
 } // namespace booked
