@@ -480,8 +480,9 @@ std::vector<Pair> pairs()
                      "", true });
     out.push_back ({ "a day's statement after the month, an entry alike in part", monthRenamed, File { first, secondDay }, 0, 2, 1, "IZP-M:4,IZP-D1:0",
                      "entry" });
-    out.push_back ({ "the first day's statement after a two-day period", twoDays, Stmt { "IZP-15", "2026-12-15", {}, {}, 100000, { a, b } }, 0, 2, 0,
-                     "IZP-P:3,IZP-15:0" });
+    out.push_back ({ "each day's statement after a two-day period", twoDays,
+                     File { Stmt { "IZP-15", "2026-12-15", {}, {}, 100000, { a, b } }, Stmt { "IZP-16", "2026-12-16", {}, {}, 114500, { c } } }, 0, 3, 0,
+                     "IZP-P:3,IZP-15:0,IZP-16:0" });
     out.push_back ({ "the day's final statement, then its fetch under another label", Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } },
                      Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } }, 0, 2, 0, "IZP-1210:4,INTRADAY-1210:0" });
 
