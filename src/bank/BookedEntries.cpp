@@ -1,4 +1,5 @@
-// What a statement import finds booked before, and what it decides from it; see BookedEntries.h.
+// What a statement import decides from what it found booked before (read in BookedRecall.cpp);
+// see BookedEntries.h.
 #include "bank/BookedEntries.h"
 #include "bank/StatementValues.h"
 #include "partners/PaymentReferences.h"
@@ -74,8 +75,8 @@ juce::StringArray statementFacts (const String& key)
 }
 
 String openingOf (const String& key) { return statementFacts (key)[5]; }
+} // namespace
 
-/** Days between two "%Y-%m-%d" texts; a large number when either is missing. */
 int daysBetween (const String& a, const String& b)
 {
     if (a.length() < 10 || b.length() < 10)
@@ -86,6 +87,8 @@ int daysBetween (const String& a, const String& b)
     return std::abs (juce::roundToInt ((dayOf (a) - dayOf (b)).inDays()));
 }
 
+namespace
+{
 /** The local day of a moment of a statement's period, which is kept on Greenwich's clock. */
 String localDayOf (const String& greenwich)
 {
@@ -94,12 +97,7 @@ String localDayOf (const String& greenwich)
     const auto moment = vindoro::statement::Moment::read (greenwich.replaceCharacter (' ', 'T') + "Z", true);
     return moment ? moment->local (true).dayText() : String();
 }
-
-/** The days a statement covers: those of its period, or its own day without one. */
-struct Span
-{
-    String from, to;
-};
+} // namespace
 
 Span spanOf (const String& day, const String& periodFrom, const String& periodTo)
 {
@@ -108,16 +106,6 @@ Span spanOf (const String& day, const String& periodFrom, const String& periodTo
         return { day, day };
     return { from, to };
 }
-
-/** The days a recall reads stored statements of: the statement's day and period, a day wider on
-    either side (a balance's moment may fall on another day on another clock). */
-Span readSpan (const Banka::Statement& statement)
-{
-    const auto day = statement.datum.substring (0, 10);
-    const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
-    return { juce::jmin (day, period.from), juce::jmax (day, period.to) };
-}
-} // namespace
 
 String plain (const String& text)
 {
@@ -137,23 +125,6 @@ String plain (const String& text)
         out << juce::String::charToString (juce::CharacterFunctions::toLowerCase (withoutDiacritic (c)));
     }
     return out;
-}
-
-void forEachBatch (const juce::StringArray& keys, const std::function<void (const String&, std::vector<BoundValue>)>& lookUp,
-                   const std::vector<BoundValue>& first)
-{
-    constexpr int kKeysPerLookUp = 400;
-    for (int from = 0; from < keys.size(); from += kKeysPerLookUp)
-    {
-        auto values = first;
-        String marks;
-        for (int i = from; i < juce::jmin (from + kKeysPerLookUp, keys.size()); ++i)
-        {
-            values.push_back (keys[i]);
-            marks << (i == from ? "?" : ",?");
-        }
-        lookUp (marks, std::move (values));
-    }
 }
 
 //==============================================================================
@@ -350,41 +321,6 @@ StoredStatement StoredStatement::of (const Banka::Statement& statement, int id, 
 }
 
 //==============================================================================
-void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account)
-{
-    std::set<String> prefixSet, keySet;
-    for (const auto& item : items)
-    {
-        prefixSet.insert (item.factsPrefix());
-        for (const auto& key : item.earlierKeys())
-            keySet.insert (key);
-    }
-    const std::vector<String> prefixes (prefixSet.begin(), prefixSet.end());
-    constexpr size_t kRangesPerLookUp = 200;
-    for (size_t from = 0; from < prefixes.size(); from += kRangesPerLookUp)
-    {
-        std::vector<BoundValue> values { account };
-        String ranges;
-        for (size_t i = from; i < std::min (prefixes.size(), from + kRangesPerLookUp); ++i)
-        {
-            ranges << (i == from ? "" : " OR ") << "(t.bankref>=? AND t.bankref<?)";
-            values.push_back (prefixes[i]);
-            // Every key of the prefix sorts below it with the separator raised by one.
-            values.push_back (prefixes[i].dropLastCharacters (1) + "\x20");
-        }
-        add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND (" + ranges + ")", values));
-    }
-    juce::StringArray keys;
-    for (const auto& key : keySet)
-        keys.add (key);
-    forEachBatch (
-        keys,
-        [&] (const String& marks, std::vector<BoundValue> values) {
-            add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bankref IN (" + marks + ")", values));
-        },
-        { account });
-}
-
 std::vector<const StoredEntry*> BookedAlike::of (const Banka::Item& item, int except) const
 {
     std::set<size_t> found;
@@ -410,94 +346,10 @@ void BookedAlike::add (const StoredEntry& entry)
     byPrefix[Banka::Item::prefixOf (entry.debit, entry.amount, entry.day)].push_back (entries.size() - 1);
 }
 
-void BookedAlike::add (juce::XmlElement* rows)
-{
-    if (rows == nullptr)
-        return;
-    for (auto* row : rows->getChildIterator())
-        if (ids.insert (row->getIntAttribute ("id")).second)
-        {
-            entries.push_back (StoredEntry::of (*row));
-            const auto key = row->getStringAttribute ("bankref");
-            if (key.startsWith ("E\x1f"))
-                byPrefix[Banka::Item::prefixOf (entries.back().debit, entries.back().amount, entries.back().day)].push_back (entries.size() - 1);
-            else
-                byKey[key].push_back (entries.size() - 1);
-        }
-}
-
 //==============================================================================
-Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account)
-{
-    Known known;
-    known.account = account;
-    if (account < 1)
-        return known;
-    const auto day = statement.datum.substring (0, 10);
-    const auto span = readSpan (statement);
-    const String columns ("SELECT id,oznaka,datum,bankref FROM bizpisek ");
-    const auto add = [&] (juce::XmlElement* rows) {
-        if (rows != nullptr)
-            for (auto* row : rows->getChildIterator())
-                known.candidates.push_back (StoredStatement::of (*row));
-    };
-    add (lookUp (columns + "WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')", { account, span.from, span.to }));
-    if (day.isEmpty())
-        add (lookUp (columns + "WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statement.oznaka }));
-    // The row an earlier version would have found (same label and day) first, then the nearest.
-    std::stable_sort (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement& a, const StoredStatement& b) {
-        const auto rank = [&] (const StoredStatement& s) { return (s.oznaka == statement.oznaka && s.day == day ? 0 : 1) * 10 + daysBetween (s.day, day); };
-        return rank (a) != rank (b) ? rank (a) < rank (b) : a.id < b.id;
-    });
-    for (auto& candidate : known.candidates)
-        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { candidate.id }))
-            for (auto* row : rows->getChildIterator())
-                candidate.rows.push_back (StoredEntry::of (*row));
-    known.alike.read (lookUp, statement.items, account);
-    return known;
-}
-
 bool inAccountCurrency (const Banka::Statement& statement)
 {
     return statement.currency.isEmpty() || statement.currency == Banka::kAccountCurrency;
-}
-
-std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
-{
-    std::vector<Known> out (statements.size());
-    for (size_t n = 0; n < statements.size(); ++n)
-    {
-        const int account = n < accounts.size() ? accounts[n] : 0;
-        if (inAccountCurrency (statements[n]))
-            out[n] = recall (lookUp, statements[n], account);
-        out[n].account = account;
-    }
-    return out;
-}
-
-String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
-{
-    String stamp;
-    // Rows are added by every writer and taken away by none (a statement's entries and the
-    // parties, accounts and banks stay, switched off at most, which the recognition does not
-    // look at): the tables' last ids tell whether anything was added.
-    if (auto* ends = lookUp ("SELECT (SELECT IFNULL(MAX(id),0) FROM transakcija) AS t,(SELECT IFNULL(MAX(id),0) FROM bizpisek) AS b,"
-                             "(SELECT IFNULL(MAX(id),0) FROM iban) AS i,(SELECT IFNULL(MAX(id),0) FROM stranka) AS s,"
-                             "(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
-                             {}))
-        if (auto* row = ends->getFirstChildElement())
-            for (const auto* column : { "t", "b", "i", "s", "k" })
-                stamp << row->getStringAttribute (column) << "/";
-    // A stored statement's facts change when it is fetched again at the day's end.
-    for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
-    {
-        const auto span = readSpan (statements[n]);
-        if (auto* rows = lookUp ("SELECT id,bankref FROM bizpisek WHERE iban=? AND substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day')",
-                                 { accounts[n], span.from, span.to }))
-            for (auto* row : rows->getChildIterator())
-                stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
-    }
-    return stamp;
 }
 
 //==============================================================================
@@ -741,11 +593,15 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     const auto day = statement.datum.substring (0, 10);
     if (stored.hasFacts && stored.day == day && agrees (cents (statement.opening), stored.opening) && ! differs (statement.page, stored.page))
         return true;
-    if (statement.periodFrom.isEmpty() || statement.periodTo.isEmpty())
+    // Where the days of the two meet, an entry of those days may be on either, whichever was
+    // imported first. The very same days are one statement's (known again, or the person's), or
+    // two statements of one day one after the other, which hold each other's entries no more than
+    // any two other statements do.
+    const auto mine = spanOf (day, statement.periodFrom, statement.periodTo);
+    const auto theirs = spanOf (stored.day, stored.periodFrom, stored.periodTo);
+    if (mine.from.isEmpty() || theirs.from.isEmpty() || (mine.from == theirs.from && mine.to == theirs.to))
         return false;
-    const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
-    const auto inside = spanOf (stored.day, stored.periodFrom, stored.periodTo);
-    return inside.from.isNotEmpty() && period.from <= inside.from && inside.to <= period.to && (inside.from != period.from || inside.to != period.to);
+    return theirs.from <= mine.to && mine.from <= theirs.to;
 }
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)

@@ -26,6 +26,17 @@ using LookUp = std::function<juce::XmlElement* (const juce::String& sql, const s
 void forEachBatch (const juce::StringArray& keys, const std::function<void (const juce::String&, std::vector<BoundValue>)>& lookUp,
                    const std::vector<BoundValue>& first = {});
 
+/** Days between two "%Y-%m-%d" texts; a large number when either is missing. */
+int daysBetween (const juce::String& a, const juce::String& b);
+
+/** The local days a statement covers, "%Y-%m-%d" texts: those of its period (its ends kept on
+    Greenwich's clock), or its own day without one. */
+struct Span
+{
+    juce::String from, to;
+};
+Span spanOf (const juce::String& day, const juce::String& periodFrom, const juce::String& periodTo);
+
 /** A name or text as another export of the same entry may write it: without case, diacritics and
     repeated blanks. */
 juce::String plain (const juce::String& text);
@@ -88,7 +99,7 @@ struct StoredStatement
     bool hasFacts = false;
     bool dayMayShift = true;    // its day came from a moment (or it is not known where from)
     juce::String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing, page;
-    std::vector<StoredEntry> rows;   // the entries booked on it, in the order they were written
+    std::vector<StoredEntry> rows;   // the entries booked on it, in the order they were written (none read for one more than a day off: see Known)
 
     static StoredStatement of (const juce::XmlElement& row);
     /** A statement of the same file booked by this import, for the statements after it. */
@@ -119,7 +130,8 @@ private:
 
 /** What the import read for one statement before deciding: its own account, the stored statements
     of that account from a day before its day (or its period, FrToDt) to a day after it, with their
-    rows, and the entries alike to its own. */
+    rows, and those whose period meets its days wherever their own day lies (without their rows:
+    only a statement within a day of this one may be it), and the entries alike to its own. */
 struct Known
 {
     int account = 0;
@@ -146,8 +158,10 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
 std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
 
 /** Whether the stored statement `stored` may already hold entries of `statement`: one of the same
-    day and opening balance (a fetch of the day, under any label), or one whose day or period lies
-    within the statement's period (FrToDt) and is not all of it. Its own stored row is not. */
+    day and opening balance (a fetch of the day, under any label), or one whose days (its period,
+    FrToDt, or its day) meet the statement's days (its period, or its day) without being the very
+    same days: a day's statement within a period, the period over the day, two periods that
+    overlap. Its own stored row is not. */
 bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
 
 /** A short text that changes whenever an import, a person's word or another workstation wrote

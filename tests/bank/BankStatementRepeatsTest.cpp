@@ -468,6 +468,23 @@ std::vector<Pair> pairs()
                i3 = on (Entry(), "2026-12-10", "35.00", "SI00 83"), i4 = on (q, "2026-12-10", "7.00", "SI00 84");
     out.push_back ({ "the day's fetch under another label, then its final statement", Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } },
                      Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } }, 2, 2, 0, "INTRADAY-1210:2,IZP-1210:2" });
+    // The other way round: the period's statement stored first holds the entries of the days
+    // within it imported after it, and the day's final statement those of an earlier fetch. The
+    // day's statement keeps its row, so that importing it again adds nothing.
+    const Stmt twentieth { "IZP-D20", "2026-12-20", {}, {}, 118000, { d4 } };
+    out.push_back ({ "two days' statements after the month", month, File { first, secondDay }, 0, 3, 0, "IZP-M:4,IZP-D1:0,IZP-D2:0" });
+    out.push_back ({ "a day's statement deep in the month, after it", month, twentieth, 0, 1, 0, "IZP-M:4,IZP-D20:0" });
+    out.push_back ({ "two days' statements after the month, again", File { month, first, secondDay }, File { first, secondDay }, 0, 3, 0,
+                     "IZP-M:4,IZP-D1:0,IZP-D2:0", "", false, 4 });
+    out.push_back ({ "the month and two days' statements after it in one file", month, File { first, secondDay }, 0, 3, 0, "IZP-M:4,IZP-D1:0,IZP-D2:0",
+                     "", true });
+    out.push_back ({ "a day's statement after the month, an entry alike in part", monthRenamed, File { first, secondDay }, 0, 2, 1, "IZP-M:4,IZP-D1:0",
+                     "entry" });
+    out.push_back ({ "each day's statement after a two-day period", twoDays,
+                     File { Stmt { "IZP-15", "2026-12-15", {}, {}, 100000, { a, b } }, Stmt { "IZP-16", "2026-12-16", {}, {}, 114500, { c } } }, 0, 3, 0,
+                     "IZP-P:3,IZP-15:0,IZP-16:0" });
+    out.push_back ({ "the day's final statement, then its fetch under another label", Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } },
+                     Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } }, 0, 2, 0, "IZP-1210:4,INTRADAY-1210:0" });
 
     // 11. The bank corrected the statement (the same label, day and opening, another closing): one
     // question, nothing booked before the person's word.

@@ -282,3 +282,72 @@ TEST (ImportDecision, APeriodHoldsTheEntriesOfTheStatementsWithinIt)
     booked::Taken taken;
     EXPECT_EQ (describe (booked::decide (ofDay (statement ("IZP-Y", 300000, { q }), "2026-12-05"), known, taken)), "fresh:B");
 }
+
+// The other way round: a stored statement over a period (FrToDt) holds the entries of a statement
+// of a day within it, or of a period that overlaps it, imported after it; an entry the same in
+// every fact is recognised there, one alike in part is the person's. A day outside it, or a
+// stored statement of the same day alone, holds none.
+TEST (ImportDecision, AStoredPeriodHoldsTheEntriesOfAStatementWithinIt)
+{
+    const auto onDay = [] (Banka::Item item, const String& day) {
+        item.day = item.valueDay = item.bookingDay = day;
+        return item;
+    };
+    const auto ofDay = [] (Banka::Statement s, const String& day) {
+        s.datum = day + " 00:00:00";
+        for (auto& item : s.items)
+            item.statementDay = day;
+        return s;
+    };
+    // Greenwich's clock keeps a local period from the hour before its first day's midnight.
+    const auto period = [] (Banka::Statement s, const String& dayBeforeFirst, const String& last) {
+        s.periodFrom = dayBeforeFirst + " 23:00:00";
+        s.periodTo = last + " 22:59:59";
+        return s;
+    };
+    const auto p = onDay (entry ("125.00", "Kupec P"), "2026-12-01"), q = onDay (entry ("20.00", "Kupec Q", "SI56033000001232967"), "2026-12-02");
+    const auto r = onDay (entry ("35.00", "Kupec R", "SI56020100000009999"), "2026-12-20");
+    const auto s = onDay (entry ("7.00", "Kupec S", "SI56020100000008888"), "2026-12-31");
+    // The month, dated by its opening balance on its first day.
+    const auto month = period (ofDay (statement ("IZP-M", 100000, { p, q, r, s }), "2026-12-01"), "2026-11-30", "2026-12-31");
+    booked::Known known;
+    known.account = 2;
+    known.candidates.push_back (storedAs (month, 7));
+    for (const auto& row : known.candidates.back().rows)
+        known.alike.add (row);
+    auto renamed = q;
+    renamed.opis = "Racun 32 popravljen";
+    const auto t = onDay (entry ("9.00", "Kupec T", "SI56020100000007777"), "2027-01-01");
+    struct Case
+    {
+        const char* what;
+        Banka::Statement read;
+        const char* decided;
+    };
+    const Case cases[] = {
+        { "the daily of the month's first day", ofDay (statement ("IZP-D1", 100000, { p }), "2026-12-01"), "fresh:R" },
+        { "the daily of a day inside the month", ofDay (statement ("IZP-D20", 150000, { r }), "2026-12-20"), "fresh:R" },
+        { "a daily, an entry alike in part", ofDay (statement ("IZP-D2", 112500, { renamed }), "2026-12-02"), "fresh:L" },
+        { "a daily with its own one-day period", period (ofDay (statement ("IZP-D20", 150000, { r }), "2026-12-20"), "2026-12-19", "2026-12-20"),
+          "fresh:R" },
+        { "a period overlapping the month's end", period (ofDay (statement ("IZP-P", 160000, { s, t }), "2026-12-31"), "2026-12-30", "2027-01-01"),
+          "fresh:RB" },
+        // An entry of the month's last day on the next day's statement: the balances count it there.
+        { "the daily of the day after the month", ofDay (statement ("IZP-J1", 160700, { s }), "2027-01-01"), "fresh:B" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        booked::Taken taken;
+        EXPECT_EQ (describe (booked::decide (c.read, known, taken)), c.decided);
+    }
+
+    // A stored daily holds nothing of another statement of its day alone.
+    booked::Known daily;
+    daily.account = 2;
+    daily.candidates.push_back (storedAs (ofDay (statement ("IZP-D20", 150000, { r }), "2026-12-20"), 8));
+    for (const auto& row : daily.candidates.back().rows)
+        daily.alike.add (row);
+    booked::Taken taken;
+    EXPECT_EQ (describe (booked::decide (ofDay (statement ("IZP-D20B", 153500, { r }), "2026-12-20"), daily, taken)), "fresh:B");
+}

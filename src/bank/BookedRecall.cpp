@@ -1,0 +1,177 @@
+// What a statement import reads of what was booked before, before it takes the write lock; what
+// it decides from it is in BookedEntries.cpp. See BookedEntries.h.
+#include "bank/BookedEntries.h"
+
+#include <algorithm>
+
+using juce::String;
+
+namespace booked
+{
+namespace
+{
+/** The days a recall reads stored statements of: the statement's day and period. */
+Span readSpan (const Banka::Statement& statement)
+{
+    const auto day = statement.datum.substring (0, 10);
+    const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
+    return { juce::jmin (day, period.from), juce::jmax (day, period.to) };
+}
+
+/** The stored statements of `account` that may be the statement of `span` or hold its entries:
+    those whose day lies within a day of it (a balance's moment may fall on another day on another
+    clock), and those whose period (FrToDt, kept on Greenwich's clock as the third and fourth of
+    its row's facts) meets it, wherever their day lies. A period is read a day wider than the local
+    days it may cover; mayHold decides on those. */
+juce::XmlElement* storedStatementsAround (const LookUp& lookUp, const String& columns, int account, const Span& span)
+{
+    return lookUp (
+        "SELECT " + columns + " FROM (SELECT *,substr(k,instr(k,char(31))+1) AS p FROM "
+        "(SELECT *,substr(bankref,instr(substr(bankref,3),char(31))+3) AS k FROM bizpisek WHERE iban=?)) "
+        "WHERE substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day') "
+        "OR (substr(bankref,1,2)='S'||char(31) AND substr(p,20,1)=char(31) AND substr(p,40,1)=char(31) "
+        "AND substr(p,1,10)<=date(?,'+1 day') AND substr(p,21,10)>=date(?,'-2 day'))",
+        { account, span.from, span.to, span.to, span.from });
+}
+} // namespace
+
+void forEachBatch (const juce::StringArray& keys, const std::function<void (const String&, std::vector<BoundValue>)>& lookUp,
+                   const std::vector<BoundValue>& first)
+{
+    constexpr int kKeysPerLookUp = 400;
+    for (int from = 0; from < keys.size(); from += kKeysPerLookUp)
+    {
+        auto values = first;
+        String marks;
+        for (int i = from; i < juce::jmin (from + kKeysPerLookUp, keys.size()); ++i)
+        {
+            values.push_back (keys[i]);
+            marks << (i == from ? "?" : ",?");
+        }
+        lookUp (marks, std::move (values));
+    }
+}
+
+void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account)
+{
+    std::set<String> prefixSet, keySet;
+    for (const auto& item : items)
+    {
+        prefixSet.insert (item.factsPrefix());
+        for (const auto& key : item.earlierKeys())
+            keySet.insert (key);
+    }
+    const std::vector<String> prefixes (prefixSet.begin(), prefixSet.end());
+    constexpr size_t kRangesPerLookUp = 200;
+    for (size_t from = 0; from < prefixes.size(); from += kRangesPerLookUp)
+    {
+        std::vector<BoundValue> values { account };
+        String ranges;
+        for (size_t i = from; i < std::min (prefixes.size(), from + kRangesPerLookUp); ++i)
+        {
+            ranges << (i == from ? "" : " OR ") << "(t.bankref>=? AND t.bankref<?)";
+            values.push_back (prefixes[i]);
+            // Every key of the prefix sorts below it with the separator raised by one.
+            values.push_back (prefixes[i].dropLastCharacters (1) + "\x20");
+        }
+        add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND (" + ranges + ")", values));
+    }
+    juce::StringArray keys;
+    for (const auto& key : keySet)
+        keys.add (key);
+    forEachBatch (
+        keys,
+        [&] (const String& marks, std::vector<BoundValue> values) {
+            add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bankref IN (" + marks + ")", values));
+        },
+        { account });
+}
+
+void BookedAlike::add (juce::XmlElement* rows)
+{
+    if (rows == nullptr)
+        return;
+    for (auto* row : rows->getChildIterator())
+        if (ids.insert (row->getIntAttribute ("id")).second)
+        {
+            entries.push_back (StoredEntry::of (*row));
+            const auto key = row->getStringAttribute ("bankref");
+            if (key.startsWith ("E\x1f"))
+                byPrefix[Banka::Item::prefixOf (entries.back().debit, entries.back().amount, entries.back().day)].push_back (entries.size() - 1);
+            else
+                byKey[key].push_back (entries.size() - 1);
+        }
+}
+
+Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account)
+{
+    Known known;
+    known.account = account;
+    if (account < 1)
+        return known;
+    const auto day = statement.datum.substring (0, 10);
+    const auto span = readSpan (statement);
+    const auto add = [&] (juce::XmlElement* rows) {
+        if (rows != nullptr)
+            for (auto* row : rows->getChildIterator())
+                known.candidates.push_back (StoredStatement::of (*row));
+    };
+    add (storedStatementsAround (lookUp, "id,oznaka,datum,bankref", account, span));
+    if (day.isEmpty())
+        add (lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statement.oznaka }));
+    // The row an earlier version would have found (same label and day) first, then the nearest.
+    std::stable_sort (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement& a, const StoredStatement& b) {
+        const auto rank = [&] (const StoredStatement& s) { return (s.oznaka == statement.oznaka && s.day == day ? 0 : 1) * 10 + daysBetween (s.day, day); };
+        return rank (a) != rank (b) ? rank (a) < rank (b) : a.id < b.id;
+    });
+    // Only a statement within a day of this one may be it, which its rows tell; one further off
+    // is read for its period, and the entries it holds are compared among those alike.
+    const auto near = [&] (const StoredStatement& s) {
+        return (span.from <= s.day && s.day <= span.to) || daysBetween (s.day, span.from) <= 1 || daysBetween (s.day, span.to) <= 1;
+    };
+    for (auto& candidate : known.candidates)
+    {
+        if (! near (candidate))
+            continue;
+        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { candidate.id }))
+            for (auto* row : rows->getChildIterator())
+                candidate.rows.push_back (StoredEntry::of (*row));
+    }
+    known.alike.read (lookUp, statement.items, account);
+    return known;
+}
+
+std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
+{
+    std::vector<Known> out (statements.size());
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        const int account = n < accounts.size() ? accounts[n] : 0;
+        if (inAccountCurrency (statements[n]))
+            out[n] = recall (lookUp, statements[n], account);
+        out[n].account = account;
+    }
+    return out;
+}
+
+String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
+{
+    String stamp;
+    // Rows are added by every writer and taken away by none (a statement's entries and the
+    // parties, accounts and banks stay, switched off at most, which the recognition does not
+    // look at): the tables' last ids tell whether anything was added.
+    if (auto* ends = lookUp ("SELECT (SELECT IFNULL(MAX(id),0) FROM transakcija) AS t,(SELECT IFNULL(MAX(id),0) FROM bizpisek) AS b,"
+                             "(SELECT IFNULL(MAX(id),0) FROM iban) AS i,(SELECT IFNULL(MAX(id),0) FROM stranka) AS s,"
+                             "(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
+                             {}))
+        if (auto* row = ends->getFirstChildElement())
+            for (const auto* column : { "t", "b", "i", "s", "k" })
+                stamp << row->getStringAttribute (column) << "/";
+    // A stored statement's facts change when it is fetched again at the day's end.
+    for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
+        if (auto* rows = storedStatementsAround (lookUp, "id,bankref", accounts[n], readSpan (statements[n])))
+            for (auto* row : rows->getChildIterator())
+                stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
+    return stamp;
+}
+} // namespace booked
