@@ -90,7 +90,7 @@ juce::Component* firstFieldOf (VindorWindow& window)
 }
 
 /** Gives a new window's first form row the keyboard, so that what the person types at once goes
-    into the form rather than to the button bar; false where the window's first part is none. */
+    into the form rather than to the button bar; false where its first part is not a form's text row. */
 bool giveKeyboardToFirstField (VindorWindow& window)
 {
     auto* label = dynamic_cast<juce::Label*> (firstFieldOf (window));
