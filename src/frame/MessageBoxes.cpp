@@ -25,15 +25,40 @@ juce::MessageBoxIconType iconType (int icon)
     }
 }
 
-/** While a work runs before its progress window comes: modal and on no screen, it takes every click
-    and key meant for the program's windows, so that the message loop may paint without a second
-    action starting meanwhile. It neither beeps nor brings a window forward: the busy cursor says why. */
+/** While a work runs before its progress window comes: modal, it takes every click and key meant
+    for the program's windows, so that the message loop may paint without a second action starting
+    meanwhile. It neither beeps nor brings a window forward: the busy cursor says why.
+    While no window is modal it is held on no screen. A work started from a modal window holds it in
+    that window instead, as a part of it the size of nothing: held on no screen above a modal window
+    it would be a modal part of no window, and each time a window came forward (the window manager
+    activating it, the program bringing one forward) the framework would bring the modal window
+    forward again, and that window the modal windows again, without end. In the window it is the
+    window's own top part, which a window coming forward leaves as it is. */
 class InputHold : public juce::Component
 {
 public:
-    InputHold() { enterModalState (false); }
+    InputHold()
+    {
+        setInterceptsMouseClicks (false, false);
+        if (auto* window = topModalWindow())
+            window->addChildComponent (this);
+        enterModalState (false);
+    }
     ~InputHold() override { exitModalState (0); }
     void inputAttemptWhenModal() override {}
+    // In a window, a key left here would go on to the window's own keys (Return, Escape).
+    bool keyPressed (const juce::KeyPress&) override { return true; }
+
+private:
+    /** The window on the screen of the uppermost modal part that has one, or null. */
+    static juce::Component* topModalWindow()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* part = modal.getModalComponent (i); part != nullptr && part->getPeer() != nullptr)
+                return &part->getPeer()->getComponent();
+        return nullptr;
+    }
 };
 
 // The first letter of a button text, in lower case, as its shortcut key.

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
+#include "frame/KeyboardReturn.h"
 #include "core/Log.h"
 #include "frame/NormalKWindowCallback.h"
 #include "frame/ScreenPlacement.h"
@@ -38,6 +39,71 @@ private:
     VindorWindow& window;
 };
 
+/** A form's text row shows its text in a label whose editor opens on a click. Holding the
+    keyboard, such a label opens its editor on the first character typed and hands it that key, as
+    the click would have before it. The editor is not opened sooner: an open editor holds the
+    window's input to itself until it closes, which would keep a dialog the window opens from being
+    modal and hold back work that waits for the program to be free. */
+class TypingOpensEditor : public juce::KeyListener
+{
+public:
+    static TypingOpensEditor& get()
+    {
+        static TypingOpensEditor instance;
+        return instance;
+    }
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override
+    {
+        auto* label = dynamic_cast<juce::Label*> (origin);
+        const auto typed = key.getTextCharacter();
+        const auto modifiers = key.getModifiers();
+        if (label == nullptr || ! label->isEditable() || ! label->isEnabled() || label->getCurrentTextEditor() != nullptr
+            || typed < ' ' || typed == 0x7f || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown())
+            return false;
+        label->showEditor();
+        auto* editor = label->getCurrentTextEditor();
+        return editor != nullptr && editor->keyPressed (key);
+    }
+};
+
+/** The part of the window's content that takes the keyboard first: a form's first text row, else
+    what the framework would focus first. Null where the content has none. */
+juce::Component* firstFieldOf (VindorWindow& window)
+{
+    auto* content = dynamic_cast<juce::Component*> (window.getAction());
+    if (content == nullptr || ! content->isShowing())
+        return nullptr;
+    auto* first = juce::KeyboardFocusTraverser().getDefaultComponent (content);
+    // A form's rows scroll in a viewport, which takes the keyboard for its scrolling: the field is
+    // the first part inside it that does.
+    while (auto* viewport = dynamic_cast<juce::Viewport*> (first))
+    {
+        auto* inside = viewport->getViewedComponent() != nullptr
+                           ? juce::KeyboardFocusTraverser().getDefaultComponent (viewport->getViewedComponent())
+                           : nullptr;
+        if (inside == nullptr)
+            break;
+        first = inside;
+    }
+    return first;
+}
+
+/** Gives a new window's first form row the keyboard, so that what the person types at once goes
+    into the form rather than to the button bar; false where its first part is not a form's text row. */
+bool giveKeyboardToFirstField (VindorWindow& window)
+{
+    auto* label = dynamic_cast<juce::Label*> (firstFieldOf (window));
+    if (label == nullptr || ! label->isEditableOnSingleClick() || label->findParentComponentOfClass<juce::PropertyComponent>() == nullptr)
+        return false;
+    label->addKeyListener (&TypingOpensEditor::get());
+    // Given as the keyboard's return gives it: the window system may hand the new window the
+    // keyboard later, and the window must then give it to this row, not to the part a click in
+    // the opener left the framework remembering.
+    KeyboardReturn::giveKeyboardTo (*label);
+    return true;
+}
+
 template <typename CallbackType>
 VindorWindow* launch (const char* method, const juce::String& kind, const juce::String& title, VindorWindowAction* action,
                       juce::Component* parentComponent, juce::Component* listenerComponent)
@@ -56,7 +122,8 @@ VindorWindow* launch (const char* method, const juce::String& kind, const juce::
         parentAction->addChildWindow (&window);
 
     window.toFront (true);
-    window.grabKeyboardFocus();
+    if (! giveKeyboardToFirstField (window))
+        window.grabKeyboardFocus();
     return &window;
 }
 } // namespace

@@ -297,6 +297,85 @@ TEST (MessageBoxes, AClickThatStartsAWorkIsAnsweredBeforeItsWindowAndResult)
     EXPECT_FALSE (work.isThreadRunning());
 }
 
+namespace
+{
+// A dialog the program holds modal, with a button and keys of its own.
+class ModalDialog : public juce::Component
+{
+public:
+    ModalDialog()
+    {
+        addAndMakeVisible (button);
+        button.setBounds (10, 10, 120, 30);
+        // The keys stay with the dialog: they are what is watched.
+        button.setWantsKeyboardFocus (false);
+        setSize (200, 60);
+        setWantsKeyboardFocus (true);
+    }
+    bool keyPressed (const juce::KeyPress&) override
+    {
+        ++keys;
+        return true;
+    }
+
+    juce::TextButton button { "V redu" };
+    int keys = 0;
+};
+} // namespace
+
+// A work started from a modal dialog holds the dialog's clicks and keys until it ends or its window
+// comes, as it holds every other window's; a window brought forward meanwhile (the program does so
+// when a window closes, a window manager when the person clicks one) leaves the dialog in front,
+// the work's hold in it.
+TEST (MessageBoxes, AWorkFromAModalDialogHoldsItsClicksAndKeysAndTheDialogStaysInFront)
+{
+    ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Component other;
+    other.setSize (200, 60);
+    other.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    other.setVisible (true);
+    ModalDialog dialog;
+    dialog.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    dialog.setVisible (true);
+    dialog.enterModalState (true);
+    wtest::pump (100);
+
+    HeldWork work (true);
+    int clicks = 0;
+    bool dialogInFront = false, holdInDialog = false;
+    dialog.button.onClick = [&]
+    {
+        if (++clicks > 1)
+            return;
+        juce::MessageManager::callAsync ([&]
+        {
+            other.toFront (true);
+            dialogInFront = desktop.getComponent (desktop.getNumComponents() - 1) == &dialog;
+            if (auto* hold = juce::Component::getCurrentlyModalComponent())
+                holdInDialog = hold != &dialog && hold->getTopLevelComponent() == &dialog;
+            wtest::pressKey (dialog, juce::KeyPress (juce::KeyPress::returnKey));
+            wtest::pressKey (dialog, juce::KeyPress ('d', 0, 'd'));
+            wtest::clickOn (dialog.button);
+            work.letGo = true;
+        });
+        vindoro::runProgressWindow (work);
+    };
+    ASSERT_TRUE (wtest::clickOn (dialog.button));
+    ASSERT_TRUE (wtest::waitFor ([&] { return ! work.isThreadRunning() && ! work.completions.isEmpty(); }));
+
+    EXPECT_TRUE (dialogInFront) << "another window stood in front of the modal dialog";
+    EXPECT_TRUE (holdInDialog) << "the work's hold was not a part of the dialog";
+    EXPECT_EQ (dialog.keys, 0) << "keys reached the dialog while the work held them";
+    EXPECT_EQ (clicks, 1) << "a click reached the dialog's button while the work held it";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), &dialog) << "the dialog is no longer the modal part";
+    EXPECT_EQ (dialog.getNumChildComponents(), 1) << "the hold stayed in the dialog";
+    // Free again: the dialog takes its keys.
+    wtest::pressKey (dialog, juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (dialog.keys, 1);
+    dialog.exitModalState (0);
+}
+
 // A write that meets a full disk (a real one: the database file on a small file system filled to
 // its last byte) tells its reason to whoever tells of the write: its caller's box, or the box the
 // program shows for a worker's write once the worker is done. A write nobody tells of (a log or a

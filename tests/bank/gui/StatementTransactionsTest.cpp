@@ -479,6 +479,17 @@ TEST_F (StatementTransactions, DISABLED_OkOnTheQuestionsWithTheProgressWindowSho
     wtest::pump();
 }
 
+TEST (PaymentQuestionsOnAScreen, OkOnTheQuestionsWithTheProgressWindowShowingWithAndWithoutAWindowManager)
+{
+    for (const auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
+    {
+        wtest::OwnScreen screen (1366, 768, manager);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("StatementTransactions.DISABLED_OkOnTheQuestionsWithTheProgressWindowShowing", output))
+            << (manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox") << "\n" << output;
+    }
+}
+
 //==============================================================================
 class TransactionEditing : public StatementTransactions
 {
