@@ -275,10 +275,8 @@ void ESlog::loadKeyMaterial (int izdajatelj)
         throw myexceptions::openSSLException ("p12_file not set");
     }
     log ("eracun p12_file:" + p12File);
-    password = setting ("eracun_password"); // never logged
-
-    const vindoro::platform::SecretText secretText (password);
-    const auto& secret = secretText.get();
+    password.take (setting ("eracun_password")); // never logged
+    const auto& secret = password.get();
     switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
         case vindoro::fiscal::Pkcs12Failure::unreadable:

@@ -239,6 +239,7 @@ void Furs::sendMessage (std::function<bool()> onVerified)
     const auto reply = postMessage (readSignedMessage());
     saveReply (reply);
     checkReturnSignature();
+    replyVerified();
     storeVerifiedReply (onVerified);
     vindoro::vlog (kSend, "Message sent/received successfully!");
 }
@@ -317,6 +318,19 @@ void Furs::saveReply (const std::string& reply)
         journal (opombaUpdate (text));
         throw myexceptions::curlException (withReason (kCannotSaveReplyShown, why));
     }
+}
+
+namespace
+{
+std::function<void (const juce::File&)> replyVerifiedHook;
+} // namespace
+
+void Furs::setReplyVerifiedHook (std::function<void (const juce::File&)> hook) { replyVerifiedHook = std::move (hook); }
+
+void Furs::replyVerified() const
+{
+    if (replyVerifiedHook && juce::File::isAbsolutePath (replyFile))
+        replyVerifiedHook (juce::File (replyFile));
 }
 
 void Furs::storeVerifiedReply (const std::function<bool()>& onVerified)

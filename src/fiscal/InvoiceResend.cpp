@@ -586,6 +586,7 @@ bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerif
         invoicerows::log (kKeptReply, "ERROR: shranjeni odgovor " + kept.getFullPathName() + " ni dokazan: " + juce::String::fromUTF8 (e.what()));
         return false;
     }
+    replyVerified();
     mesid = stored->getIntAttribute ("mesid");
     invoicerows::log (kKeptReply, "shranjeni odgovor sporocila " + uuid + " daje EOR vrstici " + juce::String (row));
     storeVerifiedReply (onVerified);
