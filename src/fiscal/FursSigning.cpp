@@ -487,9 +487,9 @@ void Furs::checkReturnSignature()
                                              xmlSecKeyDataTypeTrusted) < 0)
             refuse ("Error: failed to load pem certificate from " + caSignatureCheckCert, { kReasonNoCa });
 
-        const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
-        juce::MemoryBlock bytes;
-        if (! reply.existsAsFile() || ! reply.loadFileAsData (bytes))
+        // The bytes the reply came as, or was read once as: what is verified here is what is stored.
+        const juce::MemoryBlock bytes (replyBytes.data(), replyBytes.size());
+        if (replyBytes.empty())
         {
             vindoro::vlog (kCheck, "Error: unable to load reply file " + replyFile);
             fail ("Error: unable to load reply file " + replyFile);

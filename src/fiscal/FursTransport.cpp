@@ -236,8 +236,8 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         journal (opombaUpdate (why->journalText));
         throw myexceptions::curlException (unsendableText (*why));
     }
-    const auto reply = postMessage (readSignedMessage());
-    saveReply (reply);
+    replyBytes = postMessage (readSignedMessage());
+    saveReply (replyBytes);
     checkReturnSignature();
     replyVerified();
     storeVerifiedReply (onVerified);
@@ -391,14 +391,9 @@ void Furs::checkErrors()
     juce::StringArray reason { kReasonNotAnAnswer };
     try
     {
-        juce::MemoryBlock bytes;
-        const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
-        if (reply.existsAsFile())
-            reply.loadFileAsData (bytes);
         xmlResetLastError();
         std::unique_ptr<xmlDoc, DocumentDeleter> document (
-            xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), replyFile.toRawUTF8(),
-                           nullptr, XML_PARSE_NONET));
+            xmlReadMemory (replyBytes.data(), (int) replyBytes.size(), replyFile.toRawUTF8(), nullptr, XML_PARSE_NONET));
         xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
         if (root == nullptr)
         {
