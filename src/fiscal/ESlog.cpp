@@ -193,6 +193,8 @@ ESlog::ESlog (ERacunData data)
         const auto reason = juce::String::fromUTF8 (e.what()).fromFirstOccurrenceOf ("*", false, false);
         throw myexceptions::ERacunException (reason.isEmpty() ? juce::String ("Error signing message!") : "Error signing message!*" + reason);
     }
+    // Signed: the password has no further use.
+    password.wipeNow();
     log ("exit");
 }
 
@@ -259,6 +261,7 @@ void ESlog::release()
 {
     // The PEM copies serve the signing alone: they go when it ends, whichever way.
     keyCopies.removeCopies();
+    password.wipeNow();
     X509_free (certificate);
     certificate = nullptr;
     EVP_PKEY_free (privateKey);

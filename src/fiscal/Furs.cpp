@@ -273,6 +273,14 @@ void Furs::prepareConnection()
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
 }
 
+void Furs::forgetSecrets()
+{
+    if (curl != nullptr)
+        curl_easy_setopt (curl, CURLOPT_SSLKEY_BLOB, nullptr);
+    vindoro::platform::wipe (tlsKey.getData(), tlsKey.getSize());
+    password.wipeNow();
+}
+
 void Furs::removeKeyCopies()
 {
     // The copies exist for libcurl's client certificate only: no longer than this message.
@@ -294,6 +302,8 @@ Furs::~Furs()
     // The libraries stay set up for the whole process (FiscalLibraries).
     if (curl != nullptr)
         curl_easy_cleanup (curl);
+    curl = nullptr;
+    forgetSecrets();
 }
 
 void Furs::addTables (SQLtoXml& queryObject) { queryObject.addTable ("fumessage"); }

@@ -274,6 +274,8 @@ std::string Furs::postMessage (const std::string& body)
         curl_easy_setopt (curl, CURLOPT_WRITEDATA, &reply);
 
         const auto result = curl_easy_perform (curl);
+        // One exchange a message: neither the password nor the key is needed again.
+        forgetSecrets();
         reason = transferReason (reply.tooLarge ? CURLE_FILESIZE_EXCEEDED : result);
         if (reply.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
             throw myexceptions::curlException ("curl_easy_perform() failed: the reply is larger than "
