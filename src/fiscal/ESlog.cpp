@@ -193,6 +193,8 @@ ESlog::ESlog (ERacunData data)
         const auto reason = juce::String::fromUTF8 (e.what()).fromFirstOccurrenceOf ("*", false, false);
         throw myexceptions::ERacunException (reason.isEmpty() ? juce::String ("Error signing message!") : "Error signing message!*" + reason);
     }
+    // Signed: the password has no further use.
+    password.wipeNow();
     log ("exit");
 }
 
@@ -259,6 +261,7 @@ void ESlog::release()
 {
     // The PEM copies serve the signing alone: they go when it ends, whichever way.
     keyCopies.removeCopies();
+    password.wipeNow();
     X509_free (certificate);
     certificate = nullptr;
     EVP_PKEY_free (privateKey);
@@ -275,10 +278,8 @@ void ESlog::loadKeyMaterial (int izdajatelj)
         throw myexceptions::openSSLException ("p12_file not set");
     }
     log ("eracun p12_file:" + p12File);
-    password = setting ("eracun_password"); // never logged
-
-    const vindoro::platform::SecretText secretText (password);
-    const auto& secret = secretText.get();
+    password.take (setting ("eracun_password")); // never logged
+    const auto& secret = password.get();
     switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
         case vindoro::fiscal::Pkcs12Failure::unreadable:

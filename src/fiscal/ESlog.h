@@ -76,7 +76,9 @@ private:
     void release();
 
     juce::String filledFile, signedFile, eslogDir, signedDir;
-    juce::String p12File, keyFile, certFile, password;
+    juce::String p12File, keyFile, certFile;
+    /** The certificate's password, the program's one copy: wiped once the signing is over. */
+    vindoro::platform::SecretText password;
     /** Where keyFile and certFile are, while the signing needs them. */
     KeyCopyFolder keyCopies;
     X509* certificate = nullptr;

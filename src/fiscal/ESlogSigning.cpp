@@ -88,16 +88,15 @@ namespace
 {
 /** The context's signing key and certificate from their copies. */
 void loadSigningKey (xmlSecDSigCtx& context, const KeyCopyFolder& keyCopies, const juce::String& keyFile, const juce::String& certFile,
-                     const juce::String& password)
+                     const std::string& password)
 {
-    const vindoro::platform::SecretText secret (password);
     // The copies are read back through the folder they were written through, never by their
     // path: whatever has that path meanwhile signs nothing.
     auto keyPem = keyCopies.readCopy (juce::File (keyFile).getFileName());
     if (keyPem.has_value())
     {
         context.signKey = xmlSecCryptoAppKeyLoadMemory (static_cast<const xmlSecByte*> (keyPem->getData()), (xmlSecSize) keyPem->getSize(),
-                                                        xmlSecKeyDataFormatPem, secret.get().c_str(), nullptr, nullptr);
+                                                        xmlSecKeyDataFormatPem, password.c_str(), nullptr, nullptr);
         vindoro::platform::wipe (keyPem->getData(), keyPem->getSize());
     }
     if (context.signKey == nullptr)
@@ -152,7 +151,7 @@ void ESlog::signMessage (const juce::String& label, const std::string& built)
         context.reset (xmlSecDSigCtxCreate (nullptr));
         if (context == nullptr)
             fail ("Error: failed to create signature context");
-        loadSigningKey (*context, keyCopies, keyFile, certFile, password);
+        loadSigningKey (*context, keyCopies, keyFile, certFile, password.get());
 
         xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo (signature, nullptr);
         if (keyInfo == nullptr)

@@ -96,7 +96,7 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     log ("trusted_certificates_file:" + trustedCertificatesFile);
     caSignatureCheckCert = setting ("CA_signature_check_cert");
     log ("CA_signature_check_cert:" + caSignatureCheckCert);
-    password = setting ("furs_password"); // never logged
+    password.take (setting ("furs_password")); // never logged
     url = setting ("furs_url");
     replySigner = setting ("furs_reply_signer").trim();
     if (replySigner.isEmpty())
@@ -151,8 +151,7 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
 
 void Furs::loadKeyAndCertificate()
 {
-    const vindoro::platform::SecretText secretText (password);
-    const auto& secret = secretText.get();
+    const auto& secret = password.get();
     switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
     {
         case vindoro::fiscal::Pkcs12Failure::unreadable:
@@ -253,14 +252,15 @@ void Furs::prepareConnection()
         throw myexceptions::openSSLException (certPem.has_value() ? "Cannot read private key." : "Cannot read public key.");
     }
     curl_blob certBlob { certPem->getData(), certPem->getSize(), CURL_BLOB_COPY };
-    curl_blob keyBlob { keyPem->getData(), keyPem->getSize(), CURL_BLOB_COPY };
     curl_easy_setopt (curl, CURLOPT_SSLCERT_BLOB, &certBlob);
+    // The key stays in the program's own buffer, which libcurl reads where it is and the program
+    // wipes: a copy of libcurl's would go back to the heap as it was.
+    tlsKey.swapWith (*keyPem);
+    curl_blob keyBlob { tlsKey.getData(), tlsKey.getSize(), CURL_BLOB_NOCOPY };
     curl_easy_setopt (curl, CURLOPT_SSLKEY_BLOB, &keyBlob);
-    // libcurl keeps a copy of its own: this one goes now.
-    vindoro::platform::wipe (keyPem->getData(), keyPem->getSize());
     curl_easy_setopt (curl, CURLOPT_SSLCERTTYPE, "PEM");
     curl_easy_setopt (curl, CURLOPT_SSLKEYTYPE, "PEM");
-    curl_easy_setopt (curl, CURLOPT_KEYPASSWD, password.toRawUTF8());
+    curl_easy_setopt (curl, CURLOPT_KEYPASSWD, password.get().c_str());
     curl_easy_setopt (curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt (curl, CURLOPT_SSLVERSION, (long) CURL_SSLVERSION_TLSv1_2);
     curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, (long) connectTimeoutMs);
@@ -271,6 +271,14 @@ void Furs::prepareConnection()
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
+}
+
+void Furs::forgetSecrets()
+{
+    if (curl != nullptr)
+        curl_easy_setopt (curl, CURLOPT_SSLKEY_BLOB, nullptr);
+    vindoro::platform::wipe (tlsKey.getData(), tlsKey.getSize());
+    password.wipeNow();
 }
 
 void Furs::removeKeyCopies()
@@ -294,6 +302,8 @@ Furs::~Furs()
     // The libraries stay set up for the whole process (FiscalLibraries).
     if (curl != nullptr)
         curl_easy_cleanup (curl);
+    curl = nullptr;
+    forgetSecrets();
 }
 
 void Furs::addTables (SQLtoXml& queryObject) { queryObject.addTable ("fumessage"); }

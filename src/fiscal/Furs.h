@@ -70,7 +70,7 @@ public:
     /** Signs the message as built (builtMessage, never filledFile's text) and writes it to
         signedFile (called by the subclass once the message file is written). */
     virtual void signMessage();
-    /** Verifies the signature of replyFile: a key from an X.509 certificate in the reply that
+    /** Verifies the signature of the reply (replyBytes, kept in replyFile): a key from an X.509 certificate in the reply that
         chains to the configured CA alone (never to a CA the workstation trusts otherwise), whose
         key usage allows signing, of the expected signer (furs_reply_signer), over the very
         element the reply checks read; no document type, no outside reference. */
@@ -95,6 +95,11 @@ public:
     const juce::String& getReplyFile() const { return replyFile; }
     int getConnectTimeoutMs() const { return connectTimeoutMs; }
     int getTimeoutMs() const { return timeoutMs; }
+
+    /** Called with the reply's kept file just after its signature was verified and before what
+        it says is read and stored (a fresh reply and one kept from an earlier exchange alike), for
+        tests that change the file there; none by default. */
+    static void setReplyVerifiedHook (std::function<void (const juce::File&)> hook);
 
     /** The request's header lines in the order they are sent. */
     juce::StringArray requestHeaders() const;
@@ -172,6 +177,11 @@ protected:
     /** The reply check, the "OK" and the caller's hook in one transaction: all or nothing (a reply
         kept from an earlier exchange is stored through it as a fresh one is). */
     void storeVerifiedReply (const std::function<bool()>& onVerified);
+    /** Wipes the password and the TLS key the program holds, where they are, and takes the key's
+        buffer back from libcurl: called once the exchange is over, and when the message goes. */
+    void forgetSecrets();
+    /** Tells the hook of setReplyVerifiedHook that replyFile's signature was verified. */
+    void replyVerified() const;
 
     CURL* curl = nullptr;
     juce::String messageId;
@@ -180,9 +190,16 @@ protected:
     juce::String filledFile;
     juce::String signedFile;
     juce::String replyFile;
+    /** The reply as it came, or as read once from the file it was kept in: every check and every
+        store reads these bytes, never the file again, so what is stored is what was verified. */
+    std::string replyBytes;
     juce::String p12File;
     juce::String keyFile;
-    juce::String password;
+    /** The certificate's password, the program's one copy: wiped once the exchange is over. */
+    vindoro::platform::SecretText password;
+    /** The TLS key as libcurl reads it, in a buffer the program owns (libcurl keeps no copy of
+        its own): wiped once the exchange is over, and kept until the connection goes. */
+    juce::MemoryBlock tlsKey;
     juce::String filledDir;
     X509* certificate = nullptr;
     EVP_PKEY* privateKey = nullptr;

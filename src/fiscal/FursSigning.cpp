@@ -346,13 +346,12 @@ xmlNode* addSignatureTemplate (xmlDoc* document)
 }
 
 /** A signing context holding the company's key from its PKCS#12 file. */
-Context signingContext (const juce::String& p12File, const juce::String& password)
+Context signingContext (const juce::String& p12File, const std::string& password)
 {
     Context context (xmlSecDSigCtxCreate (nullptr));
     if (context == nullptr)
         fail ("Error: failed to create signature context");
-    const vindoro::platform::SecretText secret (password);
-    context->signKey = xmlSecCryptoAppKeyLoad (p12File.toRawUTF8(), xmlSecKeyDataFormatPkcs12, secret.get().c_str(), nullptr, nullptr);
+    context->signKey = xmlSecCryptoAppKeyLoad (p12File.toRawUTF8(), xmlSecKeyDataFormatPkcs12, password.c_str(), nullptr, nullptr);
     if (context->signKey == nullptr)
     {
         vindoro::vlog (kSign, "inside siging 2 break");
@@ -404,7 +403,7 @@ void Furs::signMessage()
         if (const auto refusal = otherTaxpayerRefusal (taxNumber); refusal.isNotEmpty())
             throw OtherTaxpayer ("Error: the message is of taxpayer " + taxNumber + ", the certificate of " + certificateOU, refusal);
         xmlNode* signature = addSignatureTemplate (document.get());
-        context = signingContext (p12File, password);
+        context = signingContext (p12File, password.get());
         addKeyInfo (signature, certificate, p12File);
 
         xmlSecErrorsSetCallback (xmlSecLogger);
@@ -488,9 +487,9 @@ void Furs::checkReturnSignature()
                                              xmlSecKeyDataTypeTrusted) < 0)
             refuse ("Error: failed to load pem certificate from " + caSignatureCheckCert, { kReasonNoCa });
 
-        const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
-        juce::MemoryBlock bytes;
-        if (! reply.existsAsFile() || ! reply.loadFileAsData (bytes))
+        // The bytes the reply came as, or was read once as: what is verified here is what is stored.
+        const juce::MemoryBlock bytes (replyBytes.data(), replyBytes.size());
+        if (replyBytes.empty())
         {
             vindoro::vlog (kCheck, "Error: unable to load reply file " + replyFile);
             fail ("Error: unable to load reply file " + replyFile);

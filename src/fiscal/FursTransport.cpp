@@ -236,9 +236,10 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         journal (opombaUpdate (why->journalText));
         throw myexceptions::curlException (unsendableText (*why));
     }
-    const auto reply = postMessage (readSignedMessage());
-    saveReply (reply);
+    replyBytes = postMessage (readSignedMessage());
+    saveReply (replyBytes);
     checkReturnSignature();
+    replyVerified();
     storeVerifiedReply (onVerified);
     vindoro::vlog (kSend, "Message sent/received successfully!");
 }
@@ -273,6 +274,8 @@ std::string Furs::postMessage (const std::string& body)
         curl_easy_setopt (curl, CURLOPT_WRITEDATA, &reply);
 
         const auto result = curl_easy_perform (curl);
+        // One exchange a message: neither the password nor the key is needed again.
+        forgetSecrets();
         reason = transferReason (reply.tooLarge ? CURLE_FILESIZE_EXCEEDED : result);
         if (reply.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
             throw myexceptions::curlException ("curl_easy_perform() failed: the reply is larger than "
@@ -317,6 +320,19 @@ void Furs::saveReply (const std::string& reply)
         journal (opombaUpdate (text));
         throw myexceptions::curlException (withReason (kCannotSaveReplyShown, why));
     }
+}
+
+namespace
+{
+std::function<void (const juce::File&)> replyVerifiedHook;
+} // namespace
+
+void Furs::setReplyVerifiedHook (std::function<void (const juce::File&)> hook) { replyVerifiedHook = std::move (hook); }
+
+void Furs::replyVerified() const
+{
+    if (replyVerifiedHook && juce::File::isAbsolutePath (replyFile))
+        replyVerifiedHook (juce::File (replyFile));
 }
 
 void Furs::storeVerifiedReply (const std::function<bool()>& onVerified)
@@ -377,14 +393,9 @@ void Furs::checkErrors()
     juce::StringArray reason { kReasonNotAnAnswer };
     try
     {
-        juce::MemoryBlock bytes;
-        const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
-        if (reply.existsAsFile())
-            reply.loadFileAsData (bytes);
         xmlResetLastError();
         std::unique_ptr<xmlDoc, DocumentDeleter> document (
-            xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), replyFile.toRawUTF8(),
-                           nullptr, XML_PARSE_NONET));
+            xmlReadMemory (replyBytes.data(), (int) replyBytes.size(), replyFile.toRawUTF8(), nullptr, XML_PARSE_NONET));
         xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
         if (root == nullptr)
         {

@@ -331,13 +331,8 @@ void Invoice_base::checkReply()
 void Invoice_base::setEOR()
 {
     struct DocumentDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
-    juce::MemoryBlock bytes;
-    const juce::File reply (juce::File::isAbsolutePath (replyFile) ? juce::File (replyFile) : juce::File());
-    if (reply.existsAsFile())
-        reply.loadFileAsData (bytes);
     xmlResetLastError();
-    std::unique_ptr<xmlDoc, DocumentDeleter> document (xmlReadMemory (static_cast<const char*> (bytes.getData()),
-                                                                      (int) bytes.getSize(), replyFile.toRawUTF8(),
+    std::unique_ptr<xmlDoc, DocumentDeleter> document (xmlReadMemory (replyBytes.data(), (int) replyBytes.size(), replyFile.toRawUTF8(),
                                                                       nullptr, XML_PARSE_NONET));
     xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
     if (root == nullptr)

@@ -11,6 +11,7 @@
 #include "fiscal/InvoiceRows.h"
 #include "fiscal/SentIssueTime.h"
 #include "fiscal/XmlNodes.h"
+#include "platform/HeldFolder.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -508,18 +509,15 @@ void Invoice::claimAndRecord (const juce::XmlElement& envelope, int row, const j
 
 namespace
 {
-/** Whether the kept reply answers message `messageId` with an EOR and no error: read as outside
-    input (no network, no document type), found by namespace whatever its prefixes. */
-bool answersWithEor (const juce::File& file, const juce::String& messageId)
+/** Whether the kept reply's bytes answer message `messageId` with an EOR and no error: read as
+    outside input (no network, no document type), found by namespace whatever its prefixes. */
+bool answersWithEor (const juce::MemoryBlock& bytes, const juce::String& messageId)
 {
     using fiscalxml::firstElementChild;
     using fiscalxml::isElement;
     using fiscalxml::textOf;
     struct DocDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
-    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > Furs::kMaxReplyBytes)
-        return false;
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (bytes.isEmpty())
         return false;
     std::unique_ptr<xmlDoc, DocDeleter> document (xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(),
                                                                  "kept-reply.xml", nullptr,
@@ -565,14 +563,18 @@ bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerif
     if ((note != kNoteUnderWay && note != kNoteEorNotWritten && note != kNoteStoringFailed) || uuid.isEmpty() || uuid.containsAnyOf ("/\\")
         || ! juce::File::isAbsolutePath (replyDir))
         return false;
+    // Read once, through the folders checked from the root: what is checked below, its signature
+    // and its message id, is these bytes, and these bytes are what is stored.
     const auto kept = juce::File (replyDir).getChildFile (uuid + "_reply.xml");
-    if (! answersWithEor (kept, uuid))
+    auto bytes = HeldFolder::readFrom (kept.getParentDirectory(), kept.getFileName(), (size_t) Furs::kMaxReplyBytes);
+    if (! bytes.has_value() || ! answersWithEor (*bytes, uuid))
         return false;
 
     if (DbConnection::transactionDepth() > 0)
         invoicerows::refuse (kResendInsideTransaction);
     messageId = uuid;
     replyFile = kept.getFullPathName();
+    replyBytes.assign (static_cast<const char*> (bytes->getData()), bytes->getSize());
     invoiceRowId = row;
     // Until it proves itself, a file in the folder says nothing of the message: a signature that
     // fails journals nowhere, and the invoice is sent again as it would have been.
@@ -586,6 +588,7 @@ bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerif
         invoicerows::log (kKeptReply, "ERROR: shranjeni odgovor " + kept.getFullPathName() + " ni dokazan: " + juce::String::fromUTF8 (e.what()));
         return false;
     }
+    replyVerified();
     mesid = stored->getIntAttribute ("mesid");
     invoicerows::log (kKeptReply, "shranjeni odgovor sporocila " + uuid + " daje EOR vrstici " + juce::String (row));
     storeVerifiedReply (onVerified);

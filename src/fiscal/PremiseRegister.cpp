@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/OutsideText.h"
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
@@ -51,6 +52,36 @@ int exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error,
         log (method, error);
         return 0;
     }
+}
+
+/** The first typed text of the form that holds a character which would hide, turn or smear the text
+    around it in the signed registration and wherever the premise is shown (a control, bidi,
+    zero-width or tag character, a third mark on one letter): its field's key, the refusal's key,
+    then the character and its place from 1, as withReason-style parts; empty when every text is
+    plain. Only the notes are typed on more than one line. */
+juce::String hiddenCharacterRefusal (const PremiseForm& form)
+{
+    const std::pair<const juce::String PremiseForm::*, const char*> fields[] = {
+        { &PremiseForm::oznakapp, "prostor_oznakapp" }, { &PremiseForm::kataster, "prostor_kataster" },
+        { &PremiseForm::stavba, "prostor_stavba" },     { &PremiseForm::delstavbe, "prostor_delstavbe" },
+        { &PremiseForm::ulica, "prostor_ulica" },       { &PremiseForm::hisna, "prostor_hisna" },
+        { &PremiseForm::hisnadodatno, "prostor_hisnadodatno" }, { &PremiseForm::obcina, "prostor_obcina" },
+        { &PremiseForm::mesto, "prostor_mesto" },       { &PremiseForm::postna, "prostor_postna" },
+        { &PremiseForm::opombe, "prostor_opombe" },     { &PremiseForm::taxnumber, "taxnumber_fubprem" },
+    };
+    for (const auto& [field, label] : fields)
+    {
+        auto text = form.*field;
+        // A line break in the notes stands for itself; the place counts in the notes as typed.
+        if (field == &PremiseForm::opombe)
+            text = text.replaceCharacters ("\r\n", "  ");
+        const auto found = firstUnplainCharacter (text);
+        if (found.found())
+            return juce::String (label) + "*stranka_skriti_znak*U+"
+                   + juce::String::toHexString ((int) found.character).toUpperCase().paddedLeft ('0', 4) + ", "
+                   + juce::String (found.index + 1) + ".";
+    }
+    return {};
 }
 
 /** The message's data of the premise as the form holds it. */
@@ -200,6 +231,13 @@ PremiseForm PremiseForm::fromRow (const juce::XmlElement& row, bool copy)
 bool premises::save (PremiseForm& form, juce::String& error, int* newId)
 {
     log (kSave, "add BusinessPremise");
+    // What is typed goes into the signed registration as it stands: refused before anything else.
+    if (const auto refusal = hiddenCharacterRefusal (form); refusal.isNotEmpty())
+    {
+        log (kSave, "ERROR: " + refusal);
+        error = refusal;
+        return false;
+    }
     if (form.taxnumber.isEmpty())
         form.taxnumber = stripTaxPrefix (getPodjetje().davcna);
     const auto label = form.oznakapp.trim();

@@ -297,11 +297,15 @@ juce::Result HeldFolder::writeNew (const juce::String& fileName, const void* dat
     return FileReplace::writeNewIn (lock, fileName, data, size);
 }
 
-std::optional<juce::MemoryBlock> HeldFolder::readBack (const juce::String& fileName, size_t maxSize) const
+namespace
 {
-    if (lock < 0 || fileName.isEmpty() || fileName.containsChar ('/'))
+/** The plain file `fileName` in the folder `in`, opened without following a link and read whole
+    from that one descriptor; nothing when it is no plain file, larger than `maxSize` or cut short. */
+std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fileName, size_t maxSize)
+{
+    if (in < 0 || fileName.isEmpty() || fileName.containsChar ('/'))
         return std::nullopt;
-    const int fd = ::openat (lock, fileName.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat (in, fileName.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<juce::MemoryBlock> content;
@@ -324,6 +328,22 @@ std::optional<juce::MemoryBlock> HeldFolder::readBack (const juce::String& fileN
     }
     ::close (fd);
     return content;
+}
+} // namespace
+
+std::optional<juce::MemoryBlock> HeldFolder::readBack (const juce::String& fileName, size_t maxSize) const
+{
+    return readPlainFileIn (lock, fileName, maxSize);
+}
+
+std::optional<juce::MemoryBlock> HeldFolder::readFrom (const juce::File& folder, const juce::String& fileName, size_t maxSize)
+{
+    if (folder.getFullPathName().isEmpty())
+        return std::nullopt;
+    const auto chain = openChain (folder.getFullPathName(), false);
+    if (chain.outcome.kind != Made::Kind::made)
+        return std::nullopt;
+    return readPlainFileIn (chain.folder.get(), fileName, maxSize);
 }
 
 HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::String& fileName, const void* data, size_t size,

@@ -63,6 +63,14 @@ public:
     static Made writeInto (const juce::File& folder, const juce::String& name, const void* data, size_t size, bool replace,
                            int mode);
 
+    /** The file `name` of `folder`, a folder that stays, read once through one descriptor: the
+        folders on the way opened and checked from the root as writeInto checks them (none made),
+        the file opened without following a link, and its bytes read from that descriptor alone.
+        Nothing when a folder on the way is refused or missing, or the file is missing, no plain
+        file or larger than `maxSize`. What is checked of the file is then checked of these bytes,
+        and these bytes are what is used: whatever has its name a moment later changes nothing. */
+    static std::optional<juce::MemoryBlock> readFrom (const juce::File& folder, const juce::String& name, size_t maxSize);
+
     /** Whether writeInto would write into `folder`: the folders on the way opened and checked as it
         opens them, missing ones made, 0700. */
     static Made check (const juce::File& folder);

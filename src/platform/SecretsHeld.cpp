@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <cstring>
 #include <mutex>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -47,5 +48,16 @@ void wipe (void* data, size_t size)
         OPENSSL_cleanse (data, size);
 }
 
-SecretText::~SecretText() { wipe (bytes.data(), bytes.size()); }
+SecretText::~SecretText() { wipeNow(); }
+
+void SecretText::take (const juce::String& text)
+{
+    wipeNow();
+    bytes.clear();
+    // Sized once, so that no growing leaves an earlier buffer behind unwiped.
+    const auto* utf8 = text.toRawUTF8();
+    bytes.assign (utf8, std::strlen (utf8));
+}
+
+void SecretText::wipeNow() { wipe (bytes.data(), bytes.size()); }
 } // namespace vindoro::platform

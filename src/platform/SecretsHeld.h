@@ -20,15 +20,23 @@ public:
     SecretsHeld& operator= (const SecretsHeld&) = delete;
 };
 
-/** A copy of a secret as the C libraries take it (a password), wiped when it goes. */
+/** The program's own copy of a secret as the C libraries take it (a password): made once from the
+    text (a juce::String shares its bytes with whoever holds the same text, such as the settings, so
+    it is never the copy that is wiped), wiped in place by wipeNow and again when it goes. */
 class SecretText
 {
 public:
+    SecretText() = default;
     explicit SecretText (const juce::String& text) : bytes (text.toStdString()) {}
     ~SecretText();
 
     SecretText (const SecretText&) = delete;
     SecretText& operator= (const SecretText&) = delete;
+
+    /** Wipes what was held and holds a copy of `text` instead. */
+    void take (const juce::String& text);
+    /** Overwrites the bytes held with zeros, where they are: the secret's use is over. */
+    void wipeNow();
 
     const std::string& get() const { return bytes; }
 

@@ -690,6 +690,64 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
     }
 }
 
+// Another hand in the reply folder changes a reply the moment its signature has been verified:
+// the reply the service sent now, and one kept from an earlier exchange that is taken instead of
+// asking again. What is stored is what was verified, never what the file holds afterwards.
+TEST_F (FiscalResend, AReplyChangedAfterItsSignatureWasVerifiedGivesOnlyTheVerifiedEor)
+{
+    struct Silent : fr::Notices
+    {
+        void information (const juce::String&, const juce::String&) override {}
+        void warning (const juce::String&, const juce::String&) override {}
+    };
+    const juce::String foreignEor ("00000000-0000-4000-8000-000000000000");
+    struct Case
+    {
+        const char* name;
+        int racunId;
+        bool keptFromEarlier;
+    };
+    const Case cases[] = {
+        { "the reply the service sent now", 1, false },
+        { "a reply kept from an earlier exchange", 5, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        waitingInvoice (c.racunId, 41, "V-" + juce::String (c.racunId));
+        const auto first = service.exchanges().size();
+        if (c.keptFromEarlier)
+        {
+            // The service answers, but the database refuses the verified status: the reply stays kept.
+            vtest::FaultInjection faults (fiscal.database.file(), { "racun" });
+            faults.failWrite (1);
+            Silent silent;
+            fr::resendWaiting (true, silent);
+            ASSERT_EQ (service.exchanges().size(), first + 1);
+            ASSERT_EQ (newestEor (c.racunId), "");
+        }
+
+        juce::StringArray verifiedEors;
+        Furs::setReplyVerifiedHook ([&] (const juce::File& reply) {
+            const auto text = reply.loadFileAsString();
+            const auto eor = vtest::elementText (text, "fu:UniqueInvoiceID");
+            verifiedEors.add (eor);
+            // In place, as a writer of the other user's would: the name stays, the bytes change.
+            reply.replaceWithText (text.replace (eor, foreignEor));
+        });
+        Silent silent;
+        fr::resendWaiting (true, silent);
+        Furs::setReplyVerifiedHook ({});
+
+        ASSERT_EQ (verifiedEors.size(), 1);
+        EXPECT_EQ (verifiedEors[0].length(), 36);
+        EXPECT_EQ (newestEor (c.racunId), verifiedEors[0]);
+        EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE EOR='" + foreignEor + "'"), "0");
+        EXPECT_EQ (status (c.racunId), "40");
+        EXPECT_EQ (service.exchanges().size(), first + 1) << "asked the service again";
+    }
+}
+
 // Two or three workstations press "SignRacun" within a moment of each other: each waiting invoice
 // reaches the service once, keeps one EOR, and every workstation that tells an EOR tells that one.
 TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellItsOneEor)

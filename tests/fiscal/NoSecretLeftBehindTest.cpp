@@ -4,9 +4,11 @@
 #include "platform/FileReplace.h"
 
 #include "EInvoiceTestParts.h"
+#include "InvoiceTestParts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -17,6 +19,16 @@ struct Limits
     rlim_t core = 0;
     int dumpable = -1;
 };
+
+/** An invoice message that lets a test look at the copies of its secrets the program holds. */
+struct SecretsShown : Invoice
+{
+    using Invoice::Invoice;
+    const std::string& heldPassword() const { return password.get(); }
+    const juce::MemoryBlock& heldTlsKey() const { return tlsKey; }
+};
+
+bool allZero (const char* data, size_t size) { return std::all_of (data, data + size, [] (char c) { return c == 0; }); }
 
 Limits limitsNow()
 {
@@ -65,4 +77,35 @@ TEST (NoSecretLeftBehind, NoCoreFileWhileAKeyIsHeldAndTheProcessAsItWasAfterward
         EXPECT_EQ (after.dumpable, 1);
     }
     ::setrlimit (RLIMIT_CORE, &before);
+}
+
+class SecretsAfterTheExchange : public vtest::InvoiceStandInTest
+{
+};
+
+// The password and the TLS key the program holds for an exchange are wiped where they are once it
+// is over, whether the service answered or failed: no copy of the program's is left for a later
+// crash, a swap file or memory given back to reach.
+TEST_F (SecretsAfterTheExchange, ThePasswordAndTheTlsKeyTheProgramHoldsAreWipedOnceTheExchangeIsOver)
+{
+    using Fault = vtest::FiscalStandIn::Fault;
+    for (const auto fault : { Fault::none, Fault::http500 })
+    {
+        SCOPED_TRACE (fault == Fault::none ? "answered" : "failed");
+        service.inject (fault);
+        SecretsShown invoice (vtest::InvoiceFixture::data(), &fiscal.query);
+        // Held while the exchange needs them.
+        ASSERT_EQ (invoice.heldPassword(), vtest::FiscalTestPki::kPassword);
+        const auto& key = invoice.heldTlsKey();
+        ASSERT_TRUE (key.toString().startsWith ("-----BEGIN"));
+        if (fault == Fault::none)
+            EXPECT_NO_THROW (invoice.sendMessage());
+        else
+            EXPECT_ANY_THROW (invoice.sendMessage());
+        EXPECT_EQ (invoice.heldPassword().size(), std::strlen (vtest::FiscalTestPki::kPassword));
+        EXPECT_TRUE (allZero (invoice.heldPassword().data(), invoice.heldPassword().size()));
+        EXPECT_GT (key.getSize(), 0u);
+        EXPECT_TRUE (allZero (static_cast<const char*> (key.getData()), key.getSize()));
+    }
+    service.inject (Fault::none);
 }

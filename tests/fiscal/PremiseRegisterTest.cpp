@@ -196,6 +196,60 @@ TEST (PremiseSave, RegistrationStoresTheMessageAndRefusesWhatCannotBeRegistered)
     EXPECT_EQ (f.value ("SELECT count(*) FROM fubprem WHERE oznakapp='P4'"), "0");
 }
 
+// A premise's texts go into its signed registration as typed: one that holds a character which
+// hides, turns or smears the text around it is refused where it enters, naming the field, the
+// character and its place, before anything is written or sent. Letters with their accents and
+// the notes' line breaks are typed text.
+TEST (PremiseSave, ATypedTextWithAHiddenCharacterIsRefusedNamingTheField)
+{
+    NEEDS_SCHEMA();
+    PremiseFixture f;
+    struct Case
+    {
+        const char* name;
+        juce::String PremiseForm::*field;
+        juce::String typed;
+        juce::String error; // empty: saved and registered
+    };
+    const juce::String rlo = juce::String::charToString ((juce::juce_wchar) 0x202E);
+    const juce::String zeroWidth = juce::String::charToString ((juce::juce_wchar) 0x200B);
+    const juce::String tag = juce::String::charToString ((juce::juce_wchar) 0xE0041);
+    const juce::String isolate = juce::String::charToString ((juce::juce_wchar) 0x2066);
+    const Case cases[] = {
+        { "a bidi override in the street", &PremiseForm::ulica, "Vi" + rlo + "nska cesta", "prostor_ulica*stranka_skriti_znak*U+202E, 3." },
+        { "a zero-width space in the town", &PremiseForm::mesto, zeroWidth + "Ljubljana", "prostor_mesto*stranka_skriti_znak*U+200B, 1." },
+        { "a tag in the community", &PremiseForm::obcina, "Ljubljana" + tag, "prostor_obcina*stranka_skriti_znak*U+E0041, 10." },
+        { "an escape in the house number's addition", &PremiseForm::hisnadodatno, "a\x1b", "prostor_hisnadodatno*stranka_skriti_znak*U+001B, 2." },
+        { "a line break in the house number", &PremiseForm::hisna, "4\n5", "prostor_hisna*stranka_skriti_znak*U+000A, 2." },
+        { "an isolate in the label", &PremiseForm::oznakapp, "P" + isolate + "9", "prostor_oznakapp*stranka_skriti_znak*U+2066, 2." },
+        { "an isolate in the notes", &PremiseForm::opombe, "vhod z" + isolate + " dvorisca", "prostor_opombe*stranka_skriti_znak*U+2066, 7." },
+        { "letters with their accents", &PremiseForm::ulica, juce::String::fromUTF8 ("Šentjurška cesta Čatež"), "" },
+        { "notes on two lines", &PremiseForm::opombe, "vhod z dvorisca\nzadaj", "" },
+    };
+    int label = 10;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto form = PremiseFixture::building ("P" + juce::String (label++));
+        form.*(c.field) = c.typed;
+        form.prijava = true;
+        const auto premises = f.value ("SELECT count(*) FROM fubprem");
+        const auto messages = f.value ("SELECT count(*) FROM fumessage");
+        const auto sent = f.service.requests().size();
+        juce::String error;
+        EXPECT_EQ (premises::save (form, error), c.error.isEmpty());
+        EXPECT_EQ (error, c.error);
+        if (c.error.isEmpty())
+        {
+            EXPECT_EQ (f.service.requests().size(), sent + 1);
+            continue;
+        }
+        EXPECT_EQ (f.value ("SELECT count(*) FROM fubprem"), premises);
+        EXPECT_EQ (f.value ("SELECT count(*) FROM fumessage"), messages);
+        EXPECT_EQ (f.service.requests().size(), sent);
+    }
+}
+
 TEST (PremiseSave, AFailedWriteLeavesPremisesAndRegistersAsTheyWere)
 {
     PremiseFixture f;

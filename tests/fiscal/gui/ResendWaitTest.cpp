@@ -4,9 +4,11 @@
 // answer is there, and Cancel ends it.
 #include "fiscal/gui/ResendWait.h"
 
+#include "support/DrawnText.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
+#include "support/XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,39 @@ struct Ticks : juce::Timer
     std::function<void()> onTick;
 };
 
+/** A person at the wait's window, from the message loop the wait runs: once the window is modal,
+    waits until the server gives it the keyboard, reads what it draws, then clicks its Cancel
+    through the server. */
+struct PersonAtTheWindow : juce::Timer
+{
+    PersonAtTheWindow() { startTimer (20); }
+    ~PersonAtTheWindow() override { stopTimer(); }
+    void timerCallback() override
+    {
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        if (window == nullptr)
+            return;
+        // The click below runs the message loop: this acts once.
+        stopTimer();
+        onScreen = window->isShowing() && window->getPeer() != nullptr;
+        if (! onScreen)
+            return;
+        title = window->getName();
+        auto* peer = window->getPeer();
+        focused = wtest::waitFor ([peer] {
+            peer->grabFocus();
+            return peer->isFocused();
+        });
+        const auto drawn = wtest::DrawnText::of (*window);
+        drewTitle = drawn.drewWhole (title);
+        drewWait = drawn.drewWhole (juce::String (juce::CharPointer_UTF8 ("Čakam na njen odgovor")));
+        auto* cancel = wtest::findChild<juce::TextButton> (*window, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("Cancel"); });
+        clicked = cancel != nullptr && wtest::xClickAt (*cancel, cancel->getLocalBounds().getCentre());
+        clickFault = wtest::xClickFault();
+    }
+    bool onScreen = false, focused = false, drewTitle = false, drewWait = false, clicked = false;
+    juce::String title, clickFault;
+};
 } // namespace
 
 TEST_F (ResendWaitWindow, NamesTheInvoiceWhileTheListGoesOnAndEndsWithTheAnswerOrCancel)
@@ -77,4 +112,30 @@ TEST_F (ResendWaitWindow, NamesTheInvoiceWhileTheListGoesOnAndEndsWithTheAnswerO
         EXPECT_GT (ticks.count.load(), 3);
         EXPECT_FALSE (onMessageThread.load()) << "the stored rows were read on the message thread";
     }
+}
+
+// Without a stand-in for the person: the window shows on the screen, names the invoice and says
+// another workstation is sending it, and a click on its Cancel ends the wait, the invoice left
+// waiting.
+TEST_F (ResendWaitWindow, TheWindowShowsOnTheScreenAndItsCancelClickedEndsTheWait)
+{
+    // A wait never ended would stand: it gives up after twenty seconds.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    std::atomic<int> looks { 0 };
+    auto stillSending = [&] {
+        ++looks;
+        return juce::Time::getMillisecondCounter() < giveUp;
+    };
+    PersonAtTheWindow person;
+    const bool waited = vindoro::fiscal::waitWhileSentElsewhere ("2017-15", stillSending, nullptr);
+    EXPECT_TRUE (person.onScreen) << "no window of the wait came on the screen";
+    EXPECT_EQ (person.title, juce::String (juce::CharPointer_UTF8 ("Račun 2017-15 pošilja druga delovna postaja")));
+    EXPECT_TRUE (person.focused) << "the server gave the keyboard to " << wtest::xFocusHolder();
+    EXPECT_TRUE (person.drewTitle);
+    EXPECT_TRUE (person.drewWait);
+    EXPECT_TRUE (person.clicked) << person.clickFault;
+    EXPECT_FALSE (waited) << "the wait did not end as cancelled";
+    EXPECT_LT (juce::Time::getMillisecondCounter(), giveUp) << "Cancel did not end the wait";
+    EXPECT_GT (looks.load(), 0);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
