@@ -20,6 +20,11 @@
 #include <optional>
 #include <vector>
 
+namespace booked
+{
+struct FileDecision;
+}
+
 class Banka
 {
 public:
@@ -234,6 +239,10 @@ public:
     /** An entry as the closing message names it: its amount (a debit with a minus), its
         counterparty and its reference. */
     static juce::String entryText (bool debit, vindoro::Amount amount, const juce::String& payer, const juce::String& ref);
+    /** entryText with the language's decimal separator given: for the many texts of one booking,
+        which looks the separator up once. */
+    static juce::String entryText (bool debit, vindoro::Amount amount, const juce::String& payer, const juce::String& ref,
+                                   const juce::String& separator);
 
 private:
     juce::File izpisekFile;
@@ -246,6 +255,10 @@ private:
     struct Reading;
     struct Prepared;
     std::unique_ptr<Prepared> prepared;
+    /** What the last booking read and decided, let go with the reader or before the next booking:
+        freeing every stored entry it read takes a while, and the caller may still hold the write
+        lock when the booking returns. */
+    std::unique_ptr<Prepared> spent;
 
     void read();
     void makeReport();
@@ -254,7 +267,7 @@ private:
     /** Writes what was decided (under the write lock); the statements' rows, per statement. */
     std::vector<int> book (Prepared& decided, int* count, int total, Progress* progress);
     /** Keeps what the booking did, for the report and the person's questions. */
-    void record (const Prepared& decided, const std::vector<int>& rowIds);
+    void record (const booked::FileDecision& decided, const std::vector<int>& ownAccounts, const std::vector<int>& rowIds);
     /** The rows of the statements' own accounts, 0 for one not registered. */
     static std::vector<int> ownAccountsOf (const std::vector<Statement>& statements);
 };
