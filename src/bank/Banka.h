@@ -83,6 +83,12 @@ public:
         failed write rolls everything back and throws myexceptions::BankaException
         (kContext*kNotWritten*the file's path). */
     void saveNakazila (int* count, int total, Progress* progress);
+    /** saveNakazila in two steps, for a caller that holds the write lock around the booking:
+        writeNakazila writes (and refuses) as saveNakazila does, and keepBooked, called once the
+        caller has committed, keeps what it did for the report and the person's questions and lets
+        go of what was read, so that neither holds the lock the other workstations wait for. */
+    void writeNakazila (int* count, int total, Progress* progress);
+    void keepBooked();
 
     /** Id of the first statement's row: set by saveNakazila, 0 until then. */
     int izpisekId = 0;
@@ -255,10 +261,6 @@ private:
     struct Reading;
     struct Prepared;
     std::unique_ptr<Prepared> prepared;
-    /** What the last booking read and decided, let go with the reader or before the next booking:
-        freeing every stored entry it read takes a while, and the caller may still hold the write
-        lock when the booking returns. */
-    std::unique_ptr<Prepared> spent;
 
     void read();
     void makeReport();

@@ -288,6 +288,9 @@ struct Banka::Prepared
     // Per statement, its transactions as they are written: the statement's row and the account
     // are filled in under the lock.
     std::vector<std::vector<std::vector<BoundValue>>> rows;
+    // Once written: each statement's row.
+    std::vector<int> rowIds;
+    bool written = false;
 };
 
 Banka::Banka (juce::File file) : izpisekFile (std::move (file))
@@ -301,7 +304,6 @@ void Banka::setNakazila()
 {
     if (statements.empty())
         return;
-    spent.reset();
     try
     {
         prepared = prepare();
@@ -372,6 +374,12 @@ std::unique_ptr<Banka::Prepared> Banka::prepare() const
 
 void Banka::saveNakazila (int* count, int total, Progress* progress)
 {
+    writeNakazila (count, total, progress);
+    keepBooked();
+}
+
+void Banka::writeNakazila (int* count, int total, Progress* progress)
+{
     if (statements.empty())
     {
         log ("saveNakazila", "ERROR: izpisek je null");
@@ -381,7 +389,6 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
     if (prepared == nullptr)
         setNakazila();
 
-    std::vector<int> rowIds;
     SQLtoXml db;
     DbTransaction transaction;
     try
@@ -407,7 +414,7 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
             prepared.reset();
             throw myexceptions::BankaException (String (kContext) + "*" + kNoAccount);
         }
-        rowIds = book (*prepared, count, total, progress);
+        prepared->rowIds = book (*prepared, count, total, progress);
         if (! transaction.commit())
             Writer::fail ("commit failed: " + transaction.getLastError());
     }
@@ -417,8 +424,15 @@ void Banka::saveNakazila (int* count, int total, Progress* progress)
         prepared.reset();
         throw myexceptions::BankaException (String (kContext) + "*" + kNotWritten + "*" + izpisekFile.getFullPathName());
     }
-    record (prepared->decided, prepared->ownAccounts, rowIds);
-    spent = std::move (prepared);
+    prepared->written = true;
+}
+
+void Banka::keepBooked()
+{
+    if (prepared == nullptr || ! prepared->written)
+        return;
+    record (prepared->decided, prepared->ownAccounts, prepared->rowIds);
+    prepared.reset();
     makeReport();
     log ("saveNakazila", "booked " + String (getBooked()) + ", skipped " + String (getSkipped()) + ", left " + String (suspects.size()));
 }
