@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/OutsideText.h"
+#include "core/TextHelpers.h"
 #include "core/MyExceptions.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
@@ -755,7 +756,12 @@ juce::StringArray Banka::Item::earlierKeys() const
 
 String Banka::entryText (bool debit, Amount amount, const String& payer, const String& ref)
 {
-    auto text = (debit ? "-" : "") + amount.toText();
+    return entryText (debit, amount, payer, ref, decimalSeparator());
+}
+
+String Banka::entryText (bool debit, Amount amount, const String& payer, const String& ref, const String& separator)
+{
+    auto text = (debit ? "-" : "") + amount.toSql().replace (".", separator);
     if (payer.isNotEmpty())
         text << " " << payer;
     if (ref.isNotEmpty())

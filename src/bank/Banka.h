@@ -20,6 +20,11 @@
 #include <optional>
 #include <vector>
 
+namespace booked
+{
+struct FileDecision;
+}
+
 class Banka
 {
 public:
@@ -78,6 +83,12 @@ public:
         failed write rolls everything back and throws myexceptions::BankaException
         (kContext*kNotWritten*the file's path). */
     void saveNakazila (int* count, int total, Progress* progress);
+    /** saveNakazila in two steps, for a caller that holds the write lock around the booking:
+        writeNakazila writes (and refuses) as saveNakazila does, and keepBooked, called once the
+        caller has committed, keeps what it did for the report and the person's questions and lets
+        go of what was read, so that neither holds the lock the other workstations wait for. */
+    void writeNakazila (int* count, int total, Progress* progress);
+    void keepBooked();
 
     /** Id of the first statement's row: set by saveNakazila, 0 until then. */
     int izpisekId = 0;
@@ -234,6 +245,10 @@ public:
     /** An entry as the closing message names it: its amount (a debit with a minus), its
         counterparty and its reference. */
     static juce::String entryText (bool debit, vindoro::Amount amount, const juce::String& payer, const juce::String& ref);
+    /** entryText with the language's decimal separator given: for the many texts of one booking,
+        which looks the separator up once. */
+    static juce::String entryText (bool debit, vindoro::Amount amount, const juce::String& payer, const juce::String& ref,
+                                   const juce::String& separator);
 
 private:
     juce::File izpisekFile;
@@ -254,7 +269,7 @@ private:
     /** Writes what was decided (under the write lock); the statements' rows, per statement. */
     std::vector<int> book (Prepared& decided, int* count, int total, Progress* progress);
     /** Keeps what the booking did, for the report and the person's questions. */
-    void record (const Prepared& decided, const std::vector<int>& rowIds);
+    void record (const booked::FileDecision& decided, const std::vector<int>& ownAccounts, const std::vector<int>& rowIds);
     /** The rows of the statements' own accounts, 0 for one not registered. */
     static std::vector<int> ownAccountsOf (const std::vector<Statement>& statements);
 };

@@ -18,7 +18,8 @@ class BankaStatement : public StatementImport::Statement
 public:
     explicit BankaStatement (std::unique_ptr<Banka> read) : bankaRead (std::move (read)), banka (*bankaRead) {}
     void setNakazila() override { banka.setNakazila(); }
-    void saveNakazila (int* count, int total, Banka::Progress* progress) override { banka.saveNakazila (count, total, progress); }
+    void saveNakazila (int* count, int total, Banka::Progress* progress) override { banka.writeNakazila (count, total, progress); }
+    void keepBooked() override { banka.keepBooked(); }
     int getIzpisekId() const override { return banka.izpisekId; }
     juce::Array<int> getIzpisekIds() const override { return banka.getIzpisekIds(); }
     std::vector<Banka::Outcome> getOutcomes() const override { return banka.getOutcomes(); }
@@ -142,6 +143,9 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
                 if (! booking.commit())
                     throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
             }
+            // The report is made once the lock is given back: a file known again makes a line for
+            // every entry.
+            statement->keepBooked();
             result.bookedFiles.add (path);
             result.bookedEntries.insert (result.bookedEntries.end(), booked.begin(), booked.end());
             for (int id : statement->getIzpisekIds())

@@ -23,6 +23,8 @@ public:
         virtual void setNakazila() = 0;
         /** Books the statement's entries, raising the running count and the progress per entry. */
         virtual void saveNakazila (int* count, int total, Banka::Progress* progress) = 0;
+        /** Keeps what saveNakazila booked for the getters below, once the booking is committed. */
+        virtual void keepBooked() {}
         /** The statement's row once booked (or found booked before); 0 or less for none. */
         virtual int getIzpisekId() const = 0;
         /** The rows of every statement of the file booked or found booked before, in file order. */

@@ -6,6 +6,7 @@
 #include "bank/StatementImport.h"
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
+#include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "support/FaultInjection.h"
@@ -49,6 +50,7 @@ class FakeReader : public StatementImport::Reader
 public:
     std::map<String, FakeFile> files;
     StringArray opened;
+    StringArray kept;   // each file whose booking was kept, and whether a transaction was open then
 
     int steviloNakazil (const juce::File& file) override
     {
@@ -61,13 +63,13 @@ public:
     std::unique_ptr<StatementImport::Statement> open (const juce::File& file) override
     {
         opened.add (file.getFileName());
-        return std::make_unique<Statement> (file.getFileName(), files.at (file.getFileName()));
+        return std::make_unique<Statement> (file.getFileName(), files.at (file.getFileName()), kept);
     }
 
     class Statement : public StatementImport::Statement
     {
     public:
-        Statement (const String& fileName, const FakeFile& f) : name (fileName), file (f) {}
+        Statement (const String& fileName, const FakeFile& f, StringArray& keptFiles) : name (fileName), file (f), kept (keptFiles) {}
         void setNakazila() override {}
         void saveNakazila (int* count, int total, Banka::Progress* progress) override
         {
@@ -85,11 +87,18 @@ public:
             if (file.duringSave)
                 file.duringSave();
         }
+        void keepBooked() override
+        {
+            // No connection open is no transaction either.
+            auto* db = DbConnection::handle();
+            kept.add (name + (db != nullptr && sqlite3_get_autocommit (db) == 0 ? " in a transaction" : ""));
+        }
         int getIzpisekId() const override { return id; }
 
     private:
         String name;
         const FakeFile& file;
+        StringArray& kept;
         int id = 0;
     };
 };
@@ -159,6 +168,16 @@ TEST_F (StatementImportRun, AFileFailingPartWayLeavesNothingOfItselfAndStopsTheR
     EXPECT_EQ (result.importedIds.size(), 1);
     EXPECT_EQ (reader.opened, StringArray ({ "a.xml", "b.xml" }));
     EXPECT_EQ (statements(), StringArray ({ "a.xml|2" }));
+}
+
+TEST_F (StatementImportRun, WhatAFileBookedIsKeptOnceItsWriteLockIsGivenBack)
+{
+    // Kept after the file's commit, when other workstations may write again; a file that failed
+    // keeps nothing.
+    reader.files["a.xml"] = { 2, 2 };
+    reader.files["b.xml"] = { 3, 3, false, 2 };
+    StatementImport::run (paths ({ "a.xml", "b.xml" }), reader, worker);
+    EXPECT_EQ (reader.kept, StringArray ({ "a.xml" }));
 }
 
 TEST_F (StatementImportRun, AStopIsHonouredBetweenFiles)

@@ -1,0 +1,227 @@
+// What a booking did, kept for the import's closing message and for the entries left to the
+// person: each statement's counts, the entries recognised and where, the statements known again,
+// corrected by the bank or put to the person whole, and the notes on currencies, undated entries
+// and balances that do not add up. The booking itself is in BankaBooking.cpp.
+#include "bank/Banka.h"
+#include "bank/BookedEntries.h"
+#include "core/DateTime.h"
+#include "core/TextHelpers.h"
+#include "partners/PaymentReferences.h"
+
+#include <map>
+#include <vector>
+
+using juce::String;
+using vindoro::Amount;
+using Way = booked::EntryDecision::Way;
+using Kind = booked::StatementDecision::Kind;
+
+namespace
+{
+bool otherCurrency (const Banka::Statement& statement) { return ! booked::inAccountCurrency (statement); }
+
+String balancesText (const String& opening, const String& closing)
+{
+    const auto shown = [] (const String& cents) { return cents.isEmpty() ? String ("-") : Amount::fromHundredths (cents.getLargeIntValue()).toText(); };
+    return shown (opening) + " / " + shown (closing);
+}
+
+/** The bank's correction of a stored statement as the person is asked about it: the stored
+    balances and the new ones, the entries it no longer holds and the ones it adds. */
+String correctionText (const Banka::Statement& statement, const booked::StatementDecision& d)
+{
+    const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
+    auto text = TRANS ("ImportBank_popravek") + balancesText (d.stored->opening, d.stored->closing) + " -> "
+                + balancesText (cents (statement.opening), cents (statement.closing));
+    juce::StringArray gone, added;
+    for (const auto* row : d.gone)
+        gone.add (Banka::entryText (row->debit, row->amount, row->payer, row->ref));
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (d.entries[i].way == Way::left)
+        {
+            const auto& item = statement.items[i];
+            added.add (Banka::entryText (item.debit, item.amount, item.trIme, item.ref));
+        }
+    if (! gone.isEmpty())
+        text << TRANS ("ImportBank_niVec") << gone.joinIntoString ("; ");
+    if (! added.isEmpty())
+        text << TRANS ("ImportBank_dodane") << added.joinIntoString ("; ");
+    return text;
+}
+} // namespace
+
+void Banka::record (const booked::FileDecision& decided, const std::vector<int>& ownAccounts, const std::vector<int>& rowIds)
+{
+    std::vector<Suspect> left;
+    juce::Array<int> ids;
+    // Looked up once, the days shown once each: a look-up searches the whole translation table,
+    // and a statement imported again recognises every one of its entries.
+    const auto bookedBefore = TRANS ("ImportBank_prej");
+    const auto separator = decimalSeparator();
+    std::map<String, String> shownDays;
+    const auto shownDay = [&shownDays] (const String& day) -> const String& {
+        auto found = shownDays.find (day);
+        if (found == shownDays.end())
+            found = shownDays.emplace (day, DateTime::shownDay (day)).first;
+        return found->second;
+    };
+    for (size_t n = 0; n < statements.size(); ++n)
+    {
+        auto& statement = statements[n];
+        statement.booked = statement.skipped = statement.left = 0;
+        statement.recognisedAt.clear();
+        if (otherCurrency (statement))
+            continue;
+        const auto& d = decided.statements[n];
+        statement.id = rowIds[n];
+        statement.bookedBefore = d.kind != Kind::fresh;
+        if (d.kind == Kind::question)
+            statement.takenAs = d.stored->oznaka + " " + DateTime::shownDay (d.stored->day);
+        statement.takenWhole = d.kind == Kind::question && statement.items.empty();
+        if (statement.id > 0)
+            ids.addIfNotAlreadyThere (statement.id);
+        statement.correction = d.kind == Kind::corrected ? correctionText (statement, d) : String();
+        // How often the file has each left entry's facts on its statement: a word books no more.
+        std::map<String, int> sameFacts;
+        if (d.count (Way::left) > 0)
+            for (const auto& item : statement.items)
+                ++sameFacts[item.factsKey()];
+        const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
+        // The one line of a statement the bank corrected, also where it adds no entry.
+        if (d.kind == Kind::corrected && d.count (Way::left) == 0)
+        {
+            auto& s = left.emplace_back();
+            s.outcome = (int) n;
+            s.statementId = storedRow();
+            s.ownAccount = ownAccounts[n];
+            s.statement = statement.oznaka;
+            s.statementDay = statement.datum.substring (0, 10);
+            s.statementDate = statement.datum;
+            s.statementFacts = statement.identity();
+            s.wholeStatement = s.correction = s.noEntry = true;
+            s.storedStatement = d.stored->oznaka;
+            s.storedDay = d.stored->day;
+            s.wholeText = statement.correction;
+            s.entries = (int) statement.items.size();
+        }
+
+        for (size_t i = 0; i < statement.items.size(); ++i)
+        {
+            const auto& item = statement.items[i];
+            const auto& e = d.entries[i];
+            if (e.way == Way::book)
+                ++statement.booked;
+            else if (e.way == Way::recognised)
+            {
+                ++statement.skipped;
+                statement.recognisedAt.add (entryText (item.debit, item.amount, item.trIme, item.ref, separator) + ": " + bookedBefore
+                                            + e.as->statement + " " + shownDay (e.as->statementDay));
+            }
+            else
+            {
+                ++statement.left;
+                auto& s = left.emplace_back();
+                s.outcome = (int) n;
+                // A statement put to the person is one of its own once the person books it.
+                s.statementId = d.kind == Kind::question ? 0 : statement.id;
+                s.ownAccount = ownAccounts[n];
+                s.sameInStatement = sameFacts[item.factsKey()];
+                s.statement = statement.oznaka;
+                s.statementDay = statement.datum.substring (0, 10);
+                s.statementDate = statement.datum;
+                s.statementFacts = statement.identity();
+                s.item = item;
+                for (const auto* r : e.resembles)
+                    s.resembles.push_back (r->shown());
+                if (d.kind == Kind::corrected || d.oneWord)
+                {
+                    // One word for all of them, each booked on the stored row.
+                    s.wholeStatement = true;
+                    s.correction = d.kind == Kind::corrected;
+                    s.statementId = storedRow();
+                    s.storedStatement = d.stored->oznaka;
+                    s.storedDay = d.stored->day;
+                    s.entries = (int) statement.items.size();
+                    s.wholeText = s.correction ? statement.correction
+                                               : String (d.count (Way::left)) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_noveReference")
+                                                     + d.stored->oznaka + " " + DateTime::shownDay (d.stored->day);
+                }
+                else if (d.kind == Kind::question)
+                {
+                    s.wholeStatement = true;
+                    s.storedStatementId = storedRow();
+                    s.storedStatement = d.stored->oznaka;
+                    s.storedDay = d.stored->day;
+                    s.inEveryFact = d.inEveryFact;
+                    s.inPart = d.inPart;
+                    s.entries = (int) statement.items.size();
+                }
+            }
+        }
+    }
+    suspects = std::move (left);
+    izpisekIds = ids;
+    izpisekId = ids.isEmpty() ? 0 : ids.getFirst();
+}
+
+void Banka::makeReport()
+{
+    outcomes.clear();
+    for (const auto& s : statements)
+    {
+        auto& outcome = outcomes.emplace_back();
+        outcome.name = s.oznaka + " " + DateTime::shownDay (s.datum) + " " + groupByFour (s.ownIban) + ": ";
+        if (otherCurrency (s))
+        {
+            outcome.counted = false;
+            outcome.notes.add (TRANS ("ImportBank_valutaIzpiska") + s.currency + ", " + TRANS ("ImportBank_neknjizenih") + String (s.entries));
+            continue;
+        }
+        outcome.booked = s.booked;
+        outcome.recognised = s.skipped;
+        outcome.left = s.left;
+        outcome.asked = s.left > 0;
+        outcome.recognisedAt = s.recognisedAt;
+        if (s.correction.isNotEmpty())
+            outcome.notes.add (s.correction);
+        if (s.takenWhole)
+            outcome.notes.add (TRANS ("ImportBank_kotShranjeni") + s.takenAs);
+        else
+            outcome.takenAs = s.takenAs;
+        for (const auto& [currency, n] : s.foreignEntries)
+            outcome.notes.add (TRANS ("ImportBank_valutaPostavk") + currency + ", " + TRANS ("ImportBank_neknjizenih") + String (n));
+        if (s.undated > 0)
+            outcome.notes.add (TRANS ("ImportBank_brezDatuma") + String (s.undated));
+        if (s.opening && s.closing && *s.opening + s.movement != *s.closing)
+            outcome.notes.add (TRANS ("ImportBank_stanje") + (*s.opening + s.movement - *s.closing).toText());
+    }
+}
+
+juce::StringArray Banka::Outcome::lines() const
+{
+    juce::StringArray out;
+    if (counted)
+    {
+        auto counts = name + TRANS ("ImportBank_novih") + String (booked) + ", " + TRANS ("ImportBank_zeobstaja") + String (recognised);
+        if (asked)
+            counts << ", " << TRANS ("ImportBank_pusceno") << String (left);
+        out.add (counts);
+    }
+    // Until the person books it, a statement put to the person is the stored one.
+    if (takenAs.isNotEmpty() && left > 0)
+        out.add (name + TRANS ("ImportBank_kotShranjeni") + takenAs);
+    for (const auto& line : recognisedAt)
+        out.add (name + line);
+    for (const auto& note : notes)
+        out.add (name + note);
+    return out;
+}
+
+juce::StringArray Banka::getReport() const
+{
+    juce::StringArray out;
+    for (const auto& outcome : outcomes)
+        out.addArray (outcome.lines());
+    return out;
+}
+
