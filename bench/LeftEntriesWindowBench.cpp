@@ -76,6 +76,10 @@ void BM_LeftEntriesWindowOpensAndCloses (benchmark::State& state)
         set ([] (void*, void*) { return 0; });
     LookAndFeel_Vindor look;
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    // The program has drawn in its font long before this window opens: the desktop's font files
+    // are read once per process, at the first text measured, which is not this window's work.
+    for (const auto& font : { getScaledFont (1.0f), getScaledFont (1.0f).boldened() })
+        benchmark::DoNotOptimize (font.getStringWidthFloat ("Vindoro"));
     const auto left = leftEntries();
     double openMs = 0, closeMs = 0, plainOpenMs = 0, plainCloseMs = 0, worstMs = 0;
     int lines = 0;

@@ -104,6 +104,18 @@ bool giveKeyboardToFirstField (VindorWindow& window)
     return true;
 }
 
+/** Where the window is left, as the person sees it: where the server shows it. The framework's
+    bounds may not have heard of the window manager's last move (a window framed a moment after
+    it was placed keeps the place of its frame there), and a window opened at such a place next
+    time would stand a frame off, a pixel further each time. */
+juce::String placeLeft (VindorWindow& window)
+{
+    if (! window.isFullScreen() && ! window.isMinimised())
+        if (const auto shown = DesktopStacking::boundsOf (window))
+            return shown->toString();
+    return window.getWindowStateAsString();
+}
+
 template <typename CallbackType>
 VindorWindow* launch (const char* method, const juce::String& kind, const juce::String& title, VindorWindowAction* action,
                       juce::Component* parentComponent, juce::Component* listenerComponent)
@@ -236,7 +248,7 @@ void VindorWindow::closeKW()
     }
 
     if (auto* settings = getUserSettings())
-        settings->setValue (positionKey (title), getWindowStateAsString());
+        settings->setValue (positionKey (title), placeLeft (*this));
 
     if (auto* parentAction = dynamic_cast<VindorWindowAction*> (parentComponent.getComponent()))
     {

@@ -2,12 +2,17 @@
 // asks: no button of its bar is cut to "...", no row, row name, column header or button of its
 // content is cut or out of sight, and no window opens at the bar's bare size.
 #include "app/MainContentComponent.h"
+#include "app/MainWindow.h"
 #include "frame/VindorWindow.h"
 #include "partners/PartnersDb.h"
 #include "partners/gui/PartnerWindows.h"
 #include "support/BoardWiring.h"
+#include "support/OwnScreen.h"
 #include "support/ScriptedAnswerer.h"
+#include "support/ServerPixels.h"
 #include "support/WindowTestParts.h"
+
+#include <optional>
 
 using namespace ptest;
 
@@ -86,4 +91,55 @@ TEST_F (WindowSizes, EveryBoardWindowOpensWithItsButtonsWholeAndAtTheSizeItsCont
         pump (50);
     }
     EXPECT_GT (opened, 5);
+}
+
+// Every window the board opens comes back where it was left, to the pixel: opened from the main
+// window's board, closed and opened again a few times, it stands where it stood when it was
+// closed, at the same size, in the framework's units and in the server's pixels. Run it on a screen
+// of its own under openbox (wtest::OwnScreen, at the desktop's scale 1 and 2): there a window now
+// and then still opens a frame's width or height off the place it was left.
+TEST_F (WindowSizes, DISABLED_EveryBoardWindowReopensWhereItWasLeft)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
+    // The board in the program's main window, framed as every window of the program is.
+    MainWindow main ("Vindoro");
+    main.getContent()->removeIntroScreen();
+    ASSERT_TRUE (wtest::standsStill (main));
+    auto& mainBoard = *main.getContent();
+    juce::StringArray moved;
+    int opened = 0;
+    for (int i = 0; i < mainBoard.getNumButtons(); ++i)
+    {
+        const auto label = mainBoard.getButton (i)->getButtonText();
+        std::optional<juce::Rectangle<int>> left;
+        std::optional<wtest::OnServer> leftOnServer;
+        for (int opening = 1; opening <= 3; ++opening)
+        {
+            mainBoard.getButton (i)->triggerClick();
+            pump (100);
+            auto* window = dynamic_cast<VindorWindow*> (mainBoard.getOpenWindow (i));
+            if (window == nullptr)
+                break;
+            ++opened;
+            ASSERT_TRUE (wtest::standsStill (*window)) << label;
+            const auto shown = wtest::onServer (*window);
+            ASSERT_TRUE (shown.has_value()) << label;
+            // A window the manager left between two of the framework's units opens on the nearest.
+            const bool whereItWasOnTheServer = leftOnServer && (shown->window == leftOnServer->window
+                                                                || ((left->toDouble() * scale).toNearestInt() != leftOnServer->window
+                                                                    && shown->window == (left->toDouble() * scale).toNearestInt()));
+            if (left && (window->getScreenBounds() != *left || ! whereItWasOnTheServer))
+                moved.add (label + ", opened " + juce::String (opening) + " times: at " + window->getScreenBounds().toString() + " (on the server "
+                           + shown->toString() + "), left at " + left->toString() + " (" + leftOnServer->toString() + ")");
+            left = window->getScreenBounds();
+            leftOnServer = shown;
+            closeAllWindows();
+            pump (50);
+        }
+    }
+    closeAllWindows();
+    EXPECT_GT (opened, 15);
+    EXPECT_TRUE (moved.isEmpty()) << moved.joinIntoString ("\n");
 }

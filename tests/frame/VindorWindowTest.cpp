@@ -11,6 +11,8 @@
 #include "support/ScriptedAnswerer.h"
 #include "support/ServerPixels.h"
 #include "support/TestSupport.h"
+#include "support/XInput.h"
+#include "support/StackingOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +415,59 @@ TEST (VindorWindowOnAScreen, AWindowReopensWhereItWasLeftWithAndWithoutAWindowMa
             << "at scale " << scale << (manager == wtest::OwnScreen::Manager::none ? " without a window manager" : " under openbox")
             << "\n" << output;
     }
+}
+
+// A window opened from another opens in front of it, where the person looks for it: an editor
+// opened from its list a moment after the person clicked into the list (a window manager keeps a
+// new window from taking the keyboard of the one the person works in, and puts it under that
+// one), and one the manager frames only after the program asked for it in front (a busy
+// machine), each a few times running. Run under openbox, in a process of its own.
+TEST_F (VindorWindowTest, DISABLED_ANewWindowOpensInFrontOfItsOpener)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    auto* listContent = new wtest::OpenerContent (nullptr, "list");
+    listContent->addButton ("Close", 0);
+    auto* list = VindorWindow::launchNormal ("Seznam", listContent, &opener, &opener);
+    ASSERT_TRUE (wtest::standsStill (*list)) << whereItStands (*list);
+    struct Case { const char* how; bool clickFirst, managerBusy; };
+    const Case cases[] = { { "just after a click into the list", true, false },
+                           { "framed late", false, true },
+                           { "framed late, just after a click into the list", true, true } };
+    for (const auto& c : cases)
+        for (int time = 1; time <= 3; ++time)
+        {
+            SCOPED_TRACE (juce::String (c.how) + ", time " + juce::String (time));
+            if (c.clickFirst)
+                ASSERT_TRUE (wtest::xClickAt (*listContent, listContent->getLocalBounds().getCentre())) << wtest::xClickFault();
+            VindorWindow* editor = nullptr;
+            {
+                std::optional<wtest::OwnScreen::HeldManager> busy;
+                if (c.managerBusy)
+                {
+                    busy.emplace();
+                    ASSERT_TRUE (busy->isHeld()) << "no window manager to hold";
+                }
+                editor = VindorWindow::launchNormal ("Urejanje", new wtest::RecordingContent(), listContent, listContent);
+                pump (150);
+            }
+            ASSERT_TRUE (wtest::standsStill (*editor)) << whereItStands (*editor);
+            EXPECT_TRUE (wtest::isAbove (*editor, *list)) << "the editor opened behind its list";
+            editor->closeKW();
+            pump();
+            ASSERT_TRUE (wtest::standsStill (*list)) << whereItStands (*list);
+        }
+    list->closeKW();
+    pump();
+}
+
+TEST (VindorWindowOnAScreen, ANewWindowOpensInFrontOfItsOpenerUnderAWindowManager)
+{
+    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
+    juce::String output;
+    EXPECT_TRUE (screen.runTest ("VindorWindowTest.DISABLED_ANewWindowOpensInFrontOfItsOpener", output)) << output;
 }
 
 TEST_F (VindorWindowTest, TitleBarCloseClicksCancelOrClosesWithExitValueZero)

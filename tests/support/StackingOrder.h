@@ -9,20 +9,44 @@
 
 namespace wtest
 {
-/** The given windows in the server's stacking order, bottom first; a window not on screen is left out. */
+/** The window of the root that holds `w`: `w` itself, or the frame a window manager put it in. */
+inline ::Window topLevelWindowOf (Display* display, ::Window w)
+{
+    for (;;)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+            return w;
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root || parent == 0)
+            return w;
+        w = parent;
+    }
+}
+
+/** The given windows in the server's stacking order, bottom first; a window not on screen is left
+    out. Under a window manager the frames around them are what stacks. */
 inline std::vector<juce::Component*> stackingOrder (const std::vector<juce::Component*>& windows)
 {
     std::vector<juce::Component*> order;
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return order;
+    std::vector<::Window> topLevels;
+    for (auto* w : windows)
+    {
+        auto* peer = w->getPeer();
+        topLevels.push_back (peer != nullptr ? topLevelWindowOf (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle()) : 0);
+    }
     ::Window root, parent, *children = nullptr;
     unsigned int count = 0;
     XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
     for (unsigned int i = 0; i < count; ++i)
-        for (auto* w : windows)
-            if (auto* peer = w->getPeer(); peer != nullptr && (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == children[i])
-                order.push_back (w);
+        for (size_t k = 0; k < windows.size(); ++k)
+            if (topLevels[k] != 0 && topLevels[k] == children[i])
+                order.push_back (windows[k]);
     if (children != nullptr)
         XFree (children);
     XCloseDisplay (display);

@@ -6,6 +6,7 @@
 #include "frame/MessageBoxes.h"
 #include "partners/PaymentReferences.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -129,6 +130,7 @@ struct Line
     std::array<bool, factCount> marked {};
     int spanFrom = -1;          // a text that runs over the columns from this one on, in their place
     juce::String spanText;
+    int spanWidth = 0;
     int tickFor = -1;           // the first left entry the line's tick books, -1 for none
     int tickLine = -1;          // the line whose tick Space turns from this line, -1 for none
 };
@@ -191,6 +193,75 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
     return lines;
 }
 
+/** Widths of texts in one font, summed from the font's own measure of each character and of
+    each pair of characters side by side (the font may kern a pair closer or wider): the cells of
+    thousands of lines hold few distinct characters and pairs, so each text costs a lookup per
+    character, where the font's measure of a whole text searches its kerning for every one. */
+class TextWidths
+{
+public:
+    explicit TextWidths (const juce::Font& f) : font (f), slotOf ((size_t) kLatin, -1), slotWidths ((size_t) (kSlots * kSlots), kUnknown) {}
+
+    float of (const juce::String& text)
+    {
+        float width = 0.0f;
+        juce::juce_wchar before = 0;
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            width += before != 0 ? pair (before, c) : single (c);
+            before = c;
+        }
+        return width;
+    }
+
+    /** The font's own measure of a whole text, to confirm the sums by. */
+    float exactly (const juce::String& text) const { return font.getStringWidthFloat (text); }
+
+private:
+    // Characters below kLatin (the Latin letters with the Slovenian ones) get a slot each as they
+    // come, the first kSlots of them a place in a small table of pairs; the rest are looked up.
+    static constexpr juce::juce_wchar kLatin = 0x180;
+    static constexpr int kSlots = 128;
+    static constexpr float kUnknown = -1.0e9f;
+
+    int slot (juce::juce_wchar c)
+    {
+        if (c >= kLatin)
+            return -1;
+        auto& s = slotOf[(size_t) c];
+        if (s < 0 && used < kSlots)
+            s = (short) used++;
+        return s;
+    }
+
+    float single (juce::juce_wchar c)
+    {
+        auto [at, isNew] = singles.try_emplace (c, 0.0f);
+        if (isNew)
+            at->second = font.getStringWidthFloat (juce::String::charToString (c));
+        return at->second;
+    }
+
+    /** What `c` adds after `before`: its own width and the pair's kerning. */
+    float pair (juce::juce_wchar before, juce::juce_wchar c)
+    {
+        const int a = slot (before), b = slot (c);
+        float& at = a >= 0 && b >= 0 ? slotWidths[(size_t) (a * kSlots + b)]
+                                     : otherPairs.try_emplace (((juce::uint64) before << 32) | c, kUnknown).first->second;
+        if (at == kUnknown)
+            at = font.getStringWidthFloat (juce::String::charToString (before) + juce::String::charToString (c)) - single (before);
+        return at;
+    }
+
+    juce::Font font;
+    std::vector<short> slotOf;
+    int used = 0;
+    std::vector<float> slotWidths;
+    std::map<juce::juce_wchar, float> singles;
+    std::map<juce::uint64, float> otherPairs;
+};
+
 /** Where the columns stand, measured in the fonts the cells are drawn in. */
 struct Layout
 {
@@ -202,10 +273,52 @@ struct Layout
     {
         return lookOf (line.kind).bold || (fact >= 0 && line.marked[(size_t) fact]) ? bold : plain;
     }
-    int widthOf (const juce::Font& font, const juce::String& s) const { return (int) std::ceil (font.getStringWidthFloat (s)) + 2 * pad; }
+    int widthOf (float textWidth) const { return (int) std::ceil (textWidth + kSlack) + 2 * pad; }
+    int widthOf (const juce::Font& font, const juce::String& s) const { return widthOf (font.getStringWidthFloat (s)); }
+
+    // A sum of the font's widths may differ from its measure of the whole text in the last
+    // digits of a float: never by as much as this.
+    static constexpr float kSlack = 0.01f;
 };
 
-Layout layoutOf (const std::vector<Line>& lines, const Line& header)
+/** The widest texts of a column by their summed widths, each measured whole by the font to
+    confirm the sum: the column is as wide as the wider of the two. */
+struct Widest
+{
+    static constexpr size_t kConfirmed = 3;
+
+    void note (float sum, const juce::String& text, TextWidths& widths)
+    {
+        most = juce::jmax (most, sum);
+        for (auto& c : candidates)
+            if (c.text == &text || *c.text == text)
+                return;
+        if (candidates.size() < kConfirmed)
+            candidates.push_back ({ sum, &text, &widths });
+        else if (auto least = std::min_element (candidates.begin(), candidates.end(), [] (auto& a, auto& b) { return a.sum < b.sum; });
+                 least->sum < sum)
+            *least = { sum, &text, &widths };
+    }
+
+    float width() const
+    {
+        float w = most;
+        for (const auto& c : candidates)
+            w = juce::jmax (w, c.widths->exactly (*c.text));
+        return w;
+    }
+
+    struct Candidate
+    {
+        float sum;
+        const juce::String* text;
+        TextWidths* widths;
+    };
+    float most = 0.0f;
+    std::vector<Candidate> candidates;
+};
+
+Layout layoutOf (std::vector<Line>& lines, const Line& header)
 {
     Layout l;
     // The program's own font, as every label of the program draws it.
@@ -217,11 +330,17 @@ Layout layoutOf (const std::vector<Line>& lines, const Line& header)
     l.rowHeight = (int) std::ceil (h * 1.4f);
     l.tickSize = juce::roundToInt (h * 0.9f);
     l.tickWidth = juce::jmax (l.tickSize + 2 * l.pad, l.widthOf (l.fontOf (header, -1), TRANS ("ImportBank_knjizi")));
-    const auto measure = [&l] (const Line& line)
+    TextWidths plainWidths (l.plain), boldWidths (l.bold);
+    const auto widthsOf = [&] (const juce::Font& font) -> TextWidths& { return &font == &l.bold ? boldWidths : plainWidths; };
+    std::array<Widest, factCount> widest;
+    const auto measure = [&] (const Line& line)
     {
         for (int f = 0; f < factCount; ++f)
             if (const auto& cell = line.cells[(size_t) f]; cell.isNotEmpty() && (line.spanFrom < 0 || f < line.spanFrom))
-                l.columnWidth[(size_t) f] = juce::jmax (l.columnWidth[(size_t) f], l.widthOf (l.fontOf (line, f), cell));
+            {
+                auto& widths = widthsOf (l.fontOf (line, f));
+                widest[(size_t) f].note (widths.of (cell), cell, widths);
+            }
     };
     measure (header);
     for (const auto& line : lines)
@@ -229,14 +348,20 @@ Layout layoutOf (const std::vector<Line>& lines, const Line& header)
     int x = l.tickWidth + l.gap;
     for (size_t f = 0; f < factCount; ++f)
     {
+        if (! widest[f].candidates.empty())
+            l.columnWidth[f] = l.widthOf (widest[f].width());
         l.x[f] = x;
         if (l.columnWidth[f] > 0)
             x += l.columnWidth[f] + l.gap;
     }
     l.width = x;
-    for (const auto& line : lines)
+    for (auto& line : lines)
         if (line.spanFrom >= 0)
-            l.width = juce::jmax (l.width, l.x[(size_t) line.spanFrom] + l.widthOf (l.fontOf (line, -1), line.spanText) + l.gap);
+        {
+            // One line per statement put whole: few, each measured by the font itself.
+            line.spanWidth = l.widthOf (l.fontOf (line, -1), line.spanText);
+            l.width = juce::jmax (l.width, l.x[(size_t) line.spanFrom] + line.spanWidth + l.gap);
+        }
     return l;
 }
 
@@ -358,7 +483,7 @@ struct ListModel : juce::ListBoxModel
             if (line.spanFrom >= 0 && f >= line.spanFrom)
             {
                 const auto x = layout.x[(size_t) line.spanFrom];
-                cells.push_back ({ line.spanText, { x, 0, layout.widthOf (layout.fontOf (line, -1), line.spanText), layout.rowHeight }, false });
+                cells.push_back ({ line.spanText, { x, 0, line.spanWidth, layout.rowHeight }, false });
                 break;
             }
             if (line.cells[(size_t) f].isNotEmpty())
@@ -392,8 +517,7 @@ struct ListModel : juce::ListBoxModel
         {
             if (line.spanFrom >= 0 && f >= line.spanFrom)
             {
-                paintCell (line.spanText, { layout.x[(size_t) line.spanFrom], 0, layout.widthOf (layout.fontOf (line, -1), line.spanText), layout.rowHeight },
-                           -1);
+                paintCell (line.spanText, { layout.x[(size_t) line.spanFrom], 0, line.spanWidth, layout.rowHeight }, -1);
                 break;
             }
             if (line.cells[(size_t) f].isNotEmpty())
@@ -402,7 +526,7 @@ struct ListModel : juce::ListBoxModel
     }
 
     const std::vector<Banka::Suspect>& suspects;
-    const std::vector<Line> lines;
+    std::vector<Line> lines;        // as made, with their spans measured
     const Line header;
     const Layout layout;
     std::vector<bool> ticked;       // per line

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <map>
 
 using juce::String;
 using juce::StringArray;
@@ -136,6 +138,87 @@ int componentsBelow (juce::Component& c)
     return count;
 }
 
+/** `count` left entries, each beside a booked one alike but for its text and days. */
+std::vector<Banka::Suspect> manyEntries (int count)
+{
+    std::vector<Banka::Suspect> left;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& s = left.emplace_back();
+        s.outcome = i / 100;
+        s.statement = "IZP-" + String (i / 100);
+        s.statementDay = "2026-12-04";
+        s.item.amount = vindoro::Amount::fromHundredths (100 + i);
+        s.item.day = s.item.valueDay = s.item.bookingDay = "2026-12-04";
+        s.item.trIme = "Kupec " + String (i);
+        s.item.opis = String::fromUTF8 ("Račun ") + String (i);
+        Banka::Resembled r;
+        r.statement = "IZP-A";
+        r.statementDay = r.day = r.bookingDay = r.valueDay = "2026-12-03";
+        r.amount = s.item.amount;
+        r.payer = s.item.trIme;
+        r.text = "Racun " + String (i);
+        r.knowsDays = r.knowsCounterparty = true;
+        s.resembles.push_back (r);
+    }
+    return left;
+}
+
+/** A typeface as the program's, which counts the characters of the texts it measures: the work of
+    measuring, as the font does it for one text at a time. */
+class CountingTypeface : public juce::Typeface
+{
+public:
+    CountingTypeface (juce::Typeface::Ptr real, std::atomic<size_t>& counted)
+        : juce::Typeface (real->getName(), real->getStyle()), font (std::move (real)), characters (counted)
+    {
+    }
+    float getAscent() const override { return font->getAscent(); }
+    float getDescent() const override { return font->getDescent(); }
+    float getHeightToPointsFactor() const override { return font->getHeightToPointsFactor(); }
+    float getStringWidth (const String& text) override
+    {
+        characters += (size_t) text.length();
+        return font->getStringWidth (text);
+    }
+    void getGlyphPositions (const String& text, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
+    {
+        font->getGlyphPositions (text, glyphs, offsets);
+    }
+    bool getOutlineForGlyph (int glyph, juce::Path& path) override { return font->getOutlineForGlyph (glyph, path); }
+    juce::EdgeTable* getEdgeTableForGlyph (int glyph, const juce::AffineTransform& t, float height) override
+    {
+        return font->getEdgeTableForGlyph (glyph, t, height);
+    }
+    bool isHinted() const override { return font->isHinted(); }
+    bool isSuitableForFont (const juce::Font& f) const override { return font->isSuitableForFont (f); }
+
+private:
+    juce::Typeface::Ptr font;
+    std::atomic<size_t>& characters;
+};
+
+/** The program's look with the counting typeface, the default one while it lives. */
+struct CountingLook : LookAndFeel_Vindor
+{
+    CountingLook()
+    {
+        setDefaultSansSerifTypefaceName ("DejaVu Sans");
+        juce::LookAndFeel::setDefaultLookAndFeel (this);
+        juce::Typeface::clearTypefaceCache();
+    }
+    ~CountingLook() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& f) override
+    {
+        return new CountingTypeface (LookAndFeel_Vindor::getTypefaceForFont (f), characters);
+    }
+    std::atomic<size_t> characters { 0 };
+};
+
 /** A bank's charge of 3.00 left beside the one booked a day later on the day before's statement,
     and a statement of five entries that may be the one imported before: the facts the person
     must read whole to tell them apart. */
@@ -224,26 +307,7 @@ TEST_F (LeftEntries, EveryCellIsDrawnWholeInTheFontItIsDrawnIn)
 // still reach every line: the last entry is ticked from the keyboard and booked.
 TEST_F (LeftEntries, FiveThousandEntriesOpenWithoutAComponentPerLine)
 {
-    std::vector<Banka::Suspect> left;
-    for (int i = 0; i < 5000; ++i)
-    {
-        auto& s = left.emplace_back();
-        s.outcome = i / 100;
-        s.statement = "IZP-" + String (i / 100);
-        s.statementDay = "2026-12-04";
-        s.item.amount = vindoro::Amount::fromHundredths (100 + i);
-        s.item.day = s.item.valueDay = s.item.bookingDay = "2026-12-04";
-        s.item.trIme = "Kupec " + String (i);
-        s.item.opis = String::fromUTF8 ("Račun ") + String (i);
-        Banka::Resembled r;
-        r.statement = "IZP-A";
-        r.statementDay = r.day = r.bookingDay = r.valueDay = "2026-12-03";
-        r.amount = s.item.amount;
-        r.payer = s.item.trIme;
-        r.text = "Racun " + String (i);
-        r.knowsDays = r.knowsCounterparty = true;
-        s.resembles.push_back (r);
-    }
+    const auto left = manyEntries (5000);
     int components = -1;
     wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
         components = componentsBelow (w);
@@ -262,6 +326,62 @@ TEST_F (LeftEntries, FiveThousandEntriesOpenWithoutAComponentPerLine)
     std::vector<bool> last (left.size(), false);
     last.back() = true;
     EXPECT_EQ (chosen, last);
+}
+
+// Ten times the entries take hardly more measuring of text in the font: what blocked the message
+// thread for seconds with five thousand entries was every cell measured whole, one at a time,
+// for the columns' widths. The widths stay those of the widest texts, each cell drawn whole.
+TEST_F (LeftEntries, TenTimesTheEntriesTakeHardlyMoreMeasuring)
+{
+    std::map<int, size_t> measured;
+    std::map<int, StringArray> cut;
+    for (const int entries : { 500, 5000 })
+    {
+        CountingLook counting;
+        const auto left = manyEntries (entries);
+        LeftEntriesWindow::List list (left, 900, 400);
+        measured[entries] = counting.characters;
+        // The last lines hold the widest amounts and names.
+        auto& box = list.getListBox();
+        box.setSize (box.getViewport()->getViewedComponent()->getWidth() + 2 * box.getOutlineThickness(), box.getRowHeight() * 5);
+        box.scrollToEnsureRowIsOnscreen (list.getNumLines() - 1);
+        const auto drawn = wtest::DrawnText::of (box);
+        for (int line = list.getNumLines() - 2; line < list.getNumLines(); ++line)
+            for (const auto& cell : list.cellsOf (line))
+                if (! drawn.drewWhole (cell.text))
+                    cut[entries].add (cell.text);
+    }
+    EXPECT_LT (measured[5000], 2 * measured[500]) << "characters measured: " << measured[500] << " for 500 entries, " << measured[5000] << " for 5000";
+    for (const auto& [entries, texts] : cut)
+        EXPECT_TRUE (texts.isEmpty()) << entries << " entries, not drawn whole:\n" << texts.joinIntoString ("\n");
+}
+
+// A column is as wide as its widest text in the font, whatever its count of characters: wide
+// letters against many narrow ones, pairs the font kerns, signs beyond the Latin letters and
+// letters the program's font lacks (drawn in another).
+TEST_F (LeftEntries, TheWidestTextInTheFontSetsItsColumn)
+{
+    const StringArray names { "WWWWWWWWWW", String::repeatedString ("i", 30), "AVAVAVAV To Ty Yo", String::fromUTF8 ("Žđćčš € → ½ 東京 ÆØ") };
+    std::vector<Banka::Suspect> left;
+    for (const auto& name : names)
+    {
+        auto& s = left.emplace_back();
+        s.statement = "IZP-A";
+        s.statementDay = "2026-12-04";
+        s.item.amount = vindoro::Amount::fromHundredths (100);
+        s.item.day = s.item.valueDay = s.item.bookingDay = "2026-12-04";
+        s.item.trIme = name;
+        s.item.opis = name + " " + name;
+    }
+    std::unique_ptr<Seen> seen;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        seen = std::make_unique<Seen> (w);
+        w.exitModalState (0);
+    });
+    LeftEntriesWindow::ask (left, nullptr);
+    ASSERT_NE (seen, nullptr);
+    EXPECT_EQ (seen->lines.size(), names.size() + 1);
+    EXPECT_TRUE (seen->cut.isEmpty()) << "not drawn whole:\n" << seen->cut.joinIntoString ("\n");
 }
 
 // On a laptop's screen, 1366 x 768, at the desktop's scale 1 and 2: the window stands on the
