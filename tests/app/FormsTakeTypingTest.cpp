@@ -151,13 +151,8 @@ protected:
 
 void typeIntoFormsOnOwnScreens (const char* test)
 {
-    for (auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
-    {
-        const char* where = manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox";
-        wtest::OwnScreen screen (1366, 768, manager);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest (juce::String ("FormsTakeTyping.") + test, output)) << where << "\n" << output;
-    }
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runWithAndWithoutAManager (juce::String ("FormsTakeTyping.") + test, 1366, 768, failed)) << failed;
 }
 } // namespace
 

@@ -226,13 +226,8 @@ protected:
 
 void runOnOwnScreens (const char* test)
 {
-    for (auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
-    {
-        const char* where = manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox";
-        wtest::OwnScreen screen (1600, 1000, manager);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest (juce::String ("KeysAfterAChoice.") + test, output)) << where << "\n" << output;
-    }
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runWithAndWithoutAManager (juce::String ("KeysAfterAChoice.") + test, 1600, 1000, failed)) << failed;
 }
 } // namespace
 

@@ -316,13 +316,10 @@ TEST_F (KeyboardReturnTest, DISABLED_AnotherProgramKeepsTheKeyboardAndNobodysCom
 
 TEST (KeyboardReturnOnAScreen, AnotherProgramKeepsTheKeyboardAndNobodysComesBack)
 {
-    for (const auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
-    {
-        wtest::OwnScreen screen (1600, 1000, manager);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("KeyboardReturnTest.DISABLED_AnotherProgramKeepsTheKeyboardAndNobodysComesBack", output))
-            << (manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox") << "\n" << output;
-    }
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runWithAndWithoutAManager ("KeyboardReturnTest.DISABLED_AnotherProgramKeepsTheKeyboardAndNobodysComesBack",
+                                                              1600, 1000, failed))
+        << failed;
 }
 } // namespace
 

@@ -118,6 +118,22 @@ public:
         return false;
     }
 
+    /** Runs the test in a child on a screen of its own of the size, once without a window
+        manager and once under openbox: true when it passed on both, else what failed where in
+        `failed`. */
+    static bool runWithAndWithoutAManager (const juce::String& test, int width, int height, juce::String& failed)
+    {
+        failed.clear();
+        for (const auto manager : { Manager::none, Manager::openbox })
+        {
+            OwnScreen screen (width, height, manager);
+            juce::String output;
+            if (! screen.runTest (test, output))
+                failed << (manager == Manager::none ? "without a window manager" : "under openbox") << "\n" << output << "\n";
+        }
+        return failed.isEmpty();
+    }
+
     /** The test framework's failure reports in a child's output: each line that names a
         failure, with what follows it up to the framework's next line. */
     static juce::String failuresIn (const juce::String& output)

@@ -481,13 +481,10 @@ TEST_F (StatementTransactions, DISABLED_OkOnTheQuestionsWithTheProgressWindowSho
 
 TEST (PaymentQuestionsOnAScreen, OkOnTheQuestionsWithTheProgressWindowShowingWithAndWithoutAWindowManager)
 {
-    for (const auto manager : { wtest::OwnScreen::Manager::none, wtest::OwnScreen::Manager::openbox })
-    {
-        wtest::OwnScreen screen (1366, 768, manager);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("StatementTransactions.DISABLED_OkOnTheQuestionsWithTheProgressWindowShowing", output))
-            << (manager == wtest::OwnScreen::Manager::none ? "without a window manager" : "under openbox") << "\n" << output;
-    }
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runWithAndWithoutAManager ("StatementTransactions.DISABLED_OkOnTheQuestionsWithTheProgressWindowShowing",
+                                                              1366, 768, failed))
+        << failed;
 }
 
 //==============================================================================
