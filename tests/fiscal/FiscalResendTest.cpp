@@ -4,6 +4,7 @@
 // company outside the VAT system, and no transaction held while the service is asked.
 #include "fiscal/FiscalResend.h"
 #include "fiscal/InvoiceClaim.h"
+#include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
@@ -186,6 +187,13 @@ protected:
                                               "(6,0,2017,17,1,20,'2017-03-01 11:00:00')"));
     }
 
+    /** Workstations that press together wait for each other's claims; a claim is given up once it
+        has stood for the exchange limit and a margin. On a loaded machine (sanitizers, several
+        workstations' processes on two cores) one exchange, signing and storing included, was seen
+        to outlast the default limit, and a second workstation then sent the invoice again. These
+        tests are about who sends, not about a claim given up: their exchanges get a long limit. */
+    void patientExchanges() { fiscal.settings().setValue ("furs_timeout_ms", 90000); }
+
     /** A first message of invoice `racunId` that the service refused: the invoice waits with
         `status`. Returns the message's fuinvoice row. */
     int waitingInvoice (int racunId, int status, const juce::String& label, const std::function<void (FursInvoiceData&)>& shape = {})
@@ -195,6 +203,7 @@ protected:
         if (shape)
             shape (d);
         Invoice first (d, &fiscal.query);
+        const auto before = service.exchanges().size();
         service.inject (Fault::noUniqueInvoiceId);
         try
         {
@@ -203,6 +212,8 @@ protected:
         catch (const std::exception&)
         {
         }
+        // A message that never reached the service would leave its fault for the next one.
+        EXPECT_EQ (service.exchanges().size(), before + 1) << "the first message of " << label << " did not reach the service";
         EXPECT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=" + juce::String (status) + ", oznaka='" + label
                                               + "' WHERE id=" + juce::String (racunId)));
         return first.getInvoiceRowId();
@@ -596,21 +607,24 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
 // A kept reply that does not prove itself (changed since) is no answer: the invoice goes again.
 TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAskedForAgain)
 {
+    constexpr int kHeldMs = 120000;
     struct Silent : fr::Notices
     {
         void information (const juce::String&, const juce::String&) override {}
         void warning (const juce::String&, const juce::String&) override {}
     };
     const auto killedBeforeStoring = [this] {
-        // The answer comes late enough for the rival to hold the file first, also on a loaded
-        // machine; the program then waits for the lock to store it, and is killed there.
+        // The service holds its answer until a rival holds the file, and the program waits for the
+        // lock as long as it takes: it is killed while it waits to store the answer however slowly
+        // a loaded machine runs either side, never after it stored it or gave up waiting.
         const auto before = service.exchanges().size();
-        service.setAnswerDelayMs (3000);
+        service.setAnswerDelayMs (kHeldMs);
         SqlitetoXml::disconnect();
         const pid_t child = ::fork();
         ASSERT_GE (child, 0);
         if (child == 0)
         {
+            DbConnection::setBusyTimeout (kHeldMs);
             Silent silent;
             fr::resendWaiting (true, silent);
             ::_exit (0);
@@ -618,16 +632,21 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
         ASSERT_TRUE (service.waitForExchanges (before + 1));
         vtest::RivalWriter rival (fiscal.database.file());
         EXPECT_TRUE (rival.holdsLock());
+        service.setAnswerDelayMs (0);
         const auto kept = fiscal.work.file ("reply").getChildFile (service.exchanges().back().verdict.messageId + "_reply.xml");
-        for (int i = 0; i < 1500 && ! kept.existsAsFile(); ++i)
+        // A release that comes before the held answer begins its wait is not seen by it: release
+        // until the answer has arrived.
+        for (int i = 0; i < 6000 && ! kept.existsAsFile(); ++i)
+        {
+            service.releaseHeld();
             juce::Thread::sleep (10);
+        }
         EXPECT_TRUE (kept.existsAsFile());
         juce::Thread::sleep (200);
         ::kill (child, SIGKILL);
         int childStatus = 0;
         ::waitpid (child, &childStatus, 0);
         EXPECT_TRUE (WIFSIGNALED (childStatus));
-        service.setAnswerDelayMs (0);
     };
     const auto refusedByTheDatabase = [this] {
         vtest::FaultInjection faults (fiscal.database.file(), { "racun" });
@@ -752,6 +771,7 @@ TEST_F (FiscalResend, AReplyChangedAfterItsSignatureWasVerifiedGivesOnlyTheVerif
 // reaches the service once, keeps one EOR, and every workstation that tells an EOR tells that one.
 TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellItsOneEor)
 {
+    patientExchanges();
     int firstNumber = 100;
     for (const int workstations : { 2, 3 })
     {
@@ -800,6 +820,7 @@ TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellI
 // reads the other's claim by its own clock, so each invoice reaches the service once.
 TEST_F (FiscalResend, WorkstationsWhoseClocksStandApartSendEachInvoiceOnce)
 {
+    patientExchanges();
     const auto ids = manyWaiting (6, 160);
     const auto before = service.exchanges().size();
     service.setAnswerDelayMs (400);
@@ -829,6 +850,7 @@ TEST_F (FiscalResend, WorkstationsWhoseClocksStandApartSendEachInvoiceOnce)
 // offer the invoice that is no longer waiting.
 TEST_F (FiscalResend, ABoxLeftOpenWhileAnotherWorkstationVerifiesSendsNothingAfterwards)
 {
+    patientExchanges();
     const auto ids = manyWaiting (2, 140);
     const auto before = service.exchanges().size();
     juce::StringArray otherShown;
@@ -863,6 +885,7 @@ TEST_F (FiscalResend, ABoxLeftOpenWhileAnotherWorkstationVerifiesSendsNothingAft
 // the invoice goes to the service once, and the other workstation tells the EOR it got.
 TEST_F (FiscalResend, AResendWhileTheIssuingWorkstationIsStillSendingWaitsForItsEor)
 {
+    patientExchanges();
     auto d = vtest::InvoiceFixture::data();
     d.racunId = 6;
     Invoice first (d, &fiscal.query);

@@ -337,6 +337,10 @@ void FiscalStandIn::configure (juce::PropertiesFile& settings, const juce::File&
 {
     FiscalTestPki::get().configure (settings, work);
     settings.setValue ("furs_url", url());
+    // A loaded machine (sanitizers, many suites at once) was seen to take more than the program's
+    // ten seconds to connect and shake hands with the stand-in on loopback. The tests that are
+    // about that limit set their own.
+    settings.setValue ("furs_connecttimeout_ms", kConnectLimitMs);
 }
 
 void FiscalStandIn::inject (Fault fault)
@@ -596,7 +600,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
         const auto at = reply.body.find ("ENTITY_HERE");
         reply.body.replace (at, 11, "&secret;");
     }
-    reply.holdMs = fault == Fault::hold ? 5000 : delayMs;
+    reply.holdMs = fault == Fault::hold ? kHoldMs : delayMs;
     return reply;
 }
 } // namespace vtest

@@ -24,7 +24,7 @@ public:
     {
         none,
         http500,          // 500 with a SOAP fault
-        hold,             // no answer for 5 s (cut short when the stand-in stops)
+        hold,             // no answer for kHoldMs (cut short by releaseHeld() or when the stand-in stops)
         unsignedReply,    // a well-formed reply without a signature
         untrustedSigner,  // signed by the second CA's signer, whose name is the expected one
         encipheringSigner, // signed under the expected name by a certificate for key encipherment only
@@ -108,6 +108,11 @@ public:
     static constexpr const char* kOutsidePath = "/signed-elsewhere";
     /** The reply size of Fault::huge. */
     static constexpr size_t kHugeBytes = 50u * 1024 * 1024;
+    /** How long a held answer waits: longer than any test's client waits, so that a client killed
+        or timed out meanwhile never gets it however slowly a loaded machine runs. */
+    static constexpr int kHoldMs = 60000;
+    /** The connection limit `configure` gives the program. */
+    static constexpr int kConnectLimitMs = 60000;
     /** The message of Fault::longError: 216,625 characters in lines, with a carriage return, a
         tab, a C1 control, a line separator and bidirectional marks, overrides and isolates. */
     static std::string longErrorMessage();
