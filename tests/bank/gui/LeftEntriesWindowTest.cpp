@@ -358,8 +358,8 @@ TEST_F (LeftEntries, TenTimesTheEntriesTakeHardlyMoreMeasuring)
 
 // Five thousand left entries open with the texts made of the lines the window shows and of no
 // other: ten thousand lines written out (amounts, days, accounts) when the window opened blocked
-// it as long as measuring did. Taken to the end by the keys, the lines shown there are made,
-// each as it reads.
+// it as long as measuring did. Scrolled to the end, the lines shown there are made as they are
+// painted, each as it reads.
 TEST_F (LeftEntries, FiveThousandEntriesMakeTheTextsOfTheLinesShownOnly)
 {
     const auto left = manyEntries (5000);
@@ -373,7 +373,7 @@ TEST_F (LeftEntries, FiveThousandEntriesMakeTheTextsOfTheLinesShownOnly)
         wtest::pump (100);
         wtest::DrawnText::of (w);
         atOpen = list->linesMade();
-        wtest::pressKey (w, juce::KeyPress (juce::KeyPress::endKey));
+        list->showTick (lines - 2);
         wtest::DrawnText::of (w);
         atEnd = list->linesMade();
         for (const auto& cell : list->cellsOf (lines - 2))
@@ -384,6 +384,7 @@ TEST_F (LeftEntries, FiveThousandEntriesMakeTheTextsOfTheLinesShownOnly)
     ASSERT_EQ (lines, 10000);
     // A screenful is some twenty lines, painted a few times over.
     EXPECT_LT (atOpen, 200) << "lines made when the window opened";
+    EXPECT_GT (atEnd, atOpen) << "the lines scrolled to were not made as they were painted";
     EXPECT_LT (atEnd - atOpen, 200) << "lines made at the end";
     EXPECT_EQ (last.joinIntoString ("|"),
                "IZP-49|04.12.2026|04.12.2026|04.12.2026|" + vindoro::Amount::fromHundredths (5099).toText() + "|Kupec 4999|" + String::fromUTF8 ("Račun 4999"));
