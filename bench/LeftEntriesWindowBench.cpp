@@ -4,7 +4,9 @@
 // (the window and its list taken down), beside the framework's own list of the same number of
 // lines painting one text each, opened and closed in the same run ("window_to_plain_ratio").
 // The figures in milliseconds are the blocks of the message thread a person would feel; aim:
-// each well under a tenth of a second.
+// each well under a tenth of a second. The first open in a process stands apart ("first_open_ms"):
+// it also loads the glyphs of the characters no window has drawn before and fills the framework's
+// caches of them; "later_longest_ms" is the longest block of the opens and closes after it.
 #include "bank/gui/LeftEntriesWindow.h"
 #include "frame/LookAndFeel_Vindor.h"
 
@@ -81,7 +83,7 @@ void BM_LeftEntriesWindowOpensAndCloses (benchmark::State& state)
     for (const auto& font : { getScaledFont (1.0f), getScaledFont (1.0f).boldened() })
         benchmark::DoNotOptimize (font.getStringWidthFloat ("Vindoro"));
     const auto left = leftEntries();
-    double openMs = 0, closeMs = 0, plainOpenMs = 0, plainCloseMs = 0, worstMs = 0;
+    double openMs = 0, closeMs = 0, plainOpenMs = 0, plainCloseMs = 0, worstMs = 0, firstOpenMs = -1, firstCloseMs = -1, laterWorstMs = 0;
     int lines = 0;
     for (auto _ : state)
     {
@@ -100,6 +102,13 @@ void BM_LeftEntriesWindowOpensAndCloses (benchmark::State& state)
         openMs += open;
         closeMs += close;
         worstMs = juce::jmax (worstMs, open, close);
+        if (firstOpenMs < 0)
+        {
+            firstOpenMs = open;
+            firstCloseMs = close;
+        }
+        else
+            laterWorstMs = juce::jmax (laterWorstMs, open, close);
 
         start = juce::Time::getMillisecondCounterHiRes();
         PlainModel model (lines);
@@ -119,6 +128,9 @@ void BM_LeftEntriesWindowOpensAndCloses (benchmark::State& state)
     state.counters["open_ms"] = openMs / n;
     state.counters["close_ms"] = closeMs / n;
     state.counters["longest_block_ms"] = worstMs;
+    state.counters["first_open_ms"] = firstOpenMs;
+    state.counters["first_close_ms"] = firstCloseMs;
+    state.counters["later_longest_ms"] = laterWorstMs;
     state.counters["plain_ms"] = (plainOpenMs + plainCloseMs) / n;
     state.counters["window_to_plain_ratio"] = plainOpenMs + plainCloseMs > 0 ? (openMs + closeMs) / (plainOpenMs + plainCloseMs) : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/DateTime.h"
 #include "core/MyExceptions.h"
+#include "core/TextHelpers.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/MessageBoxes.h"
 #include "partners/PaymentReferences.h"
@@ -45,52 +46,84 @@ enum Fact
 };
 using Cells = std::array<juce::String, factCount>;
 
-juce::String amountAsShown (bool debit, vindoro::Amount a) { return (debit ? "-" : "") + a.toText(); }
-
 juce::String bankRefsOf (const juce::String& acctSvcrRef, const juce::String& ntryRef)
 {
     return acctSvcrRef + (acctSvcrRef.isNotEmpty() && ntryRef.isNotEmpty() ? " / " : "") + ntryRef;
 }
 
 /** Days as every window shows them; a list of thousands of entries holds few days, each turned
-    into its shown form once (the turn goes through the calendar, a long way for one day). */
+    into its shown form once (the turn goes through the calendar, a long way for one day). The
+    lines of one statement mostly share their few days: the last ones asked are at hand. */
 struct Days
 {
+    using Known = std::pair<const juce::String, juce::String>;
+
     const juce::String& shown (const juce::String& stored)
     {
+        for (const auto* at : recent)
+            if (at != nullptr && at->first == stored)
+                return at->second;
         auto [at, isNew] = known.try_emplace (stored);
         if (isNew)
             at->second = DateTime::shownDay (stored);
+        recent[next++ % recent.size()] = &*at;
         return at->second;
     }
     std::map<juce::String, juce::String> known;
+    std::array<const Known*, 4> recent {};
+    size_t next = 0;
 };
 
-Cells cellsOf (const Banka::Suspect& s, Days& days)
+/** The facts a line shows, as stored: a left entry and a booked one alike. */
+struct Facts
+{
+    const juce::String *statement, *statementDay, *bookingDay, *valueDay, *payer, *account, *reference, *acctSvcrRef, *ntryRef, *text;
+    bool debit;
+    vindoro::Amount amount;
+};
+
+Facts factsOf (const Banka::Suspect& s)
 {
     const auto& i = s.item;
-    return Cells { { {}, s.statement, days.shown (s.statementDay), days.shown (i.bookingDay), days.shown (i.valueDay.isNotEmpty() ? i.valueDay : i.day),
-                     amountAsShown (i.debit, i.amount), i.trIme, groupByFour (i.counterparty), i.ref, bankRefsOf (i.acctSvcrRef, i.ntryRef), i.opis } };
+    return { &s.statement, &s.statementDay, &i.bookingDay, i.valueDay.isNotEmpty() ? &i.valueDay : &i.day, &i.trIme, &i.counterparty, &i.ref, &i.acctSvcrRef,
+             &i.ntryRef, &i.opis, i.debit, i.amount };
 }
 
-Cells cellsOf (const Banka::Resembled& r, const juce::String& like, Days& days)
+Facts factsOf (const Banka::Resembled& r)
 {
-    return Cells { { like, r.statement, days.shown (r.statementDay), days.shown (r.bookingDay), days.shown (r.valueDay.isNotEmpty() ? r.valueDay : r.day), amountAsShown (r.debit, r.amount), r.payer, groupByFour (r.account), r.ref,
-                     bankRefsOf (r.acctSvcrRef, r.ntryRef), r.text } };
+    return { &r.statement, &r.statementDay, &r.bookingDay, r.valueDay.isNotEmpty() ? &r.valueDay : &r.day, &r.payer, &r.account, &r.ref, &r.acctSvcrRef,
+             &r.ntryRef, &r.text, r.debit, r.amount };
+}
+
+bool hasWhiteSpace (const juce::String& s)
+{
+    for (auto p = s.getCharPointer(); ! p.isEmpty();)
+        if (juce::CharacterFunctions::isWhitespace (p.getAndAdvance()))
+            return true;
+    return false;
 }
 
 /** The facts of a booked entry that tell it from the left one, as written: a name or text in
     another form (capitals, no diacritics) may be the very reason the entry was left. A fact the
-    booked row does not know (it was booked before its facts were kept) tells nothing. */
-std::array<bool, factCount> differences (const Cells& left, const Cells& booked, const Banka::Resembled& r)
+    booked row does not know (it was booked before its facts were kept) tells nothing. The texts
+    are compared as shown, each written out only where the stored ones differ and may still show
+    alike. */
+std::array<bool, factCount> differences (const Facts& left, const Facts& booked, const Banka::Resembled& r, Days& days)
 {
     std::array<bool, factCount> out {};
-    for (const auto fact : { bookingDay, valueDay, payer, account, reference, bankRefs, text })
+    if (r.knowsDays)
     {
-        const bool known = (fact != bookingDay && fact != valueDay) || r.knowsDays;
-        const bool knownParty = fact != account || r.knowsCounterparty;
-        out[fact] = known && knownParty && left[fact] != booked[fact];
+        out[bookingDay] = days.shown (*left.bookingDay) != days.shown (*booked.bookingDay);
+        out[valueDay] = days.shown (*left.valueDay) != days.shown (*booked.valueDay);
     }
+    out[payer] = *left.payer != *booked.payer;
+    // Grouped by four, two accounts without blanks show alike only when they are alike.
+    out[account] = r.knowsCounterparty && *left.account != *booked.account
+                   && ((! hasWhiteSpace (*left.account) && ! hasWhiteSpace (*booked.account)) || groupByFour (*left.account) != groupByFour (*booked.account));
+    out[reference] = *left.reference != *booked.reference;
+    out[bankRefs] = (*left.acctSvcrRef != *booked.acctSvcrRef || *left.ntryRef != *booked.ntryRef)
+                    && bankRefsOf (*left.acctSvcrRef, *left.ntryRef) != bankRefsOf (*booked.acctSvcrRef, *booked.ntryRef);
+    out[text] = *left.text != *booked.text;
     return out;
 }
 
@@ -123,10 +156,14 @@ Look lookOf (Kind k)
     return { true, kText };
 }
 
+/** A line as the list keeps it: the entry it shows, named by its place, and what its look needs.
+    Its texts are written out only when it is painted or read (Texts::of): ten thousand lines hold
+    some hundred thousand texts, of which a screenful is shown. */
 struct Line
 {
     Kind kind = Kind::left;
-    Cells cells;
+    int entry = -1;             // the left entry the line shows, or the one a booked line resembles
+    int resembled = -1;         // for a booked line, its place among the entry's resembled ones
     std::array<bool, factCount> marked {};
     int spanFrom = -1;          // a text that runs over the columns from this one on, in their place
     juce::String spanText;
@@ -135,22 +172,44 @@ struct Line
     int tickLine = -1;          // the line whose tick Space turns from this line, -1 for none
 };
 
+/** The texts of the lines as they are shown, written from the entries when a line is painted or
+    read; the header's are kept. */
+struct Texts
+{
+    explicit Texts (const std::vector<Banka::Suspect>& l) : left (l), like (TRANS ("ImportBank_podobna").trim()), separator (decimalSeparator())
+    {
+        const auto names = juce::StringArray::fromTokens (TRANS ("ImportBank_glava"), "|", {});
+        for (int f = statement; f < factCount; ++f)
+            header[(size_t) f] = names[f - statement];
+    }
+
+    Facts factsOf (const Line& line) const
+    {
+        const auto& s = left[(size_t) line.entry];
+        return line.resembled < 0 ? left_entries::factsOf (s) : left_entries::factsOf (s.resembles[(size_t) line.resembled]);
+    }
+
+    /** The texts of a line as they are shown. */
+    Cells of (const Line& line);
+
+    const std::vector<Banka::Suspect>& left;
+    const juce::String like, separator;
+    Cells header;
+    Days days;
+    int made = 0;               // lines whose texts were written out
+};
+
 Line headerLine()
 {
     Line line;
     line.kind = Kind::header;
-    const auto names = juce::StringArray::fromTokens (TRANS ("ImportBank_glava"), "|", {});
-    for (int f = statement; f < factCount; ++f)
-        line.cells[(size_t) f] = names[f - statement];
     return line;
 }
 
-std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
+std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left, Days& days)
 {
     std::vector<Line> lines;
     lines.reserve (left.size() * 2);
-    Days days;
-    const auto like = TRANS ("ImportBank_podobna").trim();
     for (size_t i = 0; i < left.size(); ++i)
     {
         const auto& s = left[i];
@@ -161,7 +220,7 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
                 continue;
             Line line;
             line.kind = Kind::statement;
-            line.cells = cellsOf (s, days);
+            line.entry = (int) i;
             line.spanFrom = statementDay + 1;
             line.spanText = s.wholeText.isNotEmpty() ? s.wholeText
                                                      : juce::String (s.entries) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_morda")
@@ -174,16 +233,18 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left)
         }
         const auto ownAt = lines.size();
         Line own;
-        own.cells = cellsOf (s, days);
+        own.entry = (int) i;
         own.tickFor = (int) i;
         own.tickLine = (int) ownAt;
         lines.push_back (std::move (own));
-        for (const auto& r : s.resembles)
+        const auto ownFacts = factsOf (s);
+        for (size_t r = 0; r < s.resembles.size(); ++r)
         {
             Line booked;
             booked.kind = Kind::booked;
-            booked.cells = cellsOf (r, like, days);
-            booked.marked = differences (lines[ownAt].cells, booked.cells, r);
+            booked.entry = (int) i;
+            booked.resembled = (int) r;
+            booked.marked = differences (ownFacts, factsOf (s.resembles[r]), s.resembles[r], days);
             booked.tickLine = (int) ownAt;
             for (size_t f = 0; f < factCount; ++f)
                 lines[ownAt].marked[f] = lines[ownAt].marked[f] || booked.marked[f];
@@ -202,18 +263,8 @@ class TextWidths
 public:
     explicit TextWidths (const juce::Font& f) : font (f), slotOf ((size_t) kLatin, -1), slotWidths ((size_t) (kSlots * kSlots), kUnknown) {}
 
-    float of (const juce::String& text)
-    {
-        float width = 0.0f;
-        juce::juce_wchar before = 0;
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-            width += before != 0 ? pair (before, c) : single (c);
-            before = c;
-        }
-        return width;
-    }
+    /** What `c` adds to a text after `before` (0 at the text's start). */
+    float next (juce::juce_wchar before, juce::juce_wchar c) { return before != 0 ? pair (before, c) : single (c); }
 
     /** The font's own measure of a whole text, to confirm the sums by. */
     float exactly (const juce::String& text) const { return font.getStringWidthFloat (text); }
@@ -262,6 +313,34 @@ private:
     std::map<juce::uint64, float> otherPairs;
 };
 
+/** One cell's text measured as its characters come, from the facts as stored: the characters are
+    kept (to tell one text from another) but no text is made. */
+struct Run
+{
+    void start (TextWidths& w)
+    {
+        widths = &w;
+        width = 0.0f;
+        chars.clear();
+    }
+
+    void add (juce::juce_wchar c)
+    {
+        width += widths->next (chars.empty() ? 0 : chars.back(), c);
+        chars.push_back (c);
+    }
+
+    void add (const juce::String& s)
+    {
+        for (auto p = s.getCharPointer(); ! p.isEmpty();)
+            add (p.getAndAdvance());
+    }
+
+    TextWidths* widths = nullptr;
+    float width = 0.0f;
+    std::vector<juce::juce_wchar> chars;
+};
+
 /** Where the columns stand, measured in the fonts the cells are drawn in. */
 struct Layout
 {
@@ -281,44 +360,128 @@ struct Layout
     static constexpr float kSlack = 0.01f;
 };
 
-/** The widest texts of a column by their summed widths, each measured whole by the font to
-    confirm the sum: the column is as wide as the wider of the two. */
+/** The widest texts of a column by their summed widths, each written out and measured whole by
+    the font to confirm the sum: the column is as wide as the wider of the two. */
 struct Widest
 {
     static constexpr size_t kConfirmed = 3;
 
-    void note (float sum, const juce::String& text, TextWidths& widths)
+    void note (const Run& run, int line)
     {
-        most = juce::jmax (most, sum);
+        most = juce::jmax (most, run.width);
         for (auto& c : candidates)
-            if (c.text == &text || *c.text == text)
+            if (c.sum == run.width && c.chars == run.chars)
                 return;
         if (candidates.size() < kConfirmed)
-            candidates.push_back ({ sum, &text, &widths });
+            candidates.push_back ({ run.width, run.chars, line, run.widths });
         else if (auto least = std::min_element (candidates.begin(), candidates.end(), [] (auto& a, auto& b) { return a.sum < b.sum; });
-                 least->sum < sum)
-            *least = { sum, &text, &widths };
-    }
-
-    float width() const
-    {
-        float w = most;
-        for (const auto& c : candidates)
-            w = juce::jmax (w, c.widths->exactly (*c.text));
-        return w;
+                 least->sum < run.width)
+        {
+            // In the room of the one it replaces: amounts in rising order replace one at every line.
+            least->sum = run.width;
+            least->chars.assign (run.chars.begin(), run.chars.end());
+            least->line = line;
+            least->widths = run.widths;
+        }
     }
 
     struct Candidate
     {
         float sum;
-        const juce::String* text;
+        std::vector<juce::juce_wchar> chars;
+        int line;               // -1 for the header
         TextWidths* widths;
     };
     float most = 0.0f;
     std::vector<Candidate> candidates;
 };
 
-Layout layoutOf (std::vector<Line>& lines, const Line& header)
+/** Writes the text of one fact of a line as it is shown into `out`, which takes characters and
+    texts (add): the one writing makes a cell's text to be painted and measures it without making
+    it, so a column is measured in the very characters it shows. */
+template <typename Out>
+void write (Out& out, const Line& line, int fact, Texts& texts)
+{
+    if (line.kind == Kind::header)
+        return out.add (texts.header[(size_t) fact]);
+    const auto f = texts.factsOf (line);
+    switch (fact)
+    {
+        case kind:
+            if (line.kind == Kind::booked)
+                out.add (texts.like);
+            return;
+        case statement: return out.add (*f.statement);
+        case statementDay: return out.add (texts.days.shown (*f.statementDay));
+        case bookingDay: return out.add (texts.days.shown (*f.bookingDay));
+        case valueDay: return out.add (texts.days.shown (*f.valueDay));
+        case amount:
+        {
+            // A debit with its sign; the digits as the amount writes them, with the language's separator.
+            if (f.debit)
+                out.add ('-');
+            if (texts.separator.length() != 1)
+                return out.add (f.amount.toText());
+            char digits[vindoro::Amount::kSqlChars];
+            f.amount.toSqlChars (digits);
+            for (const char* p = digits; *p != 0; ++p)
+                out.add (*p == '.' ? texts.separator[0] : (juce::juce_wchar) (unsigned char) *p);
+            return;
+        }
+        case payer: return out.add (*f.payer);
+        case account:
+        {
+            // Grouped by four as every window shows an account: a blank after every four characters.
+            if (hasWhiteSpace (*f.account))
+                return out.add (groupByFour (*f.account));
+            int n = 0;
+            for (auto p = f.account->getCharPointer(); ! p.isEmpty(); ++n)
+            {
+                if (n > 0 && n % 4 == 0)
+                    out.add (' ');
+                out.add (p.getAndAdvance());
+            }
+            return;
+        }
+        case reference: return out.add (*f.reference);
+        case bankRefs:
+            out.add (*f.acctSvcrRef);
+            if (f.acctSvcrRef->isNotEmpty() && f.ntryRef->isNotEmpty())
+            {
+                out.add (' ');
+                out.add ('/');
+                out.add (' ');
+            }
+            return out.add (*f.ntryRef);
+        case text: return out.add (*f.text);
+        default: return;
+    }
+}
+
+/** A cell's text as it is written. */
+struct Written
+{
+    void add (juce::juce_wchar c) { text += c; }
+    void add (const juce::String& s) { text += s; }
+    juce::String text;
+};
+
+Cells Texts::of (const Line& line)
+{
+    if (line.kind == Kind::header)
+        return header;
+    ++made;
+    Cells cells;
+    for (int f = 0; f < factCount; ++f)
+    {
+        Written out;
+        write (out, line, f, *this);
+        cells[(size_t) f] = std::move (out.text);
+    }
+    return cells;
+}
+
+Layout layoutOf (std::vector<Line>& lines, const Line& header, Texts& texts)
 {
     Layout l;
     // The program's own font, as every label of the program draws it.
@@ -333,23 +496,30 @@ Layout layoutOf (std::vector<Line>& lines, const Line& header)
     TextWidths plainWidths (l.plain), boldWidths (l.bold);
     const auto widthsOf = [&] (const juce::Font& font) -> TextWidths& { return &font == &l.bold ? boldWidths : plainWidths; };
     std::array<Widest, factCount> widest;
-    const auto measure = [&] (const Line& line)
+    Run run;
+    const auto measureLine = [&] (const Line& line, int at)
     {
-        for (int f = 0; f < factCount; ++f)
-            if (const auto& cell = line.cells[(size_t) f]; cell.isNotEmpty() && (line.spanFrom < 0 || f < line.spanFrom))
-            {
-                auto& widths = widthsOf (l.fontOf (line, f));
-                widest[(size_t) f].note (widths.of (cell), cell, widths);
-            }
+        for (int f = 0; f < factCount && (line.spanFrom < 0 || f < line.spanFrom); ++f)
+        {
+            run.start (widthsOf (l.fontOf (line, f)));
+            write (run, line, f, texts);
+            if (! run.chars.empty())
+                widest[(size_t) f].note (run, at);
+        }
     };
-    measure (header);
-    for (const auto& line : lines)
-        measure (line);
+    measureLine (header, -1);
+    for (size_t i = 0; i < lines.size(); ++i)
+        measureLine (lines[i], (int) i);
     int x = l.tickWidth + l.gap;
     for (size_t f = 0; f < factCount; ++f)
     {
         if (! widest[f].candidates.empty())
-            l.columnWidth[f] = l.widthOf (widest[f].width());
+        {
+            float w = widest[f].most;
+            for (const auto& c : widest[f].candidates)
+                w = juce::jmax (w, c.widths->exactly (texts.of (c.line < 0 ? header : lines[(size_t) c.line])[f]));
+            l.columnWidth[f] = l.widthOf (w);
+        }
         l.x[f] = x;
         if (l.columnWidth[f] > 0)
             x += l.columnWidth[f] + l.gap;
@@ -404,9 +574,9 @@ struct ListModel : juce::ListBoxModel
 {
     explicit ListModel (const std::vector<Banka::Suspect>& left)
         : suspects (left),
-          lines (linesOf (left)),
-          header (headerLine()),
-          layout (layoutOf (lines, header)),
+          texts (left),
+          lines (linesOf (left, texts.days)),
+          layout (layoutOf (lines, header, texts)),
           ticked (lines.size(), false),
           list (*this, [this] (int line) { toggle (line); })
     {
@@ -435,7 +605,7 @@ struct ListModel : juce::ListBoxModel
             const auto box = tickBox().toFloat();
             list.getLookAndFeel().drawTickBox (g, list, box.getX(), box.getY(), box.getWidth(), box.getHeight(), ticked[(size_t) row], true, false, false);
         }
-        paintCells (g, line);
+        paintCells (g, line, texts.of (line));
     }
 
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
@@ -470,12 +640,13 @@ struct ListModel : juce::ListBoxModel
 
     const Line& lineAt (int row) const { return row < 0 ? header : lines[(size_t) row]; }
 
-    std::vector<LeftEntriesWindow::List::Cell> cellsOf (int row) const
+    std::vector<LeftEntriesWindow::List::Cell> cellsOf (int row)
     {
         std::vector<LeftEntriesWindow::List::Cell> cells;
         if (row >= (int) lines.size())
             return cells;
         const auto& line = lineAt (row);
+        const auto shown = texts.of (line);
         if (row < 0)
             cells.push_back ({ TRANS ("ImportBank_knjizi"), { 0, 0, layout.tickWidth, layout.rowHeight }, false });
         for (int f = 0; f < factCount; ++f)
@@ -486,13 +657,13 @@ struct ListModel : juce::ListBoxModel
                 cells.push_back ({ line.spanText, { x, 0, line.spanWidth, layout.rowHeight }, false });
                 break;
             }
-            if (line.cells[(size_t) f].isNotEmpty())
-                cells.push_back ({ line.cells[(size_t) f], { layout.x[(size_t) f], 0, layout.columnWidth[(size_t) f], layout.rowHeight }, line.marked[(size_t) f] });
+            if (shown[(size_t) f].isNotEmpty())
+                cells.push_back ({ shown[(size_t) f], { layout.x[(size_t) f], 0, layout.columnWidth[(size_t) f], layout.rowHeight }, line.marked[(size_t) f] });
         }
         return cells;
     }
 
-    void paintCells (juce::Graphics& g, const Line& line) const
+    void paintCells (juce::Graphics& g, const Line& line, const Cells& shown) const
     {
         const auto clip = g.getClipBounds();
         const auto paintCell = [&] (const juce::String& cellText, juce::Rectangle<int> area, int fact)
@@ -520,14 +691,15 @@ struct ListModel : juce::ListBoxModel
                 paintCell (line.spanText, { layout.x[(size_t) line.spanFrom], 0, line.spanWidth, layout.rowHeight }, -1);
                 break;
             }
-            if (line.cells[(size_t) f].isNotEmpty())
-                paintCell (line.cells[(size_t) f], { layout.x[(size_t) f], 0, layout.columnWidth[(size_t) f], layout.rowHeight }, f);
+            if (shown[(size_t) f].isNotEmpty())
+                paintCell (shown[(size_t) f], { layout.x[(size_t) f], 0, layout.columnWidth[(size_t) f], layout.rowHeight }, f);
         }
     }
 
     const std::vector<Banka::Suspect>& suspects;
+    Texts texts;
     std::vector<Line> lines;        // as made, with their spans measured
-    const Line header;
+    const Line header = headerLine();
     const Layout layout;
     std::vector<bool> ticked;       // per line
     Lines list;
@@ -548,7 +720,7 @@ LeftEntriesWindow::List::List (const std::vector<Banka::Suspect>& left, int most
     list.setMultipleSelectionEnabled (false);
     // The window's keyboard goes to the lines when it opens, before its OK.
     list.setExplicitFocusOrder (1);
-    auto header = std::make_unique<left_entries::Header> ([this] (juce::Graphics& g) { model->paintCells (g, model->header); });
+    auto header = std::make_unique<left_entries::Header> ([this] (juce::Graphics& g) { model->paintCells (g, model->header, model->texts.header); });
     header->setSize (layout.width, layout.rowHeight);
     list.setHeaderComponent (std::move (header));
     addAndMakeVisible (list);
@@ -564,6 +736,8 @@ LeftEntriesWindow::List::~List() = default;
 void LeftEntriesWindow::List::resized() { model->list.setBounds (getLocalBounds()); }
 
 int LeftEntriesWindow::List::getNumLines() const { return (int) model->lines.size(); }
+
+int LeftEntriesWindow::List::linesMade() const { return model->texts.made; }
 
 std::vector<LeftEntriesWindow::List::Cell> LeftEntriesWindow::List::cellsOf (int line) const { return model->cellsOf (line); }
 

@@ -3,10 +3,10 @@
 // it resembles, fact by fact in columns (statement and its day, booking and value day, amount,
 // counterparty and account, reference, the bank's references, text), what differs marked, and a
 // tick to book it; a statement that may be a stored one is one line with one tick for all its
-// entries. The lines are painted by one list model, with no component per line or cell, so that
-// thousands of entries open and close at once; each column is as wide as its widest text in the
-// font that text is drawn in, so every cell is whole (the list scrolls sideways past the screen's
-// width). Nothing is ticked at first, so only what the person chose is booked; the arrows move
+// entries. The lines are painted by one list model, with no component per line or cell, each
+// line's texts written out only when it is painted, so that thousands of entries open and close
+// at once; each column is as wide as its widest text in the font that text is drawn in, so every
+// cell is whole (the list scrolls sideways past the screen's width). Nothing is ticked at first, so only what the person chose is booked; the arrows move
 // between the lines, Space ticks, Return is OK. Shown modally on the message thread once the
 // import has ended, before its closing message; what was chosen is booked behind a progress window.
 #include "bank/StatementImport.h"
@@ -36,6 +36,8 @@ public:
 
     /** The lines below the header. */
     int getNumLines() const;
+    /** How many times the texts of a line were made as they are shown, to be painted or read. */
+    int linesMade() const;
     /** The cells of a line, -1 for the header, in the order they stand. */
     std::vector<Cell> cellsOf (int line) const;
     /** The line whose tick books the left entry at `index` (for a statement put to the person

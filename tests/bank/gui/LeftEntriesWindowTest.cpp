@@ -356,6 +356,40 @@ TEST_F (LeftEntries, TenTimesTheEntriesTakeHardlyMoreMeasuring)
         EXPECT_TRUE (texts.isEmpty()) << entries << " entries, not drawn whole:\n" << texts.joinIntoString ("\n");
 }
 
+// Five thousand left entries open with the texts made of the lines the window shows and of no
+// other: ten thousand lines written out (amounts, days, accounts) when the window opened blocked
+// it as long as measuring did. Scrolled to the end, the lines shown there are made as they are
+// painted, each as it reads.
+TEST_F (LeftEntries, FiveThousandEntriesMakeTheTextsOfTheLinesShownOnly)
+{
+    const auto left = manyEntries (5000);
+    int lines = 0, atOpen = -1, atEnd = -1;
+    StringArray last;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+        if (list == nullptr)
+            return w.exitModalState (0);
+        lines = list->getNumLines();
+        wtest::pump (100);
+        wtest::DrawnText::of (w);
+        atOpen = list->linesMade();
+        list->showTick (lines - 2);
+        wtest::DrawnText::of (w);
+        atEnd = list->linesMade();
+        for (const auto& cell : list->cellsOf (lines - 2))
+            last.add (cell.text);
+        w.exitModalState (0);
+    });
+    LeftEntriesWindow::ask (left, nullptr);
+    ASSERT_EQ (lines, 10000);
+    // A screenful is some twenty lines, painted a few times over.
+    EXPECT_LT (atOpen, 200) << "lines made when the window opened";
+    EXPECT_GT (atEnd, atOpen) << "the lines scrolled to were not made as they were painted";
+    EXPECT_LT (atEnd - atOpen, 200) << "lines made at the end";
+    EXPECT_EQ (last.joinIntoString ("|"),
+               "IZP-49|04.12.2026|04.12.2026|04.12.2026|" + vindoro::Amount::fromHundredths (5099).toText() + "|Kupec 4999|" + String::fromUTF8 ("Račun 4999"));
+}
+
 // A column is as wide as its widest text in the font, whatever its count of characters: wide
 // letters against many narrow ones, pairs the font kerns, signs beyond the Latin letters and
 // letters the program's font lacks (drawn in another).
