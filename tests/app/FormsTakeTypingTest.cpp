@@ -86,7 +86,8 @@ protected:
             ASSERT_TRUE (wtest::settled (main->getWindow()));
             ASSERT_TRUE (wtest::xClickAt (*board->getButton (index), { 20, 10 }));
         }
-        ASSERT_TRUE (wtest::waitFor ([&] { return board->getOpenWindow (index) != nullptr; })) << "no window after " << boardLabel;
+        // A loaded machine may take a few seconds to build a window.
+        ASSERT_TRUE (wtest::waitFor ([&] { return board->getOpenWindow (index) != nullptr; }, 15000)) << "no window after " << boardLabel;
         auto* list = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
         ASSERT_NE (list, nullptr);
         ASSERT_TRUE (wtest::settled (*list));
@@ -103,13 +104,13 @@ protected:
             // program's window directly.
             wtest::OwnScreen::HeldManager busy;
             ASSERT_TRUE (wtest::clickOn (*button));
-            ASSERT_TRUE (wtest::waitFor (formOpened)) << "no form after " << formButton;
+            ASSERT_TRUE (wtest::waitFor (formOpened, 15000)) << "no form after " << formButton;
             wtest::pump (300);
         }
         else
         {
             ASSERT_TRUE (wtest::xClickAt (*button, button->getLocalBounds().getCentre()));
-            ASSERT_TRUE (wtest::waitFor (formOpened)) << "no form after " << formButton;
+            ASSERT_TRUE (wtest::waitFor (formOpened, 15000)) << "no form after " << formButton;
         }
         ASSERT_TRUE (wtest::settled (*formWindow));
         auto* form = dynamic_cast<juce::Component*> (formWindow->getAction());
