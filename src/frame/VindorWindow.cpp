@@ -20,8 +20,10 @@ void log (const char* method, const juce::String& message)
     vindoro::vlog (juce::String ("VindorWindow::") + method, message);
 }
 
+juce::Label* firstTextRowOf (VindorWindow& window);
+
 // The window's traverser, except for where the keyboard goes by default: back where the person
-// was working, when the window knows it.
+// was working, when the window knows it, else a form's first row.
 class ReturnToWork : public juce::KeyboardFocusTraverser
 {
 public:
@@ -30,8 +32,16 @@ public:
     juce::Component* getDefaultComponent (juce::Component* parent) override
     {
         if (parent == &window)
+        {
             if (auto* place = window.placeToReturnTo())
                 return place;
+            // A window manager busy when the window opened activates it only afterwards: the row
+            // given the keyboard at the opening could not take it then (the window did not hold
+            // the server's keyboard), and on the activation the framework gives it to this
+            // default, which would otherwise be the viewport the rows scroll in.
+            if (auto* row = firstTextRowOf (window))
+                return row;
+        }
         return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
     }
 
@@ -89,12 +99,22 @@ juce::Component* firstFieldOf (VindorWindow& window)
     return first;
 }
 
+/** The window's first part where it is a form's text row (a label in a row, edited on a click),
+    else null. */
+juce::Label* firstTextRowOf (VindorWindow& window)
+{
+    auto* label = dynamic_cast<juce::Label*> (firstFieldOf (window));
+    if (label == nullptr || ! label->isEditableOnSingleClick() || label->findParentComponentOfClass<juce::PropertyComponent>() == nullptr)
+        return nullptr;
+    return label;
+}
+
 /** Gives a new window's first form row the keyboard, so that what the person types at once goes
     into the form rather than to the button bar; false where its first part is not a form's text row. */
 bool giveKeyboardToFirstField (VindorWindow& window)
 {
-    auto* label = dynamic_cast<juce::Label*> (firstFieldOf (window));
-    if (label == nullptr || ! label->isEditableOnSingleClick() || label->findParentComponentOfClass<juce::PropertyComponent>() == nullptr)
+    auto* label = firstTextRowOf (window);
+    if (label == nullptr)
         return false;
     label->addKeyListener (&TypingOpensEditor::get());
     // Given as the keyboard's return gives it: the window system may hand the new window the

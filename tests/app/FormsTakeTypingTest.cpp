@@ -1,14 +1,15 @@
 // A form opened from the board's windows takes the keys typed at once, before any click in it:
 // they go into its first field, not to its button bar. Typed through the X server as a keyboard
 // gives them, each form in a process of its own on a screen of its own, without a window manager
-// and under openbox.
+// and under openbox, also where the manager activates the new window only after the program has
+// given its first row the keyboard.
 #include "app/MainContentComponent.h"
 #include "app/MainWindowCallback.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
 #include "invoices/gui/DocumentFixture.h"
-#include "platform/gui/DesktopStacking.h"
 #include "support/BoardWiring.h"
+#include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 #include "support/XInput.h"
 #include "warehouse/gui/SkladisceGUI.h"
@@ -42,56 +43,6 @@ protected:
         DocumentFixture::TearDown();
     }
 
-    /** Waits until the window shows and stands still, on the framework's side and the server's:
-        a click aimed at it before then lands where it no longer is. */
-    static bool settled (juce::Component& window)
-    {
-        if (! wtest::waitFor ([&] { return window.isShowing(); }))
-            return false;
-        auto last = window.getScreenBounds();
-        auto lastShown = DesktopStacking::boundsOf (window);
-        auto since = juce::Time::getMillisecondCounter();
-        return wtest::waitFor ([&]
-        {
-            const auto now = window.getScreenBounds();
-            const auto shown = DesktopStacking::boundsOf (window);
-            if (now != last || shown != lastShown)
-                since = juce::Time::getMillisecondCounter();
-            last = now;
-            lastShown = shown;
-            return juce::Time::getMillisecondCounter() - since >= (shown == now ? 400u : 2000u);
-        }, 15000);
-    }
-
-    /** The newest window of ours on the desktop other than `besides`. */
-    static VindorWindow* newestWindowBut (std::initializer_list<juce::Component*> besides)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* w = dynamic_cast<VindorWindow*> (desktop.getComponent (i)))
-                if (w->isShowing() && std::find (besides.begin(), besides.end(), w) == besides.end())
-                    return w;
-        return nullptr;
-    }
-
-    /** Where the keys go: the server's focus window and the framework's focused part. */
-    static juce::String whereKeysGo()
-    {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        juce::String part = "nothing";
-        if (focused != nullptr)
-        {
-            part = juce::String (typeid (*focused).name()) + " \"" + focused->getName() + "\"";
-            if (auto* button = dynamic_cast<juce::Button*> (focused))
-                part << " (button \"" << button->getButtonText() << "\")";
-            if (auto* editor = dynamic_cast<juce::TextEditor*> (focused))
-                part << " holding \"" << editor->getText() << "\"";
-            if (auto* row = focused->findParentComponentOfClass<juce::PropertyComponent>())
-                part << " in the row \"" << row->getName() << "\"";
-        }
-        return "the server's focus is on " + wtest::xFocusHolder() + ", the program's on " + part;
-    }
-
     /** What the form's first text row, the topmost on the screen, shows: its open editor's text
         while it is edited. */
     static juce::String firstFieldText (juce::Component& form)
@@ -112,37 +63,68 @@ protected:
     }
 
     /** Opens the form as a person does, from the board's button `boardLabel`, then the button
-        `formButton` of the window that opens, and types `typed` at once. */
+        `formButton` of the window that opens, and types `typed` at once; twice: with the window
+        manager at hand, and busy while the form opens (it frames and activates the window only
+        after the program has opened it and given its row the keyboard, as on a loaded machine). */
     void typeIntoNewForm (const juce::String& boardLabel, const juce::String& formButton, const juce::String& typed)
+    {
+        for (const bool managerBusy : { false, true })
+        {
+            SCOPED_TRACE (managerBusy ? "the window manager busy while the form opens" : "the window manager at hand");
+            typeIntoNewForm (boardLabel, formButton, typed, managerBusy);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    void typeIntoNewForm (const juce::String& boardLabel, const juce::String& formButton, const juce::String& typed, bool managerBusy)
     {
         const int index = wtest::boardButtonIndex (*board, boardLabel);
         ASSERT_GE (index, 0) << boardLabel;
-        ASSERT_TRUE (settled (main->getWindow()));
-        ASSERT_TRUE (wtest::xClickAt (*board->getButton (index), { 20, 10 }));
-        ASSERT_TRUE (wtest::waitFor ([&] { return board->getOpenWindow (index) != nullptr; })) << "no window after " << boardLabel;
+        if (board->getOpenWindow (index) == nullptr) // else open from the road before
+        {
+            ASSERT_TRUE (wtest::settled (main->getWindow()));
+            ASSERT_TRUE (wtest::xClickAt (*board->getButton (index), { 20, 10 }));
+        }
+        // A loaded machine may take a few seconds to build a window.
+        ASSERT_TRUE (wtest::waitFor ([&] { return board->getOpenWindow (index) != nullptr; }, 15000)) << "no window after " << boardLabel;
         auto* list = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
         ASSERT_NE (list, nullptr);
-        ASSERT_TRUE (settled (*list));
+        ASSERT_TRUE (wtest::settled (*list));
         auto* button = wtest::findChild<juce::TextButton> (*list, [&] (juce::TextButton& b)
         {
             return b.getButtonText() == formButton && b.isShowing();
         });
         ASSERT_NE (button, nullptr) << formButton;
-        ASSERT_TRUE (wtest::xClickAt (*button, button->getLocalBounds().getCentre()));
         VindorWindow* formWindow = nullptr;
-        ASSERT_TRUE (wtest::waitFor ([&] { return (formWindow = newestWindowBut ({ list, &main->getWindow() })) != nullptr; }))
-            << "no form after " << formButton;
-        ASSERT_TRUE (settled (*formWindow));
+        auto formOpened = [&] { return (formWindow = wtest::newestWindowBut ({ list, &main->getWindow() })) != nullptr; };
+        if (managerBusy)
+        {
+            // A stopped manager answers no click through the server: the press is given to the
+            // program's window directly.
+            wtest::OwnScreen::HeldManager busy;
+            ASSERT_TRUE (wtest::clickOn (*button));
+            ASSERT_TRUE (wtest::waitFor (formOpened, 15000)) << "no form after " << formButton;
+            wtest::pump (300);
+        }
+        else
+        {
+            ASSERT_TRUE (wtest::xClickAt (*button, button->getLocalBounds().getCentre()));
+            ASSERT_TRUE (wtest::waitFor (formOpened, 15000)) << "no form after " << formButton;
+        }
+        ASSERT_TRUE (wtest::settled (*formWindow));
         auto* form = dynamic_cast<juce::Component*> (formWindow->getAction());
         ASSERT_NE (form, nullptr);
         // The keys follow the new window's activation, as a person's do: on a loaded machine its
         // activation could otherwise reach the program after them. The program asks for it itself.
         ASSERT_TRUE (wtest::waitFor ([&] { return formWindow->getPeer() != nullptr && formWindow->getPeer()->isFocused(); }, 5000))
-            << formWindow->getName() << " never held the keyboard; " << whereKeysGo();
+            << formWindow->getName() << " never held the keyboard; " << wtest::whereKeysGo();
 
         ASSERT_TRUE (wtest::xType (typed));
         EXPECT_TRUE (wtest::waitFor ([&] { return firstFieldText (*form) == typed; }, 2000))
-            << formWindow->getName() << ": the first field shows \"" << firstFieldText (*form) << "\"; " << whereKeysGo();
+            << formWindow->getName() << ": the first field shows \"" << firstFieldText (*form) << "\"; " << wtest::whereKeysGo();
+        formWindow->closeKW();
+        wtest::pump (100);
     }
 
     MainWindowCallback* main = nullptr;

@@ -9,9 +9,9 @@
 #include "app/VindorTabbedComponent.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
-#include "platform/gui/DesktopStacking.h"
 #include "invoices/gui/DocumentFixture.h"
 #include "support/BoardWiring.h"
+#include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 #include "warehouse/gui/Artikel.h"
 #include "warehouse/gui/Skladisce.h"
@@ -68,55 +68,12 @@ protected:
         return nullptr;
     }
 
-    /** Where the keyboard is: the server's focus window and the framework's focused part. */
+    /** Where the keyboard is, with what the program heard of the last clicks and the framework's
+        order of its windows. */
     static juce::String whereKeysGo()
     {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        juce::String part = "nothing";
-        if (focused != nullptr)
-        {
-            part = juce::String (typeid (*focused).name()) + " \"" + focused->getName() + "\"";
-            if (auto* button = dynamic_cast<juce::Button*> (focused))
-                part << " (button \"" << button->getButtonText() << "\")";
-            if (auto* top = focused->getTopLevelComponent())
-                part << " in \"" << top->getName() << "\"";
-        }
-        juce::String modal;
-        if (auto* m = juce::Component::getCurrentlyModalComponent())
-            modal = "; modal: " + juce::String (typeid (*m).name()) + " \"" + m->getName() + "\"";
-        return "the server's focus is on " + wtest::xFocusHolder() + ", the program's on " + part
-               + (wtest::xClickFault().isEmpty() ? juce::String() : "; " + wtest::xClickFault()) + modal
-               + "; the program heard: " + pressesHeard.lines.joinIntoString (", ") + "; the framework's order: " + desktopOrder();
-    }
-
-    /** Waits until the window stands still where the framework put it and where the server shows
-        it: a window manager frames and places a window a moment after it shows, and the program
-        places it again to keep it whole; the framework moves at once, the server a moment later,
-        and a click aimed at the server's picture before that lands where the window no longer is.
-        Where the two disagree (a framework that never heard where the manager put a window), the
-        server's picture is taken once it has stood still longer than a placement takes to reach
-        it. A placement's watch gives up after ten seconds. */
-    static bool settled (juce::Component& window)
-    {
-        if (! wtest::waitFor ([&] { return window.isShowing(); }))
-            return false;
-        auto last = window.getScreenBounds();
-        auto lastShown = DesktopStacking::boundsOf (window);
-        auto since = juce::Time::getMillisecondCounter();
-        const bool still = wtest::waitFor ([&]
-        {
-            const auto now = window.getScreenBounds();
-            const auto shown = DesktopStacking::boundsOf (window);
-            if (now != last || shown != lastShown)
-                since = juce::Time::getMillisecondCounter();
-            last = now;
-            lastShown = shown;
-            return juce::Time::getMillisecondCounter() - since >= (shown == now ? 400u : 2000u);
-        }, 15000);
-        if (! still)
-            unsettled = window.getName() + " did not come to rest: the framework's bounds " + last.toString() + ", the server's "
-                        + (lastShown ? lastShown->toString() : juce::String ("unknown"));
-        return still;
+        return wtest::whereKeysGo() + "; the program heard: " + pressesHeard.lines.joinIntoString (", ") + "; the framework's order: "
+               + wtest::desktopOrder();
     }
 
     /** A new document opened as the person opens it: "Izdani računi" on the board, then "Vnos".
@@ -129,21 +86,21 @@ protected:
             return nullptr;
         };
         const int index = wtest::boardButtonIndex (*board, TRANS ("PregledIzdRacunov"));
-        if (index < 0 || ! settled (main->getWindow()) || ! wtest::xClickAt (*board->getButton (index), { 20, 10 }))
+        if (index < 0 || ! wtest::settled (main->getWindow(), &unsettled) || ! wtest::xClickAt (*board->getButton (index), { 20, 10 }))
             return fails ("the board's button");
         if (! wtest::waitFor ([&] { return board->getOpenWindow (index) != nullptr; }))
             return fails ("no invoice list after the board's button");
         auto* listWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
         auto* list = listWindow != nullptr ? dynamic_cast<PregledBazeRacun*> (listWindow->getAction()) : nullptr;
         auto* insert = listWindow != nullptr ? barButton (*listWindow, ButtonCode::insert) : nullptr;
-        if (list == nullptr || insert == nullptr || ! settled (*listWindow))
+        if (list == nullptr || insert == nullptr || ! wtest::settled (*listWindow, &unsettled))
             return fails ("the invoice list did not come to rest");
         if (! wtest::xClickAt (*insert, insert->getLocalBounds().getCentre()))
             return fails ("the list's insert button");
         if (! wtest::waitFor ([&] { return list->currentChild.get() != nullptr; }))
             return fails ("no document after the list's insert button");
         document = dynamic_cast<VindorWindow*> (list->currentChild.get());
-        if (document == nullptr || ! settled (*document))
+        if (document == nullptr || ! wtest::settled (*document, &unsettled))
             return fails ("the document did not come to rest");
         return dynamic_cast<Racun*> (document->getAction());
     }
@@ -175,7 +132,7 @@ protected:
         if (! shown)
             return fails (juce::String ("no list after a click on the drop-down's arrow (the program counted itself in front ")
                           + (everInFront ? (everBehind ? "at times" : "throughout") : "never") + ")");
-        if (! settled (*menu))
+        if (! wtest::settled (*menu, &unsettled))
             return fails ("the drop-down's list did not come to rest");
         auto* item = menu->getChildComponent (index);
         if (item == nullptr || ! wtest::xClickAt (*item, item->getLocalBounds().getCentre()))
@@ -204,17 +161,6 @@ protected:
         juce::StringArray lines;
     };
     static inline PressesHeard pressesHeard;
-
-    static juce::String desktopOrder()
-    {
-        juce::StringArray names;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i))
-                names.add (juce::String (typeid (*c).name()) + " \"" + c->getName() + "\" " + c->getScreenBounds().toString()
-                           + (c->isVisible() ? "" : " (hidden)"));
-        return names.joinIntoString (" < ");
-    }
 
     MainWindowCallback* main = nullptr;
     MainContentComponent* board = nullptr;
@@ -250,7 +196,7 @@ TEST_F (KeysAfterAChoice, DISABLED_DigitsAfterALineFromThePlanGoToItsQuantity)
     {
         const auto& road = roads[line];
         SCOPED_TRACE (road.how);
-        ASSERT_TRUE (settled (*document));
+        ASSERT_TRUE (wtest::settled (*document, &unsettled));
         ASSERT_TRUE (wtest::xClickAt (addGoods, addGoods.getLocalBounds().getCentre()));
         ASSERT_TRUE (wtest::waitFor ([&] { return w->openChildIndex() >= 0; })) << "no plan after \"Dodaj artikel\"; " << whereKeysGo();
         auto* planWindow = w->buttonWindows[w->buttonCodes.indexOf (2)].get();
@@ -259,7 +205,7 @@ TEST_F (KeysAfterAChoice, DISABLED_DigitsAfterALineFromThePlanGoToItsQuantity)
         ASSERT_NE (plan, nullptr);
         ASSERT_TRUE (wtest::waitFor ([&] { return plan->getCanvas() != nullptr && plan->getCanvas()->getArtikli().size() == 2; }));
         auto& tile = *plan->getCanvas()->getArtikli()[line];
-        ASSERT_TRUE (settled (*dynamic_cast<juce::Component*> (planWindow)));
+        ASSERT_TRUE (wtest::settled (*dynamic_cast<juce::Component*> (planWindow), &unsettled));
         if (road.byReturn)
         {
             for (int i = 0; i < 3 && plan->getCanvas()->getCurrent() != &tile; ++i)
@@ -324,7 +270,7 @@ TEST_F (KeysAfterAChoice, DISABLED_TheFileChoosersNameTakesTyping)
     ASSERT_NE (tabs, nullptr);
     auto* settingsTab = tabs->getTabbedButtonBar().getTabButton (1);
     ASSERT_NE (settingsTab, nullptr);
-    ASSERT_TRUE (settled (main->getWindow()));
+    ASSERT_TRUE (wtest::settled (main->getWindow(), &unsettled));
     ASSERT_TRUE (wtest::xClickAt (*settingsTab, settingsTab->getLocalBounds().getCentre()));
     auto* page = dynamic_cast<PropertiesVindor*> (tabs->getCurrentContentComponent());
     ASSERT_NE (page, nullptr);
@@ -354,7 +300,7 @@ TEST_F (KeysAfterAChoice, DISABLED_TheFileChoosersNameTakesTyping)
                     return;
                 stopTimer();
                 seen = true;
-                if (! settled (*dialog))
+                if (! wtest::settled (*dialog, &unsettled))
                     where = unsettled;
                 // A folder taken from the chooser's own drop-down of places first.
                 auto* places = wtest::findChild<juce::ComboBox> (*dialog);
