@@ -141,7 +141,9 @@ inline bool xClickAt (juce::Component& target, juce::Point<int> local)
                         + "\" fell on " + xWindowName (under);
     PressHeard press;
     xPressAndRelease (display);
-    if (! waitFor ([&] { return press.heard; }, 5000))
+    // Long enough that a press only late on a loaded machine is not given a second time, where it
+    // would land on whatever the first one opened.
+    if (! waitFor ([&] { return press.heard; }, 15000))
     {
         xClickFault() += (xClickFault().isEmpty() ? "" : "; ") + juce::String ("the program heard no press of the click at ") + juce::String (x)
                          + "," + juce::String (y) + ", given again";
