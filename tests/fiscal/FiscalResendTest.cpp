@@ -661,10 +661,12 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
         std::function<void()> lose;
         bool alteredSince = false;
     };
+    // The kill comes last: on a loaded machine the stand-in was seen, twice, to leave the next
+    // connection's handshake unanswered for twenty seconds right after a client of it was killed.
     const Case cases[] = {
-        { "killed while waiting to store the answer", 1, killedBeforeStoring },
         { "the database refusing the verified status", 5, refusedByTheDatabase },
         { "a kept reply changed since", 6, refusedByTheDatabase, true },
+        { "killed while waiting to store the answer", 1, killedBeforeStoring },
     };
     for (const auto& c : cases)
     {
