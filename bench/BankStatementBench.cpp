@@ -1,8 +1,8 @@
 // A bank statement of 10,000 entries, half of them from counterparties not known yet, imported
-// whole (read once, looked up, booked in one transaction) against the same work bare: a libxml2
-// parse of the file, every statement the import reads (the accounts, parties, banks and countries
-// it looks up, the statements and entries it finds booked before) stepped through, and prepared
-// inserts of the same rows in one transaction ("import_to_bare_ratio"; aim: within 3 times). The
+// whole (read once, looked up, booked in one transaction) against the same work bare: libxml2's
+// stream reader through the file, every statement the import reads (the accounts, parties, banks
+// and countries it looks up, the statements and entries it finds booked before) stepped through,
+// and prepared inserts of the same rows in one transaction ("import_to_bare_ratio"; aim: within 3 times). The
 // same rows: an account number whose check digits fail is no account, so the program books that
 // entry on no account, the number and the holder's name kept in its text, and makes no party for
 // it; the bare side writes exactly what the program writes (worked out before its clock starts),
@@ -26,11 +26,11 @@
 #include "BenchDatabase.h"
 #include "BesideBare.h"
 #include "SameWork.h"
+#include "SlovenianInForce.h"
 #include "WineryCopy.h"
 #include "bank/Banka.h"
 #include "bank/StatementImport.h"
 #include "core/Globals.h"
-#include "core/VindorLanguage.h"
 #include "db/DbConnection.h"
 #include "db/SQLtoXml.h"
 #include "db/SqlitetoXml.h"
@@ -39,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <libxml/xmlreader.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -239,18 +240,24 @@ struct ImportReads
     }
 };
 
-/** The baseline: the file parsed once by libxml2, the import's reads stepped (those it made under
-    its write lock under the bare side's), then the rows the import writes inserted bare; the time
-    its transaction held the write lock goes to `lockSeconds` when given. */
+/** The baseline: the file read once by libxml2's stream reader, the import's reads stepped (those
+    it made under its write lock under the bare side's), then the rows the import writes inserted
+    bare; the time its transaction held the write lock goes to `lockSeconds` when given. */
 void bareParseAndInsert (const juce::File& statement, const juce::File& database, sqlite3_int64 ownAccount, sqlite3_int64 firstKnown,
                          sqlite3_int64 firstBank, const std::vector<BareEntry>& rows, const ImportReads& reads,
                          double* lockSeconds = nullptr)
 {
     juce::MemoryBlock bytes;
     statement.loadFileAsData (bytes);
-    xmlDoc* doc = xmlReadMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), "statement.xml", nullptr, XML_PARSE_NONET);
-    benchmark::DoNotOptimize (doc);
-    xmlFreeDoc (doc);
+    // Every node of the file read once as it streams past, as the import reads it.
+    if (auto* reader = xmlReaderForMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), "statement.xml", nullptr, XML_PARSE_NONET))
+    {
+        int nodes = 0;
+        while (xmlTextReaderRead (reader) == 1)
+            ++nodes;
+        benchmark::DoNotOptimize (nodes);
+        xmlFreeTextReader (reader);
+    }
 
     sqlite3* db = nullptr;
     sqlite3_open (database.getFullPathName().toRawUTF8(), &db);
@@ -521,9 +528,7 @@ struct LockFiles
     {
         if (copy.error.isNotEmpty())
             return;
-        // Where start-up finds the language files: the folder the shipped database is built into.
-        copy.bench.settings().setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
-        copy.bench.settings().setValue ("folder_nw", juce::String (juce::File::getSeparatorString()));
+        showLanguageFiles (copy.bench);
         addAccounts (copy.bench.file);
         statement = copy.bench.folder.getChildFile ("statement-" + juce::String (entries) + ".xml");
         statement.replaceWithText (statementText (entries, kWineryIban, kind));
@@ -554,24 +559,6 @@ struct LockFiles
     int entries;
     juce::File statement, imported;
     juce::String error;
-};
-
-/** The shipped Slovenian language in force while a benchmark runs, loaded as start-up loads it
-    (through the settings of the copy in use); the other benchmarks run without a table. */
-struct SlovenianInForce
-{
-    ~SlovenianInForce() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
-
-    /** False, with the benchmark failed, when the language file was not found. */
-    bool loaded (benchmark::State& state) const
-    {
-        if (TRANS ("Loading") == "Nalagam")
-            return true;
-        state.SkipWithError ("the shipped Slovenian language file was not loaded");
-        return false;
-    }
-
-    VindorLanguage language;
 };
 
 /** The 50,000-entry figures of each kind of import in this run, for the larger file's ratios. */

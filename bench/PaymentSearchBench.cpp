@@ -13,6 +13,7 @@
 #include "BenchDatabase.h"
 #include "BesideBare.h"
 #include "SameWork.h"
+#include "SlovenianInForce.h"
 #include "WineryCopy.h"
 #include "bank/PaymentSearch.h"
 #include "db/DbConnection.h"
@@ -419,16 +420,21 @@ juce::String bookedRows (const juce::File& file)
 
 // The ticked payments of a search booked as OK books them, on the worker behind the progress
 // window: each checked again as stored and booked in a savepoint of its own, about a hundred to a
-// transaction. Beside it the very statements it ran (caught once, untimed), run bare in the same
-// run on a fresh copy of the same rows ("booking_to_bare_ratio"), and as a measure of what the
-// batches spare, the two writes of each payment bare in a transaction of their own each
-// ("one_commit_each_ms"). Every round books on a fresh copy. Aim: booking_to_bare_ratio at most 2.
+// transaction, with the shipped Slovenian language in force as the program runs. Beside it the
+// very statements it ran (caught once, untimed), run bare in the same run on a fresh copy of the
+// same rows ("booking_to_bare_ratio"), and as a measure of what the batches spare, the two writes
+// of each payment bare in a transaction of their own each ("one_commit_each_ms"). Every round
+// books on a fresh copy. Aim: booking_to_bare_ratio at most 2.
 void BM_BookTickedPayments (benchmark::State& state)
 {
     const int n = (int) state.range (0);
     BenchDatabase bench ("booking.db");
     if (! paymentsToBook (bench.file, n))
         return state.SkipWithError ("the invoices and entries could not be written");
+    // The booking's refusals and payment notes are translated texts: the program runs with them.
+    const SlovenianInForce slovenian (bench);
+    if (! slovenian.loaded (state))
+        return;
     const auto bookAll = [&]
     {
         Quiet worker;

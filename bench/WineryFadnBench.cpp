@@ -10,8 +10,8 @@
 // gave back different rows, or fewer than a year holds.
 #include "BareRows.h"
 #include "SameWork.h"
+#include "SlovenianInForce.h"
 #include "WineryCopy.h"
-#include "core/VindorLanguage.h"
 #include "db/SQLtoXml.h"
 #include "reports/FadnDenar.h"
 #include "reports/FadnVinoWalk.h"
@@ -31,9 +31,7 @@ struct FadnWinery
     {
         if (copy.error.isNotEmpty())
             return;
-        // Where start-up finds the language files: the folder the shipped database is built into.
-        copy.bench.settings().setValue ("resourcespath", juce::File (VINDORO_SHIPPED_DB).getParentDirectory().getFullPathName());
-        copy.bench.settings().setValue ("folder_nw", juce::String (juce::File::getSeparatorString()));
+        showLanguageFiles (copy.bench);
     }
 
     WineryCopy copy;
@@ -44,24 +42,6 @@ WineryCopy* fadnWinery (benchmark::State& state)
     static FadnWinery w;
     return w.copy.use (state) ? &w.copy : nullptr;
 }
-
-/** The shipped Slovenian language in force while a benchmark runs, loaded as start-up loads it;
-    the benchmarks of other files run without a table, as before. */
-struct SlovenianInForce
-{
-    ~SlovenianInForce() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
-
-    /** False, with the benchmark failed, when the language file was not found. */
-    bool loaded (benchmark::State& state) const
-    {
-        if (TRANS ("Loading") == "Nalagam")
-            return true;
-        state.SkipWithError ("the shipped Slovenian language file was not loaded");
-        return false;
-    }
-
-    VindorLanguage language;
-};
 
 /** What each benchmark here runs on: this file's copy in use, then the shipped Slovenian language
     loaded (start-up finds it through the copy's settings, so the copy comes first), and a year

@@ -11,8 +11,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -53,47 +55,10 @@ constexpr const char* kNoReference[] = { "NOTPROVIDED", "NONREF" };
     throw myexceptions::BankaException (cause);
 }
 
-struct DocFree
-{
-    void operator() (xmlDoc* doc) const { xmlFreeDoc (doc); }
-};
-using Document = std::unique_ptr<xmlDoc, DocFree>;
-
-struct ContextFree
-{
-    void operator() (xmlParserCtxt* context) const { xmlFreeParserCtxt (context); }
-};
-
 void checkExists (const juce::File& file)
 {
     if (file.getFileName().isEmpty() || ! file.existsAsFile())
         refuse ("xml file " + file.getFullPathName() + " does not exist");
-}
-
-// The whole file, parsed without reaching the network, without loading or applying a document
-// type, and without printing the parser's complaints (they go into the refusal instead).
-Document parse (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        refuse ("error getting xml from file: cannot read " + file.getFullPathName());
-    std::unique_ptr<xmlParserCtxt, ContextFree> context (xmlNewParserCtxt());
-    if (context == nullptr)
-        refuse ("error getting xml from file: no parser");
-    Document doc (xmlCtxtReadMemory (context.get(), static_cast<const char*> (bytes.getData()), (int) bytes.getSize(),
-                                     file.getFileName().toRawUTF8(), nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (doc == nullptr || xmlDocGetRootElement (doc.get()) == nullptr)
-    {
-        const auto* error = xmlCtxtGetLastError (context.get());
-        String text = error != nullptr && error->message != nullptr ? String::fromUTF8 (error->message).trim() : String ("no document element");
-        if (error != nullptr)
-            text << " (line " << error->line << ")";
-        refuse ("error getting xml from file: " + text);
-    }
-    if (doc->intSubset != nullptr || doc->extSubset != nullptr)
-        refuse ("error getting xml from file: a document type declaration is not accepted");
-    return doc;
 }
 
 // Element names compare ignoring case, within the document's own namespace; the names that decide
@@ -183,26 +148,6 @@ private:
     Version version = Version::v02;
     bool foreign = false;
 };
-
-struct Document_
-{
-    Document doc;
-    std::unique_ptr<Finder> find;
-    std::vector<xmlNode*> stmts;
-};
-
-Document_ open (const juce::File& file)
-{
-    Document_ s;
-    s.doc = parse (file);
-    auto* root = xmlDocGetRootElement (s.doc.get());
-    s.find = std::make_unique<Finder> (root);
-    if (! s.find->isForeign())
-        s.stmts = s.find->children (s.find->child (root, "BkToCstmrStmt"), "Stmt");
-    if (s.stmts.empty())
-        refuse (Banka::kNoStatement);
-    return s;
-}
 
 // A refusal that names an entry carries parts of its own, so the parts are joined directly.
 String wrap (const String& cause)
@@ -617,16 +562,203 @@ int announcedEntries (const Finder& find, const xmlNode* stmt)
 }
 } // namespace
 
+namespace
+{
+struct ReaderFree
+{
+    void operator() (xmlTextReader* reader) const { xmlFreeTextReader (reader); }
+};
+} // namespace
+
+/** The file read as a stream of nodes: what is read of a statement's own elements is kept, each
+    entry is expanded on its own and let go once read, so that what the reading holds does not
+    grow with the entries (a tree of the whole file takes some ten times the file's size, and the
+    time to build it). Read without reaching the network and without loading a document type;
+    the parser's complaints go into the refusal. */
+class Banka::Stream
+{
+public:
+    explicit Stream (const juce::File& file)
+    {
+        if (! file.loadFileAsData (bytes))
+            refuse ("error getting xml from file: cannot read " + file.getFullPathName());
+        reader.reset (xmlReaderForMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), file.getFileName().toRawUTF8(),
+                                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        if (reader == nullptr)
+            refuse ("error getting xml from file: no parser");
+        xmlTextReaderSetStructuredErrorHandler (reader.get(), &Stream::keepError, this);
+    }
+
+    /** To the next node in document order: false at the document's end. A file that is not well
+        formed is refused. */
+    bool next() { return went (xmlTextReaderRead (reader.get())); }
+    /** Past the current node and what it holds. */
+    bool skip() { return went (xmlTextReaderNext (reader.get())); }
+
+    int type() const { return xmlTextReaderNodeType (reader.get()); }
+    int depth() const { return xmlTextReaderDepth (reader.get()); }
+    bool isEmpty() const { return xmlTextReaderIsEmptyElement (reader.get()) == 1; }
+    xmlNode* node() const { return xmlTextReaderCurrentNode (reader.get()); }
+
+    /** The current element read whole; kept after the stream moves on when `keep`. */
+    xmlNode* expand (bool keep)
+    {
+        auto* whole = xmlTextReaderExpand (reader.get());
+        if (whole == nullptr)
+            refuseRead();
+        if (keep)
+            xmlTextReaderPreserve (reader.get());
+        return whole;
+    }
+
+    /** After a refusal of what was read: the rest is read through, and a file that is not well
+        formed is refused as such, as reading it whole first refused it. */
+    void readToEnd()
+    {
+        while (next())
+        {
+        }
+    }
+
+    /** The statements of the file's first BkToCstmrStmt in turn: `begin` as one starts, `entry`
+        for each of its entries (none: the entries are passed over unread), `end` once it is read
+        whole. The header (GrpHdr) and a statement's own elements are kept while the file is read;
+        an entry is let go once handed on. A file with a document type, in a foreign namespace or
+        without a statement is refused; so is one whose reading a callback refuses, unless it is
+        not well formed, which is said instead. */
+    void walk (const std::function<void (const Finder&, xmlNode* root, xmlNode* stmt)>& begin, const std::function<void (xmlNode*)>& entry,
+               const std::function<void()>& end)
+    {
+        try
+        {
+            walkStatements (begin, entry, end);
+        }
+        catch (const myexceptions::BankaException&)
+        {
+            readToEnd();
+            throw;
+        }
+    }
+
+private:
+    void walkStatements (const std::function<void (const Finder&, xmlNode*, xmlNode*)>& begin, const std::function<void (xmlNode*)>& entry,
+                         const std::function<void()>& end)
+    {
+        std::unique_ptr<Finder> finder;
+        xmlNode* root = nullptr;
+        xmlNode* body = nullptr;   // the first BkToCstmrStmt: its statements are read
+        xmlNode* stmt = nullptr;   // the statement being read
+        bool found = false;
+        bool moved = next();
+        while (moved)
+        {
+            const int kind = type();
+            const int level = depth();
+            auto* current = node();
+            if (kind == XML_READER_TYPE_DOCUMENT_TYPE)
+                refuse ("error getting xml from file: a document type declaration is not accepted");
+            if (kind == XML_READER_TYPE_END_ELEMENT && stmt != nullptr && current == stmt)
+            {
+                stmt = nullptr;
+                end();
+            }
+            if (kind != XML_READER_TYPE_ELEMENT)
+            {
+                moved = next();
+                continue;
+            }
+            if (level == 0)
+            {
+                root = current;
+                finder = std::make_unique<Finder> (root);
+                if (finder->isForeign())
+                    refuse (Banka::kNoStatement);
+                moved = next();
+            }
+            else if (level == 1)
+            {
+                if (body == nullptr && finder->is (current, "BkToCstmrStmt"))
+                {
+                    body = current;
+                    moved = next();
+                }
+                else
+                    moved = skip();
+            }
+            else if (level == 2 && current->parent == body && finder->is (current, "Stmt"))
+            {
+                found = true;
+                stmt = current;
+                const bool empty = isEmpty();
+                begin (*finder, root, stmt);
+                moved = next();
+                if (empty)
+                {
+                    stmt = nullptr;
+                    end();
+                }
+            }
+            else if (level == 3 && stmt != nullptr && current->parent == stmt && finder->is (current, "Ntry"))
+            {
+                if (entry)
+                    entry (expand (false));
+                moved = skip();
+            }
+            else
+            {
+                // The header and the statement's own elements, kept for its facts.
+                expand (level == 2 || level == 3);
+                moved = skip();
+            }
+        }
+        if (! found)
+            refuse (Banka::kNoStatement);
+    }
+
+    bool went (int result)
+    {
+        if (result < 0)
+            refuseRead();
+        return result == 1;
+    }
+
+    [[noreturn]] void refuseRead() const
+    {
+        refuse ("error getting xml from file: " + (error.isNotEmpty() ? error : String ("no document element")));
+    }
+
+    static void keepError (void* self, xmlErrorPtr e)
+    {
+        if (e == nullptr || e->level < XML_ERR_ERROR)
+            return;
+        auto& stream = *static_cast<Stream*> (self);
+        stream.error = e->message != nullptr ? String::fromUTF8 (e->message).trim() : String ("no document element");
+        stream.error << " (line " << e->line << ")";
+    }
+
+    juce::MemoryBlock bytes;
+    std::unique_ptr<xmlTextReader, ReaderFree> reader;
+    String error;
+};
+
 int Banka::steviloNakazil (const juce::File& file)
 {
     log ("steviloNakazil", "start");
     checkExists (file);
     try
     {
-        const auto s = open (file);
+        Stream in (file);
         int total = 0;
-        for (auto* stmt : s.stmts)
-            total += announcedEntries (*s.find, stmt);
+        const Finder* finder = nullptr;
+        xmlNode* stmt = nullptr;
+        // Counted from a statement's summary once its own elements are read.
+        in.walk (
+            [&] (const Finder& find, xmlNode*, xmlNode* started)
+            {
+                finder = &find;
+                stmt = started;
+            },
+            nullptr, [&] { total += announcedEntries (*finder, stmt); });
         return total;
     }
     catch (const myexceptions::BankaException& e)
@@ -642,51 +774,94 @@ void Banka::read()
     checkExists (izpisekFile);
     try
     {
-        const auto s = open (izpisekFile);
-        const auto& find = *s.find;
-        statements.reserve (s.stmts.size());
-        for (auto* stmt : s.stmts)
+        Stream in (izpisekFile);
+        readStatements (in);
+        log ("setNakazila", "end");
+    }
+    catch (const myexceptions::BankaException& e)
+    {
+        statements.clear();
+        announced = 0;
+        log ("setNakazila", e.what());
+        throw myexceptions::BankaException (wrap (e.what()));
+    }
+}
+
+void Banka::readStatements (Stream& in)
+{
+    const Finder* finder = nullptr;
+    xmlNode* root = nullptr;
+    xmlNode* stmt = nullptr;   // the statement being read
+    std::optional<Reading> reading;
+    bool headed = false, fromEntries = false;
+
+    // The statement's own facts, from its elements before its first entry (where the schema has
+    // them all but its closing remarks).
+    const auto head = [&]
+    {
+        const auto& find = *finder;
+        auto& statement = statements.back();
+        headed = true;
+        log ("setIzpisek", "start");
+        announced += announcedEntries (find, stmt);
+        statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
+        // An account named otherwise than by its IBAN stays empty here: no registered account has it.
+        statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
+        statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
+        statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
+        // A statement in pages comes as one message a page: the page tells one page from another.
+        statement.page = statementNumber (find.text (root, { "BkToCstmrStmt", "GrpHdr", "MsgPgntn", "PgNb" }));
+        statement.legalNumber = statementNumber (find.text (stmt, { "LglSeqNb" }));
+        statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
+        statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
+
+        // The statement's date: its first balance's day, given as a date or as a date and time
+        // (its local day), so that the same statement exported again is known whenever it was
+        // made; else the period's end; without either (a file the schema would refuse) the last
+        // day its entries name; else the moment it was made.
+        auto* firstBalance = find.child (stmt, "Bal");
+        try
         {
-            auto& statement = statements.emplace_back();
-            log ("setIzpisek", "start");
-            announced += announcedEntries (find, stmt);
-            statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
-            // An account named otherwise than by its IBAN stays empty here: no registered account has it.
-            statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
-            statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
-            statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
-            // A statement in pages comes as one message a page: the page tells one page from another.
-            statement.page = statementNumber (find.text (xmlDocGetRootElement (s.doc.get()), { "BkToCstmrStmt", "GrpHdr", "MsgPgntn", "PgNb" }));
-            statement.legalNumber = statementNumber (find.text (stmt, { "LglSeqNb" }));
-            statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
-            statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
+            if (const auto day = localDayOf (find, find.child (firstBalance, "Dt")))
+                statement.datum = *day + " 00:00:00";
+        }
+        catch (const std::invalid_argument& e)
+        {
+            refuse (String (kBadDate) + String::fromUTF8 (e.what()));
+        }
+        // A day read from a moment may fall on another day on another clock.
+        statement.dayMayShift = statement.datum.isEmpty() || find.path (firstBalance, { "Dt", "DtTm" }) != nullptr;
+        if (statement.datum.isEmpty())
+            statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));
+        fromEntries = statement.datum.isEmpty() && firstBalance == nullptr;
+        if (statement.datum.isEmpty() && ! fromEntries)
+            statement.datum = localDateTime (find.text (stmt, { "CreDtTm" }));
+        log ("setIzpisek", "Dodajam izpisek z oznako " + statement.oznaka + " dne:" + statement.datum);
+    };
 
-            // The statement's date: its first balance's day, given as a date or as a date and time
-            // (its local day), so that the same statement exported again is known whenever it was
-            // made; else the period's end; without either (a file the schema would refuse) the last
-            // day its entries name; else the moment it was made.
-            Reading reading { find, statement };
-            auto* firstBalance = find.child (stmt, "Bal");
-            try
-            {
-                if (const auto day = localDayOf (find, find.child (firstBalance, "Dt")))
-                    statement.datum = *day + " 00:00:00";
-            }
-            catch (const std::invalid_argument& e)
-            {
-                refuse (String (kBadDate) + String::fromUTF8 (e.what()));
-            }
-            // A day read from a moment may fall on another day on another clock.
-            statement.dayMayShift = statement.datum.isEmpty() || find.path (firstBalance, { "Dt", "DtTm" }) != nullptr;
-            if (statement.datum.isEmpty())
-                statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));
-            const bool fromEntries = statement.datum.isEmpty() && firstBalance == nullptr;
-            if (statement.datum.isEmpty() && ! fromEntries)
-                statement.datum = localDateTime (find.text (stmt, { "CreDtTm" }));
-            log ("setIzpisek", "Dodajam izpisek z oznako " + statement.oznaka + " dne:" + statement.datum);
-
-            for (auto* ntry : find.children (stmt, "Ntry"))
-                reading.readEntry (ntry);
+    in.walk (
+        [&] (const Finder& find, xmlNode* document, xmlNode* started)
+        {
+            finder = &find;
+            root = document;
+            stmt = started;
+            headed = fromEntries = false;
+            reading.reset();
+            statements.emplace_back();
+            reading.emplace (Reading { find, statements.back() });
+        },
+        [&] (xmlNode* ntry)
+        {
+            if (! headed)
+                head();
+            reading->readEntry (ntry);
+        },
+        [&]
+        {
+            if (! headed)
+                head();
+            const auto& find = *finder;
+            auto& statement = statements.back();
             if (fromEntries)
             {
                 String last;
@@ -703,16 +878,8 @@ void Banka::read()
                 item.statementDay = statement.datum.substring (0, 10);
 
             readBalances (find, stmt, statement);
-        }
-        log ("setNakazila", "end");
-    }
-    catch (const myexceptions::BankaException& e)
-    {
-        statements.clear();
-        announced = 0;
-        log ("setNakazila", e.what());
-        throw myexceptions::BankaException (wrap (e.what()));
-    }
+            reading.reset();
+        });
 }
 
 String Banka::Statement::identity() const

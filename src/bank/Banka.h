@@ -260,9 +260,12 @@ private:
 
     struct Reading;
     struct Prepared;
+    class Stream;
     std::unique_ptr<Prepared> prepared;
 
     void read();
+    /** The statements of the file as it streams past, each entry read and let go in turn. */
+    void readStatements (Stream& in);
     void makeReport();
     /** What saveNakazila writes, decided from the rows read now. */
     std::unique_ptr<Prepared> prepare() const;

@@ -62,19 +62,30 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
             keySet.insert (key);
     }
     const std::vector<String> prefixes (prefixSet.begin(), prefixSet.end());
-    constexpr size_t kRangesPerLookUp = 200;
+    // The prefixes as a table of ranges, each looked up through the index of the stored keys in
+    // turn (the order forced: the planner would rather read every entry of the account for each
+    // range). Ranges joined by OR cost their compiling the square of their number.
+    static const String fromRanges = [] {
+        const String columns (StoredEntry::kColumns);
+        return columns.replace ("FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek ",
+                                "FROM w CROSS JOIN transakcija AS t ON t.bankref>=w.lo AND t.bankref<w.hi "
+                                "CROSS JOIN bizpisek AS b ON b.id=t.bizpisek ");
+    }();
+    jassert (fromRanges != String (StoredEntry::kColumns));
+    constexpr size_t kRangesPerLookUp = 500;
     for (size_t from = 0; from < prefixes.size(); from += kRangesPerLookUp)
     {
-        std::vector<BoundValue> values { account };
+        std::vector<BoundValue> values;
         String ranges;
         for (size_t i = from; i < std::min (prefixes.size(), from + kRangesPerLookUp); ++i)
         {
-            ranges << (i == from ? "" : " OR ") << "(t.bankref>=? AND t.bankref<?)";
+            ranges << (i == from ? "(?,?)" : ",(?,?)");
             values.push_back (prefixes[i]);
             // Every key of the prefix sorts below it with the separator raised by one.
             values.push_back (prefixes[i].dropLastCharacters (1) + "\x20");
         }
-        add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND (" + ranges + ")", values));
+        values.push_back (account);
+        add (lookUp ("WITH w(lo,hi) AS (VALUES " + ranges + ") " + fromRanges + "WHERE b.iban=?", values));
     }
     juce::StringArray keys;
     for (const auto& key : keySet)

@@ -331,6 +331,12 @@ TEST (BankaRefusals, RefusedFilesBookNothing)
           context + "*error getting xml from file: ", true, true },
         { "a document type", writeStatement (folder, "dtd.xml", "<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY x \"y\">]>" + statementText ("").fromFirstOccurrenceOf ("?>", false, false)),
           context + "*error getting xml from file: ", true, true },
+        // Read as it streams past, a file is still refused as not well formed where it breaks off
+        // after an entry that is refused itself, or after a statement in a foreign namespace.
+        { "an entry refused, then the file broken off", writeStatement (folder, "cut.xml", statementText (entryText ("1,5")).upToLastOccurrenceOf ("</Stmt>", false, false)),
+          context + "*error getting xml from file: ", true, true },
+        { "a foreign namespace, then the file broken off", writeStatement (folder, "cutforeign.xml", statementText (entryText ("1.00"), "urn:iso:std:iso:20022:tech:xsd:camt.052.001.02").upToFirstOccurrenceOf ("<Ntry>", true, false)),
+          context + "*error getting xml from file: ", true, true },
         { "foreign namespace", writeStatement (folder, "foreign.xml", statementText (entryText ("1.00"), "urn:iso:std:iso:20022:tech:xsd:camt.052.001.02")),
           context + "*Missing BkToCstmrStmt or Stmt", false, true },
         { "another document", writeStatement (folder, "pain.xml", "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"><CstmrCdtTrfInitn/></Document>"),
