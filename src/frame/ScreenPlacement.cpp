@@ -147,6 +147,20 @@ private:
             return;
         }
         wholeLooks = 0;
+        // Where it is wanted on the server while the framework still holds another place (the
+        // one it asked for the frame of the window before the manager framed it, or one it never
+        // heard the window leave): a move to where the window stands would change nothing, and a
+        // manager may not even answer it. The framework is told instead, at each look until it
+        // has heard.
+        if (DesktopStacking::standsAt (*w, placed))
+        {
+            if (! told)
+                vindoro::vlog ("FramedPlacementWatch", w->getName() + ": stands at " + placed.toString() + " while the framework holds "
+                                                        + bounds.toString() + "; the framework is told");
+            told = true;
+            DesktopStacking::tellTheFramework (*w);
+            return;
+        }
         // A move asked a moment ago may still be on its way to the server, or the framework may
         // not have heard of it yet.
         const auto now = juce::Time::getMillisecondCounter();
@@ -182,11 +196,15 @@ private:
         const auto asked = DesktopStacking::askedBoundsOf (*window);
         if (asked == lastAsked)
             return;
+        const auto previous = lastAsked;
         lastAsked = asked;
         if (! asked)
             return;
+        // A window not framed yet is asked for where its frame is to stand: a resize of the
+        // framework's keeps that place, which is not where the window itself is wanted.
         const auto server = DesktopStacking::boundsOf (*window);
-        const bool staysWhereItStands = server && server->getPosition() == asked->getPosition();
+        const bool staysWhereItStands = (server && server->getPosition() == asked->getPosition())
+                                        || (previous && previous->getPosition() == asked->getPosition());
         wanted = staysWhereItStands ? wanted.withSize (asked->getWidth(), asked->getHeight()) : *asked;
     }
 
@@ -200,6 +218,8 @@ private:
     int looks = 0;
     int wholeLooks = 0;
     juce::uint32 movedAt = 0;
+    // Whether the framework was told where the window stands (said once in the log).
+    bool told = false;
 };
 } // namespace
 
