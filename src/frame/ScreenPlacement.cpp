@@ -133,6 +133,8 @@ private:
         const auto bounds = w->getScreenBounds();
         const auto server = DesktopStacking::boundsOf (*w);
         const auto frame = DesktopStacking::frameOf (*w);
+        if (server)
+            shownAt.addIfNotAlreadyThere (server->getPosition());
         if (! frame || ! server)
         {
             wholeLooks = 0;
@@ -200,10 +202,13 @@ private:
         lastAsked = asked;
         if (! asked)
             return;
-        // A window not framed yet is asked for where its frame is to stand: a resize of the
-        // framework's keeps that place, which is not where the window itself is wanted.
+        // A resize of the framework's keeps the place it holds, which need not be where the
+        // window is wanted: the one it asked for the frame of a window not framed yet, or one the
+        // server showed the window at before a move the framework has not heard of yet.
         const auto server = DesktopStacking::boundsOf (*window);
-        const bool staysWhereItStands = (server && server->getPosition() == asked->getPosition())
+        if (server)
+            shownAt.addIfNotAlreadyThere (server->getPosition());
+        const bool staysWhereItStands = shownAt.contains (asked->getPosition())
                                         || (previous && previous->getPosition() == asked->getPosition());
         wanted = staysWhereItStands ? wanted.withSize (asked->getWidth(), asked->getHeight()) : *asked;
     }
@@ -218,6 +223,8 @@ private:
     int looks = 0;
     int wholeLooks = 0;
     juce::uint32 movedAt = 0;
+    // The places the server has shown the window at during the watch.
+    juce::Array<juce::Point<int>> shownAt;
     // Whether the framework was told where the window stands (said once in the log).
     bool told = false;
 };
