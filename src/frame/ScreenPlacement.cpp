@@ -160,7 +160,14 @@ private:
                 vindoro::vlog ("FramedPlacementWatch", w->getName() + ": stands at " + placed.toString() + " while the framework holds "
                                                         + bounds.toString() + "; the framework is told");
             told = true;
-            DesktopStacking::tellTheFramework (*w);
+            // A framework that knows the frame asks the server for the place where the window
+            // stands, which moves nothing, and holds that place from then on; otherwise it is made
+            // to read the server again.
+            const auto known = w->getPeer()->getFrameSizeIfPresent();
+            if (known && *known == *frame)
+                w->setBounds (placed);
+            else
+                DesktopStacking::tellTheFramework (*w);
             return;
         }
         // A move asked a moment ago may still be on its way to the server, or the framework may
