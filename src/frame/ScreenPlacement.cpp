@@ -133,6 +133,8 @@ private:
         const auto bounds = w->getScreenBounds();
         const auto server = DesktopStacking::boundsOf (*w);
         const auto frame = DesktopStacking::frameOf (*w);
+        if (server)
+            shownAt.addIfNotAlreadyThere (server->getPosition());
         if (! frame || ! server)
         {
             wholeLooks = 0;
@@ -147,6 +149,27 @@ private:
             return;
         }
         wholeLooks = 0;
+        // Where it is wanted on the server while the framework still holds another place (the
+        // one it asked for the frame of the window before the manager framed it, or one it never
+        // heard the window leave): a move to where the window stands would change nothing, and a
+        // manager may not even answer it. The framework is told instead, at each look until it
+        // has heard.
+        if (DesktopStacking::standsAt (*w, placed))
+        {
+            if (! told)
+                vindoro::vlog ("FramedPlacementWatch", w->getName() + ": stands at " + placed.toString() + " while the framework holds "
+                                                        + bounds.toString() + "; the framework is told");
+            told = true;
+            // A framework that knows the frame asks the server for the place where the window
+            // stands, which moves nothing, and holds that place from then on; otherwise it is made
+            // to read the server again.
+            const auto known = w->getPeer()->getFrameSizeIfPresent();
+            if (known && *known == *frame)
+                w->setBounds (placed);
+            else
+                DesktopStacking::tellTheFramework (*w);
+            return;
+        }
         // A move asked a moment ago may still be on its way to the server, or the framework may
         // not have heard of it yet.
         const auto now = juce::Time::getMillisecondCounter();
@@ -182,11 +205,18 @@ private:
         const auto asked = DesktopStacking::askedBoundsOf (*window);
         if (asked == lastAsked)
             return;
+        const auto previous = lastAsked;
         lastAsked = asked;
         if (! asked)
             return;
+        // A resize of the framework's keeps the place it holds, which need not be where the
+        // window is wanted: the one it asked for the frame of a window not framed yet, or one the
+        // server showed the window at before a move the framework has not heard of yet.
         const auto server = DesktopStacking::boundsOf (*window);
-        const bool staysWhereItStands = server && server->getPosition() == asked->getPosition();
+        if (server)
+            shownAt.addIfNotAlreadyThere (server->getPosition());
+        const bool staysWhereItStands = shownAt.contains (asked->getPosition())
+                                        || (previous && previous->getPosition() == asked->getPosition());
         wanted = staysWhereItStands ? wanted.withSize (asked->getWidth(), asked->getHeight()) : *asked;
     }
 
@@ -200,6 +230,10 @@ private:
     int looks = 0;
     int wholeLooks = 0;
     juce::uint32 movedAt = 0;
+    // The places the server has shown the window at during the watch.
+    juce::Array<juce::Point<int>> shownAt;
+    // Whether the framework was told where the window stands (said once in the log).
+    bool told = false;
 };
 } // namespace
 

@@ -161,7 +161,7 @@ VindorWindow* launch (const char* method, const juce::String& kind, const juce::
 } // namespace
 
 VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction* action, juce::Component* parent)
-    : juce::DocumentWindow (windowTitle, kWindowBackground, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow (windowTitle, kWindowBackground, juce::DocumentWindow::allButtons, false),
       parentComponent (parent),
       title (windowTitle)
 {
@@ -169,14 +169,22 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     setContentOwned (buttonBar, true);
     centreWithSize (getWidth(), getHeight());
 
+    // The place as this program stores it: the window itself, in the framework's units. An earlier
+    // version added the frame its window manager drew (" frame top left bottom right"), which the
+    // framework would take, for a window not framed yet, as a move by that frame.
     juce::String saved;
     if (auto* settings = getUserSettings())
-        saved = settings->getValue (positionKey (title));
+        saved = settings->getValue (positionKey (title)).upToFirstOccurrenceOf (" frame", false, true);
     if (saved.isNotEmpty())
         restoreWindowStateFromString (saved);
 
+    // Put on the desktop only now, with its title bar: the framework shows a window whose title
+    // bar changes at once, and a window manager would frame it wherever it then stood, perhaps
+    // after the placement below and perhaps before it, a frame off either way. Placed first and
+    // shown after, it is framed around the place asked.
     setUsingNativeTitleBar (true);
     setResizable (true, false);
+    addToDesktop();
     // Centred at its content's size or where it was left, perhaps on a larger screen: either way
     // whole inside the screen it opens on.
     ScreenPlacement::keepOnScreen (*this);

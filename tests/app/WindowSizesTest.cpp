@@ -143,3 +143,18 @@ TEST_F (WindowSizes, DISABLED_EveryBoardWindowReopensWhereItWasLeft)
     EXPECT_GT (opened, 15);
     EXPECT_TRUE (moved.isEmpty()) << moved.joinIntoString ("\n");
 }
+
+TEST (WindowSizesOnAScreen, EveryBoardWindowReopensWhereItWasLeftWithAndWithoutAWindowManagerAtEveryScale)
+{
+    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none },
+                                                                   { 1, wtest::OwnScreen::Manager::openbox },
+                                                                   { 2, wtest::OwnScreen::Manager::openbox } };
+    for (const auto& [scale, manager] : screens)
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("WindowSizes.DISABLED_EveryBoardWindowReopensWhereItWasLeft", output))
+            << "at scale " << scale << (manager == wtest::OwnScreen::Manager::none ? " without a window manager" : " under openbox")
+            << "\n" << output;
+    }
+}

@@ -192,6 +192,28 @@ void moveTo (juce::Component& window, juce::Rectangle<int> bounds)
     XFlush (d);
 }
 
+void tellTheFramework (juce::Component& window)
+{
+    auto* d = display();
+    const auto w = nativeWindow (window);
+    const auto pixels = pixelBoundsOf (window);
+    if (d == nullptr || w == 0 || ! pixels)
+        return;
+    // A window manager's word (a synthetic ConfigureNotify): the framework then asks the server
+    // where the window stands rather than taking the numbers.
+    XEvent event {};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = d;
+    event.xconfigure.event = w;
+    event.xconfigure.window = w;
+    event.xconfigure.x = pixels->getX();
+    event.xconfigure.y = pixels->getY();
+    event.xconfigure.width = pixels->getWidth();
+    event.xconfigure.height = pixels->getHeight();
+    XSendEvent (d, w, False, StructureNotifyMask, &event);
+    XFlush (d);
+}
+
 bool hasWindowManager()
 {
     auto* d = display();

@@ -44,6 +44,10 @@ bool standsAt (juce::Component& window, juce::Rectangle<int> bounds);
     not know yet puts it a whole frame off. The framework's bounds follow once it hears the
     server. */
 void moveTo (juce::Component& window, juce::Rectangle<int> bounds);
+/** Makes the framework read again where the server holds the window, as it does when a window
+    manager tells it of a move: it may not have heard of one (its bounds then hold the place it
+    last asked for, such as where the frame of a window not framed yet was to stand). */
+void tellTheFramework (juce::Component& window);
 /** Whether a window manager runs on the display (it names itself on the root window). */
 bool hasWindowManager();
 } // namespace DesktopStacking
