@@ -190,8 +190,9 @@ protected:
     /** Workstations that press together wait for each other's claims; a claim is given up once it
         has stood for the exchange limit and a margin. On a loaded machine (sanitizers, several
         workstations' processes on two cores) one exchange, signing and storing included, was seen
-        to outlast the default limit, and a second workstation then sent the invoice again. These
-        tests are about who sends, not about a claim given up: their exchanges get a long limit. */
+        to outlast the default limit, and a second workstation then sent the invoice again; a
+        forked workstation's handshake was seen to go unanswered for over twenty seconds. These
+        tests are about who sends, not about a limit: their exchanges get a long one. */
     void patientExchanges() { fiscal.settings().setValue ("furs_timeout_ms", 90000); }
 
     /** A first message of invoice `racunId` that the service refused: the invoice waits with
@@ -608,6 +609,7 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
 TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAskedForAgain)
 {
     constexpr int kHeldMs = 120000;
+    patientExchanges();
     struct Silent : fr::Notices
     {
         void information (const juce::String&, const juce::String&) override {}
@@ -629,7 +631,7 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
             fr::resendWaiting (true, silent);
             ::_exit (0);
         }
-        ASSERT_TRUE (service.waitForExchanges (before + 1));
+        ASSERT_TRUE (service.waitForExchanges (before + 1, kHeldMs));
         vtest::RivalWriter rival (fiscal.database.file());
         EXPECT_TRUE (rival.holdsLock());
         service.setAnswerDelayMs (0);
