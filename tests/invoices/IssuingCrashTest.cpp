@@ -845,20 +845,20 @@ void runAsChild (const std::function<void (const juce::StringArray& documents)>&
 }
 } // namespace
 
-// Run only as the child of the tests below, which name the database and drafts in the environment.
-TEST (IssuingCrashChild, DISABLED_ChildIssuesTheNamedDrafts)
+namespace
+{
+// What the children below do, also forked as they are (see vtest::ChildWork).
+void issuingChild()
 {
     runAsChild ([] (const juce::StringArray& documents) { issueDrafts (documents); });
 }
 
-// Run only as the child of the killed corrections below: corrects the named issued documents.
-TEST (IssuingCrashChild, DISABLED_ChildCorrectsTheNamedDocuments)
+void correctingChild()
 {
     runAsChild ([] (const juce::StringArray& documents) { correctDocuments (documents); });
 }
 
-// Run only as the child of the random lives below: sequences of operations on the named documents.
-TEST (IssuingCrashChild, DISABLED_ChildLivesRandomLivesOfTheNamedDocuments)
+void livesChild()
 {
     const char* seed = std::getenv (kSeedVariable);
     ASSERT_TRUE (seed != nullptr);
@@ -875,15 +875,12 @@ TEST (IssuingCrashChild, DISABLED_ChildLivesRandomLivesOfTheNamedDocuments)
     });
 }
 
-// Run only as the child of the random lives below: the road every life may take, once each.
-TEST (IssuingCrashChild, DISABLED_ChildLivesTheFixedLifeOfTheNamedDocuments)
+void fixedLifeChild()
 {
     runAsChild ([] (const juce::StringArray& documents) { liveTheFixedLife (documents); });
 }
 
-// Run only as the child of the random lives below: another workstation racking wine into and out
-// of the vessels the invoices sell from.
-TEST (IssuingCrashChild, DISABLED_ChildRacksWineIntoTheSoldVessels)
+void rackingChild()
 {
     const char* seed = std::getenv (kSeedVariable);
     ASSERT_TRUE (seed != nullptr);
@@ -893,6 +890,44 @@ TEST (IssuingCrashChild, DISABLED_ChildRacksWineIntoTheSoldVessels)
         for (int racking = 0; racking < 3 * kSequencesPerChild; ++racking)
             rackWine (random);
     });
+}
+
+const vtest::ChildWork kIssuingCrashChildWorks[] = { { kIssuingChild, issuingChild },
+                                                     { kCorrectingChild, correctingChild },
+                                                     { kLivesChild, livesChild },
+                                                     { kFixedLifeChild, fixedLifeChild },
+                                                     { kRackingChild, rackingChild } };
+} // namespace
+
+// Run only as the child of the tests below, which name the database and drafts in the environment.
+TEST (IssuingCrashChild, DISABLED_ChildIssuesTheNamedDrafts)
+{
+    issuingChild();
+}
+
+// Run only as the child of the killed corrections below: corrects the named issued documents.
+TEST (IssuingCrashChild, DISABLED_ChildCorrectsTheNamedDocuments)
+{
+    correctingChild();
+}
+
+// Run only as the child of the random lives below: sequences of operations on the named documents.
+TEST (IssuingCrashChild, DISABLED_ChildLivesRandomLivesOfTheNamedDocuments)
+{
+    livesChild();
+}
+
+// Run only as the child of the random lives below: the road every life may take, once each.
+TEST (IssuingCrashChild, DISABLED_ChildLivesTheFixedLifeOfTheNamedDocuments)
+{
+    fixedLifeChild();
+}
+
+// Run only as the child of the random lives below: another workstation racking wine into and out
+// of the vessels the invoices sell from.
+TEST (IssuingCrashChild, DISABLED_ChildRacksWineIntoTheSoldVessels)
+{
+    rackingChild();
 }
 
 TEST_F (IssuingCrash, AProcessKilledAtAnyStepLeavesEachDocumentWholeAndTheRestartIssuesTheRest)

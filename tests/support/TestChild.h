@@ -2,6 +2,13 @@
 // This test program run again as a child that runs one disabled test, killed where the parent
 // chooses: the child marks each step on its standard output ("@" at the start of a line), the
 // parent counts the marks and kills it after so many, as a power cut or a crash would.
+//
+// Starting the sanitizer build is most of a short child's life (a second and more: the loader,
+// the sanitizers registering a million globals, the static initialisers). A child whose work is
+// registered (`ChildWork`) is therefore forked from a copy of this program that was started once
+// for the parent and then did nothing else (`ChildServer`): every such child begins as a fresh
+// start of the program would, with none of another child's or the parent's state, and is killed
+// and reaped as a spawned one is. Where that copy cannot serve, the child is spawned.
 #include <juce_core/juce_core.h>
 
 #include <fcntl.h>
@@ -9,6 +16,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <map>
+#include <string>
 
 extern char** environ;
 
@@ -24,6 +34,42 @@ public:
     void logMessage (const juce::String&) override { [[maybe_unused]] auto n = ::write (1, "@\n", 2); }
 };
 
+/** The works a forked child can do, by the full name of the disabled test that does the same. */
+inline std::map<std::string, void (*)()>& childWorks()
+{
+    static std::map<std::string, void (*)()> works;
+    return works;
+}
+
+/** Registers `work` as what the disabled test `test` does, so that its child can be forked. */
+struct ChildWork
+{
+    ChildWork (const char* test, void (*work)()) { childWorks()[test] = work; }
+};
+
+/** The parent's end of the started copy of this program that forks the children: asked over a
+    socket, it forks a child with the parent's environment and the given standard output and error,
+    answers its process id, and tells when a child ended and how. */
+class ChildServer
+{
+public:
+    /** The one of this process, started on first use; null when it could not start. */
+    static ChildServer* get();
+
+    /** A forked child doing the work registered for `test`, or -1. */
+    pid_t start (const std::string& test, int out, int err);
+    /** Waits until the child `pid` has ended; its status as waitpid gives it. */
+    int wait (pid_t pid);
+
+    ~ChildServer();
+
+private:
+    bool read (char& kind, pid_t& pid, int& status);
+    int socket = -1;
+    pid_t server = -1;
+    std::map<pid_t, int> ended;
+};
+
 /** The child running `test` (its full name, "Suite.DISABLED_Name") with the environment as it is
     now, which names what the child works on. With `quiet` its output is dropped and no mark can
     be counted: it is only waited for. What it says on its error output is kept for a parent that
@@ -33,23 +79,23 @@ class TestChild
 public:
     explicit TestChild (const juce::String& test, bool quiet = false)
     {
-        const auto filter = "--gtest_filter=" + test;
+        auto* forks = childWorks().count (test.toStdString()) > 0 ? ChildServer::get() : nullptr;
         int fds[2];
-        if (pipe (fds) != 0)
+        if (pipe2 (fds, O_CLOEXEC) != 0)
             return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        if (quiet)
-            posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        else
-            posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, 2, said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.toRawUTF8(), nullptr };
-        if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
+        if (forks != nullptr)
+        {
+            const int out = quiet ? ::open ("/dev/null", O_WRONLY | O_CLOEXEC) : fds[1];
+            const int err = ::open (said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            pid = out >= 0 && err >= 0 ? forks->start (test.toStdString(), out, err) : -1;
+            server = pid > 0 ? forks : nullptr;
+            if (quiet && out >= 0)
+                close (out);
+            if (err >= 0)
+                close (err);
+        }
+        if (pid <= 0)
+            spawn (test, quiet, fds[1]);
         close (fds[1]);
         output = fds[0];
     }
@@ -59,7 +105,7 @@ public:
         if (pid > 0)
         {
             ::kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
+            reap();
         }
         if (output >= 0)
             close (output);
@@ -89,8 +135,7 @@ public:
                 if (atLineStart && buffer[i] == '@' && ++count >= marks)
                 {
                     ::kill (pid, SIGKILL);
-                    waitpid (pid, nullptr, 0);
-                    pid = -1;
+                    reap();
                     return true;
                 }
                 atLineStart = buffer[i] == '\n';
@@ -104,9 +149,7 @@ public:
     /** Waits for the child's end; true when it ended well. */
     bool wait()
     {
-        int status = 0;
-        waitpid (pid, &status, 0);
-        pid = -1;
+        const int status = reap();
         return WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
 
@@ -120,7 +163,37 @@ public:
     }
 
 private:
+    void spawn (const juce::String& test, bool quiet, int out)
+    {
+        const auto filter = "--gtest_filter=" + test;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        if (quiet)
+            posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        else
+            posix_spawn_file_actions_adddup2 (&actions, out, 1);
+        posix_spawn_file_actions_addopen (&actions, 2, said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.toRawUTF8(), nullptr };
+        if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    /** Waits until the child is gone (so that what it left can be looked at): its status. */
+    int reap()
+    {
+        int status = 0;
+        if (server != nullptr)
+            status = server->wait (pid);
+        else
+            waitpid (pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+
     juce::File said = juce::File::createTempFile (".child-said");
+    ChildServer* server = nullptr;
     pid_t pid = -1;
     int output = -1;
 };

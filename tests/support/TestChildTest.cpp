@@ -1,0 +1,74 @@
+// The children of the crash tests, forked from a copy of the program started once: each gets the
+// environment the parent has when it starts it, names its temporary files apart from its
+// siblings' (as a process started anew does), is killed after the marks the parent counts, and
+// ends well only when its work did.
+#include "support/TestChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+constexpr const char* kSayingChild = "TestChildFork.DISABLED_SaysWhatItWasGiven";
+constexpr const char* kWordVariable = "VINDORO_CHILD_TEST_WORD";
+constexpr const char* kFailVariable = "VINDORO_CHILD_TEST_FAIL";
+
+/** Says on its error output the word the parent gave and the name of a temporary file, then makes
+    three marks; fails when asked to. */
+void sayWhatIWasGiven()
+{
+    const char* word = std::getenv (kWordVariable);
+    std::fprintf (stderr, "given=%s\nfile=%s\n", word != nullptr ? word : "", juce::File::createTempFile ("x").getFullPathName().toRawUTF8());
+    std::fflush (stderr);
+    vtest::LogMarks marks;
+    for (int step = 0; step < 3; ++step)
+        juce::Logger::writeToLog ("step");
+    if (std::getenv (kFailVariable) != nullptr)
+        ADD_FAILURE() << "asked to fail";
+}
+
+const vtest::ChildWork kSayingChildWork (kSayingChild, sayWhatIWasGiven);
+
+/** The value the child said after `key` ("given=", "file="). */
+juce::String said (const vtest::TestChild& child, const char* key)
+{
+    return child.lastWords().fromFirstOccurrenceOf (key, false, false).upToFirstOccurrenceOf ("\n", false, false);
+}
+} // namespace
+
+// Run only as the child of the test below.
+TEST (TestChildFork, DISABLED_SaysWhatItWasGiven)
+{
+    sayWhatIWasGiven();
+}
+
+TEST (TestChildFork, EachChildHasTheParentsEnvironmentItsOwnNamesAndEndsAsItsWorkDid)
+{
+    setenv (kWordVariable, "first", 1);
+    vtest::TestChild first (kSayingChild);
+    setenv (kWordVariable, "second", 1);
+    vtest::TestChild second (kSayingChild);
+    ASSERT_TRUE (first.started() && second.started());
+    int marks = 0;
+    EXPECT_FALSE (first.killAfter (1 << 30, &marks)) << first.lastWords();
+    EXPECT_EQ (marks, 3);
+    EXPECT_FALSE (second.killAfter (1 << 30)) << second.lastWords();
+    EXPECT_EQ (said (first, "given="), "first");
+    EXPECT_EQ (said (second, "given="), "second");
+    EXPECT_NE (said (first, "file="), said (second, "file=")) << "two children name the same temporary file";
+
+    // Killed after a mark it made; and a work that fails ends badly.
+    {
+        vtest::TestChild killed (kSayingChild);
+        ASSERT_TRUE (killed.started());
+        EXPECT_TRUE (killed.killAfter (2));
+    }
+    setenv (kFailVariable, "1", 1);
+    vtest::TestChild failing (kSayingChild);
+    unsetenv (kFailVariable);
+    ASSERT_TRUE (failing.started());
+    EXPECT_TRUE (failing.killAfter (1 << 30));
+    unsetenv (kWordVariable);
+}
