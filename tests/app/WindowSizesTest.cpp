@@ -146,15 +146,6 @@ TEST_F (WindowSizes, DISABLED_EveryBoardWindowReopensWhereItWasLeft)
 
 TEST (WindowSizesOnAScreen, EveryBoardWindowReopensWhereItWasLeftWithAndWithoutAWindowManagerAtEveryScale)
 {
-    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none },
-                                                                   { 1, wtest::OwnScreen::Manager::openbox },
-                                                                   { 2, wtest::OwnScreen::Manager::openbox } };
-    for (const auto& [scale, manager] : screens)
-    {
-        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("WindowSizes.DISABLED_EveryBoardWindowReopensWhereItWasLeft", output))
-            << "at scale " << scale << (manager == wtest::OwnScreen::Manager::none ? " without a window manager" : " under openbox")
-            << "\n" << output;
-    }
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runAtEveryScale ("WindowSizes.DISABLED_EveryBoardWindowReopensWhereItWasLeft", failed)) << failed;
 }

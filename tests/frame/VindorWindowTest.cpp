@@ -404,17 +404,8 @@ TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
 
 TEST (VindorWindowOnAScreen, AWindowReopensWhereItWasLeftWithAndWithoutAWindowManagerAtEveryScale)
 {
-    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none },
-                                                                   { 1, wtest::OwnScreen::Manager::openbox },
-                                                                   { 2, wtest::OwnScreen::Manager::openbox } };
-    for (const auto& [scale, manager] : screens)
-    {
-        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("VindorWindowTest.DISABLED_AWindowReopensWhereItWasLeft", output))
-            << "at scale " << scale << (manager == wtest::OwnScreen::Manager::none ? " without a window manager" : " under openbox")
-            << "\n" << output;
-    }
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runAtEveryScale ("VindorWindowTest.DISABLED_AWindowReopensWhereItWasLeft", failed)) << failed;
 }
 
 // A window opened from another opens in front of it, where the person looks for it: an editor

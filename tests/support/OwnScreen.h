@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace wtest
 {
@@ -130,6 +131,24 @@ public:
             juce::String output;
             if (! screen.runTest (test, output))
                 failed << (manager == Manager::none ? "without a window manager" : "under openbox") << "\n" << output << "\n";
+        }
+        return failed.isEmpty();
+    }
+
+    /** Runs the test in a child on a laptop-sized screen of its own without a window manager,
+        under openbox, and under openbox at twice the scale: true when it passed on all three, else
+        what failed where in `failed`. */
+    static bool runAtEveryScale (const juce::String& test, juce::String& failed)
+    {
+        failed.clear();
+        const std::pair<int, Manager> screens[] = { { 1, Manager::none }, { 1, Manager::openbox }, { 2, Manager::openbox } };
+        for (const auto& [scale, manager] : screens)
+        {
+            OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
+            juce::String output;
+            if (! screen.runTest (test, output))
+                failed << "at scale " << scale << (manager == Manager::none ? " without a window manager" : " under openbox") << "\n"
+                       << output << "\n";
         }
         return failed.isEmpty();
     }
