@@ -140,6 +140,12 @@ private:
             wholeLooks = 0;
             return;
         }
+        // The framework reads the frame's extents only on a manager's notice, and that notice may
+        // come before the manager has set them (seen on a loaded machine: the framework never
+        // learnt the frame of a window the server showed framed). Until it knows the frame the
+        // server shows, it is made to read the server again.
+        if (const auto known = w->getPeer()->getFrameSizeIfPresent(); ! known || *known != *frame)
+            DesktopStacking::tellTheFramework (*w);
         const auto area = ScreenPlacement::workAreaFor (wanted);
         const auto placed = ScreenPlacement::within (wanted, area, *frame);
         if (bounds == placed && DesktopStacking::standsAt (*w, placed))
