@@ -20,6 +20,11 @@
 #include <optional>
 #include <vector>
 
+namespace banka_xml
+{
+class Stream;
+}
+
 namespace booked
 {
 struct FileDecision;
@@ -260,12 +265,11 @@ private:
 
     struct Reading;
     struct Prepared;
-    class Stream;
     std::unique_ptr<Prepared> prepared;
 
     void read();
     /** The statements of the file as it streams past, each entry read and let go in turn. */
-    void readStatements (Stream& in);
+    void readStatements (banka_xml::Stream& in);
     void makeReport();
     /** What saveNakazila writes, decided from the rows read now. */
     std::unique_ptr<Prepared> prepare() const;
