@@ -80,6 +80,22 @@ String describe (const booked::StatementDecision& d)
         out << (e.way == Way::book ? "B" : e.way == Way::recognised ? "R" : "L");
     return out;
 }
+
+/** The entry booked, valued and of a statement on `day`. */
+Banka::Item onDay (Banka::Item item, const String& day)
+{
+    item.day = item.valueDay = item.bookingDay = day;
+    return item;
+}
+
+/** The statement of `day`, its entries too. */
+Banka::Statement ofDay (Banka::Statement s, const String& day)
+{
+    s.datum = day + " 00:00:00";
+    for (auto& item : s.items)
+        item.statementDay = day;
+    return s;
+}
 } // namespace
 
 TEST (ImportDecision, AStatementAndItsEntriesAreDecidedFromWhatWasReadAlone)
@@ -232,16 +248,6 @@ TEST (ImportDecision, AFileIsDecidedAsOne)
 // fact is recognised there, whatever the balances say, one alike in part is the person's.
 TEST (ImportDecision, APeriodHoldsTheEntriesOfTheStatementsWithinIt)
 {
-    const auto onDay = [] (Banka::Item item, const String& day) {
-        item.day = item.valueDay = item.bookingDay = day;
-        return item;
-    };
-    const auto ofDay = [] (Banka::Statement s, const String& day) {
-        s.datum = day + " 00:00:00";
-        for (auto& item : s.items)
-            item.statementDay = day;
-        return s;
-    };
     const auto p = entry ("125.00", "Kupec P"), q = onDay (entry ("20.00", "Kupec Q", "SI56033000001232967"), "2026-12-05");
     const auto r = onDay (entry ("35.00", "Kupec R", "SI56020100000009999"), "2026-12-05");
     booked::Known known;
@@ -289,16 +295,6 @@ TEST (ImportDecision, APeriodHoldsTheEntriesOfTheStatementsWithinIt)
 // stored statement of the same day alone, holds none.
 TEST (ImportDecision, AStoredPeriodHoldsTheEntriesOfAStatementWithinIt)
 {
-    const auto onDay = [] (Banka::Item item, const String& day) {
-        item.day = item.valueDay = item.bookingDay = day;
-        return item;
-    };
-    const auto ofDay = [] (Banka::Statement s, const String& day) {
-        s.datum = day + " 00:00:00";
-        for (auto& item : s.items)
-            item.statementDay = day;
-        return s;
-    };
     // Greenwich's clock keeps a local period from the hour before its first day's midnight.
     const auto period = [] (Banka::Statement s, const String& dayBeforeFirst, const String& last) {
         s.periodFrom = dayBeforeFirst + " 23:00:00";
