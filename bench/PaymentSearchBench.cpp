@@ -260,16 +260,28 @@ bool paymentsToBook (const juce::File& file, int n)
     sqlite3* db = nullptr;
     if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) != SQLITE_OK)
         return false;
-    juce::String sql ("BEGIN;INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (900,'IZP-BENCH','2024-04-02 00:00:00','2024-04-03 09:00:00',1);");
-    for (int i = 1; i <= n; ++i)
-        sql << "INSERT INTO racun(id,tip,leto,zaporedna,status,oznaka,sklic,metoda,popust,kupecracun) VALUES (" << i << ",0,2024," << i
-            << ",30,'R-" << i << "','SI00 " << i << "',1,0,1);"
-            << "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (" << i
-            << ",5,1,0,'S','Storitev',1,'kos',100,0,5);"
-            << "INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (" << i << ",900,'Placilo " << i
-            << "','2024-04-02 00:00:00','SI00 " << i << "',100,0,1);";
-    sql << "COMMIT;";
-    const bool ok = sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Each row through a prepared insert: one text of every row, grown by appending, would cost
+    // the square of its length and leave the heap the booking then runs on cut to pieces.
+    bool ok = sqlite3_exec (db, "BEGIN;INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (900,'IZP-BENCH','2024-04-02 00:00:00',"
+                                "'2024-04-03 09:00:00',1);", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const char* const inserts[] = {
+        "INSERT INTO racun(id,tip,leto,zaporedna,status,oznaka,sklic,metoda,popust,kupecracun) VALUES (?1,0,2024,?1,30,'R-'||?1,'SI00 '||?1,1,0,1)",
+        "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) VALUES (?1,5,1,0,'S','Storitev',1,'kos',100,0,5)",
+        "INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES (?1,900,'Placilo '||?1,'2024-04-02 00:00:00','SI00 '||?1,100,0,1)",
+    };
+    for (const auto* sql : inserts)
+    {
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2 (db, sql, -1, &st, nullptr) == SQLITE_OK;
+        for (int i = 1; ok && i <= n; ++i)
+        {
+            sqlite3_bind_int (st, 1, i);
+            ok = sqlite3_step (st) == SQLITE_DONE;
+            sqlite3_reset (st);
+        }
+        sqlite3_finalize (st);
+    }
+    ok = ok && sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close (db);
     return ok;
 }
