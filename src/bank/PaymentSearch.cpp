@@ -1,5 +1,6 @@
 #include "bank/PaymentSearch.h"
 
+#include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "invoices/RacunPlacajBanka.h"
@@ -228,6 +229,8 @@ PaymentSearch::Findings PaymentSearch::findIn (const juce::Array<int>& statement
 
 juce::StringArray PaymentSearch::book (const Findings& findings, const std::vector<bool>& chosen, StatementImport::Worker* worker)
 {
+    // Thousands of payments write the same few texts (their list lines, amounts, confirmations).
+    const HeldTranslations texts;
     const auto yes = [&chosen] (size_t question) { return question < chosen.size() && chosen[question]; };
     int total = 0;
     for (size_t q = 0; q < chosen.size(); ++q)

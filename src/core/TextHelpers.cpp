@@ -43,9 +43,35 @@ juce::String wholeNumber (double x)
 }
 } // namespace
 
+namespace
+{
+thread_local HeldTranslations* heldOnThisThread = nullptr;
+}
+
+HeldTranslations::HeldTranslations() : outer (heldOnThisThread)
+{
+    heldOnThisThread = this;
+}
+
+HeldTranslations::~HeldTranslations()
+{
+    heldOnThisThread = outer;
+}
+
+juce::String translated (const juce::String& key)
+{
+    auto* held = heldOnThisThread;
+    if (held == nullptr)
+        return juce::translate (key);
+    const auto found = held->held.find (key);
+    if (found != held->held.end())
+        return found->second;
+    return held->held.emplace (key, juce::translate (key)).first->second;
+}
+
 juce::String decimalSeparator()
 {
-    return juce::translate ("decimalna_vejica");
+    return translated ("decimalna_vejica");
 }
 
 juce::String formatDecimal (double x, int decimals)

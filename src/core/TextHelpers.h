@@ -1,11 +1,38 @@
 #pragma once
 // Numbers written for users and read back from what they type, with the decimal separator of
-// the current language (the translation of "decimalna_vejica", looked up at every call), and a
-// few SQL text builders. Owned by the application shell; pure functions, safe on any thread.
+// the current language (the translation of "decimalna_vejica", looked up at every call unless a
+// run holds its translations), and a few SQL text builders. Owned by the application shell;
+// pure functions, safe on any thread.
 #include <juce_core/juce_core.h>
+
+#include <map>
 
 /** The decimal separator of the current language. */
 juce::String decimalSeparator();
+
+/** The text of `key` in the language in force, as juce::translate gives it; while a
+    HeldTranslations lives on this thread, each key is looked up once for its life. */
+juce::String translated (const juce::String& key);
+
+/** While it lives, `translated` (and so every number written with the separator) remembers the
+    text of each key it looked up on this thread. A lookup searches every key of the language,
+    ignoring case: a run that writes the same few texts thousands of times (a booking of thousands
+    of payments) holds them instead. Live it only for such a run, during which the language does
+    not change; runs nest. */
+class HeldTranslations
+{
+public:
+    HeldTranslations();
+    ~HeldTranslations();
+
+    HeldTranslations (const HeldTranslations&) = delete;
+    HeldTranslations& operator= (const HeldTranslations&) = delete;
+
+private:
+    friend juce::String translated (const juce::String& key);
+    std::map<juce::String, juce::String> held;
+    HeldTranslations* outer;
+};
 
 /** x with that many decimals, halves away from zero, the point replaced by the separator.
     With 0 decimals x is rounded to a whole number; above 6 decimals (or beyond 1e20) the

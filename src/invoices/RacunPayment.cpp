@@ -2,6 +2,7 @@
 
 #include "core/DateTime.h"
 #include "core/Log.h"
+#include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "invoices/DocumentState.h"
@@ -18,9 +19,9 @@ namespace
 constexpr int kCancelled = DocumentState::kCancelledStatus;
 constexpr int kTransferNote = 6;
 
-std::unique_ptr<juce::XmlElement> onlyRow (SqlitetoXml& db, const juce::String& sql, int* rows)
+std::unique_ptr<juce::XmlElement> onlyRow (SqlitetoXml& db, const juce::String& sql, int* rows, const std::vector<BoundValue>& values = {})
 {
-    auto tree = db.sqlFetch (sql);
+    auto tree = values.empty() ? db.sqlFetch (sql) : db.sqlFetch (sql, values);
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     *rows = data != nullptr ? data->getNumChildElements() : 0;
     if (*rows != 1)
@@ -48,7 +49,7 @@ std::unique_ptr<juce::XmlElement> checkedRow (RacunRecord& racun, Amount amount,
         return nullptr;
     }
     int rows = 0;
-    auto row = onlyRow (db, "SELECT * FROM racun WHERE id=" + juce::String (racun.id), &rows);
+    auto row = onlyRow (db, "SELECT status,placanavrednost,seznamplacil,oznaka FROM racun WHERE id=?", &rows, { racun.id });
     if (row == nullptr)
     {
         error = TRANS ("placilu ustreza vec racunov");
@@ -122,7 +123,7 @@ RacunPlacaj::Outcome bookPaymentChange (RacunRecord& racun, double znesek, bool 
         return out;
     }
     out.ok = true;
-    out.confirmation = racun.oznaka + " " + TRANS (changed.statusKey);
+    out.confirmation = racun.oznaka + " " + translated (changed.statusKey);
     return out;
 }
 } // namespace
@@ -256,9 +257,9 @@ juce::String RacunPlacaj::paymentListLine (const char* key, Amount amount, const
     {
         DateTime paid;
         paid = datumplacila;
-        day = paid.time.formatted (TRANS ("%Y-%m-%d"));
+        day = paid.time.formatted (translated ("%Y-%m-%d"));
     }
-    return juce::translate (key) + ":" + amount.toText() + " " + TRANS ("Placaj_dne") + ":" + day;
+    return translated (key) + ":" + amount.toText() + " " + translated ("Placaj_dne") + ":" + day;
 }
 
 RacunPlacaj::Outcome RacunPlacaj::placajRacun (RacunRecord& racun, double znesek)
