@@ -4,6 +4,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <list>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -13,6 +16,52 @@ int unbegunScopes = 0;
 bool closePending = false;
 std::atomic<int> busyMilliseconds { DbConnection::kDefaultBusyTimeoutMs };
 std::atomic<juce::uint64> failures { 0 };
+
+/** The statements kept for their texts' next runs, the most recently used first; none is running. */
+struct KeptStatements
+{
+    std::list<std::pair<std::string, sqlite3_stmt*>> order;
+    std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator> byText;
+
+    sqlite3_stmt* take (const std::string& text)
+    {
+        const auto found = byText.find (text);
+        if (found == byText.end())
+            return nullptr;
+        auto* statement = found->second->second;
+        order.erase (found->second);
+        byText.erase (found);
+        return statement;
+    }
+
+    void add (std::string text, sqlite3_stmt* statement)
+    {
+        // The same text run twice at once (a read inside another's rows): one copy is kept.
+        if (byText.count (text) > 0)
+        {
+            sqlite3_finalize (statement);
+            return;
+        }
+        order.emplace_front (std::move (text), statement);
+        byText.emplace (order.front().first, order.begin());
+        while (order.size() > DbConnection::kKeptStatements)
+        {
+            sqlite3_finalize (order.back().second);
+            byText.erase (order.back().first);
+            order.pop_back();
+        }
+    }
+
+    void finalizeAll()
+    {
+        for (auto& [text, statement] : order)
+            sqlite3_finalize (statement);
+        order.clear();
+        byText.clear();
+    }
+};
+
+KeptStatements kept;
 }
 
 std::recursive_mutex& DbConnection::mutex()
@@ -48,6 +97,41 @@ bool DbConnection::open (const juce::File& file, juce::String& libraryMessage)
     connection = db;
     closePending = false;
     return true;
+}
+
+int DbConnection::prepare (const juce::String& sql, sqlite3_stmt** statement)
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    *statement = nullptr;
+    if (connection == nullptr)
+        return SQLITE_MISUSE;
+    const std::string text (sql.toRawUTF8());
+    if (auto* earlier = kept.take (text))
+    {
+        if (sqlite3_db_handle (earlier) == connection)
+        {
+            *statement = earlier;
+            return SQLITE_OK;
+        }
+        sqlite3_finalize (earlier);
+    }
+    return sqlite3_prepare_v2 (connection, text.c_str(), (int) text.size(), statement, nullptr);
+}
+
+void DbConnection::keep (sqlite3_stmt* statement)
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    if (statement == nullptr)
+        return;
+    sqlite3_reset (statement);
+    sqlite3_clear_bindings (statement);
+    const char* text = sqlite3_sql (statement);
+    if (connection == nullptr || sqlite3_db_handle (statement) != connection || text == nullptr)
+    {
+        sqlite3_finalize (statement);
+        return;
+    }
+    kept.add (text, statement);
 }
 
 void DbConnection::setBusyTimeout (int milliseconds)
@@ -94,6 +178,7 @@ bool DbConnection::close()
         closePending = true;
         return false;
     }
+    kept.finalizeAll();
     sqlite3_close_v2 (connection);
     connection = nullptr;
     closePending = false;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class DbConnection
 {
@@ -18,8 +19,20 @@ public:
     static sqlite3* handle();
     /** Opens the file read-write (never creating it); on failure the library's message. */
     static bool open (const juce::File& file, juce::String& libraryMessage);
-    /** Closes the handle; false when nothing was open or the close waits for the open transaction. */
+    /** Closes the handle (every kept statement finalized first); false when nothing was open or
+        the close waits for the open transaction. */
     static bool close();
+
+    /** Compiles the first statement of `sql` on the open handle, or hands over the statement
+        compiled from the same text before and kept (reset, no values bound): a booking runs the
+        same few texts thousands of times, and compiling them was most of its cost. SQLite's
+        code, as sqlite3_prepare_v2 answers. Hold the lock; give the statement back through keep()
+        once it ran well, or finalize it. */
+    static int prepare (const juce::String& sql, sqlite3_stmt** statement);
+    /** Resets a statement from prepare() that ran well and keeps it for its text's next run; the
+        least recently used past kKeptStatements are finalized (hold the lock). */
+    static void keep (sqlite3_stmt* statement);
+    static constexpr size_t kKeptStatements = 64;
 
     /** How long a statement waits for another connection's lock before it fails: the open
         connection and every later one. Tests that hold the lock on purpose shorten it. */

@@ -85,8 +85,7 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
     }
 
     auto* db = DbConnection::handle();
-    auto utf8 = sql.toUTF8();
-    if (sqlite3_prepare_v2 (db, utf8.getAddress(), (int) sql.getNumBytesAsUTF8(), &statement, nullptr) != SQLITE_OK)
+    if (DbConnection::prepare (sql, &statement) != SQLITE_OK)
     {
         failWith (method, TRANS ("SQL error 1:") + String::fromUTF8 (sqlite3_errmsg (db)));
         noteCompileFault (db);
@@ -308,7 +307,7 @@ std::unique_ptr<XmlElement> SqlitetoXml::fetchRows (const String& sql, const std
         sqlite3_finalize (st);
         return {};
     }
-    sqlite3_finalize (st);
+    DbConnection::keep (st);
 
     for (int i = 0; i < count; ++i)
     {
@@ -369,7 +368,7 @@ bool SqlitetoXml::runBound (const String& method, const String& sql, const std::
         *changes = st != nullptr && ! sqlite3_stmt_readonly (st) ? (juce::int64) sqlite3_changes64 (db) : 0;
     if (insertedId != nullptr)
         *insertedId = (juce::int64) sqlite3_last_insert_rowid (db);
-    sqlite3_finalize (st);
+    DbConnection::keep (st);
     return true;
 }
 
@@ -474,7 +473,7 @@ bool SqlitetoXml::queryOneValue (const String& sql, bool logSql, OneValue& value
         return false;
     if (step != SQLITE_ROW || sqlite3_column_count (st) < 1)
     {
-        sqlite3_finalize (st);
+        DbConnection::keep (st);
         return false;
     }
     if (sqlite3_column_count (st) > 1)
@@ -496,7 +495,7 @@ bool SqlitetoXml::queryOneValue (const String& sql, bool logSql, OneValue& value
             break;
     }
     ok = true;
-    sqlite3_finalize (st);
+    DbConnection::keep (st);
     return true;
 }
 

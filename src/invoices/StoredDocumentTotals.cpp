@@ -89,7 +89,7 @@ int storedMethodAt (const RowCursor& row, int column)
 RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found, std::vector<int>* lineIds)
 {
     const auto id = juce::String (racunId);
-    auto head = db.sqlFetch ("SELECT popust,metoda FROM racun WHERE id=" + id);
+    auto head = db.sqlFetch ("SELECT popust,metoda FROM racun WHERE id=?", { racunId });
     auto* headData = head != nullptr ? head->getChildByName ("DATA") : nullptr;
     auto* headRow = headData != nullptr ? headData->getFirstChildElement() : nullptr;
     if (found != nullptr)
@@ -106,7 +106,7 @@ RacunTotals storedRacunTotals (SqlitetoXml& db, int racunId, bool* found, std::v
     std::vector<RacunTotals::Line> lines;
     auto tree = db.sqlFetch ("SELECT p.id AS id,p.kolicina AS kolicina,p.cena AS cena,p.popust AS popust,"
                              "d.id AS ddvid,d.stopnja AS stopnja,d.tip AS tip FROM postavka AS p "
-                             "LEFT JOIN ddv AS d ON d.id=p.ddv WHERE p.racun=" + id + " ORDER BY p.id");
+                             "LEFT JOIN ddv AS d ON d.id=p.ddv WHERE p.racun=? ORDER BY p.id", { racunId });
     if (auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr)
         for (auto* item : data->getChildIterator())
         {
