@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 // Installs a translation table with the given decimal separator for the life of a test.
@@ -65,6 +67,26 @@ TEST_F (DecimalSeparator, SeparatorIsLookedUpAtEveryCall)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     EXPECT_EQ (formatDecimal2 (2.5), "2decimalna_vejica50"); // no translation: the key stands for itself
     EXPECT_DOUBLE_EQ (parseDecimal ("2decimalna_vejica75"), 2.75);
+}
+
+TEST_F (DecimalSeparator, AHeldRunKeepsTheTextsItLookedUpAndOnlyOnItsOwnThread)
+{
+    {
+        const HeldTranslations run;
+        EXPECT_EQ (formatDecimal2 (2.5), "2,50");
+        useSeparator (".");
+        EXPECT_EQ (formatDecimal2 (2.5), "2,50"); // held for the run
+        EXPECT_EQ (translated ("Placaj_dne"), "Placaj_dne");
+        std::thread other ([] { EXPECT_EQ (formatDecimal2 (2.5), "2.50"); });
+        other.join();
+        {
+            const HeldTranslations inner;
+            useSeparator (";");
+            EXPECT_EQ (formatDecimal2 (2.5), "2;50"); // a run of its own looks up anew
+        }
+        EXPECT_EQ (formatDecimal2 (2.5), "2,50");
+    }
+    EXPECT_EQ (formatDecimal2 (2.5), "2;50"); // after the run, the language in force
 }
 
 TEST_F (DecimalSeparator, ReadsTypedNumbers)
