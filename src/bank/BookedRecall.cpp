@@ -54,14 +54,21 @@ void forEachBatch (const juce::StringArray& keys, const std::function<void (cons
 
 void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account)
 {
-    std::set<String> prefixSet, keySet;
+    // Each prefix and key once, in their sorted order: gathered, sorted and made unique in one go.
+    std::vector<String> prefixes, keyList;
+    prefixes.reserve (items.size());
     for (const auto& item : items)
     {
-        prefixSet.insert (item.factsPrefix());
+        prefixes.push_back (item.factsPrefix());
         for (const auto& key : item.earlierKeys())
-            keySet.insert (key);
+            keyList.push_back (key);
     }
-    const std::vector<String> prefixes (prefixSet.begin(), prefixSet.end());
+    const auto sortUnique = [] (std::vector<String>& texts) {
+        std::sort (texts.begin(), texts.end());
+        texts.erase (std::unique (texts.begin(), texts.end()), texts.end());
+    };
+    sortUnique (prefixes);
+    sortUnique (keyList);
     // The prefixes as a table of ranges, each looked up through the index of the stored keys in
     // turn (the order forced: the planner would rather read every entry of the account for each
     // range). Ranges joined by OR cost their compiling the square of their number.
@@ -88,7 +95,8 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
         add (lookUp ("WITH w(lo,hi) AS (VALUES " + ranges + ") " + fromRanges + "WHERE b.iban=?", values));
     }
     juce::StringArray keys;
-    for (const auto& key : keySet)
+    keys.ensureStorageAllocated ((int) keyList.size());
+    for (const auto& key : keyList)
         keys.add (key);
     forEachBatch (
         keys,
