@@ -3,6 +3,7 @@
 #include "bank/BookedEntries.h"
 
 #include <algorithm>
+#include <cstring>
 
 using juce::String;
 
@@ -64,7 +65,8 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
             keyList.push_back (key);
     }
     const auto sortUnique = [] (std::vector<String>& texts) {
-        std::sort (texts.begin(), texts.end());
+        // Their UTF-8 bytes sort as their characters do, without decoding them.
+        std::sort (texts.begin(), texts.end(), [] (const String& a, const String& b) { return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0; });
         texts.erase (std::unique (texts.begin(), texts.end()), texts.end());
     };
     sortUnique (prefixes);
@@ -153,8 +155,11 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
         if (! near (candidate))
             continue;
         if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { candidate.id }))
+        {
+            candidate.rows.reserve ((size_t) rows->getNumChildElements());
             for (auto* row : rows->getChildIterator())
                 candidate.rows.push_back (StoredEntry::of (*row));
+        }
     }
     known.alike.read (lookUp, statement.items, account);
     return known;
