@@ -323,17 +323,14 @@ StoredStatement StoredStatement::of (const Banka::Statement& statement, int id, 
 //==============================================================================
 std::vector<const StoredEntry*> BookedAlike::of (const Banka::Item& item, int except) const
 {
-    std::vector<size_t> found;
-    const auto collect = [&] (const std::unordered_map<String, std::vector<size_t>>& index, const String& key) {
+    std::set<size_t> found;
+    const auto collect = [&] (const std::map<String, std::vector<size_t>>& index, const String& key) {
         if (const auto hit = index.find (key); hit != index.end())
-            found.insert (found.end(), hit->second.begin(), hit->second.end());
+            found.insert (hit->second.begin(), hit->second.end());
     };
     collect (byPrefix, item.factsPrefix());
     for (const auto& key : item.earlierKeys())
         collect (byKey, key);
-    // In the order they were read, each once.
-    std::sort (found.begin(), found.end());
-    found.erase (std::unique (found.begin(), found.end()), found.end());
     std::vector<const StoredEntry*> out;
     for (auto i : found)
         if (entries[i].statementId != except)

@@ -13,8 +13,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace booked
@@ -126,10 +124,8 @@ private:
     void add (juce::XmlElement* rows);
 
     std::vector<StoredEntry> entries;
-    // Hashed: a large file looks up every one of its entries here, and a tree of texts costs each
-    // look-up a walk of comparisons that lengthens with the file.
-    std::unordered_set<int> ids;
-    std::unordered_map<juce::String, std::vector<size_t>> byPrefix, byKey;
+    std::set<int> ids;
+    std::map<juce::String, std::vector<size_t>> byPrefix, byKey;
 };
 
 /** What the import read for one statement before deciding: its own account, the stored statements

@@ -3,7 +3,6 @@
 #include "bank/BookedEntries.h"
 
 #include <algorithm>
-#include <cstring>
 
 using juce::String;
 
@@ -55,22 +54,14 @@ void forEachBatch (const juce::StringArray& keys, const std::function<void (cons
 
 void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account)
 {
-    // Each prefix and key once, in their sorted order: gathered, sorted and made unique in one go.
-    std::vector<String> prefixes, keyList;
-    prefixes.reserve (items.size());
+    std::set<String> prefixSet, keySet;
     for (const auto& item : items)
     {
-        prefixes.push_back (item.factsPrefix());
+        prefixSet.insert (item.factsPrefix());
         for (const auto& key : item.earlierKeys())
-            keyList.push_back (key);
+            keySet.insert (key);
     }
-    const auto sortUnique = [] (std::vector<String>& texts) {
-        // Their UTF-8 bytes sort as their characters do, without decoding them.
-        std::sort (texts.begin(), texts.end(), [] (const String& a, const String& b) { return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0; });
-        texts.erase (std::unique (texts.begin(), texts.end()), texts.end());
-    };
-    sortUnique (prefixes);
-    sortUnique (keyList);
+    const std::vector<String> prefixes (prefixSet.begin(), prefixSet.end());
     // The prefixes as a table of ranges, each looked up through the index of the stored keys in
     // turn (the order forced: the planner would rather read every entry of the account for each
     // range). Ranges joined by OR cost their compiling the square of their number.
@@ -97,8 +88,7 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
         add (lookUp ("WITH w(lo,hi) AS (VALUES " + ranges + ") " + fromRanges + "WHERE b.iban=?", values));
     }
     juce::StringArray keys;
-    keys.ensureStorageAllocated ((int) keyList.size());
-    for (const auto& key : keyList)
+    for (const auto& key : keySet)
         keys.add (key);
     forEachBatch (
         keys,
