@@ -525,7 +525,13 @@ void Banka::readStatements (Stream& in)
         auto& statement = statements.back();
         headed = true;
         log ("setIzpisek", "start");
-        announced += announcedEntries (find, stmt);
+        const auto announcedHere = announcedEntries (find, stmt);
+        announced += announcedHere;
+        // Room for the entries the summary announces (within a bound: the summary is the file's
+        // word alone), so that a large statement's entries are not moved again and again as it grows.
+        constexpr int kEntriesReservedAtMost = 1 << 18;
+        if (announcedHere > 0 && statement.items.empty())
+            statement.items.reserve ((size_t) juce::jmin (announcedHere, kEntriesReservedAtMost));
         statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
         // An account named otherwise than by its IBAN stays empty here: no registered account has it.
         statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 using juce::String;
@@ -174,7 +175,7 @@ public:
         account will come from. */
     void plan (const std::vector<const Banka::Item*>& items)
     {
-        std::map<String, size_t> newAccountIndex;
+        std::unordered_map<String, size_t> newAccountIndex;
         for (const auto* item : items)
         {
             const auto iban = accountText (*item);
@@ -247,7 +248,8 @@ private:
         int party, bank;   // planned ids
     };
 
-    std::map<String, int> accounts, banks, parties, countries;
+    // Hashed: every entry of a large file looks its account up, a tree of texts lengthens each look-up.
+    std::unordered_map<String, int> accounts, banks, parties, countries;
     std::vector<std::vector<BoundValue>> newBanks, newParties;
     std::vector<NewAccount> newAccounts;
     std::vector<std::pair<int, size_t>> accountOf;   // per entry: a stored account, or the index of a new one

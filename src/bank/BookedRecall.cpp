@@ -145,8 +145,11 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
         if (! near (candidate))
             continue;
         if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { candidate.id }))
+        {
+            candidate.rows.reserve ((size_t) rows->getNumChildElements());
             for (auto* row : rows->getChildIterator())
                 candidate.rows.push_back (StoredEntry::of (*row));
+        }
     }
     known.alike.read (lookUp, statement.items, account);
     return known;

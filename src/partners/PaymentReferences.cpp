@@ -5,6 +5,16 @@
 
 juce::String normaliseIban (juce::String text)
 {
+    // A number written as it is kept (capitals and digits alone, as most files write it) stays
+    // as it is, without a copy: a statement's every entry comes through here.
+    bool kept = true;
+    for (auto p = text.getCharPointer(); kept && ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    if (kept)
+        return text;
     return text.toUpperCase().retainCharacters ("QWERTZUIOPASDFGHJKLYXCVBNM1234567890");
 }
 
