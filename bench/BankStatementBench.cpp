@@ -20,8 +20,8 @@
 // valid ones (an account and a party each; aim: the lock within 1 s at full size, about the bare
 // inserts'), and the same statement imported again, which writes nothing (aim: within 0.2 s).
 // The same with 200,000 entries says whether the cost grows with the file alone: its lock and its
-// whole import against those of 50,000 in the same run ("lock_to_50k_ratio",
-// "import_to_50k_ratio"; aim: within 4).
+// whole import against those of 50,000, the two files imported in turn in the same benchmark and
+// the least of each taken ("lock_to_50k_ratio", "import_to_50k_ratio"; aim: within 4).
 #include "BareRows.h"
 #include "BenchDatabase.h"
 #include "BesideBare.h"
@@ -42,18 +42,23 @@
 #include <libxml/xmlreader.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 namespace
 {
 constexpr int kEntries = 10000;
 constexpr int kLockEntries = 50000;
 constexpr int kLinearEntries = 200000;
+// The larger file's rounds and the smaller one's, taken in turn for the growth between them.
+constexpr int kLinearPairs = 3;
 constexpr int kKnownAccounts = 100;
 constexpr const char* kOwnIban = "SI56191000000123438";
 // The generated winery's own account: every statement of its twenty years is booked on it.
@@ -561,22 +566,55 @@ struct LockFiles
     juce::String error;
 };
 
-/** The 50,000-entry figures of each kind of import in this run, for the larger file's ratios. */
-struct Figures
+/** The files of each kind and size of import, made once in a run and shared by the benchmarks. */
+LockFiles& lockFiles (NewAccounts kind, bool importedBefore, int entries)
+{
+    static std::map<std::tuple<int, bool, int>, std::unique_ptr<LockFiles>> made;
+    auto& files = made[{ (int) kind, importedBefore, entries }];
+    if (files == nullptr)
+        files = std::make_unique<LockFiles> (kind, importedBefore, entries);
+    return *files;
+}
+
+/** One import of the file, as the program's worker imports it, into a fresh copy of the round's
+    database: its lock, its whole time and the rows it wrote. A round that did not book the file
+    whole (or, imported again, wrote rows) fails the benchmark. */
+struct ImportRound
 {
     double lockMs = 0, importMs = 0;
+    juce::String wrote;
 };
-std::map<juce::String, Figures>& figuresAt50k()
+
+ImportRound importRound (benchmark::State& state, LockFiles& f, bool again)
 {
-    static std::map<juce::String, Figures> figures;
-    return figures;
+    auto& bench = f.copy.bench;
+    const auto importDb = f.roundCopy();
+    const auto before = again ? writtenRows (importDb) : juce::String();
+    bench.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
+    ImportRound out;
+    {
+        WriteLockWatch watch;
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto done = importRoad (f.statement, f.entries);
+        out.importMs = secondsOf (std::chrono::steady_clock::now() - t0) * 1000;
+        if (done.failed || done.booked != (again ? 0 : f.entries) || (again && done.recognised != f.entries))
+            state.SkipWithError (again ? "the statement imported again was not recognised whole" : "the statement was not booked whole");
+        out.lockMs = watch.heldSeconds * 1000;
+    }
+    bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
+    SqlitetoXml::disconnect();
+    out.wrote = writtenRows (importDb);
+    if (again && out.wrote != before)
+        state.SkipWithError ("the re-import wrote rows");
+    importDb.deleteFile();
+    return out;
 }
 
 /** The statement onto the winery's own account, the one that already holds every statement of
     its twenty years: how long the import holds the write lock, imported as the program's worker
     imports it, against the bare inserts of the same rows. Imported again, it writes nothing.
     `kind` names the import among the 50,000-entry figures the larger file is held to. */
-void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, const juce::String& kind)
+void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, LockFiles* smaller = nullptr)
 {
     if (! f.copy.use (state))
         return;
@@ -620,77 +658,78 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, co
         bareWrote = writtenRows (bareDb);
         bareDb.deleteFile();
 
-        const auto importDb = f.roundCopy();
-        const auto before = again ? writtenRows (importDb) : juce::String();
-        bench.properties.getUserSettings()->setValue ("dbfilename", importDb.getFullPathName());
-        {
-            WriteLockWatch watch;
-            const auto t0 = std::chrono::steady_clock::now();
-            const auto done = importRoad (f.statement, entries);
-            importSeconds += secondsOf (std::chrono::steady_clock::now() - t0);
-            if (done.failed || done.booked != (again ? 0 : entries) || (again && done.recognised != entries))
-                state.SkipWithError (again ? "the statement imported again was not recognised whole" : "the statement was not booked whole");
-            importLock += watch.heldSeconds;
-        }
-        bench.properties.getUserSettings()->setValue ("dbfilename", bench.file.getFullPathName());
-        SqlitetoXml::disconnect();
-        programWrote = writtenRows (importDb);
-        if (again && programWrote != before)
-            state.SkipWithError ("the re-import wrote rows");
-        importDb.deleteFile();
+        const auto round = importRound (state, f, again);
+        importLock += round.lockMs / 1000;
+        importSeconds += round.importMs / 1000;
+        programWrote = round.wrote;
     }
     if (! sameRowsWritten (state, programWrote, bareWrote))
         return;
     const auto rounds = (double) state.iterations();
-    const Figures figures { importLock * 1000 / rounds, importSeconds * 1000 / rounds };
-    state.counters["lock_ms"] = figures.lockMs;
+    state.counters["lock_ms"] = importLock * 1000 / rounds;
     state.counters["bare_lock_ms"] = bareLock * 1000 / rounds;
     state.counters["lock_to_bare_ratio"] = bareLock > 0 ? importLock / bareLock : 0;
-    state.counters["import_ms"] = figures.importMs;
-    if (entries == kLockEntries)
-        figuresAt50k()[kind] = figures;
-    else if (const auto at50k = figuresAt50k().find (kind); at50k != figuresAt50k().end())
-    {
-        // Held to the smaller file of the same run: within 4 when the cost grows with the file alone.
-        state.counters["lock_to_50k_ratio"] = figures.lockMs / at50k->second.lockMs;
-        state.counters["import_to_50k_ratio"] = figures.importMs / at50k->second.importMs;
-    }
+    state.counters["import_ms"] = importSeconds * 1000 / rounds;
     state.SetItemsProcessed (state.iterations() * entries);
+    if (smaller == nullptr || ! smaller->copy.use (state))
+        return;
+    // Held to the smaller file of the same kind, the two imported in turn (the least each took):
+    // within 4 when the cost grows with the file alone. The machine's pace drifts over the minutes
+    // between two benchmarks by more than the growth measured.
+    ImportRound least { importLock * 1000 / rounds, importSeconds * 1000 / rounds, {} }, leastSmaller { 1e300, 1e300, {} };
+    const auto keepLeast = [] (ImportRound& into, const ImportRound& round) {
+        into.lockMs = std::min (into.lockMs, round.lockMs);
+        into.importMs = std::min (into.importMs, round.importMs);
+    };
+    for (int pair = 0; pair < kLinearPairs; ++pair)
+    {
+        keepLeast (leastSmaller, importRound (state, *smaller, again));
+        if (pair + 1 < kLinearPairs)
+        {
+            f.copy.use (state);
+            keepLeast (least, importRound (state, f, again));
+            smaller->copy.use (state);
+        }
+    }
+    f.copy.use (state);
+    state.counters["least_lock_ms"] = least.lockMs;
+    state.counters["least_import_ms"] = least.importMs;
+    state.counters["least_50k_lock_ms"] = leastSmaller.lockMs;
+    state.counters["least_50k_import_ms"] = leastSmaller.importMs;
+    state.counters["lock_to_50k_ratio"] = least.lockMs / leastSmaller.lockMs;
+    state.counters["import_to_50k_ratio"] = least.importMs / leastSmaller.importMs;
 }
 
 /** New counterparties whose numbers fail their check digits: no account is made for them. */
 void BM_WineryStatementImportWriteLock (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::invalid, false, kLockEntries);
-    writeLockAgainstBare (state, f, false, "invalid");
+    writeLockAgainstBare (state, lockFiles (NewAccounts::invalid, false, kLockEntries), false);
 }
 
 /** Every new counterparty's number valid: an account and a party each. */
 void BM_WineryStatementImportWriteLockValidAccounts (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::valid, false, kLockEntries);
-    writeLockAgainstBare (state, f, false, "valid");
+    writeLockAgainstBare (state, lockFiles (NewAccounts::valid, false, kLockEntries), false);
 }
 
 /** The same statement (valid accounts) imported again: every entry recognised, nothing written. */
 void BM_WineryStatementReimportWriteLock (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::valid, true, kLockEntries);
-    writeLockAgainstBare (state, f, true, "again");
+    writeLockAgainstBare (state, lockFiles (NewAccounts::valid, true, kLockEntries), true);
 }
 
 /** Four times the entries, valid accounts: against the 50,000 of the same run. */
 void BM_WineryStatementImportWriteLockValidAccounts200k (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::valid, false, kLinearEntries);
-    writeLockAgainstBare (state, f, false, "valid");
+    auto& smaller = lockFiles (NewAccounts::valid, false, kLockEntries);
+    writeLockAgainstBare (state, lockFiles (NewAccounts::valid, false, kLinearEntries), false, &smaller);
 }
 
 /** Four times the entries imported again: against the 50,000 of the same run. */
 void BM_WineryStatementReimportWriteLock200k (benchmark::State& state)
 {
-    static LockFiles f (NewAccounts::valid, true, kLinearEntries);
-    writeLockAgainstBare (state, f, true, "again");
+    auto& smaller = lockFiles (NewAccounts::valid, true, kLockEntries);
+    writeLockAgainstBare (state, lockFiles (NewAccounts::valid, true, kLinearEntries), true, &smaller);
 }
 
 void BM_StatementImportAgainstBare (benchmark::State& state)
