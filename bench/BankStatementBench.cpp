@@ -613,7 +613,7 @@ ImportRound importRound (benchmark::State& state, LockFiles& f, bool again)
 /** The statement onto the winery's own account, the one that already holds every statement of
     its twenty years: how long the import holds the write lock, imported as the program's worker
     imports it, against the bare inserts of the same rows. Imported again, it writes nothing.
-    `kind` names the import among the 50,000-entry figures the larger file is held to. */
+    `smaller`, given for the larger file, is the 50,000-entry file of the same kind it is held to. */
 void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, LockFiles* smaller = nullptr)
 {
     if (! f.copy.use (state))
