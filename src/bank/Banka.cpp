@@ -516,6 +516,7 @@ void Banka::readStatements (Stream& in)
     xmlNode* stmt = nullptr;   // the statement being read
     std::optional<Reading> reading;
     bool headed = false, fromEntries = false;
+    size_t reservedInFile = 0;   // entries' room given by the statements read so far
 
     // The statement's own facts, from its elements before its first entry (where the schema has
     // them all but its closing remarks).
@@ -527,11 +528,18 @@ void Banka::readStatements (Stream& in)
         log ("setIzpisek", "start");
         const auto announcedHere = announcedEntries (find, stmt);
         announced += announcedHere;
-        // Room for the entries the summary announces (within a bound: the summary is the file's
-        // word alone), so that a large statement's entries are not moved again and again as it grows.
-        constexpr int kEntriesReservedAtMost = 1 << 18;
+        // Room for the entries the summary announces, so that a large statement's entries are not
+        // moved again and again as it grows. The summary is the file's word alone: the room given
+        // over the whole file stays within what its bytes could hold (an entry takes more than
+        // kLeastEntryBytes), however many statements announce however many entries.
+        constexpr size_t kLeastEntryBytes = 64;
+        const auto roomLeft = in.size() / kLeastEntryBytes - juce::jmin (in.size() / kLeastEntryBytes, reservedInFile);
         if (announcedHere > 0 && statement.items.empty())
-            statement.items.reserve ((size_t) juce::jmin (announcedHere, kEntriesReservedAtMost));
+        {
+            const auto room = juce::jmin ((size_t) announcedHere, roomLeft);
+            statement.items.reserve (room);
+            reservedInFile += room;
+        }
         statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
         // An account named otherwise than by its IBAN stays empty here: no registered account has it.
         statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));

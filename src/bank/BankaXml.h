@@ -144,6 +144,9 @@ public:
     /** Past the current node and what it holds. */
     bool skip() { return went (xmlTextReaderNext (reader.get())); }
 
+    /** How many bytes the file holds. */
+    size_t size() const { return bytes.getSize(); }
+
     int type() const { return xmlTextReaderNodeType (reader.get()); }
     int depth() const { return xmlTextReaderDepth (reader.get()); }
     bool isEmpty() const { return xmlTextReaderIsEmptyElement (reader.get()) == 1; }
