@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace booked
@@ -114,7 +116,9 @@ struct StoredStatement
 class BookedAlike
 {
 public:
-    void read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account);
+    /** Reads the entries alike to `items`; a row among `readBefore`'s (its statements' rows read
+        already) is taken from there, not read again. */
+    void read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account, const std::vector<StoredStatement>& readBefore);
     void add (const StoredEntry& entry);
 
     /** The booked entries alike to `item`, but those on the statement `except`. */
@@ -122,9 +126,12 @@ public:
 
 private:
     void add (juce::XmlElement* rows);
+    /** Adds the rows `found` (ids, in the order the index gave them) of the account's statements,
+        each taken from `readAlready` or read. */
+    void addInOrder (const LookUp& lookUp, const std::vector<int>& found, const std::unordered_map<int, const StoredEntry*>& readAlready, int account);
 
     std::vector<StoredEntry> entries;
-    std::set<int> ids;
+    std::unordered_set<int> ids;
     std::map<juce::String, std::vector<size_t>> byPrefix, byKey;
 };
 

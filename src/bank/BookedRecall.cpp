@@ -52,26 +52,33 @@ void forEachBatch (const juce::StringArray& keys, const std::function<void (cons
     }
 }
 
-void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account)
+void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account, const std::vector<StoredStatement>& readBefore)
 {
-    std::set<String> prefixSet, keySet;
+    // Each once, in order: sorted lists, not trees, for a file of many entries.
+    std::vector<String> prefixes, earlierKeys;
+    prefixes.reserve (items.size());
     for (const auto& item : items)
     {
-        prefixSet.insert (item.factsPrefix());
+        prefixes.push_back (item.factsPrefix());
         for (const auto& key : item.earlierKeys())
-            keySet.insert (key);
+            earlierKeys.push_back (key);
     }
-    const std::vector<String> prefixes (prefixSet.begin(), prefixSet.end());
+    const auto eachOnce = [] (std::vector<String>& texts) {
+        std::sort (texts.begin(), texts.end());
+        texts.erase (std::unique (texts.begin(), texts.end()), texts.end());
+    };
+    eachOnce (prefixes);
+    eachOnce (earlierKeys);
+    // A statement known again finds its own rows among those alike: they were read with their
+    // statement already, so only the ids are looked up and the rows not read yet are fetched.
+    std::unordered_map<int, const StoredEntry*> readAlready;
+    for (const auto& statement : readBefore)
+        for (const auto& row : statement.rows)
+            readAlready.emplace (row.id, &row);
     // The prefixes as a table of ranges, each looked up through the index of the stored keys in
     // turn (the order forced: the planner would rather read every entry of the account for each
-    // range). Ranges joined by OR cost their compiling the square of their number.
-    static const String fromRanges = [] {
-        const String columns (StoredEntry::kColumns);
-        return columns.replace ("FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek ",
-                                "FROM w CROSS JOIN transakcija AS t ON t.bankref>=w.lo AND t.bankref<w.hi "
-                                "CROSS JOIN bizpisek AS b ON b.id=t.bizpisek ");
-    }();
-    jassert (fromRanges != String (StoredEntry::kColumns));
+    // range). Ranges joined by OR cost their compiling the square of their number. The index
+    // answers the ids alone, in its own order, without a row of the table.
     constexpr size_t kRangesPerLookUp = 500;
     for (size_t from = 0; from < prefixes.size(); from += kRangesPerLookUp)
     {
@@ -84,11 +91,16 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
             // Every key of the prefix sorts below it with the separator raised by one.
             values.push_back (prefixes[i].dropLastCharacters (1) + "\x20");
         }
-        values.push_back (account);
-        add (lookUp ("WITH w(lo,hi) AS (VALUES " + ranges + ") " + fromRanges + "WHERE b.iban=?", values));
+        std::vector<int> found;
+        if (auto* rows = lookUp ("WITH w(lo,hi) AS (VALUES " + ranges + ") SELECT t.id AS id FROM w "
+                                 "CROSS JOIN transakcija AS t ON t.bankref>=w.lo AND t.bankref<w.hi", values))
+            for (auto* row : rows->getChildIterator())
+                found.push_back (row->getIntAttribute ("id"));
+        addInOrder (lookUp, found, readAlready, account);
     }
     juce::StringArray keys;
-    for (const auto& key : keySet)
+    keys.ensureStorageAllocated ((int) earlierKeys.size());
+    for (const auto& key : earlierKeys)
         keys.add (key);
     forEachBatch (
         keys,
@@ -96,6 +108,40 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
             add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bankref IN (" + marks + ")", values));
         },
         { account });
+}
+
+void BookedAlike::addInOrder (const LookUp& lookUp, const std::vector<int>& found, const std::unordered_map<int, const StoredEntry*>& readAlready,
+                              int account)
+{
+    std::vector<int> missing;
+    for (int id : found)
+        if (readAlready.count (id) == 0 && ids.count (id) == 0)
+            missing.push_back (id);
+    // Those of another account's statements are not fetched: they are not alike.
+    std::unordered_map<int, StoredEntry> fetched;
+    constexpr size_t kIdsPerLookUp = 400;
+    for (size_t from = 0; from < missing.size(); from += kIdsPerLookUp)
+    {
+        std::vector<BoundValue> values { account };
+        String marks;
+        for (size_t i = from; i < std::min (missing.size(), from + kIdsPerLookUp); ++i)
+        {
+            marks << (i == from ? "?" : ",?");
+            values.push_back (missing[i]);
+        }
+        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.id IN (" + marks + ")", values))
+            for (auto* row : rows->getChildIterator())
+            {
+                auto entry = StoredEntry::of (*row);
+                const auto id = entry.id;
+                fetched.emplace (id, std::move (entry));
+            }
+    }
+    for (int id : found)
+        if (const auto known = readAlready.find (id); known != readAlready.end())
+            add (*known->second);
+        else if (const auto read = fetched.find (id); read != fetched.end())
+            add (read->second);
 }
 
 void BookedAlike::add (juce::XmlElement* rows)
@@ -151,7 +197,7 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
                 candidate.rows.push_back (StoredEntry::of (*row));
         }
     }
-    known.alike.read (lookUp, statement.items, account);
+    known.alike.read (lookUp, statement.items, account, known.candidates);
     return known;
 }
 

@@ -1,0 +1,124 @@
+// What an import reads of what was booked before, from a real database: the stored statements
+// that may hold a statement's entries, and the entries alike to its own on the account's
+// statements, each read once, whether its statement was read whole or not.
+#include "bank/BookedEntries.h"
+#include "db/SQLtoXml.h"
+#include "support/FaultInjection.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using juce::String;
+using vindoro::Amount;
+
+namespace booked_recall
+{
+constexpr const char* kDay = "2026-12-04";
+
+Banka::Item paymentOn (const String& amount, const String& name, const String& day = kDay)
+{
+    Banka::Item item;
+    item.ntry = 1;
+    item.amount = Amount::fromHundredths (amount.getLargeIntValue() * 100);
+    item.day = item.valueDay = item.bookingDay = item.statementDay = day;
+    item.trIme = name;
+    item.counterparty = item.trIban = "SI56020100000001033";
+    item.ref = "SI0031";
+    item.opis = "Racun 31";
+    return item;
+}
+
+/** The database holding two own accounts' statements; each entry stored as an import keys it. */
+struct StoredAlike
+{
+    vtest::FreshDatabase database;
+    int ownA = 0, ownB = 0;
+
+    StoredAlike()
+    {
+        ownA = add ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56191000000123438',1)", "iban");
+        ownB = add ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56033000001232967',1)", "iban");
+    }
+
+    int add (const String& sql, const char* table)
+    {
+        EXPECT_TRUE (vtest::execOn (database.file(), sql));
+        return vtest::rowsOf (database.file(), "SELECT MAX(id) FROM " + String (table))[0].getIntValue();
+    }
+
+    int statement (int account, const String& label, const String& day)
+    {
+        return add ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban,bankref) VALUES('" + label + "','" + day + " 00:00:00','" + day + "',"
+                        + String (account) + ",'')",
+                    "bizpisek");
+    }
+
+    int booked (int statementId, const Banka::Item& item)
+    {
+        return add ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(" + String (statementId) + ",'" + item.opis
+                        + "','" + item.day + "','" + item.ref + "',0," + item.amount.toSql() + ",1,'" + item.factsKey() + "')",
+                    "transakcija");
+    }
+};
+
+booked::LookUp lookUpIn (SQLtoXml& db)
+{
+    return [&db] (const String& sql, const std::vector<BoundValue>& values) {
+        db.sqlQuery (sql, values);
+        return db.getData();
+    };
+}
+
+std::vector<int> alikeIds (const std::vector<const booked::StoredEntry*>& entries)
+{
+    std::vector<int> ids;
+    for (const auto* e : entries)
+        ids.push_back (e->id);
+    return ids;
+}
+} // namespace booked_recall
+
+using namespace booked_recall;
+
+// The entries alike to a read one: those of the account's statements sharing its side, amount
+// and day, in the order of their stored keys, whether their statement was read whole beside (the
+// day's) or not (one far off); another account's are not among them. Each is the row as stored.
+TEST (BookedRecall, TheEntriesAlikeAreTheAccountsOwnInTheOrderOfTheirKeys)
+{
+    StoredAlike stored;
+    const auto day = stored.statement (stored.ownA, "IZP-D", kDay);
+    const auto q = stored.booked (day, paymentOn ("125", "Kupec Q"));
+    const auto p = stored.booked (day, paymentOn ("125", "Kupec P"));
+    stored.booked (day, paymentOn ("40", "Kupec T"));
+    const auto farOff = stored.statement (stored.ownA, "IZP-OLD", "2026-11-20");
+    const auto r = stored.booked (farOff, paymentOn ("125", "Kupec PR"));
+    const auto other = stored.statement (stored.ownB, "IZP-B", kDay);
+    stored.booked (other, paymentOn ("125", "Kupec P"));
+
+    Banka::Statement read;
+    read.oznaka = "IZP-X";
+    read.datum = String (kDay) + " 00:00:00";
+    read.items = { paymentOn ("125", "Kupec S"), paymentOn ("40", "Kupec U"), paymentOn ("7", "Kupec V") };
+
+    SQLtoXml db;
+    const auto known = booked::recall (lookUpIn (db), read, stored.ownA);
+    ASSERT_EQ (known.candidates.size(), 1u);
+    EXPECT_EQ (known.candidates[0].id, day);
+    EXPECT_EQ (known.candidates[0].rows.size(), 3u);
+
+    // By their keys (the names sort P, PR, Q): not by rows, nor the read statement's first.
+    const auto alike = known.alike.of (read.items[0], 0);
+    EXPECT_EQ (alikeIds (alike), (std::vector<int> { p, r, q }));
+    const std::vector<std::pair<String, String>> asStored { { "IZP-D", "Kupec P" }, { "IZP-OLD", "Kupec PR" }, { "IZP-D", "Kupec Q" } };
+    for (size_t i = 0; i < alike.size() && i < asStored.size(); ++i)
+    {
+        SCOPED_TRACE (alike[i]->id);
+        EXPECT_EQ (alike[i]->statement, asStored[i].first);
+        EXPECT_EQ (alike[i]->name, asStored[i].second);
+        EXPECT_EQ (alike[i]->amount, Amount::fromHundredths (12500));
+        EXPECT_EQ (alike[i]->statementId, alike[i]->id == r ? farOff : day);
+    }
+    EXPECT_EQ (alikeIds (known.alike.of (read.items[0], day)), (std::vector<int> { r }));
+    EXPECT_EQ (known.alike.of (read.items[1], 0).size(), 1u);
+    EXPECT_TRUE (known.alike.of (read.items[2], 0).empty());
+}
