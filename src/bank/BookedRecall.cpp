@@ -162,6 +162,7 @@ void BookedAlike::add (juce::XmlElement* rows)
 
 Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account)
 {
+    constexpr int kRowsAtOnce = 4000;
     Known known;
     known.account = account;
     if (account < 1)
@@ -190,11 +191,22 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
     {
         if (! near (candidate))
             continue;
-        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? ORDER BY t.id", { candidate.id }))
+        // A few thousand rows at a time, each after the last one read: a large statement's rows
+        // read at once would stand as one tree of hundreds of MB.
+        for (int after = 0;;)
         {
-            candidate.rows.reserve ((size_t) rows->getNumChildElements());
-            for (auto* row : rows->getChildIterator())
-                candidate.rows.push_back (StoredEntry::of (*row));
+            auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? AND t.id>? ORDER BY t.id LIMIT " + String (kRowsAtOnce),
+                                 { candidate.id, after });
+            int read = 0;
+            if (rows != nullptr)
+                for (auto* row : rows->getChildIterator())
+                {
+                    candidate.rows.push_back (StoredEntry::of (*row));
+                    ++read;
+                }
+            if (read < kRowsAtOnce)
+                break;
+            after = candidate.rows.back().id;
         }
     }
     known.alike.read (lookUp, statement.items, account, known.candidates);
