@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/MyExceptions.h"
 #include "db/DbTransaction.h"
+#include "db/RowCursor.h"
 #include "db/SQLtoXml.h"
 
 #include <deque>
@@ -136,10 +137,15 @@ StatementImport::Result StatementImport::run (const juce::StringArray& files, Re
                 SQLtoXml db;
                 const auto lastBefore = (int) db.sqlQueryInt ("SELECT IFNULL(MAX(id),0) FROM transakcija");
                 statement->saveNakazila (&count, total, &worker);
-                if (auto rows = db.sqlFetch ("SELECT id FROM transakcija WHERE id>? ORDER BY id", { lastBefore }))
-                    if (auto* data = rows->getChildByName ("DATA"))
-                        for (auto* row : data->getChildIterator())
-                            booked.push_back (row->getIntAttribute ("id"));
+                {
+                    // Stepped through, not gathered as a tree: a large file books hundreds of
+                    // thousands of rows, and the lock is held meanwhile.
+                    vindoro::RowCursor rows (db, "SELECT id FROM transakcija WHERE id>" + juce::String (lastBefore) + " ORDER BY id");
+                    while (rows.next())
+                        booked.push_back ((int) rows.integer (0));
+                    if (rows.failed())
+                        throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
+                }
                 if (! booking.commit())
                     throw myexceptions::BankaException (juce::String (Banka::kContext) + "*" + Banka::kNotWritten + "*" + path);
             }
