@@ -3,15 +3,30 @@
 
 namespace banka_xml
 {
+// The file is read as the parser goes, not held whole first: a large statement file is hundreds
+// of MB, each of its pages fresh memory for every import.
 Stream::Stream (const juce::File& file)
 {
-    if (! file.loadFileAsData (bytes))
+    auto opened = std::make_unique<juce::FileInputStream> (file);
+    if (! opened->openedOk())
         refuse ("error getting xml from file: cannot read " + file.getFullPathName());
-    reader.reset (xmlReaderForMemory (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), file.getFileName().toRawUTF8(),
-                                      nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    fileBytes = (size_t) juce::jmax ((juce::int64) 0, opened->getTotalLength());
+    constexpr int kReadAtOnce = 1 << 16;
+    input = std::make_unique<juce::BufferedInputStream> (opened.release(), kReadAtOnce, true);
+    reader.reset (xmlReaderForIO (&Stream::readMore, nullptr, input.get(), file.getFileName().toRawUTF8(), nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (reader == nullptr)
         refuse ("error getting xml from file: no parser");
     xmlTextReaderSetStructuredErrorHandler (reader.get(), &Stream::keepError, this);
+}
+
+int Stream::readMore (void* input, char* buffer, int length)
+{
+    auto* in = static_cast<juce::BufferedInputStream*> (input);
+    const auto read = in->read (buffer, (size_t) juce::jmax (0, length));
+    if (read == 0 && ! in->isExhausted())
+        return -1;   // nothing read before the file's end: it could not be read
+    return read;
 }
 
 void Stream::walkStatements (const std::function<void (const Finder&, xmlNode*, xmlNode*)>& begin, const std::function<void (xmlNode*)>& entry,

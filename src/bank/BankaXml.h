@@ -145,7 +145,7 @@ public:
     bool skip() { return went (xmlTextReaderNext (reader.get())); }
 
     /** How many bytes the file holds. */
-    size_t size() const { return bytes.getSize(); }
+    size_t size() const { return fileBytes; }
 
     int type() const { return xmlTextReaderNodeType (reader.get()); }
     int depth() const { return xmlTextReaderDepth (reader.get()); }
@@ -209,8 +209,11 @@ private:
     }
 
     static void keepError (void* self, xmlErrorPtr e);
+    /** The parser's read of the next bytes: how many, 0 at the end, -1 when the file fails. */
+    static int readMore (void* input, char* buffer, int length);
 
-    juce::MemoryBlock bytes;
+    std::unique_ptr<juce::InputStream> input;   // outlives the parser that reads it
+    size_t fileBytes = 0;
     std::unique_ptr<xmlTextReader, ReaderFree> reader;
     String error;
 };
