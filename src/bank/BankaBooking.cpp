@@ -138,6 +138,9 @@ public:
     void read (const booked::LookUp& lookUp, const std::vector<const Banka::Item*>& items)
     {
         juce::StringArray wanted, bics;
+        // Room for every entry's account at once: grown as they come, the table is laid out anew
+        // again and again for a large file.
+        accounts.reserve (items.size());
         for (const auto* item : items)
             if (const auto iban = accountText (*item); iban.isNotEmpty() && accounts.emplace (iban, 0).second)
                 wanted.add (iban);
@@ -176,6 +179,9 @@ public:
     void plan (const std::vector<const Banka::Item*>& items)
     {
         std::unordered_map<String, size_t> newAccountIndex;
+        newAccountIndex.reserve (items.size());
+        parties.reserve (parties.size() + items.size());
+        accountOf.reserve (items.size());
         for (const auto* item : items)
         {
             const auto iban = accountText (*item);
