@@ -266,6 +266,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
 
     sqlite3* db = nullptr;
     sqlite3_open (database.getFullPathName().toRawUTF8(), &db);
+    sqlite3_exec (db, DbConnection::kPageCache, nullptr, nullptr, nullptr);   // as the program's connection
     stepStatements (db, reads.before);
     sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const auto locked = std::chrono::steady_clock::now();
@@ -610,6 +611,21 @@ ImportRound importRound (benchmark::State& state, LockFiles& f, bool again)
     return out;
 }
 
+/** How long the bare inserts of `rows` alone (no reads) held the write lock on a fresh copy of
+    the round's database, in ms. */
+double bareAlone (LockFiles& f, const std::vector<BareEntry>& rows)
+{
+    const auto& file = f.copy.bench.file;
+    const auto ownAccount = idOf (file, juce::String ("SELECT id FROM iban WHERE iban='") + kWineryIban + "'");
+    const auto firstKnown = idOf (file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
+    const auto firstBank = idOf (file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
+    const auto bareDb = f.roundCopy ("bare.db");
+    double held = 0;
+    bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, ImportReads(), &held);
+    bareDb.deleteFile();
+    return held * 1000;
+}
+
 /** The statement onto the winery's own account, the one that already holds every statement of
     its twenty years: how long the import holds the write lock, imported as the program's worker
     imports it, against the bare inserts of the same rows. Imported again, it writes nothing.
@@ -692,6 +708,22 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
         }
     }
     f.copy.use (state);
+    if (! again)
+    {
+        // The library's own share: the same rows inserted bare, alone, at both sizes in turn. Its
+        // indexes of texts (the entries' keys, the accounts, the parties' names) take each row at
+        // its place, and the deeper they grow the more each costs.
+        const auto smallerRows = bareEntries (smaller->entries, smaller->accounts);
+        double leastBare = 1e300, leastSmallerBare = 1e300;
+        for (int pair = 0; pair < kLinearPairs; ++pair)
+        {
+            leastSmallerBare = std::min (leastSmallerBare, bareAlone (*smaller, smallerRows));
+            leastBare = std::min (leastBare, bareAlone (f, rows));
+        }
+        state.counters["least_bare_lock_ms"] = leastBare;
+        state.counters["least_50k_bare_lock_ms"] = leastSmallerBare;
+        state.counters["bare_lock_to_50k_ratio"] = leastBare / leastSmallerBare;
+    }
     state.counters["least_lock_ms"] = least.lockMs;
     state.counters["least_import_ms"] = least.importMs;
     state.counters["least_50k_lock_ms"] = leastSmaller.lockMs;

@@ -93,10 +93,7 @@ bool DbConnection::open (const juce::File& file, juce::String& libraryMessage)
         return false;
     }
     sqlite3_busy_timeout (db, busyMilliseconds.load());
-    // The library's default page cache (2 MB) holds little of the larger indexes (the entries' keys
-    // alone are tens of MB after a large statement), so a transaction that writes many rows spills
-    // and reads its pages again and again; the pages are taken only as they are used.
-    sqlite3_exec (db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_exec (db, kPageCache, nullptr, nullptr, nullptr);
     TableChanges::watch (db);
     connection = db;
     closePending = false;

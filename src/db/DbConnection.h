@@ -33,6 +33,10 @@ public:
         least recently used past kKeptStatements are finalized (hold the lock). */
     static void keep (sqlite3_stmt* statement);
     static constexpr size_t kKeptStatements = 64;
+    /** The page cache every connection is opened with: the library's default (2 MB) holds little
+        of the larger indexes, so a transaction that writes many rows would spill and read its
+        pages again and again; the pages are taken only as they are used. */
+    static constexpr const char* kPageCache = "PRAGMA cache_size=-65536";
 
     /** How long a statement waits for another connection's lock before it fails: the open
         connection and every later one. Tests that hold the lock on purpose shorten it. */
