@@ -57,8 +57,9 @@ namespace
 constexpr int kEntries = 10000;
 constexpr int kLockEntries = 50000;
 constexpr int kLinearEntries = 200000;
-// The larger file's rounds and the smaller one's, taken in turn for the growth between them.
-constexpr int kLinearPairs = 3;
+// The larger file's rounds and the smaller one's, taken in turn for the growth between them: the
+// machine's pace drifts for minutes at a time, and the least of five each is surer than of three.
+constexpr int kLinearPairs = 5;
 constexpr int kKnownAccounts = 100;
 constexpr const char* kOwnIban = "SI56191000000123438";
 // The generated winery's own account: every statement of its twenty years is booked on it.
