@@ -23,7 +23,7 @@ Stream::Stream (const juce::File& file)
 int Stream::readMore (void* input, char* buffer, int length)
 {
     auto* in = static_cast<juce::BufferedInputStream*> (input);
-    const auto read = in->read (buffer, (size_t) juce::jmax (0, length));
+    const auto read = in->read (buffer, juce::jmax (0, length));
     if (read == 0 && ! in->isExhausted())
         return -1;   // nothing read before the file's end: it could not be read
     return read;

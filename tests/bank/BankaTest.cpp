@@ -329,6 +329,7 @@ TEST (BankaRefusals, RefusedFilesBookNothing)
         { "missing file", missing, "xml file " + missing.getFullPathName() + " does not exist", false, true },
         { "malformed", writeStatement (folder, "broken.xml", "<Document><BkToCstmrStmt><Stmt></BkToCstmrStmt>"),
           context + "*error getting xml from file: ", true, true },
+        { "an empty file", writeStatement (folder, "empty.xml", ""), context + "*error getting xml from file: ", true, true },
         { "a document type", writeStatement (folder, "dtd.xml", "<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY x \"y\">]>" + statementText ("").fromFirstOccurrenceOf ("?>", false, false)),
           context + "*error getting xml from file: ", true, true },
         // Read as it streams past, a file is still refused as not well formed where it breaks off
