@@ -19,9 +19,9 @@ namespace
 constexpr int kCancelled = DocumentState::kCancelledStatus;
 constexpr int kTransferNote = 6;
 
-std::unique_ptr<juce::XmlElement> onlyRow (SqlitetoXml& db, const juce::String& sql, int* rows, const std::vector<BoundValue>& values = {})
+std::unique_ptr<juce::XmlElement> onlyRow (SqlitetoXml& db, const juce::String& sql, const std::vector<BoundValue>& values, int* rows)
 {
-    auto tree = values.empty() ? db.sqlFetch (sql) : db.sqlFetch (sql, values);
+    auto tree = db.sqlFetch (sql, values);
     auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
     *rows = data != nullptr ? data->getNumChildElements() : 0;
     if (*rows != 1)
@@ -49,7 +49,7 @@ std::unique_ptr<juce::XmlElement> checkedRow (RacunRecord& racun, Amount amount,
         return nullptr;
     }
     int rows = 0;
-    auto row = onlyRow (db, "SELECT status,placanavrednost,seznamplacil,oznaka FROM racun WHERE id=?", &rows, { racun.id });
+    auto row = onlyRow (db, "SELECT status,placanavrednost,seznamplacil,oznaka FROM racun WHERE id=?", { racun.id }, &rows);
     if (row == nullptr)
     {
         error = TRANS ("placilu ustreza vec racunov");
@@ -324,7 +324,7 @@ RacunPlacaj::Outcome RacunPlacaj::placajRacun (int racunId)
     Outcome out;
     SQLtoXml db;
     int rows = 0;
-    auto row = onlyRow (db, "SELECT id,tip,opombaplacila,seznamplacil FROM racun WHERE id=" + juce::String (racunId), &rows);
+    auto row = onlyRow (db, "SELECT id,tip,opombaplacila,seznamplacil FROM racun WHERE id=?", { racunId }, &rows);
     if (row == nullptr)
     {
         out.error = rows == 0 ? TRANS ("ni racuna s tem id") + " '" + juce::String (racunId) + "'" : TRANS ("placilu ustreza vec racunov");
@@ -361,7 +361,7 @@ bool RacunPlacaj::updateRacunStatus (int racunId, SqlitetoXml* given)
     if (! booking.isActive())
         return false;
     int rows = 0;
-    auto row = onlyRow (db, "SELECT tip,status,placanavrednost FROM racun WHERE id=" + juce::String (racunId), &rows);
+    auto row = onlyRow (db, "SELECT tip,status,placanavrednost FROM racun WHERE id=?", { racunId }, &rows);
     if (row == nullptr)
     {
         vlog (method, "ERROR: obstaja vec racunov z istim id:" + juce::String (racunId));
