@@ -10,6 +10,7 @@
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "support/FaultInjection.h"
+#include "support/InterruptAtRead.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +307,23 @@ TEST_F (CamtImportRun, AFailedWriteInTheSecondFileKeepsTheFirst)
     const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
     EXPECT_TRUE (result.failed);
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
+}
+
+// What a file booked is read back under its lock for the payment search; when that read fails, the
+// file is not booked at all, as when a write fails, and the run says so.
+TEST_F (CamtImportRun, AFailedReadOfWhatTheSecondFileBookedUndoesItAndKeepsTheFirst)
+{
+    const StringArray files { statementFile ("summary-total-02.xml").getFullPathName(), statementFile ("summary-split-08.xml").getFullPathName() };
+    vtest::InterruptAtRead fault ("SELECT id FROM transakcija WHERE id>", 2);
+    const auto result = StatementImport::run (files, StatementImport::bankaReader(), worker);
+    EXPECT_EQ (fault.failedReads(), 1);
+    EXPECT_TRUE (result.failed);
+    EXPECT_TRUE (result.errorText.contains (TRANS (Banka::kNotWritten))) << result.errorText;
+    EXPECT_EQ (result.bookedFiles, StringArray ({ files[0] }));
+    EXPECT_EQ (result.notImported, StringArray ({ files[1] }));
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
+    EXPECT_EQ (vtest::valueOf (database.file(), "SELECT count(*) FROM transakcija"),
+               vtest::valueOf (database.file(), "SELECT count(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek WHERE b.oznaka='IZP-2018-02'"));
 }
 
 TEST_F (CamtImportRun, TheRunSaysWhatWasBookedSkippedAndNotBooked)
