@@ -249,9 +249,15 @@ struct ImportReads
 /** The baseline: the file read once by libxml2's stream reader, the import's reads stepped (those
     it made under its write lock under the bare side's), then the rows the import writes inserted
     bare; the time its transaction held the write lock goes to `lockSeconds` when given. */
-void bareParseAndInsert (const juce::File& statement, const juce::File& database, sqlite3_int64 ownAccount, sqlite3_int64 firstKnown,
-                         sqlite3_int64 firstBank, const std::vector<BareEntry>& rows, const ImportReads& reads,
-                         double* lockSeconds = nullptr)
+/** The rows of a bench database the bare inserts refer to: the own account, the first of the known
+    accounts and the first bank. */
+struct BareIds
+{
+    sqlite3_int64 ownAccount = 0, firstKnown = 0, firstBank = 0;
+};
+
+void bareParseAndInsert (const juce::File& statement, const juce::File& database, const BareIds& ids, const std::vector<BareEntry>& rows,
+                         const ImportReads& reads, double* lockSeconds = nullptr)
 {
     juce::MemoryBlock bytes;
     statement.loadFileAsData (bytes);
@@ -278,7 +284,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         header.text (1, "IZP-BENCH");
         header.text (2, "2018-01-31 00:00:00");
         header.text (3, "2018-02-01 08:00:00");
-        header.integer (4, ownAccount);
+        header.integer (4, ids.ownAccount);
         header.run();
         const auto statementId = sqlite3_last_insert_rowid (db);
         Prepared party (db, "INSERT INTO stranka(ime,dolgoime,ulica,drzava,tipdavka,tipstranke,active) VALUES(?,?,?,185,0,8,1)");
@@ -287,7 +293,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
         for (size_t i = 0; i < rows.size(); ++i)
         {
             const auto& e = rows[i];
-            sqlite3_int64 accountId = e.knownAccount >= 0 ? firstKnown + e.knownAccount : 1;
+            sqlite3_int64 accountId = e.knownAccount >= 0 ? ids.firstKnown + e.knownAccount : 1;
             if (e.newAccount)
             {
                 party.text (1, e.newName);
@@ -296,7 +302,7 @@ void bareParseAndInsert (const juce::File& statement, const juce::File& database
                 party.run();
                 account.text (1, e.newIban);
                 account.integer (2, sqlite3_last_insert_rowid (db));
-                account.integer (3, firstBank + (sqlite3_int64) (i % 50));
+                account.integer (3, ids.firstBank + (sqlite3_int64) (i % 50));
                 account.run();
                 accountId = sqlite3_last_insert_rowid (db);
             }
@@ -350,6 +356,12 @@ sqlite3_int64 idOf (const juce::File& database, const juce::String& sql)
     sqlite3_finalize (st);
     sqlite3_close (db);
     return id;
+}
+
+BareIds bareIdsOf (const juce::File& database, const juce::String& ownIban)
+{
+    return { idOf (database, "SELECT id FROM iban WHERE iban='" + ownIban + "'"), idOf (database, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'"),
+             idOf (database, "SELECT id FROM banka WHERE swift='" + bic (0) + "'") };
 }
 
 /** What the progress window keeps of the worker's progress, kept as the framework's window keeps
@@ -427,12 +439,10 @@ void importAgainstBare (benchmark::State& state, BenchDatabase& bench, const juc
         state.SkipWithError ("libxml2 could not be set up");
         return;
     }
-    const auto ownAccount = idOf (bench.file, juce::String ("SELECT id FROM iban WHERE iban='") + kOwnIban + "'");
-    const auto firstKnown = idOf (bench.file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
-    const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
+    const auto ids = bareIdsOf (bench.file, kOwnIban);
     const auto rows = bareEntries (kEntries);
     const auto reads = importReads (state, bench, statement, kEntries, [&] (const char* name) { return bench.freshCopy (name); },
-                                    [&] (const juce::File& bareDb, const ImportReads& r) { bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank, rows, r); });
+                                    [&] (const juce::File& bareDb, const ImportReads& r) { bareParseAndInsert (statement, bareDb, ids, rows, r); });
     if (! reads)
         return;
     double importSeconds = 0, bareSeconds = 0;
@@ -441,7 +451,7 @@ void importAgainstBare (benchmark::State& state, BenchDatabase& bench, const juc
     {
         const auto bareDb = bench.freshCopy ("bare.db");
         const auto t0 = std::chrono::steady_clock::now();
-        bareParseAndInsert (statement, bareDb, ownAccount, firstKnown, firstBank, rows, *reads);
+        bareParseAndInsert (statement, bareDb, ids, rows, *reads);
         const auto t1 = std::chrono::steady_clock::now();
         bareWrote = writtenRows (bareDb);
         bareDb.deleteFile();
@@ -616,13 +626,9 @@ ImportRound importRound (benchmark::State& state, LockFiles& f, bool again)
     the round's database, in ms. */
 double bareAlone (LockFiles& f, const std::vector<BareEntry>& rows)
 {
-    const auto& file = f.copy.bench.file;
-    const auto ownAccount = idOf (file, juce::String ("SELECT id FROM iban WHERE iban='") + kWineryIban + "'");
-    const auto firstKnown = idOf (file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
-    const auto firstBank = idOf (file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
     const auto bareDb = f.roundCopy ("bare.db");
     double held = 0;
-    bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, ImportReads(), &held);
+    bareParseAndInsert (f.statement, bareDb, bareIdsOf (f.copy.bench.file, kWineryIban), rows, ImportReads(), &held);
     bareDb.deleteFile();
     return held * 1000;
 }
@@ -650,15 +656,13 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
         return;
     auto& bench = f.copy.bench;
     const int entries = f.entries;
-    const auto ownAccount = idOf (bench.file, juce::String ("SELECT id FROM iban WHERE iban='") + kWineryIban + "'");
-    const auto firstKnown = idOf (bench.file, "SELECT id FROM iban WHERE iban='" + knownIban (0) + "'");
-    const auto firstBank = idOf (bench.file, "SELECT id FROM banka WHERE swift='" + bic (0) + "'");
+    const auto ids = bareIdsOf (bench.file, kWineryIban);
     state.counters["account_entries"] = (double) idOf (bench.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek "
-                                                                   "WHERE b.iban=" + juce::String (ownAccount));
+                                                                   "WHERE b.iban=" + juce::String (ids.ownAccount));
     // Imported again, the program writes nothing: the bare side reads as it did and inserts nothing.
     const auto rows = again ? std::vector<BareEntry>() : bareEntries (entries, f.accounts);
     const auto bare = [&] (const juce::File& bareDb, const ImportReads& r, double* held) {
-        bareParseAndInsert (f.statement, bareDb, ownAccount, firstKnown, firstBank, rows, r, held);
+        bareParseAndInsert (f.statement, bareDb, ids, rows, r, held);
     };
     const auto reads = importReads (state, bench, f.statement, entries, [&] (const char* name) { return f.roundCopy (name); },
                                     [&] (const juce::File& bareDb, const ImportReads& r) { bare (bareDb, r, nullptr); });
