@@ -2,11 +2,11 @@
 // A read of the test's choosing (the `nth` statement whose text holds `fragment`) fails as the
 // program steps through it, as the library fails a read it cannot finish (SQLITE_INTERRUPT, the
 // statement's own error: the transaction around it stays open). The statements before and after it
-// run as they would. For its life it watches every connection the program opens; one at a time, on
-// the thread that runs the code under test.
-#include <juce_core/juce_core.h>
+// run as they would. For its life it watches every connection the program opens; one watch at a
+// time, on the thread that runs the code under test.
+#include "support/StatementWatch.h"
 
-struct sqlite3;
+#include <juce_core/juce_core.h>
 
 namespace vtest
 {
@@ -14,18 +14,13 @@ class InterruptAtRead
 {
 public:
     explicit InterruptAtRead (const juce::String& fragment, int nth = 1);
-    ~InterruptAtRead();
-    InterruptAtRead (const InterruptAtRead&) = delete;
-    InterruptAtRead& operator= (const InterruptAtRead&) = delete;
 
     /** How many of the chosen reads were made to fail (at most one). */
     int failedReads() const { return failed; }
 
 private:
-    static int onStatement (unsigned type, void* context, void* statement, void* text);
-    static int onOpen (sqlite3* db, char**, const void*);
-
     juce::String fragment;
     int left = 1, failed = 0;
+    StatementWatch watch;   // last: it calls on the members above
 };
 } // namespace vtest

@@ -6,57 +6,44 @@
 
 namespace vtest
 {
-namespace
-{
-LockAtRead* armedLock = nullptr;
-} // namespace
-
 // The program's connection opens and closes with its query objects, and the busy timeout it sets
 // when opening would wait the lock out: the handler is put in place as the chosen read starts.
-int LockAtRead::onStatement (unsigned type, void*, void* statement, void*)
+void LockAtRead::onStart (sqlite3_stmt* statement)
 {
-    if (type != SQLITE_TRACE_STMT || armedLock == nullptr || armedLock->held)
-        return 0;
-    auto* st = static_cast<sqlite3_stmt*> (statement);
-    const char* sql = sqlite3_sql (st);
-    if (sql == nullptr || ! juce::String::fromUTF8 (sql).contains (armedLock->fragment))
-        return 0;
+    if (held)
+        return;
+    const char* sql = sqlite3_sql (statement);
+    if (sql == nullptr || ! juce::String::fromUTF8 (sql).contains (fragment))
+        return;
     // Before the read takes its shared lock: the rival's whole lock keeps it out.
-    armedLock->held = sqlite3_exec (armedLock->rival, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (armedLock->held)
-        sqlite3_busy_handler (sqlite3_db_handle (st), &LockAtRead::onBusy, armedLock);
-    return 0;
+    held = sqlite3_exec (rival, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (held)
+        sqlite3_busy_handler (sqlite3_db_handle (statement), &LockAtRead::onBusy, this);
 }
 
-int LockAtRead::onOpen (sqlite3* db, char**, const void*)
+namespace
 {
-    sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, &LockAtRead::onStatement, nullptr);
-    return SQLITE_OK;
+// Opened before the watch: the rival's own statements are not the program's.
+sqlite3* rivalOn (const juce::File& database)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2 (database.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    return db;
 }
+} // namespace
 
-LockAtRead::LockAtRead (const juce::File& database, const juce::String& text) : fragment (text)
+LockAtRead::LockAtRead (const juce::File& database, const juce::String& text)
+    : rival (rivalOn (database)), fragment (text), watch ([this] (sqlite3_stmt* statement) { onStart (statement); })
 {
-    jassert (armedLock == nullptr);
-    sqlite3_open_v2 (database.getFullPathName().toRawUTF8(), &rival, SQLITE_OPEN_READWRITE, nullptr);
-    armedLock = this;
-    sqlite3_auto_extension (reinterpret_cast<void (*)()> (&LockAtRead::onOpen));
-    std::lock_guard<std::recursive_mutex> guard (DbConnection::mutex());
-    if (auto* h = DbConnection::handle())
-        onOpen (h, nullptr, nullptr);
 }
 
 LockAtRead::~LockAtRead()
 {
-    sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&LockAtRead::onOpen));
     {
         std::lock_guard<std::recursive_mutex> guard (DbConnection::mutex());
         if (auto* h = DbConnection::handle())
-        {
-            sqlite3_trace_v2 (h, 0, nullptr, nullptr);
             sqlite3_busy_timeout (h, DbConnection::busyTimeout());
-        }
     }
-    armedLock = nullptr;
     letGo();
     sqlite3_close (rival);
 }

@@ -2,11 +2,14 @@
 // Another workstation that takes the database's whole lock just as the program starts a read of
 // the test's choosing (a statement whose text holds `fragment`), and lets go as the program gives
 // up waiting: that read fails "database is locked", the reads before and after it find the file
-// free. For its life it watches every connection the program opens; one at a time, on the thread
-// that runs the code under test.
+// free. For its life it watches every connection the program opens; one watch at a time, on the
+// thread that runs the code under test.
+#include "support/StatementWatch.h"
+
 #include <juce_core/juce_core.h>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vtest
 {
@@ -22,8 +25,7 @@ public:
     int refusedReads() const { return refused; }
 
 private:
-    static int onStatement (unsigned type, void* context, void* statement, void* text);
-    static int onOpen (sqlite3* db, char**, const void*);
+    void onStart (sqlite3_stmt* statement);
     static int onBusy (void* self, int attempts);
     void letGo();
 
@@ -31,5 +33,6 @@ private:
     juce::String fragment;
     bool held = false;
     int refused = 0;
+    StatementWatch watch;   // last: it calls on the members above
 };
 } // namespace vtest
