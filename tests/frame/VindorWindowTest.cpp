@@ -338,10 +338,14 @@ TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
         settings.user().removeValue (VindorWindow::positionKey (title));
         auto* window = VindorWindow::launchNormal (title, new wtest::RecordingContent(), &opener, &opener);
         ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+        const auto before = wtest::onServer (*window);
         if (move.byThePerson)
             moveAsThePerson (*window, move.to, managed);
         else
             window->setBounds (move.to);
+        // A busy window manager carries out the person's move later than the window stands still
+        // for a moment: where it was left is read only once the move has begun.
+        ASSERT_TRUE (wtest::waitFor ([&] { return wtest::onServer (*window) != before; }, 15000)) << whereItStands (*window);
         ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
         const auto left = window->getScreenBounds();
         const auto leftOnServer = wtest::onServer (*window);
