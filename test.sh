@@ -40,8 +40,10 @@ vindoro_displays_start "$jobs" "$PWD/$TEST_BUILD_DIR/displays.json"
 # Each test suite runs in one process of the test program (cmake/TestSuites.cmake), and every
 # running suite has a virtual X server to itself, with a fixed screen and pixel density
 # (tests/run-with-own-display.sh), so GUI tests measure the same everywhere.
+# A failed run ends with what failed, case by case, where a cut output still shows it.
 ctest --test-dir "$TEST_BUILD_DIR" --output-on-failure -j "$jobs" \
-  --resource-spec-file "$PWD/$TEST_BUILD_DIR/displays.json"
+  --resource-spec-file "$PWD/$TEST_BUILD_DIR/displays.json" \
+  || { status=$?; scripts/failure-digest.sh "$TEST_BUILD_DIR"; exit "$status"; }
 phase_done "tests"
 
 # The benchmarks must keep running; a short pass shows their ratios without deciding anything.
