@@ -13,15 +13,15 @@ while IFS= read -r line; do
   suite="${line#*:}"
   echo "-- $suite"
   # The suite's section of the log, from its "Testing:" line to its "end time" line: the cases
-  # that failed, then the first failure's own lines (the program's log lines left out). CI keeps
-  # only the end of its output, so each suite gets a few lines.
+  # that failed, then the first failure's own lines, or a sanitizer's report (the program's log
+  # lines left out). CI keeps only the end of its output, so each suite gets a few lines.
   awk -v suite="$suite" '
     $0 ~ ("^[0-9]+/[0-9]+ Testing: " suite "$") { inside = 1; next }
     inside && $0 ~ ("^\"" suite "\" end time:") { exit }
     !inside { next }
     /^\[  FAILED  \] [^ ]+\./ { sub (/ \([0-9]+ ms\)$/, ""); if (!seen[$0]++) cases = cases $0 "\n"; next }
     /^[0-9]+ [A-Z][a-z][a-z] [0-9]+ / { next }
-    /: Failure$/ && first == "" { taking = 14 }
+    (/: Failure$/ || /ERROR: [A-Za-z]+Sanitizer|: runtime error:/) && first == "" { taking = 14 }
     taking > 0 { if (/^\[ RUN|^\[       OK/) taking = 0; else { first = first $0 "\n"; --taking } }
     END { printf "%s%s", cases, first }
   ' "$log"
