@@ -4,6 +4,7 @@
 // layers (cell types, reports, the vessel's window, the letterhead) as the program registers it.
 #include "app/SubsystemRegistration.h"
 #include "fiscal/FiscalLibraries.h"
+#include "fiscal/FiscalResend.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ int main (int argc, char** argv)
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("DejaVu Sans");
         rc = RUN_ALL_TESTS();
     }
+    vindoro::FiscalResend::finishExchanges();
     vindoro::fiscal::FiscalLibraries::shutdown();
     // CTest runs one suite per process and reports a suite that only skipped as skipped.
     const auto& run = *::testing::UnitTest::GetInstance();

@@ -7,7 +7,12 @@
 #include "fiscal/Invoice.h"
 #include "fiscal/InvoiceClaim.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -58,14 +63,6 @@ juce::String filledIn (juce::String text, const juce::StringArray& values)
     return text;
 }
 
-/** How long this workstation's own exchange may take, as its message reads the setting. */
-int exchangeLimitMs()
-{
-    auto* settings = getUserSettings();
-    const int value = settings != nullptr ? settings->getIntValue ("furs_timeout_ms", Furs::kDefaultTimeoutMs) : 0;
-    return value > 0 ? value : Furs::kDefaultTimeoutMs;
-}
-
 /** The first waiting invoice this run has not handled yet, from the stored rows as they are now. */
 std::optional<Waiting> nextWaiting (SQLtoXml& db, const std::set<int>& handled)
 {
@@ -79,14 +76,13 @@ std::optional<Waiting> nextWaiting (SQLtoXml& db, const std::set<int>& handled)
     that stores it. An empty EOR: none obtained, nothing written. */
 using Obtain = std::function<juce::String (const Waiting&, SQLtoXml&, std::function<bool()>)>;
 
-/** Obtains the EOR of the invoice this workstation may claim and tells its success or failure;
-    false when another workstation took it first (nothing sent), or when nothing was obtained. */
-bool obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Obtain& obtain)
+/** The hook that writes the verified status of `invoice` in the transaction storing its EOR;
+    `statusFailed` tells afterwards that it could not. */
+std::function<bool()> verifiedStatusHook (SQLtoXml& db, const Waiting& invoice, bool& statusFailed)
 {
-    bool statusFailed = false;
     // The status changes in the exchange's own final transaction, with the EOR and the "OK",
     // from the one stored then: a payment recorded during the exchange (41 to 51 or 61) stays.
-    auto onVerified = [&db, &invoice, &statusFailed]
+    return [&db, &invoice, &statusFailed]
     {
         if (invoice.racunId < 1)
             return true;
@@ -103,18 +99,130 @@ bool obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Ob
             log (juce::String::formatted ("potrjevanje racuna %d, status %d ni postiman", invoice.racunId, invoice.status));
         return true;
     };
+}
+
+/** One exchange of this workstation, on a worker of its own with its own query object: the run
+    waits for it, but a wait the person stopped leaves it to end by itself, the answer stored as
+    it would have been. */
+class OwnExchange : public juce::Thread
+{
+public:
+    explicit OwnExchange (const Waiting& toSend) : juce::Thread ("FiscalResend exchange"), invoice (toSend) {}
+    ~OwnExchange() override { stopThread (-1); }
+
+    void run() override
+    {
+        SQLtoXml db;
+        Invoice::addTables (db);
+        try
+        {
+            eor = getSender().send (invoice, db, verifiedStatusHook (db, invoice, statusFailed));
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        if (! waitedFor)
+            log (invoice.label + ": izmenjava, ki je nihce ne caka vec, je koncana"
+                 + (eor.isNotEmpty() ? juce::String (", EOR=" + eor) : juce::String (", brez EOR")));
+    }
+
+    const Waiting invoice;
+    juce::String eor;
+    bool statusFailed = false;
+    std::exception_ptr failure;
+    std::atomic<bool> waitedFor { true };
+};
+
+/** The exchanges whose wait the person stopped, until they end. */
+struct LeftExchanges
+{
+    std::mutex lock;
+    std::vector<std::unique_ptr<OwnExchange>> running;
+
+    void keep (std::unique_ptr<OwnExchange> exchange)
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        running.erase (std::remove_if (running.begin(), running.end(), [] (auto& e) { return ! e->isThreadRunning(); }), running.end());
+        running.push_back (std::move (exchange));
+    }
+    void finish()
+    {
+        std::vector<std::unique_ptr<OwnExchange>> ending;
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            ending.swap (running);
+        }
+        for (auto& exchange : ending)
+            exchange->waitForThreadToExit (-1);
+    }
+};
+
+LeftExchanges& leftExchanges()
+{
+    static LeftExchanges left;
+    return left;
+}
+
+/** What obtaining an EOR came to. */
+enum class Obtained
+{
+    told,          // the EOR, or the failure, was told
+    none,          // nothing obtained (no kept reply, or another workstation took the invoice first)
+    waitCancelled  // the person stopped waiting for this workstation's own exchange
+};
+
+/** The EOR of this workstation's own exchange of `invoice`, run on its worker while `notices`
+    waits; nullopt when the person stopped waiting. Throws what the exchange threw. */
+std::optional<juce::String> sendOnWorker (const Waiting& invoice, Notices& notices, bool& statusFailed)
+{
+    auto exchange = std::make_unique<OwnExchange> (invoice);
+    exchange->startThread();
+    auto* running = exchange.get();
+    if (! notices.waitWhileSentHere (invoice.label, [running] (int ms) { return running->waitForThreadToExit (ms); }))
+    {
+        running->waitedFor = false;
+        leftExchanges().keep (std::move (exchange));
+        return std::nullopt;
+    }
+    exchange->waitForThreadToExit (-1);
+    statusFailed = exchange->statusFailed;
+    if (exchange->failure != nullptr)
+        std::rethrow_exception (exchange->failure);
+    return exchange->eor;
+}
+
+/** Obtains the EOR of the invoice this workstation may claim, through `obtain` or, with none, by
+    sending it on a worker, and tells its success or failure. */
+Obtained obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Obtain& obtain)
+{
+    bool statusFailed = false;
     try
     {
-        const auto eor = obtain (invoice, db, onVerified);
+        juce::String eor;
+        if (obtain)
+        {
+            eor = obtain (invoice, db, verifiedStatusHook (db, invoice, statusFailed));
+        }
+        else if (const auto sent = sendOnWorker (invoice, notices, statusFailed))
+        {
+            eor = *sent;
+        }
+        else
+        {
+            log (invoice.label + ": cakanje na odgovor preklicano, izmenjava tece naprej");
+            notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_odgovor_pozneje"), { invoice.label }));
+            return Obtained::waitCancelled;
+        }
         if (eor.isEmpty())
-            return false;
+            return Obtained::none;
         log ("EOR=" + eor);
         notices.information (TRANS ("Message"), TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".");
     }
     catch (const fiscal::ClaimTaken&)
     {
         log (invoice.label + ": another workstation took it first");
-        return false;
+        return Obtained::none;
     }
     catch (const std::exception& e)
     {
@@ -126,7 +234,7 @@ bool obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Ob
         else
             notices.warning (TRANS ("Error"), myexceptions::myException::translateMessage (text).trim());
     }
-    return true;
+    return Obtained::told;
 }
 
 /** One invoice after its box: what is stored now decides whether this workstation sends it,
@@ -134,13 +242,13 @@ bool obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Ob
     cancelled the wait. */
 bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
 {
-    // Another workstation's claim is judged by this workstation's own monotonic clock alone.
-    fiscal::ClaimWatch watch (exchangeLimitMs());
+    // Another workstation's claim is judged by its claimant's own limit, as its row keeps it, and
+    // this workstation's own monotonic clock alone.
+    fiscal::ClaimWatch watch;
     auto look = [&db, &listed, &watch] (fiscal::InvoiceSending& stored) {
         stored = fiscal::readSending (db, listed.racunId);
         return fiscal::decideClaim (stored, watch.abandoned (stored, fiscal::monotonicMs()));
     };
-    const Obtain send = [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) { return getSender().send (w, d, std::move (hook)); };
     const Obtain kept = [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) {
         return getSender().takeKeptReply (w, d, std::move (hook));
     };
@@ -150,15 +258,17 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
         fiscal::InvoiceSending stored;
         const auto verdict = look (stored);
         // The service may have answered a message whose answer was never stored: its EOR is the
-        // invoice's, and asking again would register the invoice twice.
-        if (! keptLookedAt && (verdict == fiscal::ClaimVerdict::send || verdict == fiscal::ClaimVerdict::sendingElsewhere))
+        // invoice's, and asking again would register the invoice twice. Looked for before every
+        // sending (a claim found abandoned may have kept its reply while this one waited), and
+        // once before a wait, which it may spare.
+        if (verdict == fiscal::ClaimVerdict::send || (! keptLookedAt && verdict == fiscal::ClaimVerdict::sendingElsewhere))
         {
             keptLookedAt = true;
             auto current = listed;
             current.fuinvoiceId = juce::String (stored.newestRow);
             current.messageUuid = stored.messageId;
             current.status = stored.status;
-            if (obtainEor (current, db, notices, kept))
+            if (obtainEor (current, db, notices, kept) != Obtained::none)
                 return true;
         }
         switch (verdict)
@@ -195,8 +305,9 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
         current.messageUuid = stored.messageId;
         current.status = stored.status;
         current.abandonedClaim = fiscal::isClaimed (stored) ? watch.abandonedMessage() : juce::String();
-        if (obtainEor (current, db, notices, send))
-            return true;
+        // The exchange itself, on its worker: the run waits for it as it waits for another's.
+        if (const auto obtained = obtainEor (current, db, notices, {}); obtained != Obtained::none)
+            return obtained == Obtained::told;
     }
     notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_posilja_drugje"), { listed.label }));
     return true;
@@ -211,6 +322,13 @@ bool Notices::waitWhileSentElsewhere (const juce::String&, const std::function<b
         juce::Thread::sleep (kLookAgainMs);
     return true;
 }
+
+bool Notices::waitWhileSentHere (const juce::String&, const std::function<bool (int)>& endsWithin)
+{
+    return endsWithin (-1);
+}
+
+void finishExchanges() { leftExchanges().finish(); }
 
 const juce::String& submissionQuery()
 {

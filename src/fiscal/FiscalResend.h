@@ -5,7 +5,8 @@
 // after its box the invoice's stored rows decide: verified meanwhile (its EOR is told as sent
 // from another workstation), being sent by another workstation (its answer is awaited), or
 // claimed here with the new message's rows in one committed transaction. The exchange runs
-// outside any transaction; the verified status (40, 50, 60) is written by the hook that
+// outside any transaction, on a worker of its own while the run waits for it; the verified
+// status (40, 50, 60) is written by the hook that
 // sendMessage runs in its final transaction, so EOR, "OK" and status are kept together or not at
 // all. A failed invoice keeps its waiting status and is offered again at the next run.
 #include <juce_core/juce_core.h>
@@ -69,6 +70,12 @@ public:
         rows and answers whether it still does. False when the person cancelled the wait. This
         one waits on the calling thread; a window runs it on a worker behind a progress window. */
     virtual bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending);
+    /** Waits while this workstation's own exchange of the invoice `label` runs on its worker:
+        `endsWithin` waits up to the given milliseconds for its end and answers whether it has
+        ended. False when the person stopped waiting: the exchange goes on by itself, and its
+        answer, if it comes, is stored as it would have been. This one waits on the calling
+        thread; a window waits behind a progress window. */
+    virtual bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin);
 };
 
 enum class Outcome
@@ -81,4 +88,8 @@ enum class Outcome
 /** The whole run: each waiting invoice announced, then sent here or told as another
     workstation's, and its success or failure told. A wait the person cancels ends the run. */
 Outcome resendWaiting (bool companyVatRegistered, Notices& notices);
+
+/** Waits until every exchange whose wait the person stopped has ended (each ends within its own
+    limit and stores what it got): before the fiscal libraries are shut down. */
+void finishExchanges();
 } // namespace vindoro::FiscalResend

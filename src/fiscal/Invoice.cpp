@@ -567,10 +567,11 @@ void Invoice::insertJournal (const juce::String& request)
 {
     // The message as built goes with its row: a workstation whose folder never held its file
     // sends it again from there. Until its exchange ends, the row holds the invoice for this
-    // workstation: no other one sends it meanwhile.
+    // workstation: no other one sends it meanwhile, for as long as this one's exchange may take,
+    // which the row says for the others to read.
     const auto sendingUntil = vindoro::fiscal::claimEnd (vindoro::fiscal::secondsNow(), getTimeoutMs());
-    if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request,sending_until) VALUES(?,?,?,'NI ok',?,?);",
-                          { messageId, formatDbTime (messageTime), kKindInvoice, request, sendingUntil }))
+    if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request,sending_until,sending_ms) VALUES(?,?,?,'NI ok',?,?,?);",
+                          { messageId, formatDbTime (messageTime), kKindInvoice, request, sendingUntil, getTimeoutMs() }))
         invoicerows::refuse ("Cannot write message to databse!");
     const auto id = db->sqlQueryInt ("SELECT id FROM fumessage ORDER BY id DESC LIMIT 1;");
     if (id == 0)

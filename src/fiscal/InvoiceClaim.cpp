@@ -1,5 +1,6 @@
 #include "fiscal/InvoiceClaim.h"
 
+#include "core/Log.h"
 #include "db/SqlitetoXml.h"
 
 #include <atomic>
@@ -49,9 +50,13 @@ bool ClaimWatch::abandoned (const InvoiceSending& stored, juce::int64 nowMs)
         message = stored.messageId;
         since = nowMs;
         given.clear();
+        // The claimant's own limit, as its row keeps it: the watcher's limit says nothing of it.
+        standsForMs = stored.sendingMs >= 0 ? stored.sendingMs + kClaimMarginMs : -1;
+        if (standsForMs < 0)
+            vlog ("ClaimWatch::abandoned", "sporocilo " + message + ": zahtevek ne pove, koliko casa sme trajati; cakam");
         return false;
     }
-    if (nowMs - since < standsForMs)
+    if (standsForMs < 0 || nowMs - since < standsForMs)
         return false;
     given = message;
     return true;
@@ -66,9 +71,12 @@ juce::int64 monotonicMs()
 InvoiceSending readSending (SqlitetoXml& db, int racunId)
 {
     // The newest row is the one the list of waiting invoices offers: the newest with a message.
+    // A claim journaled before rows kept their exchange's length still says it by its claimant's
+    // one clock: its claim end less its message time (both written there, the end with a margin).
     const auto tree = db.sqlFetch (
         "SELECT r.status AS status, IFNULL(f.id,0) AS row, IFNULL(m.uuid,'') AS uuid, IFNULL(f.EOR,'') AS eor, "
-        "IFNULL(m.opomba,'') AS note, IFNULL(m.sending_until,0) AS until FROM racun AS r "
+        "IFNULL(m.opomba,'') AS note, IFNULL(m.sending_until,0) AS until, "
+        "IFNULL(m.sending_ms,(m.sending_until-CAST(strftime('%s',m.datetime,'utc') AS INTEGER))*1000) AS ms FROM racun AS r "
         "LEFT JOIN fuinvoice AS f ON f.id = (SELECT MAX(n.id) FROM fuinvoice AS n INNER JOIN fumessage AS nm ON nm.id = n.mesid "
         "WHERE n.racunid = r.id) LEFT JOIN fumessage AS m ON m.id = f.mesid WHERE r.id = ?",
         { racunId });
@@ -82,6 +90,8 @@ InvoiceSending readSending (SqlitetoXml& db, int racunId)
         stored.eor = row->getStringAttribute ("eor").trim();
         stored.note = row->getStringAttribute ("note").trim();
         stored.sendingUntil = row->getStringAttribute ("until").getLargeIntValue();
+        const auto ms = row->getStringAttribute ("ms").trim();
+        stored.sendingMs = ms.containsOnly ("0123456789") && ms.isNotEmpty() ? ms.getLargeIntValue() : -1;
     }
     return stored;
 }

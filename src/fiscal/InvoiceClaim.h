@@ -2,12 +2,13 @@
 // Who sends a waiting invoice: one workstation at a time. The claim is the invoice's newest fiscal
 // row and its journal row: while that message is "NI ok" (and was journaled by a workstation that
 // claims), the workstation that journaled it is sending it, and every other one waits for the
-// answer it stores. Only one clock judges a claim: the watcher's own. A watcher takes a claim as
-// abandoned (its workstation killed mid-send) once it has seen that very claim stand unchanged for
-// its exchange limit and a margin, measured by its own monotonic clock; the time the claimant
-// wrote with its wall clock is never read against another workstation's. The decision is a pure
-// step on stored facts and the watch; the claim itself is taken inside the transaction that
-// writes the new message.
+// answer it stores. How long a claim lasts is its claimant's: its row keeps the exchange limit of
+// the workstation that journaled it, whatever limit the watcher has. Only one clock judges a
+// claim: the watcher's own. A watcher takes a claim as abandoned (its workstation killed
+// mid-send) once it has seen that very claim stand unchanged for its claimant's limit and a
+// margin, measured by its own monotonic clock; the time the claimant wrote with its wall clock is
+// never read against another workstation's. The decision is a pure step on stored facts and the
+// watch; the claim itself is taken inside the transaction that writes the new message.
 #include "fiscal/FiscalExceptions.h"
 
 #include <juce_core/juce_core.h>
@@ -25,6 +26,9 @@ struct InvoiceSending
     juce::String eor;                 // that row's EOR, empty for none
     juce::String note;                // that message's fumessage.opomba
     juce::int64 sendingUntil = 0;     // that message's claim end by its claimant's clock; 0 none
+    /** How long that message's exchange may take by its claimant's own limit, in milliseconds;
+        -1 when its row does not say. */
+    juce::int64 sendingMs = -1;
 };
 
 /** Whether the newest message is a claim under way: "NI ok", journaled by a workstation that
@@ -39,17 +43,15 @@ constexpr int kClaimMarginMs = 15000;
 class ClaimWatch
 {
 public:
-    /** `limitMs`: the exchange limit of the watcher's own workstation. */
-    explicit ClaimWatch (int limitMs) : standsForMs ((juce::int64) juce::jmax (0, limitMs) + kClaimMarginMs) {}
-
-    /** Whether the claim in `stored` has stood unchanged, as this watcher saw it, for the exchange
-        limit and the margin at `nowMs` (milliseconds of monotonicMs); false for no claim. */
+    /** Whether the claim in `stored` has stood unchanged, as this watcher saw it, for its
+        claimant's exchange limit and the margin at `nowMs` (milliseconds of monotonicMs); false
+        for no claim, and for a claim whose row does not say how long its exchange may take. */
     bool abandoned (const InvoiceSending& stored, juce::int64 nowMs);
     /** The message whose claim this watcher found abandoned; empty for none. */
     const juce::String& abandonedMessage() const { return given; }
 
 private:
-    juce::int64 standsForMs;
+    juce::int64 standsForMs = -1;
     int row = 0;
     juce::String message;
     juce::int64 since = 0;

@@ -57,20 +57,24 @@ TEST (InvoiceClaim, AClaimOutlastsTheExchangeItsWorkstationMayTake)
 }
 
 // A watcher takes a claim as abandoned only once it has itself seen that very claim stand for its
-// exchange limit and the margin, by its own monotonic clock: whatever end the claimant's clock
-// wrote, and from the start again when another claim takes its place.
-TEST (InvoiceClaim, AWatcherJudgesAClaimByItsOwnClockAlone)
+// claimant's exchange limit (as the claim's row keeps it) and the margin, by its own monotonic
+// clock: whatever end the claimant's clock wrote, whatever limit the watcher has, and from the
+// start again when another claim takes its place. A claim whose row does not say how long it may
+// take is never given up.
+TEST (InvoiceClaim, AWatcherJudgesAClaimByItsClaimantsLengthAndItsOwnClockAlone)
 {
-    const auto claim = [] (int row, const char* message, juce::int64 until) {
+    const auto claim = [] (int row, const char* message, juce::int64 until, juce::int64 sendingMs) {
         fc::InvoiceSending s;
         s.status = 41;
         s.newestRow = row;
         s.messageId = message;
         s.note = "NI ok";
         s.sendingUntil = until;
+        s.sendingMs = sendingMs;
         return s;
     };
-    const auto stands = 2000 + fc::kClaimMarginMs;
+    const auto shortClaim = 2000 + fc::kClaimMarginMs, longClaim = 60000 + fc::kClaimMarginMs;
+    const juce::int64 second = 1'000 + shortClaim + 5, third = second + longClaim + 5;
     struct Look
     {
         const char* name;
@@ -80,16 +84,19 @@ TEST (InvoiceClaim, AWatcherJudgesAClaimByItsOwnClockAlone)
     };
     // One watcher's looks in order, at its own milliseconds.
     const Look looks[] = {
-        { "first seen, its end long past by the claimant's clock", claim (7, "m-7", 1), 1'000, false },
-        { "just before it stood its time", claim (7, "m-7", 1), 1'000 + stands - 1, false },
-        { "stood its time", claim (7, "m-7", 1), 1'000 + stands, true },
-        { "another workstation claimed it anew", claim (8, "m-8", 4'000'000'000), 1'000 + stands + 5, false },
-        { "the new claim a moment later", claim (8, "m-8", 4'000'000'000), 1'000 + 2 * stands, false },
-        { "the new claim past its time", claim (8, "m-8", 4'000'000'000), 1'005 + 2 * stands, true },
-        { "no claim: its exchange ended", [&] { auto s = claim (8, "m-8", 1); s.note = "OK"; return s; }(), 1'006 + 2 * stands,
+        { "first seen, its end long past by the claimant's clock", claim (7, "m-7", 1, 2000), 1'000, false },
+        { "just before it stood its claimant's time", claim (7, "m-7", 1, 2000), 1'000 + shortClaim - 1, false },
+        { "stood its claimant's time", claim (7, "m-7", 1, 2000), 1'000 + shortClaim, true },
+        { "another workstation with a longer limit claimed it anew", claim (8, "m-8", 4'000'000'000, 60000), second, false },
+        { "past a short claim's time, within its own", claim (8, "m-8", 4'000'000'000, 60000), second + shortClaim, false },
+        { "just before it stood its claimant's time", claim (8, "m-8", 4'000'000'000, 60000), second + longClaim - 1, false },
+        { "the long claim past its claimant's time", claim (8, "m-8", 4'000'000'000, 60000), second + longClaim, true },
+        { "a claim whose row does not say its length", claim (9, "m-9", 4'000'000'000, -1), third, false },
+        { "never given up", claim (9, "m-9", 4'000'000'000, -1), third + 10 * longClaim, false },
+        { "no claim: its exchange ended", [&] { auto s = claim (9, "m-9", 1, 2000); s.note = "OK"; return s; }(), third + 11 * longClaim,
           false },
     };
-    fc::ClaimWatch watch (2000);
+    fc::ClaimWatch watch;
     for (const auto& look : looks)
     {
         EXPECT_EQ (watch.abandoned (look.stored, look.atMs), look.abandoned) << look.name;

@@ -463,3 +463,20 @@ TEST (SchemaSteps45to46, TheLinkOfBankEntriesToDocumentsIsIndexedAsShipped)
     EXPECT_EQ (db.value (index), vtest::valueOf (vtest::shippedDatabase(), index));
     EXPECT_TRUE (db.value (index).isNotEmpty());
 }
+
+// A message journaled before the step keeps its row as it was: how long its exchange may take is
+// not written for it, but read from its claim end and message time.
+TEST (SchemaSteps46to47, JournalRowsKeptBeforeHaveNoLengthOfTheirOwn)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 46, run);
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.exec ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until) VALUES "
+                          "(1,'u-1','2026-12-14 10:00:00',2,'NI ok',1765706450)")) << db.lastError;
+    SchemaSteps::stepFrom (46) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (db.version(), 47);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,opomba,sending_until,sending_ms FROM fumessage"), sa ({ "1|NI ok|1765706450|<null>" }));
+}
