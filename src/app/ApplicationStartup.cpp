@@ -19,6 +19,7 @@
 #include "core/VindorLanguage.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/FiscalLibraries.h"
+#include "fiscal/FiscalResend.h"
 #include "fiscal/KeyCopyFolder.h"
 #include "platform/CrashHandler.h"
 #include "platform/QuitSignals.h"
@@ -274,6 +275,9 @@ File ApplicationStartup::chooseResourcesFolder (File current)
 void ApplicationStartup::shutdown (Targets targets)
 {
     vindoro::quitsignals::remove();
+    // An exchange whose wait the person stopped still stores its answer: on the database and
+    // with the settings, which go below.
+    vindoro::FiscalResend::finishExchanges();
     SqlitetoXml::disconnect();
 
     if (privateSettings != nullptr)

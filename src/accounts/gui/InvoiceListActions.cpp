@@ -311,6 +311,11 @@ void InvoiceListActions::resendWaiting()
         {
             return vindoro::fiscal::waitWhileSentElsewhere (label, stillSending, owner);
         }
+        // This workstation's own exchange runs on its worker the same way.
+        bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin) override
+        {
+            return vindoro::fiscal::waitWhileSentHere (label, endsWithin, owner);
+        }
         juce::Component* owner;
     } boxes (&list);
     vindoro::FiscalResend::resendWaiting (getPodjetje().tipdavka, boxes);

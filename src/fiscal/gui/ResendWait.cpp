@@ -6,18 +6,20 @@ namespace vindoro::fiscal
 {
 namespace
 {
-/** How often the stored rows are read while the other workstation's exchange is under way. */
+/** How often the stored rows are read while the other workstation's exchange is under way, and
+    how long one look waits for this workstation's own exchange to end. */
 constexpr int kLookAgainMs = 200;
 /** A cancelled wait ends after the read under way, however long the database holds it. */
 constexpr int kNoTimeLimit = -1;
 } // namespace
 
-ResendWait::ResendWait (const juce::String& label, std::function<bool()> stillSendingNow, juce::Component* owner)
-    : juce::ThreadWithProgressWindow (TRANS ("SignRacun_cakam_naslov").replace ("%s", label), true, true, kNoTimeLimit, TRANS ("Cancel"),
-                                      owner),
-      stillSending (std::move (stillSendingNow))
+ResendWait::ResendWait (const juce::String& title, const juce::String& status, std::function<bool()> stillSendingNow, int pause,
+                        juce::Component* owner)
+    : juce::ThreadWithProgressWindow (title, true, true, kNoTimeLimit, TRANS ("Cancel"), owner),
+      stillSending (std::move (stillSendingNow)),
+      pauseMs (pause)
 {
-    setStatusMessage (TRANS ("SignRacun_cakam"));
+    setStatusMessage (status);
     // No share of the wait is known: the bar only shows the work goes on.
     setProgress (-1.0);
 }
@@ -25,12 +27,21 @@ ResendWait::ResendWait (const juce::String& label, std::function<bool()> stillSe
 void ResendWait::run()
 {
     while (! threadShouldExit() && stillSending())
-        wait (kLookAgainMs);
+        if (pauseMs > 0)
+            wait (pauseMs);
 }
 
 bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending, juce::Component* owner)
 {
-    ResendWait wait (label, stillSending, owner);
+    ResendWait wait (TRANS ("SignRacun_cakam_naslov").replace ("%s", label), TRANS ("SignRacun_cakam"), stillSending, kLookAgainMs, owner);
+    return vindoro::runProgressWindow (wait);
+}
+
+bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner)
+{
+    // Each look waits for the exchange's end a moment itself: Cancel is seen within that moment.
+    ResendWait wait (TRANS ("SignRacun_posiljam_naslov").replace ("%s", label), TRANS ("SignRacun_posiljam"),
+                     [endsWithin] { return ! endsWithin (kLookAgainMs); }, 0, owner);
     return vindoro::runProgressWindow (wait);
 }
 } // namespace vindoro::fiscal

@@ -1,28 +1,36 @@
 #pragma once
-// The wait while another workstation sends an invoice this one would send again: the stored rows
-// are read on a worker behind a progress window that names the invoice and says another
-// workstation is sending it, with Cancel, so the message thread goes on drawing.
+// The waits of a re-send, behind a progress window that names the invoice, with Cancel, so the
+// message thread goes on drawing: while another workstation sends an invoice this one would send
+// again (the stored rows read on a worker), and while this workstation's own exchange of it runs
+// on its worker (Cancel ends the wait, not the exchange, whose answer is stored when it comes).
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 namespace vindoro::fiscal
 {
-/** The worker and its window: reads `stillSending` now and then until it answers false or the
-    person presses Cancel. */
+/** The waiting thread and its window: reads `stillSending` until it answers false or the person
+    presses Cancel, pausing `pauseMs` between reads (0 for a read that itself waits). */
 class ResendWait : public juce::ThreadWithProgressWindow
 {
 public:
-    ResendWait (const juce::String& label, std::function<bool()> stillSending, juce::Component* owner);
+    ResendWait (const juce::String& title, const juce::String& status, std::function<bool()> stillSending, int pauseMs,
+                juce::Component* owner);
 
     void run() override;
 
 private:
     std::function<bool()> stillSending;
+    int pauseMs;
 
     JUCE_DECLARE_NON_COPYABLE (ResendWait)
 };
 
-/** Runs the wait behind its window (vindoro::runProgressWindow); false when it was cancelled. */
+/** Waits while another workstation sends the invoice `label` (vindoro::runProgressWindow); false
+    when it was cancelled. */
 bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending, juce::Component* owner);
+
+/** Waits while this workstation's own exchange of the invoice `label` runs: `endsWithin` waits up
+    to the given milliseconds for its end. False when the person cancelled the wait. */
+bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner);
 } // namespace vindoro::fiscal

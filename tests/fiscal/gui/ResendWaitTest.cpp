@@ -1,14 +1,19 @@
-// The wait for another workstation's exchange, in Slovenian: the stored rows are read on a worker
-// while a progress window names the invoice and says another workstation is sending it; the
-// message thread goes on with its work meanwhile, the wait ends when the other workstation's
-// answer is there, and Cancel ends it.
+// The waits of a re-send, in Slovenian. For another workstation's exchange the stored rows are
+// read on a worker while a progress window names the invoice and says another workstation is
+// sending it; the message thread goes on with its work meanwhile, the wait ends when the other
+// workstation's answer is there, and Cancel ends it. This workstation's own exchange runs on a
+// worker behind the same window: Cancel ends the wait, and the answer is stored when it comes.
 #include "fiscal/gui/ResendWait.h"
 
+#include "fiscal/FiscalResend.h"
 #include "support/DrawnText.h"
+#include "support/FiscalStandIn.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 #include "support/XInput.h"
+
+#include "fiscal/InvoiceTestParts.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +46,21 @@ struct Ticks : juce::Timer
     std::function<void()> onTick;
 };
 
-/** A person at the wait's window, from the message loop the wait runs: once the window is modal,
-    waits until the server gives it the keyboard, reads what it draws, then clicks its Cancel
-    through the server. */
+/** A person at the wait's window, from the message loop the wait runs: once the window is modal
+    (and `ready` says so), waits until the server gives it the keyboard, reads what it draws, then
+    clicks its Cancel through the server. */
 struct PersonAtTheWindow : juce::Timer
 {
-    PersonAtTheWindow() { startTimer (20); }
+    explicit PersonAtTheWindow (juce::String statusText = juce::String (juce::CharPointer_UTF8 ("Čakam na njen odgovor")))
+        : status (std::move (statusText))
+    {
+        startTimer (20);
+    }
     ~PersonAtTheWindow() override { stopTimer(); }
     void timerCallback() override
     {
         auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-        if (window == nullptr)
+        if (window == nullptr || (ready && ! ready()))
             return;
         // The click below runs the message loop: this acts once.
         stopTimer();
@@ -66,11 +75,13 @@ struct PersonAtTheWindow : juce::Timer
         });
         const auto drawn = wtest::DrawnText::of (*window);
         drewTitle = drawn.drewWhole (title);
-        drewWait = drawn.drewWhole (juce::String (juce::CharPointer_UTF8 ("Čakam na njen odgovor")));
+        drewWait = drawn.drewWhole (status);
         auto* cancel = wtest::findChild<juce::TextButton> (*window, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("Cancel"); });
         clicked = cancel != nullptr && wtest::xClickAt (*cancel, cancel->getLocalBounds().getCentre());
         clickFault = wtest::xClickFault();
     }
+    juce::String status;
+    std::function<bool()> ready;
     bool onScreen = false, focused = false, drewTitle = false, drewWait = false, clicked = false;
     juce::String title, clickFault;
 };
@@ -138,4 +149,95 @@ TEST_F (ResendWaitWindow, TheWindowShowsOnTheScreenAndItsCancelClickedEndsTheWai
     EXPECT_LT (juce::Time::getMillisecondCounter(), giveUp) << "Cancel did not end the wait";
     EXPECT_GT (looks.load(), 0);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+namespace
+{
+/** The boxes of a run, recorded; its waits behind the re-send's windows, as the invoice list has them. */
+struct WindowedNotices : vindoro::FiscalResend::Notices
+{
+    void information (const juce::String& title, const juce::String& text) override { shown.add ("i:" + title + ":" + text); }
+    void warning (const juce::String& title, const juce::String& text) override { shown.add ("w:" + title + ":" + text); }
+    bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+    {
+        return vindoro::fiscal::waitWhileSentElsewhere (label, stillSending, nullptr);
+    }
+    bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin) override
+    {
+        return vindoro::fiscal::waitWhileSentHere (label, endsWithin, nullptr);
+    }
+    juce::StringArray shown;
+};
+
+class ResendOwnExchangeWindow : public vtest::InvoiceStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        vtest::InvoiceStandInTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    }
+    void TearDown() override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+};
+} // namespace
+
+// "SignRacun" on an invoice this workstation sends itself, to a service that takes its seconds:
+// the exchange runs on a worker behind a window that names the invoice while the message thread
+// goes on; Cancel ends the wait at once and tells that the answer is stored when it comes, which
+// it is, from the one request.
+TEST_F (ResendOwnExchangeWindow, TheExchangeRunsBehindAWindowWhoseCancelEndsTheWaitAndItsAnswerIsStoredLater)
+{
+    constexpr int kServiceTakesMs = 8000;
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
+                                          "(20,0,2017,120,1,20,'2017-03-01 10:15:00')"));
+    {
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = 20;
+        Invoice first (d, &fiscal.query);
+        service.inject (vtest::FiscalStandIn::Fault::noUniqueInvoiceId);
+        EXPECT_THROW (first.sendMessage(), std::exception);
+    }
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='2017-120' WHERE id=20"));
+    const auto before = service.exchanges().size();
+    service.setAnswerDelayMs (kServiceTakesMs);
+
+    Ticks ticks;
+    int ticksWhenShown = -1;
+    PersonAtTheWindow person (juce::String (juce::CharPointer_UTF8 ("Čakam na odgovor davčne uprave")));
+    // The person reads the window while the request is with the service, and the message thread
+    // has gone on ticking meanwhile.
+    person.ready = [&] {
+        if (ticksWhenShown < 0)
+            ticksWhenShown = ticks.count;
+        return service.exchanges().size() > before && ticks.count > ticksWhenShown + 10;
+    };
+    WindowedNotices notices;
+    EXPECT_EQ (vindoro::FiscalResend::resendWaiting (true, notices), vindoro::FiscalResend::Outcome::ran);
+    const auto storedAtCancel = fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=20 ORDER BY id DESC LIMIT 1");
+    const auto statusAtCancel = fiscal.value ("SELECT status FROM racun WHERE id=20");
+
+    EXPECT_TRUE (person.onScreen) << "no window of the exchange came on the screen";
+    EXPECT_EQ (person.title, juce::String (juce::CharPointer_UTF8 ("Račun 2017-120 pošiljam davčni upravi")));
+    EXPECT_TRUE (person.focused) << "the server gave the keyboard to " << wtest::xFocusHolder();
+    EXPECT_TRUE (person.drewTitle);
+    EXPECT_TRUE (person.drewWait);
+    EXPECT_TRUE (person.clicked) << person.clickFault;
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    // Cancel ended the wait before the service answered: nothing of the answer was there yet.
+    EXPECT_EQ (storedAtCancel, "");
+    EXPECT_EQ (statusAtCancel, "41");
+    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+    EXPECT_EQ (notices.shown[0], "i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "2017-120.");
+    EXPECT_EQ (notices.shown[1], "w:" + TRANS ("Error") + ":" + TRANS ("SignRacun_odgovor_pozneje").replace ("%s", "2017-120"));
+
+    // The exchange goes on by itself and stores its answer when it comes.
+    vindoro::FiscalResend::finishExchanges();
+    service.setAnswerDelayMs (0);
+    const auto eor = fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=20 ORDER BY id DESC LIMIT 1");
+    EXPECT_EQ (eor.length(), 36);
+    EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=20"), "40");
+    EXPECT_EQ (service.exchanges().size(), before + 1);
+    EXPECT_EQ (vindoro::FiscalResend::waitingInvoices (fiscal.query).size(), 0u);
 }
