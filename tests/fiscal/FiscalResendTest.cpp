@@ -187,14 +187,6 @@ protected:
                                               "(6,0,2017,17,1,20,'2017-03-01 11:00:00')"));
     }
 
-    /** Workstations that press together wait for each other's claims; a claim is given up once it
-        has stood for the exchange limit and a margin. On a loaded machine (sanitizers, several
-        workstations' processes on two cores) one exchange, signing and storing included, was seen
-        to outlast the default limit, and a second workstation then sent the invoice again; a
-        forked workstation's handshake was seen to go unanswered for over twenty seconds. These
-        tests are about who sends, not about a limit: their exchanges get a long one. */
-    void patientExchanges() { fiscal.settings().setValue ("furs_timeout_ms", 90000); }
-
     /** A first message of invoice `racunId` that the service refused: the invoice waits with
         `status`. Returns the message's fuinvoice row. */
     int waitingInvoice (int racunId, int status, const juce::String& label, const std::function<void (FursInvoiceData&)>& shape = {})
@@ -609,7 +601,6 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
 TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAskedForAgain)
 {
     constexpr int kHeldMs = 120000;
-    patientExchanges();
     struct Silent : fr::Notices
     {
         void information (const juce::String&, const juce::String&) override {}
@@ -775,7 +766,6 @@ TEST_F (FiscalResend, AReplyChangedAfterItsSignatureWasVerifiedGivesOnlyTheVerif
 // reaches the service once, keeps one EOR, and every workstation that tells an EOR tells that one.
 TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellItsOneEor)
 {
-    patientExchanges();
     int firstNumber = 100;
     for (const int workstations : { 2, 3 })
     {
@@ -824,7 +814,6 @@ TEST_F (FiscalResend, WorkstationsPressingTogetherSendEachInvoiceOnceAndAllTellI
 // reads the other's claim by its own clock, so each invoice reaches the service once.
 TEST_F (FiscalResend, WorkstationsWhoseClocksStandApartSendEachInvoiceOnce)
 {
-    patientExchanges();
     const auto ids = manyWaiting (6, 160);
     const auto before = service.exchanges().size();
     service.setAnswerDelayMs (400);
@@ -854,7 +843,6 @@ TEST_F (FiscalResend, WorkstationsWhoseClocksStandApartSendEachInvoiceOnce)
 // offer the invoice that is no longer waiting.
 TEST_F (FiscalResend, ABoxLeftOpenWhileAnotherWorkstationVerifiesSendsNothingAfterwards)
 {
-    patientExchanges();
     const auto ids = manyWaiting (2, 140);
     const auto before = service.exchanges().size();
     juce::StringArray otherShown;
@@ -889,7 +877,6 @@ TEST_F (FiscalResend, ABoxLeftOpenWhileAnotherWorkstationVerifiesSendsNothingAft
 // the invoice goes to the service once, and the other workstation tells the EOR it got.
 TEST_F (FiscalResend, AResendWhileTheIssuingWorkstationIsStillSendingWaitsForItsEor)
 {
-    patientExchanges();
     auto d = vtest::InvoiceFixture::data();
     d.racunId = 6;
     Invoice first (d, &fiscal.query);
