@@ -37,8 +37,17 @@ void log (const char* method, const String& message)
 }
 
 // The columns a statement's names and texts are stored in: a new party's name, its street, its
-// bank's BIC, the statement's label.
-constexpr int kNameLength = 100, kStreetLength = 128, kBicLength = 64, kLabelLength = 256;
+// bank's BIC, the statement's label, an entry's payment reference.
+constexpr int kNameLength = 100, kStreetLength = 128, kBicLength = 64, kLabelLength = 256, kReferenceLength = 128;
+// The bank's references of an entry are kept as long as a payment reference; a code or a number
+// (a currency, a country, a statement's or a page's number) is far shorter in every file.
+constexpr int kBankReferenceLength = kReferenceLength, kCodeLength = 35;
+
+/** A code or a number as the file writes it, plain: what a statement is told apart by, or shown by. */
+String plainCode (const String& text)
+{
+    return plainOutsideLine (text, kCodeLength);
+}
 
 // The placeholders banks write where an entry has no reference of the bank's own.
 constexpr const char* kNoReference[] = { "NOTPROVIDED", "NONREF" };
@@ -95,10 +104,11 @@ String greenwichMoment (const String& text)
 }
 
 /** A statement's number as the bank counts: its digits without leading zeros. */
-String statementNumber (const String& text)
+String statementNumber (const String& written)
 {
-    const auto digits = text.trim().trimCharactersAtStart ("0");
-    return digits.isEmpty() && text.trim().isNotEmpty() ? String ("0") : digits;
+    const auto text = plainCode (written);
+    const auto digits = text.trimCharactersAtStart ("0");
+    return digits.isEmpty() && text.isNotEmpty() ? String ("0") : digits;
 }
 
 String amountCurrency (const xmlNode* amt)
@@ -108,7 +118,7 @@ String amountCurrency (const xmlNode* amt)
     xmlChar* value = xmlGetProp (amt, reinterpret_cast<const xmlChar*> ("Ccy"));
     if (value == nullptr)
         return {};
-    String text = String::fromUTF8 (reinterpret_cast<const char*> (value)).trim();
+    String text = plainCode (String::fromUTF8 (reinterpret_cast<const char*> (value)));
     xmlFree (value);
     return text;
 }
@@ -220,12 +230,12 @@ struct Banka::Reading
         if (auto* party = partyOf (relatedParties, debit ? "Cdtr" : "Dbtr"))
         {
             item.trIme = find.text (party, { "Nm" }).trim();
-            item.trDrzava = find.text (party, { "CtryOfRes" }).trim();
+            item.trDrzava = plainCode (find.text (party, { "CtryOfRes" }));
             if (auto* address = find.child (party, "PstlAdr"))
             {
                 item.trUlica = find.text (address, { "AdrLine" });
                 if (item.trDrzava.isEmpty())
-                    item.trDrzava = find.text (address, { "Ctry" }).trim();
+                    item.trDrzava = plainCode (find.text (address, { "Ctry" }));
             }
         }
         item.trBic = find.text (txDtls, { "RltdAgts", debit ? "CdtrAgt" : "DbtrAgt", "FinInstnId", bicName() });
@@ -385,10 +395,11 @@ struct Banka::Reading
         item.bookingDay = e.bookingDay.value_or (String());
         item.valueDay = e.valueDay.value_or (String());
         item.counterparty = counterparty;
-        item.acctSvcrRef = bankReference (e.acctSvcrRef);
-        item.ntryRef = e.ntryRef.trim();
-        // Kept as the program writes references, so that it finds the document of one written with blanks.
-        item.ref = normaliseReference (item.ref);
+        item.acctSvcrRef = bankReference (plainOutsideLine (e.acctSvcrRef, kBankReferenceLength));
+        item.ntryRef = plainOutsideLine (e.ntryRef, kBankReferenceLength);
+        // Plain as the entry's texts, and kept as the program writes references, so that it finds
+        // the document of one written with blanks.
+        item.ref = normaliseReference (plainOutsideLine (item.ref, kReferenceLength));
         log ("setNakazila", "Ntry:" + item.opis);
         statement.items.push_back (std::move (item));
     }
@@ -543,7 +554,7 @@ void Banka::readStatements (Stream& in)
         statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
         // An account named otherwise than by its IBAN stays empty here: no registered account has it.
         statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
-        statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
+        statement.currency = plainCode (find.text (stmt, { "Acct", "Ccy" }));
         statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
         // A statement in pages comes as one message a page: the page tells one page from another.
         statement.page = statementNumber (find.text (root, { "BkToCstmrStmt", "GrpHdr", "MsgPgntn", "PgNb" }));
