@@ -141,8 +141,13 @@ public:
         if (batch->isActive())
             return true;
         batch.reset();
+        keepReason();
         return false;
     }
+
+    /** Why payments were not booked where the disk or another workstation's lock was why, each
+        once, in the order met: the report says it first. */
+    const juce::StringArray& reasons() const { return kept; }
 
     /** Books the entry's payment in a savepoint of its own inside the open transaction (ready()
         first); `result` says what became of it. */
@@ -169,7 +174,10 @@ public:
             inBatch.push_back (&result);
         }
         else
+        {
             result.why = out.error;
+            keepReason();
+        }
         // The database ended the batch by itself (a full disk): what it held is gone.
         if (! batch->isStillOpen() || ++tried >= kPaymentsPerTransaction)
             end();
@@ -181,24 +189,40 @@ public:
         if (! batch.has_value())
             return;
         if (! batch->commit())
+        {
             for (auto* r : inBatch)
             {
                 r->booked.clear();
                 r->why = TRANS (kNotBooked);
             }
+            keepReason();
+        }
         batch.reset();
         inBatch.clear();
         tried = 0;
     }
 
 private:
+    /** Takes the reason a failure met, if the disk or a lock was why: a payment that failed was
+        undone in its savepoint, and the batch that then commits without it would forget the
+        reason with the payment. */
+    void keepReason()
+    {
+        for (const auto& reason : juce::StringArray::fromLines (DbTransaction::explain ({})))
+            if (reason.isNotEmpty())
+                kept.addIfNotAlreadyThere (reason);
+    }
+
     std::optional<DbTransaction> batch;
     std::vector<Result*> inBatch;
     int tried = 0;
+    juce::StringArray kept;
 };
 
-/** The report of a booking (PaymentSearch::book) from what became of each entry. */
-juce::StringArray reportOf (const PaymentSearch::Findings& findings, const std::vector<std::vector<Result>>& results, bool stopped, int total)
+/** The report of a booking (PaymentSearch::book) from what became of each entry, after the
+    reasons its failures met. */
+juce::StringArray reportOf (const PaymentSearch::Findings& findings, const std::vector<std::vector<Result>>& results, bool stopped, int total,
+                            const juce::StringArray& reasons)
 {
     // Every line is added once and joined once by whoever shows them: a report of many thousand
     // lines is built in a time that grows with its length, not with its square.
@@ -233,7 +257,8 @@ juce::StringArray reportOf (const PaymentSearch::Findings& findings, const std::
         lines.add (TRANS ("Iskanje placil izpiska") + statement.oznaka);
         lines.addArray (said);
     }
-    juce::StringArray first;
+    // The disk or another workstation's lock, when it was why, is said once before all.
+    juce::StringArray first (reasons);
     // A stopped booking says first what it booked and what not: the lines below may be thousands.
     if (stopped)
         first.add (TRANS (PaymentSearch::kStoppedSummary) + " " + TRANS (PaymentSearch::kBookedCount) + juce::String (booked) + ", "
@@ -404,5 +429,5 @@ juce::StringArray PaymentSearch::book (const Findings& findings, const std::vect
                 worker->setProgress ((double) ++done / (double) total);
         }
     batches.end();
-    return reportOf (findings, results, stopped, total);
+    return reportOf (findings, results, stopped, total, batches.reasons());
 }
