@@ -37,8 +37,17 @@ void log (const char* method, const String& message)
 }
 
 // The columns a statement's names and texts are stored in: a new party's name, its street, its
-// bank's BIC, the statement's label.
-constexpr int kNameLength = 100, kStreetLength = 128, kBicLength = 64, kLabelLength = 256;
+// bank's BIC, the statement's label, an entry's payment reference.
+constexpr int kNameLength = 100, kStreetLength = 128, kBicLength = 64, kLabelLength = 256, kReferenceLength = 128;
+// The bank's references of an entry are kept as long as a payment reference; a code or a number
+// (a currency, a country, a statement's or a page's number) is far shorter in every file.
+constexpr int kBankReferenceLength = kReferenceLength, kCodeLength = 35;
+
+/** A code or a number as the file writes it, plain: what a statement is told apart by, or shown by. */
+String plainCode (const String& text)
+{
+    return plainOutsideLine (text, kCodeLength);
+}
 
 // The placeholders banks write where an entry has no reference of the bank's own.
 constexpr const char* kNoReference[] = { "NOTPROVIDED", "NONREF" };
@@ -95,10 +104,11 @@ String greenwichMoment (const String& text)
 }
 
 /** A statement's number as the bank counts: its digits without leading zeros. */
-String statementNumber (const String& text)
+String statementNumber (const String& written)
 {
-    const auto digits = text.trim().trimCharactersAtStart ("0");
-    return digits.isEmpty() && text.trim().isNotEmpty() ? String ("0") : digits;
+    const auto text = plainCode (written);
+    const auto digits = text.trimCharactersAtStart ("0");
+    return digits.isEmpty() && text.isNotEmpty() ? String ("0") : digits;
 }
 
 String amountCurrency (const xmlNode* amt)
@@ -108,7 +118,7 @@ String amountCurrency (const xmlNode* amt)
     xmlChar* value = xmlGetProp (amt, reinterpret_cast<const xmlChar*> ("Ccy"));
     if (value == nullptr)
         return {};
-    String text = String::fromUTF8 (reinterpret_cast<const char*> (value)).trim();
+    String text = plainCode (String::fromUTF8 (reinterpret_cast<const char*> (value)));
     xmlFree (value);
     return text;
 }
@@ -151,16 +161,129 @@ void readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& st
 } // namespace
 
 //==============================================================================
-// Reading one statement's entries into its transactions.
-struct Banka::Reading
+// What an entry's elements say, read as the file writes them.
+namespace
 {
-    const Finder& find;
-    Statement& statement;
-    int entryNumber = 0;
-    // The words put into texts, each looked up once per statement: a look-up searches the whole
-    // translation table.
-    String paidTo {}, paidFrom {}, reversed {};
+/** The party's own element: the party itself, or its "Pty" where the file's version moved it. */
+xmlNode* partyOf (const Finder& find, xmlNode* relatedParties, const char* role)
+{
+    auto* party = find.child (relatedParties, role);
+    if (party != nullptr && find.getVersion() == Version::v08)
+        party = find.child (party, "Pty");
+    return party;
+}
 
+/** The reference and the description of one transaction detail: the description is every
+    unstructured remittance line, else the structured one's text, else the detail's additional
+    information; the entry completes it. */
+void readRemittance (const Finder& find, xmlNode* txDtls, Banka::Item& item)
+{
+    juce::StringArray lines;
+    String structuredText;
+    if (auto* remittance = find.child (txDtls, "RmtInf"))
+    {
+        for (auto* line : find.children (remittance, "Ustrd"))
+            if (const auto text = Finder::text (line).trim(); text.isNotEmpty())
+                lines.add (text);
+        for (auto* structured : find.children (remittance, "Strd"))
+        {
+            if (item.ref.isEmpty())
+                item.ref = find.text (structured, { "CdtrRefInf", "Ref" });
+            if (structuredText.isEmpty())
+                structuredText = find.text (structured, { "AddtlRmtInf" }).trim();
+        }
+    }
+    item.opis = lines.joinIntoString (" ");
+    if (item.opis.isEmpty())
+        item.opis = structuredText;
+    if (item.opis.isEmpty())
+        item.opis = find.text (txDtls, { "AddtlTxInf" }).trim();
+}
+
+/** The counterparty of one transaction detail, as the entry's direction reads it: the creditor
+    of a debit, the debtor of a credit. */
+void readCounterparty (const Finder& find, xmlNode* txDtls, bool debit, Banka::Item& item)
+{
+    auto* relatedParties = find.child (txDtls, "RltdPties");
+    if (relatedParties == nullptr)
+        return;
+    auto* account = find.path (relatedParties, { debit ? "CdtrAcct" : "DbtrAcct", "Id" });
+    item.trIban = find.text (account, { "IBAN" });
+    item.trOther = find.text (account, { "Othr", "Id" });
+    if (auto* party = partyOf (find, relatedParties, debit ? "Cdtr" : "Dbtr"))
+    {
+        item.trIme = find.text (party, { "Nm" }).trim();
+        item.trDrzava = plainCode (find.text (party, { "CtryOfRes" }));
+        if (auto* address = find.child (party, "PstlAdr"))
+        {
+            item.trUlica = find.text (address, { "AdrLine" });
+            if (item.trDrzava.isEmpty())
+                item.trDrzava = plainCode (find.text (address, { "Ctry" }));
+        }
+    }
+    const char* bicName = find.getVersion() == Version::v02 ? "BIC" : "BICFI";
+    item.trBic = find.text (txDtls, { "RltdAgts", debit ? "CdtrAgt" : "DbtrAgt", "FinInstnId", bicName });
+}
+
+/** A transaction detail's own amount element: its "Amt", or the one of its amount details. */
+xmlNode* partAmount (const Finder& find, xmlNode* txDtls)
+{
+    if (auto* amt = find.child (txDtls, "Amt"))
+        return amt;
+    return find.path (txDtls, { "AmtDtls", "TxAmt", "Amt" });
+}
+
+/** What one entry (Ntry) says, as its elements write it; its days still as their elements. */
+struct EntryFields
+{
+    xmlNode* amountElement = nullptr;
+    xmlNode* valueDate = nullptr;
+    xmlNode* bookingDate = nullptr;
+    String direction, acctSvcrRef, ntryRef, entryText;
+    bool reversal = false;
+    std::vector<xmlNode*> details;
+};
+
+EntryFields entryFieldsOf (const Finder& find, xmlNode* ntry)
+{
+    EntryFields e;
+    for (auto* c = ntry->children; c != nullptr; c = c->next)
+    {
+        if (c->type != XML_ELEMENT_NODE || ! find.inNamespace (c))
+            continue;
+        if (Finder::isExactly (c, "Amt"))
+            e.amountElement = c;
+        else if (Finder::isExactly (c, "CdtDbtInd"))
+            e.direction = Finder::text (c).trim();
+        else if (Finder::isExactly (c, "AcctSvcrRef"))
+            e.acctSvcrRef = Finder::text (c);
+        else if (Finder::isExactly (c, "NtryRef"))
+            e.ntryRef = Finder::text (c);
+        else if (Finder::isExactly (c, "ValDt"))
+            e.valueDate = c;
+        else if (Finder::isExactly (c, "BookgDt"))
+            e.bookingDate = c;
+        else if (Finder::isExactly (c, "NtryDtls"))
+            for (auto* t : find.children (c, "TxDtls"))
+                e.details.push_back (t);
+        else if (Finder::isExactly (c, "AddtlNtryInf"))
+            e.entryText = Finder::text (c).trim();
+        else if (Finder::isExactly (c, "RvslInd"))
+            e.reversal = Finder::text (c).trim() == "true" || Finder::text (c).trim() == "1";
+    }
+    return e;
+}
+
+/** The words put into an entry's text, each looked up once per statement: a look-up searches the
+    whole translation table. */
+class EntryWords
+{
+public:
+    const String& paidTo() { return translated (to, "transakcija_placilo_na"); }
+    const String& paidFrom() { return translated (from, "transakcija_placilo_iz"); }
+    const String& reversed() { return translated (reversal, "ImportBank_storno"); }
+
+private:
     static const String& translated (String& kept, const char* key)
     {
         if (kept.isEmpty())
@@ -168,75 +291,63 @@ struct Banka::Reading
         return kept;
     }
 
+    String to, from, reversal;
+};
+
+/** What the file names and says of a transaction becomes a party, a bank and the transaction's
+    text, shown in every list and carried by e-invoices: plain, one line each, no longer than its
+    column; its reference plain and kept as the program writes references, so that it finds the
+    document of one written with blanks. */
+void makePlain (Banka::Item& item)
+{
+    item.trIme = plainOutsideLine (item.trIme, kNameLength);
+    item.trUlica = plainOutsideLine (item.trUlica, kStreetLength);
+    item.trBic = plainOutsideLine (item.trBic, kBicLength);
+    item.opis = plainOutsideLine (item.opis, Banka::kDescriptionLength);
+    item.ref = normaliseReference (plainOutsideLine (item.ref, kReferenceLength));
+}
+
+/** The transaction's text and its counterparty's account: a number that is no IBAN of its
+    country would make an account no payment can reach, so the entry keeps it in its text instead;
+    without a text of its own the entry's, else the counterparty's name; a name with no account to
+    carry it stays in the text. */
+void completeText (Banka::Item& item, const EntryFields& e, EntryWords& words)
+{
+    const auto entryText = plainOutsideLine (e.entryText, Banka::kDescriptionLength);
+    String notAnIban;
+    if (item.trIban.isNotEmpty() && ! isValidIban (item.trIban))
+    {
+        notAnIban = normaliseIban (item.trIban);
+        item.trIban.clear();
+    }
+    if (item.opis.isEmpty())
+        item.opis = entryText;
+    if (item.opis.isEmpty() && item.trIme.isNotEmpty())
+        item.opis = (item.debit ? words.paidTo() : words.paidFrom()) + item.trIme;
+    else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
+        item.opis << " (" << item.trIme << ")";
+    if (notAnIban.isNotEmpty())
+        item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
+    if (e.reversal)
+        item.opis = words.reversed() + item.opis;
+    item.opis = item.opis.substring (0, Banka::kDescriptionLength);
+}
+} // namespace
+
+//==============================================================================
+// Reading one statement's entries into its transactions: each entry checked, its amount split
+// over its details where they add up to it, its days read, one transaction each.
+struct Banka::Reading
+{
+    const Finder& find;
+    Statement& statement;
+    int entryNumber = 0;
+    EntryWords words {};
+
     /** A refusal that names the statement and the entry it is about. */
     [[noreturn]] void refuseEntry (const String& cause) const
     {
         refuse (cause + "*" + kEntryOf + "*" + statement.oznaka + " " + String (entryNumber));
-    }
-
-    /** The party's own element: the party itself, or its "Pty" where the file's version moved it. */
-    xmlNode* partyOf (xmlNode* relatedParties, const char* role) const
-    {
-        auto* party = find.child (relatedParties, role);
-        if (party != nullptr && find.getVersion() == Version::v08)
-            party = find.child (party, "Pty");
-        return party;
-    }
-
-    const char* bicName() const { return find.getVersion() == Version::v02 ? "BIC" : "BICFI"; }
-
-    /** Reference, description and counterparty of one transaction detail, as the entry's
-        direction reads them. The description is every unstructured remittance line, else the
-        structured one's text, else the detail's additional information; the entry completes it. */
-    void readDetails (Item& item, xmlNode* txDtls, bool debit) const
-    {
-        auto* relatedParties = find.child (txDtls, "RltdPties");
-        juce::StringArray lines;
-        String structuredText;
-        if (auto* remittance = find.child (txDtls, "RmtInf"))
-        {
-            for (auto* line : find.children (remittance, "Ustrd"))
-                if (const auto text = Finder::text (line).trim(); text.isNotEmpty())
-                    lines.add (text);
-            for (auto* structured : find.children (remittance, "Strd"))
-            {
-                if (item.ref.isEmpty())
-                    item.ref = find.text (structured, { "CdtrRefInf", "Ref" });
-                if (structuredText.isEmpty())
-                    structuredText = find.text (structured, { "AddtlRmtInf" }).trim();
-            }
-        }
-        item.opis = lines.joinIntoString (" ");
-        if (item.opis.isEmpty())
-            item.opis = structuredText;
-        if (item.opis.isEmpty())
-            item.opis = find.text (txDtls, { "AddtlTxInf" }).trim();
-
-        if (relatedParties == nullptr)
-            return;
-        auto* account = find.path (relatedParties, { debit ? "CdtrAcct" : "DbtrAcct", "Id" });
-        item.trIban = find.text (account, { "IBAN" });
-        item.trOther = find.text (account, { "Othr", "Id" });
-        if (auto* party = partyOf (relatedParties, debit ? "Cdtr" : "Dbtr"))
-        {
-            item.trIme = find.text (party, { "Nm" }).trim();
-            item.trDrzava = find.text (party, { "CtryOfRes" }).trim();
-            if (auto* address = find.child (party, "PstlAdr"))
-            {
-                item.trUlica = find.text (address, { "AdrLine" });
-                if (item.trDrzava.isEmpty())
-                    item.trDrzava = find.text (address, { "Ctry" }).trim();
-            }
-        }
-        item.trBic = find.text (txDtls, { "RltdAgts", debit ? "CdtrAgt" : "DbtrAgt", "FinInstnId", bicName() });
-    }
-
-    /** A transaction detail's own amount element: its "Amt", or the one of its amount details. */
-    xmlNode* partAmount (xmlNode* txDtls) const
-    {
-        if (auto* amt = find.child (txDtls, "Amt"))
-            return amt;
-        return find.path (txDtls, { "AmtDtls", "TxAmt", "Amt" });
     }
 
     Amount checkedAmount (const String& text) const
@@ -259,46 +370,6 @@ struct Banka::Reading
         }
     }
 
-    /** What one entry (Ntry) says, as its elements write it. */
-    struct EntryFields
-    {
-        xmlNode* amountElement = nullptr;
-        String direction, acctSvcrRef, ntryRef, entryText;
-        bool reversal = false;
-        std::optional<String> valueDay, bookingDay;
-        std::vector<xmlNode*> details;
-    };
-
-    EntryFields entryFields (xmlNode* ntry) const
-    {
-        EntryFields e;
-        for (auto* c = ntry->children; c != nullptr; c = c->next)
-        {
-            if (c->type != XML_ELEMENT_NODE || ! find.inNamespace (c))
-                continue;
-            if (Finder::isExactly (c, "Amt"))
-                e.amountElement = c;
-            else if (Finder::isExactly (c, "CdtDbtInd"))
-                e.direction = Finder::text (c).trim();
-            else if (Finder::isExactly (c, "AcctSvcrRef"))
-                e.acctSvcrRef = Finder::text (c);
-            else if (Finder::isExactly (c, "NtryRef"))
-                e.ntryRef = Finder::text (c);
-            else if (Finder::isExactly (c, "ValDt"))
-                e.valueDay = dayOf (c);
-            else if (Finder::isExactly (c, "BookgDt"))
-                e.bookingDay = dayOf (c);
-            else if (Finder::isExactly (c, "NtryDtls"))
-                for (auto* t : find.children (c, "TxDtls"))
-                    e.details.push_back (t);
-            else if (Finder::isExactly (c, "AddtlNtryInf"))
-                e.entryText = Finder::text (c).trim();
-            else if (Finder::isExactly (c, "RvslInd"))
-                e.reversal = Finder::text (c).trim() == "true" || Finder::text (c).trim() == "1";
-        }
-        return e;
-    }
-
     /** Several details each with its own amount that add up to the entry's: one transaction
         each, so every reference pays its own invoice. Otherwise (empty) the entry is one
         transaction, and a batch's first reference must not take the whole amount. */
@@ -310,7 +381,7 @@ struct Banka::Reading
             Amount sum;
             for (auto* t : details)
             {
-                const auto text = Finder::text (partAmount (t));
+                const auto text = Finder::text (partAmount (find, t));
                 if (text.isEmpty())
                     return {};
                 parts.push_back (checkedAmount (text));
@@ -321,74 +392,42 @@ struct Banka::Reading
         }
         else if (details.size() == 1)
         {
-            const auto text = Finder::text (partAmount (details.front()));
+            const auto text = Finder::text (partAmount (find, details.front()));
             if (text.isNotEmpty())
                 checkedAmount (text);
         }
         return parts;
     }
 
-    String entryDay (const EntryFields& e)
+    String entryDay (const std::optional<String>& valueDay, const std::optional<String>& bookingDay)
     {
-        if (e.valueDay)
-            return *e.valueDay;
-        if (e.bookingDay)
-            return *e.bookingDay;
+        if (valueDay)
+            return *valueDay;
+        if (bookingDay)
+            return *bookingDay;
         ++statement.undated;
         return statement.datum.substring (0, 10);
     }
 
     /** One transaction of the entry: a detail's part of it, or the whole entry. */
-    void addItem (const EntryFields& e, const String& day, bool debit, xmlNode* txDtls, Amount value, bool keepReference, int part)
+    void addItem (const EntryFields& e, bool debit, xmlNode* txDtls, Amount value, bool keepReference, int part)
     {
         Item item;
         item.ntry = entryNumber;
         item.debit = debit;
         item.amount = value;
-        item.day = day;
+        item.part = part;
         if (txDtls != nullptr)
-            readDetails (item, txDtls, debit);
-        // What the file names and says becomes a party, a bank and the transaction's text, shown in
-        // every list and carried by e-invoices: plain, one line each, no longer than its column.
-        item.trIme = plainOutsideLine (item.trIme, kNameLength);
-        item.trUlica = plainOutsideLine (item.trUlica, kStreetLength);
-        item.trBic = plainOutsideLine (item.trBic, kBicLength);
-        item.opis = plainOutsideLine (item.opis, kDescriptionLength);
-        const auto entryText = plainOutsideLine (e.entryText, kDescriptionLength);
+        {
+            readRemittance (find, txDtls, item);
+            readCounterparty (find, txDtls, debit, item);
+        }
         if (! keepReference)
             item.ref.clear();
+        makePlain (item);
         // The counterparty's account as the file names it, before a number that is no IBAN moves into the text.
-        const auto counterparty = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
-        // A number that is no IBAN of its country would make an account no payment can reach:
-        // the entry keeps it in its text instead.
-        String notAnIban;
-        if (item.trIban.isNotEmpty() && ! isValidIban (item.trIban))
-        {
-            notAnIban = normaliseIban (item.trIban);
-            item.trIban.clear();
-        }
-        // Without a text of its own the entry's, else the counterparty's name; a name with no
-        // account to carry it stays in the text.
-        if (item.opis.isEmpty())
-            item.opis = entryText;
-        if (item.opis.isEmpty() && item.trIme.isNotEmpty())
-            item.opis = (debit ? translated (paidTo, "transakcija_placilo_na") : translated (paidFrom, "transakcija_placilo_iz")) + item.trIme;
-        else if (item.trIme.isNotEmpty() && item.trIban.isEmpty() && item.trOther.isEmpty() && ! item.opis.contains (item.trIme))
-            item.opis << " (" << item.trIme << ")";
-        if (notAnIban.isNotEmpty())
-            item.opis << (item.opis.isEmpty() ? "" : " ") << "(" << notAnIban << ")";
-        if (e.reversal)
-            item.opis = translated (reversed, "ImportBank_storno") + item.opis;
-        item.opis = item.opis.substring (0, kDescriptionLength);
-        // The facts every export of the entry keeps, by which a later import knows it.
-        item.part = part;
-        item.bookingDay = e.bookingDay.value_or (String());
-        item.valueDay = e.valueDay.value_or (String());
-        item.counterparty = counterparty;
-        item.acctSvcrRef = bankReference (e.acctSvcrRef);
-        item.ntryRef = e.ntryRef.trim();
-        // Kept as the program writes references, so that it finds the document of one written with blanks.
-        item.ref = normaliseReference (item.ref);
+        item.counterparty = normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther);
+        completeText (item, e, words);
         log ("setNakazila", "Ntry:" + item.opis);
         statement.items.push_back (std::move (item));
     }
@@ -397,7 +436,11 @@ struct Banka::Reading
     {
         ++entryNumber;
         ++statement.entries;
-        const auto e = entryFields (ntry);
+        const auto e = entryFieldsOf (find, ntry);
+        // A day that is no date is refused before what else the entry lacks, the booking day first,
+        // as the file writes them.
+        const auto bookingDay = e.bookingDate != nullptr ? dayOf (e.bookingDate) : std::nullopt;
+        const auto valueDay = e.valueDate != nullptr ? dayOf (e.valueDate) : std::nullopt;
 
         const auto amountText = Finder::text (e.amountElement);
         if (amountText.trim().isEmpty())
@@ -418,12 +461,25 @@ struct Banka::Reading
             return;
         }
 
-        const auto day = entryDay (e);
+        const auto day = entryDay (valueDay, bookingDay);
+        const auto first = statement.items.size();
         if (! parts.empty())
             for (size_t i = 0; i < e.details.size(); ++i)
-                addItem (e, day, debit, e.details[i], parts[i], true, (int) i);
+                addItem (e, debit, e.details[i], parts[i], true, (int) i);
         else
-            addItem (e, day, debit, e.details.empty() ? nullptr : e.details.front(), amount, e.details.size() <= 1, 0);
+            addItem (e, debit, e.details.empty() ? nullptr : e.details.front(), amount, e.details.size() <= 1, 0);
+        // The facts every export of the entry keeps, by which a later import knows it: its days
+        // (its statement's day stands for a booking day not given, set once the statement is
+        // read), and the bank's references (a placeholder such as NOTPROVIDED is none).
+        for (auto i = first; i < statement.items.size(); ++i)
+        {
+            auto& item = statement.items[i];
+            item.day = day;
+            item.bookingDay = bookingDay.value_or (String());
+            item.valueDay = valueDay.value_or (String());
+            item.acctSvcrRef = bankReference (plainOutsideLine (e.acctSvcrRef, kBankReferenceLength));
+            item.ntryRef = plainOutsideLine (e.ntryRef, kBankReferenceLength);
+        }
     }
 };
 
@@ -543,7 +599,7 @@ void Banka::readStatements (Stream& in)
         statement.oznaka = plainOutsideLine (find.text (stmt, { "Id" }), kLabelLength);
         // An account named otherwise than by its IBAN stays empty here: no registered account has it.
         statement.ownIban = normaliseIban (find.text (stmt, { "Acct", "Id", "IBAN" }).removeCharacters (" "));
-        statement.currency = find.text (stmt, { "Acct", "Ccy" }).trim();
+        statement.currency = plainCode (find.text (stmt, { "Acct", "Ccy" }));
         statement.electronicNumber = statementNumber (find.text (stmt, { "ElctrncSeqNb" }));
         // A statement in pages comes as one message a page: the page tells one page from another.
         statement.page = statementNumber (find.text (root, { "BkToCstmrStmt", "GrpHdr", "MsgPgntn", "PgNb" }));

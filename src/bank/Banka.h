@@ -51,7 +51,6 @@ public:
     static constexpr const char* kNoAmount = "Manjka znesek";
     static constexpr const char* kBadDate = "Napacen datum: ";
     static constexpr const char* kBadDirection = "Napacna smer (CdtDbtInd): ";
-    static constexpr const char* kNoStatement = "Missing BkToCstmrStmt or Stmt";
     static constexpr const char* kNoAccount = "IBAN ne obstaja!";
     /** Put before the statement's label and the entry's number that a refusal names. */
     static constexpr const char* kEntryOf = "ImportBank_postavka";

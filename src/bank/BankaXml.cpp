@@ -1,5 +1,4 @@
 #include "bank/BankaXml.h"
-#include "bank/Banka.h"
 
 namespace banka_xml
 {
@@ -60,7 +59,7 @@ void Stream::walkStatements (const std::function<void (const Finder&, xmlNode*, 
             root = current;
             finder = std::make_unique<Finder> (root);
             if (finder->isForeign())
-                refuse (Banka::kNoStatement);
+                refuse (kNoStatement);
             moved = next();
         }
         else if (level == 1)
@@ -100,7 +99,7 @@ void Stream::walkStatements (const std::function<void (const Finder&, xmlNode*, 
         }
     }
     if (! found)
-        refuse (Banka::kNoStatement);
+        refuse (kNoStatement);
 }
 
 void Stream::keepError (void* self, xmlErrorPtr e)

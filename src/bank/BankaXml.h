@@ -30,6 +30,9 @@ constexpr KnownNamespace kNamespaces[] = { { "urn:iso:std:iso:20022:tech:xsd:cam
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.04", Version::v04 },
                                            { "urn:iso:std:iso:20022:tech:xsd:camt.053.001.08", Version::v08 } };
 
+/** The cause when the file holds no statement (or one in a namespace not read). */
+constexpr const char* kNoStatement = "Missing BkToCstmrStmt or Stmt";
+
 [[noreturn]] inline void refuse (const String& cause)
 {
     throw myexceptions::BankaException (cause);

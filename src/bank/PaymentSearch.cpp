@@ -119,6 +119,155 @@ void mergeInto (PaymentSearch::Findings& findings, PaymentSearch::Findings&& mor
     for (auto& [id, owing] : more.documents)
         findings.documents[id] = owing;
 }
+
+/** What became of one entry of the findings: booked (its confirmation), or why not. */
+struct Result
+{
+    juce::String booked, why;
+};
+
+/** The ticked payments booked in transactions of about a hundred, each in a savepoint of its own:
+    a refusal rolls back its own payment only, and a commit is paid once per hundred payments
+    instead of once each. What a batch booked counts only once the batch is committed. */
+class PaymentBatches
+{
+public:
+    /** A transaction open for the next payment: false when none could begin. */
+    bool ready()
+    {
+        if (batch.has_value())
+            return true;
+        batch.emplace();
+        if (batch->isActive())
+            return true;
+        batch.reset();
+        keepReason();
+        return false;
+    }
+
+    /** Why payments were not booked where the disk or another workstation's lock was why, each
+        once, in the order met: the report says it first. */
+    const juce::StringArray& reasons() const { return kept; }
+
+    /** Books the entry's payment in a savepoint of its own inside the open transaction (ready()
+        first); `result` says what became of it. */
+    void book (const PaymentSearch::Entry& entry, Result& result)
+    {
+        const auto& t = entry.transaction;
+        RacunPlacajBanka::Outcome out;
+        {
+            DbTransaction payment;
+            // Ticked beyond what the document owes, the tick is the person's word for it.
+            out = RacunPlacajBanka::placajRacun (t.id, t.sklic, entry.racunId, t.dobro, t.breme, t.datum,
+                                                 entry.beyondOwed ? RacunPlacajBanka::BeyondOwed::agreed : RacunPlacajBanka::BeyondOwed::refused);
+            if (out.ok && ! payment.commit())
+            {
+                out.ok = false;
+                out.error = TRANS (kNotBooked);
+            }
+            if (! out.ok)
+                payment.abandon();
+        }
+        if (out.ok)
+        {
+            result.booked = entry.describe() + ": " + out.confirmation;
+            inBatch.push_back (&result);
+        }
+        else
+        {
+            result.why = out.error;
+            keepReason();
+        }
+        // The database ended the batch by itself (a full disk): what it held is gone.
+        if (! batch->isStillOpen() || ++tried >= kPaymentsPerTransaction)
+            end();
+    }
+
+    /** Commits the open transaction: what it booked is not booked when the commit fails. */
+    void end()
+    {
+        if (! batch.has_value())
+            return;
+        if (! batch->commit())
+        {
+            for (auto* r : inBatch)
+            {
+                r->booked.clear();
+                r->why = TRANS (kNotBooked);
+            }
+            keepReason();
+        }
+        batch.reset();
+        inBatch.clear();
+        tried = 0;
+    }
+
+private:
+    /** Takes the reason a failure met, if the disk or a lock was why: a payment that failed was
+        undone in its savepoint, and the batch that then commits without it would forget the
+        reason with the payment. */
+    void keepReason()
+    {
+        for (const auto& reason : juce::StringArray::fromLines (DbTransaction::explain ({})))
+            if (reason.isNotEmpty())
+                kept.addIfNotAlreadyThere (reason);
+    }
+
+    std::optional<DbTransaction> batch;
+    std::vector<Result*> inBatch;
+    int tried = 0;
+    juce::StringArray kept;
+};
+
+/** The report of a booking (PaymentSearch::book) from what became of each entry, after the
+    reasons its failures met. */
+juce::StringArray reportOf (const PaymentSearch::Findings& findings, const std::vector<std::vector<Result>>& results, bool stopped, int total,
+                            const juce::StringArray& reasons)
+{
+    // Every line is added once and joined once by whoever shows them: a report of many thousand
+    // lines is built in a time that grows with its length, not with its square.
+    juce::StringArray lines;
+    int booked = 0, bookedBefore = 0;
+    for (size_t s = 0; s < findings.statements.size(); ++s)
+    {
+        const auto& statement = findings.statements[s];
+        juce::StringArray said;
+        int failures = 0;
+        for (size_t i = 0; i < statement.entries.size(); ++i)
+        {
+            const auto& entry = statement.entries[i];
+            const auto& result = results[s][i];
+            if (entry.alreadyBooked)
+            {
+                // Booked by an earlier search: counted once for the whole report, not refused one by one.
+                ++bookedBefore;
+                continue;
+            }
+            if (result.booked.isNotEmpty())
+            {
+                ++booked;
+                said.add (result.booked);
+            }
+            else if (result.why.isNotEmpty())
+                said.add (juce::String (++failures) + ". " + entry.describe()
+                          + (entry.racunOznaka.isNotEmpty() ? ", " + entry.racunOznaka : juce::String()) + ": " + result.why);
+        }
+        if (said.isEmpty())
+            continue;
+        lines.add (TRANS ("Iskanje placil izpiska") + statement.oznaka);
+        lines.addArray (said);
+    }
+    // The disk or another workstation's lock, when it was why, is said once before all.
+    juce::StringArray first (reasons);
+    // A stopped booking says first what it booked and what not: the lines below may be thousands.
+    if (stopped)
+        first.add (TRANS (PaymentSearch::kStoppedSummary) + " " + TRANS (PaymentSearch::kBookedCount) + juce::String (booked) + ", "
+                   + TRANS (PaymentSearch::kNotBookedCount) + juce::String (total - booked));
+    if (bookedBefore > 0)
+        first.add (TRANS (PaymentSearch::kBookedBefore) + juce::String (bookedBefore));
+    first.addArray (lines);
+    return first;
+}
 } // namespace
 
 juce::String PaymentSearch::Entry::describe() const
@@ -239,39 +388,12 @@ juce::StringArray PaymentSearch::book (const Findings& findings, const std::vect
     if (worker != nullptr)
         worker->setProgress (total > 0 ? 0.0 : -1.0);
 
-    // What became of each entry, in the order of the findings: booked (its confirmation), or why not.
-    struct Result
-    {
-        juce::String booked, why;
-    };
     std::vector<std::vector<Result>> results;
     for (const auto& statement : findings.statements)
         results.emplace_back (statement.entries.size());
-
-    // The payments are booked in transactions of about a hundred, each in a savepoint of its own:
-    // a refusal rolls back its own payment only, and a commit is paid once per hundred payments
-    // instead of once each. What a batch booked counts only once the batch is committed.
-    std::optional<DbTransaction> batch;
-    std::vector<Result*> inBatch;
-    int triedInBatch = 0;
-    const auto endBatch = [&]
-    {
-        if (! batch.has_value())
-            return;
-        if (! batch->commit())
-            for (auto* r : inBatch)
-            {
-                r->booked.clear();
-                r->why = TRANS (kNotBooked);
-            }
-        batch.reset();
-        inBatch.clear();
-        triedInBatch = 0;
-    };
-
+    PaymentBatches batches;
     bool stopped = false;
     juce::String stoppedWhy = TRANS (kStopped);
-    int booked = 0;
     size_t question = 0;
     for (size_t s = 0; s < findings.statements.size(); ++s)
         for (size_t i = 0; i < findings.statements[s].entries.size(); ++i)
@@ -288,95 +410,24 @@ juce::StringArray PaymentSearch::book (const Findings& findings, const std::vect
             }
             if (! stopped && worker != nullptr && worker->shouldStop())
                 stopped = true;
-            if (! stopped && ! batch.has_value())
+            // Another workstation holding the write lock beyond the wait, or a disk that takes
+            // nothing: the payments not reached are not booked, the reason said first.
+            if (! stopped && ! batches.ready())
             {
-                batch.emplace();
-                // Another workstation holding the write lock beyond the wait, or a disk that takes
-                // nothing: the payments not reached are not booked, the reason said first.
-                if (! batch->isActive())
-                {
-                    batch.reset();
-                    stopped = true;
-                    stoppedWhy = TRANS (kNotBooked);
-                }
+                stopped = true;
+                stoppedWhy = TRANS (kNotBooked);
             }
             if (stopped)
             {
                 result.why = stoppedWhy;
                 continue;
             }
-            const auto& t = entry.transaction;
             if (worker != nullptr)
                 worker->setStatusMessage (entry.describe() + ", " + entry.racunOznaka);
-            RacunPlacajBanka::Outcome out;
-            {
-                DbTransaction payment;
-                // Ticked beyond what the document owes, the tick is the person's word for it.
-                out = RacunPlacajBanka::placajRacun (t.id, t.sklic, entry.racunId, t.dobro, t.breme, t.datum,
-                                                     entry.beyondOwed ? RacunPlacajBanka::BeyondOwed::agreed : RacunPlacajBanka::BeyondOwed::refused);
-                if (out.ok && ! payment.commit())
-                {
-                    out.ok = false;
-                    out.error = TRANS (kNotBooked);
-                }
-                if (! out.ok)
-                    payment.abandon();
-            }
-            if (out.ok)
-            {
-                result.booked = entry.describe() + ": " + out.confirmation;
-                inBatch.push_back (&result);
-            }
-            else
-                result.why = out.error;
-            // The database ended the batch by itself (a full disk): what it held is gone.
-            if (! batch->isStillOpen() || ++triedInBatch >= kPaymentsPerTransaction)
-                endBatch();
+            batches.book (entry, result);
             if (worker != nullptr)
                 worker->setProgress ((double) ++done / (double) total);
         }
-    endBatch();
-
-    // Every line is added once and joined once by whoever shows them: a report of many thousand
-    // lines is built in a time that grows with its length, not with its square.
-    juce::StringArray lines;
-    int bookedBefore = 0;
-    for (size_t s = 0; s < findings.statements.size(); ++s)
-    {
-        const auto& statement = findings.statements[s];
-        juce::StringArray said;
-        int failures = 0;
-        for (size_t i = 0; i < statement.entries.size(); ++i)
-        {
-            const auto& entry = statement.entries[i];
-            const auto& result = results[s][i];
-            if (entry.alreadyBooked)
-            {
-                // Booked by an earlier search: counted once for the whole report, not refused one by one.
-                ++bookedBefore;
-                continue;
-            }
-            if (result.booked.isNotEmpty())
-            {
-                ++booked;
-                said.add (result.booked);
-            }
-            else if (result.why.isNotEmpty())
-                said.add (juce::String (++failures) + ". " + entry.describe()
-                          + (entry.racunOznaka.isNotEmpty() ? ", " + entry.racunOznaka : juce::String()) + ": " + result.why);
-        }
-        if (said.isEmpty())
-            continue;
-        lines.add (TRANS ("Iskanje placil izpiska") + statement.oznaka);
-        lines.addArray (said);
-    }
-    juce::StringArray first;
-    // A stopped booking says first what it booked and what not: the lines below may be thousands.
-    if (stopped)
-        first.add (TRANS (kStoppedSummary) + " " + TRANS (kBookedCount) + juce::String (booked) + ", " + TRANS (kNotBookedCount)
-                   + juce::String (total - booked));
-    if (bookedBefore > 0)
-        first.add (TRANS (kBookedBefore) + juce::String (bookedBefore));
-    first.addArray (lines);
-    return first;
+    batches.end();
+    return reportOf (findings, results, stopped, total, batches.reasons());
 }

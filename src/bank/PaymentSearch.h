@@ -87,8 +87,9 @@ public:
         (the entry, its document when known, the reason). Transactions that paid a document before
         are one line at the top, their count. With a worker, the progress runs over the chosen
         payments and a stop ends the booking between payments: those not reached are reported as
-        not booked, and the report starts with how many were booked and how many not. No statement
-        with something to say: no line. */
+        not booked, and the report starts with how many were booked and how many not. Before all,
+        once, the disk or another workstation's lock where one was why a payment was not booked.
+        No statement with something to say: no line. */
     static juce::StringArray book (const Findings& findings, const std::vector<bool>& chosen, StatementImport::Worker* worker = nullptr);
 
 private:

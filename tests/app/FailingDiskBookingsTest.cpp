@@ -4,6 +4,7 @@
 // read-only), lets no journal be made, or reads pages back damaged or not at all; the message the
 // window then shows names the disk first, once, and never a refusal by a rule the booking did not
 // meet. Nothing of the booking stays, and once the disk is well again the same booking goes through.
+#include "bank/PaymentSearch.h"
 #include "bank/StatementImport.h"
 #include "bank/TransakcijaSave.h"
 #include "cellar/SerijaStore.h"
@@ -225,6 +226,28 @@ TEST_F (FailingDiskBookings, EveryBookingNamesTheDiskAndLeavesNothingBehind)
               RacunRecord paid;
               paid.id = 15;
               ASSERT_TRUE (RacunPlacajBanka::placajRacun (7, paid, 10, 0, "2024-04-02 00:00:00").ok);
+          } },
+        { "the ticked payments of a statement's search",
+          [] {
+              const auto findings = std::make_shared<PaymentSearch::Findings> (PaymentSearch::findTransactions ({ 8, 9 }));
+              return Click ([findings] {
+                  // What the report box shows: the heading, then a numbered line per payment not booked.
+                  const auto report = PaymentSearch::book (*findings, std::vector<bool> ((size_t) findings->questions(), true));
+                  for (const auto& line : report)
+                      if (line.startsWith ("1. "))
+                          return report.joinIntoString ("\n");
+                  return findings->questions() == 2 ? String() : String ("no payment to book");
+              });
+          },
+          [this] {
+              // Issued as far as a payment asks: the crates in storage went to the documents above.
+              storeDocument (17, 7);
+              storeDocument (18, 8);
+              ASSERT_TRUE (exec ("UPDATE racun SET status=30,sklic='SI00 17' WHERE id=17; UPDATE racun SET status=30,sklic='SI00 18' WHERE id=18;"
+                                 "INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (3,'IZP-3','2024-04-02 00:00:00',"
+                                 "'2024-04-03 09:00:00',1);"
+                                 "INSERT INTO transakcija(id,bizpisek,oznaka,datum,sklic,dobro,breme,iban) VALUES "
+                                 "(8,3,'Placilo','2024-04-02 00:00:00','SI00 17',10,0,1),(9,3,'Placilo','2024-04-02 00:00:00','SI00 18',10,0,1)"));
           } },
         { "a wine operation",
           [this] {

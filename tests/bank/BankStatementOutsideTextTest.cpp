@@ -4,10 +4,14 @@
 // marks) and no longer than their columns keep, however long the file writes them.
 #include "bank/Banka.h"
 #include "core/MyExceptions.h"
+#include "core/OutsideText.h"
 #include "support/FaultInjection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 using juce::String;
 
@@ -116,5 +120,112 @@ TEST (BankaOutsideText, APayersNameStreetAndTextArePlainAndFitTheirColumns)
                                                           "JOIN stranka s ON s.id=i.stranka WHERE i.iban='" + account + "'");
         ASSERT_EQ (rows.size(), 1) << c.name;
         EXPECT_EQ (rows[0], c.ime + "|" + c.ime + "|" + c.ulica + "|" + c.oznaka) << c.name;
+    }
+}
+
+namespace
+{
+/** A statement of one credit of 1.00 from a payer with an account of his own; each `{NAME}` of
+    the template is written as `written` gives it, else as a plain value. */
+String oneEntryStatement (const std::map<String, String>& written)
+{
+    std::map<String, String> values { { "PGNB", "1" },  { "ELCTRNCSEQNB", "7" }, { "LGLSEQNB", "7" }, { "ACCTCCY", "EUR" },
+                                      { "NTRYREF", "N1" }, { "CCY", "EUR" },        { "ACCTSVCRREF", "Z-1" }, { "CTRY", "SI" },
+                                      { "REF", "SI00 1" } };
+    for (const auto& [name, text] : written)
+        values[name] = text;
+    String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt>"
+                "<GrpHdr><MsgId>M-vhod</MsgId><CreDtTm>2018-03-01T08:00:00</CreDtTm><MsgPgntn><PgNb>{PGNB}</PgNb>"
+                "<LastPgInd>true</LastPgInd></MsgPgntn></GrpHdr>"
+                "<Stmt><Id>IZP-VHOD</Id><ElctrncSeqNb>{ELCTRNCSEQNB}</ElctrncSeqNb><LglSeqNb>{LGLSEQNB}</LglSeqNb>"
+                "<CreDtTm>2018-03-01T08:00:00</CreDtTm><Acct><Id><IBAN>");
+    xml << kPayersOwnIban << "</IBAN></Id><Ccy>{ACCTCCY}</Ccy></Acct>"
+           "<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">1.00</Amt>"
+           "<CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2018-02-28</Dt></Dt></Bal>"
+           "<Ntry><NtryRef>{NTRYREF}</NtryRef><Amt Ccy=\"{CCY}\">1.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts>"
+           "<ValDt><Dt>2018-02-10</Dt></ValDt><AcctSvcrRef>{ACCTSVCRREF}</AcctSvcrRef><BkTxCd/><NtryDtls><TxDtls><RltdPties>"
+           "<Dbtr><Nm>Kupec Vhod</Nm><CtryOfRes>{CTRY}</CtryOfRes></Dbtr><DbtrAcct><Id><IBAN>" << payersIban (1) << "</IBAN></Id></DbtrAcct>"
+           "</RltdPties><RmtInf><Strd><CdtrRefInf><Ref>{REF}</Ref></CdtrRefInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>"
+           "</Stmt></BkToCstmrStmt></Document>\n";
+    for (const auto& [name, text] : values)
+        xml = xml.replace ("{" + name + "}", text);
+    return xml;
+}
+
+/** The `index`-th fact of a row's facts (column bankref), from 0. */
+String factOf (const String& facts, int index)
+{
+    return juce::StringArray::fromTokens (facts, String::charToString (0x1f), {})[index];
+}
+} // namespace
+
+// Every text of a statement that the program keeps or shows is plain where it enters, whichever
+// element writes it: a payment reference, the bank's references, the codes and the numbers that
+// tell a statement apart. Each entrance is written with a right-to-left override, an isolate and a
+// tag or a zero-width character among what it says.
+TEST (BankaOutsideText, EveryTextAStatementWritesIsPlainWhereItEnters)
+{
+    using Stored = std::function<String (const juce::File& database, const Banka& banka)>;
+    const auto valueOf = [] (const char* sql) { return Stored ([sql] (const juce::File& db, const Banka&) { return vtest::valueOf (db, sql); }); };
+    const auto entryFact = [] (int index) {
+        return Stored ([index] (const juce::File& db, const Banka&) { return factOf (vtest::valueOf (db, "SELECT bankref FROM transakcija"), index); });
+    };
+    const auto statementFact = [] (int index) {
+        return Stored ([index] (const juce::File& db, const Banka&) { return factOf (vtest::valueOf (db, "SELECT bankref FROM bizpisek WHERE oznaka='IZP-VHOD'"), index); });
+    };
+    const auto reportLine = [] (const char* key) {
+        return Stored ([key] (const juce::File&, const Banka& banka) {
+            // After the statement's name, which every line of it begins with.
+            for (const auto& line : banka.getReport())
+                if (const int at = line.indexOf (TRANS (key)); at >= 0)
+                    return line.substring (at);
+            return String();
+        });
+    };
+    struct Case
+    {
+        const char* entrance;
+        const char* placeholder;
+        String written;
+        Stored stored;
+        String expected;
+    };
+    const Case cases[] = {
+        { "the payment reference (CdtrRefInf/Ref) as the entry's reference", "REF", "SI00&#x202E; 12-34&#xE0041;&#x2069;",
+          valueOf ("SELECT sklic FROM transakcija"), "SI0012-34" },
+        { "the bank's reference (AcctSvcrRef) among the entry's facts", "ACCTSVCRREF", "Z&#x2066;-1&#x200B;&#xE0062;", entryFact (10), "Z -1" },
+        { "the entry's reference (NtryRef) among its facts", "NTRYREF", "&#x202E;N&#x200D;1", entryFact (11), "N1" },
+        { "the payer's country (CtryOfRes) as the new party's country", "CTRY", "AT&#x202C;&#xE0041;",
+          valueOf ("SELECT kratica FROM drzava WHERE id=(SELECT drzava FROM stranka WHERE ime='Kupec Vhod')"), "AT" },
+        { "the entry's currency (Amt/@Ccy) in the closing message", "CCY", "USD&#x202E;",
+          reportLine ("ImportBank_valutaPostavk"), TRANS ("ImportBank_valutaPostavk") + "USD, " + TRANS ("ImportBank_neknjizenih") + "1" },
+        { "the account's currency (Acct/Ccy) in the closing message", "ACCTCCY", "&#x2066;USD&#x2069;",
+          reportLine ("ImportBank_valutaIzpiska"), TRANS ("ImportBank_valutaIzpiska") + "USD, " + TRANS ("ImportBank_neknjizenih") + "1" },
+        { "the electronic number (ElctrncSeqNb) among the statement's facts", "ELCTRNCSEQNB", "&#x202E;0012&#xFEFF;", statementFact (1), "12" },
+        { "the legal number (LglSeqNb) among the statement's facts", "LGLSEQNB", "4&#x200B;2&#x202D;", statementFact (2), "42" },
+        { "the page number (MsgPgntn/PgNb) among the statement's facts", "PGNB", "&#x2067;3", statementFact (8), "3" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.entrance);
+        vtest::FreshDatabase database;
+        ASSERT_TRUE (vtest::execOn (database.file(), String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kPayersOwnIban + "',1)"));
+        const auto file = juce::File::createTempFile (".xml");
+        ASSERT_TRUE (file.replaceWithText (oneEntryStatement ({ { c.placeholder, c.written } }), false, false, "\n"));
+        try
+        {
+            Banka banka (file);
+            int count = 0;
+            banka.saveNakazila (&count, 0, nullptr);
+            const auto stored = c.stored (database.file(), banka);
+            EXPECT_EQ (stored, c.expected);
+            EXPECT_FALSE (firstUnplainCharacter (stored).found()) << stored;
+        }
+        catch (const myexceptions::BankaException& e)
+        {
+            ADD_FAILURE() << e.what();
+        }
+        file.deleteFile();
     }
 }
