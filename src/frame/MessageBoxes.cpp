@@ -175,6 +175,8 @@ int askModalQuestion (const ModalQuestion& question, juce::Component* owner)
         box.addAnswer (b.text, b.result, key);
     }
     const int result = box.runModalLoop();
+    // What the box uncovers when it goes is painted at once, not at the person's next input.
+    juce::MessageManager::callAsync ([] { KeyboardHolder::wakeTheFramework(); });
     // Escape and the window's close button leave the modal loop with 0.
     if (result == 0)
     {
@@ -228,6 +230,8 @@ bool runProgressWindow (juce::ThreadWithProgressWindow& thread, juce::Thread::Pr
             // Ended, or cancelled (the window went while the work ran): the framework's own end.
             // A thread that deletes itself on completion is not touched after it.
             frameworkTimer.timerCallback();
+            // What the window uncovers as it goes is painted at once, not at the next input.
+            juce::MessageManager::callAsync ([] { KeyboardHolder::wakeTheFramework(); });
             return ! running;
         }
         if (const auto now = juce::Time::getMillisecondCounter(); now - lastStatus >= kStatusEveryMs)

@@ -167,6 +167,13 @@ void wake (juce::Component& window)
     XFlush (d);
 }
 
+void wakeTheFramework()
+{
+    if (juce::ComponentPeer::getNumPeers() > 0)
+        if (auto* peer = juce::ComponentPeer::getPeer (0))
+            wake (peer->getComponent());
+}
+
 void afterKeysSoFar (juce::Component& window, std::function<void()> then)
 {
     auto* d = serverOfTheKeyboard();

@@ -24,6 +24,12 @@ bool holds (juce::Component& window);
     something else, and reads that queue only when more comes: until the next key, which then
     goes where that old word puts the keyboard. */
 void wake (juce::Component& window);
+/** Wakes the framework (see wake) through any window of the program: a window that went, or
+    that the framework made or moved, had the server tell the others what it uncovered while the
+    framework waited for its answer; that word waits unread in the framework's queue until more
+    comes, and the uncovered parts stay unpainted until the person's next key or click. Nothing
+    without a window. */
+void wakeTheFramework();
 /** Calls `leftToNobody` each time the server's keyboard goes to no window (nowhere, the root, or
     the window under the pointer), as the server tells it unasked: meanwhile nothing is asked. An
     empty function stops the calls. */
