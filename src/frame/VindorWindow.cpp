@@ -202,6 +202,13 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     addToDesktop();
+    // A window opened from another program window (a chooser from a document) belongs to it: a
+    // window manager keeps it in front of that window and gives it the keyboard, also where it
+    // takes the window only after the person has clicked the opener again. The main window's
+    // windows stay free to go behind it.
+    if (auto* opener = parent != nullptr ? dynamic_cast<VindorWindow*> (parent->getTopLevelComponent()) : nullptr;
+        opener != nullptr && opener->getPeer() != nullptr)
+        DesktopStacking::keepInFrontOf (*this, *opener);
     // Centred at its content's size or where it was left, perhaps on a larger screen: either way
     // whole inside the screen it opens on.
     ScreenPlacement::keepOnScreen (*this);
