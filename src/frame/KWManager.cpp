@@ -1,4 +1,5 @@
 #include "frame/KWManager.h"
+#include "platform/gui/KeyboardHolder.h"
 #include "frame/KWindow.h"
 #include "frame/KeyboardReturn.h"
 #include "core/Log.h"
@@ -141,11 +142,13 @@ void KWManager::handleAsyncUpdate()
 {
     vindoro::vlog ("KWManager::handleAsyncUpdate", "tukaj");
 
+    bool anyGone = false;
     for (int i = items.size(); --i >= 0;)
     {
         auto* item = items.getUnchecked (i);
         if (item->isActive)
             continue;
+        anyGone = true;
 
         // The item goes before any callback runs: a callback usually deletes the window, and an
         // item still watching it would be called back by a half-destroyed component. Taken out of
@@ -159,6 +162,9 @@ void KWManager::handleAsyncUpdate()
     }
 
     bringKWindowToFront();
+    // What the windows that went uncovered is painted at once, not at the person's next input.
+    if (anyGone)
+        KeyboardHolder::wakeTheFramework();
 }
 
 void KWManager::bringKWindowToFront()

@@ -99,14 +99,31 @@ juce::Component* firstFieldOf (VindorWindow& window)
     return first;
 }
 
-/** The window's first part where it is a form's text row (a label in a row, edited on a click),
-    else null. */
+/** Whether the part is a form's text row: a label in a row, edited on a click. */
+bool isTextRow (juce::Component* part)
+{
+    auto* label = dynamic_cast<juce::Label*> (part);
+    return label != nullptr && label->isEditableOnSingleClick() && label->findParentComponentOfClass<juce::PropertyComponent>() != nullptr;
+}
+
+/** The form's first row that takes text, where the window's first part is a form's row: a form
+    may begin with a drop-down or a button (the warehouse an article goes into), and the keys the
+    person types at once are meant for the first field that takes them, not for that row. Null
+    where the first part is no form's row, or the form has no text row. */
 juce::Label* firstTextRowOf (VindorWindow& window)
 {
-    auto* label = dynamic_cast<juce::Label*> (firstFieldOf (window));
-    if (label == nullptr || ! label->isEditableOnSingleClick() || label->findParentComponentOfClass<juce::PropertyComponent>() == nullptr)
+    auto* first = firstFieldOf (window);
+    if (first == nullptr || (first->findParentComponentOfClass<juce::PropertyComponent>() == nullptr && dynamic_cast<juce::PropertyComponent*> (first) == nullptr))
         return nullptr;
-    return label;
+    if (isTextRow (first))
+        return static_cast<juce::Label*> (first);
+    auto* panel = first->findParentComponentOfClass<juce::PropertyPanel>();
+    if (panel == nullptr)
+        return nullptr;
+    for (auto* part : juce::KeyboardFocusTraverser().getAllComponents (panel))
+        if (isTextRow (part) && part->isShowing() && part->getWantsKeyboardFocus())
+            return static_cast<juce::Label*> (part);
+    return nullptr;
 }
 
 /** Gives a new window's first form row the keyboard, so that what the person types at once goes
@@ -185,6 +202,13 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     addToDesktop();
+    // A window opened from another program window (a chooser from a document) belongs to it: a
+    // window manager keeps it in front of that window and gives it the keyboard, also where it
+    // takes the window only after the person has clicked the opener again. The main window's
+    // windows stay free to go behind it.
+    if (auto* opener = parent != nullptr ? dynamic_cast<VindorWindow*> (parent->getTopLevelComponent()) : nullptr;
+        opener != nullptr && opener->getPeer() != nullptr)
+        DesktopStacking::keepInFrontOf (*this, *opener);
     // Centred at its content's size or where it was left, perhaps on a larger screen: either way
     // whole inside the screen it opens on.
     ScreenPlacement::keepOnScreen (*this);

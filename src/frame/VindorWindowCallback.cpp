@@ -1,6 +1,7 @@
 #include "frame/VindorWindowCallback.h"
 #include "core/Log.h"
 #include "frame/VindorWindowAction.h"
+#include "platform/gui/KeyboardHolder.h"
 
 VindorWindowCallback::VindorWindowCallback (const juce::String& title, VindorWindowAction* action,
                                             juce::Component* parentComponent, juce::Component* listenerComponent)
@@ -19,7 +20,11 @@ VindorWindowCallback::VindorWindowCallback (const juce::String& title, VindorWin
     window.enterModalState (true, this, false);
 }
 
-VindorWindowCallback::~VindorWindowCallback() = default;
+VindorWindowCallback::~VindorWindowCallback()
+{
+    // The window goes with this object: what it uncovers is painted at once, not at the next input.
+    juce::MessageManager::callAsync ([] { KeyboardHolder::wakeTheFramework(); });
+}
 
 void VindorWindowCallback::modalStateFinished (int returnValue)
 {

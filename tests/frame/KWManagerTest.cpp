@@ -4,6 +4,7 @@
 #include "frame/KWManager.h"
 #include "frame/VindorWindow.h"
 #include "platform/gui/DesktopStacking.h"
+#include "support/ServerPixels.h"
 #include "support/StackingOrder.h"
 #include "support/TestSupport.h"
 
@@ -29,6 +30,59 @@ struct OwningCallback : KWManager::Callback
     int& deleted;
     juce::Component window;
 };
+
+/** A window of one colour, owned the way a window callback owns its window. */
+struct PlainWindowCallback : KWManager::Callback
+{
+    struct Plain : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+        juce::Colour colour;
+    };
+
+    PlainWindowCallback (juce::Colour colour, juce::Rectangle<int> bounds)
+    {
+        window.colour = colour;
+        window.setBounds (bounds);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+    void kwFinished (int) override {}
+    Plain window;
+};
+
+// A window that goes uncovers a part of the one behind, which the server asks the program to
+// paint; it is painted without anything more from the person (no key, no click, no move).
+TEST (KWManager, WhatAClosedWindowUncoversIsPaintedWithoutFurtherInput)
+{
+    ASSERT_NE (wtest::serverPixelsDisplay(), nullptr);
+    auto* manager = KWManager::getInstance();
+    PlainWindowCallback list (juce::Colours::red, { 100, 100, 300, 200 });
+    auto* form = new PlainWindowCallback (juce::Colours::blue, { 150, 150, 200, 100 });
+    manager->registerKWindow (&form->window);
+    manager->attachCallback (&form->window, form);
+    const juce::Point<int> uncovered (250, 200);
+    auto shows = [&] (juce::Colour colour)
+    {
+        return wtest::waitFor ([&] { return wtest::shownAt (uncovered) == colour; }, 5000);
+    };
+    ASSERT_TRUE (shows (juce::Colours::blue)) << "the form was never on the screen";
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        if (round > 0)
+        {
+            form = new PlainWindowCallback (juce::Colours::blue, { 150, 150, 200, 100 });
+            manager->registerKWindow (&form->window);
+            manager->attachCallback (&form->window, form);
+            ASSERT_TRUE (shows (juce::Colours::blue));
+        }
+        // Nothing is sent to the program from here on: it only turns its message loop.
+        manager->endKWindow (&form->window, 0);
+        EXPECT_TRUE (shows (juce::Colours::red)) << "the uncovered part shows " << wtest::shownAt (uncovered)->toDisplayString (false);
+    }
+}
 
 TEST (KWManager, CallbackForAnUnregisteredComponentIsDeletedAtOnce)
 {

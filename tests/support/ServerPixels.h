@@ -28,6 +28,33 @@ struct OnServer
     juce::String toString() const { return window.toString() + " (framed " + framed.toString() + ")"; }
 };
 
+/** The colour the server shows at a point of the screen, in its pixels, as a person sees it;
+    none off the screen. */
+inline std::optional<juce::Colour> shownAt (juce::Point<int> onScreen)
+{
+    auto* display = serverPixelsDisplay();
+    if (display == nullptr)
+        return std::nullopt;
+    const auto root = DefaultRootWindow (display);
+    XImage* image = XGetImage (display, root, onScreen.x, onScreen.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return std::nullopt;
+    const auto pixel = XGetPixel (image, 0, 0);
+    auto channel = [pixel] (unsigned long mask)
+    {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        return (juce::uint8) ((pixel >> shift) & mask);
+    };
+    const juce::Colour colour (channel (image->red_mask), channel (image->green_mask), channel (image->blue_mask));
+    XDestroyImage (image);
+    return colour;
+}
+
 /** Where the server holds `window` now, in its pixels; none without a desktop window. */
 inline std::optional<OnServer> onServer (juce::Component& window)
 {

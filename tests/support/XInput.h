@@ -51,6 +51,25 @@ inline bool xType (const juce::String& text)
     return true;
 }
 
+/** Types digits, small letters and spaces through the server all at once, as a fast typist's
+    keys come: every key is with the server before the program has read the first. */
+inline bool xTypeAtOnce (const juce::String& text)
+{
+    auto* display = xInputDisplay();
+    if (display == nullptr)
+        return false;
+    for (auto c : text)
+    {
+        const auto code = XKeysymToKeycode (display, (KeySym) c);
+        if (code == 0)
+            return false;
+        XTestFakeKeyEvent (display, code, kXTrue, kXCurrentTime);
+        XTestFakeKeyEvent (display, code, kXFalse, kXCurrentTime);
+    }
+    XSync (display, kXFalse);
+    return true;
+}
+
 /** What a window of the server is: the title of one of ours, or its number. */
 inline juce::String xWindowName (::Window window)
 {

@@ -80,25 +80,16 @@ bool InvoiceListActions::insert()
     logListAction ("insertAction", "inside insert action");
     prepareDocumentButtons (list);
     logListAction ("insertAction", "after racun 4");
+    // The new document offers the selected one's data in itself; asked before it opened, the
+    // question would take the first letter of what the person types at once as its answer.
     auto* row = list.getSelectedRow();
-    int id = row != nullptr ? row->getIntAttribute ("id", 0) : 0;
+    const int selectedId = row != nullptr ? row->getIntAttribute ("id", 0) : 0;
     const int kind = newDocumentKind (list.filter.tip);
-    if (id > 0)
-    {
-        switch (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Racun"), TRANS ("Prenesi podatke racuna v nov?"), &list))
-        {
-            case 1:
-                logListAction ("insertAction", juce::String::formatted ("nov dokument se bo nalozil iz id:%d", id));
-                break;
-            case 2:
-                id = 0;
-                break;
-            default:
-                return true;
-        }
-    }
     logListAction ("insertAction", "after racun");
-    openDocument (list.izdani ? new Racun (id, kind) : list.makeReceivedDocument (id, kind));
+    auto* content = list.izdani ? new Racun (0, kind) : list.makeReceivedDocument (0, kind);
+    if (auto* document = dynamic_cast<Racun*> (content); document != nullptr && selectedId > 0)
+        document->offerCopyOf (selectedId);
+    openDocument (content);
     logListAction ("insertAction", "after racun and then");
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/MyExceptions.h"
 #include "partners/OwnCompany.h"
 #include "partners/StripTaxPrefix.h"
+#include "widgets/ActionButtonPropertyComponent.h"
 #include "widgets/VindorBooleanPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
@@ -11,6 +12,11 @@
 AddProstor::AddProstor (const juce::XmlElement* row, bool copy)
 {
     vindoro::vlog ("AddProstor::AddProstor", "AddProstor");
+    if (copy && row != nullptr)
+    {
+        selectedRow = std::make_unique<juce::XmlElement> (*row);
+        row = nullptr;
+    }
     PremiseForm form;
     if (row != nullptr)
     {
@@ -23,25 +29,11 @@ AddProstor::AddProstor (const juce::XmlElement* row, bool copy)
     {
         form.taxnumber = stripTaxPrefix (getPodjetje().davcna);
     }
-    id = form.id;
-    oznakapp = form.oznakapp;
-    kataster = form.kataster;
-    stavba = form.stavba;
-    delstavbe = form.delstavbe;
-    ulica = form.ulica;
-    hisna = form.hisna;
-    hisnadodatno = form.hisnadodatno;
-    obcina = form.obcina;
-    mesto = form.mesto;
-    postna = form.postna;
-    opombe = form.opombe;
-    taxnumber = form.taxnumber;
-    tip = form.tip;
-    prijava = form.prijava;
-    status = form.status;
-    mesid = form.mesid;
+    show (form);
 
     juce::Array<juce::PropertyComponent*> rows;
+    if (selectedRow != nullptr)
+        rows.add (new ActionButtonPropertyComponent (TRANS ("Podatki izbranega prostora"), TRANS ("Prenesi v novo"), [this] { copySelected(); }));
     auto* label = new VindorTextPropertyComponent (oznakapp, TRANS ("prostor_oznakapp"), 200, false);
     label->setEnabled (copy || row == nullptr);
     rows.add (label);
@@ -65,6 +57,35 @@ AddProstor::AddProstor (const juce::XmlElement* row, bool copy)
 }
 
 AddProstor::~AddProstor() = default;
+
+void AddProstor::show (const PremiseForm& form)
+{
+    id = form.id;
+    oznakapp = form.oznakapp;
+    kataster = form.kataster;
+    stavba = form.stavba;
+    delstavbe = form.delstavbe;
+    ulica = form.ulica;
+    hisna = form.hisna;
+    hisnadodatno = form.hisnadodatno;
+    obcina = form.obcina;
+    mesto = form.mesto;
+    postna = form.postna;
+    opombe = form.opombe;
+    taxnumber = form.taxnumber;
+    tip = form.tip;
+    prijava = form.prijava;
+    status = form.status;
+    mesid = form.mesid;
+}
+
+void AddProstor::copySelected()
+{
+    if (selectedRow == nullptr)
+        return;
+    vindoro::vlog ("AddProstor::copySelected", "nov prostor iz izbranega id:" + selectedRow->getStringAttribute ("id"));
+    show (PremiseForm::fromRow (*selectedRow, true));
+}
 
 void AddProstor::resized() { panel.setBounds (getLocalBounds()); }
 

@@ -11,7 +11,10 @@ class AddProstor : public VindorWindowAction,
                    public juce::Component
 {
 public:
-    /** From a browser row (null: a blank premise); `copy` starts a new premise from the row. */
+    /** From a browser row (null: a blank premise). With `copy` the premise is a new one and the
+        row the one selected where it was opened (copied here): the form's first row offers to take
+        its data, which the person chooses in the form, where nothing typed meanwhile can answer a
+        question. */
     AddProstor (const juce::XmlElement* row, bool copy);
     ~AddProstor() override;
 
@@ -21,6 +24,8 @@ public:
 
     /** Stores the typed premise; false with the translated reason as the error message. */
     bool save();
+    /** Takes the selected premise's data into the form, as the offered row does. */
+    void copySelected();
     /** The row the last successful save wrote. */
     int getStoredId() const { return storedId; }
 
@@ -28,7 +33,10 @@ public:
     juce::Value taxnumber, tip, prijava, status, mesid;
 
 private:
+    void show (const PremiseForm& form);
+
     VindorPropertyPanel panel;
+    std::unique_ptr<juce::XmlElement> selectedRow;
     int id = -1;
     int storedId = 0;
 };

@@ -48,19 +48,12 @@ const TableColumnSpec& PregledBazeProstor::columnSpec()
 
 bool PregledBazeProstor::insertAction()
 {
+    // The new premise's form offers the selected one's data; asked before the form, the question
+    // would take the first letter of what the person types at once as its answer.
+    copyFrom = getSelectedRow();
+    const bool opened = RegisterBrowser::insertAction();
     copyFrom = nullptr;
-    if (auto* row = getSelectedRow())
-    {
-        const int answer = askYesNoCancel (vindoro::kIconQuestion, TRANS ("Dodaj prostor"), TRANS ("Prenesi podatke prostora v nov?"), this);
-        if (answer == 0)
-            return true;
-        if (answer == 1)
-        {
-            vindoro::vlog ("PregledBazeProstor::insertAction", "nov prostor se bo nalozil iz izbranega");
-            copyFrom = row;
-        }
-    }
-    return RegisterBrowser::insertAction();
+    return opened;
 }
 
 bool PregledBazeProstor::editAction()

@@ -29,6 +29,7 @@ protected:
     int storedId (VindorWindowAction& editor) override;
 
 private:
-    /** The row Insert copies from, or null for a blank premise. */
+    /** The row selected when Insert opens a new premise, which its form offers to copy; null
+        outside Insert. */
     const juce::XmlElement* copyFrom = nullptr;
 };

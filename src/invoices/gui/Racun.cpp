@@ -16,6 +16,7 @@
 #include "partners/StrankaQuery.h"
 #include "partners/gui/StrankaValButton.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
+#include "widgets/ActionButtonPropertyComponent.h"
 #include "widgets/RowNamesWholeLook.h"
 
 namespace
@@ -265,6 +266,21 @@ RacunRecord Racun::recordWithShownDates() const
         if (auto* picker = dynamic_cast<CalendarButtonPropertyComponent*> (row))
             *field = picker->getDateTime().toString();
     return record;
+}
+
+void Racun::offerCopyOf (int racunId)
+{
+    if (racunId < 1 || state.showsStored())
+        return;
+    juce::Array<juce::PropertyComponent*> offer;
+    offer.add (new ActionButtonPropertyComponent (TRANS ("Podatki izbranega racuna"), TRANS ("Prenesi v novo"), [this, racunId]
+    {
+        vindoro::vlog ("Racun::offerCopyOf", "nov dokument iz id:" + juce::String (racunId));
+        // A new document loaded from a stored one is made a copy of it, lines included.
+        reloadRacun (racunId);
+    }));
+    glavaPanel.addProperties (offer);
+    resized();
 }
 
 void Racun::reloadAfterChange (const juce::String& key)

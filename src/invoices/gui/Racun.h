@@ -79,6 +79,10 @@ public:
     /** Loads the document into the window: kind 14 shows the stored one (read-only once issued),
         any other kind makes a new document of that kind, a copy of the stored one when there is one. */
     virtual void reloadRacun (int racunId);
+    /** A new document offers, in its header, to take the data and lines of the stored document
+        `racunId` (the one selected where it was opened): the person chooses it in the document,
+        where nothing typed meanwhile can answer a question. */
+    void offerCopyOf (int racunId);
     /** Another window or workstation changed the shown document meanwhile (`key` names what, see
         changedMeanwhile): the window leaves any correction and shows the document as stored. */
     void reloadAfterChange (const juce::String& key);

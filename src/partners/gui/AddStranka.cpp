@@ -10,6 +10,7 @@
 #include "partners/gui/IBANButtonPropertyComponent.h"
 #include "partners/gui/PostaValButton.h"
 #include "partners/gui/PregledBazeAjpes.h"
+#include "widgets/ActionButtonPropertyComponent.h"
 #include "widgets/VindorBooleanPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
@@ -65,15 +66,15 @@ AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* 
 {
     log ("AddStranka", "AddStranka");
     stranka.id = -1;
+    if (use == RowIs::copied && row != nullptr)
+    {
+        selectedRow = std::make_unique<juce::XmlElement> (*row);
+        row = nullptr;
+    }
     const juce::XmlElement empty ("Item");
     const auto& source = row != nullptr ? *row : empty;
     for (auto* name : kFieldNames)
         values[name] = source.getStringAttribute (name).removeCharacters ("\r\n");
-    // A copy is a party of its own: with the other one's id its account picker would store what is
-    // typed here under the other party, and its main account belongs to that party alone.
-    if (use == RowIs::copied)
-        for (auto* name : { "id", "ibanid", "IBAN" })
-            values[name] = juce::String();
 
     juce::Array<juce::PropertyComponent*> rows;
     std::map<juce::String, juce::PropertyComponent*> textRows;
@@ -115,6 +116,8 @@ AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* 
     const auto vatChoices = makeTipDavkaChoices();
     auto* vat = new VindorChoicePropertyComponent (values["tipdavka"], TRANS ("stranka_DDV"), vatChoices.texts, vatChoices.codes);
 
+    if (selectedRow != nullptr)
+        rows.add (new ActionButtonPropertyComponent (TRANS ("Podatki izbrane stranke"), TRANS ("Prenesi v novo"), [this] { copySelected(); }));
     for (auto* name : { "ime", "dolgoime", "ulica", "hisnast", "hisnastdod", "naselje" })
         rows.add (textRows[name]);
     rows.add (postCode);
@@ -147,6 +150,24 @@ AddStranka::~AddStranka()
     values["ime"].removeListener (this);
     values["davcna"].removeListener (this);
     values["tipdavka"].removeListener (this);
+}
+
+void AddStranka::copySelected()
+{
+    if (selectedRow == nullptr)
+        return;
+    log ("copySelected", "nova stranka iz izbrane id:" + selectedRow->getStringAttribute ("id"));
+    // A copy is a party of its own: with the other one's id its account picker would store what is
+    // typed here under the other party, and its main account belongs to that party alone. Its
+    // kinds are the register's.
+    const juce::StringArray own { "id", "ibanid", "IBAN", "drzava", "tipdavka", "tipstranke" };
+    for (auto* name : kFieldNames)
+        if (! own.contains (name))
+            values[name] = selectedRow->getStringAttribute (name).removeCharacters ("\r\n");
+    if (const int drzava = selectedRow->getIntAttribute ("drzava"); drzava >= 1)
+        values["drzava"] = drzava;
+    vatChosenByPerson = true;
+    values["tipdavka"] = rowFlag (selectedRow->getStringAttribute ("tipdavka"));
 }
 
 void AddStranka::setKinds (int mask)

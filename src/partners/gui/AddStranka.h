@@ -24,11 +24,16 @@ class AddStranka : public VindorWindowAction,
                    public StrankaEditorContent
 {
 public:
-    /** `row` is a row of the party query to start from (read here only), or null for an empty
-        form; the kind toggles start from `kindMask`; the register's hit window closes with `owner`.
-        A new party takes the row's data only: never its id or bank accounts. */
-    AddStranka (const juce::XmlElement* row, int kindMask, juce::Component* owner);
+    /** An empty form. `selected` is the row of the party query selected where the form was
+        opened (copied here), or null: the form's first row offers to take its data, which the
+        person chooses in the form, where nothing typed meanwhile can answer a question. A new
+        party takes the row's data only, never its id or bank accounts. The kind toggles start from
+        `kindMask`; the register's hit window closes with `owner`. */
+    AddStranka (const juce::XmlElement* selected, int kindMask, juce::Component* owner);
     ~AddStranka() override;
+
+    /** Takes the selected party's data into the form, as the offered row does. */
+    void copySelected();
 
     bool buttonAction (int code) override;
     bool okAction() override;
@@ -76,6 +81,8 @@ protected:
 
 private:
     void takeHit (KWindow* results);
+
+    std::unique_ptr<juce::XmlElement> selectedRow;
 
     JUCE_DECLARE_NON_COPYABLE (AddStranka)
 };

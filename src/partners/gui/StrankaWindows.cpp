@@ -1,6 +1,5 @@
 #include "partners/gui/StrankaWindows.h"
 
-#include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
 #include "partners/StrankaQuery.h"
 #include "partners/gui/AddStranka.h"
@@ -15,21 +14,10 @@ void StrankaWindows::install()
         // makes one of the kinds the person ticks, none ticked beforehand: an untouched kind row
         // would make a customer a program user or the own company as well.
         if (insert)
-        {
-            // A selected party is copied only when the person asks for it, and then as data alone:
-            // AddStranka drops its id and accounts, so nothing typed in the new form lands on it.
-            const juce::XmlElement* source = nullptr;
-            if (row != nullptr)
-            {
-                switch (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Dodaj Stranko"), TRANS ("Prenesi podatke stranke v novo?"), &browser))
-                {
-                    case 1: source = row; break;
-                    case 2: break;
-                    default: return nullptr;
-                }
-            }
-            return new AddStranka (source, browser.getMask() == kStrankaAllKinds ? 0 : browser.getMask(), &browser);
-        }
+            // A selected party is copied only when the person chooses so in the new form, and then
+            // as data alone (AddStranka keeps its own id and accounts). Asked before the form, the
+            // question would take the first letter of a name typed at once as its answer.
+            return new AddStranka (row, browser.getMask() == kStrankaAllKinds ? 0 : browser.getMask(), &browser);
         return new EditStranka (row, browser.getMask(), &browser);
     };
 }

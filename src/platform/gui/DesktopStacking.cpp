@@ -114,6 +114,18 @@ void raise (juce::Component& window)
     XSync (d, False);
 }
 
+void keepInFrontOf (juce::Component& window, juce::Component& owner)
+{
+    auto* d = display();
+    const auto w = nativeWindow (window);
+    const auto o = nativeWindow (owner);
+    if (d == nullptr || w == 0 || o == 0 || w == o)
+        return;
+    XSetTransientForHint (d, w, o);
+    // Before the framework asks the server to show the window, on its own connection.
+    XSync (d, False);
+}
+
 void placeBehind (juce::Component& window, juce::Component& above)
 {
     auto* d = display();

@@ -14,6 +14,11 @@ namespace DesktopStacking
 {
 /** Puts the window on top of every other window. */
 void raise (juce::Component& window);
+/** Tells the window manager that the window belongs to `owner` (as a dialog does): it keeps the
+    window in front of its owner and gives it the keyboard when it opens, also when it is busy
+    meanwhile and opens it only after the person has clicked the owner again. Said before the
+    window is first shown, so that the manager knows it when it takes the window. */
+void keepInFrontOf (juce::Component& window, juce::Component& owner);
 /** Puts the window directly behind `above`. */
 void placeBehind (juce::Component& window, juce::Component& above);
 /** The frame the window manager drew (or will draw) around the window, as it told the server;

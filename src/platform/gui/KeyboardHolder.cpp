@@ -1,6 +1,8 @@
 #include "platform/gui/KeyboardHolder.h"
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -50,6 +52,60 @@ void readWhatCameAlong (Display* d)
 {
     return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
 }
+
+/** A pipe of our own on the framework's message loop: the loop asks the system what is to be read
+    once per turn and then reads all of it, the framework's connection to the server and this pipe
+    alike, in no set order. Written into from one turn, it is read in the next; written again from
+    there, it is read in the turn after, by when the connection's content of the turn before has
+    been read whole. Then `then` is called. */
+class TwoTurns
+{
+public:
+    explicit TwoTurns (std::function<void()> call) : then (std::move (call))
+    {
+        if (pipe2 (fds, O_NONBLOCK | O_CLOEXEC) != 0)
+        {
+            fds[0] = fds[1] = -1;
+            juce::MessageManager::callAsync (then);
+            delete this;
+            return;
+        }
+        juce::LinuxEventLoop::registerFdCallback (fds[0], [this] (int) { turn(); });
+        poke();
+    }
+
+private:
+    ~TwoTurns()
+    {
+        close (fds[0]);
+        close (fds[1]);
+    }
+
+    void poke()
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = write (fds[1], &byte, 1);
+    }
+
+    void turn()
+    {
+        char byte = 0;
+        while (read (fds[0], &byte, 1) > 0)
+        {
+        }
+        if (++turns < 2)
+            return poke();
+        juce::LinuxEventLoop::unregisterFdCallback (fds[0]);
+        auto call = std::move (then);
+        // The loop keeps the callback it is running alive itself; this object is no longer needed.
+        juce::MessageManager::callAsync ([this] { delete this; });
+        call();
+    }
+
+    int fds[2] { -1, -1 };
+    int turns = 0;
+    std::function<void()> then;
+};
 
 bool isOurs (::Window window)
 {
@@ -109,6 +165,27 @@ void wake (juce::Component& window)
     event.xclient.format = 32;
     XSendEvent (d, event.xclient.window, False, NoEventMask, &event);
     XFlush (d);
+}
+
+void wakeTheFramework()
+{
+    if (juce::ComponentPeer::getNumPeers() > 0)
+        if (auto* peer = juce::ComponentPeer::getPeer (0))
+            wake (peer->getComponent());
+}
+
+void afterKeysSoFar (juce::Component& window, std::function<void()> then)
+{
+    auto* d = serverOfTheKeyboard();
+    if (d == nullptr || window.getPeer() == nullptr)
+        return then();
+    // The event goes to the framework after every key the server sent it before; the round trip
+    // makes sure the server has passed all of them on, so the framework's connection has them to
+    // read when its loop next turns, also those it has already taken from the connection unread.
+    wake (window);
+    XSync (d, False);
+    readWhatCameAlong (d);
+    new TwoTurns (std::move (then));
 }
 
 void whenLeftToNobody (std::function<void()> leftToNobody)

@@ -24,8 +24,20 @@ bool holds (juce::Component& window);
     something else, and reads that queue only when more comes: until the next key, which then
     goes where that old word puts the keyboard. */
 void wake (juce::Component& window);
+/** Wakes the framework (see wake) through any window of the program: a window that went, or
+    that the framework made or moved, had the server tell the others what it uncovered while the
+    framework waited for its answer; that word waits unread in the framework's queue until more
+    comes, and the uncovered parts stay unpainted until the person's next key or click. Nothing
+    without a window. */
+void wakeTheFramework();
 /** Calls `leftToNobody` each time the server's keyboard goes to no window (nowhere, the root, or
     the window under the pointer), as the server tells it unasked: meanwhile nothing is asked. An
     empty function stops the calls. */
 void whenLeftToNobody (std::function<void()> leftToNobody);
+/** Calls `then` once the framework has read every key the server sent the program up to now:
+    those wait in the framework's queue, and it reads them only when its loop next turns, perhaps
+    after what the program shows meanwhile. The window (one of the program's, shown) is sent an
+    event the framework reads and ignores, so that it reads its queue up to that event. Calls
+    `then` at once where there is no X server. */
+void afterKeysSoFar (juce::Component& window, std::function<void()> then);
 } // namespace KeyboardHolder

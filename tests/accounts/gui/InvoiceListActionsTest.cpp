@@ -22,6 +22,7 @@
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
+#include "widgets/ActionButtonPropertyComponent.h"
 
 #include "fiscal/InvoiceTestParts.h"
 
@@ -207,30 +208,24 @@ TEST_F (InvoiceListActions, InsertWritesTheListsKindEmptyOrFromTheChosenDocument
         list.currentChild->closeKW();
         wtest::pump();
 
-        // With a chosen document: Cancel opens nothing, No an empty one, Yes a copy.
+        // With a chosen document nothing is asked: the new document starts empty and offers the
+        // chosen one's data in itself, which it takes when the person chooses so.
         setKind (list, 3);
-        for (int answer : { 0, 2, 1 })
-        {
-            SCOPED_TRACE (answer);
-            select (list, { 3 });
-            answers.asked.clear();
-            answers.then (answer);
-            ASSERT_TRUE (list.insertAction());
-            ASSERT_EQ (answers.asked.size(), 1u);
-            EXPECT_EQ (answers.asked[0].title, TRANS ("Racun"));
-            EXPECT_EQ (answers.asked[0].message, TRANS ("Prenesi podatke racuna v nov?"));
-            auto* opened = documentOf (list.currentChild.get());
-            if (answer == 0)
-            {
-                EXPECT_EQ (opened, nullptr);
-                continue;
-            }
-            ASSERT_NE (opened, nullptr);
-            EXPECT_EQ (opened->getRacun().kupecracun, answer == 1 ? 10 : 0);
-            EXPECT_NE (opened->getRacun().id, 3) << "a new document, not the chosen one";
-            list.currentChild->closeKW();
-            wtest::pump();
-        }
+        select (list, { 3 });
+        answers.asked.clear();
+        ASSERT_TRUE (list.insertAction());
+        EXPECT_TRUE (answers.asked.empty());
+        auto* opened = documentOf (list.currentChild.get());
+        ASSERT_NE (opened, nullptr);
+        EXPECT_EQ (opened->getRacun().kupecracun, 0);
+        auto* offer = wtest::findChild<ActionButtonPropertyComponent> (*opened);
+        ASSERT_NE (offer, nullptr);
+        EXPECT_EQ (offer->getButtonText(), TRANS ("Prenesi v novo"));
+        offer->buttonClicked();
+        EXPECT_EQ (opened->getRacun().kupecracun, 10);
+        EXPECT_NE (opened->getRacun().id, 3) << "a new document, not the chosen one";
+        list.currentChild->closeKW();
+        wtest::pump();
     }
     RecordingList received (false);
     received.deselectAllRows();

@@ -113,10 +113,12 @@ TEST_F (PremiseBrowser, InsertFromARegisteredPremiseStartsAnUnregisteredCopyOfIt
 {
     auto& browser = editingRegister();
     clickRow (browser, rowOf (browser, "P2"));
-    answers.then (1);  // Yes: copy the selected premise
     EXPECT_TRUE (browser.insertAction());
+    EXPECT_EQ (asked(), "") << "the copy is offered in the form, not asked before it";
     auto* editor = contentOf<AddProstor> (childOf (browser));
     ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->ulica.toString(), "") << "nothing copied before the person chooses so";
+    editor->copySelected();
     EXPECT_EQ (editor->ulica.toString(), "Cesta");
     EXPECT_EQ ((int) editor->status.getValue(), 0);
     EXPECT_EQ ((int) editor->mesid.getValue(), 1);

@@ -16,6 +16,7 @@
 #include "partners/gui/StrankaWindows.h"
 #include "support/FiscalTestPki.h"
 #include "support/ScriptedAnswerer.h"
+#include "widgets/ActionButtonPropertyComponent.h"
 #include "widgets/VindorBooleanPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 
@@ -233,18 +234,23 @@ TEST_F (PartyEditor, AnAccountTypedForAPartyNeverSavedIsNotStoredNorOfferedToThe
     EXPECT_EQ (offered->getNumRows(), 0);
 }
 
-TEST_F (PartyEditor, InsertAskedToCopiesTheSelectedPartyButTakesTheKindsFromTheRegister)
+TEST_F (PartyEditor, InsertOffersTheSelectedPartyInTheFormButTakesTheKindsFromTheRegister)
 {
     auto* b = openRegister (12);
     ASSERT_NE (b, nullptr);
     clickRow (*b, columnOf (*b, "ime").indexOf ("Zvezda"));
-    answers.then (1);   // take the selected party's data
     press (registerWindow, "Insert");
-    ASSERT_EQ (answers.asked.size(), 1u);
-    EXPECT_EQ (answers.asked[0].message, "Prenesi podatke stranke v novo?");
+    EXPECT_TRUE (answers.asked.empty()) << "asked before the form: " << answers.asked[0].message;
     auto* added = contentOf<AddStranka> (b->getInsertWindow());
     ASSERT_NE (added, nullptr);
     EXPECT_EQ (dynamic_cast<EditStranka*> (added), nullptr);
+    EXPECT_EQ (added->field ("ime").toString(), "") << "nothing copied before the person chooses so";
+    // The form's first row offers the selected party's data.
+    auto* offer = wtest::findChild<ActionButtonPropertyComponent> (*added);
+    ASSERT_NE (offer, nullptr);
+    EXPECT_EQ (offer->getName(), TRANS ("Podatki izbrane stranke"));
+    offer->buttonClicked();
+    pump (30);
     EXPECT_EQ (added->field ("ime").toString(), "Zvezda");
     EXPECT_EQ (added->field ("davcna").toString(), "SI10000003");
     EXPECT_EQ (added->field ("rokplacila").toString(), "8");
@@ -269,17 +275,18 @@ TEST_F (PartyEditor, InsertAskedToCopiesTheSelectedPartyButTakesTheKindsFromTheR
 // account added in the new form belongs to the new party, whether its data was copied or not.
 TEST_F (PartyEditor, InsertOverASelectedPartyNeverHandsOverItsIdOrAccounts)
 {
-    struct Case { int answer; const char* name; const char* taxNumber; };
-    for (const auto& c : { Case { 1, "Klet d.o.o.", "SI12345679" }, Case { 2, "", "" } })
+    struct Case { bool copied; const char* name; const char* taxNumber; };
+    for (const auto& c : { Case { true, "Klet d.o.o.", "SI12345679" }, Case { false, "", "" } })
     {
-        SCOPED_TRACE (c.answer);
+        SCOPED_TRACE (c.copied ? "copied" : "not copied");
         auto* b = openRegister (kStrankaAllKinds);
         ASSERT_NE (b, nullptr);
         clickRow (*b, columnOf (*b, "ime").indexOf ("Klet d.o.o."));
-        answers.then (c.answer);
         press (registerWindow, "Insert");
         auto* added = contentOf<AddStranka> (b->getInsertWindow());
         ASSERT_NE (added, nullptr);
+        if (c.copied)
+            added->copySelected();
         EXPECT_EQ (added->field ("ime").toString(), c.name);
         EXPECT_EQ (added->field ("davcna").toString(), c.taxNumber);
         EXPECT_EQ (added->field ("id").toString(), "");
