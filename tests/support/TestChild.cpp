@@ -56,7 +56,8 @@ void answer (int socket, char kind, pid_t pid, int status)
     [[maybe_unused]] const auto sent = send (socket, line.data(), line.size(), MSG_NOSIGNAL);
 }
 
-/** In the forked child: the parent's environment and input and output, then the work; ended as a program ends, with the leak
+/** In the forked child: the parent's environment (no variable of the server's own start but its
+    home folder) and input and output, then the work; ended as a program ends, with the leak
     check, but without the static destructors of a program that is still in the middle of its test. */
 [[noreturn]] void becomeChild (std::vector<char>& request, const std::vector<int>& fds)
 {
@@ -66,6 +67,11 @@ void answer (int socket, char kind, pid_t pid, int status)
         dup2 (fds[i], to);
         close (fds[i]);
     }
+    const char* home = std::getenv ("HOME");
+    const std::string ownHome = home != nullptr ? home : "";
+    clearenv();
+    if (home != nullptr)
+        setenv ("HOME", ownHome.c_str(), 1);
     const std::string test (request.data() + 1);
     for (size_t at = test.size() + 2; at < request.size(); at += std::strlen (request.data() + at) + 1)
     {
