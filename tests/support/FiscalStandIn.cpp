@@ -2,6 +2,9 @@
 
 #include "support/Conformance.h"
 #include "support/FiscalTestPki.h"
+#include "support/TestChild.h"
+
+#include <gtest/gtest.h>
 
 #include <libxml/catalog.h>
 #include <libxml/parser.h>
@@ -19,9 +22,19 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace vtest
 {
@@ -300,6 +313,48 @@ std::string newUuid()
 }
 } // namespace
 
+/** The service itself, in the stand-in's own process: its two servers and what it remembers. */
+class FiscalService
+{
+public:
+    using Fault = FiscalStandIn::Fault;
+    using Exchange = FiscalStandIn::Exchange;
+    using Verdict = FiscalStandIn::Verdict;
+
+    explicit FiscalService (bool untrustedServerCertificate);
+
+    juce::String webUrl() const { return web.url(); }
+    juce::String outsideBaseUrl() const { return outside.url(); }
+    juce::String outsideUrl() const { return outside.url() + FiscalStandIn::kOutsidePath; }
+    void inject (Fault fault);
+    void releaseHeld() { web.releaseHeld(); }
+    void setAnswerDelayMs (int milliseconds);
+    void setReplyDateTime (const std::string& dateTime);
+    void setEntityFile (const std::string& file);
+    std::vector<Exchange> exchanges() const;
+    bool waitForExchanges (size_t count, int timeoutMs) const;
+    std::vector<HttpsStandIn::Request> requests() const { return web.requests(); }
+    std::vector<HttpsStandIn::Request> outsideRequests() const { return outside.requests(); }
+
+private:
+    // What the answers use is made before the servers and so outlives them: a handler still
+    // running while a server stops (a held answer let go) finds it whole.
+    mutable std::mutex mutex;
+    mutable std::condition_variable answered;
+    Fault nextFault = Fault::none;
+    int answerDelayMs = 0;
+    std::string replyDateTime = "2018-02-04T10:15:00";
+    std::string entityFile;
+    std::vector<Exchange> done;
+    std::string lastReply, lastEor;
+    std::map<std::string, std::string> protectiveCodes; // premise/device/number -> ZOI, as registered
+    std::map<std::string, std::string> issueTimes;      // premise/device/number -> fu:IssueDateTime, as registered
+    HttpsStandIn web;
+    HttpsStandIn outside { HttpsStandIn::Transport::plain };
+
+    HttpsStandIn::Reply answer (const HttpsStandIn::Request& request);
+};
+
 std::string FiscalStandIn::longErrorMessage()
 {
     static const std::string text = [] {
@@ -314,7 +369,7 @@ std::string FiscalStandIn::longErrorMessage()
     return text;
 }
 
-FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate)
+FiscalService::FiscalService (bool untrustedServerCertificate)
     : web ([&] {
           const auto& pki = FiscalTestPki::get();
           HttpsStandIn::Identity identity;
@@ -324,68 +379,52 @@ FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate)
           return identity;
       }())
 {
-    web.handle ("POST", kPath, [this] (const HttpsStandIn::Request& r) { return answer (r); });
-    web.handle ("GET", kDtdPath, [] (const HttpsStandIn::Request&) {
+    web.handle ("POST", FiscalStandIn::kPath, [this] (const HttpsStandIn::Request& r) { return answer (r); });
+    web.handle ("GET", FiscalStandIn::kDtdPath, [] (const HttpsStandIn::Request&) {
         return HttpsStandIn::Reply { 200, "<!ENTITY leak \"dtd was read\">", "application/xml-dtd" };
     });
-    outside.handle ("GET", kOutsidePath, [] (const HttpsStandIn::Request&) {
+    outside.handle ("GET", FiscalStandIn::kOutsidePath, [] (const HttpsStandIn::Request&) {
         return HttpsStandIn::Reply { 200, "<fu:Anything xmlns:fu=\"http://www.fu.gov.si/\"/>", "text/xml" };
     });
 }
 
-void FiscalStandIn::configure (juce::PropertiesFile& settings, const juce::File& work) const
-{
-    FiscalTestPki::get().configure (settings, work);
-    settings.setValue ("furs_url", url());
-    // A loaded machine (sanitizers, many suites at once) was seen to take more than the program's
-    // ten seconds to connect and shake hands with the stand-in on loopback. The tests that are
-    // about that limit set their own.
-    settings.setValue ("furs_connecttimeout_ms", kConnectLimitMs);
-}
-
-void FiscalStandIn::inject (Fault fault)
+void FiscalService::inject (Fault fault)
 {
     std::lock_guard<std::mutex> lock (mutex);
     nextFault = fault;
 }
 
-void FiscalStandIn::setAnswerDelayMs (int milliseconds)
+void FiscalService::setAnswerDelayMs (int milliseconds)
 {
     std::lock_guard<std::mutex> lock (mutex);
     answerDelayMs = milliseconds;
 }
 
-void FiscalStandIn::setReplyDateTime (const std::string& dateTime)
+void FiscalService::setReplyDateTime (const std::string& dateTime)
 {
     std::lock_guard<std::mutex> lock (mutex);
     replyDateTime = dateTime;
 }
 
-void FiscalStandIn::setEntityFile (const juce::File& file)
+void FiscalService::setEntityFile (const std::string& file)
 {
     std::lock_guard<std::mutex> lock (mutex);
-    entityFile = file.getFullPathName().toStdString();
+    entityFile = file;
 }
 
-std::vector<FiscalStandIn::Exchange> FiscalStandIn::exchanges() const
+std::vector<FiscalService::Exchange> FiscalService::exchanges() const
 {
     std::lock_guard<std::mutex> lock (mutex);
     return done;
 }
 
-bool FiscalStandIn::waitForExchanges (size_t count, int timeoutMs) const
+bool FiscalService::waitForExchanges (size_t count, int timeoutMs) const
 {
-    for (int waited = 0;; waited += 10)
-    {
-        if (exchanges().size() >= count)
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        juce::Thread::sleep (10);
-    }
+    std::unique_lock<std::mutex> lock (mutex);
+    return answered.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return done.size() >= count; });
 }
 
-HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
+HttpsStandIn::Reply FiscalService::answer (const HttpsStandIn::Request& request)
 {
     Fault fault;
     std::string dateTime, entity, previousReply, previousEor;
@@ -460,9 +499,9 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
                                            && referenced->second == text (child (reference, "ReferenceInvoiceIssueDateTime"));
             }
             if (known != protectiveCodes.end() && known->second != zoi)
-                verdict.errorCode = kNumberTakenCode, errorMessage = "Invoice number already used";
+                verdict.errorCode = FiscalStandIn::kNumberTakenCode, errorMessage = "Invoice number already used";
             else if (! verdict.referenceMatches)
-                verdict.errorCode = kUnknownReferenceCode, errorMessage = "Reference invoice not found";
+                verdict.errorCode = FiscalStandIn::kUnknownReferenceCode, errorMessage = "Reference invoice not found";
             else if (known == protectiveCodes.end())
             {
                 protectiveCodes[number] = zoi;
@@ -471,6 +510,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
         }
         done.push_back ({ request, verdict });
     }
+    answered.notify_all();
 
     HttpsStandIn::Reply reply;
     reply.contentType = "text/xml; charset=utf-8";
@@ -489,7 +529,7 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     }
     if (fault == Fault::huge)
     {
-        reply.streamedBytes = kHugeBytes;
+        reply.streamedBytes = FiscalStandIn::kHugeBytes;
         return reply;
     }
     if (fault == Fault::malformed)
@@ -501,9 +541,9 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     if (fault == Fault::longError)
     {
         // Written as a character reference, the carriage return reaches the client as it is.
-        verdict.errorCode = kLongErrorCode;
+        verdict.errorCode = FiscalStandIn::kLongErrorCode;
         errorMessage.clear();
-        for (const char c : longErrorMessage())
+        for (const char c : FiscalStandIn::longErrorMessage())
             errorMessage += c == '\r' ? std::string ("&#13;") : std::string (1, c);
     }
 
@@ -595,12 +635,380 @@ HttpsStandIn::Reply FiscalStandIn::answer (const HttpsStandIn::Request& request)
     if (fault == Fault::externalEntity)
     {
         const auto declaration = reply.body.find ("?>");
-        reply.body.insert (declaration + 2, "\n<!DOCTYPE " + soap + ":Envelope SYSTEM \"" + web.url().toStdString() + kDtdPath
+        reply.body.insert (declaration + 2, "\n<!DOCTYPE " + soap + ":Envelope SYSTEM \"" + web.url().toStdString() + FiscalStandIn::kDtdPath
                                                 + "\" [<!ENTITY secret SYSTEM \"file://" + entity + "\">]>");
         const auto at = reply.body.find ("ENTITY_HERE");
         reply.body.replace (at, 11, "&secret;");
     }
-    reply.holdMs = fault == Fault::hold ? kHoldMs : delayMs;
+    reply.holdMs = fault == Fault::hold ? FiscalStandIn::kHoldMs : delayMs;
     return reply;
 }
+
+//==============================================================================
+namespace
+{
+constexpr const char* kServiceTest = "FiscalStandInProcess.DISABLED_ServesTheTestThatStartedIt";
+constexpr int kChannel = 0; // the service's process is driven over its standard input
+
+// The commands, each answered once the service has done it.
+constexpr char kHello = 'H', kInject = 'I', kRelease = 'R', kDelay = 'D', kDateTime = 'T', kEntity = 'E',
+               kExchanges = 'X', kWait = 'W', kRequests = 'Q', kOutsideRequests = 'O', kStop = 'S';
+
+bool transferAll (int fd, char* data, size_t size, bool sending)
+{
+    while (size > 0)
+    {
+        const auto n = sending ? ::send (fd, data, size, MSG_NOSIGNAL) : ::read (fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= (size_t) n;
+    }
+    return true;
+}
+
+/** A frame: its length, then its bytes. */
+bool sendFrame (int fd, std::string bytes)
+{
+    auto size = (uint32_t) bytes.size();
+    return transferAll (fd, reinterpret_cast<char*> (&size), sizeof (size), true) && transferAll (fd, bytes.data(), bytes.size(), true);
+}
+
+bool receiveFrame (int fd, std::string& bytes)
+{
+    uint32_t size = 0;
+    if (! transferAll (fd, reinterpret_cast<char*> (&size), sizeof (size), false))
+        return false;
+    bytes.resize (size);
+    return transferAll (fd, bytes.data(), size, false);
+}
+
+/** Numbers, flags and texts one after another in a frame, and lists of them. */
+struct Packer
+{
+    std::string bytes;
+    void operator() (uint64_t value) { bytes.append (reinterpret_cast<const char*> (&value), sizeof (value)); }
+    void operator() (const bool& value) { bytes.push_back (value ? 1 : 0); }
+    void operator() (const std::string& value)
+    {
+        (*this) ((uint64_t) value.size());
+        bytes += value;
+    }
+    void operator() (const std::vector<std::pair<std::string, std::string>>& pairs)
+    {
+        (*this) ((uint64_t) pairs.size());
+        for (const auto& [name, value] : pairs)
+            (*this) (name), (*this) (value);
+    }
+};
+
+struct Unpacker
+{
+    const std::string& bytes;
+    size_t at = 1; // after the command
+    bool whole = true;
+
+    bool take (void* into, size_t size)
+    {
+        whole = whole && at + size <= bytes.size();
+        if (whole)
+            std::memcpy (into, bytes.data() + at, size);
+        at += size;
+        return whole;
+    }
+    void operator() (uint64_t& value) { value = take (&value, sizeof (value)) ? value : 0; }
+    void operator() (bool& value)
+    {
+        char c = 0;
+        value = take (&c, 1) && c != 0;
+    }
+    void operator() (std::string& value)
+    {
+        uint64_t size = 0;
+        (*this) (size);
+        whole = whole && at + size <= bytes.size();
+        value = whole ? bytes.substr (at, size) : std::string();
+        at += whole ? size : 0;
+    }
+    void operator() (std::vector<std::pair<std::string, std::string>>& pairs)
+    {
+        uint64_t count = 0;
+        (*this) (count);
+        for (uint64_t i = 0; i < count && whole; ++i)
+        {
+            std::pair<std::string, std::string> pair;
+            (*this) (pair.first), (*this) (pair.second);
+            pairs.push_back (std::move (pair));
+        }
+    }
+    uint64_t number()
+    {
+        uint64_t value = 0;
+        (*this) (value);
+        return value;
+    }
+    std::string text()
+    {
+        std::string value;
+        (*this) (value);
+        return value;
+    }
+};
+
+// Each record's fields once, for the packing side (const) and the unpacking one.
+template <class Io, class Request>
+void requestFields (Io& io, Request& r)
+{
+    io (r.method), io (r.path), io (r.query), io (r.body), io (r.headers), io (r.cookies), io (r.peerCertificate);
+}
+
+template <class Io, class Verdict>
+void verdictFields (Io& io, Verdict& v)
+{
+    io (v.kind), io (v.messageId), io (v.headerProblem), io (v.parsed), io (v.schemaValid), io (v.schemaErrors),
+        io (v.signatureValid), io (v.taxNumberMatches), io (v.zoiMatches), io (v.referenceMatches), io (v.errorCode);
+}
+
+void packRequests (Packer& out, const std::vector<HttpsStandIn::Request>& requests)
+{
+    out ((uint64_t) requests.size());
+    for (const auto& request : requests)
+        requestFields (out, request);
+}
+
+std::vector<HttpsStandIn::Request> unpackRequests (Unpacker& in)
+{
+    std::vector<HttpsStandIn::Request> requests (in.number());
+    for (auto& request : requests)
+        requestFields (in, request);
+    return requests;
+}
+
+std::string command (char kind, const std::function<void (Packer&)>& arguments = {})
+{
+    Packer out;
+    out.bytes.push_back (kind);
+    if (arguments)
+        arguments (out);
+    return out.bytes;
+}
+
+/** Does one command (`frame`) to the service: its answer, or nothing after kStop, which ends it. */
+std::optional<std::string> handle (std::unique_ptr<FiscalService>& service, const std::string& frame)
+{
+    Unpacker in { frame };
+    Packer out;
+    switch (frame.empty() ? kStop : frame[0])
+    {
+        case kInject: service->inject ((FiscalStandIn::Fault) in.number()); break;
+        case kRelease: service->releaseHeld(); break;
+        case kDelay: service->setAnswerDelayMs ((int) in.number()); break;
+        case kDateTime: service->setReplyDateTime (in.text()); break;
+        case kEntity: service->setEntityFile (in.text()); break;
+        case kExchanges:
+        {
+            const auto exchanges = service->exchanges();
+            out ((uint64_t) exchanges.size());
+            for (const auto& exchange : exchanges)
+                requestFields (out, exchange.request), verdictFields (out, exchange.verdict);
+            break;
+        }
+        case kWait:
+        {
+            const auto count = in.number();
+            out (service->waitForExchanges (count, (int) in.number()));
+            break;
+        }
+        case kRequests: packRequests (out, service->requests()); break;
+        case kOutsideRequests: packRequests (out, service->outsideRequests()); break;
+        case kStop:
+            // Its servers are down (held answers cut short) before the test hears so.
+            service.reset();
+            return std::nullopt;
+        default: ADD_FAILURE() << "unknown command " << frame[0]; return std::nullopt;
+    }
+    return out.bytes;
+}
+
+/** Makes the service as the first command asks: the answer to it, the addresses of its servers. */
+std::optional<std::string> startService (std::unique_ptr<FiscalService>& service, const std::string& frame)
+{
+    if (frame.size() < 2 || frame[0] != kHello)
+        return std::nullopt;
+    try
+    {
+        service = std::make_unique<FiscalService> (frame[1] == '1');
+    }
+    catch (const std::exception& e)
+    {
+        ADD_FAILURE() << e.what();
+        return std::nullopt;
+    }
+    Packer hello;
+    hello (service->webUrl().toStdString()), hello (service->outsideBaseUrl().toStdString());
+    return hello.bytes;
+}
+
+/** The service's process: made as its first command asks, then doing each command until told
+    to stop or until the test's end of the socket is gone. */
+void serveTheTestThatStartedIt()
+{
+    std::unique_ptr<FiscalService> service;
+    std::string frame;
+    if (! receiveFrame (kChannel, frame))
+        return;
+    for (auto answer = startService (service, frame); answer.has_value(); answer = handle (service, frame))
+        if (! sendFrame (kChannel, *answer) || ! receiveFrame (kChannel, frame))
+            return;
+    if (frame != std::string (1, kStop))
+        return;
+    sendFrame (kChannel, {});
+    // Ended here, without the leak check of a forked child's end: it scans the whole heap and the
+    // program's globals, seconds on a loaded machine at the end of every test with a stand-in.
+    std::fflush (nullptr);
+    _exit (::testing::Test::HasFailure() ? 1 : 0);
+}
+
+const ChildWork kServiceWork (kServiceTest, serveTheTestThatStartedIt);
+} // namespace
+
+/** The service's process and the test's end of the socket to it. */
+class FiscalStandIn::Process
+{
+public:
+    explicit Process (int serviceEnd) : child (kServiceTest, true, serviceEnd) {}
+    ~Process()
+    {
+        if (socket >= 0)
+            close (socket);
+    }
+    TestChild child;
+    int socket = -1;
+};
+
+FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate) : owner (getpid())
+{
+    int ends[2];
+    if (socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error ("no socket to the stand-in's process");
+    // The service takes this process's set of certificates, wherever the temporary folder is now.
+    setenv (FiscalTestPki::kFolderVariable, FiscalTestPki::get().folder.getFullPathName().toRawUTF8(), 1);
+    process = std::make_unique<Process> (ends[1]);
+    unsetenv (FiscalTestPki::kFolderVariable);
+    close (ends[1]);
+    process->socket = ends[0];
+    if (! process->child.started())
+        throw std::runtime_error ("the stand-in's process did not start");
+    const auto hello = ask (std::string (1, kHello) + (untrustedServerCertificate ? "1" : "0"));
+    Unpacker in { hello, 0 };
+    webUrl = in.text();
+    outsideBaseUrl = in.text();
+    if (! in.whole || webUrl.isEmpty())
+        throw std::runtime_error ("the stand-in's process did not start its servers" + process->child.lastWords().toStdString());
+}
+
+FiscalStandIn::~FiscalStandIn()
+{
+    if (getpid() != owner)
+    {
+        // A forked copy of the test leaves the service to the test.
+        [[maybe_unused]] auto* left = process.release();
+        return;
+    }
+    try
+    {
+        ask (std::string (1, kStop));
+    }
+    catch (const std::exception& e)
+    {
+        // What is left of it is killed as the process goes.
+        ADD_FAILURE() << e.what();
+        return;
+    }
+    close (process->socket);
+    process->socket = -1;
+    if (! process->child.wait())
+        ADD_FAILURE() << "the fiscal stand-in did not end well" << process->child.lastWords();
+}
+
+std::string FiscalStandIn::ask (const std::string& command) const
+{
+    if (getpid() != owner)
+        throw std::logic_error ("the fiscal stand-in is driven only by the test that started it");
+    std::lock_guard<std::mutex> lock (channel);
+    std::string answer;
+    if (! sendFrame (process->socket, command) || ! receiveFrame (process->socket, answer))
+        throw std::runtime_error ("the fiscal stand-in's process is gone" + process->child.lastWords().toStdString());
+    return answer;
+}
+
+void FiscalStandIn::configure (juce::PropertiesFile& settings, const juce::File& work) const
+{
+    FiscalTestPki::get().configure (settings, work);
+    settings.setValue ("furs_url", url());
+    // A loaded machine (sanitizers, many suites at once) was seen to take more than the program's
+    // ten seconds to connect and shake hands with the stand-in on loopback. The tests that are
+    // about that limit set their own.
+    settings.setValue ("furs_connecttimeout_ms", kConnectLimitMs);
+}
+
+void FiscalStandIn::inject (Fault fault)
+{
+    ask (command (kInject, [&] (Packer& out) { out ((uint64_t) fault); }));
+}
+
+void FiscalStandIn::releaseHeld() { ask (command (kRelease)); }
+
+void FiscalStandIn::setAnswerDelayMs (int milliseconds)
+{
+    ask (command (kDelay, [&] (Packer& out) { out ((uint64_t) milliseconds); }));
+}
+
+void FiscalStandIn::setReplyDateTime (const std::string& dateTime)
+{
+    ask (command (kDateTime, [&] (Packer& out) { out (dateTime); }));
+}
+
+void FiscalStandIn::setEntityFile (const juce::File& file)
+{
+    ask (command (kEntity, [&] (Packer& out) { out (file.getFullPathName().toStdString()); }));
+}
+
+std::vector<FiscalStandIn::Exchange> FiscalStandIn::exchanges() const
+{
+    const auto answer = ask (command (kExchanges));
+    Unpacker in { answer, 0 };
+    std::vector<Exchange> exchanges (in.number());
+    for (auto& exchange : exchanges)
+        requestFields (in, exchange.request), verdictFields (in, exchange.verdict);
+    return exchanges;
+}
+
+bool FiscalStandIn::waitForExchanges (size_t count, int timeoutMs) const
+{
+    const auto answer = ask (command (kWait, [&] (Packer& out) { out ((uint64_t) count), out ((uint64_t) timeoutMs); }));
+    return answer == std::string (1, 1);
+}
+
+std::vector<HttpsStandIn::Request> FiscalStandIn::requests() const
+{
+    const auto answer = ask (command (kRequests));
+    Unpacker in { answer, 0 };
+    return unpackRequests (in);
+}
+
+std::vector<HttpsStandIn::Request> FiscalStandIn::outsideRequests() const
+{
+    const auto answer = ask (command (kOutsideRequests));
+    Unpacker in { answer, 0 };
+    return unpackRequests (in);
+}
 } // namespace vtest
+
+// Run only as the stand-in's process of a test (see FiscalStandIn.h).
+TEST (FiscalStandInProcess, DISABLED_ServesTheTestThatStartedIt)
+{
+    vtest::serveTheTestThatStartedIt();
+}

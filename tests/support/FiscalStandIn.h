@@ -6,13 +6,21 @@
 // `inject` spoils the next answer. It remembers the invoice numbers it verified and refuses one that
 // comes again with another protective code, and refuses a reference to an invoice it did not verify
 // with the issue time the reference names. Every request is kept with its verdicts.
+//
+// The service runs in a process of its own, forked for it by the test program's clean copy (see
+// TestChild.h) and driven over a socket: the tests fork their workstations from the process that
+// drives it, and a workstation forked from the process of the service's threads held copies of its
+// listening and accepted sockets and the locks its threads held at that moment (one was seen to hang
+// for good in its TLS handshake, on a lock of the memory allocator).
 #include "support/HttpsStandIn.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace vtest
@@ -77,14 +85,16 @@ public:
 
     /** With the PKI's server certificate, or the untrusted CA's one. */
     explicit FiscalStandIn (bool untrustedServerCertificate = false);
+    /** Stops the service; a service that did not end well (a sanitizer's report) fails the test. */
+    ~FiscalStandIn();
 
     /** Points the settings at this stand-in and the test PKI (see FiscalTestPki::configure). */
     void configure (juce::PropertiesFile& settings, const juce::File& work) const;
 
-    juce::String url() const { return web.url() + kPath; }
+    juce::String url() const { return webUrl + kPath; }
     void inject (Fault fault);
     /** A held answer (Fault::hold) goes now, also to a client that was killed meanwhile. */
-    void releaseHeld() { web.releaseHeld(); }
+    void releaseHeld();
     /** Every later answer is kept back this long: a service that takes its time, during which
         other workstations look at the invoice being sent. */
     void setAnswerDelayMs (int milliseconds);
@@ -98,10 +108,10 @@ public:
         be posting them); whether they were. */
     bool waitForExchanges (size_t count, int timeoutMs = 30000) const;
     /** Every request, the DTD path included. */
-    std::vector<HttpsStandIn::Request> requests() const { return web.requests(); }
+    std::vector<HttpsStandIn::Request> requests() const;
     /** The plain HTTP address an outside reference names, and what reached it. */
-    juce::String outsideUrl() const { return outside.url() + kOutsidePath; }
-    std::vector<HttpsStandIn::Request> outsideRequests() const { return outside.requests(); }
+    juce::String outsideUrl() const { return outsideBaseUrl + kOutsidePath; }
+    std::vector<HttpsStandIn::Request> outsideRequests() const;
 
     static constexpr const char* kPath = "/v1/cash_registers";
     static constexpr const char* kDtdPath = "/fiscal.dtd";
@@ -123,18 +133,14 @@ public:
     static constexpr const char* kUnknownReferenceCode = "S006";
 
 private:
-    HttpsStandIn web;
-    HttpsStandIn outside { HttpsStandIn::Transport::plain };
-    mutable std::mutex mutex;
-    Fault nextFault = Fault::none;
-    int answerDelayMs = 0;
-    std::string replyDateTime = "2018-02-04T10:15:00";
-    std::string entityFile;
-    std::vector<Exchange> done;
-    std::string lastReply, lastEor;
-    std::map<std::string, std::string> protectiveCodes; // premise/device/number -> ZOI, as registered
-    std::map<std::string, std::string> issueTimes;      // premise/device/number -> fu:IssueDateTime, as registered
+    /** Sends one command to the service's process and returns its answer; throws when the
+        process is gone. */
+    std::string ask (const std::string& command) const;
 
-    HttpsStandIn::Reply answer (const HttpsStandIn::Request& request);
+    class Process;
+    std::unique_ptr<Process> process;
+    pid_t owner;
+    mutable std::mutex channel; // one command and its answer at a time
+    juce::String webUrl, outsideBaseUrl;
 };
 } // namespace vtest

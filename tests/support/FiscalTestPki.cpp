@@ -217,6 +217,9 @@ void makeSet (const juce::File& dir)
 
 juce::File findOrMakeSet()
 {
+    if (const char* given = std::getenv (FiscalTestPki::kFolderVariable))
+        if (juce::File (given).getChildFile ("complete").existsAsFile())
+            return juce::File (given);
     const auto tmp = juce::File::getSpecialLocation (juce::File::tempDirectory);
     const auto key = juce::String::toHexString (juce::String (VINDORO_SOURCE_DIR).hashCode64());
     const auto final = tmp.getChildFile ("vindoro-fiscal-pki-" + juce::String (kLayout) + "-" + juce::String ((int) getuid())

@@ -18,6 +18,9 @@ public:
     /** Password of every company PKCS#12 but the empty-password one. */
     static constexpr const char* kPassword = "Tajno geslo 7!";
     static constexpr const char* kTaxNumber = "12345678";
+    /** Names the set a process started for a test takes (the test's own, wherever the temporary
+        folder is by then). */
+    static constexpr const char* kFolderVariable = "VINDORO_FISCAL_PKI";
     /** The tax number of companyOtherTaxpayerP12. */
     static constexpr const char* kOtherTaxNumber = "87654321";
     /** The common name of the replies' signer, the one the settings expect. */

@@ -13,7 +13,9 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace vtest
@@ -23,26 +25,28 @@ namespace
 constexpr int kServerSocket = 3; // where the server finds its end of the socket
 constexpr const char* kServerTest = "TestChildServer.DISABLED_ForksTheChildrenItIsAskedFor";
 
-/** A request (the test's name and the parent's environment) with the child's output and error. */
-bool sendRequest (int socket, const std::string& test, int out, int err)
+/** A request to fork (the test's name and the parent's environment) with the child's output and
+    error, and its input when there is one. */
+bool sendRequest (int socket, const std::string& test, int out, int err, int in)
 {
-    std::string text = test + '\0';
+    std::string text = "F" + test + '\0';
     for (char** variable = environ; *variable != nullptr; ++variable)
         if (std::strncmp (*variable, "HOME=", 5) != 0) // the child keeps the home folder of its own start
             text.append (*variable).push_back ('\0');
     iovec part { text.data(), text.size() };
-    alignas (cmsghdr) char control[CMSG_SPACE (2 * sizeof (int))] = {};
+    const int count = in >= 0 ? 3 : 2;
+    alignas (cmsghdr) char control[CMSG_SPACE (3 * sizeof (int))] = {};
     msghdr message {};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
     message.msg_control = control;
-    message.msg_controllen = sizeof (control);
+    message.msg_controllen = CMSG_SPACE (count * sizeof (int));
     auto* header = CMSG_FIRSTHDR (&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN (2 * sizeof (int));
-    const int fds[2] = { out, err };
-    std::memcpy (CMSG_DATA (header), fds, sizeof (fds));
+    header->cmsg_len = CMSG_LEN (count * sizeof (int));
+    const int fds[3] = { out, err, in };
+    std::memcpy (CMSG_DATA (header), fds, count * sizeof (int));
     return sendmsg (socket, &message, MSG_NOSIGNAL) == (ssize_t) text.size();
 }
 
@@ -52,17 +56,24 @@ void answer (int socket, char kind, pid_t pid, int status)
     [[maybe_unused]] const auto sent = send (socket, line.data(), line.size(), MSG_NOSIGNAL);
 }
 
-/** In the forked child: the parent's environment and output, then the work; ended as a program
-    ends, with the leak check, but without the static destructors of a program that is still in
-    the middle of its test. */
-[[noreturn]] void becomeChild (std::vector<char>& request, int out, int err)
+/** In the forked child: the parent's environment (no variable of the server's own start but its
+    home folder) and input and output, then the work; ended as a program ends, with the leak
+    check, but without the static destructors of a program that is still in the middle of its test. */
+[[noreturn]] void becomeChild (std::vector<char>& request, const std::vector<int>& fds)
 {
-    dup2 (out, 1);
-    dup2 (err, 2);
-    close (out);
-    close (err);
-    const std::string test (request.data());
-    for (size_t at = test.size() + 1; at < request.size(); at += std::strlen (request.data() + at) + 1)
+    for (size_t i = 0; i < fds.size(); ++i)
+    {
+        const int to = i == 2 ? 0 : (int) i + 1;
+        dup2 (fds[i], to);
+        close (fds[i]);
+    }
+    const char* home = std::getenv ("HOME");
+    const std::string ownHome = home != nullptr ? home : "";
+    clearenv();
+    if (home != nullptr)
+        setenv ("HOME", ownHome.c_str(), 1);
+    const std::string test (request.data() + 1);
+    for (size_t at = test.size() + 2; at < request.size(); at += std::strlen (request.data() + at) + 1)
     {
         std::string variable (request.data() + at);
         const auto equals = variable.find ('=');
@@ -87,43 +98,48 @@ void answer (int socket, char kind, pid_t pid, int status)
 
 ChildServer* ChildServer::get()
 {
-    static std::unique_ptr<ChildServer> one = []
-    {
-        auto started = std::make_unique<ChildServer>();
-        int ends[2];
-        if (socketpair (AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-            return std::unique_ptr<ChildServer>();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, ends[1], kServerSocket);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        const auto filter = std::string ("--gtest_filter=") + kServerTest;
-        const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.c_str(), nullptr };
-        // It opens no window: it need not reach the X server, nor start on one.
-        std::vector<char*> environment;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            if (std::strncmp (*variable, "DISPLAY=", 8) != 0)
-                environment.push_back (*variable);
-        environment.push_back (nullptr);
-        const bool spawned = posix_spawn (&started->server, argv[0], &actions, nullptr, const_cast<char**> (argv), environment.data()) == 0;
-        posix_spawn_file_actions_destroy (&actions);
-        close (ends[1]);
-        started->socket = ends[0];
-        if (! spawned)
-        {
-            started->server = -1;
-            return std::unique_ptr<ChildServer>();
-        }
-        // Ready once it answers (a server that cannot fork says so and ends).
-        char kind = 0;
-        pid_t pid = 0;
-        int status = 0;
-        if (! started->read (kind, pid, status) || kind != 'R')
-            return std::unique_ptr<ChildServer>();
-        return started;
-    }();
+    static std::unique_ptr<ChildServer> one = launch();
     return one.get();
+}
+
+std::unique_ptr<ChildServer> ChildServer::launch()
+{
+    auto started = std::make_unique<ChildServer>();
+    int ends[2];
+    if (socketpair (AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return std::unique_ptr<ChildServer>();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, ends[1], kServerSocket);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    // Nor any other file the parent holds open: its children would hold it too (a stand-in's
+    // sockets, a database).
+    posix_spawn_file_actions_addclosefrom_np (&actions, kServerSocket + 1);
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto filter = std::string ("--gtest_filter=") + kServerTest;
+    const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.c_str(), nullptr };
+    // It opens no window: it need not reach the X server, nor start on one.
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp (*variable, "DISPLAY=", 8) != 0)
+            environment.push_back (*variable);
+    environment.push_back (nullptr);
+    const bool spawned = posix_spawn (&started->server, argv[0], &actions, nullptr, const_cast<char**> (argv), environment.data()) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    close (ends[1]);
+    started->socket = ends[0];
+    if (! spawned)
+    {
+        started->server = -1;
+        return std::unique_ptr<ChildServer>();
+    }
+    // Ready once it answers (a server that cannot fork says so and ends).
+    char kind = 0;
+    pid_t pid = 0;
+    int status = 0;
+    if (! started->read (kind, pid, status) || kind != 'R')
+        return std::unique_ptr<ChildServer>();
+    return started;
 }
 
 ChildServer::~ChildServer()
@@ -148,9 +164,9 @@ bool ChildServer::read (char& kind, pid_t& pid, int& status)
     return true;
 }
 
-pid_t ChildServer::start (const std::string& test, int out, int err)
+pid_t ChildServer::start (const std::string& test, int out, int err, int in)
 {
-    if (! sendRequest (socket, test, out, err))
+    if (! sendRequest (socket, test, out, err, in))
         return -1;
     for (;;)
     {
@@ -163,6 +179,12 @@ pid_t ChildServer::start (const std::string& test, int out, int err)
             return pid;
         ended[pid] = status;
     }
+}
+
+void ChildServer::kill (pid_t pid)
+{
+    const auto request = "K" + std::to_string (pid);
+    [[maybe_unused]] const auto sent = send (socket, request.data(), request.size(), MSG_NOSIGNAL);
 }
 
 int ChildServer::wait (pid_t pid)
@@ -205,6 +227,7 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
     sigprocmask (SIG_BLOCK, &ends, nullptr);
     const int endsHeard = signalfd (-1, &ends, SFD_CLOEXEC);
     ASSERT_GE (endsHeard, 0);
+    std::set<pid_t> standing; // forked and not yet reaped
     answer (socket, 'R', 0, 0);
     for (;;)
     {
@@ -221,12 +244,15 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
             [[maybe_unused]] const auto n = ::read (endsHeard, &heard, sizeof (heard));
             int status = 0;
             for (pid_t child; (child = waitpid (-1, &status, WNOHANG)) > 0;)
+            {
+                standing.erase (child);
                 answer (socket, 'E', child, status);
+            }
         }
         if ((waiting[0].revents & (POLLIN | POLLHUP)) == 0)
             continue;
         std::vector<char> request (1 << 20);
-        alignas (cmsghdr) char control[CMSG_SPACE (2 * sizeof (int))] = {};
+        alignas (cmsghdr) char control[CMSG_SPACE (3 * sizeof (int))] = {};
         iovec part { request.data(), request.size() };
         msghdr message {};
         message.msg_iov = &part;
@@ -238,14 +264,28 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
             break; // the parent went
         request.resize ((size_t) n);
         request.push_back ('\0');
-        auto* header = CMSG_FIRSTHDR (&message);
-        if (header == nullptr || header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN (2 * sizeof (int)))
+        if (request[0] == 'K')
         {
+            // Only a child not yet reaped: its pid cannot have passed to another process.
+            const pid_t child = (pid_t) std::atol (request.data() + 1);
+            if (standing.count (child) != 0)
+                ::kill (child, SIGKILL);
+            continue;
+        }
+        auto* header = CMSG_FIRSTHDR (&message);
+        std::vector<int> fds;
+        if (header != nullptr && header->cmsg_type == SCM_RIGHTS)
+        {
+            fds.resize ((header->cmsg_len - CMSG_LEN (0)) / sizeof (int));
+            std::memcpy (fds.data(), CMSG_DATA (header), fds.size() * sizeof (int));
+        }
+        if (request[0] != 'F' || fds.size() < 2 || fds.size() > 3)
+        {
+            for (const int fd : fds)
+                close (fd);
             answer (socket, 'S', -1, 0);
             continue;
         }
-        int fds[2];
-        std::memcpy (fds, CMSG_DATA (header), sizeof (fds));
         std::fflush (nullptr);
         const pid_t child = fork();
         if (child == 0)
@@ -253,10 +293,12 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
             sigprocmask (SIG_UNBLOCK, &ends, nullptr);
             close (endsHeard);
             close (socket);
-            becomeChild (request, fds[0], fds[1]);
+            becomeChild (request, fds);
         }
-        close (fds[0]);
-        close (fds[1]);
+        for (const int fd : fds)
+            close (fd);
+        if (child > 0)
+            standing.insert (child);
         answer (socket, 'S', child, 0);
     }
     close (socket);

@@ -7,8 +7,9 @@
 // the sanitizers registering a million globals, the static initialisers). A child whose work is
 // registered (`ChildWork`) is therefore forked from a copy of this program that was started once
 // for the parent and then did nothing else (`ChildServer`): every such child begins as a fresh
-// start of the program would, with none of another child's or the parent's state, and is killed
-// and reaped as a spawned one is. Where that copy cannot serve, the child is spawned.
+// start of the program would, with none of another child's or the parent's state (nor any file the
+// parent holds open but the ones it hands over), and is killed and reaped as a spawned one is.
+// Where that copy cannot serve, the child is spawned.
 #include <juce_core/juce_core.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 extern char** environ;
@@ -48,16 +50,23 @@ struct ChildWork
 };
 
 /** The parent's end of the started copy of this program that forks the children: asked over a
-    socket, it forks a child with the parent's environment and the given standard output and error,
-    answers its process id, and tells when a child ended and how. */
+    socket, it forks a child with the parent's environment and the given standard input, output
+    and error, answers its process id, kills a child it was asked to kill while that child still
+    stands, and tells when a child ended and how. */
 class ChildServer
 {
 public:
     /** The one of this process, started on first use; null when it could not start. */
     static ChildServer* get();
+    /** A copy started now, with the environment as it is now; null when it could not start. */
+    static std::unique_ptr<ChildServer> launch();
 
-    /** A forked child doing the work registered for `test`, or -1. */
-    pid_t start (const std::string& test, int out, int err);
+    /** A forked child doing the work registered for `test`, or -1. Its standard input is `in`
+        (or the server's, with -1). */
+    pid_t start (const std::string& test, int out, int err, int in = -1);
+    /** Kills the child `pid` unless it has ended already: the server, its parent, knows which,
+        where a pid of one that ended may since name another process. */
+    void kill (pid_t pid);
     /** Waits until the child `pid` has ended; its status as waitpid gives it. */
     int wait (pid_t pid);
 
@@ -72,14 +81,20 @@ private:
 
 /** The child running `test` (its full name, "Suite.DISABLED_Name") with the environment as it is
     now, which names what the child works on. With `quiet` its output is dropped and no mark can
-    be counted: it is only waited for. What it says on its error output is kept for a parent that
-    finds it did not end well (`lastWords`). Killed when this goes. */
+    be counted: it is only waited for. `input`, when given, is its standard input (a pipe or a
+    socket the parent talks to it through). What it says on its error output is kept for a parent
+    that finds it did not end well (`lastWords`). Killed when this goes. */
 class TestChild
 {
 public:
-    explicit TestChild (const juce::String& test, bool quiet = false)
+    explicit TestChild (const juce::String& test, bool quiet = false, int input = -1)
+        : TestChild (test, quiet, input, childWorks().count (test.toStdString()) > 0 ? ChildServer::get() : nullptr)
     {
-        auto* forks = childWorks().count (test.toStdString()) > 0 ? ChildServer::get() : nullptr;
+    }
+
+    /** Forked by `forks` (not null, the work registered), or spawned when it cannot. */
+    TestChild (const juce::String& test, bool quiet, int input, ChildServer* forks)
+    {
         int fds[2];
         if (pipe2 (fds, O_CLOEXEC) != 0)
             return;
@@ -87,7 +102,7 @@ public:
         {
             const int out = quiet ? ::open ("/dev/null", O_WRONLY | O_CLOEXEC) : fds[1];
             const int err = ::open (said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            pid = out >= 0 && err >= 0 ? forks->start (test.toStdString(), out, err) : -1;
+            pid = out >= 0 && err >= 0 ? forks->start (test.toStdString(), out, err, input) : -1;
             server = pid > 0 ? forks : nullptr;
             if (quiet && out >= 0)
                 close (out);
@@ -95,7 +110,7 @@ public:
                 close (err);
         }
         if (pid <= 0)
-            spawn (test, quiet, fds[1]);
+            spawn (test, quiet, fds[1], input);
         close (fds[1]);
         output = fds[0];
     }
@@ -104,7 +119,7 @@ public:
     {
         if (pid > 0)
         {
-            ::kill (pid, SIGKILL);
+            kill();
             reap();
         }
         if (output >= 0)
@@ -134,7 +149,7 @@ public:
             {
                 if (atLineStart && buffer[i] == '@' && ++count >= marks)
                 {
-                    ::kill (pid, SIGKILL);
+                    kill();
                     reap();
                     return true;
                 }
@@ -163,21 +178,35 @@ public:
     }
 
 private:
-    void spawn (const juce::String& test, bool quiet, int out)
+    void spawn (const juce::String& test, bool quiet, int out, int in)
     {
         const auto filter = "--gtest_filter=" + test;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
+        if (in >= 0)
+            posix_spawn_file_actions_adddup2 (&actions, in, 0);
         if (quiet)
             posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         else
             posix_spawn_file_actions_adddup2 (&actions, out, 1);
         posix_spawn_file_actions_addopen (&actions, 2, said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Nothing else the parent holds open (a server's sockets among them) goes with it.
+        posix_spawn_file_actions_addclosefrom_np (&actions, 3);
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
         const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.toRawUTF8(), nullptr };
         if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
+    }
+
+    /** A forked child through its server, which knows whether it still stands; a spawned one is
+        this process's own child, whose pid stays its own until it is reaped. */
+    void kill()
+    {
+        if (server != nullptr)
+            server->kill (pid);
+        else
+            ::kill (pid, SIGKILL);
     }
 
     /** Waits until the child is gone (so that what it left can be looked at): its status. */

@@ -1,7 +1,7 @@
 // The children of the crash tests, forked from a copy of the program started once: each gets the
-// environment the parent has when it starts it, names its temporary files apart from its
-// siblings' (as a process started anew does), is killed after the marks the parent counts, and
-// ends well only when its work did.
+// environment the parent has when it starts it (without what the parent removed since that copy
+// started), names its temporary files apart from its siblings' (as a process started anew does),
+// is killed after the marks the parent counts, and ends well only when its work did.
 #include "support/TestChild.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +14,16 @@ namespace
 constexpr const char* kSayingChild = "TestChildFork.DISABLED_SaysWhatItWasGiven";
 constexpr const char* kWordVariable = "VINDORO_CHILD_TEST_WORD";
 constexpr const char* kFailVariable = "VINDORO_CHILD_TEST_FAIL";
+constexpr const char* kGoneVariable = "VINDORO_CHILD_TEST_GONE";
 
 /** Says on its error output the word the parent gave and the name of a temporary file, then makes
     three marks; fails when asked to. */
 void sayWhatIWasGiven()
 {
     const char* word = std::getenv (kWordVariable);
-    std::fprintf (stderr, "given=%s\nfile=%s\n", word != nullptr ? word : "", juce::File::createTempFile ("x").getFullPathName().toRawUTF8());
+    const char* gone = std::getenv (kGoneVariable);
+    std::fprintf (stderr, "given=%s\ngone=%s\nfile=%s\n", word != nullptr ? word : "", gone != nullptr ? gone : "(none)",
+                  juce::File::createTempFile ("x").getFullPathName().toRawUTF8());
     std::fflush (stderr);
     vtest::LogMarks marks;
     for (int step = 0; step < 3; ++step)
@@ -71,4 +74,17 @@ TEST (TestChildFork, EachChildHasTheParentsEnvironmentItsOwnNamesAndEndsAsItsWor
     ASSERT_TRUE (failing.started());
     EXPECT_TRUE (failing.killAfter (1 << 30));
     unsetenv (kWordVariable);
+}
+
+// A variable the copy that forks had at its start, removed by the parent since, is gone in the child.
+TEST (TestChildFork, AVariableTheParentRemovedIsGoneInTheChild)
+{
+    setenv (kGoneVariable, "stale", 1);
+    const auto forks = vtest::ChildServer::launch();
+    ASSERT_NE (forks, nullptr);
+    unsetenv (kGoneVariable);
+    vtest::TestChild child (kSayingChild, false, -1, forks.get());
+    ASSERT_TRUE (child.started());
+    EXPECT_FALSE (child.killAfter (1 << 30)) << child.lastWords();
+    EXPECT_EQ (said (child, "gone="), "(none)");
 }

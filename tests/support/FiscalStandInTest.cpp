@@ -1,0 +1,193 @@
+// The fiscal stand-in answers a workstation's TLS handshake at once however the workstations
+// around it come and go: the tests fork their workstations from the process that drives the
+// stand-in, so one is started, and another killed in the middle of its exchange, while a third
+// shakes hands. With the stand-in's threads in that process, a forked workstation was seen to hang
+// for good in its first TLS handshake, on a lock of the memory allocator that one of those threads
+// held at the fork.
+#include "support/FiscalStandIn.h"
+#include "support/FiscalTestPki.h"
+
+#include <gtest/gtest.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+/** A workstation's TLS connection to the stand-in, with the company's client certificate: begun by
+    the constructor (its first message sent), carried on by `finishWithin`. */
+class Handshake
+{
+public:
+    explicit Handshake (int port)
+    {
+        const auto& pki = vtest::FiscalTestPki::get();
+        context = SSL_CTX_new (TLS_client_method());
+        if (context == nullptr
+            || SSL_CTX_use_certificate_file (context, pki.companyCertificate.getFullPathName().toRawUTF8(), SSL_FILETYPE_PEM) != 1
+            || SSL_CTX_use_PrivateKey_file (context, pki.companyKey.getFullPathName().toRawUTF8(), SSL_FILETYPE_PEM) != 1
+            || SSL_CTX_load_verify_locations (context, pki.caCertificate.getFullPathName().toRawUTF8(), nullptr) != 1)
+            return;
+        SSL_CTX_set_verify (context, SSL_VERIFY_PEER, nullptr);
+        socket = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons ((uint16_t) port);
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        if (socket < 0 || ::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+            return;
+        fcntl (socket, F_SETFL, fcntl (socket, F_GETFL) | O_NONBLOCK);
+        ssl = SSL_new (context);
+        SSL_set_fd (ssl, socket);
+        done = SSL_connect (ssl) == 1;
+    }
+
+    ~Handshake()
+    {
+        SSL_free (ssl);
+        if (socket >= 0)
+            close (socket);
+        SSL_CTX_free (context);
+    }
+
+    Handshake (const Handshake&) = delete;
+    Handshake& operator= (const Handshake&) = delete;
+
+    bool begun() const { return ssl != nullptr; }
+
+    /** Carries the handshake on as the server answers, for at most `ms`: whether it completed. */
+    bool finishWithin (int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+        while (! done && ssl != nullptr)
+        {
+            const int result = SSL_connect (ssl);
+            if (result == 1)
+                return done = true;
+            const int why = SSL_get_error (ssl, result);
+            if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE)
+                return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (until - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd waiting { socket, (short) (why == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0 };
+            poll (&waiting, 1, (int) left);
+        }
+        return done;
+    }
+
+    /** Posts `body` to the service's address once the handshake is done (blocking). */
+    bool post (const std::string& body)
+    {
+        if (! finishWithin (60000))
+            return false;
+        fcntl (socket, F_SETFL, fcntl (socket, F_GETFL) & ~O_NONBLOCK);
+        const auto request = std::string ("POST ") + vtest::FiscalStandIn::kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             + "Content-Type: text/xml; charset=utf-8\r\nContent-Length: " + std::to_string (body.size()) + "\r\n\r\n" + body;
+        return SSL_write (ssl, request.data(), (int) request.size()) == (int) request.size();
+    }
+
+    /** Reads until the server answers or closes. */
+    void awaitAnswer()
+    {
+        char buffer[256];
+        [[maybe_unused]] const auto n = SSL_read (ssl, buffer, sizeof (buffer));
+    }
+
+private:
+    SSL_CTX* context = nullptr;
+    SSL* ssl = nullptr;
+    int socket = -1;
+    bool done = false;
+};
+
+/** A workstation forked from this process: killed and reaped when the round ends, however it ends
+    (a pid not yet reaped stays this process's child's). */
+struct Forked
+{
+    explicit Forked (pid_t p) : pid (p) {}
+    ~Forked() { end (true); }
+    Forked (const Forked&) = delete;
+    Forked& operator= (const Forked&) = delete;
+    /** Kills it (or lets it end): its status. */
+    int end (bool kill)
+    {
+        int status = 0;
+        if (pid > 0)
+        {
+            if (kill)
+                ::kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+        }
+        pid = -1;
+        return status;
+    }
+    pid_t pid;
+};
+
+int portOf (const juce::String& url)
+{
+    return url.fromLastOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("/", false, false).getIntValue();
+}
+} // namespace
+
+// Started and killed as the several-workstation tests start and kill theirs (forked from this
+// process), fifty times; a handshake the stand-in leaves unanswered for 2 s is the fault.
+TEST (FiscalStandInProcess, AHandshakeIsAnsweredWhileWorkstationsAreStartedAndKilledAroundIt)
+{
+    constexpr int kRounds = 50;
+    constexpr int kAnsweredWithinMs = 2000;
+    vtest::FiscalStandIn service;
+    const int port = portOf (service.url());
+    ASSERT_GT (port, 0);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        // A workstation in the middle of its exchange: the stand-in has its request and holds the answer.
+        const auto before = service.exchanges().size();
+        service.inject (vtest::FiscalStandIn::Fault::hold);
+        Forked killed (fork());
+        ASSERT_GE (killed.pid, 0);
+        if (killed.pid == 0)
+        {
+            Handshake exchange (port);
+            if (exchange.post ("<held/>"))
+                exchange.awaitAnswer();
+            _exit (0);
+        }
+        ASSERT_TRUE (service.waitForExchanges (before + 1)) << "the workstation's request did not reach the stand-in";
+
+        Handshake shaking (port);
+        ASSERT_TRUE (shaking.begun());
+        int go[2];
+        ASSERT_EQ (pipe (go), 0);
+        Forked started (fork());
+        ASSERT_GE (started.pid, 0);
+        if (started.pid == 0)
+        {
+            close (go[1]);
+            char byte = 0;
+            [[maybe_unused]] const auto n = ::read (go[0], &byte, 1);
+            _exit (0);
+        }
+        close (go[0]);
+        EXPECT_TRUE (WIFSIGNALED (killed.end (true)));
+
+        EXPECT_TRUE (shaking.finishWithin (kAnsweredWithinMs)) << "the handshake went unanswered";
+        service.releaseHeld();
+        close (go[1]);
+        EXPECT_TRUE (WIFEXITED (started.end (false)));
+        if (HasFailure())
+            return;
+    }
+}
