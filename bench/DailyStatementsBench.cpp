@@ -99,17 +99,18 @@ juce::String fileOf (int days, bool daily)
     return out.toString();
 }
 
+/** The own account and the counterparties' ("Kupec 0", ... with the accounts accountOf gives),
+    each account with its party, in the database `file`. */
 void addAccounts (const juce::File& file)
 {
+    const auto sql = "BEGIN;INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'" + juce::String (kOwnIban) + "',1);"
+                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i+1<" + juce::String (kAccounts) + ") "
+                     "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) SELECT 'Kupec '||i,'',185,8,1 FROM n;"
+                     "INSERT INTO iban(stranka,banka,iban,active) SELECT id,1,'SI5602010'||substr('0000000000'||substr(ime,7),-10),1 "
+                     "FROM stranka WHERE ime GLOB 'Kupec [0-9]*';COMMIT;";
     sqlite3* db = nullptr;
-    sqlite3_open (file.getFullPathName().toRawUTF8(), &db);
-    juce::String sql ("BEGIN;INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'");
-    sql << kOwnIban << "',1);";
-    for (int i = 0; i < kAccounts; ++i)
-        sql << "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Kupec " << i << "','',185,8,1);"
-            << "INSERT INTO iban(stranka,banka,iban,active) VALUES(last_insert_rowid(),1,'" << accountOf (i) << "',1);";
-    sql << "COMMIT;";
-    sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+    if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) == SQLITE_OK)
+        sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
     sqlite3_close (db);
 }
 
