@@ -1,5 +1,6 @@
 #include "bank/Banka.h"
 #include "bank/BankaXml.h"
+#include "bank/BookedEntries.h"
 #include "bank/StatementValues.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
@@ -131,7 +132,19 @@ namespace
     the interim ones that open and close the page. */
 void readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& statement)
 {
-    std::optional<Amount> opening, previous, closing, firstInterim, lastInterim;
+    // Each balance with the local day it is given on: the days tell the statement's period where
+    // the file gives none.
+    struct Balance
+    {
+        std::optional<Amount> value;
+        String day;
+        void set (Amount v, const String& d)
+        {
+            value = v;
+            day = d;
+        }
+    };
+    Balance opening, previous, closing, firstInterim, lastInterim;
     int interims = 0;
     for (auto* balance : find.children (stmt, "Bal"))
     {
@@ -140,23 +153,42 @@ void readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& st
         if (! value)
             continue;
         const auto signedValue = find.text (balance, { "CdtDbtInd" }).trim() == "DBIT" ? Amount() - *value : *value;
+        String day;
+        try
+        {
+            day = localDayOf (find, find.child (balance, "Dt")).value_or (String());
+        }
+        catch (const std::invalid_argument& e)
+        {
+            refuse (String (Banka::kBadDate) + String::fromUTF8 (e.what()));
+        }
         if (code == "OPBD")
-            opening = signedValue;
+            opening.set (signedValue, day);
         else if (code == "PRCD")
-            previous = signedValue;
+            previous.set (signedValue, day);
         else if (code == "CLBD")
-            closing = signedValue;
+            closing.set (signedValue, day);
         else if (code == "ITBD")
         {
             if (interims++ == 0)
-                firstInterim = signedValue;
-            lastInterim = signedValue;
+                firstInterim.set (signedValue, day);
+            lastInterim.set (signedValue, day);
         }
     }
-    const bool opened = opening || previous;
-    statement.opening = opening ? opening : previous ? previous : firstInterim;
+    const bool opened = opening.value || previous.value;
+    const auto& opens = opening.value ? opening : previous.value ? previous : firstInterim;
     // A page's one interim balance closes it when the page has an opening one; else it opens it.
-    statement.closing = closing ? closing : (opened || interims > 1) ? lastInterim : std::nullopt;
+    const auto& closes = closing.value ? closing : (opened || interims > 1) ? lastInterim : Balance {};
+    statement.opening = opens.value;
+    statement.openingDay = opens.day;
+    statement.closing = closes.value;
+    statement.closingDay = closes.day;
+    for (const auto& item : statement.items)
+        if (item.bookingDay.isNotEmpty())
+        {
+            statement.firstBooked = statement.firstBooked.isEmpty() ? item.bookingDay : juce::jmin (statement.firstBooked, item.bookingDay);
+            statement.lastBooked = juce::jmax (statement.lastBooked, item.bookingDay);
+        }
 }
 } // namespace
 
@@ -677,8 +709,10 @@ void Banka::readStatements (Stream& in)
 String Banka::Statement::identity() const
 {
     const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
+    // Last, the local days it covers, so that a statement that gives no period is found by them.
+    const auto span = booked::spanOf (*this);
     return "S\x1f" + electronicNumber + "\x1f" + legalNumber + "\x1f" + periodFrom + "\x1f" + periodTo + "\x1f" + cents (opening) + "\x1f"
-           + cents (closing) + "\x1f" + (dayMayShift ? "M" : "") + "\x1f" + page;
+           + cents (closing) + "\x1f" + (dayMayShift ? "M" : "") + "\x1f" + page + "\x1f" + (span.from.isEmpty() ? String() : span.from + " " + span.to);
 }
 
 String Banka::bankReference (const String& written)

@@ -228,6 +228,8 @@ public:
         std::map<juce::String, int> foreignEntries;     // entries in another currency, by currency
         int undated = 0;                                // entries that took the statement's date
         std::optional<vindoro::Amount> opening, closing;
+        juce::String openingDay, closingDay;            // the local days the balances are given on, empty when not given
+        juce::String firstBooked, lastBooked;           // the first and last booking day its entries give, empty for none
         vindoro::Amount movement;                       // credits less debits of its entries
         /** The facts above as the statement's row keeps them (column bankref of bizpisek). */
         juce::String identity() const;

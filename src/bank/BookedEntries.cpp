@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <tuple>
 
 using juce::String;
 using vindoro::Amount;
@@ -67,11 +71,12 @@ String ownText (const String& text, const String& name)
 }
 
 /** The facts a statement's row keeps (its "S" key), split; empty for a row without them. Seven
-    facts: kept by a version that did not say where the day came from; eight: nor its page. */
+    facts: kept by a version that did not say where the day came from; eight: nor its page; nine:
+    nor the days it covers. */
 juce::StringArray statementFacts (const String& key)
 {
     auto facts = juce::StringArray::fromTokens (key, "\x1f", {});
-    return facts.size() >= 7 && facts.size() <= 9 && facts[0] == "S" ? facts : juce::StringArray();
+    return facts.size() >= 7 && facts.size() <= 10 && facts[0] == "S" ? facts : juce::StringArray();
 }
 
 String openingOf (const String& key) { return statementFacts (key)[5]; }
@@ -105,6 +110,38 @@ Span spanOf (const String& day, const String& periodFrom, const String& periodTo
     if (from.isEmpty() || to.isEmpty() || to < from)
         return { day, day };
     return { from, to };
+}
+
+Span spanOf (const Banka::Statement& statement)
+{
+    const auto day = statement.datum.substring (0, 10);
+    Span span { day, day };
+    if (statement.periodFrom.isNotEmpty() && statement.periodTo.isNotEmpty())
+        span = spanOf (day, statement.periodFrom, statement.periodTo);
+    else if (statement.openingDay.isNotEmpty() && statement.closingDay.isNotEmpty() && statement.openingDay <= statement.closingDay)
+        span = { statement.openingDay, statement.closingDay };
+    return span;
+}
+
+Span daysRead (const Banka::Statement& statement)
+{
+    const auto day = statement.datum.substring (0, 10);
+    auto span = spanOf (statement);
+    if (span.from.isEmpty())
+        return span;
+    span.from = juce::jmin (span.from, day);
+    span.to = juce::jmax (span.to, day);
+    if (statement.firstBooked.isNotEmpty())
+    {
+        span.from = juce::jmin (span.from, statement.firstBooked);
+        span.to = juce::jmax (span.to, statement.lastBooked);
+    }
+    return span;
+}
+
+Span spanOf (const StoredStatement& stored)
+{
+    return stored.span.from.isNotEmpty() ? stored.span : spanOf (stored.day, stored.periodFrom, stored.periodTo);
 }
 
 String plain (const String& text)
@@ -226,8 +263,19 @@ Banka::Resembled StoredEntry::shown() const
 
 Agreement agreement (const Banka::Item& item, const StoredEntry& s)
 {
-    if (s.debit != item.debit || s.amount != item.amount || s.day != item.day || s.ref != item.ref)
+    if (s.debit != item.debit || s.amount != item.amount || s.ref != item.ref)
         return Agreement::none;
+    if (s.day != item.day)
+    {
+        // Booked on the same day for the same counterparty and reference, with another value
+        // day: the bank may have moved the value day of the one payment. The person says, both
+        // value days shown.
+        const bool sameBookingDay = s.knowsDays && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay);
+        const bool sameCounterparty = s.knowsCounterparty
+                                      && (item.counterparty.isNotEmpty() ? s.account == item.counterparty
+                                                                         : item.trIme.isNotEmpty() && plain (s.name) == plain (item.trIme));
+        return sameBookingDay && sameCounterparty && ! conflicting (item.acctSvcrRef, s.acctSvcrRef) ? Agreement::part : Agreement::none;
+    }
     const bool namedAlike = item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, s.acctSvcrRef);
     bool daysAgree = true;
     if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
@@ -304,11 +352,13 @@ StoredStatement StoredStatement::of (const juce::XmlElement& row)
         s.closing = facts[6];
         s.dayMayShift = facts.size() == 7 || facts[7] == "M";
         s.page = facts[8];
+        if (const auto days = facts[9]; days.length() == 21)
+            s.span = { days.substring (0, 10), days.substring (11) };
     }
     return s;
 }
 
-StoredStatement StoredStatement::of (const Banka::Statement& statement, int id, const std::vector<StoredEntry>& rows)
+StoredStatement StoredStatement::of (const Banka::Statement& statement, int id, std::vector<StoredEntry> rows)
 {
     juce::XmlElement row ("ITEM");
     row.setAttribute ("id", id);
@@ -316,7 +366,7 @@ StoredStatement StoredStatement::of (const Banka::Statement& statement, int id, 
     row.setAttribute ("datum", statement.datum);
     row.setAttribute ("bankref", statement.identity());
     auto s = of (row);
-    s.rows = rows;
+    s.rows = std::move (rows);
     return s;
 }
 
@@ -423,12 +473,13 @@ bool agrees (const String& mine, const String& kept) { return mine.isNotEmpty() 
 
 /** The stored statement this one is, exported or fetched again; null for none. `fetchedAgain` is
     set for the same label, day and opening balance with another closing one. */
-const StoredStatement* knownAgain (const Banka::Statement& statement, const std::vector<StoredStatement>& candidates, bool& fetchedAgain)
+const StoredStatement* knownAgain (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, bool& fetchedAgain)
 {
     const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
-    for (const auto& stored : candidates)
+    for (const auto* candidate : candidates)
     {
+        const auto& stored = *candidate;
         const int days = daysBetween (stored.day, day);
         const bool label = stored.oznaka == statement.oznaka;
         // A balance written as a moment on another clock may fall on the next local day.
@@ -446,7 +497,12 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
         const bool number = agrees (statement.legalNumber, stored.legalNumber) || agrees (statement.electronicNumber, stored.electronicNumber);
         if (dayAgrees && (label || number) && ! differs (opening, stored.opening) && ! differs (closing, stored.closing))
             return &stored;
-        if (label && days == 0 && agrees (opening, stored.opening) && differs (closing, stored.closing))
+        // The same label, day and opening balance with another closing one: fetched again later
+        // in the day, or corrected by the bank; so is the same legal number of the same day under
+        // another label.
+        const bool sameStart = label ? agrees (opening, stored.opening)
+                                     : agrees (statement.legalNumber, stored.legalNumber) && ! differs (opening, stored.opening);
+        if (days == 0 && sameStart && differs (closing, stored.closing))
         {
             fetchedAgain = true;
             return &stored;
@@ -458,12 +514,13 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
 /** The stored statement this one may be, for the person to say: the same account, day and
     balances, but no label or number agreeing, and some entries of the one agree with the
     other's (or neither holds any). */
-const StoredStatement* maybeKnown (const Banka::Statement& statement, const std::vector<StoredStatement>& candidates)
+const StoredStatement* maybeKnown (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
     const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
-    for (const auto& stored : candidates)
+    for (const auto* candidate : candidates)
     {
+        const auto& stored = *candidate;
         const int days = daysBetween (stored.day, day);
         if (stored.hasFacts)
         {
@@ -515,13 +572,62 @@ bool namedBy (const Banka::Item& item, const StoredEntry& s)
     return item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, s.acctSvcrRef);
 }
 
+/** Whether an entry of a statement the bank corrected may be the row `gone`, which it no longer
+    holds, as the bank changed it: the same side, and the same amount or reference. */
+bool changedFrom (const Banka::Item& item, const StoredEntry& gone)
+{
+    return item.debit == gone.debit && (item.amount == gone.amount || (item.ref.isNotEmpty() && sameReference (item.ref, gone.ref)));
+}
+
+/** What one statement is compared with: the stored statements that may be it or hold its entries
+    (as the file's earlier statements leave them, and those statements themselves), and the entries
+    alike to its own, read and booked by the file's earlier statements. */
+struct Compared
+{
+    using SideAmountDay = std::tuple<bool, juce::int64, String>;
+
+    const Known& known;
+    const FileBooked* file = nullptr;
+    std::vector<const StoredStatement*> candidates;
+    /** The rows read of the statements that may hold its entries, by side, amount and the day the
+        bank booked them: an entry there with another value day is found by its booking day. */
+    std::map<SideAmountDay, std::vector<const StoredEntry*>> heldByBookingDay;
+
+    static SideAmountDay keyOf (const Banka::Item& item)
+    {
+        return { item.debit, item.amount.hundredths(), item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay };
+    }
+
+    void holding (const std::set<int>& holders)
+    {
+        for (const auto* candidate : candidates)
+            if (holders.count (candidate->id) > 0)
+                for (const auto& row : candidate->rows)
+                    if (row.knowsDays)
+                        heldByBookingDay[{ row.debit, row.amount.hundredths(), row.statementBookingDay }].push_back (&row);
+    }
+
+    std::vector<const StoredEntry*> alike (const Banka::Item& item, int except) const
+    {
+        auto out = known.alike.of (item, except);
+        if (file != nullptr)
+            for (const auto* row : file->alike (item, except))
+                out.push_back (row);
+        if (const auto hit = heldByBookingDay.find (keyOf (item)); hit != heldByBookingDay.end())
+            for (const auto* row : hit->second)
+                if (row->statementId != except && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
+                    out.push_back (row);
+        return out;
+    }
+};
+
 /** The booked entry on a stored statement that may hold the statement's entries (`holders`) that
     the entry is in every fact, not taken for another entry yet (the one the bank's reference
     names first); null for none. */
-const StoredEntry* heldAlready (const Banka::Item& item, const Known& known, int ownRow, const std::set<int>& holders, Taken& taken, int self)
+const StoredEntry* heldAlready (const Banka::Item& item, const Compared& known, int ownRow, const std::set<int>& holders, Taken& taken, int self)
 {
     const StoredEntry* found = nullptr;
-    for (const auto* a : known.alike.of (item, ownRow))
+    for (const auto* a : known.alike (item, ownRow))
         if (holders.count (a->statementId) > 0 && agreement (item, *a) == Agreement::full)
             if (const auto by = taken.find (a->id); by == taken.end() || (self != 0 && by->second == self))
                 if (found == nullptr || (namedBy (item, *a) && ! namedBy (item, *found)))
@@ -533,12 +639,12 @@ const StoredEntry* heldAlready (const Banka::Item& item, const Known& known, int
 
 /** An entry that is not on its own statement's row nor in every fact on a statement that may hold
     it, against the entries alike on the others. */
-EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& statement, const Known& known, int ownRow,
+EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& statement, const Compared& known, int ownRow,
                              const std::set<int>& holders, Taken& taken, int self)
 {
     EntryDecision d;
     std::vector<const StoredEntry*> full, part, held;
-    for (const auto* a : known.alike.of (item, ownRow))
+    for (const auto* a : known.alike (item, ownRow))
     {
         const auto how = agreement (item, *a);
         if (how == Agreement::full)
@@ -597,14 +703,16 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     // imported first. The very same days are one statement's (known again, or the person's), or
     // two statements of one day one after the other, which hold each other's entries no more than
     // any two other statements do.
-    const auto mine = spanOf (day, statement.periodFrom, statement.periodTo);
-    const auto theirs = spanOf (stored.day, stored.periodFrom, stored.periodTo);
+    const auto mine = spanOf (statement);
+    const auto theirs = spanOf (stored);
     if (mine.from.isEmpty() || theirs.from.isEmpty() || (mine.from == theirs.from && mine.to == theirs.to))
         return false;
     return theirs.from <= mine.to && mine.from <= theirs.to;
 }
 
-StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
+namespace
+{
+StatementDecision decideAgainst (const Banka::Statement& statement, Compared& known, Taken& taken)
 {
     StatementDecision d;
     d.entries.resize (statement.items.size());
@@ -623,17 +731,9 @@ StatementDecision decide (const Banka::Statement& statement, const Known& known,
             else
             {
                 d.kind = StatementDecision::Kind::corrected;
-                for (size_t i = 0; i < statement.items.size(); ++i)
-                {
-                    auto& e = d.entries[i];
-                    e.way = on.same[i] != nullptr ? EntryDecision::Way::recognised : EntryDecision::Way::left;
-                    e.as = on.same[i];
-                    e.resembles = on.alike[i];
-                }
                 for (size_t r = 0; r < d.stored->rows.size(); ++r)
                     if (! on.taken[r])
                         d.gone.push_back (&d.stored->rows[r]);
-                return d;
             }
         }
     }
@@ -656,13 +756,32 @@ StatementDecision decide (const Banka::Statement& statement, const Known& known,
     }
 
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
-    const int self = ownRow != 0 ? ownRow : known.self;
+    const int self = ownRow != 0 ? ownRow : known.known.self;
     std::set<int> holders;
-    for (const auto& candidate : known.candidates)
-        if (mayHold (candidate, statement, ownRow))
-            holders.insert (candidate.id);
+    for (const auto* candidate : known.candidates)
+        if (mayHold (*candidate, statement, ownRow))
+            holders.insert (candidate->id);
+    // The day's fetches under other labels whose balances chain on from one that may hold its
+    // entries (one opening where that one closed) may hold them too.
+    const auto day = statement.datum.substring (0, 10);
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (const auto* candidate : known.candidates)
+            if (holders.count (candidate->id) == 0 && candidate->id != ownRow && candidate->hasFacts && candidate->day == day
+                && candidate->opening.isNotEmpty() && ! differs (statement.page, candidate->page)
+                && std::any_of (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement* h) {
+                       return holders.count (h->id) > 0 && h->day == day && h->closing == candidate->opening;
+                   }))
+            {
+                holders.insert (candidate->id);
+                grew = true;
+            }
+    }
+    known.holding (holders);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
+    const bool corrected = d.kind == StatementDecision::Kind::corrected;
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
@@ -677,6 +796,19 @@ StatementDecision decide (const Banka::Statement& statement, const Known& known,
         {
             e.way = EntryDecision::Way::recognised;
             e.as = held;
+        }
+        else if (corrected)
+        {
+            // The bank's correction stands for what it changed: an entry like a row it no longer
+            // holds is that row changed, for the person's word; any other is the day's later
+            // movement, decided as every entry is.
+            for (const auto* gone : d.gone)
+                if (changedFrom (item, *gone))
+                    e.resembles.push_back (gone);
+            if (! e.resembles.empty())
+                e.way = EntryDecision::Way::left;
+            else
+                e = againstOthers (item, statement, known, ownRow, holders, taken, self);
         }
         else if (! on.alike[i].empty())
         {
@@ -693,6 +825,15 @@ StatementDecision decide (const Banka::Statement& statement, const Known& known,
     }
     d.oneWord = d.kind == StatementDecision::Kind::knownAgain && newReferencesAlone && d.count (EntryDecision::Way::left) > 1;
     return d;
+}
+} // namespace
+
+StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
+{
+    Compared compared { known, nullptr, {}, {} };
+    for (const auto& candidate : known.candidates)
+        compared.candidates.push_back (&candidate);
+    return decideAgainst (statement, compared, taken);
 }
 
 int placeholderOf (size_t place) { return -1 - (int) place; }
@@ -713,8 +854,13 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
             out.statements.emplace_back();
             continue;
         }
-        out.known[n].self = placeholderOf (n);
-        const auto& d = out.statements.emplace_back (decide (statement, out.known[n], taken));
+        auto& known = out.known[n];
+        known.self = placeholderOf (n);
+        // What the file's earlier statements of the account book is consulted where it is kept,
+        // beside what was read for this one: never copied into each later statement.
+        auto& file = out.booked[known.account];
+        Compared compared { known, &file, file.around (statement, known.candidates), {} };
+        const auto& d = out.statements.emplace_back (decideAgainst (statement, compared, taken));
 
         // What a statement books is booked before the file's later statements: they are compared
         // with it as with a stored one.
@@ -726,26 +872,108 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
                 rows.push_back (StoredEntry::of (statement.items[i], statement, --placeholderEntry));
                 rows.back().statementId = rowId;
             }
-        for (size_t m = n + 1; m < statements.size(); ++m)
-        {
-            auto& later = out.known[m];
-            if (later.account != out.known[n].account)
-                continue;
-            if (d.kind == StatementDecision::Kind::fresh)
-                later.candidates.push_back (StoredStatement::of (statement, rowId, rows));
-            else
-                for (auto& candidate : later.candidates)
-                    if (candidate.id == rowId)
-                    {
-                        // The stored statement as this import leaves it.
-                        if (d.takeFacts)
-                            candidate = StoredStatement::of (statement, rowId, candidate.rows);
-                        candidate.rows.insert (candidate.rows.end(), rows.begin(), rows.end());
-                    }
-            for (const auto& row : rows)
-                later.alike.add (row);
-        }
+        file.add (statement, d, rowId, std::move (rows));
     }
     return out;
+}
+
+//==============================================================================
+namespace
+{
+/** The day's number, counted from 1 March of year 0 (whole days between two are their
+    difference); nothing for a text that is no "%Y-%m-%d" day. */
+std::optional<int> dayNumber (const String& day)
+{
+    if (day.length() < 10 || day[4] != '-' || day[7] != '-')
+        return std::nullopt;
+    int y = day.substring (0, 4).getIntValue();
+    const int m = day.substring (5, 7).getIntValue(), d = day.substring (8, 10).getIntValue();
+    if (m < 1 || m > 12 || d < 1 || d > 31)
+        return std::nullopt;
+    y -= m <= 2 ? 1 : 0;
+    const int era = y / 400, yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+}
+
+/** The first and last of the days a statement is and covers, numbered (dayNumber). */
+std::optional<std::pair<int, int>> daysOf (const Banka::Statement& statement)
+{
+    const auto span = daysRead (statement);
+    const auto first = dayNumber (span.from), last = dayNumber (span.to);
+    if (! first || ! last)
+        return std::nullopt;
+    return std::make_pair (*first, *last);
+}
+} // namespace
+
+std::vector<const StoredStatement*> FileBooked::around (const Banka::Statement& statement, const std::vector<StoredStatement>& read) const
+{
+    std::vector<const StoredStatement*> out;
+    out.reserve (read.size());
+    for (const auto& stored : read)
+    {
+        const auto now = latest.find (stored.id);
+        out.push_back (now != latest.end() ? &versions[now->second] : &stored);
+    }
+    // Within a day of its days: a statement further off is neither it nor a holder of its entries.
+    std::vector<int> own;
+    if (const auto days = daysOf (statement))
+    {
+        const auto [first, last] = *days;
+        for (auto at = ownByFirstDay.lower_bound (first - longest - 1); at != ownByFirstDay.end() && at->first <= last + 1; ++at)
+            if (at->second.last >= first - 1)
+                own.push_back (at->second.row);
+    }
+    else
+        own = ownUndated;
+    // In file order: the placeholder rows count down from -1.
+    std::sort (own.begin(), own.end(), std::greater<int>());
+    own.erase (std::unique (own.begin(), own.end()), own.end());
+    for (int row : own)
+        out.push_back (&versions[latest.at (row)]);
+    return out;
+}
+
+std::vector<const StoredEntry*> FileBooked::alike (const Banka::Item& item, int except) const
+{
+    std::vector<const StoredEntry*> out;
+    if (const auto hit = rowsByPrefix.find (item.factsPrefix()); hit != rowsByPrefix.end())
+        for (const auto* row : hit->second)
+            if (row->statementId != except)
+                out.push_back (row);
+    return out;
+}
+
+void FileBooked::add (const Banka::Statement& statement, const StatementDecision& d, int rowId, std::vector<StoredEntry> booked)
+{
+    const bool own = d.kind == StatementDecision::Kind::fresh;
+    if (! own && booked.empty() && ! d.takeFacts)
+        return;
+    const auto added = booked.size();
+    if (own)
+        versions.push_back (StoredStatement::of (statement, rowId, std::move (booked)));
+    else
+    {
+        // The stored statement as this import leaves it, kept anew: the decisions made so far
+        // point at it as it was.
+        auto changed = d.takeFacts ? StoredStatement::of (statement, rowId, d.stored->rows) : *d.stored;
+        changed.rows.insert (changed.rows.end(), std::make_move_iterator (booked.begin()), std::make_move_iterator (booked.end()));
+        versions.push_back (std::move (changed));
+    }
+    latest[rowId] = versions.size() - 1;
+    const auto& rows = versions.back().rows;
+    for (size_t r = rows.size() - added; r < rows.size(); ++r)
+        rowsByPrefix[Banka::Item::prefixOf (rows[r].debit, rows[r].amount, rows[r].day)].push_back (&rows[r]);
+    if (rowId < 0)
+    {
+        if (const auto days = daysOf (statement))
+        {
+            ownByFirstDay.emplace (days->first, Days { days->second, rowId });
+            longest = std::max (longest, days->second - days->first);
+        }
+        else
+            ownUndated.push_back (rowId);
+    }
 }
 } // namespace booked

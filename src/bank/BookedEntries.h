@@ -10,6 +10,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -38,6 +39,15 @@ struct Span
     juce::String from, to;
 };
 Span spanOf (const juce::String& day, const juce::String& periodFrom, const juce::String& periodTo);
+/** The local days a statement covers: its period (FrToDt) where it gives one, else from its
+    opening balance's day to its closing balance's day, else its own day. Empty for a statement of
+    no day. */
+Span spanOf (const Banka::Statement& statement);
+/** The days the stored statements a statement is compared with are read for: its span, its own
+    day, and always at least the booking days of its entries. An entry's own booking day makes no
+    stored statement a holder of it (mayHold looks at the spans alone): the bank may book an
+    earlier day's entry on a later statement, whose balances then count it again. */
+Span daysRead (const Banka::Statement& statement);
 
 /** A name or text as another export of the same entry may write it: without case, diacritics and
     repeated blanks. */
@@ -101,11 +111,12 @@ struct StoredStatement
     bool hasFacts = false;
     bool dayMayShift = true;    // its day came from a moment (or it is not known where from)
     juce::String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing, page;
+    Span span;   // the local days it covers, as its row keeps them (empty for a row that keeps none)
     std::vector<StoredEntry> rows;   // the entries booked on it, in the order they were written (none read for one more than a day off: see Known)
 
     static StoredStatement of (const juce::XmlElement& row);
     /** A statement of the same file booked by this import, for the statements after it. */
-    static StoredStatement of (const Banka::Statement& statement, int id, const std::vector<StoredEntry>& rows);
+    static StoredStatement of (const Banka::Statement& statement, int id, std::vector<StoredEntry> rows);
 };
 
 /** The entries booked on the other statements of an own account that share a side, amount and
@@ -130,7 +141,7 @@ private:
         each taken from `readAlready` or read. */
     void addInOrder (const LookUp& lookUp, const std::vector<int>& found, const std::unordered_map<int, const StoredEntry*>& readAlready, int account);
 
-    std::vector<StoredEntry> entries;
+    std::deque<StoredEntry> entries;   // each where it was put: decisions point at them
     std::unordered_set<int> ids;
     std::map<juce::String, std::vector<size_t>> byPrefix, byKey;
 };
@@ -164,11 +175,14 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
     before anything of the file is decided. */
 std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
 
+/** The local days a stored statement covers: as its row keeps them, or from its period or day. */
+Span spanOf (const StoredStatement& stored);
+
 /** Whether the stored statement `stored` may already hold entries of `statement`: one of the same
-    day and opening balance (a fetch of the day, under any label), or one whose days (its period,
-    FrToDt, or its day) meet the statement's days (its period, or its day) without being the very
-    same days: a day's statement within a period, the period over the day, two periods that
-    overlap. Its own stored row is not. */
+    day and opening balance (a fetch of the day, under any label), or one whose days (spanOf) meet
+    the statement's days without being the very same days: a day's statement within a period, the
+    period over the day, two periods that overlap. Its own stored row is not. (The day's fetches
+    whose balances chain on from such a one hold its entries too: decide looks at them.) */
 bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
 
 /** A short text that changes whenever an import, a person's word or another workstation wrote
@@ -219,12 +233,15 @@ struct StatementDecision
 /** The decision for one statement, from what was read alone. The statement is the stored one when
     its account, day (or period) and balances agree and its label, legal number or electronic
     number agrees, or when it is that statement fetched again (the same label, day and opening
-    balance, all its entries and more); the same label, day and opening with another closing
-    otherwise is the stored one as the bank corrected it, for the person to say in one word. Where
-    only the account, day and balances agree and some entries do, the person says. On its own
-    statement an entry is recognised when it is the row exported again (each row taken once).
-    Then an entry the same in every fact as one booked on a statement that may hold it (mayHold)
-    is recognised there, and one alike in part to such a one is the person's. On its own statement
+    balance, all its entries and more); the same label (or legal number), day and opening with
+    another closing otherwise is the stored one as the bank corrected it: its entries like a row
+    the stored one no longer holds (the same side, and amount or reference) are those rows changed,
+    for the person to say in one word, and the others are the day's later movement, decided as any
+    entry. Where only the account, day and balances agree and some entries do, the person says. On
+    its own statement an entry is recognised when it is the row exported again (each row taken
+    once). Then an entry the same in every fact as one booked on a statement that may hold it
+    (mayHold, and the day's fetches chained on from those) is recognised there, and one alike in
+    part to such a one (also booked on the same day with another value day) is the person's. On its own statement
     an entry is left for the person when another row of its side and amount is there (all of them
     in one word where they differ from those rows in the bank's references alone). An entry alike
     to one on another statement is booked where the statement's balances count it (its entries add
@@ -237,10 +254,41 @@ StatementDecision decide (const Banka::Statement& statement, const Known& known,
 /** The stand-in row id of the file's statement at `place` until its row is written. */
 int placeholderOf (size_t place);
 
+/** What a file's earlier statements of one own account leave booked, as each later statement of
+    that account compares with it beside what was read for it: every statement once (a stored one
+    the file books on as the file leaves it) and one index of the rows the file books. A statement
+    the file changes is kept anew, its earlier form kept for the decisions that point at it. */
+class FileBooked
+{
+public:
+    /** The stored statements `read` for a statement, each as the file leaves it, then the file's
+        own earlier statements whose days lie within a day of its days (the only ones that may be
+        it or hold its entries), in file order. */
+    std::vector<const StoredStatement*> around (const Banka::Statement& statement, const std::vector<StoredStatement>& read) const;
+    /** The rows the file books alike to `item` (side, amount and day), but those on `except`. */
+    std::vector<const StoredEntry*> alike (const Banka::Item& item, int except) const;
+    /** Keeps what `d` books of `statement`, the rows `booked`: a statement of its own under its
+        placeholder row `rowId`, the rows it adds to a stored one (d.stored) on that one. */
+    void add (const Banka::Statement& statement, const StatementDecision& d, int rowId, std::vector<StoredEntry> booked);
+
+private:
+    std::deque<StoredStatement> versions;
+    std::map<int, size_t> latest;                   // a statement's row -> its latest version
+    struct Days
+    {
+        int last = 0, row = 0;
+    };
+    std::multimap<int, Days> ownByFirstDay;         // the file's own statements by the first of their days (numbered)
+    std::vector<int> ownUndated;                    // and those of no day
+    int longest = 0;                                // the most days any of them covers
+    std::map<juce::String, std::vector<const StoredEntry*>> rowsByPrefix;
+};
+
 /** What the import does with a whole file, and what it compared each statement with. */
 struct FileDecision
 {
-    std::vector<Known> known;                   // per statement: what was read, with the file's earlier statements
+    std::vector<Known> known;                   // per statement: what was read for it
+    std::map<int, FileBooked> booked;           // per own account: what the file's statements book
     std::vector<StatementDecision> statements;  // per statement (an empty one for a statement not booked)
 };
 

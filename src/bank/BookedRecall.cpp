@@ -10,19 +10,12 @@ namespace booked
 {
 namespace
 {
-/** The days a recall reads stored statements of: the statement's day and period. */
-Span readSpan (const Banka::Statement& statement)
-{
-    const auto day = statement.datum.substring (0, 10);
-    const auto period = spanOf (day, statement.periodFrom, statement.periodTo);
-    return { juce::jmin (day, period.from), juce::jmax (day, period.to) };
-}
-
 /** The stored statements of `account` that may be the statement of `span` or hold its entries:
     those whose day lies within a day of it (a balance's moment may fall on another day on another
-    clock), and those whose period (FrToDt, kept on Greenwich's clock as the third and fourth of
-    its row's facts) meets it, wherever their day lies. A period is read a day wider than the local
-    days it may cover; mayHold decides on those. */
+    clock), those whose period (FrToDt, kept on Greenwich's clock as the third and fourth of its
+    row's facts) meets it, and those whose local days (the last of its facts, "first last") meet
+    it, wherever their day lies. A period is read a day wider than the local days it may cover;
+    mayHold decides on those. */
 juce::XmlElement* storedStatementsAround (const LookUp& lookUp, const String& columns, int account, const Span& span)
 {
     return lookUp (
@@ -30,8 +23,10 @@ juce::XmlElement* storedStatementsAround (const LookUp& lookUp, const String& co
         "(SELECT *,substr(bankref,instr(substr(bankref,3),char(31))+3) AS k FROM bizpisek WHERE iban=?)) "
         "WHERE substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day') "
         "OR (substr(bankref,1,2)='S'||char(31) AND substr(p,20,1)=char(31) AND substr(p,40,1)=char(31) "
-        "AND substr(p,1,10)<=date(?,'+1 day') AND substr(p,21,10)>=date(?,'-2 day'))",
-        { account, span.from, span.to, span.to, span.from });
+        "AND substr(p,1,10)<=date(?,'+1 day') AND substr(p,21,10)>=date(?,'-2 day')) "
+        "OR (substr(bankref,1,2)='S'||char(31) AND substr(bankref,-22,1)=char(31) AND substr(bankref,-11,1)=' ' "
+        "AND substr(bankref,-21,10)<=date(?,'+1 day') AND substr(bankref,-10)>=date(?,'-1 day'))",
+        { account, span.from, span.to, span.to, span.from, span.to, span.from });
 }
 } // namespace
 
@@ -168,7 +163,7 @@ Known recall (const LookUp& lookUp, const Banka::Statement& statement, int accou
     if (account < 1)
         return known;
     const auto day = statement.datum.substring (0, 10);
-    const auto span = readSpan (statement);
+    const auto span = daysRead (statement);
     const auto add = [&] (juce::XmlElement* rows) {
         if (rows != nullptr)
             for (auto* row : rows->getChildIterator())
@@ -241,7 +236,7 @@ String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& 
                 stamp << row->getStringAttribute (column) << "/";
     // A stored statement's facts change when it is fetched again at the day's end.
     for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
-        if (auto* rows = storedStatementsAround (lookUp, "id,bankref", accounts[n], readSpan (statements[n])))
+        if (auto* rows = storedStatementsAround (lookUp, "id,bankref", accounts[n], daysRead (statements[n])))
             for (auto* row : rows->getChildIterator())
                 stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
     return stamp;

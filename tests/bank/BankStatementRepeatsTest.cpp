@@ -61,6 +61,10 @@ struct Stmt
     /** The period the statement covers (FrToDt), first and last day; its opening balance is
         written on the first, its closing on the last. */
     String from = {}, to = {};
+    /** The balances' own days and the opening's code where they are not the period's or the
+        statement's day (a month without its period, a day's statement opening with the day
+        before's closing, "PRCD"). */
+    String openingDay = {}, closingDay = {}, openingBalance = {};
 };
 
 /** A file of one or more statements, as a bank sends several days or accounts at once. */
@@ -126,14 +130,16 @@ String statementXml (const String& version, const Stmt& s)
         numbers << "<ElctrncSeqNb>" << s.electronic << "</ElctrncSeqNb>";
     if (s.legal.isNotEmpty())
         numbers << "<LglSeqNb>" << s.legal << "</LglSeqNb>";
-    const String openingCode = s.page > 1 && ! s.statementBalances ? "ITBD" : "OPBD";
+    const String openingCode = s.openingBalance.isNotEmpty() ? s.openingBalance : s.page > 1 && ! s.statementBalances ? "ITBD" : "OPBD";
     const String closingCode = s.page > 0 && s.page < s.pages && ! s.statementBalances ? "ITBD" : "CLBD";
     String period;
     if (s.from.isNotEmpty())
         period << "<FrToDt><FrDtTm>" << s.from << "T00:00:00+01:00</FrDtTm><ToDtTm>" << s.to << "T23:59:59+01:00</ToDtTm></FrToDt>";
     return "<Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + period + "<Acct><Id><IBAN>" + kOwn
-           + "</IBAN></Id></Acct>" + balance (openingCode, s.opening, s.from.isNotEmpty() ? s.from : s.day)
-           + balance (closingCode, s.closing.value_or (closing), s.to.isNotEmpty() ? s.to : s.day) + entries + "</Stmt>";
+           + "</IBAN></Id></Acct>"
+           + balance (openingCode, s.opening, s.openingDay.isNotEmpty() ? s.openingDay : s.from.isNotEmpty() ? s.from : s.day)
+           + balance (closingCode, s.closing.value_or (closing), s.closingDay.isNotEmpty() ? s.closingDay : s.to.isNotEmpty() ? s.to : s.day) + entries
+           + "</Stmt>";
 }
 
 /** The file in camt.053.001.<version>, its message named after its first statement. */
@@ -483,6 +489,34 @@ std::vector<Pair> pairs()
     out.push_back ({ "each day's statement after a two-day period", twoDays,
                      File { Stmt { "IZP-15", "2026-12-15", {}, {}, 100000, { a, b } }, Stmt { "IZP-16", "2026-12-16", {}, {}, 114500, { c } } }, 0, 3, 0,
                      "IZP-P:3,IZP-15:0,IZP-16:0" });
+    // A period known from its balances' days where the file gives none: the month opening with
+    // November's last day's balance and closing on December's last.
+    Stmt monthByBalances = month;
+    monthByBalances.from = monthByBalances.to = {};
+    monthByBalances.openingDay = "2026-11-30";
+    monthByBalances.closingDay = "2026-12-31";
+    out.push_back ({ "the month without its period after two days' statements", File { first, secondDay }, monthByBalances, 1, 3, 0,
+                     "IZP-D1:1,IZP-D2:2,IZP-M:1" });
+    out.push_back ({ "two days' statements after the month without its period", monthByBalances, File { first, secondDay }, 0, 3, 0,
+                     "IZP-M:4,IZP-D1:0,IZP-D2:0" });
+    // A day's statement opening with the day before's closing balance (PRCD, dated that day) is
+    // within the month that covers it, either way round.
+    Stmt firstPrcd = first;
+    firstPrcd.openingDay = "2026-11-30";
+    firstPrcd.openingBalance = "PRCD";
+    out.push_back ({ "a day's statement opening with the day before's balance, after the month", month, firstPrcd, 0, 1, 0, "IZP-M:4,IZP-D1:0" });
+    out.push_back ({ "the month after a day's statement opening with the day before's balance", firstPrcd, month, 3, 1, 0, "IZP-D1:1,IZP-M:3" });
+    // The day's fetches under other labels, the second opening where the first closed: both
+    // hold entries of the final statement, which opens where the first did.
+    out.push_back ({ "the day's chained fetches under other labels, then its final statement",
+                     File { Stmt { "INTRADAY-1", "2026-12-10", {}, {}, 100000, { i1 } }, Stmt { "INTRADAY-2", "2026-12-10", {}, {}, 112500, { i2 } } },
+                     Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } }, 2, 2, 0, "INTRADAY-1:1,INTRADAY-2:1,IZP-1210:2" });
+    // The period holds the day's entry with the value day the bank moved: the same booking day,
+    // reference and counterparty, for the person to say.
+    Stmt twoDaysMoved = twoDays;
+    twoDaysMoved.entries[0] = with (a, [] (Entry& e) { e.valueDay = "2026-12-14"; });
+    out.push_back ({ "a two-day period after the first day's statement, a value day moved", Stmt { "IZP-15", "2026-12-15", {}, {}, 100000, { a, b } },
+                     twoDaysMoved, 1, 1, 1, "IZP-15:2,IZP-P:1", "entry" });
     out.push_back ({ "the day's final statement, then its fetch under another label", Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } },
                      Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } }, 0, 2, 0, "IZP-1210:4,INTRADAY-1210:0" });
 
@@ -492,6 +526,20 @@ std::vector<Pair> pairs()
     const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
     out.push_back ({ "an entry corrected by the bank", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } },
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, fortyFive } }, 0, 1, 1, "IZP-A:2", "IZP-A corrected" });
+    // The final statement corrects one entry of the day's fetch and adds the day's later
+    // movement: the new payments are booked, the changed one alone is the correction's.
+    const auto hundred = with (on (Entry(), "2026-12-04", "100.00", "SI00 51"), [] (Entry& e) { e.text = "Racun 51"; });
+    const auto paidTwenty = with (on (q, "2026-12-04", "20.00", "SI00 52"), [] (Entry& e) { e.debit = true; });
+    const auto fiftyIn = on (q, "2026-12-04", "50.00", "SI00 53");
+    const auto paidThirty = with (on (Entry(), "2026-12-04", "30.00", "SI00 54"), [] (Entry& e) { e.debit = true; });
+    out.push_back ({ "a correction with the day's later movement", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred, paidTwenty } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000,
+                            { with (hundred, [] (Entry& e) { e.valueDay = "2026-12-09"; }), paidTwenty, fiftyIn, paidThirty } },
+                     2, 1, 1, "IZP-A:4", "IZP-A corrected" });
+    // Another label with the legal number of the stored statement of that day, another closing.
+    Stmt legalA { "IZP-A", "2026-12-04", {}, "3", 100000, { p, forty } };
+    Stmt legalCorrected { "IZP-A-POPR", "2026-12-04", {}, "3", 100000, { p, fortyFive } };
+    out.push_back ({ "a correction under another label, the same legal number", legalA, legalCorrected, 0, 1, 1, "IZP-A:2", "IZP-A corrected" });
     Stmt notAddingUp { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } };
     notAddingUp.closing = 100000 + 12500 + 4000 + 1000;
     out.push_back ({ "a closing that did not add up, corrected", notAddingUp, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } }, 0, 2, 0,
