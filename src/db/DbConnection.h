@@ -2,7 +2,8 @@
 // The one SQLite connection of the process and the recursive lock that guards it. Owned by the
 // data layer; only SqlitetoXml, RowCursor and DbTransaction touch it. Hold the lock for every call
 // on the handle and on its statements: it is opened without the library's own lock; while a transaction is open a close request waits until the outermost scope ends. A statement
-// that finds another program's write lock waits for it a few seconds before it fails.
+// that finds another program's write lock waits for it a few seconds before it fails. A booking of
+// many rows asks for a larger page cache while it runs (LargePageCache), and touches nothing else.
 #include <juce_core/juce_core.h>
 
 #include <mutex>
