@@ -21,7 +21,9 @@
 // inserts'), and the same statement imported again, which writes nothing (aim: within 0.2 s).
 // The same with 200,000 entries says whether the cost grows with the file alone: its lock and its
 // whole import against those of 50,000, the two files imported in turn in the same benchmark and
-// the least of each taken ("lock_to_50k_ratio", "import_to_50k_ratio"; aim: within 4).
+// the least of each taken ("lock_to_50k_ratio", "import_to_50k_ratio"; aim: within 4), beside the
+// growth of the same rows' bare inserts alone, each taken right after the program's round of its
+// file ("bare_lock_to_50k_ratio", and the one growth over the other, "lock_growth_to_bare_growth").
 #include "BareRows.h"
 #include "BenchDatabase.h"
 #include "BesideBare.h"
@@ -696,38 +698,36 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
         return;
     // Held to the smaller file of the same kind, the two imported in turn (the least each took):
     // within 4 when the cost grows with the file alone. The machine's pace drifts over the minutes
-    // between two benchmarks by more than the growth measured.
-    ImportRound least { importLock * 1000 / rounds, importSeconds * 1000 / rounds, {} }, leastSmaller { 1e300, 1e300, {} };
+    // between two benchmarks by more than the growth measured. The library's own share is measured
+    // in the same turns: the same rows inserted bare, alone, right after the program's round of
+    // the same file, so that each pair of figures comes from the same moment of the machine. Its
+    // indexes of texts (the entries' keys, the accounts, the parties' names) take each row at its
+    // place, and the deeper they grow the more each costs.
+    ImportRound least { 1e300, 1e300, {} }, leastSmaller { 1e300, 1e300, {} };
     const auto keepLeast = [] (ImportRound& into, const ImportRound& round) {
         into.lockMs = std::min (into.lockMs, round.lockMs);
         into.importMs = std::min (into.importMs, round.importMs);
     };
+    const auto smallerRows = again ? std::vector<BareEntry>() : bareEntries (smaller->entries, smaller->accounts);
+    double leastBare = 1e300, leastSmallerBare = 1e300;
     for (int pair = 0; pair < kLinearPairs; ++pair)
     {
+        smaller->copy.use (state);
         keepLeast (leastSmaller, importRound (state, *smaller, again));
-        if (pair + 1 < kLinearPairs)
-        {
-            f.copy.use (state);
-            keepLeast (least, importRound (state, f, again));
-            smaller->copy.use (state);
-        }
+        if (! again)
+            leastSmallerBare = std::min (leastSmallerBare, bareAlone (*smaller, smallerRows));
+        f.copy.use (state);
+        keepLeast (least, importRound (state, f, again));
+        if (! again)
+            leastBare = std::min (leastBare, bareAlone (f, rows));
     }
-    f.copy.use (state);
     if (! again)
     {
-        // The library's own share: the same rows inserted bare, alone, at both sizes in turn. Its
-        // indexes of texts (the entries' keys, the accounts, the parties' names) take each row at
-        // its place, and the deeper they grow the more each costs.
-        const auto smallerRows = bareEntries (smaller->entries, smaller->accounts);
-        double leastBare = 1e300, leastSmallerBare = 1e300;
-        for (int pair = 0; pair < kLinearPairs; ++pair)
-        {
-            leastSmallerBare = std::min (leastSmallerBare, bareAlone (*smaller, smallerRows));
-            leastBare = std::min (leastBare, bareAlone (f, rows));
-        }
         state.counters["least_bare_lock_ms"] = leastBare;
         state.counters["least_50k_bare_lock_ms"] = leastSmallerBare;
         state.counters["bare_lock_to_50k_ratio"] = leastBare / leastSmallerBare;
+        // Above 1 where the lock grows faster than the library's own inserts of the same rows.
+        state.counters["lock_growth_to_bare_growth"] = (least.lockMs / leastSmaller.lockMs) / (leastBare / leastSmallerBare);
     }
     state.counters["least_lock_ms"] = least.lockMs;
     state.counters["least_import_ms"] = least.importMs;

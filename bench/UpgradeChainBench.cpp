@@ -21,7 +21,10 @@
 // nested REPLACE calls.
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
+// The step from 45 to 46 (a column, and the bank entries indexed by the document they pay) beside
+// its own statements run bare: "step_to_bare_ratio".
 #include "BenchDatabase.h"
+#include "db/DbConnection.h"
 #include "db/SqlitetoXml.h"
 #include "upgrade/SchemaSteps.h"
 #include "upgrade/UpgradeChain.h"
@@ -30,7 +33,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -113,7 +119,8 @@ juce::String generatedRows (int parties, int vessels, int entries)
     with generated rows, and beside it the work file the measured steps run on. */
 struct VersionedDatabase : BenchDatabase
 {
-    explicit VersionedDatabase (int version, int entries = kEntries) : BenchDatabase ("v" + juce::String (version) + ".db", Start::noFile)
+    explicit VersionedDatabase (int version, int entries = kEntries, bool filled = true)
+        : BenchDatabase ("v" + juce::String (version) + ".db", Start::noFile)
     {
         const auto fixtures = juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/upgrade/fixtures");
         execOn (templ, "BEGIN;" + fixtures.getChildFile ("v7-schema.sql").loadFileAsString() + "COMMIT;");
@@ -121,8 +128,10 @@ struct VersionedDatabase : BenchDatabase
         for (int v = 7; v < version; ++v)
             vindoro::SchemaSteps::stepFrom (v) (run);
         SqlitetoXml::disconnect();
-        // A fill that fails at one row leaves none, and the chain would run on an empty file.
-        failed = execOn (templ, "BEGIN;" + generatedRows (300, 100, entries) + "COMMIT;");
+        // A fill that fails at one row leaves none, and the chain would run on an empty file. The
+        // generated rows are those of version 20's tables.
+        if (filled)
+            failed = execOn (templ, "BEGIN;" + generatedRows (300, 100, entries) + "COMMIT;");
         settings().setValue ("dbfilename", work.getFullPathName());
     }
 
@@ -226,7 +235,159 @@ void BM_PostOfficeStep16To17 (benchmark::State& state)
     }
     state.counters["step_per_vacuum"] = vacuumSeconds > 0 ? stepSeconds / vacuumSeconds : 0.0;
 }
+
+/** Every statement one run of `side` had the program's connection (and any opened meanwhile) run,
+    with its values written in, in order: the SQL a step is, for a bare connection to run. */
+class StatementsRun
+{
+public:
+    explicit StatementsRun (const std::function<void()>& side)
+    {
+        current = this;
+        sqlite3_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        side();
+        sqlite3_cancel_auto_extension (reinterpret_cast<void (*)()> (&onOpen));
+        current = nullptr;
+    }
+
+    juce::StringArray statements;
+
+private:
+    static int onOpen (sqlite3* db, char**, const void*)
+    {
+        sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, onStatement, nullptr);
+        return SQLITE_OK;
+    }
+
+    static int onStatement (unsigned, void*, void* statement, void* text)
+    {
+        // A trigger's statements come as its comment line: the statement that fired it runs them.
+        // The page cache the connection is opened with is the connection's, not the step's.
+        const auto* sql = static_cast<const char*> (text);
+        if (current == nullptr || sql == nullptr || std::strncmp (sql, "--", 2) == 0 || juce::String (sql).startsWithIgnoreCase ("PRAGMA cache_size"))
+            return 0;
+        char* expanded = sqlite3_expanded_sql (static_cast<sqlite3_stmt*> (statement));
+        current->statements.add (juce::String::fromUTF8 (expanded != nullptr ? expanded : sql));
+        sqlite3_free (expanded);
+        return 0;
+    }
+
+    static inline StatementsRun* current = nullptr;
+};
+
+/** The step's own statements run bare on a connection of their own, opened with the library's
+    defaults; SQLite's message of the first that failed, empty when all ran. */
+juce::String runBare (const juce::File& file, const juce::StringArray& statements)
+{
+    sqlite3* db = nullptr;
+    juce::String failed;
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        failed = "the file did not open";
+    for (const auto& sql : statements)
+    {
+        char* error = nullptr;
+        if (failed.isEmpty() && sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, &error) != SQLITE_OK)
+            failed = sql + ": " + juce::String::fromUTF8 (error != nullptr ? error : "?");
+        sqlite3_free (error);
+    }
+    sqlite3_close (db);
+    return failed;
+}
+
+/** A version-45 database with `bankEntries` bank entries, which its step indexes by the document
+    they pay, every other entry paying one. */
+struct Version45 : VersionedDatabase
+{
+    explicit Version45 (int bankEntries) : VersionedDatabase (45, 0, false)
+    {
+        if (failed.isNotEmpty())
+            return;
+        failed = execOn (templ, "BEGIN;INSERT INTO bizpisek(id,oznaka,datum,datumuvoza,iban) VALUES (2,'IZP','2016-01-01 00:00:00',"
+                                "'2016-01-02 08:00:00',1);"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + juce::String (bankEntries) + ") "
+                                "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,dobro,breme,iban,racun) SELECT 2,'Placilo '||i,"
+                                "'2016-01-01 00:00:00','SI00 2016-'||i,i%997,0,1,CASE WHEN i%2=0 THEN NULL ELSE 1+i%" + juce::String (kEntries)
+                                + " END FROM n;COMMIT;");
+    }
+};
+
+/** The step from 45 to 46 as the program runs it (on its connection, as start-up opens it) beside
+    its own statements run bare on a connection with the library's defaults, in turn on fresh
+    copies of the same file, the least of each side's rounds: "step_to_bare_ratio" says what the
+    program's connection adds to the step's own SQL (aim: within 1.1). In the same turns the step
+    on a connection with the import's page cache ("import_cache_step_to_bare_ratio"): a larger cache
+    gives SQLite's sorter as much memory, and the step's index is then sorted in one large list. */
+void BM_Step45To46AgainstItsSql (benchmark::State& state)
+{
+    const int bankEntries = (int) state.range (0);
+    Version45 db (bankEntries);
+    if (! db.ready (state, 45, 0))
+        return;
+    if (firstNumber (db.templ, "SELECT COUNT(*) FROM transakcija WHERE bizpisek=2") != bankEntries)
+    {
+        state.SkipWithError (("the bank entries were not written: " + db.failed).toRawUTF8());
+        return;
+    }
+    const auto fresh = [&] {
+        SqlitetoXml::disconnect();
+        db.work.deleteFile();
+        db.templ.copyFileTo (db.work);
+    };
+    const auto programStep = [&] {
+        vindoro::UpgradeRun run;
+        vindoro::SchemaSteps::update_from_45_to_46 (run);
+        SqlitetoXml::disconnect();
+        return run.getFailedStatements() == 0 && ! run.isAborted() && storedVersion (db.work) == 46;
+    };
+    fresh();
+    const StatementsRun step ([&] { programStep(); });
+    if (step.statements.isEmpty())
+    {
+        state.SkipWithError ("the step ran no statement");
+        return;
+    }
+    double leastStep = 1e300, leastBare = 1e300, leastLargeCache = 1e300;
+    for (auto _ : state)
+    {
+        // The same step on a connection with the import's page cache, as every connection once was.
+        fresh();
+        {
+            const DbConnection::LargePageCache asTheImport;
+            auto t0 = std::chrono::steady_clock::now();
+            if (! programStep())
+                state.SkipWithError ("the step did not run cleanly with the import's page cache");
+            leastLargeCache = std::min (leastLargeCache, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
+        }
+
+        fresh();
+        auto t0 = std::chrono::steady_clock::now();
+        const bool stepped = programStep();
+        auto t1 = std::chrono::steady_clock::now();
+        if (! stepped)
+            state.SkipWithError ("the step did not run cleanly");
+
+        fresh();
+        auto t2 = std::chrono::steady_clock::now();
+        const auto failed = runBare (db.work, step.statements);
+        auto t3 = std::chrono::steady_clock::now();
+        if (failed.isNotEmpty() || storedVersion (db.work) != 46)
+            state.SkipWithError (("the step's own SQL did not run bare: " + failed).toRawUTF8());
+
+        const double stepSeconds = std::chrono::duration<double> (t1 - t0).count();
+        leastStep = std::min (leastStep, stepSeconds);
+        leastBare = std::min (leastBare, std::chrono::duration<double> (t3 - t2).count());
+        state.SetIterationTime (stepSeconds);
+    }
+    state.counters["step_ms"] = leastStep * 1000;
+    state.counters["bare_ms"] = leastBare * 1000;
+    state.counters["step_to_bare_ratio"] = leastStep / leastBare;
+    state.counters["import_cache_step_ms"] = leastLargeCache * 1000;
+    state.counters["import_cache_step_to_bare_ratio"] = leastLargeCache / leastBare;
+    state.counters["statements"] = step.statements.size();
+}
 } // namespace
 
+// A small winery's few years of statements, and twenty years of a large one's.
+BENCHMARK (BM_Step45To46AgainstItsSql)->Arg (5000)->Arg (200000)->UseManualTime()->Iterations (7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_UpgradeChainFrom20)->Arg (3000)->Arg (30000)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PostOfficeStep16To17)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/MyExceptions.h"
+#include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "partners/PaymentReferences.h"
@@ -312,6 +313,8 @@ void Banka::setNakazila()
 {
     if (statements.empty())
         return;
+    // What was booked before is read over many pages, which the booking then reads again.
+    const DbConnection::LargePageCache manyRows;
     try
     {
         prepared = prepare();
@@ -397,6 +400,8 @@ void Banka::writeNakazila (int* count, int total, Progress* progress)
     if (prepared == nullptr)
         setNakazila();
 
+    // Many rows written into indexes far larger than the library's default cache.
+    const DbConnection::LargePageCache manyRows;
     SQLtoXml db;
     DbTransaction transaction;
     try

@@ -14,6 +14,10 @@ sqlite3* connection = nullptr;
 int depth = 0;
 int unbegunScopes = 0;
 bool closePending = false;
+// The LargePageCache scopes alive, and the page cache the library opened the connection with.
+int largeCacheScopes = 0;
+int libraryCacheSize = 0;
+bool libraryCacheKnown = false;
 std::atomic<int> busyMilliseconds { DbConnection::kDefaultBusyTimeoutMs };
 std::atomic<juce::uint64> failures { 0 };
 
@@ -62,6 +66,17 @@ struct KeptStatements
 };
 
 KeptStatements kept;
+
+/** The connection's page cache as "PRAGMA cache_size" gives it; false when it could not be read. */
+bool readCacheSize (sqlite3* db, int& size)
+{
+    sqlite3_stmt* st = nullptr;
+    bool read = sqlite3_prepare_v2 (db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step (st) == SQLITE_ROW;
+    if (read)
+        size = sqlite3_column_int (st, 0);
+    sqlite3_finalize (st);
+    return read;
+}
 }
 
 std::recursive_mutex& DbConnection::mutex()
@@ -93,7 +108,10 @@ bool DbConnection::open (const juce::File& file, juce::String& libraryMessage)
         return false;
     }
     sqlite3_busy_timeout (db, busyMilliseconds.load());
-    sqlite3_exec (db, kPageCache, nullptr, nullptr, nullptr);
+    if (! libraryCacheKnown)
+        libraryCacheKnown = readCacheSize (db, libraryCacheSize);
+    if (largeCacheScopes > 0)
+        sqlite3_exec (db, kPageCache, nullptr, nullptr, nullptr);
     TableChanges::watch (db);
     connection = db;
     closePending = false;
@@ -220,4 +238,18 @@ bool DbConnection::leaveTransaction()
     if (depth > 0)
         --depth;
     return depth == 0 && closePending;
+}
+
+DbConnection::LargePageCache::LargePageCache()
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    if (largeCacheScopes++ == 0 && connection != nullptr)
+        sqlite3_exec (connection, kPageCache, nullptr, nullptr, nullptr);
+}
+
+DbConnection::LargePageCache::~LargePageCache()
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    if (--largeCacheScopes == 0 && connection != nullptr && libraryCacheKnown)
+        sqlite3_exec (connection, ("PRAGMA cache_size=" + std::to_string (libraryCacheSize)).c_str(), nullptr, nullptr, nullptr);
 }

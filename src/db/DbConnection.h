@@ -2,7 +2,8 @@
 // The one SQLite connection of the process and the recursive lock that guards it. Owned by the
 // data layer; only SqlitetoXml, RowCursor and DbTransaction touch it. Hold the lock for every call
 // on the handle and on its statements: it is opened without the library's own lock; while a transaction is open a close request waits until the outermost scope ends. A statement
-// that finds another program's write lock waits for it a few seconds before it fails.
+// that finds another program's write lock waits for it a few seconds before it fails. A booking of
+// many rows asks for a larger page cache while it runs (LargePageCache), and touches nothing else.
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -33,10 +34,25 @@ public:
         least recently used past kKeptStatements are finalized (hold the lock). */
     static void keep (sqlite3_stmt* statement);
     static constexpr size_t kKeptStatements = 64;
-    /** The page cache every connection is opened with: the library's default (2 MB) holds little
-        of the larger indexes, so a transaction that writes many rows would spill and read its
-        pages again and again; the pages are taken only as they are used. */
+    /** The page cache of the connection while a LargePageCache lives: the library's default
+        (2 MB) holds little of the larger indexes, so a transaction that writes many rows would
+        spill and read its pages again and again; the pages are taken only as they are used. Every
+        other use keeps the library's default: a larger cache also gives SQLite's sorter as much
+        memory, and an index the schema upgrade makes is then sorted in one large list, slower than
+        in the small runs it merges. */
     static constexpr const char* kPageCache = "PRAGMA cache_size=-65536";
+
+    /** While one lives, the open connection and every one opened meanwhile have the page cache of
+        kPageCache; once the last ends, the connection has the library's own again. For a booking
+        of many rows (a bank statement's import); made and ended on one thread. */
+    class LargePageCache
+    {
+    public:
+        LargePageCache();
+        ~LargePageCache();
+        LargePageCache (const LargePageCache&) = delete;
+        LargePageCache& operator= (const LargePageCache&) = delete;
+    };
 
     /** How long a statement waits for another connection's lock before it fails: the open
         connection and every later one. Tests that hold the lock on purpose shorten it. */
