@@ -18,27 +18,33 @@ constexpr gid_t kNobodyGid = 65534;
 
 const char* const kReadBackName = "sporocilo_reply.xml";
 const char* const kReadBackContent = "<odgovor/>";
+
+/** A folder as a case leaves it (it exists, 0700, with the files in it), and what the refusal
+    names; empty: the folder is taken. */
+struct FolderCase
+{
+    const char* name;
+    std::function<void (const juce::File& folder)> arrange;
+    juce::String why;
+};
+
+/** An arrangement that gives the folder `m` as its mode. */
+std::function<void (const juce::File&)> withMode (mode_t m)
+{
+    return [m] (const juce::File& folder) { ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), m), 0); };
+}
 } // namespace
 
 TEST (HeldFolder, AFileIsReadBackOnlyFromAFolderOfTheUsersAloneAndOnlyAsAPlainFileOfTheUsers)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a folder to another user";
-    struct Case
-    {
-        const char* name;
-        std::function<void (const juce::File& folder)> arrange; // the folder exists, 0700, with the file in it
-        juce::String why;                                        // what the refusal names; empty: read
-    };
-    const auto mode = [] (mode_t m) {
-        return [m] (const juce::File& folder) { ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), m), 0); };
-    };
-    const Case cases[] = {
+    const FolderCase cases[] = {
         { "the user's folder", [] (const juce::File&) {}, {} },
-        { "a folder others may only look into", mode (0755), {} },
-        { "a folder others may write into", mode (0777), "lets others" },
-        { "a folder others may write into that keeps each one's entries apart", mode (01777), "lets others put files into it" },
-        { "a folder of the group's writing", mode (0770), "lets others" },
+        { "a folder others may only look into", withMode (0755), {} },
+        { "a folder others may write into", withMode (0777), "lets others" },
+        { "a folder others may write into that keeps each one's entries apart", withMode (01777), "lets others put files into it" },
+        { "a folder of the group's writing", withMode (0770), "lets others" },
         { "another user's folder",
           [] (const juce::File& folder) { ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), kNobodyUid, kNobodyGid), 0); },
           "belongs to another user" },
@@ -96,21 +102,12 @@ TEST (HeldFolder, AFolderIsClaimedAsTheUsersOwnOnlyWhereNobodyElseCouldHavePutAn
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a folder to another user";
-    struct Case
-    {
-        const char* name;
-        std::function<void (const juce::File& folder)> arrange; // the folder exists, 0700, the two files in it
-        juce::String why;                                        // what the refusal names; empty: claimed
-    };
-    const auto mode = [] (mode_t m) {
-        return [m] (const juce::File& folder) { ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), m), 0); };
-    };
-    const Case cases[] = {
+    const FolderCase cases[] = {
         { "the user's folder", [] (const juce::File&) {}, {} },
         { "a folder made anew", [] (const juce::File& folder) { ASSERT_TRUE (folder.deleteRecursively()); }, {} },
-        { "a folder others may only look into", mode (0755), {} },
-        { "a folder others may write into", mode (0777), "lets others" },
-        { "a folder others may write into that keeps each one's entries apart", mode (01777), "lets others put files into it" },
+        { "a folder others may only look into", withMode (0755), {} },
+        { "a folder others may write into", withMode (0777), "lets others" },
+        { "a folder others may write into that keeps each one's entries apart", withMode (01777), "lets others put files into it" },
         { "another user's folder",
           [] (const juce::File& folder) { ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), kNobodyUid, kNobodyGid), 0); },
           "belongs to another user" },
