@@ -5,6 +5,7 @@
 #include "core/DateTime.h"
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/MyExceptions.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "app/PropertiesVindor.h"
 #include "app/PrivateSettings.h"
@@ -142,6 +143,14 @@ bool ApplicationStartup::initialise (Targets targets)
 {
     vindoro::installCrashHandler();
     registerSubsystems();
+    // Another user's settings, or settings others could have changed, are not the person's: their
+    // database, their service address and their folders are used for nothing, and nothing is written.
+    if (const auto why = vindoro::startup::whySettingsRefused (vindoro::startup::settingsOptions().getDefaultFile()); why.isNotEmpty())
+    {
+        refuseSettings (why);
+        JUCEApplicationBase::quit();
+        return false;
+    }
     auto& settings = openSettings (targets);
     const auto banner = vindoro::startBanner();
     const auto common = vindoro::startup::commonFolder();
@@ -177,6 +186,20 @@ void ApplicationStartup::routeQuitSignals()
         if (auto* app = JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
     });
+}
+
+void ApplicationStartup::refuseSettings (const String& why)
+{
+    // The language comes from the resources beside the program: the settings that name another
+    // folder are not read. Without them the texts show in English, as their keys are written.
+    const auto language = programFolder().getChildFile ("Resources").getChildFile ("slovensko.txt");
+    if (language.existsAsFile())
+        LocalisedStrings::setCurrentMappings (new LocalisedStrings (language.loadFileAsString(), true));
+    const auto text = myexceptions::myException::translateMessage (why).trim();
+    // Said where the program was started too, and in no log: the log would go into that folder.
+    std::cerr << text << std::endl;
+    showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), text);
+    LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 /** The settings file, kept its owner's alone: it holds the fiscal, e-invoice and register passwords. */

@@ -52,6 +52,8 @@ public:
 
 private:
     // The steps of initialise that set up what this object owns or asks the user.
+    /** Tells the person, in a message box and on the standard error, why the settings are refused. */
+    static void refuseSettings (const juce::String& why);
     juce::PropertiesFile& openSettings (Targets& targets);
     void startLogger (juce::PropertiesFile& settings, const juce::File& common, const juce::String& banner);
     juce::File findResources (juce::PropertiesFile& settings, const juce::File& common);

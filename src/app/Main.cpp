@@ -4,6 +4,7 @@
 #include "app/SecondStart.h"
 #include "app/StartupSettings.h"
 #include "app/VindorApplication.h"
+#include "platform/SecretsHeld.h"
 #include "platform/SingleInstanceChannel.h"
 
 #include <iostream>
@@ -23,6 +24,10 @@ juce::String commandLineOf (int argc, char* argv[])
 
 int main (int argc, char* argv[])
 {
+    // The settings, read from the first line on, hold the certificates' passwords; what was read
+    // of them stays in the process's memory until it ends: no core file and no reading of the
+    // memory by another process, from the start to the end.
+    const vindoro::platform::SecretsHeld secretsHeld;
     using vindoro::platform::SingleInstanceChannel;
     namespace secondstart = vindoro::secondstart;
     const auto socketFile = SingleInstanceChannel::defaultSocketFile();

@@ -2,6 +2,7 @@
 
 #include "app/StartupSettings.h"
 #include "core/Log.h"
+#include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
 
 namespace vindoro::startup
@@ -45,13 +46,42 @@ juce::PropertiesFile& PrivateSettings::user() const
 bool PrivateSettings::saveNow()
 {
     stopTimer();
-    const bool saved = settings->saveIfNeeded();
+    const bool saved = ! settings->needsToBeSaved() || writeSettings();
     if (! saved)
         vlog (kTag, "ERROR: the settings cannot be saved to " + settings->getFile().getFullPathName());
     const bool kept = keepSettingsPrivate (settings->getFile());
     if (! kept)
         vlog (kTag, "ERROR: the settings file cannot be made private: " + settings->getFile().getFullPathName());
     return saved && kept;
+}
+
+bool PrivateSettings::writeSettings()
+{
+    // As the framework lays the file out, so that it reads it back as its own; but written through
+    // the checked writer, for the owner alone from its first byte, whatever the umask.
+    juce::XmlElement document ("PROPERTIES");
+    {
+        const juce::ScopedLock lock (settings->getLock());
+        const auto& all = settings->getAllProperties();
+        for (int i = 0; i < all.size(); ++i)
+        {
+            auto* entry = document.createNewChildElement ("VALUE");
+            entry->setAttribute ("name", all.getAllKeys()[i]);
+            if (auto inner = juce::parseXML (all.getAllValues()[i]))
+                entry->addChildElement (inner.release());
+            else
+                entry->setAttribute ("val", all.getAllValues()[i]);
+        }
+    }
+    const auto text = document.toString();
+    const auto written = FileReplace::writeOver (settings->getFile(), text.toRawUTF8(), text.getNumBytesAsUTF8(), 0600);
+    if (written.failed())
+    {
+        vlog (kTag, "ERROR: " + written.getErrorMessage());
+        return false;
+    }
+    settings->setNeedsToBeSaved (false);
+    return true;
 }
 
 void PrivateSettings::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -3,6 +3,7 @@
 #include "core/ProductInfo.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
+#include "platform/HeldFolder.h"
 #include "print/PreviewFolder.h"
 
 namespace vindoro::startup
@@ -117,12 +118,26 @@ void trimStoredPaths (juce::PropertiesFile& settings)
                 settings.setValue (key, stored.trim());
 }
 
-juce::String storedDatabaseFile()
+juce::String whySettingsRefused (const juce::File& settingsFile)
 {
+    const auto databaseBeside = juce::String (kProductName) + ".db";
+    const auto claimed = HeldFolder::claimOwn (settingsFile.getParentDirectory(), { settingsFile.getFileName(), databaseBeside });
+    if (claimed.kind == HeldFolder::Made::Kind::made)
+        return {};
+    // A name with "*" in it must not split the message into parts of its own.
+    return juce::String (kSettingsRefused) + "*" + claimed.why.replaceCharacter ('*', '_') + "*" + kSettingsRefusedTodo;
+}
+
+juce::String storedDatabaseFile (const juce::PropertiesFile::Options& options)
+{
+    // Nothing is read from settings that are not the user's: the start refuses them by itself.
+    const auto fallback = options.getDefaultFile().getParentDirectory().getChildFile (juce::String (kProductName) + ".db").getFullPathName();
+    if (whySettingsRefused (options.getDefaultFile()).isNotEmpty())
+        return fallback;
     // Its own reading of the file: the program's settings object belongs to the message thread.
-    const juce::PropertiesFile stored (settingsOptions());
+    const juce::PropertiesFile stored (options);
     const auto name = stored.getValue ("dbfilename");
-    return name.isNotEmpty() ? name : commonFolder().getChildFile ("Vindoro.db").getFullPathName();
+    return name.isNotEmpty() ? name : fallback;
 }
 
 juce::String mainWindowTitle (const juce::String& userName)

@@ -34,7 +34,21 @@ void trimStoredPaths (juce::PropertiesFile& settings);
 
 /** The database file this login's settings name, read from the settings file as it is on disk
     (the default in the common folder when none is set); safe on any thread. */
-juce::String storedDatabaseFile();
+juce::String storedDatabaseFile (const juce::PropertiesFile::Options& options = settingsOptions());
+
+/** Why the settings file, its folder and the database beside it may not be taken as this user's:
+    empty when they may (HeldFolder::claimOwn: the folder is the user's and nobody else may write
+    into it, the folders on the way keep others from rearranging it, the settings file and the
+    database, where there, are plain files of the user's). Otherwise kSettingsRefused, the folder or
+    file and why, then kSettingsRefusedTodo, in the parts myexceptions::myException::translateMessage
+    shows. Checked before anything of the folder is read or written. */
+juce::String whySettingsRefused (const juce::File& settingsFile);
+
+/** How a start refused for its settings folder is named, and what the person is told to do. */
+inline constexpr const char* kSettingsRefused = "The settings folder cannot be used:";
+inline constexpr const char* kSettingsRefusedTodo =
+    "Nothing of it was read or written. Check what the folder holds, then make it yours alone (owner you, mode 700) or "
+    "move it away, and start the program again.";
 
 /** "Vindoro", or "Vindoro (<user>)" when a user name is set. */
 juce::String mainWindowTitle (const juce::String& userName);

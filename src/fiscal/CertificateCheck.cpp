@@ -38,9 +38,10 @@ juce::String issuerOf (X509* certificate)
     return juce::String::fromUTF8 (buffer);
 }
 
-/** Whether the CA certificate in `caFile`, as the only anchor, vouches for the certificate;
-    nothing when the file holds no certificate. Its dates are asked apart. */
-std::optional<bool> certifiedBy (X509* certificate, const juce::String& caFile)
+/** Whether the CA certificate in `caFile`, as the only anchor, vouches for the certificate through
+    the CAs of `chain`, each of them valid at `now`; nothing when the file holds no certificate.
+    The certificate's own dates are asked apart. */
+std::optional<bool> certifiedBy (X509* certificate, STACK_OF (X509)* chain, const juce::String& caFile, std::time_t now)
 {
     std::unique_ptr<X509, X509Deleter> ca;
     if (BIO* bio = BIO_new_file (caFile.toRawUTF8(), "r"))
@@ -52,10 +53,12 @@ std::optional<bool> certifiedBy (X509* certificate, const juce::String& caFile)
         return std::nullopt;
     std::unique_ptr<X509_STORE, StoreDeleter> store (X509_STORE_new());
     std::unique_ptr<X509_STORE_CTX, StoreContextDeleter> context (X509_STORE_CTX_new());
+    // The chain given with the certificate only leads the way: the configured CA alone is trusted.
     if (store == nullptr || context == nullptr || X509_STORE_add_cert (store.get(), ca.get()) != 1
-        || X509_STORE_CTX_init (context.get(), store.get(), certificate, nullptr) != 1)
+        || X509_STORE_CTX_init (context.get(), store.get(), certificate, chain) != 1)
         return false;
-    X509_STORE_CTX_set_flags (context.get(), X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_NO_CHECK_TIME);
+    X509_STORE_CTX_set_flags (context.get(), X509_V_FLAG_PARTIAL_CHAIN);
+    X509_STORE_CTX_set_time (context.get(), 0, now);
     return X509_verify_cert (context.get()) == 1;
 }
 } // namespace
@@ -69,13 +72,22 @@ juce::String certificateTaxNumber (X509* certificate)
     for (int position = X509_NAME_get_index_by_NID (subject, NID_organizationalUnitName, -1); position >= 0;
          position = X509_NAME_get_index_by_NID (subject, NID_organizationalUnitName, position))
     {
-        const auto* value = X509_NAME_ENTRY_get_data (X509_NAME_get_entry (subject, position));
-        last = juce::String::fromUTF8 (reinterpret_cast<const char*> (ASN1_STRING_get0_data (value)), ASN1_STRING_length (value)).trim();
+        // Converted from whichever string type it has: a BMPString's bytes are UTF-16, not UTF-8.
+        unsigned char* utf8 = nullptr;
+        const int length = ASN1_STRING_to_UTF8 (&utf8, X509_NAME_ENTRY_get_data (X509_NAME_get_entry (subject, position)));
+        last = length >= 0 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8), length).trim() : juce::String();
+        OPENSSL_free (utf8);
     }
     return last;
 }
 
-juce::StringArray whyCertificateUnfit (X509* certificate, const juce::String& caFile, const juce::String& taxNumber, std::time_t now)
+bool sameTaxNumber (const juce::String& a, const juce::String& b)
+{
+    return digitsOf (a).isNotEmpty() && digitsOf (a) == digitsOf (b);
+}
+
+juce::StringArray whyCertificateUnfit (X509* certificate, STACK_OF (X509)* chain, const juce::String& caFile,
+                                       const std::optional<juce::String>& taxNumber, std::time_t now)
 {
     const char* const kLog = "whyCertificateUnfit";
     if (certificate == nullptr)
@@ -93,7 +105,7 @@ juce::StringArray whyCertificateUnfit (X509* certificate, const juce::String& ca
     }
     if (caFile.isNotEmpty())
     {
-        const auto certified = certifiedBy (certificate, caFile);
+        const auto certified = certifiedBy (certificate, chain, caFile, now);
         if (! certified.has_value())
         {
             vlog (kLog, "ERROR: no CA certificate in " + caFile);
@@ -105,19 +117,24 @@ juce::StringArray whyCertificateUnfit (X509* certificate, const juce::String& ca
             return { "cert_reason_other_ca", issuerOf (certificate), "cert_reason_configured_ca", caFile, kChoose };
         }
     }
-    if (digitsOf (taxNumber).isNotEmpty())
+    if (! taxNumber.has_value())
+        return {};
+    // Without the company's tax number nothing tells whose certificate may sign for it.
+    if (digitsOf (*taxNumber).isEmpty())
     {
-        const auto own = certificateTaxNumber (certificate);
-        if (own.isEmpty())
-        {
-            vlog (kLog, "ERROR: the certificate names no tax number");
-            return { "cert_reason_no_tax_number", kChoose };
-        }
-        if (digitsOf (own) != digitsOf (taxNumber))
-        {
-            vlog (kLog, "ERROR: the certificate of taxpayer " + own + ", the company " + taxNumber);
-            return { "cert_reason_other_taxpayer", own, "cert_reason_company_taxpayer", digitsOf (taxNumber), kChoose };
-        }
+        vlog (kLog, "ERROR: the company has no tax number");
+        return { "cert_reason_company_no_tax_number" };
+    }
+    const auto own = certificateTaxNumber (certificate);
+    if (own.isEmpty())
+    {
+        vlog (kLog, "ERROR: the certificate names no tax number");
+        return { "cert_reason_no_tax_number", kChoose };
+    }
+    if (! sameTaxNumber (own, *taxNumber))
+    {
+        vlog (kLog, "ERROR: the certificate of taxpayer " + own + ", the company " + *taxNumber);
+        return { "cert_reason_other_taxpayer", own, "cert_reason_company_taxpayer", digitsOf (*taxNumber), kChoose };
     }
     return {};
 }

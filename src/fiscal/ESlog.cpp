@@ -47,16 +47,17 @@ const std::pair<const char*, const char*> kFolders[] = { { "xml_eracun_eslog_dir
 juce::String refusal (const juce::String& why) { return juce::String (kCannotCreate) + "*" + why; }
 
 /** Why the e-invoice certificate may not sign for the issuing company `izdajatelj`, as refusal
-    parts: it must be valid today, certified by the CA of the setting eracun_ca_cert and issued to
-    the tax number of the company's party record. Empty when it may. */
-juce::StringArray whyCertificateUnfit (X509* certificate, int izdajatelj)
+    parts: it must be valid today, certified by the CA of the setting eracun_ca_cert (through the
+    CAs of `chain`, given with it) and issued to the tax number of the company's party record,
+    which must have one. Empty when it may. */
+juce::StringArray whyCertificateUnfit (X509* certificate, STACK_OF (X509)* chain, int izdajatelj)
 {
     const auto ca = setting ("eracun_ca_cert");
     if (ca.isEmpty())
         return { "cert_reason_ca_not_set" };
     SqlitetoXml query;
     const auto taxNumber = query.sqlQueryStringNoLog ("SELECT davcna FROM stranka WHERE id=" + juce::String (izdajatelj)).trim();
-    return vindoro::fiscal::whyCertificateUnfit (certificate, ca, taxNumber, std::time (nullptr));
+    return vindoro::fiscal::whyCertificateUnfit (certificate, chain, ca, taxNumber, std::time (nullptr));
 }
 
 juce::String unitRefusal (const juce::String& unit, const juce::String& naziv)
@@ -220,12 +221,14 @@ juce::String ESlog::whyNotBuildable (const EInvoiceNeeds& needs)
         return refusal ("Error in loading the electronic signature library!");
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
+    STACK_OF (X509)* chain = nullptr;
     const vindoro::platform::SecretText secret (setting ("eracun_password"));
-    const auto read = vindoro::fiscal::readPkcs12 (p12, secret.get(), &key, &certificate);
+    const auto read = vindoro::fiscal::readPkcs12 (p12, secret.get(), &key, &certificate, &chain);
     const bool complete = key != nullptr && certificate != nullptr;
-    const auto unfit = complete ? whyCertificateUnfit (certificate, needs.izdajatelj) : juce::StringArray();
+    const auto unfit = complete ? whyCertificateUnfit (certificate, chain, needs.izdajatelj) : juce::StringArray();
     EVP_PKEY_free (key);
     X509_free (certificate);
+    vindoro::fiscal::freeChain (chain);
     if (read == vindoro::fiscal::Pkcs12Failure::unreadable)
         return refusal ("eslog_potrdila_ni_mogoce_odpreti*" + p12);
     if (read != vindoro::fiscal::Pkcs12Failure::none || ! complete)
@@ -280,7 +283,12 @@ void ESlog::loadKeyMaterial (int izdajatelj)
     log ("eracun p12_file:" + p12File);
     password.take (setting ("eracun_password")); // never logged
     const auto& secret = password.get();
-    switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
+    // The CAs given with the certificate serve its check alone.
+    STACK_OF (X509)* chain = nullptr;
+    const auto read = vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate, &chain);
+    const auto why = certificate != nullptr ? whyCertificateUnfit (certificate, chain, izdajatelj) : juce::StringArray();
+    vindoro::fiscal::freeChain (chain);
+    switch (read)
     {
         case vindoro::fiscal::Pkcs12Failure::unreadable:
             log ("ERROR: unable to open p12_file: " + p12File);
@@ -303,7 +311,7 @@ void ESlog::loadKeyMaterial (int izdajatelj)
         throw myexceptions::openSSLException ("Cannot read private key.");
     }
     // A certificate the invoice's receiver would refuse is named before anything is signed.
-    if (const auto why = certificate != nullptr ? whyCertificateUnfit (certificate, izdajatelj) : juce::StringArray(); ! why.isEmpty())
+    if (! why.isEmpty())
     {
         log ("ERROR: the certificate cannot sign: " + why.joinIntoString (" "));
         release();

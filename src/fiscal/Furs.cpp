@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace
 {
@@ -121,18 +122,6 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     certFile = keyCopies.copyPath (kCertificateCopy);
 
     loadKeyAndCertificate();
-    // A certificate the service would refuse is named now, before a row or a connection would
-    // show it as a broken exchange. Whose message it signs is asked when it is signed.
-    // A CA that is missing or holds no certificate is named by the exchange's own check
-    // (whyNotSendable) before anything is sent.
-    const auto unfit = vindoro::fiscal::whyCertificateUnfit (certificate, isReadableCa (caSignatureCheckCert) ? caSignatureCheckCert : juce::String(),
-                                                             {}, std::time (nullptr));
-    if (! unfit.isEmpty() && unfit[0] != vindoro::fiscal::kReasonCaUnreadable)
-    {
-        removeKeyCopies();
-        releaseKeyAndCertificate();
-        throw myexceptions::openSSLException (withReason (kCertificateUnfit, unfit));
-    }
     prepareConnection();
 
     log ("Initializing signing with xmlsec");
@@ -152,7 +141,12 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
 void Furs::loadKeyAndCertificate()
 {
     const auto& secret = password.get();
-    switch (vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate))
+    // The CAs given with the certificate, between it and the CA it chains to: its check goes
+    // through them, and the service is shown them with it.
+    STACK_OF (X509)* intermediates = nullptr;
+    const auto read = vindoro::fiscal::readPkcs12 (p12File, secret, &privateKey, &certificate, &intermediates);
+    const std::unique_ptr<STACK_OF (X509), void (*) (STACK_OF (X509)*)> chain (intermediates, vindoro::fiscal::freeChain);
+    switch (read)
     {
         case vindoro::fiscal::Pkcs12Failure::unreadable:
             log ("ERROR: unable to open p12_file: " + p12File);
@@ -194,7 +188,14 @@ void Furs::loadKeyAndCertificate()
         releaseKeyAndCertificate();
         throw myexceptions::openSSLException ("Cannot read public key.");
     }
-    if (! writePemFile (keyCopies, kCertificateCopy, [&] (BIO* bio) { return PEM_write_bio_X509 (bio, certificate); }))
+    // The CAs between the certificate and the service's go with it: the service knows only its root.
+    const auto writeChain = [&] (BIO* bio) {
+        int written = PEM_write_bio_X509 (bio, certificate);
+        for (int i = 0; written == 1 && i < sk_X509_num (intermediates); ++i)
+            written = PEM_write_bio_X509 (bio, sk_X509_value (intermediates, i));
+        return written;
+    };
+    if (! writePemFile (keyCopies, kCertificateCopy, writeChain))
     {
         log ("ERROR:cannot write public key");
         removeKeyCopies();
@@ -202,22 +203,23 @@ void Furs::loadKeyAndCertificate()
         throw myexceptions::openSSLException ("Cannot write public key.");
     }
 
-    companyCertificateDigest = certificateDigest (certificate);
-
-    // The last organizational unit of the subject is the tax number the certificate was issued to.
-    const auto* subject = X509_get_subject_name (certificate);
-    const int entries = X509_NAME_entry_count (subject);
-    const int nid = OBJ_txt2nid ("organizationalUnitName");
-    int position = -1;
-    for (int step = 0; step < entries; ++step)
+    // A certificate the service would refuse is named now, before a row or a connection would
+    // show it as a broken exchange. Whose message it signs is asked when it is signed.
+    // A CA that is missing or holds no certificate is named by the exchange's own check
+    // (whyNotSendable) before anything is sent.
+    const auto unfit = vindoro::fiscal::whyCertificateUnfit (certificate, intermediates,
+                                                             isReadableCa (caSignatureCheckCert) ? caSignatureCheckCert : juce::String(),
+                                                             std::nullopt, std::time (nullptr));
+    if (! unfit.isEmpty() && unfit[0] != vindoro::fiscal::kReasonCaUnreadable)
     {
-        position = X509_NAME_get_index_by_NID (subject, nid, position);
-        if (position < 0)
-            break;
-        const auto* value = X509_NAME_ENTRY_get_data (X509_NAME_get_entry (subject, position));
-        certificateOU = juce::String::fromUTF8 (reinterpret_cast<const char*> (ASN1_STRING_get0_data (value)),
-                                                ASN1_STRING_length (value)).trim();
+        removeKeyCopies();
+        releaseKeyAndCertificate();
+        throw myexceptions::openSSLException (withReason (kCertificateUnfit, unfit));
     }
+
+    companyCertificateDigest = certificateDigest (certificate);
+    // The last organizational unit of the subject is the tax number the certificate was issued to.
+    certificateOU = vindoro::fiscal::certificateTaxNumber (certificate);
 }
 
 void Furs::prepareConnection()
@@ -310,7 +312,9 @@ void Furs::addTables (SQLtoXml& queryObject) { queryObject.addTable ("fumessage"
 
 juce::String Furs::otherTaxpayerRefusal (const juce::String& messageTaxNumber) const
 {
-    if (messageTaxNumber == certificateOU)
+    // Compared as the e-invoice compares them: by their digits ("SI12345678" is 12345678), and
+    // never equal where either has none.
+    if (vindoro::fiscal::sameTaxNumber (messageTaxNumber, certificateOU))
         return {};
     vindoro::vlog ("Furs::otherTaxpayerRefusal", "ERROR: a message of taxpayer " + messageTaxNumber + ", the certificate of " + certificateOU);
     // Who the message is of, who the certificate is of, and what to do: the user's to mend.

@@ -78,7 +78,16 @@ juce::String requestFile (const juce::String& filledDir, const juce::String& mes
     // A file larger than any message is not read whole only to be refused.
     if (file.getSize() > vindoro::fiscal::kMaxKeptMessageBytes)
         throw myexceptions::FursException (withReason (kReasonDamaged, { vindoro::fiscal::kReasonTooLarge, kReasonDamagedTodo }));
-    return file.loadFileAsString();
+    // Read as the kept reply is: from a folder nobody else may put it in, never waiting on a pipe.
+    juce::String why;
+    const auto bytes = HeldFolder::readFrom (file.getParentDirectory(), file.getFileName(),
+                                             (size_t) vindoro::fiscal::kMaxKeptMessageBytes, &why);
+    if (! bytes.has_value())
+    {
+        invoicerows::log (__func__, "ERROR: sporocilo " + file.getFullPathName() + " ni prebrano: " + why);
+        return {};
+    }
+    return bytes->toString();
 }
 
 /** The name of the workstation whose journal entry issued the invoice of row `row`; empty when
@@ -566,7 +575,10 @@ bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerif
     // Read once, through the folders checked from the root: what is checked below, its signature
     // and its message id, is these bytes, and these bytes are what is stored.
     const auto kept = juce::File (replyDir).getChildFile (uuid + "_reply.xml");
-    auto bytes = HeldFolder::readFrom (kept.getParentDirectory(), kept.getFileName(), (size_t) Furs::kMaxReplyBytes);
+    juce::String why;
+    auto bytes = HeldFolder::readFrom (kept.getParentDirectory(), kept.getFileName(), (size_t) Furs::kMaxReplyBytes, &why);
+    if (! bytes.has_value() && kept.exists())
+        invoicerows::log (kKeptReply, "ERROR: shranjeni odgovor " + kept.getFullPathName() + " ni prebran: " + why);
     if (! bytes.has_value() || ! answersWithEor (*bytes, uuid))
         return false;
 

@@ -6,7 +6,8 @@
 
 namespace vindoro::fiscal
 {
-Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password, EVP_PKEY** key, X509** certificate)
+Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password, EVP_PKEY** key, X509** certificate,
+                          STACK_OF (X509)** chain)
 {
     const juce::File p12 (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
     juce::MemoryBlock bytes;
@@ -19,9 +20,11 @@ Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password,
         vindoro::platform::wipe (bytes.getData(), bytes.getSize());
         return Pkcs12Failure::notPkcs12;
     }
-    const bool parsed = PKCS12_parse (pkcs12, password.c_str(), key, certificate, nullptr) == 1;
+    const bool parsed = PKCS12_parse (pkcs12, password.c_str(), key, certificate, chain) == 1;
     PKCS12_free (pkcs12);
     vindoro::platform::wipe (bytes.getData(), bytes.getSize());
     return parsed ? Pkcs12Failure::none : Pkcs12Failure::notParsed;
 }
+
+void freeChain (STACK_OF (X509)* chain) { sk_X509_pop_free (chain, X509_free); }
 } // namespace vindoro::fiscal

@@ -18,7 +18,12 @@ enum class Pkcs12Failure
     notParsed     // a wrong password or a damaged file
 };
 
-/** The key and the certificate of the PKCS#12 file at `path` (the caller frees them; a CA chain in
-    the file is ignored). */
-Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password, EVP_PKEY** key, X509** certificate);
+/** The key and the certificate of the PKCS#12 file at `path`, and, when `chain` is given, the
+    further certificates the file holds (the CAs between the certificate and the root it chains
+    to; none when it holds none). The caller frees them all. */
+Pkcs12Failure readPkcs12 (const juce::String& path, const std::string& password, EVP_PKEY** key, X509** certificate,
+                          STACK_OF (X509)** chain = nullptr);
+
+/** Frees the certificates readPkcs12 gave as the chain; none is fine. */
+void freeChain (STACK_OF (X509)* chain);
 } // namespace vindoro::fiscal

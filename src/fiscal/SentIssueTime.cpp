@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/InvoiceRequestCheck.h"
+#include "platform/HeldFolder.h"
 
 namespace vindoro::fiscal
 {
@@ -12,15 +13,22 @@ const char* const kSentTimeLog = "fiscal::issueTimeAsSent";
 constexpr int kQRDigitCount = 60, kQRTimeAt = 47, kQRTimeLength = 12;
 
 /** The fu:IssueDateTime of a stored message, empty when the file is missing, is not whole or has
-    no such element. The file lies where anyone who reaches the folder can change it: read only
-    up to the size of a message, and parsed strictly before it is read. */
+    no such element. Read once from a folder of the user's alone, only up to the size of a message,
+    and parsed strictly before it is read. */
 juce::String issueTimeInMessageFile (const juce::String& filledDir, const juce::String& messageId)
 {
     const bool named = messageId.isNotEmpty() && ! messageId.containsAnyOf ("/\\") && juce::File::isAbsolutePath (filledDir);
     const auto file = named ? juce::File (filledDir).getChildFile (messageId + ".xml") : juce::File();
-    if (! file.existsAsFile() || file.getSize() > kMaxKeptMessageBytes)
+    if (! file.existsAsFile())
         return {};
-    const auto text = file.loadFileAsString();
+    juce::String refused;
+    const auto bytes = HeldFolder::readFrom (file.getParentDirectory(), file.getFileName(), (size_t) kMaxKeptMessageBytes, &refused);
+    if (! bytes.has_value())
+    {
+        vindoro::vlog (kSentTimeLog, "ERROR: sporocilo " + file.getFullPathName() + " ni prebrano: " + refused);
+        return {};
+    }
+    const auto text = bytes->toString();
     if (const auto why = whyNotStrictlyWhole (text); ! why.isEmpty())
     {
         vindoro::vlog (kSentTimeLog, "ERROR: sporocilo " + file.getFullPathName() + " ni celo: " + why.joinIntoString (" "));

@@ -76,6 +76,41 @@ juce::String whyOthersDecide (int folder, const juce::String& shown)
     return {};
 }
 
+/** Why what the folder holds may be another's: empty when it is the user's alone, as a folder
+    made for a key is. Others who may write into it may have put anything there, whether or not
+    it keeps each one's entries apart, and another user's folder holds what that user chose. */
+juce::String whyNotUsersAlone (int folder, const juce::String& shown)
+{
+    struct stat info {};
+    if (::fstat (folder, &info) != 0)
+    {
+        const int error = errno;
+        return shown + ": " + systemText (error);
+    }
+    if (info.st_uid != ::geteuid())
+        return shown + " belongs to another user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return shown + " lets others put files into it";
+    return {};
+}
+
+/** Why the entry `name` of `folder` is no file of the user's to read: empty when it is a plain
+    file of the user's, or missing. A link, a pipe or another user's file is never taken for one. */
+juce::String whyNotOwnFileIn (int folder, const juce::String& name, const juce::String& shown)
+{
+    struct stat info {};
+    if (::fstatat (folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    {
+        const int error = errno;
+        return error == ENOENT ? juce::String() : shown + ": " + systemText (error);
+    }
+    if (! S_ISREG (info.st_mode))
+        return shown + " is no plain file";
+    if (info.st_uid != ::geteuid())
+        return shown + " belongs to another user";
+    return {};
+}
+
 struct Chain
 {
     Descriptor folder;
@@ -299,35 +334,52 @@ juce::Result HeldFolder::writeNew (const juce::String& fileName, const void* dat
 
 namespace
 {
-/** The plain file `fileName` in the folder `in`, opened without following a link and read whole
-    from that one descriptor; nothing when it is no plain file, larger than `maxSize` or cut short. */
-std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fileName, size_t maxSize)
+/** The plain file `fileName` of the user's in the folder `in`, opened without following a link and
+    without waiting (a pipe at its name would hold the read until someone wrote into it), and read
+    whole from that one descriptor; nothing, with `why` told, when it is no plain file, another
+    user's, larger than `maxSize` or cut short. */
+std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fileName, size_t maxSize, juce::String* why = nullptr)
 {
+    const auto refuse = [why] (const juce::String& reason) -> std::optional<juce::MemoryBlock> {
+        if (why != nullptr)
+            *why = reason;
+        return std::nullopt;
+    };
     if (in < 0 || fileName.isEmpty() || fileName.containsChar ('/'))
-        return std::nullopt;
-    const int fd = ::openat (in, fileName.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        return refuse (fileName + ": " + systemText (EINVAL));
+    const int fd = ::openat (in, fileName.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
-    std::optional<juce::MemoryBlock> content;
-    struct stat about {};
-    if (::fstat (fd, &about) == 0 && S_ISREG (about.st_mode) && (size_t) about.st_size <= maxSize)
     {
-        juce::MemoryBlock bytes ((size_t) about.st_size);
-        size_t got = 0;
-        while (got < bytes.getSize())
-        {
-            const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + got, bytes.getSize() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += (size_t) n;
-        }
-        if (got == bytes.getSize())
-            content = std::move (bytes);
+        const int error = errno;
+        return refuse (error == ELOOP ? fileName + " is a link" : fileName + ": " + systemText (error));
     }
-    ::close (fd);
-    return content;
+    const Descriptor file (fd);
+    struct stat about {};
+    if (::fstat (fd, &about) != 0)
+    {
+        const int error = errno;
+        return refuse (fileName + ": " + systemText (error));
+    }
+    if (! S_ISREG (about.st_mode))
+        return refuse (fileName + " is no plain file");
+    if (about.st_uid != ::geteuid())
+        return refuse (fileName + " belongs to another user");
+    if ((size_t) about.st_size > maxSize)
+        return refuse (fileName + " is larger than " + juce::String ((juce::int64) maxSize) + " bytes");
+    juce::MemoryBlock bytes ((size_t) about.st_size);
+    size_t got = 0;
+    while (got < bytes.getSize())
+    {
+        const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + got, bytes.getSize() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += (size_t) n;
+    }
+    if (got != bytes.getSize())
+        return refuse (fileName + " was cut short while it was read");
+    return bytes;
 }
 } // namespace
 
@@ -336,14 +388,45 @@ std::optional<juce::MemoryBlock> HeldFolder::readBack (const juce::String& fileN
     return readPlainFileIn (lock, fileName, maxSize);
 }
 
-std::optional<juce::MemoryBlock> HeldFolder::readFrom (const juce::File& folder, const juce::String& fileName, size_t maxSize)
+std::optional<juce::MemoryBlock> HeldFolder::readFrom (const juce::File& folder, const juce::String& fileName, size_t maxSize,
+                                                       juce::String* why)
 {
-    if (folder.getFullPathName().isEmpty())
+    const auto refuse = [why] (const juce::String& reason) -> std::optional<juce::MemoryBlock> {
+        if (why != nullptr)
+            *why = reason;
         return std::nullopt;
+    };
+    if (folder.getFullPathName().isEmpty())
+        return refuse (systemText (ENOENT));
     const auto chain = openChain (folder.getFullPathName(), false);
     if (chain.outcome.kind != Made::Kind::made)
-        return std::nullopt;
-    return readPlainFileIn (chain.folder.get(), fileName, maxSize);
+        return refuse (chain.outcome.why);
+    // What is read back is taken as the program's own: only from a folder nobody else can put it in.
+    if (const auto reason = whyNotUsersAlone (chain.folder.get(), folder.getFullPathName()); reason.isNotEmpty())
+        return refuse (reason);
+    return readPlainFileIn (chain.folder.get(), fileName, maxSize, why);
+}
+
+HeldFolder::Made HeldFolder::claimOwn (const juce::File& folder, const juce::StringArray& names)
+{
+    if (folder.getFullPathName().isEmpty())
+        return failure (Made::Kind::failed, systemText (ENOENT));
+    const auto chain = openChain (folder.getFullPathName(), true);
+    if (chain.outcome.kind != Made::Kind::made)
+        return chain.outcome;
+    if (const auto why = whyNotUsersAlone (chain.folder.get(), folder.getFullPathName()); why.isNotEmpty())
+        return failure (Made::Kind::refused, why);
+    for (const auto& entry : names)
+        if (const auto why = whyNotOwnFileIn (chain.folder.get(), entry, folder.getChildFile (entry).getFullPathName()); why.isNotEmpty())
+            return failure (Made::Kind::refused, why);
+    // Others could only look: nothing of theirs is in it, and from now on they cannot look either.
+    struct stat info {};
+    if (::fstat (chain.folder.get(), &info) != 0 || ((info.st_mode & 077) != 0 && ::fchmod (chain.folder.get(), 0700) != 0))
+    {
+        const int error = errno;
+        return failure (Made::Kind::failed, folder.getFullPathName() + ": " + systemText (error));
+    }
+    return {};
 }
 
 HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::String& fileName, const void* data, size_t size,

@@ -65,11 +65,23 @@ public:
 
     /** The file `name` of `folder`, a folder that stays, read once through one descriptor: the
         folders on the way opened and checked from the root as writeInto checks them (none made),
-        the file opened without following a link, and its bytes read from that descriptor alone.
-        Nothing when a folder on the way is refused or missing, or the file is missing, no plain
-        file or larger than `maxSize`. What is checked of the file is then checked of these bytes,
-        and these bytes are what is used: whatever has its name a moment later changes nothing. */
-    static std::optional<juce::MemoryBlock> readFrom (const juce::File& folder, const juce::String& name, size_t maxSize);
+        `folder` itself the user's alone (the user's, and nobody else may write into it, whether
+        or not it keeps each one's entries apart), the file opened without following a link or
+        waiting for a writer, and its bytes read from that descriptor alone. Nothing, with `why`
+        told when given, when a folder on the way is refused or missing, or the file is missing,
+        no plain file (a pipe, a link), another user's or larger than `maxSize`. What is checked of
+        the file is then checked of these bytes, and these bytes are what is used: whatever has its
+        name a moment later changes nothing. */
+    static std::optional<juce::MemoryBlock> readFrom (const juce::File& folder, const juce::String& name, size_t maxSize,
+                                                      juce::String* why = nullptr);
+
+    /** Whether `folder` is the user's alone, so that what it holds may be taken as the user's own
+        (the settings, the database beside them): the folders on the way checked as writeInto checks
+        them, missing ones made, 0700; `folder` the user's and nobody else may write into it; each
+        of `names` in it, where there, a plain file of the user's. A folder others may only look
+        into is made the user's alone (0700). `refused`, with `why` naming the folder or the file
+        and the reason, when another could have put anything there. */
+    static Made claimOwn (const juce::File& folder, const juce::StringArray& names);
 
     /** Whether writeInto would write into `folder`: the folders on the way opened and checked as it
         opens them, missing ones made, 0700. */

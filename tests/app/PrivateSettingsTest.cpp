@@ -2,6 +2,7 @@
 // folder is its owner's alone and so is the file after every save, while the program runs.
 #include "app/PrivateSettings.h"
 #include "app/StartupSettings.h"
+#include "platform/FileReplace.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,4 +139,91 @@ TEST (PrivateSettings, AFirstStartOnAnEmptyHomeIsPrivateWhileTheProgramRuns)
         waitpid (pid, &status, 0);
     }
     ASSERT_TRUE (saved && stillRunning) << "no settings saved by the running program:\n" << output.loadFileAsString();
+}
+
+namespace privatesettingstest
+{
+/** How a child that opened the settings (or did nothing, when `open` is false) and then took
+    SIGQUIT ended, as waitpid tells it; core files allowed it as a user's shell may. */
+int crashedChildStatus (const juce::PropertiesFile::Options& options, const juce::File& where, bool open)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (::chdir (where.getFullPathName().toRawUTF8()) != 0)
+            _exit (2);
+        rlimit core {};
+        ::getrlimit (RLIMIT_CORE, &core);
+        core.rlim_cur = core.rlim_max == RLIM_INFINITY || core.rlim_max > (1u << 20) ? (rlim_t) (1u << 20) : core.rlim_max;
+        ::setrlimit (RLIMIT_CORE, &core);
+        ::prctl (PR_SET_DUMPABLE, 1, 0, 0, 0);
+        if (open)
+        {
+            juce::ApplicationProperties properties;
+            vindoro::startup::PrivateSettings settings (properties, options);
+            if (settings.user().getValue ("furs_password").isEmpty())
+                _exit (3);
+            ::raise (SIGQUIT);
+        }
+        ::raise (SIGQUIT);
+        _exit (4);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid (pid, &status, 0) != pid)
+        return -1;
+    return status;
+}
+} // namespace privatesettingstest
+
+// The settings hold the certificates' passwords from the start to the end of the program, an
+// exchange or none: a crash at any time leaves no core file with them.
+TEST (PrivateSettings, ACrashWhileTheSettingsHoldAPasswordLeavesNoCoreFile)
+{
+    vtest::TempFolder home;
+    auto options = vindoro::startup::settingsOptions();
+    options.folderName = home.file ("Vindoro").getFullPathName();
+    {
+        juce::ApplicationProperties properties;
+        vindoro::startup::PrivateSettings settings (properties, options);
+        settings.user().setValue ("furs_password", "Tajno geslo 7!");
+        ASSERT_TRUE (settings.saveNow());
+    }
+    const auto crashes = home.file ("crashes");
+    ASSERT_TRUE (crashes.createDirectory());
+
+    // Without the settings, the crash leaves its core where the system puts one: else this system
+    // writes none and nothing here could tell.
+    const int bare = privatesettingstest::crashedChildStatus (options, crashes, false);
+    ASSERT_TRUE (WIFSIGNALED (bare) && WTERMSIG (bare) == SIGQUIT) << bare;
+    if (! WCOREDUMP (bare))
+        GTEST_SKIP() << "this system writes no core files (" << juce::File ("/proc/sys/kernel/core_pattern").loadFileAsString().trim() << ")";
+    crashes.deleteRecursively();
+    ASSERT_TRUE (crashes.createDirectory());
+
+    const int loaded = privatesettingstest::crashedChildStatus (options, crashes, true);
+    ASSERT_TRUE (WIFSIGNALED (loaded) && WTERMSIG (loaded) == SIGQUIT) << "the child did not crash as asked: " << loaded;
+    EXPECT_FALSE (WCOREDUMP (loaded));
+    EXPECT_EQ (crashes.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+// The settings file is written for its owner alone from its first byte, whatever the umask: never
+// first with the usual mode and made private only afterwards.
+TEST (PrivateSettings, TheSettingsFileIsWrittenForItsOwnerAloneFromItsFirstByte)
+{
+    vtest::TempFolder home;
+    auto options = vindoro::startup::settingsOptions();
+    options.folderName = home.file ("Vindoro").getFullPathName();
+    juce::StringArray landed;
+    FileReplace::setLandedHook ([&] (const juce::File& file) { landed.add (file.getFileName() + " " + modeOf (file)); });
+    const auto everyone = ::umask (0);
+    {
+        juce::ApplicationProperties properties;
+        vindoro::startup::PrivateSettings settings (properties, options);
+        settings.user().setValue ("furs_password", "Tajno geslo 7!");
+        EXPECT_TRUE (settings.saveNow());
+        EXPECT_EQ (juce::PropertiesFile (options).getValue ("furs_password"), "Tajno geslo 7!");
+    }
+    ::umask (everyone);
+    FileReplace::setLandedHook ({});
+    EXPECT_EQ (landed, juce::StringArray ({ "Vindoro.settings 0600" }));
 }

@@ -182,3 +182,75 @@ TEST (StartupSettingsTest, LoggerModeChoosesTheLogFile)
     EXPECT_EQ (first->getLogFile().getFileExtension(), ".log");
     EXPECT_TRUE (first->getLogFile().loadFileAsString().contains ("banner"));
 }
+
+// A settings folder another user made, or one others may put files into, may hold their database
+// and their settings: the start refuses it, naming the folder and what to do, and reads and writes
+// nothing of it. One others may only look into is the user's, and is made the user's alone.
+TEST (StartupSettingsTest, ASettingsFolderThatIsNotTheUsersAloneIsRefusedAndLeftAsItIs)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+        uid_t owner;              // of the folder
+        uid_t databaseOwner;      // of the database beside the settings
+        const char* named;        // what the refusal names besides the folder; none: the folder is used
+    };
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const uid_t me = ::geteuid(), other = 65534;
+    const Case cases[] = {
+        { "the user's own", 0700, me, me, nullptr },
+        { "the user's, others may look into it", 0755, me, me, nullptr },
+        { "another user's", 0700, other, me, "belongs to another user" },
+        { "the user's, others may write into it", 0777, me, me, "lets others" },
+        { "the user's, others may write into it, each one's entries apart", 01777, me, me, "lets others" },
+        { "the user's, with another user's database beside the settings", 0700, me, other, "Vindoro.db" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::TempFolder temp;
+        const auto folder = temp.file ("Vindoro");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        auto options = startup::settingsOptions();
+        options.folderName = folder.getFullPathName();
+        const auto settingsFile = options.getDefaultFile();
+        const juce::String theirs = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"furs_url\" val=\"https://drugje.example/furs\"/>"
+                                    "<VALUE name=\"dbfilename\" val=\"/srv/njihova/Vindoro.db\"/></PROPERTIES>";
+        ASSERT_TRUE (settingsFile.replaceWithText (theirs));
+        ASSERT_TRUE (folder.getChildFile ("Vindoro.db").replaceWithText ("baza"));
+        ASSERT_EQ (::chown (folder.getChildFile ("Vindoro.db").getFullPathName().toRawUTF8(), c.databaseOwner, c.databaseOwner), 0);
+        if (c.owner != me)
+        {
+            ASSERT_EQ (::chown (settingsFile.getFullPathName().toRawUTF8(), c.owner, c.owner), 0);
+            ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), c.owner, c.owner), 0);
+        }
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), c.mode), 0);
+        ASSERT_EQ (::chmod (settingsFile.getFullPathName().toRawUTF8(), 0644), 0);
+        struct stat before {};
+        ASSERT_EQ (::stat (settingsFile.getFullPathName().toRawUTF8(), &before), 0);
+
+        const auto why = startup::whySettingsRefused (settingsFile);
+        const auto database = startup::storedDatabaseFile (options);
+        if (c.named == nullptr)
+        {
+            EXPECT_EQ (why, "");
+            EXPECT_EQ (database, "/srv/njihova/Vindoro.db");
+            continue;
+        }
+        EXPECT_TRUE (why.startsWith (juce::String (startup::kSettingsRefused) + "*")) << why;
+        EXPECT_TRUE (why.contains (folder.getFullPathName()) && why.contains (c.named)) << why;
+        EXPECT_TRUE (why.endsWith (juce::String ("*") + startup::kSettingsRefusedTodo)) << why;
+        // Nothing of theirs is taken, and nothing in their folder is changed.
+        EXPECT_EQ (database, folder.getChildFile ("Vindoro.db").getFullPathName());
+        struct stat after {};
+        ASSERT_EQ (::stat (settingsFile.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (settingsFile.loadFileAsString(), theirs);
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_EQ (after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+        ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_mode & 07777, c.mode);
+    }
+}

@@ -128,6 +128,11 @@ const char* const kComposedKeys[] = {
     "furs_reason_folder_refused", "The company's certificate cannot be used!", "cert_reason_not_yet_valid", "cert_reason_expired",
     "cert_reason_other_ca", "cert_reason_configured_ca", "cert_reason_ca_unreadable", "cert_reason_ca_not_set",
     "cert_reason_no_tax_number", "cert_reason_other_taxpayer", "cert_reason_company_taxpayer", "cert_reason_choose",
+    "cert_reason_company_no_tax_number",
+    // a settings folder that is not the user's alone, refused at start
+    "The settings folder cannot be used:",
+    "Nothing of it was read or written. Check what the folder holds, then make it yours alone (owner you, mode 700) or "
+    "move it away, and start the program again.",
     "eracun CA certificate",
     // the premise messages' refusals and the premise and cash-register registers' failures
     "Missing Tax Number!", "Missing Business Premise ID!", "Choose BP type!", "Wrong Cadastral Number!",

@@ -15,7 +15,8 @@ struct CertificateCase
 {
     const char* name;
     juce::File p12;
-    juce::StringArray named; // the reason's parts that must be there, in this order
+    juce::StringArray named; // the reason's parts that must be there, in this order; none: it signs
+    const char* companyTaxNumber = "SI12345678"; // of the company's party record
 };
 
 /** Whether every part stands in `thrown`'s parts, in this order. */
@@ -46,16 +47,30 @@ TEST (SigningCertificate, AnEInvoiceIsSignedOnlyWithACertificateThatMaySignForTh
           { "cert_reason_other_taxpayer", vtest::FiscalTestPki::kOtherTaxNumber, "cert_reason_company_taxpayer",
             vtest::FiscalTestPki::kTaxNumber } },
         { "without a tax number", pki.companyNoOuP12, { "cert_reason_no_tax_number" } },
+        { "for a company whose party record has no tax number", pki.companyP12, { "cert_reason_company_no_tax_number" }, "" },
+        { "for a company whose party record has no digits for a tax number", pki.companyP12,
+          { "cert_reason_company_no_tax_number" }, "SI" },
+        { "from an intermediate of the configured CA given with it", pki.companyIntermediateP12, {} },
+        { "naming its tax number as a BMPString", pki.companyBmpUnitP12, {} },
+        { "naming its tax number with the country's prefix", pki.companyPrefixedP12, {} },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         vtest::EInvoiceFixture fixture;
         fixture.settings().setValue ("eracun_cert", c.p12.getFullPathName());
+        fixture.run ("UPDATE stranka SET davcna='" + juce::String (c.companyTaxNumber) + "' WHERE id=" + juce::String (fixture.kOwn));
         const auto asked = ESlog::whyNotBuildable ({ fixture.kOwn, fixture.kInvoicee, fixture.kBuyer, { { "kos", "Cvicek" } } });
+        const auto thrown = vtest::build (fixture.data());
+        if (c.named.isEmpty())
+        {
+            EXPECT_EQ (asked, "");
+            EXPECT_EQ (thrown, "");
+            EXPECT_TRUE (fixture.signedFile().existsAsFile());
+            continue;
+        }
         EXPECT_TRUE (asked.startsWith ("Cannot create ESlog!*")) << asked;
         EXPECT_TRUE (namesInOrder (asked, c.named)) << asked;
-        const auto thrown = vtest::build (fixture.data());
         EXPECT_TRUE (thrown.startsWith ("!Cannot create ESlog!*")) << thrown;
         EXPECT_TRUE (namesInOrder (thrown, c.named)) << thrown;
         EXPECT_FALSE (fixture.unsignedFile().exists());
@@ -76,11 +91,25 @@ class SigningCertificateExchange : public vtest::InvoiceStandInTest
 TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWouldRefuseNamesTheCertificate)
 {
     const auto& pki = vtest::FiscalTestPki::get();
+    const juce::String otherTaxpayer = "Wrong CertTax Number!";
+    // Used in place of the company's tax number, which this road takes from the message: the
+    // message goes out, the stand-in's answer aside.
+    static constexpr const char* kSentOnly = "sent";
     const CertificateCase cases[] = {
-        { "expired", pki.companyExpiredP12, { "cert_reason_expired", ".", "cert_reason_choose" } },
-        { "not yet valid", pki.companyNotYetValidP12, { "cert_reason_not_yet_valid", ".", "cert_reason_choose" } },
+        { "expired", pki.companyExpiredP12, { "The company's certificate cannot be used!", "cert_reason_expired", ".", "cert_reason_choose" } },
+        { "not yet valid", pki.companyNotYetValidP12,
+          { "The company's certificate cannot be used!", "cert_reason_not_yet_valid", ".", "cert_reason_choose" } },
         { "from another CA", pki.companyForeignCaP12,
-          { "cert_reason_other_ca", "Untrusted CA", "cert_reason_configured_ca", pki.caCertificate.getFullPathName() } },
+          { "The company's certificate cannot be used!", "cert_reason_other_ca", "Untrusted CA", "cert_reason_configured_ca",
+            pki.caCertificate.getFullPathName() } },
+        { "of another taxpayer", pki.companyOtherTaxpayerP12,
+          { otherTaxpayer, "furs_reason_other_taxpayer", vtest::FiscalTestPki::kTaxNumber, "furs_reason_certificate_taxpayer",
+            vtest::FiscalTestPki::kOtherTaxNumber } },
+        { "without a tax number", pki.companyNoOuP12, { otherTaxpayer, "furs_reason_other_taxpayer", "furs_reason_certificate_taxpayer", "-" } },
+        { "from an intermediate of the configured CA given with it", pki.companyIntermediateP12, {} },
+        // Signed and sent: whether the service reads the tax number so too is the service's own.
+        { "naming its tax number as a BMPString", pki.companyBmpUnitP12, {}, kSentOnly },
+        { "naming its tax number with the country's prefix", pki.companyPrefixedP12, {}, kSentOnly },
     };
     for (const auto& c : cases)
     {
@@ -98,18 +127,19 @@ TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWoul
         {
             thrown = juce::String::fromUTF8 (e.what());
         }
-        EXPECT_TRUE (thrown.startsWith ("The company's certificate cannot be used!*")) << thrown;
+        if (c.named.isEmpty())
+        {
+            if (c.companyTaxNumber != kSentOnly)
+                EXPECT_EQ (thrown, "");
+            EXPECT_FALSE (thrown.startsWith (otherTaxpayer)) << thrown;
+            EXPECT_EQ (service.requests().size(), sent + 1);
+            continue;
+        }
+        EXPECT_TRUE (thrown.startsWith (c.named[0] + "*")) << thrown;
         EXPECT_TRUE (namesInOrder (thrown, c.named)) << thrown;
-        EXPECT_EQ (fiscal.journalRows(), rows);
         EXPECT_EQ (service.requests().size(), sent);
-    }
-
-    // Another taxpayer's certificate, or one naming none, signs no message of this taxpayer.
-    for (const auto& p12 : { pki.companyOtherTaxpayerP12, pki.companyNoOuP12 })
-    {
-        fiscal.settings().setValue ("p12_file", p12.getFullPathName());
-        const auto sent = service.requests().size();
-        EXPECT_ANY_THROW (Invoice (vtest::InvoiceFixture::data(), &fiscal.query));
-        EXPECT_EQ (service.requests().size(), sent);
+        // A certificate unfit whatever it signs is named before the journal has a row of it.
+        if (c.named[0] != otherTaxpayer)
+            EXPECT_EQ (fiscal.journalRows(), rows);
     }
 }

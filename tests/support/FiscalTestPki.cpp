@@ -13,7 +13,7 @@ namespace vtest
 namespace
 {
 // Change when the set changes, so no process reuses an older one.
-constexpr const char* kLayout = "v6";
+constexpr const char* kLayout = "v7";
 
 const char* const kExtensions = R"(
 [client]
@@ -31,6 +31,9 @@ keyUsage=critical,digitalSignature,nonRepudiation
 [encipherer]
 basicConstraints=CA:FALSE
 keyUsage=critical,keyEncipherment
+[subca]
+basicConstraints=critical,CA:TRUE
+keyUsage=critical,keyCertSign,cRLSign
 )";
 
 juce::String quoted (const juce::File& f) { return "'" + f.getFullPathName() + "'"; }
@@ -61,13 +64,14 @@ void issue (const juce::File& dir, const juce::String& name, const juce::String&
 }
 
 void pack (const juce::File& dir, const juce::String& p12, const juce::String& cert, const juce::String& key,
-           bool emptyPassword, bool legacy)
+           bool emptyPassword, bool legacy, const juce::String& chain = {})
 {
     FiscalTestPki::openssl ("pkcs12 -export -in " + quoted (dir.getChildFile (cert + ".pem")) + " -inkey "
                             + quoted (dir.getChildFile (key + ".key")) + " -name company -out "
                             + quoted (dir.getChildFile (p12 + ".p12"))
                             + (emptyPassword ? juce::String (" -passout pass:") : juce::String (" -passout env:VINDORO_PKI_PASSWORD"))
-                            + (legacy ? " -legacy" : ""));
+                            + (legacy ? " -legacy" : "")
+                            + (chain.isNotEmpty() ? " -certfile " + quoted (dir.getChildFile (chain + ".pem")) : juce::String()));
 }
 
 // The openssl tool writes no name with a NUL inside: this one is made through the library.
@@ -117,9 +121,23 @@ void issueNulNamed (const juce::File& dir)
         throw std::runtime_error ("cannot make the signer certificate with a NUL in its name");
 }
 
+/** The text as a BMPString holds it: UTF-16, big-endian. */
+std::string bmpBytes (const juce::String& text)
+{
+    std::string bytes;
+    for (auto c : text)
+    {
+        bytes.push_back ((char) ((c >> 8) & 0xff));
+        bytes.push_back ((char) (c & 0xff));
+    }
+    return bytes;
+}
+
 // The openssl tool dates a certificate from now on: one valid only in the past or the future is
-// made through the library, `from` and `to` days from now, with the client extensions.
-void issueDated (const juce::File& dir, const juce::String& name, const juce::String& subjectText, long serial, long from, long to)
+// made through the library, `from` and `to` days from now, with the client extensions. With
+// `bmpUnits` the organizational units are written as BMPStrings, as some CAs write them.
+void issueDated (const juce::File& dir, const juce::String& name, const juce::String& subjectText, long serial, long from, long to,
+                 bool bmpUnits = false)
 {
     auto read = [&] (const char* file, auto reader) {
         BIO* bio = BIO_new_file (dir.getChildFile (file).getFullPathName().toRawUTF8(), "r");
@@ -134,10 +152,23 @@ void issueDated (const juce::File& dir, const juce::String& name, const juce::St
     X509_NAME* subject = X509_NAME_new();
     bool made = ca != nullptr && caKey != nullptr && key != nullptr && certificate != nullptr && subject != nullptr;
     for (const auto& entry : juce::StringArray::fromTokens (subjectText, "/", ""))
-        if (made && entry.isNotEmpty())
-            made = X509_NAME_add_entry_by_txt (subject, entry.upToFirstOccurrenceOf ("=", false, false).toRawUTF8(), MBSTRING_UTF8,
-                                               reinterpret_cast<const unsigned char*> (entry.fromFirstOccurrenceOf ("=", false, false).toRawUTF8()),
-                                               -1, -1, 0) == 1;
+    {
+        if (! made || entry.isEmpty())
+            continue;
+        const auto field = entry.upToFirstOccurrenceOf ("=", false, false);
+        const auto value = entry.fromFirstOccurrenceOf ("=", false, false);
+        if (bmpUnits && field == "OU")
+        {
+            const auto bytes = bmpBytes (value);
+            made = X509_NAME_add_entry_by_txt (subject, "OU", V_ASN1_BMPSTRING, reinterpret_cast<const unsigned char*> (bytes.data()),
+                                               (int) bytes.size(), -1, 0) == 1;
+        }
+        else
+        {
+            made = X509_NAME_add_entry_by_txt (subject, field.toRawUTF8(), MBSTRING_UTF8,
+                                               reinterpret_cast<const unsigned char*> (value.toRawUTF8()), -1, -1, 0) == 1;
+        }
+    }
     made = made && X509_set_version (certificate, 2) && ASN1_INTEGER_set (X509_get_serialNumber (certificate), serial)
            && X509_set_issuer_name (certificate, X509_get_subject_name (ca)) && X509_set_subject_name (certificate, subject)
            && X509_gmtime_adj (X509_getm_notBefore (certificate), from * 24 * 3600)
@@ -190,6 +221,17 @@ void makeSet (const juce::File& dir)
     issue (dir, "company-other", "company", "ca", "/C=XX/O=Example/OU=AAA/OU=" + juce::String (FiscalTestPki::kOtherTaxNumber) + "/CN=Druga klet",
            "70005", "client");
     pack (dir, "company-other", "company-other", "company", false, false);
+    // The company's certificate from an intermediate CA of the test CA, given with it in the file.
+    makeKey (dir, "ca-mid", 2048);
+    issue (dir, "ca-mid", "ca-mid", "ca", "/C=XX/O=Example/CN=Test Intermediate CA", "60001", "subca");
+    issue (dir, "company-mid", "company", "ca-mid", company, "60002", "client");
+    pack (dir, "company-mid", "company-mid", "company", false, false, "ca-mid");
+    // The tax number written as a BMPString, and with the country's prefix.
+    issueDated (dir, "company-bmp", company, 70006, -1, 3650, true);
+    pack (dir, "company-bmp", "company-bmp", "company", false, false);
+    issue (dir, "company-si", "company", "ca", "/C=XX/O=Example/OU=AAA/OU=SI" + juce::String (FiscalTestPki::kTaxNumber) + "/CN=Vinska klet Test",
+           "70007", "client");
+    pack (dir, "company-si", "company-si", "company", false, false);
     makeKey (dir, "company4096", 4096);
     issue (dir, "company4096", "company4096", "ca", company, "70001", "client");
     pack (dir, "company4096", "company4096", "company4096", false, false);
@@ -285,6 +327,9 @@ const FiscalTestPki& FiscalTestPki::get()
         p.companyNotYetValidP12 = f ("company-notyet.p12");
         p.companyOtherTaxpayerP12 = f ("company-other.p12");
         p.companyForeignCaP12 = f ("company-foreign.p12");
+        p.companyIntermediateP12 = f ("company-mid.p12");
+        p.companyBmpUnitP12 = f ("company-bmp.p12");
+        p.companyPrefixedP12 = f ("company-si.p12");
         p.serverCertificate = f ("server.pem");
         p.serverKey = f ("server.key");
         p.signerCertificate = f ("signer.pem");

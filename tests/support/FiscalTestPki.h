@@ -42,6 +42,9 @@ public:
     juce::File companyNotYetValidP12;     // the same, valid from 30 days on
     juce::File companyOtherTaxpayerP12;   // the company's key, .../OU=87654321/CN=Druga klet
     juce::File companyForeignCaP12;       // the company's subject and key, certified by the untrusted CA
+    juce::File companyIntermediateP12;    // the company's, certified by an intermediate CA of the test CA, which the file holds too
+    juce::File companyBmpUnitP12;         // the company's subject with its organizational units as BMPStrings
+    juce::File companyPrefixedP12;        // the company's, its tax number "SI" + kTaxNumber
     juce::File serverCertificate, serverKey;     // 127.0.0.1 and localhost, from the test CA
     juce::File signerCertificate, signerKey;     // the replies' signer, from the test CA
     /** The signer's key certified again by the test CA with kReplySigner as common name: for
