@@ -1,6 +1,7 @@
 // A newcomer's first sales at the cash desk, under Xvfb and in Slovenian, driven by clicks and
 // keys: a sale refused for its missing buyer stays open to be fixed whatever is answered, Zapri asks only when
-// something unsaved would be lost, and an issued receipt offers neither issuing nor saving again.
+// something unsaved would be lost, an issued receipt offers neither issuing nor saving again, and
+// the first signing setting missing is one box that says where it is set.
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/IzjavaValButton.h"
@@ -8,6 +9,7 @@
 #include "partners/gui/PartnerWindows.h"
 #include "partners/gui/StrankaWindows.h"
 #include "support/BrowserTestParts.h"
+#include "support/FiscalStandIn.h"
 
 using namespace invtest;
 
@@ -210,4 +212,65 @@ TEST_F (CashDesk, AnIssuedReceiptOffersNeitherIssuingNorSavingAgain)
     wtest::clickOn (*wtest::windowButton (*window, TRANS ("ZakljuciRacun")));
     EXPECT_EQ (fiscal.built.size(), built);
     EXPECT_EQ (answers.asked.size(), boxes) << answers.asked.back().message;
+}
+
+// A new user's first cash sale through the program's own fiscal layer, a setting at a time missing
+// or wrong as it comes in the order it is met: one box, which names the tab, section and row where
+// the setting is made, and no box of the exchange or of a failed issue beside it; nothing stored.
+TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
+{
+    setFiscalService (nullptr);   // the program's fiscal layer
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    auto& settings = db.settings().user();
+    settings.setValue ("QRacun:kupec", kHomeBuyer);
+    settings.setValue ("QRacun:dostava", kHomeBuyer);
+    const auto missing = work.get().getChildFile ("ni.pem").getFullPathName();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        juce::StringArray says;
+    };
+    const juce::String user = juce::String::fromUTF8 ("zavihku »") + TRANS ("Uporabnik") + juce::String::fromUTF8 ("«");
+    const juce::String furs = juce::String::fromUTF8 ("razdelku »") + TRANS ("FURS data") + juce::String::fromUTF8 ("«");
+    const auto row = [] (const char* key) { return juce::String::fromUTF8 ("vrstici »") + TRANS (key) + juce::String::fromUTF8 ("«"); };
+    const Case cases[] = {
+        { "no certificate chosen", [&] { settings.removeValue ("p12_file"); },
+          { juce::String::fromUTF8 ("Datoteka s potrdilom"), user, furs, row ("User certificate") } },
+        { "a certificate file that is not there", [&] { settings.setValue ("p12_file", missing); },
+          { missing, user, furs, row ("User certificate") } },
+        { "no password", [&] { settings.removeValue ("furs_password"); }, { juce::String::fromUTF8 ("geslo"), user, furs, row ("Password") } },
+        { "a wrong password", [&] { settings.setValue ("furs_password", "napacno"); }, { juce::String::fromUTF8 ("geslo"), user, furs, row ("Password") } },
+        { "no CA file", [&] { settings.setValue ("CA_signature_check_cert", missing); },
+          { missing, juce::String::fromUTF8 ("zavihku »") + TRANS ("Settings") + juce::String::fromUTF8 ("«"), furs, row ("CA certificate") } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (settings, work.get());
+        settings.setValue ("uporabnik:tax", "87654321");
+        exec ("UPDATE fubprem SET status=1 WHERE id=1");
+        c.spoil();
+        auto* w = open();
+        windowRef = window;
+        writeServiceLine (*w, "Degustacija", "15");
+        answers.asked.clear();
+        answers.then (1);   // "Je plačano?": yes
+        press ("ZakljuciRacun");
+        ASSERT_FALSE (answers.asked.empty());
+        EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Is paid?")));
+        juce::StringArray boxes;
+        for (size_t i = 1; i < answers.asked.size(); ++i)
+            boxes.add (answers.asked[i].message);
+        ASSERT_EQ (boxes.size(), 1) << boxes.joinIntoString ("\n----\n");
+        for (const auto& part : c.says)
+            EXPECT_TRUE (boxes[0].contains (part)) << "\"" << part << "\" in: " << boxes[0];
+        EXPECT_FALSE (boxes[0].contains ("p12_file")) << boxes[0];
+        EXPECT_TRUE (windowIsOpen());
+        EXPECT_EQ (stored ("SELECT COUNT(*) FROM racun WHERE status>=20"), "0");
+        EXPECT_EQ (stored ("SELECT COUNT(*) FROM fumessage"), "0");
+        EXPECT_TRUE (service.exchanges().empty());
+        wtest::closeOpenWindows();
+    }
 }
