@@ -274,3 +274,20 @@ TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
         wtest::closeOpenWindows();
     }
 }
+
+// A free line's button opens the cell the person writes first, its name: typed at once after the
+// click, the text is the line's Naziv and its Ident stays the kind's code.
+TEST_F (CashDesk, TextTypedAtOnceIntoAFreeLineIsItsName)
+{
+    auto* w = open();
+    auto* service = w->itemButtons[w->buttonCodes.indexOf (5)];
+    ASSERT_TRUE (wtest::clickOn (*service));
+    ASSERT_TRUE (wtest::waitFor ([&] { return w->postavke->getNumRows() == 1; }));
+    const auto ident = w->postavke->rowAt (0)->getStringAttribute ("Ident");
+    ASSERT_TRUE (wtest::typeKeys (*w, juce::String::fromUTF8 ("Degustacija vin")));
+    ASSERT_TRUE (wtest::pressKey (*w, juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (wtest::waitFor ([&] { return w->postavke->rowAt (0)->getStringAttribute ("Naziv") == "Degustacija vin"; }))
+        << "Naziv \"" << w->postavke->rowAt (0)->getStringAttribute ("Naziv") << "\", Ident \""
+        << w->postavke->rowAt (0)->getStringAttribute ("Ident") << "\"";
+    EXPECT_EQ (w->postavke->rowAt (0)->getStringAttribute ("Ident"), ident);
+}
