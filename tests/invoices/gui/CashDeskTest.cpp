@@ -2,6 +2,7 @@
 // keys: a sale refused for its missing buyer stays open to be fixed whatever is answered, Zapri asks only when
 // something unsaved would be lost, an issued receipt offers neither issuing nor saving again, and
 // the first signing setting missing is one box that says where it is set.
+#include "accounts/gui/PregledBazeRacun.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/IzjavaValButton.h"
@@ -273,6 +274,55 @@ TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
         EXPECT_TRUE (service.exchanges().empty());
         wtest::closeOpenWindows();
     }
+}
+
+// A sale saved at the till and left unissued (the window closed, as over a restart) holds no number
+// of its own: the next receipt issued takes it. Neither the invoice list nor the draft's window then
+// shows that number on the draft, and no two rows of the list show one number.
+TEST_F (CashDesk, ADraftShowsNoNumberTheNextIssuedSaleMayTake)
+{
+    ScriptedFiscal fiscal;
+    db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+    db.settings().user().setValue ("QRacun:dostava", kHomeBuyer);
+    db.settings().user().removeValue ("PregledBazeRacun:leto");
+    auto* w = open();
+    writeServiceLine (*w, "Kozarec", "2,40");
+    press ("SavePostavko");
+    const int draft = w->racun.id;
+    ASSERT_GT (draft, 0) << w->errorMessage;
+    wtest::closeOpenWindows();
+
+    w = open();
+    writeServiceLine (*w, "Degustacija", "15");
+    answers.then (1);   // "Je plačano?": yes
+    press ("ZakljuciRacun");
+    ASSERT_GE (w->racun.status, 40) << w->errorMessage;
+    const auto issuedLabel = w->racun.oznaka;
+    ASSERT_EQ (issuedLabel, "P1-B2-1");
+    wtest::closeOpenWindows();
+
+    PregledBazeRacun list (true);
+    ASSERT_EQ (list.getNumRows(), 2);
+    juce::StringArray labels;
+    for (int i = 0; auto* row = list.rowAt (i); ++i)
+    {
+        juce::Justification justification (juce::Justification::left);
+        const auto shown = list.getTextForCell (row, "oznaka", justification);
+        if (row->getIntAttribute ("id") == draft)
+            EXPECT_FALSE (shown.containsAnyOf ("0123456789")) << "the draft shows \"" << shown << "\"";
+        else
+            EXPECT_EQ (shown, issuedLabel);
+        if (shown.isNotEmpty())
+        {
+            EXPECT_FALSE (labels.contains (shown)) << "two rows show " << shown;
+            labels.add (shown);
+        }
+    }
+
+    auto* draftWindow = openAsTheListDoes (draft, opener);
+    // Titled with its status once it has painted.
+    ASSERT_TRUE (wtest::waitFor ([&] { return draftWindow->getName().endsWith (")"); })) << draftWindow->getName();
+    EXPECT_FALSE (draftWindow->getName().contains (issuedLabel)) << draftWindow->getName();
 }
 
 // A free line's button opens the cell the person writes first, its name: typed at once after the
