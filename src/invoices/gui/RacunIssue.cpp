@@ -47,11 +47,12 @@ juce::String whereSigningIsSet (const vindoro::fiscal::SigningGap& gap)
         case SigningSetting::certificateNotChosen:
         case SigningSetting::none: break;
     }
+    // The file last: "%s" is the start of "%section".
     return TRANS (key)
-        .replace ("%file", gap.file)
         .replace ("%tab", TRANS (tab))
         .replace ("%section", TRANS ("FURS data"))
-        .replace ("%row", TRANS (row));
+        .replace ("%row", TRANS (row))
+        .replace ("%s", gap.file);
 }
 
 /** The tables issuing touches, registered so the windows that show them hear of the change. */
