@@ -88,6 +88,14 @@ struct SelectColumn
     juce::String text;
 };
 
+/** Whether the row is a document of the program's own numbering not yet issued: its number is not
+    its own (the first document issued takes it, and then two rows would show one number). A
+    received document's label is the supplier's, typed in, and stays. */
+juce::String holdsNoNumber() { return "r.status<20 AND r.tip IN (0,1,2)"; }
+
+/** A document's label as the list shows it. */
+juce::String shownLabel() { return "CASE WHEN " + holdsNoNumber() + " THEN '' ELSE r.oznaka END"; }
+
 std::vector<SelectColumn> buildColumns()
 {
     const juce::String issuedKinds = juce::String (kInvoice) + "," + juce::String (kCorrective);
@@ -95,8 +103,8 @@ std::vector<SelectColumn> buildColumns()
         { "id", "r.id AS id" }, { "glavna", "r.glavna" }, { "tip", "r.tip" }, { "avtor", "r.avtor" }, { "kupecracun", "r.kupecracun" },
         { "nacinplacila", "r.nacinplacila" }, { "kupecdostava", "r.kupecdostava" }, { "nacindostave", "r.nacindostave" },
         { "besedilo", "r.besedilo" }, { "status", "r.status" }, { "oznakapp", "pp.oznakapp AS oznakapp" },
-        { "Blagajna", "b.oznaka AS Blagajna" }, { "Leto", "r.leto AS Leto" }, { "Zaporedna", "r.zaporedna AS Zaporedna" },
-        { "oznaka", "r.oznaka AS oznaka" }, { "Dobavnica", "r.dobavnica AS Dobavnica" }, { "narocilnica", "r.narocilnica AS narocilnica" },
+        { "Blagajna", "b.oznaka AS Blagajna" }, { "Leto", "r.leto AS Leto" }, { "Zaporedna", "CASE WHEN " + holdsNoNumber() + " THEN NULL ELSE r.zaporedna END AS Zaporedna" },
+        { "oznaka", shownLabel() + " AS oznaka" }, { "Dobavnica", "r.dobavnica AS Dobavnica" }, { "narocilnica", "r.narocilnica AS narocilnica" },
         { "Datum", "r.datum AS Datum" }, { "DatumOpr", "r.datumopravila AS DatumOpr" }, { "Rok", "r.datumvalute AS Rok" },
         { "datumprejeto", "r.datumprejeto AS datumprejeto" }, { "Avtor", "s3.ime AS Avtor" }, { "Kupec", "s1.ime AS Kupec" },
         { "Naslov", "s2.ime AS Naslov" }, { "Dostava", "nd.oznaka AS Dostava" }, { "Placilo", "np.oznaka AS Placilo" },
@@ -457,7 +465,7 @@ Where buildWhere (const Filter& filter)
     if (filter.oznaka.isNotEmpty())
     {
         // A quote typed into the label stays a character of the pattern.
-        conditions.add ("UPPER(r.oznaka) LIKE '%" + sqlEscape (filter.oznaka.toUpperCase()) + "%'");
+        conditions.add ("UPPER(" + shownLabel() + ") LIKE '%" + sqlEscape (filter.oznaka.toUpperCase()) + "%'");
         onlyKind = false;
     }
 

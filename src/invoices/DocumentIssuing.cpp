@@ -238,6 +238,7 @@ private:
     juce::String whyNotBookable();
     juce::String whyStockShort();
     juce::String whyNoEInvoice();
+    juce::String whySigningSettingMissing();
 
     // Writes, in this order.
     juce::String saveAndTakeTotals();
@@ -281,7 +282,8 @@ IssueOutcome IssuingSteps::run()
     }
     for (Step check : { &IssuingSteps::whyPeriodClosed, &IssuingSteps::whyIssuedMeanwhile, &IssuingSteps::whyNotTheStoredCorrection,
                         &IssuingSteps::whyNotCancellable, &IssuingSteps::whyNoReference, &IssuingSteps::whyUnknownKind,
-                        &IssuingSteps::whyNotBookable, &IssuingSteps::whyStockShort, &IssuingSteps::whyNoEInvoice })
+                        &IssuingSteps::whyNotBookable, &IssuingSteps::whyStockShort, &IssuingSteps::whyNoEInvoice,
+                        &IssuingSteps::whySigningSettingMissing })
         if (const auto why = (this->*check)(); why.isNotEmpty())
             return stop (why);
     for (Step write : { &IssuingSteps::saveAndTakeTotals, &IssuingSteps::buildMessage, &IssuingSteps::lock,
@@ -391,6 +393,19 @@ juce::String IssuingSteps::whyNoEInvoice()
     out.eInvoiceFailure = myexceptions::myException::translateMessage (why).trim();
     vlog (kIssueLog, "ERROR: " + out.eInvoiceFailure);
     return kEInvoiceRefused;
+}
+
+// A message that could not be signed, or whose reply could not be proven, stops the document before
+// its number is used: the one setting to fix is said, not what failed inside the exchange.
+juce::String IssuingSteps::whySigningSettingMissing()
+{
+    if (! request.fiscal || (record.tip != 0 && record.tip != 2))
+        return {};
+    out.signingGap = getFiscalService().signingGap();
+    if (! out.signingGap.any())
+        return {};
+    vlog (kIssueLog, "ERROR: podpisovanje ni nastavljeno (" + juce::String ((int) out.signingGap.setting) + ") " + out.signingGap.file);
+    return kSigningSettingStop;
 }
 
 // A stored draft confirms its number under the write lock as a new one does.

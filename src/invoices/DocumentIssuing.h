@@ -38,6 +38,7 @@ struct IssueOutcome
     juce::String error;                       // translation key of the stop
     juce::String fiscalFailure;               // the message builder's own text, when it threw
     juce::String unregisteredPremise;         // the label of the premise the service does not hold registered
+    vindoro::fiscal::SigningGap signingGap;   // the setting a fiscal message could not be signed without
     juce::String eInvoiceFailure;             // why the e-invoice could not be made, translated
     bool paymentRefused = false;              // issued, but the payment was not recorded
     juce::String paymentRefusal;              // why, translated (never empty when refused)
@@ -51,6 +52,10 @@ struct IssueOutcome
 /** The stop of a document whose premise is not registered with the tax authority: its text (with
     the premise's label for "%s") says where the premise is registered, the one way out. */
 inline constexpr const char* kPremiseNotRegisteredStop = "premise_not_registered_where";
+
+/** The stop of a fiscal document whose message could not be signed or its reply proven with the
+    settings (`signingGap` names the one to fix): said as where that setting is set. */
+inline constexpr const char* kSigningSettingStop = "signing_setting_missing";
 
 /** The journal operation of a document kind (claims and liabilities 33), 0 for an unknown kind. */
 int issueOperation (int tip, bool claim);

@@ -55,6 +55,8 @@ FiscalService* registered = nullptr;
 
 bool FiscalService::isOpen (const RacunRecord& racun, SqlitetoXml* db) { return cashPeriodOpen (racun, db); }
 
+vindoro::fiscal::SigningGap FiscalService::signingGap() { return vindoro::fiscal::firstSigningGapOfSettings(); }
+
 juce::String FiscalService::whyNoEInvoice (const EInvoiceNeeds& needs) { return ESlog::whyNotBuildable (needs); }
 
 FiscalService& getFiscalService()

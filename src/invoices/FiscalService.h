@@ -6,6 +6,7 @@
 // one that records what it was handed.
 #include "fiscal/ERacunData.h"
 #include "fiscal/FursInvoiceData.h"
+#include "fiscal/SigningSettings.h"
 #include "invoices/RacunRecord.h"
 
 #include <functional>
@@ -38,6 +39,8 @@ public:
 
     /** Whether the document's date lies in an open cash-register period (see cashPeriodOpen). */
     virtual bool isOpen (const RacunRecord& racun, SqlitetoXml* db);
+    /** The first setting that keeps a fiscal message from being signed or its reply proven. */
+    virtual vindoro::fiscal::SigningGap signingGap();
     /** Builds, stores and signs the fiscal message (a savepoint inside a caller's transaction).
         Throws an exception of the myException family with nothing of it kept. */
     virtual std::unique_ptr<FiscalMessage> build (const FursInvoiceData& data, SQLtoXml* db) = 0;

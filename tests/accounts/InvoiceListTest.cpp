@@ -98,7 +98,7 @@ TEST (InvoiceListWhere, TailOfEveryFilterState)
         { "default party", party (1), " WHERE (r.tip=0 OR r.tip=2) AND r.leto=2024 ORDER BY r.id DESC" },
         { "a party", party (7), " WHERE (r.tip=0 OR r.tip=2) AND r.leto=2024 AND r.kupecracun=7 ORDER BY r.id DESC" },
         { "due days", due, " WHERE (r.tip=0 OR r.tip=2) AND dnicezrok>0 AND r.status<60 AND r.status>=30 ORDER BY r.id DESC" },
-        { "quote in the label", label, " WHERE (r.tip=0 OR r.tip=2) AND UPPER(r.oznaka) LIKE '%O''B%' ORDER BY r.id DESC" },
+        { "quote in the label", label, " WHERE (r.tip=0 OR r.tip=2) AND UPPER(CASE WHEN r.status<20 AND r.tip IN (0,1,2) THEN '' ELSE r.oznaka END) LIKE '%O''B%' ORDER BY r.id DESC" },
         { "closed sections add nothing", closedSections, " WHERE (r.tip=10 OR r.tip=12) ORDER BY r.id DESC LIMIT 1" },
         { "only the kind", kindAndYear (3, -1), " WHERE (r.tip=0 OR r.tip=2) ORDER BY r.id DESC LIMIT 1" },
     };
@@ -241,7 +241,7 @@ protected:
         // id, kind, status, year, buyer, label, date, service date, received date, due date
         doc (1, 0, 30, 2024, 10, "R-1", "2024-03-02 09:00:00", "2024-03-01 00:00:00", "NULL", "2099-01-01");
         doc (2, 2, 40, 2024, 11, "O'B-1", "2024-03-05 09:00:00", "2024-03-31 23:59:59", "NULL", "2020-01-01");
-        doc (3, 1, 10, 2024, 12, "Ponudba Ab-Mix", "2024-03-10 09:00:00", "NULL", "NULL", "NULL");
+        doc (3, 1, 30, 2024, 12, "Ponudba Ab-Mix", "2024-03-10 09:00:00", "NULL", "NULL", "NULL");
         doc (4, 6, 30, 2024, 13, "P-4", "2024-03-20 09:00:00", "NULL", "NULL", "NULL");
         doc (5, 0, 60, 2024, 12, "R-5", "2024-03-02 09:00:00", "2024-04-01 00:00:00", "NULL", "2020-01-01");
         doc (6, 0, 40, 2024, 13, "R-6", "2024-03-02 09:00:00", "2024-02-29 23:59:59", "NULL", "NULL");

@@ -66,6 +66,8 @@ public:
             throw myexceptions::myException ("fuinvoice");
         return std::make_unique<ScriptedMessage> ((int) db->lastInsertedID(), failConfirm, statusesAtConfirm);
     }
+    // Its messages sign without the settings' certificate.
+    vindoro::fiscal::SigningGap signingGap() override { return {}; }
     juce::String whyNoEInvoice (const EInvoiceNeeds& needs) override
     {
         eInvoiceChecks.push_back (needs);

@@ -159,13 +159,11 @@ void BankaManager::reload()
                 p->setEndDate (end);
     }
     report->reloadData();
-    report->setBounds (reportArea);
-    if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
-    {
+    if (dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()) != nullptr)
         log ("reload", "repaintint ga asoidm--------------------------------------------");
-        // One pixel narrower makes the window lay its content out again.
-        window->setBounds (window->getBounds().withWidth (window->getWidth() - 1));
-    }
+    // The list read anew is laid out again at the size the person gave the window, which keeps it.
+    resized();
+    report->resized();
     repaint();
 }
 

@@ -560,7 +560,8 @@ bool PregledBazePostavka::insertAction (int atip, const juce::String& ident, con
     row->setAttribute ("ddvid", ddvid);
     row->setAttribute ("DDV", rate.toSql());
     row->setAttribute ("Vrednost", 0);
-    appendRow (std::move (row), "Ident");
+    // A free line is named by what the person types first: its editor is the name's.
+    appendRow (std::move (row), "Naziv");
     return true;
 }
 

@@ -31,6 +31,30 @@ void reportError (VindorWindowAction* reportTo, const juce::String& text)
         reportTo->setErrorMessage (text);
 }
 
+/** What keeps a fiscal message from being signed, said as the tab, section and row of the settings
+    where it is set, each named as the settings pages name it. */
+juce::String whereSigningIsSet (const vindoro::fiscal::SigningGap& gap)
+{
+    using vindoro::fiscal::SigningSetting;
+    const char* key = "signing_certificate_not_chosen";
+    const char* tab = "Uporabnik";
+    const char* row = "User certificate";
+    switch (gap.setting)
+    {
+        case SigningSetting::certificateUnreadable: key = "signing_certificate_unreadable"; break;
+        case SigningSetting::passwordWrong: key = "signing_password_wrong"; row = "Password"; break;
+        case SigningSetting::caUnreadable: key = "signing_ca_unreadable"; tab = "Settings"; row = "CA certificate"; break;
+        case SigningSetting::certificateNotChosen:
+        case SigningSetting::none: break;
+    }
+    // The file last: "%s" is the start of "%section".
+    return TRANS (key)
+        .replace ("%tab", TRANS (tab))
+        .replace ("%section", TRANS ("FURS data"))
+        .replace ("%row", TRANS (row))
+        .replace ("%s", gap.file);
+}
+
 /** The tables issuing touches, registered so the windows that show them hear of the change. */
 void registerIssueTables (SQLtoXml& list)
 {
@@ -291,6 +315,11 @@ bool Racun::issueFailed (const IssueOutcome& outcome)
     if (outcome.eInvoiceFailure.isNotEmpty())
     {
         setErrorMessage (outcome.eInvoiceFailure);
+        return false;
+    }
+    if (outcome.error == kSigningSettingStop)
+    {
+        setErrorMessage (whereSigningIsSet (outcome.signingGap));
         return false;
     }
     if (outcome.error == kPremiseNotRegisteredStop)

@@ -580,8 +580,12 @@ void Racun::updateTitle()
 {
     if (auto* window = dynamic_cast<juce::DocumentWindow*> (myWindow.get()))
     {
+        // A document of the program's numbering not yet issued holds no number: the first one
+        // issued takes it. A received document's label is the supplier's.
+        const bool numberNotKept = racun.status < 20 && racun.tip >= 0 && racun.tip <= 2;
+        const auto name = numberNotKept ? makeRacunOznaka (racun, false).upToLastOccurrenceOf (":", false, false) : racun.oznaka;
         auto* status = dynamic_cast<RacunStatus*> (statusComp);
-        window->setName (status != nullptr ? racun.oznaka + " (" + status->getText (racun.status) + ")" : racun.oznaka);
+        window->setName (status != nullptr ? name + " (" + status->getText (racun.status) + ")" : name);
     }
     refreshTitle = false;
 }

@@ -345,13 +345,14 @@ TEST_F (InvoiceListActions, WhileAWindowIsOpenTheListWaitsAndItsReportsFreeIt)
         auto* document = list->currentChild.get();
         ASSERT_NE (documentOf (document), nullptr);
         EXPECT_EQ (documentOf (document)->getRacun().id, 1);
-        const auto label = "N-1-" + juce::String (exit);
-        ASSERT_TRUE (exec ("UPDATE racun SET oznaka='" + label + "' WHERE id=1"));
+        // Its due date, which a draft shows as an issued document does (a draft shows no number).
+        const auto due = "2031-01-" + juce::String (exit).paddedLeft ('0', 2) + " 00:00:00";
+        ASSERT_TRUE (exec ("UPDATE racun SET datumvalute='" + due + "' WHERE id=1"));
         document->setExitValue (exit);
         document->notifyListener();
         wtest::pump (60);
         EXPECT_EQ (list->currentChild.get(), nullptr) << "closed and forgotten";
-        EXPECT_EQ (list->rowAt (rowIndexOf (*list, 1))->getStringAttribute ("oznaka"), label);
+        EXPECT_EQ (list->rowAt (rowIndexOf (*list, 1))->getStringAttribute ("Rok"), due);
     }
 
     // The payment dialog: closed with 0 frees its place without a reload, with Save it reads the

@@ -180,6 +180,34 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
     EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), screenshot ("bank-statements-window.png").getFullPathName()));
 }
 
+// Every import lists the statements anew and lays the window out again at the size the person
+// gave it: the window keeps its width, and the list fills its part of it.
+TEST_F (BankStatementsWindow, AnImportKeepsTheWindowsSize)
+{
+    settings().setValue ("BankaManager:startdate", "2018-01-01 00:00:00");
+    settings().setValue ("BankaManager:enddate", "2018-12-31 00:00:00");
+    wtest::RecordingOpener list;
+    list.addButton (TRANS ("Close"), ButtonCode::cancel);
+    auto* manager = new BankaManager();
+    auto* window = VindorWindow::launchNormal (TRANS ("BankTransfer"), manager, nullptr, &list);
+    ASSERT_NE (window, nullptr);
+    window->setSize (806, 600);
+    wtest::pump();
+    const auto size = window->getBounds().getWidth();
+    dbtest::ChosenFile chooser ({});
+    for (const char* file : { "summary-total-02.xml", "summary-split-08.xml", "summary-total-02.xml" })
+    {
+        SCOPED_TRACE (file);
+        chooser.files = { statementFile (file) };
+        manager->getButton (BankaManager::kImportButton)->triggerClick();
+        wtest::pump (100);
+        EXPECT_EQ (window->getWidth(), size);
+        // Its margin of 8 on the right.
+        EXPECT_EQ (manager->getReport()->getRight(), manager->getWidth() - 8) << manager->getReport()->getBounds().toString();
+    }
+    EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02", "IZP-2018-02B" }));
+}
+
 // An entry the person books in the closing window goes on to the payment search of the same
 // import: its document is asked about in the same one list as the payments of the entries the
 // import booked itself, and OK records both.

@@ -1,6 +1,8 @@
 // A newcomer's first sales at the cash desk, under Xvfb and in Slovenian, driven by clicks and
 // keys: a sale refused for its missing buyer stays open to be fixed whatever is answered, Zapri asks only when
-// something unsaved would be lost, and an issued receipt offers neither issuing nor saving again.
+// something unsaved would be lost, an issued receipt offers neither issuing nor saving again, and
+// the first signing setting missing is one box that says where it is set.
+#include "accounts/gui/PregledBazeRacun.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/IzjavaValButton.h"
@@ -8,6 +10,7 @@
 #include "partners/gui/PartnerWindows.h"
 #include "partners/gui/StrankaWindows.h"
 #include "support/BrowserTestParts.h"
+#include "support/FiscalStandIn.h"
 
 using namespace invtest;
 
@@ -210,4 +213,131 @@ TEST_F (CashDesk, AnIssuedReceiptOffersNeitherIssuingNorSavingAgain)
     wtest::clickOn (*wtest::windowButton (*window, TRANS ("ZakljuciRacun")));
     EXPECT_EQ (fiscal.built.size(), built);
     EXPECT_EQ (answers.asked.size(), boxes) << answers.asked.back().message;
+}
+
+// A new user's first cash sale through the program's own fiscal layer, a setting at a time missing
+// or wrong as it comes in the order it is met: one box, which names the tab, section and row where
+// the setting is made, and no box of the exchange or of a failed issue beside it; nothing stored.
+TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
+{
+    setFiscalService (nullptr);   // the program's fiscal layer
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    auto& settings = db.settings().user();
+    settings.setValue ("QRacun:kupec", kHomeBuyer);
+    settings.setValue ("QRacun:dostava", kHomeBuyer);
+    const auto missing = work.get().getChildFile ("ni.pem").getFullPathName();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        juce::StringArray says;
+    };
+    const juce::String user = juce::String::fromUTF8 ("zavihku »") + TRANS ("Uporabnik") + juce::String::fromUTF8 ("«");
+    const juce::String furs = juce::String::fromUTF8 ("razdelku »") + TRANS ("FURS data") + juce::String::fromUTF8 ("«");
+    const auto row = [] (const char* key) { return juce::String::fromUTF8 ("vrstici »") + TRANS (key) + juce::String::fromUTF8 ("«"); };
+    const Case cases[] = {
+        { "no certificate chosen", [&] { settings.removeValue ("p12_file"); },
+          { juce::String::fromUTF8 ("Datoteka s potrdilom"), user, furs, row ("User certificate") } },
+        { "a certificate file that is not there", [&] { settings.setValue ("p12_file", missing); },
+          { missing, user, furs, row ("User certificate") } },
+        { "no password", [&] { settings.removeValue ("furs_password"); }, { juce::String::fromUTF8 ("geslo"), user, furs, row ("Password") } },
+        { "a wrong password", [&] { settings.setValue ("furs_password", "napacno"); }, { juce::String::fromUTF8 ("geslo"), user, furs, row ("Password") } },
+        { "no CA file", [&] { settings.setValue ("CA_signature_check_cert", missing); },
+          { missing, juce::String::fromUTF8 ("zavihku »") + TRANS ("Settings") + juce::String::fromUTF8 ("«"), furs, row ("CA certificate") } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        service.configure (settings, work.get());
+        settings.setValue ("uporabnik:tax", "87654321");
+        exec ("UPDATE fubprem SET status=1 WHERE id=1");
+        c.spoil();
+        auto* w = open();
+        windowRef = window;
+        writeServiceLine (*w, "Degustacija", "15");
+        answers.asked.clear();
+        answers.then (1);   // "Je plačano?": yes
+        press ("ZakljuciRacun");
+        ASSERT_FALSE (answers.asked.empty());
+        EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Is paid?")));
+        juce::StringArray boxes;
+        for (size_t i = 1; i < answers.asked.size(); ++i)
+            boxes.add (answers.asked[i].message);
+        ASSERT_EQ (boxes.size(), 1) << boxes.joinIntoString ("\n----\n");
+        for (const auto& part : c.says)
+            EXPECT_TRUE (boxes[0].contains (part)) << "\"" << part << "\" in: " << boxes[0];
+        EXPECT_FALSE (boxes[0].contains ("p12_file")) << boxes[0];
+        EXPECT_TRUE (windowIsOpen());
+        EXPECT_EQ (stored ("SELECT COUNT(*) FROM racun WHERE status>=20"), "0");
+        EXPECT_EQ (stored ("SELECT COUNT(*) FROM fumessage"), "0");
+        EXPECT_TRUE (service.exchanges().empty());
+        wtest::closeOpenWindows();
+    }
+}
+
+// A sale saved at the till and left unissued (the window closed, as over a restart) holds no number
+// of its own: the next receipt issued takes it. Neither the invoice list nor the draft's window then
+// shows that number on the draft, and no two rows of the list show one number.
+TEST_F (CashDesk, ADraftShowsNoNumberTheNextIssuedSaleMayTake)
+{
+    ScriptedFiscal fiscal;
+    db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+    db.settings().user().setValue ("QRacun:dostava", kHomeBuyer);
+    db.settings().user().removeValue ("PregledBazeRacun:leto");
+    auto* w = open();
+    writeServiceLine (*w, "Kozarec", "2,40");
+    press ("SavePostavko");
+    const int draft = w->racun.id;
+    ASSERT_GT (draft, 0) << w->errorMessage;
+    wtest::closeOpenWindows();
+
+    w = open();
+    writeServiceLine (*w, "Degustacija", "15");
+    answers.then (1);   // "Je plačano?": yes
+    press ("ZakljuciRacun");
+    ASSERT_GE (w->racun.status, 40) << w->errorMessage;
+    const auto issuedLabel = w->racun.oznaka;
+    ASSERT_EQ (issuedLabel, "P1-B2-1");
+    wtest::closeOpenWindows();
+
+    PregledBazeRacun list (true);
+    ASSERT_EQ (list.getNumRows(), 2);
+    juce::StringArray labels;
+    for (int i = 0; auto* row = list.rowAt (i); ++i)
+    {
+        juce::Justification justification (juce::Justification::left);
+        const auto shown = list.getTextForCell (row, "oznaka", justification);
+        if (row->getIntAttribute ("id") == draft)
+            EXPECT_FALSE (shown.containsAnyOf ("0123456789")) << "the draft shows \"" << shown << "\"";
+        else
+            EXPECT_EQ (shown, issuedLabel);
+        if (shown.isNotEmpty())
+        {
+            EXPECT_FALSE (labels.contains (shown)) << "two rows show " << shown;
+            labels.add (shown);
+        }
+    }
+
+    auto* draftWindow = openAsTheListDoes (draft, opener);
+    // Titled with its status once it has painted.
+    ASSERT_TRUE (wtest::waitFor ([&] { return draftWindow->getName().endsWith (")"); })) << draftWindow->getName();
+    EXPECT_FALSE (draftWindow->getName().contains (issuedLabel)) << draftWindow->getName();
+}
+
+// A free line's button opens the cell the person writes first, its name: typed at once after the
+// click, the text is the line's Naziv and its Ident stays the kind's code.
+TEST_F (CashDesk, TextTypedAtOnceIntoAFreeLineIsItsName)
+{
+    auto* w = open();
+    auto* service = w->itemButtons[w->buttonCodes.indexOf (5)];
+    ASSERT_TRUE (wtest::clickOn (*service));
+    ASSERT_TRUE (wtest::waitFor ([&] { return w->postavke->getNumRows() == 1; }));
+    const auto ident = w->postavke->rowAt (0)->getStringAttribute ("Ident");
+    ASSERT_TRUE (wtest::typeKeys (*w, juce::String::fromUTF8 ("Degustacija vin")));
+    ASSERT_TRUE (wtest::pressKey (*w, juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (wtest::waitFor ([&] { return w->postavke->rowAt (0)->getStringAttribute ("Naziv") == "Degustacija vin"; }))
+        << "Naziv \"" << w->postavke->rowAt (0)->getStringAttribute ("Naziv") << "\", Ident \""
+        << w->postavke->rowAt (0)->getStringAttribute ("Ident") << "\"";
+    EXPECT_EQ (w->postavke->rowAt (0)->getStringAttribute ("Ident"), ident);
 }

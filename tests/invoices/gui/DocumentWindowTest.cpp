@@ -324,10 +324,11 @@ TEST_F (DocumentWindow, OpensAsTheInvoiceListOpensIt)
     opener.currentChild = window;
     wtest::pump (100);
 
-    // The title bar names the document by its label and status once the window has painted.
+    // The title bar names the document by its kind and status once the window has painted: a new
+    // one holds no number yet, the first document issued takes it.
     auto* status = dynamic_cast<RacunStatus*> (content->statusComp);
     ASSERT_NE (status, nullptr);
-    const auto title = content->racun.oznaka + " (" + status->getText (content->racun.status) + ")";
+    const auto title = TRANS ("Invoice") + " (" + status->getText (content->racun.status) + ")";
     EXPECT_TRUE (wtest::waitFor ([&] { return window->getName() == title; })) << window->getName();
     for (auto* caption : { "Zapri", "Natisni", "Shrani postavko" })
         EXPECT_NE (wtest::windowButton (*window, juce::String::fromUTF8 (caption)), nullptr) << caption;

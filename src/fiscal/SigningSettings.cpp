@@ -1,0 +1,62 @@
+#include "fiscal/SigningSettings.h"
+
+#include "core/Globals.h"
+#include "fiscal/Pkcs12File.h"
+#include "platform/SecretsHeld.h"
+#include "platform/TlsTrust.h"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+
+namespace vindoro::fiscal
+{
+namespace
+{
+bool holdsCertificate (const juce::String& caFile)
+{
+    if (! vindoro::platform::isFullPath (caFile))
+        return false;
+    X509* ca = nullptr;
+    if (BIO* bio = BIO_new_file (caFile.toRawUTF8(), "r"))
+    {
+        ca = PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr);
+        BIO_free (bio);
+    }
+    ERR_clear_error();
+    X509_free (ca);
+    return ca != nullptr;
+}
+} // namespace
+
+SigningGap firstSigningGap (const juce::String& p12File, const juce::String& password, const juce::String& caFile)
+{
+    if (p12File.isEmpty())
+        return { SigningSetting::certificateNotChosen, {} };
+    {
+        const vindoro::platform::SecretsHeld held;
+        const vindoro::platform::SecretText secret (password);
+        EVP_PKEY* key = nullptr;
+        X509* certificate = nullptr;
+        const auto failure = readPkcs12 (p12File, secret.get(), &key, &certificate);
+        EVP_PKEY_free (key);
+        X509_free (certificate);
+        ERR_clear_error();
+        if (failure == Pkcs12Failure::unreadable || failure == Pkcs12Failure::notPkcs12)
+            return { SigningSetting::certificateUnreadable, p12File };
+        if (failure == Pkcs12Failure::notParsed)
+            return { SigningSetting::passwordWrong, p12File };
+    }
+    if (! holdsCertificate (caFile))
+        return { SigningSetting::caUnreadable, caFile };
+    return {};
+}
+
+SigningGap firstSigningGapOfSettings()
+{
+    auto* settings = getUserSettings();
+    if (settings == nullptr)
+        return { SigningSetting::certificateNotChosen, {} };
+    return firstSigningGap (settings->getValue ("p12_file"), settings->getValue ("furs_password"),
+                            settings->getValue ("CA_signature_check_cert"));
+}
+} // namespace vindoro::fiscal
