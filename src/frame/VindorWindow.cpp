@@ -117,10 +117,10 @@ juce::Label* firstTextRowOf (VindorWindow& window)
         return nullptr;
     if (isTextRow (first))
         return static_cast<juce::Label*> (first);
-    auto* panel = first->findParentComponentOfClass<juce::PropertyPanel>();
-    if (panel == nullptr)
+    auto* form = dynamic_cast<juce::Component*> (window.getAction());
+    if (form == nullptr)
         return nullptr;
-    for (auto* part : juce::KeyboardFocusTraverser().getAllComponents (panel))
+    for (auto* part : juce::KeyboardFocusTraverser().getAllComponents (form))
         if (isTextRow (part) && part->isShowing() && part->getWantsKeyboardFocus())
             return static_cast<juce::Label*> (part);
     return nullptr;

@@ -57,28 +57,30 @@ void readWhatCameAlong (Display* d)
     once per turn and then reads all of it, the framework's connection to the server and this pipe
     alike, in no set order. Written into from one turn, it is read in the next; written again from
     there, it is read in the turn after, by when the connection's content of the turn before has
-    been read whole. Then `then` is called. */
+    been read whole. Then the waiting call is made. The pipe stays on the loop for the process's
+    life: a callback taken off the loop while the loop runs it, with a loop nested inside (a modal
+    window), would be freed under the outer one. */
 class TwoTurns
 {
 public:
-    explicit TwoTurns (std::function<void()> call) : then (std::move (call))
+    static void then (std::function<void()> call)
     {
-        if (pipe2 (fds, O_NONBLOCK | O_CLOEXEC) != 0)
+        static TwoTurns* pipe = new TwoTurns();
+        if (! pipe->usable)
         {
-            fds[0] = fds[1] = -1;
-            juce::MessageManager::callAsync (then);
-            delete this;
+            juce::MessageManager::callAsync (std::move (call));
             return;
         }
-        juce::LinuxEventLoop::registerFdCallback (fds[0], [this] (int) { turn(); });
-        poke();
+        pipe->waiting.push_back ({ 2, std::move (call) });
+        pipe->poke();
     }
 
 private:
-    ~TwoTurns()
+    TwoTurns()
     {
-        close (fds[0]);
-        close (fds[1]);
+        usable = pipe2 (fds, O_NONBLOCK | O_CLOEXEC) == 0;
+        if (usable)
+            juce::LinuxEventLoop::registerFdCallback (fds[0], [this] (int) { turn(); });
     }
 
     void poke()
@@ -93,18 +95,26 @@ private:
         while (read (fds[0], &byte, 1) > 0)
         {
         }
-        if (++turns < 2)
-            return poke();
-        juce::LinuxEventLoop::unregisterFdCallback (fds[0]);
-        auto call = std::move (then);
-        // The loop keeps the callback it is running alive itself; this object is no longer needed.
-        juce::MessageManager::callAsync ([this] { delete this; });
-        call();
+        std::vector<std::function<void()>> due;
+        for (auto it = waiting.begin(); it != waiting.end();)
+        {
+            if (--it->first > 0)
+            {
+                ++it;
+                continue;
+            }
+            due.push_back (std::move (it->second));
+            it = waiting.erase (it);
+        }
+        if (! waiting.empty())
+            poke();
+        for (auto& call : due)
+            call();
     }
 
     int fds[2] { -1, -1 };
-    int turns = 0;
-    std::function<void()> then;
+    bool usable = false;
+    std::vector<std::pair<int, std::function<void()>>> waiting;
 };
 
 bool isOurs (::Window window)
@@ -185,7 +195,7 @@ void afterKeysSoFar (juce::Component& window, std::function<void()> then)
     wake (window);
     XSync (d, False);
     readWhatCameAlong (d);
-    new TwoTurns (std::move (then));
+    TwoTurns::then (std::move (then));
 }
 
 void whenLeftToNobody (std::function<void()> leftToNobody)
