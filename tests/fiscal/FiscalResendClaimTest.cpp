@@ -105,13 +105,6 @@ private:
     juce::File told = juce::File::createTempFile (".workstation-told");
     std::unique_ptr<vtest::TestChild> child;
 };
-
-juce::String filled (juce::String text, const juce::StringArray& values)
-{
-    for (const auto& value : values)
-        text = text.replaceFirstOccurrenceOf ("%s", value);
-    return text;
-}
 } // namespace
 
 // Run only as a workstation of the tests below, which name its settings in the environment.
@@ -172,7 +165,7 @@ protected:
     }
     juce::String told (const char* key, const juce::StringArray& values = {})
     {
-        return "i:" + TRANS ("Message") + ":" + filled (TRANS (key), values);
+        return "i:" + TRANS ("Message") + ":" + vtest::textWithValues (TRANS (key), values);
     }
 };
 

@@ -53,14 +53,6 @@ juce::String sentElement (const vtest::FiscalStandIn::Exchange& exchange, const 
     return vtest::elementText (juce::String::fromUTF8 (exchange.request.body.data(), (int) exchange.request.body.size()), name);
 }
 
-/** A text with its "%s" filled in order, as the run fills its translated texts. */
-juce::String filled (juce::String text, const juce::StringArray& values)
-{
-    for (const auto& value : values)
-        text = text.replaceFirstOccurrenceOf ("%s", value);
-    return text;
-}
-
 /** What a workstation's run showed, written down the pipe of another process: one line a box. */
 struct PipeNotices : fr::Notices
 {
@@ -870,7 +862,7 @@ TEST_F (FiscalResend, ABoxLeftOpenWhileAnotherWorkstationVerifiesSendsNothingAft
     EXPECT_EQ (notices.shown,
                juce::StringArray ("i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "W-140.",
                                   "i:" + TRANS ("Message") + ":"
-                                      + filled (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("W-140"), stored))));
+                                      + vtest::textWithValues (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("W-140"), stored))));
 }
 
 // The invoice window's own exchange is under way when another workstation presses "SignRacun":
@@ -921,7 +913,7 @@ TEST_F (FiscalResend, AResendWhileTheIssuingWorkstationIsStillSendingWaitsForIts
     EXPECT_EQ (notices.shown,
                juce::StringArray ("i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "S-6.",
                                   "i:" + TRANS ("Message") + ":"
-                                      + filled (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("S-6"), newestEor (6)))));
+                                      + vtest::textWithValues (TRANS ("SignRacun_poslano_drugje"), juce::StringArray (juce::String ("S-6"), newestEor (6)))));
 }
 
 // The request kept with the journal row is sent only whole: parsed strictly, with no document

@@ -210,4 +210,12 @@ protected:
     InvoiceFixture fiscal;
     FiscalStandIn service;
 };
+/** A text with its "%s" filled in order, as the program fills its translated texts. */
+inline juce::String textWithValues (juce::String text, const juce::StringArray& values)
+{
+    for (const auto& value : values)
+        text = text.replaceFirstOccurrenceOf ("%s", value);
+    return text;
+}
+
 } // namespace vtest
