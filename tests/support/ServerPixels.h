@@ -39,7 +39,9 @@ inline std::optional<juce::Colour> shownAt (juce::Point<int> onScreen)
     XImage* image = XGetImage (display, root, onScreen.x, onScreen.y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr)
         return std::nullopt;
-    const auto pixel = XGetPixel (image, 0, 0);
+    // Through the image's own functions: another header of the batch may have taken back Xlib's
+    // macros for them.
+    const auto pixel = image->f.get_pixel (image, 0, 0);
     auto channel = [pixel] (unsigned long mask)
     {
         int shift = 0;
@@ -51,7 +53,7 @@ inline std::optional<juce::Colour> shownAt (juce::Point<int> onScreen)
         return (juce::uint8) ((pixel >> shift) & mask);
     };
     const juce::Colour colour (channel (image->red_mask), channel (image->green_mask), channel (image->blue_mask));
-    XDestroyImage (image);
+    image->f.destroy_image (image);
     return colour;
 }
 
