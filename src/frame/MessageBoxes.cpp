@@ -67,77 +67,6 @@ juce::KeyPress shortcutFor (const juce::String& text)
 {
     return text.isEmpty() ? juce::KeyPress() : juce::KeyPress ((int) juce::CharacterFunctions::toLowerCase (text[0]));
 }
-
-/** The box of a question. A letter answers it only once the box has been shown and painted and
-    every key the person pressed before has been read: a person who types on at once after a click
-    (a name after "Vnos") presses keys meant for the field they expect, and a question that came
-    between would take its first letter as an answer the person never gave. Keys read before go
-    nowhere, Return and Escape included. */
-class QuestionBox : public juce::AlertWindow,
-                    private juce::KeyListener
-{
-public:
-    QuestionBox (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon, juce::Component* owner)
-        : juce::AlertWindow (title, message, icon, owner)
-    {
-    }
-
-    ~QuestionBox() override
-    {
-        for (auto* child : getChildren())
-            child->removeKeyListener (this);
-    }
-
-    /** A button; `key` is its letter, or none. */
-    void addAnswer (const juce::String& text, int result, juce::KeyPress key)
-    {
-        addButton (text, result);
-        for (auto* child : getChildren())
-            if (dynamic_cast<juce::Button*> (child) != nullptr)
-            {
-                child->removeKeyListener (this);
-                child->addKeyListener (this);
-            }
-        if (key.isValid())
-            letters.push_back ({ key, result });
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        juce::AlertWindow::paint (g);
-        if (painted)
-            return;
-        painted = true;
-        juce::Component::SafePointer<QuestionBox> box (this);
-        KeyboardHolder::afterKeysSoFar (*this, [box] {
-            if (box != nullptr)
-            {
-                box->keysRead = true;
-                box->getProperties().set (kAnswersLetters, true);
-            }
-        });
-    }
-
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        if (! keysRead)
-            return true;
-        for (const auto& [letter, result] : letters)
-            if (key == letter)
-            {
-                exitModalState (result);
-                return true;
-            }
-        return juce::AlertWindow::keyPressed (key);
-    }
-
-private:
-    // A button holding the keyboard would take Return before the box sees it.
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return ! keysRead; }
-
-    std::vector<std::pair<juce::KeyPress, int>> letters;
-    bool painted = false, keysRead = false;
-};
 } // namespace
 
 bool ModalAnswerer::runProgress (juce::ThreadWithProgressWindow& thread, juce::Thread::Priority priority)
@@ -158,21 +87,24 @@ int askModalQuestion (const ModalQuestion& question, juce::Component* owner)
     if (registeredAnswerer != nullptr)
         return registeredAnswerer->answer (question);
 
-    QuestionBox box (question.title, question.message, iconType (question.icon), owner);
+    juce::AlertWindow box (question.title, question.message, iconType (question.icon), owner);
     juce::KeyPress firstShortcut;
     for (size_t i = 0; i < question.buttons.size(); ++i)
     {
         const auto& b = question.buttons[i];
-        juce::KeyPress key;
         if (question.buttons.size() > 1 && i < 2)
         {
-            key = shortcutFor (b.text);
+            auto key = shortcutFor (b.text);
             if (i == 0)
                 firstShortcut = key;
             if (i == 1 && key == firstShortcut)
                 key = juce::KeyPress();
+            box.addButton (b.text, b.result, key);
         }
-        box.addAnswer (b.text, b.result, key);
+        else
+        {
+            box.addButton (b.text, b.result);
+        }
     }
     const int result = box.runModalLoop();
     // What the box uncovers when it goes is painted at once, not at the person's next input.

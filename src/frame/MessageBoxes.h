@@ -54,10 +54,6 @@ public:
 void setModalAnswerer (ModalAnswerer* answerer);
 ModalAnswerer* getModalAnswerer();
 
-/** A question's box holds this property, true, once its buttons' letters answer it: after it has
-    been shown and painted and the keys pressed before have been read. */
-inline constexpr const char* kAnswersLetters = "answersLetters";
-
 /** Shows any modal question (answerer or a real alert window) and returns the chosen result.
     Main thread only. */
 int askModalQuestion (const ModalQuestion& question, juce::Component* owner);

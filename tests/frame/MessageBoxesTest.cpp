@@ -5,7 +5,6 @@
 #include "support/FullDisk.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
-#include "support/XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +21,8 @@ void clickButton (juce::AlertWindow& box, const juce::String& text)
     box.exitModalState (-1);
 }
 
-// The box's own key handling, as a key press on the focused box reaches it, once the box takes
-// keys: a person presses them after seeing it.
-void press (juce::Component& box, const juce::KeyPress& key)
-{
-    EXPECT_TRUE (wtest::waitFor ([&] { return (bool) box.getProperties()[vindoro::kAnswersLetters]; }, 5000)) << "the box never took keys";
-    box.keyPressed (key);
-}
+// The box's own key handling, as a key press on the focused box reaches it.
+void press (juce::Component& box, const juce::KeyPress& key) { box.keyPressed (key); }
 
 class CountingThread : public juce::ThreadWithProgressWindow
 {
@@ -125,51 +119,6 @@ TEST (MessageBoxes, RealAlertWindowAnswersByKeyAndClick)
     whenAlertOpens ([&closed] (juce::AlertWindow& b) { closed = true; press (b, juce::KeyPress (juce::KeyPress::returnKey)); });
     showMessageOK (vindoro::kIconInformation, "Info", "Besedilo");
     EXPECT_TRUE (closed);
-}
-
-// A person who clicked and types on at once meant the keys for what they expected to open; keys
-// pressed before the question was on the screen answer nothing, whatever letters they are. Keys
-// given through the server to the window the person worked in.
-TEST (MessageBoxes, KeysPressedBeforeTheQuestionShowedAnswerNothing)
-{
-    ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
-    ASSERT_NE (wtest::xInputDisplay(), nullptr);
-    juce::Component worked;
-    worked.setSize (300, 200);
-    worked.setWantsKeyboardFocus (true);
-    worked.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    worked.setVisible (true);
-    worked.toFront (true);
-    ASSERT_TRUE (wtest::waitFor ([&] { return worked.getPeer() != nullptr && worked.getPeer()->isFocused(); }, 5000));
-    worked.grabKeyboardFocus();
-
-    const auto yes = juce::translate ("Yes").toLowerCase().substring (0, 1);
-    const auto no = juce::translate ("No").toLowerCase().substring (0, 1);
-    struct Case { juce::String typedBefore; juce::String typedAfter; int expected; };
-    const Case cases[] = {
-        { yes, no, 2 },         // the first letter of Yes typed early, No chosen on the box
-        { no + yes, yes, 1 },   // both letters early
-        { yes, "", 0 },         // early keys only: the box stays until it is closed
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ("typed before: \"" + c.typedBefore + "\", after: \"" + c.typedAfter + "\"");
-        bool stayedOpen = false;
-        whenAlertOpens ([&] (juce::AlertWindow& box)
-        {
-            stayedOpen = wtest::waitFor ([&] { return (bool) box.getProperties()[vindoro::kAnswersLetters]; }, 5000);
-            if (c.typedAfter.isNotEmpty())
-                wtest::xType (c.typedAfter);
-            if (box.isCurrentlyModal())
-                box.exitModalState (0);
-        });
-        // With the server before the program reads them, as keys typed on at once after a click.
-        ASSERT_TRUE (wtest::xTypeAtOnce (c.typedBefore));
-        EXPECT_EQ (askYesNoCancel (vindoro::kIconQuestion, "Vprasanje", "Shranim?", &worked), c.expected);
-        EXPECT_TRUE (stayedOpen) << "answered by keys pressed before it showed";
-        wtest::pump (60);
-    }
-    worked.removeFromDesktop();
 }
 
 TEST (MessageBoxes, ProgressThreadsRunWithoutAPerson)

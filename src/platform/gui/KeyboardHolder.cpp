@@ -1,8 +1,6 @@
 #include "platform/gui/KeyboardHolder.h"
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
@@ -52,70 +50,6 @@ void readWhatCameAlong (Display* d)
 {
     return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
 }
-
-/** A pipe of our own on the framework's message loop: the loop asks the system what is to be read
-    once per turn and then reads all of it, the framework's connection to the server and this pipe
-    alike, in no set order. Written into from one turn, it is read in the next; written again from
-    there, it is read in the turn after, by when the connection's content of the turn before has
-    been read whole. Then the waiting call is made. The pipe stays on the loop for the process's
-    life: a callback taken off the loop while the loop runs it, with a loop nested inside (a modal
-    window), would be freed under the outer one. */
-class TwoTurns
-{
-public:
-    static void then (std::function<void()> call)
-    {
-        static TwoTurns* pipe = new TwoTurns();
-        if (! pipe->usable)
-        {
-            juce::MessageManager::callAsync (std::move (call));
-            return;
-        }
-        pipe->waiting.push_back ({ 2, std::move (call) });
-        pipe->poke();
-    }
-
-private:
-    TwoTurns()
-    {
-        usable = pipe2 (fds, O_NONBLOCK | O_CLOEXEC) == 0;
-        if (usable)
-            juce::LinuxEventLoop::registerFdCallback (fds[0], [this] (int) { turn(); });
-    }
-
-    void poke()
-    {
-        const char byte = 1;
-        [[maybe_unused]] const auto written = write (fds[1], &byte, 1);
-    }
-
-    void turn()
-    {
-        char byte = 0;
-        while (read (fds[0], &byte, 1) > 0)
-        {
-        }
-        std::vector<std::function<void()>> due;
-        for (auto it = waiting.begin(); it != waiting.end();)
-        {
-            if (--it->first > 0)
-            {
-                ++it;
-                continue;
-            }
-            due.push_back (std::move (it->second));
-            it = waiting.erase (it);
-        }
-        if (! waiting.empty())
-            poke();
-        for (auto& call : due)
-            call();
-    }
-
-    int fds[2] { -1, -1 };
-    bool usable = false;
-    std::vector<std::pair<int, std::function<void()>>> waiting;
-};
 
 bool isOurs (::Window window)
 {
@@ -182,20 +116,6 @@ void wakeTheFramework()
     if (juce::ComponentPeer::getNumPeers() > 0)
         if (auto* peer = juce::ComponentPeer::getPeer (0))
             wake (peer->getComponent());
-}
-
-void afterKeysSoFar (juce::Component& window, std::function<void()> then)
-{
-    auto* d = serverOfTheKeyboard();
-    if (d == nullptr || window.getPeer() == nullptr)
-        return then();
-    // The event goes to the framework after every key the server sent it before; the round trip
-    // makes sure the server has passed all of them on, so the framework's connection has them to
-    // read when its loop next turns, also those it has already taken from the connection unread.
-    wake (window);
-    XSync (d, False);
-    readWhatCameAlong (d);
-    TwoTurns::then (std::move (then));
 }
 
 void whenLeftToNobody (std::function<void()> leftToNobody)

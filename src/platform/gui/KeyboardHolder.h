@@ -34,10 +34,4 @@ void wakeTheFramework();
     the window under the pointer), as the server tells it unasked: meanwhile nothing is asked. An
     empty function stops the calls. */
 void whenLeftToNobody (std::function<void()> leftToNobody);
-/** Calls `then` once the framework has read every key the server sent the program up to now:
-    those wait in the framework's queue, and it reads them only when its loop next turns, perhaps
-    after what the program shows meanwhile. The window (one of the program's, shown) is sent an
-    event the framework reads and ignores, so that it reads its queue up to that event. Calls
-    `then` at once where there is no X server. */
-void afterKeysSoFar (juce::Component& window, std::function<void()> then);
 } // namespace KeyboardHolder
