@@ -103,10 +103,11 @@ TEST_F (QuickReceiptFromTheBoard, ACounterSaleProgrammedClickedIssuedAndPreviewe
     ASSERT_NE (receiptWindow, nullptr);
     auto* w = dynamic_cast<QRacun*> (receiptWindow->getAction());
     ASSERT_NE (w, nullptr);
-    // Opened as "Blagajna", the title then shows the receipt's label and status, as every document's does
-    // (a moment after the window is up: waited for).
+    // Opened as "Blagajna", the title then shows the receipt's kind and status, as every document's does
+    // (a moment after the window is up: waited for); a receipt not yet issued holds no number of its own.
     wtest::waitFor ([&] { return receiptWindow->getName() != TRANS ("Blagajna"); });
-    EXPECT_EQ (receiptWindow->getName(), w->racun.oznaka + " (" + TRANS ("RacunStatus_nov") + ")");
+    EXPECT_TRUE (receiptWindow->getName().endsWith (" (" + TRANS ("RacunStatus_nov") + ")")) << receiptWindow->getName();
+    EXPECT_TRUE (w->racun.oznaka.isNotEmpty() && ! receiptWindow->getName().contains (w->racun.oznaka)) << receiptWindow->getName();
     EXPECT_EQ (w->nacinplacilaValue.toString(), "2");
     EXPECT_EQ (w->racun.nacindostave, 5);
 
