@@ -101,14 +101,13 @@ std::function<bool()> verifiedStatusHook (SQLtoXml& db, const Waiting& invoice, 
     };
 }
 
-/** One exchange of this workstation, or the read of a reply one kept, on a worker of its own
-    with its own query object: the run waits for it, but a wait the person stopped leaves it to
-    end by itself, the answer stored as it would have been. The message thread never reads the
-    disk or the network for it. */
+/** One exchange of this workstation, on a worker of its own with its own query object: the run
+    waits for it, but a wait the person stopped leaves it to end by itself, the answer stored as
+    it would have been. */
 class OwnExchange : public juce::Thread
 {
 public:
-    OwnExchange (const Waiting& toSend, Obtain how) : juce::Thread ("FiscalResend exchange"), invoice (toSend), obtain (std::move (how)) {}
+    explicit OwnExchange (const Waiting& toSend) : juce::Thread ("FiscalResend exchange"), invoice (toSend) {}
     ~OwnExchange() override { stopThread (-1); }
 
     void run() override
@@ -117,8 +116,7 @@ public:
         Invoice::addTables (db);
         try
         {
-            auto onVerified = verifiedStatusHook (db, invoice, statusFailed);
-            eor = obtain ? obtain (invoice, db, std::move (onVerified)) : getSender().send (invoice, db, std::move (onVerified));
+            eor = getSender().send (invoice, db, verifiedStatusHook (db, invoice, statusFailed));
         }
         catch (...)
         {
@@ -130,7 +128,6 @@ public:
     }
 
     const Waiting invoice;
-    const Obtain obtain;
     juce::String eor;
     bool statusFailed = false;
     std::exception_ptr failure;
@@ -175,11 +172,11 @@ enum class Obtained
     waitCancelled  // the person stopped waiting for this workstation's own exchange
 };
 
-/** The EOR `obtain` gets for `invoice` (with none, this workstation's own exchange), run on its
-    worker while `notices` waits; nullopt when the person stopped waiting. Throws what it threw. */
-std::optional<juce::String> obtainOnWorker (const Waiting& invoice, Notices& notices, bool& statusFailed, const Obtain& obtain)
+/** The EOR of this workstation's own exchange of `invoice`, run on its worker while `notices`
+    waits; nullopt when the person stopped waiting. Throws what the exchange threw. */
+std::optional<juce::String> sendOnWorker (const Waiting& invoice, Notices& notices, bool& statusFailed)
 {
-    auto exchange = std::make_unique<OwnExchange> (invoice, obtain);
+    auto exchange = std::make_unique<OwnExchange> (invoice);
     exchange->startThread();
     auto* running = exchange.get();
     if (! notices.waitWhileSentHere (invoice.label, [running] (int ms) { return running->waitForThreadToExit (ms); }))
@@ -196,16 +193,20 @@ std::optional<juce::String> obtainOnWorker (const Waiting& invoice, Notices& not
 }
 
 /** Obtains the EOR of the invoice this workstation may claim, through `obtain` or, with none, by
-    sending it, on a worker, and tells its success or failure. */
-Obtained obtainEor (const Waiting& invoice, Notices& notices, const Obtain& obtain)
+    sending it on a worker, and tells its success or failure. */
+Obtained obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Obtain& obtain)
 {
     bool statusFailed = false;
     try
     {
         juce::String eor;
-        if (const auto obtained = obtainOnWorker (invoice, notices, statusFailed, obtain))
+        if (obtain)
         {
-            eor = *obtained;
+            eor = obtain (invoice, db, verifiedStatusHook (db, invoice, statusFailed));
+        }
+        else if (const auto sent = sendOnWorker (invoice, notices, statusFailed))
+        {
+            eor = *sent;
         }
         else
         {
@@ -267,7 +268,7 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
             current.fuinvoiceId = juce::String (stored.newestRow);
             current.messageUuid = stored.messageId;
             current.status = stored.status;
-            if (obtainEor (current, notices, kept) != Obtained::none)
+            if (obtainEor (current, db, notices, kept) != Obtained::none)
                 return true;
         }
         switch (verdict)
@@ -305,7 +306,7 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
         current.status = stored.status;
         current.abandonedClaim = fiscal::isClaimed (stored) ? watch.abandonedMessage() : juce::String();
         // The exchange itself, on its worker: the run waits for it as it waits for another's.
-        if (const auto obtained = obtainEor (current, notices, {}); obtained != Obtained::none)
+        if (const auto obtained = obtainEor (current, db, notices, {}); obtained != Obtained::none)
             return obtained == Obtained::told;
     }
     notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_posilja_drugje"), { listed.label }));

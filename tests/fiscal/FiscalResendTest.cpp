@@ -20,8 +20,6 @@
 #include <unistd.h>
 
 #include <map>
-#include <mutex>
-#include <thread>
 
 namespace fr = vindoro::FiscalResend;
 using Fault = vtest::FiscalStandIn::Fault;
@@ -164,16 +162,8 @@ struct ScriptedSender : fr::Sender
         transaction.commit();
         return "eor-" + invoice.label;
     }
-    juce::String takeKeptReply (const fr::Waiting&, SQLtoXml&, std::function<bool()>) override
-    {
-        const std::lock_guard<std::mutex> held (keptLock);
-        keptLookedForOn.push_back (std::this_thread::get_id());
-        return {};
-    }
     juce::StringArray sent;
     std::function<void (const fr::Waiting&)> act;
-    std::mutex keptLock;
-    std::vector<std::thread::id> keptLookedForOn;
 };
 } // namespace
 
@@ -411,21 +401,6 @@ TEST_F (FiscalResend, AnyExceptionOfOneInvoiceIsShownAndTheNextGoesOnWithNoTrans
     EXPECT_TRUE (notices.shown.contains ("w:" + TRANS ("Error") + ":not of our family")) << notices.shown.joinIntoString ("\n");
     EXPECT_EQ (status (1), "41");
     EXPECT_EQ (status (6), "60");
-}
-
-// A kept reply is read from the disk, which may be slow or hold a file that blocks its reader:
-// the thread that runs the re-send (the message thread, in the invoice list) only waits for it.
-TEST_F (FiscalResend, AKeptReplyIsLookedForOnAWorkerNotOnTheThreadThatRunsTheResend)
-{
-    waitingInvoice (1, 41, "D-1");
-    ScriptedSender sender;
-    RecordedNotices notices;
-    fr::resendWaiting (true, notices);
-    EXPECT_EQ (sender.sent, juce::StringArray ({ "D-1" }));
-    const std::lock_guard<std::mutex> held (sender.keptLock);
-    ASSERT_FALSE (sender.keptLookedForOn.empty());
-    for (const auto& thread : sender.keptLookedForOn)
-        EXPECT_NE (thread, std::this_thread::get_id());
 }
 
 // A waiting invoice is sent again from any workstation of the database: the message it was first
