@@ -1,0 +1,113 @@
+// What the statements of one file book, kept once per account as the file is decided: each later
+// statement consults it beside the stored statements read for it, so a file of many statements
+// costs what its entries cost, not the square of its statements.
+#include "bank/BookedEntries.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+using juce::String;
+
+namespace booked
+{
+namespace
+{
+/** The day's number, counted from 1 March of year 0 (whole days between two are their
+    difference); nothing for a text that is no "%Y-%m-%d" day. */
+std::optional<int> dayNumber (const String& day)
+{
+    if (day.length() < 10 || day[4] != '-' || day[7] != '-')
+        return std::nullopt;
+    int y = day.substring (0, 4).getIntValue();
+    const int m = day.substring (5, 7).getIntValue(), d = day.substring (8, 10).getIntValue();
+    if (m < 1 || m > 12 || d < 1 || d > 31)
+        return std::nullopt;
+    y -= m <= 2 ? 1 : 0;
+    const int era = y / 400, yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+}
+
+/** The first and last of the days a statement is and covers, numbered (dayNumber). */
+std::optional<std::pair<int, int>> daysOf (const Banka::Statement& statement)
+{
+    const auto span = daysRead (statement);
+    const auto first = dayNumber (span.from), last = dayNumber (span.to);
+    if (! first || ! last)
+        return std::nullopt;
+    return std::make_pair (*first, *last);
+}
+} // namespace
+
+std::vector<const StoredStatement*> FileBooked::around (const Banka::Statement& statement, const std::vector<StoredStatement>& read) const
+{
+    std::vector<const StoredStatement*> out;
+    out.reserve (read.size());
+    for (const auto& stored : read)
+    {
+        const auto now = latest.find (stored.id);
+        out.push_back (now != latest.end() ? &versions[now->second] : &stored);
+    }
+    // Within a day of its days: a statement further off is neither it nor a holder of its entries.
+    std::vector<int> own;
+    if (const auto days = daysOf (statement))
+    {
+        const auto [first, last] = *days;
+        for (auto at = ownByFirstDay.lower_bound (first - longest - 1); at != ownByFirstDay.end() && at->first <= last + 1; ++at)
+            if (at->second.last >= first - 1)
+                own.push_back (at->second.row);
+    }
+    else
+        own = ownUndated;
+    // In file order: the placeholder rows count down from -1.
+    std::sort (own.begin(), own.end(), std::greater<int>());
+    own.erase (std::unique (own.begin(), own.end()), own.end());
+    for (int row : own)
+        out.push_back (&versions[latest.at (row)]);
+    return out;
+}
+
+std::vector<const StoredEntry*> FileBooked::alike (const Banka::Item& item, int except) const
+{
+    std::vector<const StoredEntry*> out;
+    if (const auto hit = rowsByPrefix.find (item.factsPrefix()); hit != rowsByPrefix.end())
+        for (const auto* row : hit->second)
+            if (row->statementId != except)
+                out.push_back (row);
+    return out;
+}
+
+void FileBooked::add (const Banka::Statement& statement, const StatementDecision& d, int rowId, std::vector<StoredEntry> booked)
+{
+    const bool own = d.kind == StatementDecision::Kind::fresh;
+    if (! own && booked.empty() && ! d.takeFacts)
+        return;
+    const auto added = booked.size();
+    if (own)
+        versions.push_back (StoredStatement::of (statement, rowId, std::move (booked)));
+    else
+    {
+        // The stored statement as this import leaves it, kept anew: the decisions made so far
+        // point at it as it was.
+        auto changed = d.takeFacts ? StoredStatement::of (statement, rowId, d.stored->rows) : *d.stored;
+        changed.rows.insert (changed.rows.end(), std::make_move_iterator (booked.begin()), std::make_move_iterator (booked.end()));
+        versions.push_back (std::move (changed));
+    }
+    latest[rowId] = versions.size() - 1;
+    const auto& rows = versions.back().rows;
+    for (size_t r = rows.size() - added; r < rows.size(); ++r)
+        rowsByPrefix[Banka::Item::prefixOf (rows[r].debit, rows[r].amount, rows[r].day)].push_back (&rows[r]);
+    if (rowId < 0)
+    {
+        if (const auto days = daysOf (statement))
+        {
+            ownByFirstDay.emplace (days->first, Days { days->second, rowId });
+            longest = std::max (longest, days->second - days->first);
+        }
+        else
+            ownUndated.push_back (rowId);
+    }
+}
+} // namespace booked
