@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -17,6 +18,12 @@ namespace
 {
 // The exit code CTest reads as "skipped" (SKIP_RETURN_CODE in CMakeLists.txt).
 constexpr int kAllSkipped = 77;
+
+// A test that writes to a pipe or socket of a process that has ended gets an error from the write,
+// which its checks report, rather than the signal that ends the whole suite's process with nothing
+// said. A handler, not SIG_IGN: a caught signal is set back to its default in a program the tests
+// start, an ignored one would stay ignored there.
+void writeToAnEndedReader (int) {}
 } // namespace
 
 int main (int argc, char** argv)
@@ -27,6 +34,11 @@ int main (int argc, char** argv)
         setenv ("HOME", home, 1);
     setenv ("TZ", "Europe/Ljubljana", 1);
     tzset();
+    struct sigaction pipeWrites {};
+    pipeWrites.sa_handler = writeToAnEndedReader;
+    pipeWrites.sa_flags = SA_RESTART;
+    sigemptyset (&pipeWrites.sa_mask);
+    sigaction (SIGPIPE, &pipeWrites, nullptr);
 
     ::testing::InitGoogleTest (&argc, argv);
     registerSubsystems();

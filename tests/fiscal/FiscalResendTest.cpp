@@ -900,7 +900,12 @@ TEST_F (FiscalResend, AResendWhileTheIssuingWorkstationIsStillSendingWaitsForIts
     }
     close (go[0]);
     RecordedNotices notices;
-    notices.beforeSending = [&] (const juce::String&) { [[maybe_unused]] const auto w = ::write (go[1], "g", 1); };
+    // Released once, by the announcement: the box saying it went from the other workstation comes
+    // after the issuing one has ended, and nobody reads the pipe then.
+    notices.beforeSending = [&] (const juce::String& text) {
+        if (text.startsWith (TRANS ("trying to resend ")))
+            EXPECT_EQ (::write (go[1], "g", 1), 1);
+    };
     fr::resendWaiting (true, notices);
     close (go[1]);
     int childStatus = 0;
