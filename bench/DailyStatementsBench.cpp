@@ -8,7 +8,9 @@
 // water mark, reset through /proc/self/clear_refs before each import, less the resident set then.
 // Beside it, the 730-day file decided again under the write lock because another workstation
 // wrote meanwhile, against its booking without ("redecided_to_first_ratio"): the decision made
-// again costs what the first one did.
+// again costs what the first one did. The rounds take each shape in turn and each figure is the
+// least of its rounds, the machine's pace drifting; beside the time, the processor time the
+// process took ("_cpu" figures), which another program's load on a shared machine moves less.
 #include "BenchDatabase.h"
 #include "bank/Banka.h"
 #include "db/SqlitetoXml.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -135,12 +138,30 @@ bool resetPeak()
 
 struct Import
 {
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     long peakKb = 0;
     int booked = 0;
 };
 
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }
+
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec / 1e9;
+}
+
+/** The time and processor time `timed` takes, into `out`. */
+template <typename Timed>
+void measure (Import& out, Timed&& timed)
+{
+    const auto cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    timed();
+    out.seconds = secondsOf (std::chrono::steady_clock::now() - t0);
+    out.cpuSeconds = cpuSeconds() - cpu0;
+}
 
 /** Imports `statement` into a fresh copy of the bench's database; `writtenMeanwhile`: a row is
     written between the decision and the booking, as another workstation would, so that the
@@ -164,17 +185,13 @@ Import importOnce (BenchDatabase& bench, const juce::File& statement, bool writt
             sqlite3_open (copy.getFullPathName().toRawUTF8(), &db);
             sqlite3_exec (db, "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Drugi','',185,8,1)", nullptr, nullptr, nullptr);
             sqlite3_close (db);
-            const auto t0 = std::chrono::steady_clock::now();
-            banka.saveNakazila (&count, 0, nullptr);
-            out.seconds = secondsOf (std::chrono::steady_clock::now() - t0);
+            measure (out, [&] { banka.saveNakazila (&count, 0, nullptr); });
         }
         else
-        {
-            const auto t0 = std::chrono::steady_clock::now();
-            banka.setNakazila();
-            banka.saveNakazila (&count, 0, nullptr);
-            out.seconds = secondsOf (std::chrono::steady_clock::now() - t0);
-        }
+            measure (out, [&] {
+                banka.setNakazila();
+                banka.saveNakazila (&count, 0, nullptr);
+            });
         out.booked = banka.getBooked();
     }
     out.peakKb = statusKb ("VmHWM") - before;
@@ -213,7 +230,13 @@ void BM_DailyStatementsAgainstOne (benchmark::State& state)
         s.file = bench.folder.getChildFile (juce::String (s.name) + ".xml");
         s.file.replaceWithText (fileOf (s.days, s.daily));
     }
-    double redecided = 1e300, first = 1e300;
+    Import redecided;
+    const auto keepLeast = [] (Import& least, const Import& run) {
+        const auto less = [] (auto kept, auto now) { return kept == 0 ? now : std::min (kept, now); };
+        least.seconds = less (least.seconds, run.seconds);
+        least.cpuSeconds = less (least.cpuSeconds, run.cpuSeconds);
+        least.peakKb = less (least.peakKb, run.peakKb);
+    };
     for (auto _ : state)
     {
         // In turn, the least of each: the machine's pace drifts.
@@ -222,24 +245,27 @@ void BM_DailyStatementsAgainstOne (benchmark::State& state)
             const auto run = importOnce (bench, s.file);
             if (run.booked != s.days * kEntriesADay)
                 state.SkipWithError ("a file was not booked whole");
-            if (s.least.seconds == 0 || run.seconds < s.least.seconds)
-                s.least.seconds = run.seconds;
-            s.least.peakKb = s.least.peakKb == 0 ? run.peakKb : std::min (s.least.peakKb, run.peakKb);
+            keepLeast (s.least, run);
         }
-        first = std::min (first, importOnce (bench, shapes[3].file).seconds);
-        redecided = std::min (redecided, importOnce (bench, shapes[3].file, true).seconds);
+        // Against the 730-day file's own import just before it in the round.
+        keepLeast (redecided, importOnce (bench, shapes[3].file, true));
     }
     for (const auto& s : shapes)
     {
         state.counters[juce::String (s.name).toStdString() + "_ms"] = s.least.seconds * 1000;
+        state.counters[juce::String (s.name).toStdString() + "_cpu_ms"] = s.least.cpuSeconds * 1000;
         state.counters[juce::String (s.name).toStdString() + "_peak_kb"] = (double) s.least.peakKb;
     }
     state.counters["daily_to_one_ratio"] = shapes[3].least.seconds / shapes[2].least.seconds;
     state.counters["daily365_to_one_ratio"] = shapes[1].least.seconds / shapes[0].least.seconds;
     state.counters["days_730_to_365_ratio"] = shapes[3].least.seconds / shapes[1].least.seconds;
     state.counters["peak_730_to_one_ratio"] = (double) shapes[3].least.peakKb / (double) std::max (1L, shapes[2].least.peakKb);
-    state.counters["redecided_to_first_ratio"] = redecided / first;
+    state.counters["redecided_to_first_ratio"] = redecided.seconds / shapes[3].least.seconds;
+    state.counters["daily_to_one_cpu_ratio"] = shapes[3].least.cpuSeconds / shapes[2].least.cpuSeconds;
+    state.counters["daily365_to_one_cpu_ratio"] = shapes[1].least.cpuSeconds / shapes[0].least.cpuSeconds;
+    state.counters["days_730_to_365_cpu_ratio"] = shapes[3].least.cpuSeconds / shapes[1].least.cpuSeconds;
+    state.counters["redecided_to_first_cpu_ratio"] = redecided.cpuSeconds / shapes[3].least.cpuSeconds;
 }
 } // namespace
 
-BENCHMARK (BM_DailyStatementsAgainstOne)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_DailyStatementsAgainstOne)->Unit (benchmark::kMillisecond)->Iterations (3);
