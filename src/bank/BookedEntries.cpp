@@ -228,15 +228,30 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
 
 StoredEntry StoredEntry::of (const Banka::Item& item, const Banka::Statement& statement, int id)
 {
-    juce::XmlElement row ("ITEM");
-    row.setAttribute ("id", id);
-    row.setAttribute ("bizpisek", statement.id);
-    row.setAttribute ("izpisek", statement.oznaka);
-    row.setAttribute ("izpisekdatum", statement.datum);
-    row.setAttribute ("izpisekref", statement.identity());
-    row.setAttribute ("bankref", item.factsKey());
-    row.setAttribute ("ime", item.trIme);
-    return of (row);
+    // What of (row) reads from the row this entry is written as: its key (factsKey) holds every
+    // fact, and its statement's key the opening balance. Set here directly: a file books tens of
+    // thousands of entries, each compared by the statements after its own.
+    StoredEntry s;
+    s.id = id;
+    s.statementId = statement.id;
+    s.statement = statement.oznaka;
+    s.statementDay = statement.datum.substring (0, 10);
+    s.statementOpening = cents (statement.opening);
+    s.debit = item.debit;
+    s.amount = item.amount;
+    s.day = item.day;
+    s.bookingDay = item.bookingDay;
+    s.statementBookingDay = item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay;
+    s.valueDay = item.valueDay;
+    s.account = item.counterparty;
+    s.name = item.trIme;
+    s.payer = item.trIme;
+    s.ref = item.ref;
+    s.acctSvcrRef = item.acctSvcrRef;
+    s.ntryRef = item.ntryRef;
+    s.text = item.opis;
+    s.knowsDays = s.knowsCounterparty = true;
+    return s;
 }
 
 Banka::Resembled StoredEntry::shown() const

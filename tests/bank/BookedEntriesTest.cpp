@@ -347,3 +347,43 @@ TEST (ImportDecision, AStoredPeriodHoldsTheEntriesOfAStatementWithinIt)
     booked::Taken taken;
     EXPECT_EQ (describe (booked::decide (ofDay (statement ("IZP-D20B", 153500, { r }), "2026-12-20"), daily, taken)), "fresh:B");
 }
+
+// A later statement of the file compares with an entry the file books as a later import compares
+// with its stored row: every fact the row's key and columns give back is the entry's own.
+TEST (ImportDecision, AnEntryTheFileBooksComparesAsItsStoredRow)
+{
+    const auto facts = [] (const booked::StoredEntry& s) {
+        return juce::StringArray { String (s.id), String (s.statementId), s.statement, s.statementDay, s.statementOpening, s.debit ? "D" : "C",
+                                   s.amount.toSql(), s.day, s.ref, s.text, s.payer, s.knowsDays ? "days" : "-", s.knowsCounterparty ? "party" : "-",
+                                   s.bookingDay, s.statementBookingDay, s.valueDay, s.account, s.name, s.acctSvcrRef, s.ntryRef }
+            .joinIntoString ("|");
+    };
+    auto full = entry ("125.40", String (juce::CharPointer_UTF8 ("Kupec \xc4\x8c")));
+    full.acctSvcrRef = "R1";
+    full.ntryRef = "N1";
+    full.valueDay = "2026-12-03";
+    auto bare = entry ("0.07", "");
+    bare.debit = true;
+    bare.counterparty = bare.trIban = bare.ref = bare.opis = bare.bookingDay = "";
+    bare.part = 2;
+    for (const auto& item : { full, bare })
+    {
+        SCOPED_TRACE (item.factsKey().replaceCharacter ('\x1f', '|'));
+        auto s = statement ("IZP-1", 100000, { item });
+        s.id = -3;
+        // The row as the booking writes it and a look-up of booked entries reads it back.
+        juce::XmlElement row ("ITEM");
+        row.setAttribute ("id", 41);
+        row.setAttribute ("bizpisek", s.id);
+        row.setAttribute ("izpisek", s.oznaka);
+        row.setAttribute ("izpisekdatum", s.datum);
+        row.setAttribute ("izpisekref", s.identity());
+        row.setAttribute ("bankref", item.factsKey());
+        row.setAttribute ("datum", item.day);
+        row.setAttribute ("sklic", item.ref);
+        row.setAttribute ("oznaka", item.opis);
+        row.setAttribute (item.debit ? "breme" : "dobro", item.amount.toSql());
+        row.setAttribute ("ime", item.trIme);
+        EXPECT_EQ (facts (booked::StoredEntry::of (item, s, 41)), facts (booked::StoredEntry::of (row)));
+    }
+}
