@@ -3,6 +3,7 @@
 #include "bank/BookedEntries.h"
 
 #include <algorithm>
+#include <map>
 
 using juce::String;
 
@@ -234,11 +235,30 @@ String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& 
         if (auto* row = ends->getFirstChildElement())
             for (const auto* column : { "t", "b", "i", "s", "k" })
                 stamp << row->getStringAttribute (column) << "/";
-    // A stored statement's facts change when it is fetched again at the day's end.
+    // A stored statement's facts change when it is fetched again at the day's end. The days of an
+    // account's statements that meet or lie a day or two apart are read at once: a file of a
+    // statement a day reads its account's statements once, not once a statement, and what a
+    // recall reads for each lies within.
+    std::map<int, std::vector<Span>> daysOfAccount;
     for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
-        if (auto* rows = storedStatementsAround (lookUp, "id,bankref", accounts[n], daysRead (statements[n])))
-            for (auto* row : rows->getChildIterator())
-                stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
+        daysOfAccount[accounts[n]].push_back (daysRead (statements[n]));
+    for (auto& [account, spans] : daysOfAccount)
+    {
+        std::sort (spans.begin(), spans.end(), [] (const Span& a, const Span& b) { return a.from != b.from ? a.from < b.from : a.to < b.to; });
+        std::vector<Span> read;
+        for (const auto& span : spans)
+        {
+            auto* last = read.empty() ? nullptr : &read.back();
+            if (last != nullptr && span.from.isNotEmpty() && last->from.isNotEmpty() && (span.from <= last->to || daysBetween (last->to, span.from) <= 2))
+                last->to = juce::jmax (last->to, span.to);
+            else
+                read.push_back (span);
+        }
+        for (const auto& span : read)
+            if (auto* rows = storedStatementsAround (lookUp, "id,bankref", account, span))
+                for (auto* row : rows->getChildIterator())
+                    stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
+    }
     return stamp;
 }
 } // namespace booked

@@ -122,3 +122,44 @@ TEST (BookedRecall, TheEntriesAlikeAreTheAccountsOwnInTheOrderOfTheirKeys)
     EXPECT_EQ (known.alike.of (read.items[1], 0).size(), 1u);
     EXPECT_TRUE (known.alike.of (read.items[2], 0).empty());
 }
+
+// What another workstation changes in a stored statement that a statement of the file is compared
+// with changes the stamp taken before the reads, whichever statement of a file of many days reads
+// it: a file of three days and a day apart from them, of two own accounts.
+TEST (BookedRecall, AStoredStatementChangedMeanwhileChangesTheStamp)
+{
+    StoredAlike stored;
+    const auto onDay = [] (const String& day, const String& label) {
+        Banka::Statement s;
+        s.oznaka = label;
+        s.datum = day + " 00:00:00";
+        s.items = { paymentOn ("125", "Kupec S", day) };
+        return s;
+    };
+    const std::vector<Banka::Statement> file { onDay ("2026-12-01", "IZP-1"), onDay ("2026-12-02", "IZP-2"), onDay ("2026-12-03", "IZP-3"),
+                                               onDay ("2026-12-20", "IZP-20"), onDay ("2026-12-02", "IZP-B2") };
+    const std::vector<int> accounts { stored.ownA, stored.ownA, stored.ownA, stored.ownA, stored.ownB };
+    struct Case
+    {
+        const char* what;
+        int account;
+        const char* day;
+    };
+    const Case cases[] = {
+        { "the day before the first", stored.ownA, "2026-11-30" },
+        { "a day inside", stored.ownA, "2026-12-02" },
+        { "the day after the last of the three", stored.ownA, "2026-12-04" },
+        { "the day of the one apart", stored.ownA, "2026-12-20" },
+        { "the other account's day", stored.ownB, "2026-12-02" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto id = stored.statement (c.account, "IZP-S", c.day);
+        SQLtoXml db;
+        const auto before = booked::writtenStamp (lookUpIn (db), file, accounts);
+        ASSERT_TRUE (vtest::execOn (stored.database.file(), "UPDATE bizpisek SET bankref='S\x1f\x1f\x1f\x1f\x1f" "100\x1f" "200\x1fM\x1f\x1f' WHERE id="
+                                                                + String (id)));
+        EXPECT_NE (booked::writtenStamp (lookUpIn (db), file, accounts), before);
+    }
+}
