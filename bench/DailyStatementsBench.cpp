@@ -13,6 +13,7 @@
 // process took ("_cpu" figures), which another program's load on a shared machine moves less.
 #include "BenchDatabase.h"
 #include "bank/Banka.h"
+#include "bank/BookedEntries.h"
 #include "db/SqlitetoXml.h"
 #include "fiscal/FiscalLibraries.h"
 
@@ -269,3 +270,92 @@ void BM_DailyStatementsAgainstOne (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_DailyStatementsAgainstOne)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+namespace
+{
+/** A statement of the entries of days [first, last), kEntriesADay a day, opening at `opening`
+    cents, as read (the decision alone is measured: nothing is parsed or stored). */
+Banka::Statement statementOf (int first, int last, juce::int64 opening)
+{
+    Banka::Statement s;
+    s.oznaka = "IZP-" + dayOf (first) + "-" + dayOf (last - 1);
+    s.datum = dayOf (last - 1) + " 00:00:00";
+    s.openingDay = dayOf (first);
+    s.closingDay = dayOf (last - 1);
+    s.opening = vindoro::Amount::fromHundredths (opening);
+    for (int d = first; d < last; ++d)
+        for (int e = d * kEntriesADay; e < (d + 1) * kEntriesADay; ++e)
+        {
+            Banka::Item item;
+            item.ntry = e - first * kEntriesADay + 1;
+            item.amount = vindoro::Amount::fromHundredths (centsOf (e));
+            item.day = item.bookingDay = item.valueDay = item.statementDay = dayOf (d);
+            item.counterparty = item.trIban = accountOf (e);
+            item.trIme = "Kupec " + juce::String (e % kAccounts);
+            item.ref = "SI00" + juce::String (e);
+            item.opis = "Racun " + juce::String (e);
+            item.acctSvcrRef = "R" + juce::String (e);
+            s.movement += item.amount;
+            s.items.push_back (item);
+        }
+    s.firstBooked = dayOf (first);
+    s.lastBooked = dayOf (last - 1);
+    s.closing = *s.opening + s.movement;
+    return s;
+}
+
+/** The time the decision of `file` takes; `recognised`: how many of its entries it recognised. */
+double decideSeconds (const std::vector<Banka::Statement>& file, int* recognised = nullptr)
+{
+    std::vector<booked::Known> known (file.size());
+    for (auto& k : known)
+        k.account = 2;
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto decided = booked::decide (file, std::move (known));
+    const auto seconds = secondsOf (std::chrono::steady_clock::now() - t0);
+    if (recognised != nullptr)
+    {
+        *recognised = 0;
+        for (const auto& d : decided.statements)
+            *recognised += d.count (booked::EntryDecision::Way::recognised);
+    }
+    return seconds;
+}
+
+// A file of a statement over a year followed by the year's daily statements, which it holds: each
+// day's statement is compared with the year's rows the file books, and recognises its entries
+// there. Decided whole, against the year's statement and the days' statements each decided in a
+// file of its own ("within_to_apart_ratio"; aim: within 1.5): what the file books is indexed
+// once, not again for each statement it may hold.
+void BM_DailyStatementsWithinTheirPeriod (benchmark::State& state)
+{
+    constexpr int kDays = 365;
+    const auto year = statementOf (0, kDays, 0);
+    std::vector<Banka::Statement> days;
+    juce::int64 running = 0;
+    for (int d = 0; d < kDays; ++d)
+    {
+        days.push_back (statementOf (d, d + 1, running));
+        running = days.back().closing->hundredths();
+    }
+    auto within = days;
+    within.insert (within.begin(), year);
+    double together = 0, apart = 0;
+    for (auto _ : state)
+    {
+        // In turn, the least of each.
+        int recognised = 0;
+        const auto both = decideSeconds (within, &recognised);
+        if (recognised != kDays * kEntriesADay)
+            state.SkipWithError ("the days' entries were not recognised on the year's statement");
+        const auto each = decideSeconds ({ year }) + decideSeconds (days);
+        together = together == 0 ? both : std::min (together, both);
+        apart = apart == 0 ? each : std::min (apart, each);
+    }
+    state.counters["within_ms"] = together * 1000;
+    state.counters["apart_ms"] = apart * 1000;
+    state.counters["within_to_apart_ratio"] = together / apart;
+}
+} // namespace
+
+BENCHMARK (BM_DailyStatementsWithinTheirPeriod)->Unit (benchmark::kMillisecond)->Iterations (3);

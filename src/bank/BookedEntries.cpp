@@ -599,27 +599,24 @@ bool changedFrom (const Banka::Item& item, const StoredEntry& gone)
     alike to its own, read and booked by the file's earlier statements. */
 struct Compared
 {
-    using SideAmountDay = std::tuple<bool, juce::int64, String>;
-
     const Known& known;
     const FileBooked* file = nullptr;
     std::vector<const StoredStatement*> candidates;
-    /** The rows read of the statements that may hold its entries, by side, amount and the day the
-        bank booked them: an entry there with another value day is found by its booking day. */
-    std::map<SideAmountDay, std::vector<const StoredEntry*>> heldByBookingDay;
-
-    static SideAmountDay keyOf (const Banka::Item& item)
-    {
-        return { item.debit, item.amount.hundredths(), item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay };
-    }
+    /** The rows of the statements that may hold its entries, by side, amount and the day the bank
+        booked them, one index a statement in the candidates' order: an entry there with another
+        value day is found by its booking day. A statement the file keeps is indexed once for all
+        the file's statements it may hold; one read for this statement alone, here. */
+    std::vector<const ByBookingDay*> held;
+    std::deque<ByBookingDay> readHeld;
 
     void holding (const std::set<int>& holders)
     {
         for (const auto* candidate : candidates)
             if (holders.count (candidate->id) > 0)
-                for (const auto& row : candidate->rows)
-                    if (row.knowsDays)
-                        heldByBookingDay[{ row.debit, row.amount.hundredths(), row.statementBookingDay }].push_back (&row);
+            {
+                const auto* kept = file != nullptr ? file->byBookingDay (*candidate) : nullptr;
+                held.push_back (kept != nullptr ? kept : &readHeld.emplace_back (byBookingDay (*candidate)));
+            }
     }
 
     std::vector<const StoredEntry*> alike (const Banka::Item& item, int except) const
@@ -628,10 +625,12 @@ struct Compared
         if (file != nullptr)
             for (const auto* row : file->alike (item, except))
                 out.push_back (row);
-        if (const auto hit = heldByBookingDay.find (keyOf (item)); hit != heldByBookingDay.end())
-            for (const auto* row : hit->second)
-                if (row->statementId != except && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
-                    out.push_back (row);
+        const auto key = bookingDayKeyOf (item);
+        for (const auto* index : held)
+            if (const auto hit = index->find (key); hit != index->end())
+                for (const auto* row : hit->second)
+                    if (row->statementId != except && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
+                        out.push_back (row);
         return out;
     }
 };
@@ -845,7 +844,7 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, {}, {} };
+    Compared compared { known, nullptr, {}, {}, {} };
     for (const auto& candidate : known.candidates)
         compared.candidates.push_back (&candidate);
     return decideAgainst (statement, compared, taken);
@@ -874,7 +873,7 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
-        Compared compared { known, &file, file.around (statement, known.candidates), {} };
+        Compared compared { known, &file, file.around (statement, known.candidates), {}, {} };
         const auto& d = out.statements.emplace_back (decideAgainst (statement, compared, taken));
 
         // What a statement books is booked before the file's later statements: they are compared

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -254,6 +255,13 @@ StatementDecision decide (const Banka::Statement& statement, const Known& known,
 /** The stand-in row id of the file's statement at `place` until its row is written. */
 int placeholderOf (size_t place);
 
+/** Rows by side, amount (cents) and the day the bank booked them (statementBookingDay). */
+using BookingDayKey = std::tuple<bool, juce::int64, juce::String>;
+using ByBookingDay = std::map<BookingDayKey, std::vector<const StoredEntry*>>;
+BookingDayKey bookingDayKeyOf (const Banka::Item& item);
+/** The rows of `stored` that tell the day the bank booked them, by that key. */
+ByBookingDay byBookingDay (const StoredStatement& stored);
+
 /** What a file's earlier statements of one own account leave booked, as each later statement of
     that account compares with it beside what was read for it: every statement once (a stored one
     the file books on as the file leaves it) and one index of the rows the file books. A statement
@@ -270,9 +278,14 @@ public:
     /** Keeps what `d` books of `statement`, the rows `booked`: a statement of its own under its
         placeholder row `rowId`, the rows it adds to a stored one (d.stored) on that one. */
     void add (const Banka::Statement& statement, const StatementDecision& d, int rowId, std::vector<StoredEntry> booked);
+    /** byBookingDay of a statement as the file keeps it (one around() gave), made once and kept
+        for every later statement it may hold; null for a statement the file does not keep. */
+    const ByBookingDay* byBookingDay (const StoredStatement& kept) const;
 
 private:
     std::deque<StoredStatement> versions;
+    std::unordered_set<const StoredStatement*> keptVersions;
+    mutable std::unordered_map<const StoredStatement*, ByBookingDay> indexed;
     std::map<int, size_t> latest;                   // a statement's row -> its latest version
     struct Days
     {

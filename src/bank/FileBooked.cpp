@@ -69,6 +69,30 @@ std::vector<const StoredStatement*> FileBooked::around (const Banka::Statement& 
     return out;
 }
 
+BookingDayKey bookingDayKeyOf (const Banka::Item& item)
+{
+    return { item.debit, item.amount.hundredths(), item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay };
+}
+
+ByBookingDay byBookingDay (const StoredStatement& stored)
+{
+    ByBookingDay out;
+    for (const auto& row : stored.rows)
+        if (row.knowsDays)
+            out[{ row.debit, row.amount.hundredths(), row.statementBookingDay }].push_back (&row);
+    return out;
+}
+
+const ByBookingDay* FileBooked::byBookingDay (const StoredStatement& kept) const
+{
+    if (keptVersions.count (&kept) == 0)
+        return nullptr;
+    auto [at, fresh] = indexed.try_emplace (&kept);
+    if (fresh)
+        at->second = booked::byBookingDay (kept);
+    return &at->second;
+}
+
 std::vector<const StoredEntry*> FileBooked::alike (const Banka::Item& item, int except) const
 {
     std::vector<const StoredEntry*> out;
@@ -96,6 +120,7 @@ void FileBooked::add (const Banka::Statement& statement, const StatementDecision
         versions.push_back (std::move (changed));
     }
     latest[rowId] = versions.size() - 1;
+    keptVersions.insert (&versions.back());
     const auto& rows = versions.back().rows;
     for (size_t r = rows.size() - added; r < rows.size(); ++r)
         rowsByPrefix[Banka::Item::prefixOf (rows[r].debit, rows[r].amount, rows[r].day)].push_back (&rows[r]);
