@@ -73,6 +73,25 @@ Racun* documentOf (KWindow* window)
 {
     return window != nullptr ? dynamic_cast<Racun*> (window->getAction()) : nullptr;
 }
+
+/** The fiscal service as "SignRacun" meets it, registered while it lives: each invoice sent is
+    verified with `eor`, its status written in the transaction that stores it. */
+struct ServiceAnswers : vindoro::FiscalResend::Sender
+{
+    explicit ServiceAnswers (juce::String eorGiven) : eor (std::move (eorGiven)) { vindoro::FiscalResend::setSender (this); }
+    ~ServiceAnswers() override { vindoro::FiscalResend::setSender (nullptr); }
+    juce::String send (const vindoro::FiscalResend::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
+    {
+        sent.add (invoice.label);
+        DbTransaction transaction;
+        if (! onVerified())
+            throw myexceptions::myException ("hook failed");
+        transaction.commit();
+        return eor;
+    }
+    const juce::String eor;
+    juce::StringArray sent;
+};
 } // namespace
 
 class InvoiceListActions : public acctest::InvoiceListFixture
@@ -420,19 +439,7 @@ TEST_F (InvoiceListActions, SignRacunSendsTheWaitingInvoicesAndTellsEachOutcome)
     company.tipdavka = true;
     setPodjetjeRecord (&company);
 
-    struct Sender : vindoro::FiscalResend::Sender
-    {
-        Sender() { vindoro::FiscalResend::setSender (this); }
-        ~Sender() override { vindoro::FiscalResend::setSender (nullptr); }
-        juce::String send (const vindoro::FiscalResend::Waiting&, SQLtoXml&, std::function<bool()> onVerified) override
-        {
-            DbTransaction transaction;
-            if (! onVerified())
-                throw myexceptions::myException ("hook failed");
-            transaction.commit();
-            return "EOR-1";
-        }
-    } sender;
+    ServiceAnswers sender ("EOR-1");
 
     ASSERT_TRUE (exec ("INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (70,'u-70',2,'NI ok');"
                        "INSERT INTO fuinvoice(id,racunid,mesid) VALUES (80,3,70);"
@@ -514,19 +521,9 @@ TEST_F (InvoiceListActions, SignRacunReadsAKeptReplyOffTheMessageThreadBehindThe
     company.tipdavka = true;
     setPodjetjeRecord (&company);
 
-    struct Sender : vindoro::FiscalResend::Sender
+    struct Sender : ServiceAnswers
     {
-        Sender() { vindoro::FiscalResend::setSender (this); }
-        ~Sender() override { vindoro::FiscalResend::setSender (nullptr); }
-        juce::String send (const vindoro::FiscalResend::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
-        {
-            sent.add (invoice.label);
-            DbTransaction transaction;
-            if (! onVerified())
-                throw myexceptions::myException ("hook failed");
-            transaction.commit();
-            return "EOR-poslan";
-        }
+        Sender() : ServiceAnswers ("EOR-poslan") {}
         juce::String takeKeptReply (const vindoro::FiscalResend::Waiting&, SQLtoXml& db, std::function<bool()> onVerified) override
         {
             onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
@@ -542,7 +539,6 @@ TEST_F (InvoiceListActions, SignRacunReadsAKeptReplyOffTheMessageThreadBehindThe
             return keptEor;
         }
         juce::String keptEor;
-        juce::StringArray sent;
         std::atomic<bool> reading { false }, onMessageThread { false }, releasedInTime { false };
         juce::WaitableEvent released;
     };
