@@ -564,6 +564,7 @@ TEST_F (InvoiceListActions, SignRacunReadsAKeptReplyOffTheMessageThreadBehindThe
         juce::StringArray windows;
         juce::String told;
         juce::StringArray sent;
+        bool cancel = false;        // Cancel pressed while the reply is read
     };
     const auto successful = TRANS ("Fiscalisation successful:") + " EOR = ";
     const Case cases[] = {
@@ -574,6 +575,9 @@ TEST_F (InvoiceListActions, SignRacunReadsAKeptReplyOffTheMessageThreadBehindThe
           { TRANS ("SignRacun_berem_naslov").replace ("%s", "I-3") }, successful + "EOR-shranjen.", {} },
         { "another workstation sends it: the reply is read behind the wait for it", "1", "EOR-shranjen",
           { TRANS ("SignRacun_cakam_naslov").replace ("%s", "I-3") }, successful + "EOR-shranjen.", {} },
+        // Cancel ends the wait and the run, nothing sent; the read goes on and stores its EOR.
+        { "Cancel while the reply is read", "NULL", "EOR-shranjen", { TRANS ("SignRacun_berem_naslov").replace ("%s", "I-3") },
+          TRANS ("SignRacun_branje_preklicano").replace ("%s", "I-3"), {}, true },
     };
     for (const auto& c : cases)
     {
@@ -588,9 +592,15 @@ TEST_F (InvoiceListActions, SignRacunReadsAKeptReplyOffTheMessageThreadBehindThe
         Sender sender;
         sender.keptEor = c.keptEor;
         MessageThread messageThread (sender);
+        answers.cancelProgressWhen (c.cancel ? std::function<bool()> ([&sender] { return sender.reading.load(); }) : nullptr);
         PregledBazeRacun list (true);
         list.getCommandButtons()[list.getCommandCodes().indexOf (PregledBazeRacun::signRacun)]->triggerClick();
         wtest::pump();
+        if (c.cancel)
+        {
+            EXPECT_TRUE (wtest::waitFor ([&sender] { return ! sender.reading.load(); }));
+            vindoro::FiscalResend::finishExchanges();
+        }
 
         EXPECT_FALSE (sender.onMessageThread.load()) << "the kept reply was read on the message thread";
         EXPECT_TRUE (sender.releasedInTime.load()) << "the message thread did not tick while the kept reply was read";
@@ -600,6 +610,7 @@ TEST_F (InvoiceListActions, SignRacunReadsAKeptReplyOffTheMessageThreadBehindThe
         EXPECT_EQ (sender.sent, c.sent);
         EXPECT_EQ (value ("SELECT status FROM racun WHERE id=3"), "40");
     }
+    answers.cancelProgressWhen (nullptr);
     setPodjetjeRecord (nullptr);
 }
 
