@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Furs.h"
+#include "fiscal/SigningSettings.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -150,6 +151,41 @@ void BM_MessageSigningAgainstBareXmlsec (benchmark::State& state)
     }
     state.counters["sign_to_bare_ratio"] = bareSeconds > 0 ? messageSeconds / bareSeconds : 0;
 }
+
+/** The check of the signing settings a fiscal sale makes before its number is used (the PKCS#12
+    opened with the password, the CA file read) against the message's signing the same sale then
+    does with the same key ("check_to_signing_ratio"). */
+void BM_SigningCheckAgainstMessageSigning (benchmark::State& state)
+{
+    auto& keys = benchKeys();
+    if (! keys.ok || ! vindoro::fiscal::FiscalLibraries::initialise())
+    {
+        state.SkipWithError ("no key material or no signature library");
+        return;
+    }
+    const auto p12 = keys.folder.getChildFile ("company.p12").getFullPathName();
+    const auto ca = keys.folder.getChildFile ("cert.pem").getFullPathName();
+    double checkSeconds = 0, signingSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (vindoro::fiscal::firstSigningGap (p12, kPassword, ca).any())
+            state.SkipWithError ("the settings were found wanting");
+        const auto t1 = std::chrono::steady_clock::now();
+
+        BenchMessage message (keys.filled);
+        const auto t2 = std::chrono::steady_clock::now();
+        message.signMessage();
+        const auto t3 = std::chrono::steady_clock::now();
+
+        checkSeconds += secondsOf (t1 - t0);
+        signingSeconds += secondsOf (t3 - t2);
+    }
+    state.counters["check_ms"] = state.iterations() > 0 ? checkSeconds * 1000 / (double) state.iterations() : 0;
+    state.counters["signing_ms"] = state.iterations() > 0 ? signingSeconds * 1000 / (double) state.iterations() : 0;
+    state.counters["check_to_signing_ratio"] = signingSeconds > 0 ? checkSeconds / signingSeconds : 0;
+}
 } // namespace
 
 BENCHMARK (BM_MessageSigningAgainstBareXmlsec)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SigningCheckAgainstMessageSigning)->Unit (benchmark::kMillisecond);

@@ -101,13 +101,18 @@ std::function<bool()> verifiedStatusHook (SQLtoXml& db, const Waiting& invoice, 
     };
 }
 
-/** One exchange of this workstation, on a worker of its own with its own query object: the run
-    waits for it, but a wait the person stopped leaves it to end by itself, the answer stored as
-    it would have been. */
+/** One exchange of this workstation, or the read of a reply it kept, on a worker of its own with
+    its own query object: the run waits for it, but a wait the person stopped leaves it to end by
+    itself, the answer stored as it would have been. The thread that runs the re-send (the message
+    thread, in the invoice list) never reads the network or the disk for it. */
 class OwnExchange : public juce::Thread
 {
 public:
-    explicit OwnExchange (const Waiting& toSend) : juce::Thread ("FiscalResend exchange"), invoice (toSend) {}
+    /** `how` obtains the EOR; with none, this workstation's own exchange sends the invoice. */
+    OwnExchange (const Waiting& toSend, Obtain how)
+        : juce::Thread ("FiscalResend exchange"), invoice (toSend), obtain (std::move (how))
+    {
+    }
     ~OwnExchange() override { stopThread (-1); }
 
     void run() override
@@ -116,7 +121,8 @@ public:
         Invoice::addTables (db);
         try
         {
-            eor = getSender().send (invoice, db, verifiedStatusHook (db, invoice, statusFailed));
+            auto onVerified = verifiedStatusHook (db, invoice, statusFailed);
+            eor = obtain ? obtain (invoice, db, std::move (onVerified)) : getSender().send (invoice, db, std::move (onVerified));
         }
         catch (...)
         {
@@ -127,7 +133,11 @@ public:
                  + (eor.isNotEmpty() ? juce::String (", EOR=" + eor) : juce::String (", brez EOR")));
     }
 
+    /** Ended with an EOR or a failure to tell; false while it runs or when nothing was obtained. */
+    bool obtainedAnything() const { return ! isThreadRunning() && (eor.isNotEmpty() || failure != nullptr); }
+
     const Waiting invoice;
+    const Obtain obtain;
     juce::String eor;
     bool statusFailed = false;
     std::exception_ptr failure;
@@ -142,6 +152,7 @@ struct LeftExchanges
 
     void keep (std::unique_ptr<OwnExchange> exchange)
     {
+        exchange->waitedFor = false;
         const std::lock_guard<std::mutex> held (lock);
         running.erase (std::remove_if (running.begin(), running.end(), [] (auto& e) { return ! e->isThreadRunning(); }), running.end());
         running.push_back (std::move (exchange));
@@ -169,55 +180,21 @@ enum class Obtained
 {
     told,          // the EOR, or the failure, was told
     none,          // nothing obtained (no kept reply, or another workstation took the invoice first)
-    waitCancelled  // the person stopped waiting for this workstation's own exchange
+    waitCancelled  // the person stopped waiting for this workstation's own exchange or read
 };
 
-/** The EOR of this workstation's own exchange of `invoice`, run on its worker while `notices`
-    waits; nullopt when the person stopped waiting. Throws what the exchange threw. */
-std::optional<juce::String> sendOnWorker (const Waiting& invoice, Notices& notices, bool& statusFailed)
+/** Tells what an ended exchange or read obtained: its EOR, or its failure. */
+Obtained tell (const OwnExchange& ended, Notices& notices)
 {
-    auto exchange = std::make_unique<OwnExchange> (invoice);
-    exchange->startThread();
-    auto* running = exchange.get();
-    if (! notices.waitWhileSentHere (invoice.label, [running] (int ms) { return running->waitForThreadToExit (ms); }))
-    {
-        running->waitedFor = false;
-        leftExchanges().keep (std::move (exchange));
-        return std::nullopt;
-    }
-    exchange->waitForThreadToExit (-1);
-    statusFailed = exchange->statusFailed;
-    if (exchange->failure != nullptr)
-        std::rethrow_exception (exchange->failure);
-    return exchange->eor;
-}
-
-/** Obtains the EOR of the invoice this workstation may claim, through `obtain` or, with none, by
-    sending it on a worker, and tells its success or failure. */
-Obtained obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, const Obtain& obtain)
-{
-    bool statusFailed = false;
+    const auto& invoice = ended.invoice;
     try
     {
-        juce::String eor;
-        if (obtain)
-        {
-            eor = obtain (invoice, db, verifiedStatusHook (db, invoice, statusFailed));
-        }
-        else if (const auto sent = sendOnWorker (invoice, notices, statusFailed))
-        {
-            eor = *sent;
-        }
-        else
-        {
-            log (invoice.label + ": cakanje na odgovor preklicano, izmenjava tece naprej");
-            notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_odgovor_pozneje"), { invoice.label }));
-            return Obtained::waitCancelled;
-        }
-        if (eor.isEmpty())
+        if (ended.failure != nullptr)
+            std::rethrow_exception (ended.failure);
+        if (ended.eor.isEmpty())
             return Obtained::none;
-        log ("EOR=" + eor);
-        notices.information (TRANS ("Message"), TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".");
+        log ("EOR=" + ended.eor);
+        notices.information (TRANS ("Message"), TRANS ("Fiscalisation successful:") + " EOR = " + ended.eor + ".");
     }
     catch (const fiscal::ClaimTaken&)
     {
@@ -229,12 +206,44 @@ Obtained obtainEor (const Waiting& invoice, SQLtoXml& db, Notices& notices, cons
         // Any failure of one invoice, whatever its kind, is shown and the next invoice goes on.
         const juce::String text (e.what());
         log (text);
-        if (statusFailed)
+        if (ended.statusFailed)
             notices.warning (TRANS ("Error"), invoice.label + ": " + TRANS ("SignRacun_status_ni_zapisan"));
         else
             notices.warning (TRANS ("Error"), myexceptions::myException::translateMessage (text).trim());
     }
     return Obtained::told;
+}
+
+/** The reply `invoice`'s newest message got but never stored, read and stored on a worker. */
+std::unique_ptr<OwnExchange> startKeptReplyRead (const Waiting& invoice)
+{
+    auto read = std::make_unique<OwnExchange> (invoice, [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) {
+        return getSender().takeKeptReply (w, d, std::move (hook));
+    });
+    read->startThread();
+    return read;
+}
+
+/** This workstation's own exchange of `invoice` (or, with `keptReply`, the read of the reply it
+    kept) on its worker while `notices` waits, and what it obtained told. */
+Obtained obtainEor (const Waiting& invoice, Notices& notices, bool keptReply)
+{
+    auto worker = keptReply ? startKeptReplyRead (invoice) : std::make_unique<OwnExchange> (invoice, Obtain());
+    if (! keptReply)
+        worker->startThread();
+    auto* running = worker.get();
+    const auto endsWithin = [running] (int ms) { return running->waitForThreadToExit (ms); };
+    if (! (keptReply ? notices.waitWhileKeptReplyRead (invoice.label, endsWithin) : notices.waitWhileSentHere (invoice.label, endsWithin)))
+    {
+        log (invoice.label + (keptReply ? ": cakanje na branje shranjenega odgovora preklicano, branje tece naprej"
+                                        : ": cakanje na odgovor preklicano, izmenjava tece naprej"));
+        leftExchanges().keep (std::move (worker));
+        notices.warning (TRANS ("Error"), filledIn (keptReply ? TRANS ("SignRacun_branje_preklicano") : TRANS ("SignRacun_odgovor_pozneje"),
+                                                    { invoice.label }));
+        return Obtained::waitCancelled;
+    }
+    worker->waitForThreadToExit (-1);
+    return tell (*worker, notices);
 }
 
 /** One invoice after its box: what is stored now decides whether this workstation sends it,
@@ -249,8 +258,13 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
         stored = fiscal::readSending (db, listed.racunId);
         return fiscal::decideClaim (stored, watch.abandoned (stored, fiscal::monotonicMs()));
     };
-    const Obtain kept = [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) {
-        return getSender().takeKeptReply (w, d, std::move (hook));
+    /** The invoice as stored now, to be sent or its kept reply read. */
+    auto asStored = [&listed] (const fiscal::InvoiceSending& stored) {
+        auto current = listed;
+        current.fuinvoiceId = juce::String (stored.newestRow);
+        current.messageUuid = stored.messageId;
+        current.status = stored.status;
+        return current;
     };
     bool keptLookedAt = false;
     for (int attempt = 0; attempt < kMostClaims;)
@@ -260,16 +274,12 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
         // The service may have answered a message whose answer was never stored: its EOR is the
         // invoice's, and asking again would register the invoice twice. Looked for before every
         // sending (a claim found abandoned may have kept its reply while this one waited), and
-        // once before a wait, which it may spare.
-        if (verdict == fiscal::ClaimVerdict::send || (! keptLookedAt && verdict == fiscal::ClaimVerdict::sendingElsewhere))
+        // once during a wait, which it may spare.
+        if (verdict == fiscal::ClaimVerdict::send)
         {
             keptLookedAt = true;
-            auto current = listed;
-            current.fuinvoiceId = juce::String (stored.newestRow);
-            current.messageUuid = stored.messageId;
-            current.status = stored.status;
-            if (obtainEor (current, db, notices, kept) != Obtained::none)
-                return true;
+            if (const auto kept = obtainEor (asStored (stored), notices, true); kept != Obtained::none)
+                return kept == Obtained::told;
         }
         switch (verdict)
         {
@@ -284,29 +294,44 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
             case fiscal::ClaimVerdict::sendingElsewhere:
             {
                 log (listed.label + ": posilja ga druga delovna postaja, cakam");
-                auto stillSending = [&look] {
+                // The kept reply is read on its worker behind the wait for the other workstation,
+                // which is what the person waits for; an EOR it finds ends the wait.
+                std::unique_ptr<OwnExchange> keptRead;
+                if (! keptLookedAt)
+                    keptRead = startKeptReplyRead (asStored (stored));
+                keptLookedAt = true;
+                auto stillSending = [&look, &keptRead] {
+                    if (keptRead != nullptr)
+                    {
+                        if (! keptRead->waitForThreadToExit (kLookAgainMs))
+                            return true;
+                        if (keptRead->obtainedAnything())
+                            return false;
+                    }
                     fiscal::InvoiceSending now;
                     return look (now) == fiscal::ClaimVerdict::sendingElsewhere;
                 };
-                if (! notices.waitWhileSentElsewhere (listed.label, stillSending))
+                const bool waited = notices.waitWhileSentElsewhere (listed.label, stillSending);
+                if (keptRead != nullptr && keptRead->isThreadRunning())
+                    leftExchanges().keep (std::move (keptRead));
+                if (! waited)
                 {
                     log (listed.label + ": cakanje preklicano");
                     notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_cakanje_preklicano"), { listed.label }));
                     return false;
                 }
+                if (keptRead != nullptr && tell (*keptRead, notices) != Obtained::none)
+                    return true;
                 continue;
             }
             case fiscal::ClaimVerdict::send:
                 break;
         }
         ++attempt;
-        auto current = listed;
-        current.fuinvoiceId = juce::String (stored.newestRow);
-        current.messageUuid = stored.messageId;
-        current.status = stored.status;
+        auto current = asStored (stored);
         current.abandonedClaim = fiscal::isClaimed (stored) ? watch.abandonedMessage() : juce::String();
         // The exchange itself, on its worker: the run waits for it as it waits for another's.
-        if (const auto obtained = obtainEor (current, db, notices, {}); obtained != Obtained::none)
+        if (const auto obtained = obtainEor (current, notices, false); obtained != Obtained::none)
             return obtained == Obtained::told;
     }
     notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_posilja_drugje"), { listed.label }));
@@ -324,6 +349,11 @@ bool Notices::waitWhileSentElsewhere (const juce::String&, const std::function<b
 }
 
 bool Notices::waitWhileSentHere (const juce::String&, const std::function<bool (int)>& endsWithin)
+{
+    return endsWithin (-1);
+}
+
+bool Notices::waitWhileKeptReplyRead (const juce::String&, const std::function<bool (int)>& endsWithin)
 {
     return endsWithin (-1);
 }

@@ -4,8 +4,9 @@
 // submission, by one workstation at a time. The list is read afresh before each invoice, and
 // after its box the invoice's stored rows decide: verified meanwhile (its EOR is told as sent
 // from another workstation), being sent by another workstation (its answer is awaited), or
-// claimed here with the new message's rows in one committed transaction. The exchange runs
-// outside any transaction, on a worker of its own while the run waits for it; the verified
+// claimed here with the new message's rows in one committed transaction. The exchange, and the
+// read of a reply kept but never stored, run outside any transaction, each on a worker of its own
+// while the run waits for it; the verified
 // status (40, 50, 60) is written by the hook that
 // sendMessage runs in its final transaction, so EOR, "OK" and status are kept together or not at
 // all. A failed invoice keeps its waiting status and is offered again at the next run.
@@ -76,6 +77,11 @@ public:
         answer, if it comes, is stored as it would have been. This one waits on the calling
         thread; a window waits behind a progress window. */
     virtual bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin);
+    /** Waits while a reply the invoice `label`'s newest message got but never stored is read on
+        its worker, before this workstation would send the invoice: `endsWithin` as above. False
+        when the person stopped waiting: the read goes on by itself and stores the EOR it finds.
+        This one waits on the calling thread; a window waits behind a progress window. */
+    virtual bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin);
 };
 
 enum class Outcome

@@ -92,9 +92,6 @@ TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWoul
 {
     const auto& pki = vtest::FiscalTestPki::get();
     const juce::String otherTaxpayer = "Wrong CertTax Number!";
-    // Used in place of the company's tax number, which this road takes from the message: the
-    // message goes out, the stand-in's answer aside.
-    static constexpr const char* kSentOnly = "sent";
     const CertificateCase cases[] = {
         { "expired", pki.companyExpiredP12, { "The company's certificate cannot be used!", "cert_reason_expired", ".", "cert_reason_choose" } },
         { "not yet valid", pki.companyNotYetValidP12,
@@ -107,9 +104,9 @@ TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWoul
             vtest::FiscalTestPki::kOtherTaxNumber } },
         { "without a tax number", pki.companyNoOuP12, { otherTaxpayer, "furs_reason_other_taxpayer", "furs_reason_certificate_taxpayer", "-" } },
         { "from an intermediate of the configured CA given with it", pki.companyIntermediateP12, {} },
-        // Signed and sent: whether the service reads the tax number so too is the service's own.
-        { "naming its tax number as a BMPString", pki.companyBmpUnitP12, {}, kSentOnly },
-        { "naming its tax number with the country's prefix", pki.companyPrefixedP12, {}, kSentOnly },
+        // The service reads the signer's tax number in any string type, its country prefix aside.
+        { "naming its tax number as a BMPString", pki.companyBmpUnitP12, {} },
+        { "naming its tax number with the country's prefix", pki.companyPrefixedP12, {} },
     };
     for (const auto& c : cases)
     {
@@ -117,11 +114,12 @@ TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWoul
         fiscal.settings().setValue ("p12_file", c.p12.getFullPathName());
         const auto rows = fiscal.journalRows();
         const auto sent = service.requests().size();
-        juce::String thrown;
+        juce::String thrown, eor;
         try
         {
             Invoice invoice (vtest::InvoiceFixture::data(), &fiscal.query);
             invoice.sendMessage();
+            eor = invoice.getEOR();
         }
         catch (const myexceptions::myException& e)
         {
@@ -129,10 +127,11 @@ TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWoul
         }
         if (c.named.isEmpty())
         {
-            if (c.companyTaxNumber != kSentOnly)
-                EXPECT_EQ (thrown, "");
-            EXPECT_FALSE (thrown.startsWith (otherTaxpayer)) << thrown;
+            // Accepted by the service: its EOR came back and is stored.
+            EXPECT_EQ (thrown, "");
             EXPECT_EQ (service.requests().size(), sent + 1);
+            EXPECT_EQ (eor.length(), 36) << eor;
+            EXPECT_EQ (fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice ORDER BY id DESC LIMIT 1"), eor);
             continue;
         }
         EXPECT_TRUE (thrown.startsWith (c.named[0] + "*")) << thrown;

@@ -25,6 +25,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -147,7 +149,10 @@ bool validate (xmlNode* element, std::string& errors)
     return result == 0;
 }
 
-std::string lastOu (const std::string& pem)
+/** The tax number the signer's certificate names, as the service reads it: the digits of its last
+    organisational unit in whichever string type it is written (a BMPString's bytes are UTF-16),
+    a country prefix such as "SI" left aside. Empty when it names none. */
+std::string signerTaxNumber (const std::string& pem)
 {
     BIO* bio = BIO_new_mem_buf (pem.data(), (int) pem.size());
     X509* certificate = PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr);
@@ -158,11 +163,15 @@ std::string lastOu (const std::string& pem)
     const auto* name = X509_get_subject_name (certificate);
     for (int i = -1; (i = X509_NAME_get_index_by_NID (name, NID_organizationalUnitName, i)) >= 0;)
     {
-        const auto* data = X509_NAME_ENTRY_get_data (X509_NAME_get_entry (name, i));
-        ou.assign (reinterpret_cast<const char*> (ASN1_STRING_get0_data (data)), (size_t) ASN1_STRING_length (data));
+        unsigned char* utf8 = nullptr;
+        const int length = ASN1_STRING_to_UTF8 (&utf8, X509_NAME_ENTRY_get_data (X509_NAME_get_entry (name, i)));
+        ou.assign (length > 0 ? reinterpret_cast<const char*> (utf8) : "", (size_t) std::max (length, 0));
+        OPENSSL_free (utf8);
     }
     X509_free (certificate);
-    return ou;
+    std::string digits;
+    std::copy_if (ou.begin(), ou.end(), std::back_inserter (digits), [] (char c) { return c >= '0' && c <= '9'; });
+    return digits;
 }
 
 bool verifyWithCertificate (xmlDoc* doc, xmlNode* request, const std::string& pem)
@@ -468,8 +477,9 @@ HttpsStandIn::Reply FiscalService::answer (const HttpsStandIn::Request& request)
         verdict.schemaValid = validate (element, verdict.schemaErrors);
         verdict.signatureValid = verifyWithCertificate (doc.get(), element, request.peerCertificate);
         xmlNode* body = child (element, verdict.kind == "InvoiceRequest" ? "Invoice" : "BusinessPremise");
-        verdict.taxNumberMatches = ! request.peerCertificate.empty()
-                                   && text (child (body, "TaxNumber")) == lastOu (request.peerCertificate);
+        // The request's taxpayer must be the signer's.
+        const auto signer = signerTaxNumber (request.peerCertificate);
+        verdict.taxNumberMatches = ! signer.empty() && text (child (body, "TaxNumber")) == signer;
         verdict.zoiMatches = verdict.kind == "InvoiceRequest" && zoiMatches (element);
         if (! verdict.schemaValid)
             verdict.errorCode = "S001", errorMessage = "Invalid";

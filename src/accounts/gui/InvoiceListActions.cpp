@@ -307,6 +307,11 @@ void InvoiceListActions::resendWaiting()
         {
             return vindoro::fiscal::waitWhileSentHere (label, endsWithin, owner);
         }
+        // As is the read of a reply it kept but never stored, before it would send.
+        bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin) override
+        {
+            return vindoro::fiscal::waitWhileKeptReplyRead (label, endsWithin, owner);
+        }
         juce::Component* owner;
     } boxes (&list);
     vindoro::FiscalResend::resendWaiting (getPodjetje().tipdavka, boxes);

@@ -11,6 +11,15 @@ namespace
 constexpr int kLookAgainMs = 200;
 /** A cancelled wait ends after the read under way, however long the database holds it. */
 constexpr int kNoTimeLimit = -1;
+
+/** Waits for a worker of this workstation behind the window `title`: each look waits for the
+    worker's end a moment itself, so Cancel is seen within that moment. */
+bool waitForWorker (const juce::String& title, const juce::String& status, const std::function<bool (int)>& endsWithin,
+                    juce::Component* owner)
+{
+    ResendWait wait (title, status, [endsWithin] { return ! endsWithin (kLookAgainMs); }, 0, owner);
+    return vindoro::runProgressWindow (wait);
+}
 } // namespace
 
 ResendWait::ResendWait (const juce::String& title, const juce::String& status, std::function<bool()> stillSendingNow, int pause,
@@ -39,9 +48,11 @@ bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool
 
 bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner)
 {
-    // Each look waits for the exchange's end a moment itself: Cancel is seen within that moment.
-    ResendWait wait (TRANS ("SignRacun_posiljam_naslov").replace ("%s", label), TRANS ("SignRacun_posiljam"),
-                     [endsWithin] { return ! endsWithin (kLookAgainMs); }, 0, owner);
-    return vindoro::runProgressWindow (wait);
+    return waitForWorker (TRANS ("SignRacun_posiljam_naslov").replace ("%s", label), TRANS ("SignRacun_posiljam"), endsWithin, owner);
+}
+
+bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner)
+{
+    return waitForWorker (TRANS ("SignRacun_berem_naslov").replace ("%s", label), TRANS ("SignRacun_berem"), endsWithin, owner);
 }
 } // namespace vindoro::fiscal

@@ -2,7 +2,8 @@
 // The waits of a re-send, behind a progress window that names the invoice, with Cancel, so the
 // message thread goes on drawing: while another workstation sends an invoice this one would send
 // again (the stored rows read on a worker), and while this workstation's own exchange of it runs
-// on its worker (Cancel ends the wait, not the exchange, whose answer is stored when it comes).
+// on its worker (Cancel ends the wait, not the exchange, whose answer is stored when it comes), or
+// the reply it kept but never stored is read there before it would send.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -33,4 +34,8 @@ bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool
 /** Waits while this workstation's own exchange of the invoice `label` runs: `endsWithin` waits up
     to the given milliseconds for its end. False when the person cancelled the wait. */
 bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner);
+
+/** Waits while the reply the invoice `label`'s newest message got but never stored is read on its
+    worker, as waitWhileSentHere waits; the window says the reply is read, nothing is sent. */
+bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner);
 } // namespace vindoro::fiscal

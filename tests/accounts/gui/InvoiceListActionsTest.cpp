@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace
 {
 /** The list with the windows of other rooms standing in, so its own rules are seen apart from
@@ -71,6 +73,25 @@ Racun* documentOf (KWindow* window)
 {
     return window != nullptr ? dynamic_cast<Racun*> (window->getAction()) : nullptr;
 }
+
+/** The fiscal service as "SignRacun" meets it, registered while it lives: each invoice sent is
+    verified with `eor`, its status written in the transaction that stores it. */
+struct ServiceAnswers : vindoro::FiscalResend::Sender
+{
+    explicit ServiceAnswers (juce::String eorGiven) : eor (std::move (eorGiven)) { vindoro::FiscalResend::setSender (this); }
+    ~ServiceAnswers() override { vindoro::FiscalResend::setSender (nullptr); }
+    juce::String send (const vindoro::FiscalResend::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
+    {
+        sent.add (invoice.label);
+        DbTransaction transaction;
+        if (! onVerified())
+            throw myexceptions::myException ("hook failed");
+        transaction.commit();
+        return eor;
+    }
+    const juce::String eor;
+    juce::StringArray sent;
+};
 } // namespace
 
 class InvoiceListActions : public acctest::InvoiceListFixture
@@ -418,19 +439,7 @@ TEST_F (InvoiceListActions, SignRacunSendsTheWaitingInvoicesAndTellsEachOutcome)
     company.tipdavka = true;
     setPodjetjeRecord (&company);
 
-    struct Sender : vindoro::FiscalResend::Sender
-    {
-        Sender() { vindoro::FiscalResend::setSender (this); }
-        ~Sender() override { vindoro::FiscalResend::setSender (nullptr); }
-        juce::String send (const vindoro::FiscalResend::Waiting&, SQLtoXml&, std::function<bool()> onVerified) override
-        {
-            DbTransaction transaction;
-            if (! onVerified())
-                throw myexceptions::myException ("hook failed");
-            transaction.commit();
-            return "EOR-1";
-        }
-    } sender;
+    ServiceAnswers sender ("EOR-1");
 
     ASSERT_TRUE (exec ("INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (70,'u-70',2,'NI ok');"
                        "INSERT INTO fuinvoice(id,racunid,mesid) VALUES (80,3,70);"
@@ -497,6 +506,111 @@ TEST_F (InvoiceListActions, SignRacunWaitsOutAnotherWorkstationsExchangeBehindAP
     EXPECT_EQ (answers.asked[1].message,
                TRANS ("SignRacun_poslano_drugje").replaceFirstOccurrenceOf ("%s", "I-3").replaceFirstOccurrenceOf ("%s", "eor-drugje"));
     EXPECT_EQ (list.rowAt (rowIndexOf (list, 3))->getIntAttribute ("status"), 40);
+    setPodjetjeRecord (nullptr);
+}
+
+// A reply the service gave but that was never stored is read from the disk, which may be slow or
+// hold a file whose read waits: "SignRacun" reads it on a worker while the message thread goes on,
+// behind the window that fits what the person waits for, and never one saying this workstation
+// sends when it does not. The stand-in read below ends only once the message thread has ticked
+// during it; read on the message thread it would give up after ten seconds.
+TEST_F (InvoiceListActions, SignRacunReadsAKeptReplyOffTheMessageThreadBehindTheFittingWindow)
+{
+    StrankaRecord company;
+    company.id = 10;
+    company.tipdavka = true;
+    setPodjetjeRecord (&company);
+
+    struct Sender : ServiceAnswers
+    {
+        Sender() : ServiceAnswers ("EOR-poslan") {}
+        juce::String takeKeptReply (const vindoro::FiscalResend::Waiting&, SQLtoXml& db, std::function<bool()> onVerified) override
+        {
+            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+            reading = true;
+            releasedInTime = released.wait (10000);
+            reading = false;
+            if (keptEor.isEmpty())
+                return {};
+            DbTransaction transaction;
+            if (! db.sqlQueryNA ("UPDATE fuinvoice SET EOR=? WHERE id=80", { keptEor }) || ! onVerified())
+                throw myexceptions::myException ("hook failed");
+            transaction.commit();
+            return keptEor;
+        }
+        juce::String keptEor;
+        std::atomic<bool> reading { false }, onMessageThread { false }, releasedInTime { false };
+        juce::WaitableEvent released;
+    };
+    // Ticks on the message thread while the read waits, and lets it end after a few.
+    struct MessageThread : juce::Timer
+    {
+        explicit MessageThread (Sender& s) : sender (s) { startTimer (20); }
+        ~MessageThread() override { stopTimer(); }
+        void timerCallback() override
+        {
+            if (sender.reading && ++ticksDuringRead >= 3)
+                sender.released.signal();
+        }
+        Sender& sender;
+        int ticksDuringRead = 0;
+    };
+
+    struct Case
+    {
+        const char* name;
+        const char* sendingUntil;   // another workstation's claim on the invoice's message, or none
+        const char* keptEor;        // the EOR the kept reply holds, or none
+        juce::StringArray windows;
+        juce::String told;
+        juce::StringArray sent;
+        bool cancel = false;        // Cancel pressed while the reply is read
+    };
+    const auto successful = TRANS ("Fiscalisation successful:") + " EOR = ";
+    const Case cases[] = {
+        { "no reply kept: this workstation sends it", "NULL", "",
+          { TRANS ("SignRacun_berem_naslov").replace ("%s", "I-3"), TRANS ("SignRacun_posiljam_naslov").replace ("%s", "I-3") },
+          successful + "EOR-poslan.", { "I-3" } },
+        { "a reply kept: its EOR is stored and nothing sent", "NULL", "EOR-shranjen",
+          { TRANS ("SignRacun_berem_naslov").replace ("%s", "I-3") }, successful + "EOR-shranjen.", {} },
+        { "another workstation sends it: the reply is read behind the wait for it", "1", "EOR-shranjen",
+          { TRANS ("SignRacun_cakam_naslov").replace ("%s", "I-3") }, successful + "EOR-shranjen.", {} },
+        // Cancel ends the wait and the run, nothing sent; the read goes on and stores its EOR.
+        { "Cancel while the reply is read", "NULL", "EOR-shranjen", { TRANS ("SignRacun_berem_naslov").replace ("%s", "I-3") },
+          TRANS ("SignRacun_branje_preklicano").replace ("%s", "I-3"), {}, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        answers.asked.clear();
+        answers.progressTitles.clear();
+        ASSERT_TRUE (exec ("DELETE FROM fuinvoice; DELETE FROM fumessage;"
+                           "INSERT INTO fumessage(id,uuid,tip2,opomba,sending_until) VALUES (70,'u-70',2,'NI ok',"
+                           + juce::String (c.sendingUntil) + ");"
+                           "INSERT INTO fuinvoice(id,racunid,mesid) VALUES (80,3,70);"
+                           "UPDATE racun SET status=41 WHERE id=3;"));
+        Sender sender;
+        sender.keptEor = c.keptEor;
+        MessageThread messageThread (sender);
+        answers.cancelProgressWhen (c.cancel ? std::function<bool()> ([&sender] { return sender.reading.load(); }) : nullptr);
+        PregledBazeRacun list (true);
+        list.getCommandButtons()[list.getCommandCodes().indexOf (PregledBazeRacun::signRacun)]->triggerClick();
+        wtest::pump();
+        if (c.cancel)
+        {
+            EXPECT_TRUE (wtest::waitFor ([&sender] { return ! sender.reading.load(); }));
+            vindoro::FiscalResend::finishExchanges();
+        }
+
+        EXPECT_FALSE (sender.onMessageThread.load()) << "the kept reply was read on the message thread";
+        EXPECT_TRUE (sender.releasedInTime.load()) << "the message thread did not tick while the kept reply was read";
+        EXPECT_EQ (answers.progressTitles, c.windows);
+        ASSERT_EQ (answers.asked.size(), 2u);
+        EXPECT_EQ (answers.asked[1].message, c.told);
+        EXPECT_EQ (sender.sent, c.sent);
+        EXPECT_EQ (value ("SELECT status FROM racun WHERE id=3"), "40");
+    }
+    answers.cancelProgressWhen (nullptr);
     setPodjetjeRecord (nullptr);
 }
 

@@ -166,6 +166,10 @@ struct WindowedNotices : vindoro::FiscalResend::Notices
     {
         return vindoro::fiscal::waitWhileSentHere (label, endsWithin, nullptr);
     }
+    bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin) override
+    {
+        return vindoro::fiscal::waitWhileKeptReplyRead (label, endsWithin, nullptr);
+    }
     juce::StringArray shown;
 };
 
