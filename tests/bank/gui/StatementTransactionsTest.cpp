@@ -6,6 +6,7 @@
 // The questions are answered by the scripted answerer, in Slovenian as a user has the program.
 #include "invoices/IssuingFixture.h"
 
+#include "bank/Banka.h"
 #include "bank/TransakcijaSave.h"
 #include "bank/gui/BankWindowTestParts.h"
 #include "bank/gui/PaymentQuestions.h"
@@ -180,6 +181,47 @@ TEST_F (StatementTransactions, AStatementWithoutReferencesReportsOnlyItsHeading)
     EXPECT_EQ (search (31), TRANS ("Iskanje placil izpiska") + "IZP-8");
     EXPECT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (tables(), before);
+}
+
+// A statement names who paid: here a person paying from an account the program keeps under
+// another holder (an account that is found is used whatever its holder). The question and the
+// report name the payer as the statement does, the stored holder beside as such; a row that
+// never kept a payer's name (booked by hand) names its holder alone.
+TEST_F (StatementTransactions, TheQuestionsNameThePayerTheStatementNames)
+{
+    // Transaction 60 was written without the bank's facts: its holder is all there is to name.
+    answers.then (kOk);
+    search();
+    auto* questions = questionsIn (questionsWindow());
+    ASSERT_NE (questions, nullptr);
+    EXPECT_TRUE (questions->getLine (0)->getButtonText().contains ("02.04.2024 Doma d.o.o., SI00 1 (")) << questions->getLine (0)->getButtonText();
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("Cancel"))));
+    wtest::pump();
+
+    exec ("INSERT INTO iban(stranka,banka,iban,active) VALUES (1,1,'SI56191000000123438',1)");
+    Banka statement (banktest::statementFile ("payer-04.xml"));
+    int count = 0;
+    statement.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (statement.getBooked(), 1);
+    const int imported = statement.getIzpisekIds().getFirst();
+    ASSERT_EQ (value ("SELECT i.iban||' '||s.ime FROM transakcija t JOIN iban i ON i.id=t.iban JOIN stranka s ON s.id=i.stranka "
+                      "WHERE t.bizpisek=" + String (imported)),
+               "SI56020100012344574 Doma d.o.o.");
+
+    answers.then (kOk);
+    search (imported);
+    auto* window = questionsWindow();
+    questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr);
+    ASSERT_EQ (questions->getNumLines(), 1);
+    const String payer ("Novak Marija (" + TRANS ("transakcija_nosilec") + ": Doma d.o.o.)");
+    EXPECT_EQ (questions->getLine (0)->getButtonText(), TRANS ("vprasanje_zabelezi_placan_racun st:") + "P1-B2-1"
+                                                            + TRANS ("vprasanje_zabelezi_placan_racun znesek:") + "100,00 - 04.12.2026 " + payer
+                                                            + ", SI001 (IZP-PLACNIK: Placilo racuna 1)");
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("OK"))));
+    wtest::pump();
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_TRUE (answers.asked.back().message.contains ("100,00 " + payer + ", SI001")) << answers.asked.back().message;
 }
 
 // The list opens wide enough for its lines as far as the screen goes, and a line wider still is
