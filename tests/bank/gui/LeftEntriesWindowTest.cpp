@@ -436,7 +436,8 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
     left[0].resembles[0].ref = "SI00 2026-12-13-99";
     left[0].resembles[0].acctSvcrRef = "2026121300012345";
 
-    bool onScreen = false, scrolls = false;
+    bool onScreen = false, scrolls = false, usesTheScreen = false;
+    String widthUsed;
     StringArray cut, cutInView;
     juce::Image picture;
     wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
@@ -450,6 +451,9 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
         auto* view = list->getListBox().getViewport();
         const int seen = view->getMaximumVisibleWidth();
         scrolls = view->getViewedComponent()->getWidth() <= seen || view->isHorizontalScrollBarShown();
+        // The lines take the screen's width before they scroll: most of it, the window's edges aside.
+        widthUsed = String (seen) + " of " + String (display->userArea.getWidth()) + " for lines " + String (view->getViewedComponent()->getWidth()) + " wide";
+        usesTheScreen = seen >= juce::jmin (view->getViewedComponent()->getWidth(), display->userArea.getWidth() * 85 / 100);
         for (int line = -1; line < list->getNumLines(); ++line)
             for (const auto& cell : list->cellsOf (line))
             {
@@ -468,6 +472,7 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
     EXPECT_TRUE (wtest::writePng (picture, screenshot ("bank-left-entries-laptop-scale-" + String (scale) + ".png").getFullPathName()));
     EXPECT_TRUE (onScreen);
     EXPECT_TRUE (scrolls) << "a list wider than its view scrolls sideways";
+    EXPECT_TRUE (usesTheScreen) << widthUsed;
     EXPECT_TRUE (cut.isEmpty()) << "not drawn whole:\n" << cut.joinIntoString ("\n");
     EXPECT_TRUE (cutInView.isEmpty()) << "not whole in the window:\n" << cutInView.joinIntoString ("\n");
 }

@@ -355,6 +355,57 @@ TEST_F (StatementTransactions, ALongReportIsAListThatScrollsWithinTheScreen)
     EXPECT_TRUE (onScreen);
 }
 
+// A report line that fits the screen's width is shown whole, without scrolling sideways: the
+// report takes the screen's width where its lines need it, not a share of a message box.
+TEST_F (StatementTransactions, AReportLineThatFitsTheScreenIsShownWithoutScrolling)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto font = juce::LookAndFeel::getDefaultLookAndFeel().getAlertWindowMessageFont();
+    PaymentSearch::Findings findings;
+    findings.statements.emplace_back();
+    auto& statement = findings.statements.back();
+    statement.oznaka = "IZP-7";
+    // Its line some two thirds of the screen wide.
+    const auto widest = [&]
+    {
+        float width = 0;
+        for (const auto& line : PaymentSearch::book (findings, {}))
+            width = juce::jmax (width, font.getStringWidthFloat (line));
+        return width;
+    };
+    for (int i = 0; statement.entries.empty() || widest() < (float) screen.getWidth() * 0.6f; ++i)
+    {
+        PaymentSearch::Entry e;
+        e.transaction.id = 1000;
+        e.transaction.dobro = 10;
+        e.transaction.sklic = statement.entries.empty() ? String() : statement.entries.back().transaction.sklic + "SI00 " + String (1000 + i) + " ";
+        e.refusal = TRANS ("ni racuna s tem sklicem") + " '" + e.transaction.sklic + "'";
+        statement.entries.assign (1, e);
+    }
+    vindoro::setModalAnswerer (nullptr);
+    bool listed = false, whole = false, onScreen = false;
+    String sizes;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        wtest::pump (60);
+        onScreen = screen.contains (w.getScreenBounds());
+        if (auto* list = wtest::findChild<juce::ListBox> (w))
+        {
+            listed = true;
+            auto* view = list->getViewport();
+            whole = view->getViewedComponent()->getWidth() <= view->getMaximumVisibleWidth() && ! view->getHorizontalScrollBar().isVisible();
+            sizes << "lines " << view->getViewedComponent()->getWidth() << " wide in a view of " << view->getMaximumVisibleWidth() << ", window "
+                  << w.getBounds().toString() << " on " << screen.toString();
+        }
+        w.exitModalState (0);
+    });
+    PaymentQuestions::ask (std::move (findings), nullptr);
+    wtest::pump();
+    vindoro::setModalAnswerer (&answers);
+    EXPECT_TRUE (listed) << "the report is no list";
+    EXPECT_TRUE (whole) << sizes;
+    EXPECT_TRUE (onScreen) << sizes;
+}
+
 // A list of many questions opens tall enough for its lines as far as the screen goes, whatever
 // size a list of a few lines left its window at.
 TEST_F (StatementTransactions, AListOfManyQuestionsOpensAsTallAsTheScreenAfterAShortOne)
