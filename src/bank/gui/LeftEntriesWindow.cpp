@@ -203,7 +203,12 @@ LeftEntriesWindow::List::List (const std::vector<Banka::Suspect>& left, int most
     list.setRowHeight (layout.rowHeight);
     list.setMinimumContentWidth (layout.width);
     list.setMultipleSelectionEnabled (false);
-    // The window's keyboard goes to the lines when it opens, before its OK.
+    // The window's keyboard goes to the lines when it opens, before its OK. A window that takes
+    // the keyboard gives it to the first of its own parts in focus order, so this part comes
+    // first, not only the list inside it: otherwise OK came first wherever the window got the
+    // keyboard after the program asked for it (a busy window manager), and End, Home and the
+    // page keys did nothing until a line was clicked.
+    setExplicitFocusOrder (1);
     list.setExplicitFocusOrder (1);
     auto header = std::make_unique<left_entries::Header> ([this] (juce::Graphics& g) { model->paintCells (g, model->header, model->texts.header); });
     header->setSize (layout.width, layout.rowHeight);
