@@ -221,6 +221,15 @@ struct CountingLook : LookAndFeel_Vindor
     std::atomic<size_t> characters { 0 };
 };
 
+/** Books the statement of two entries the next file's entries are alike to; the entries booked. */
+int bookTheStatementBefore()
+{
+    Banka first (statementFile ("left-1-04.xml"));
+    int count = 0;
+    first.saveNakazila (&count, 0, nullptr);
+    return first.getBooked();
+}
+
 /** A bank's charge of 3.00 left beside the one booked a day later on the day before's statement,
     and a statement of five entries that may be the one imported before: the facts the person
     must read whole to tell them apart. */
@@ -338,12 +347,7 @@ TEST_F (LeftEntries, DISABLED_TheLinesTakeEndHomeAndPageKeysAsTheWindowOpens)
 {
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
         << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
-    {
-        Banka first (statementFile ("left-1-04.xml"));
-        int count = 0;
-        first.saveNakazila (&count, 0, nullptr);
-        ASSERT_EQ (first.getBooked(), 2);
-    }
+    ASSERT_EQ (bookTheStatementBefore(), 2);
     dbtest::ChosenFile chooser (statementFile ("left-2-04.xml"));
     BankaManager manager;
     manager.setSize (900, 500);
@@ -561,12 +565,7 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
     auto& settings = database.settings().user();
     settings.setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
     settings.setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
-    {
-        Banka first (statementFile ("left-1-04.xml"));
-        int count = 0;
-        first.saveNakazila (&count, 0, nullptr);
-        ASSERT_EQ (first.getBooked(), 2);
-    }
+    ASSERT_EQ (bookTheStatementBefore(), 2);
     dbtest::ChosenFile chooser (statementFile ("left-2-04.xml"));
     BankaManager manager;
     manager.setSize (900, 500);
