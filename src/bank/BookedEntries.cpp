@@ -226,6 +226,13 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
     return s;
 }
 
+juce::String payerNamedBy (const juce::String& bankref)
+{
+    juce::XmlElement row ("ITEM");
+    row.setAttribute ("bankref", bankref);
+    return StoredEntry::of (row).name;
+}
+
 StoredEntry StoredEntry::of (const Banka::Item& item, const Banka::Statement& statement, int id)
 {
     // What of (row) reads from the row this entry is written as: its key (factsKey) holds every

@@ -30,6 +30,10 @@ using LookUp = std::function<juce::XmlElement* (const juce::String& sql, const s
 void forEachBatch (const juce::StringArray& keys, const std::function<void (const juce::String&, std::vector<BoundValue>)>& lookUp,
                    const std::vector<BoundValue>& first = {});
 
+/** The counterparty's name as the statement wrote it, from a booked row's key of the bank's facts;
+    empty for a row that kept none (booked by hand, or by a version that kept no name). */
+juce::String payerNamedBy (const juce::String& bankref);
+
 /** Days between two "%Y-%m-%d" texts; a large number when either is missing. */
 int daysBetween (const juce::String& a, const juce::String& b);
 

@@ -1,5 +1,6 @@
 #include "bank/PaymentSearch.h"
 
+#include "bank/BookedEntries.h"
 #include "core/TextHelpers.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
@@ -25,6 +26,10 @@ PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t, std::ma
 {
     PaymentSearch::Entry entry;
     entry.transaction = t;
+    // The account's holder is whoever the program first met on it; the statement says who paid.
+    if (auto kept = db.sqlFetch ("SELECT bankref FROM transakcija WHERE id=?", { t.id }))
+        if (auto* data = kept->getChildByName ("DATA"); data != nullptr && data->getFirstChildElement() != nullptr)
+            entry.payer = booked::payerNamedBy (data->getFirstChildElement()->getStringAttribute ("bankref"));
     RacunRecord racun;
     const int found = RacunPlacajBanka::findByReference (db, t.sklic, racun);
     if (found == 0)
@@ -274,9 +279,20 @@ juce::String PaymentSearch::Entry::describe() const
 {
     const auto& t = transaction;
     auto text = (Amount::fromStoredDoubleOrZero (t.dobro) - Amount::fromStoredDoubleOrZero (t.breme)).toText();
-    if (t.iban.nosilec.ime.isNotEmpty())
-        text << " " << t.iban.nosilec.ime;
+    if (const auto who = counterparty(); who.isNotEmpty())
+        text << " " << who;
     return text + ", " + t.sklic;
+}
+
+juce::String PaymentSearch::Entry::counterparty() const
+{
+    const auto& holder = transaction.iban.nosilec.ime;
+    if (payer.isEmpty())
+        return holder;
+    // The placeholder account (id 1, an entry that named none) is nobody's.
+    if (transaction.iban.id <= 1 || holder.isEmpty() || booked::plain (payer) == booked::plain (holder))
+        return payer;
+    return payer + " (" + TRANS ("transakcija_nosilec") + ": " + holder + ")";
 }
 
 int PaymentSearch::Findings::questions() const

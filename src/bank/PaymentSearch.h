@@ -23,6 +23,7 @@ public:
     struct Entry
     {
         TransakcijaRecord transaction;
+        juce::String payer;             // who paid as the statement names them, when the row kept it
         int racunId = 0;                // the one document of the reference, when there is one
         juce::String racunOznaka;       // its label, also when it is not offered
         vindoro::Amount amount;         // what it would book, signed like the document
@@ -36,6 +37,10 @@ public:
         bool ticked() const { return isQuestion() && ! beyondOwed; }
         /** The entry as the report names it: its amount, its counterparty and its reference. */
         juce::String describe() const;
+        /** Who the entry is from (or to): the payer the statement names, the account's holder
+            beside where the program keeps the account under another name; the holder alone when
+            the row kept no payer. Empty when neither is known. */
+        juce::String counterparty() const;
     };
 
     /** What finding made of one statement's transactions, in their order. */

@@ -422,12 +422,6 @@ void PregledBazeRacun::updateTableContent()
     repaint();
 }
 
-namespace
-{
-// The least height of a legend row that still shows its caption readably.
-constexpr int kLeastLegendRow = 8;
-} // namespace
-
 void PregledBazeRacun::resized()
 {
     auto area = getLocalBounds().reduced (8);
@@ -440,7 +434,14 @@ void PregledBazeRacun::resized()
     auto side = area;
     tableColumn.removeFromLeft (juce::jmin (8, tableColumn.getWidth()));
 
-    filterPanel.setBounds (side.removeFromTop (juce::jmin (filterPanel.getTotalContentHeight(), (int) (0.7 * h))));
+    const int r = defaultRowHeight();
+    auto* colours = dynamic_cast<RStatusColors*> (legend.get());
+    // The legend keeps the height it reads in below the buttons: the filters scroll in what is
+    // left, but never in fewer than a few rows.
+    const int legendNeeds = colours != nullptr ? colours->readableHeight() + 16 : 0;
+    const int panelWanted = juce::jmin (filterPanel.getTotalContentHeight(), (int) (0.7 * h));
+    const int panelSpare = side.getHeight() - commandButtons.size() * (r + 2) - legendNeeds;
+    filterPanel.setBounds (side.removeFromTop (juce::jmax (juce::jmin (panelWanted, panelSpare), juce::jmin (panelWanted, 4 * r))));
 
     const int w = tableColumn.getWidth();
     auto strip = tableColumn.removeFromBottom (juce::jmin (openPanel.getTotalContentHeight(), (int) (0.5 * h)));
@@ -451,7 +452,6 @@ void PregledBazeRacun::resized()
 
     getTable().setBounds (tableColumn);
 
-    const int r = defaultRowHeight();
     for (int k = 0; k < commandButtons.size(); ++k)
         commandButtons[k]->setBounds (side.getX() + 2, side.getY() + 2 + k * (r + 2), juce::jmax (0, side.getWidth() - 4),
                                       juce::jmax (0, r - 2));
@@ -461,11 +461,8 @@ void PregledBazeRacun::resized()
         side.removeFromTop (juce::jmin (side.getHeight(), commandButtons.size() * (r + 2)));
         const auto room = side.reduced (juce::jmin (8, side.getWidth() / 2), juce::jmin (8, side.getHeight() / 2));
         legend->setBounds (room);
-        // Shown only where its rows have room for a caption each, under its title.
-        auto* colours = dynamic_cast<RStatusColors*> (legend.get());
-        const int rows = colours != nullptr ? (int) colours->getEntries().size() : 1;
-        const int title = (int) (juce::Font().getHeight() * 1.5f);
-        legend->setVisible (rows > 0 && (room.getHeight() - title) / rows >= kLeastLegendRow);
+        // Shown only where every caption reads whole with its colour beside it, under its title.
+        legend->setVisible (colours == nullptr || (! colours->getEntries().empty() && room.getHeight() >= colours->readableHeight()));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "accounts/DocumentKindLists.h"
 
+#include <cmath>
+
 RStatusColors::RStatusColors()
 {
     setOpaque (true);
@@ -28,6 +30,14 @@ juce::String RStatusColors::StatusTexts::of (int id) const
 {
     const int index = ids.indexOf (juce::var (id));
     return index >= 0 ? texts[index] : juce::String();
+}
+
+int RStatusColors::readableHeight() const
+{
+    // As paint lays it out in a component's own font: the title one and a half lines, a row the
+    // font's height with a little room, so that the swatch beside it shows its colour.
+    const auto height = juce::Font().getHeight();
+    return (int) (height * 1.5f) + (int) entries.size() * ((int) std::ceil (height) + 6);
 }
 
 void RStatusColors::paint (juce::Graphics& g)

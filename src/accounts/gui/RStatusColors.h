@@ -26,6 +26,10 @@ public:
         (0.2 gives 0x33, 0.5 gives 0x7F). */
     static juce::Colour withAlphaByte (juce::Colour colour, double alpha);
 
+    /** The height that shows the title and every row readably in the font paint draws in: each
+        caption whole at the font's height and a swatch of its colour beside it. */
+    int readableHeight() const;
+
     /** The title in the context's font, then the rows filling the rest of the height evenly. */
     void paint (juce::Graphics& g) override;
 

@@ -1,5 +1,6 @@
 #include "bank/gui/LeftEntriesWindow.h"
 #include "bank/gui/LeftEntriesLines.h"
+#include "bank/gui/WideAlert.h"
 
 #include "core/DateTime.h"
 #include "core/MyExceptions.h"
@@ -15,9 +16,8 @@
 
 namespace left_entries
 {
-// The alert window is at most this share of the screen wide, and its own parts this share of it;
-// the list takes at most this share of the screen's height, so the window's text and OK fit beside it.
-constexpr float kAlertShare = 0.7f, kPartShare = 0.8f, kHeightShare = 0.5f;
+// The list takes at most this share of the screen's height, so the window's text and OK fit beside it.
+constexpr float kHeightShare = 0.5f;
 constexpr int kLeastHeight = 120;
 
 /** The list's header, painted in the columns of the lines; the list moves it sideways with them. */
@@ -203,7 +203,12 @@ LeftEntriesWindow::List::List (const std::vector<Banka::Suspect>& left, int most
     list.setRowHeight (layout.rowHeight);
     list.setMinimumContentWidth (layout.width);
     list.setMultipleSelectionEnabled (false);
-    // The window's keyboard goes to the lines when it opens, before its OK.
+    // The window's keyboard goes to the lines when it opens, before its OK. A window that takes
+    // the keyboard gives it to the first of its own parts in focus order, so this part comes
+    // first, not only the list inside it: otherwise OK came first wherever the window got the
+    // keyboard after the program asked for it (a busy window manager), and End, Home and the
+    // page keys did nothing until a line was clicked.
+    setExplicitFocusOrder (1);
     list.setExplicitFocusOrder (1);
     auto header = std::make_unique<left_entries::Header> ([this] (juce::Graphics& g) { model->paintCells (g, model->header, model->texts.header); });
     header->setSize (layout.width, layout.rowHeight);
@@ -308,11 +313,12 @@ std::vector<bool> LeftEntriesWindow::ask (const std::vector<Banka::Suspect>& lef
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto screen = display != nullptr ? display->userArea : juce::Rectangle<int> (1024, 768);
     using namespace left_entries;
-    List list (left, (int) ((float) screen.getWidth() * kAlertShare * kPartShare) - 8, (int) ((float) screen.getHeight() * kHeightShare));
+    List list (left, WideAlert::mostPartWidth (screen), (int) ((float) screen.getHeight() * kHeightShare));
     juce::AlertWindow window (TRANS ("ImportBank"), TRANS ("ImportBank_podobne") + "\n" + TRANS ("ImportBank_razlike"), juce::MessageBoxIconType::QuestionIcon,
                               owner);
     window.addCustomComponent (&list);
     window.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    WideAlert::fit (window, list);
     // The keys go to the lines from the start, the first one chosen: Space ticks it at once.
     auto& lines = list.getListBox();
     lines.selectRow (0);

@@ -6,9 +6,11 @@
 // entries. The lines are painted by one list model, with no component per line or cell, each
 // line's texts written out only when it is painted, so that thousands of entries open and close
 // at once; each column is as wide as its widest text in the font that text is drawn in, so every
-// cell is whole (the list scrolls sideways past the screen's width). Nothing is ticked at first, so only what the person chose is booked; the arrows move
-// between the lines, Space ticks, Return is OK. Shown modally on the message thread once the
-// import has ended, before its closing message; what was chosen is booked behind a progress window.
+// cell is whole; the window is as wide as the lines, as far as the screen goes, and the list
+// scrolls sideways past that. Nothing is ticked at first, so only what the person chose is booked;
+// the arrows, Home, End and the page keys move between the lines from the moment the window opens,
+// Space ticks, Return is OK. Shown modally on the message thread once the import has ended, before
+// its closing message; what was chosen is booked behind a progress window.
 #include "bank/StatementImport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -38,8 +38,8 @@ juce::String questionLine (const juce::String& statement, const PaymentSearch::E
     if (entry.beyondOwed)
         line << ", " << TRANS (RacunPlacajBanka::kStillOwes) << " " << entry.owed.toText();
     line << " - " << questionDay (t.datum);
-    if (t.iban.nosilec.ime.isNotEmpty())
-        line << " " << t.iban.nosilec.ime;
+    if (const auto who = entry.counterparty(); who.isNotEmpty())
+        line << " " << who;
     return line + ", " + t.sklic + " (" + statement + ": " + t.oznaka + ")";
 }
 

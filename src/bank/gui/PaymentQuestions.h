@@ -1,8 +1,9 @@
 #pragma once
 // The questions of a payment search in one list: each transaction matched with its one document is
 // a line (the document, the amount, what the document still owes when that is less, then the
-// entry's day, counterparty, reference, statement and text), ticked unless it pays more than the
-// document owes. The window opens as wide and as tall as its lines, as far as the screen goes
+// entry's day, who paid as the statement names them (the account's holder beside where the
+// program keeps it under another name), reference, statement and text), ticked unless it pays
+// more than the document owes. The window opens as wide and as tall as its lines, as far as the screen goes
 // (whatever size a shorter list left it at), and scrolls for more. OK books the ticked payments on
 // a worker behind a progress window with Cancel, Cancel books none; either way the search's report
 // follows as one scrolling list. Owned by its window, which it opens itself and which holds the findings; nothing is booked

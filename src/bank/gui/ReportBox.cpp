@@ -1,4 +1,5 @@
 #include "bank/gui/ReportBox.h"
+#include "bank/gui/WideAlert.h"
 
 #include "db/DbTransaction.h"
 #include "frame/MessageBoxes.h"
@@ -8,8 +9,6 @@
 namespace
 {
 constexpr int kReportPadding = 6;
-// Of the screen: an alert window is at most 0.7 of it wide and gives its own parts 0.8 of that.
-constexpr float kReportMostWidth = 0.55f;
 constexpr float kReportMostHeight = 0.6f;
 
 /** The lines as a list: a row each, drawn whole, in the font of the boxes' messages. */
@@ -30,7 +29,7 @@ public:
         addAndMakeVisible (list);
 
         const int bar = list.getViewport()->getScrollBarThickness();
-        const int mostWidth = juce::roundToInt ((float) screen.getWidth() * kReportMostWidth);
+        const int mostWidth = WideAlert::mostPartWidth (screen);
         const int mostHeight = juce::roundToInt ((float) screen.getHeight() * kReportMostHeight);
         const int width = juce::jmin (widest + 2 * kReportPadding + bar, mostWidth);
         const bool sideways = widest + 2 * kReportPadding + bar > mostWidth;
@@ -94,5 +93,6 @@ void ReportBox::show (int icon, const juce::String& title, const juce::StringArr
     juce::AlertWindow window (title, {}, reportIcon (icon), owner);
     window.addCustomComponent (&list);
     window.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    WideAlert::fit (window, list);
     window.runModalLoop();
 }

@@ -13,6 +13,7 @@
 #include "partners/gui/StrankaButtonPropertyComponent.h"
 #include "support/BoardWiring.h"
 #include "support/CupsTestQueue.h"
+#include "support/DrawnText.h"
 #include "support/FaultInjection.h"
 #include "support/GhostscriptRender.h"
 #include "support/RecordingPrintTarget.h"
@@ -357,6 +358,61 @@ TEST_F (InvoiceListWindow, TheLegendStandsClearOfTheListOnALaptopsScreen)
                 inked += picture.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
             EXPECT_EQ (inked, 0) << "captions cross the line between rows " << k << " and " << k + 1 << " at y " << y;
         }
+    }
+}
+
+// The issued invoices' list on a laptop's screen: its colour legend shows each state's colour in a
+// swatch one can see, and each caption drawn whole at its font's full height, not squeezed into a
+// row too short for it (rows of 8 pixels showed no colour and captions some 6 pixels tall).
+TEST_F (InvoiceListWindow, TheLegendShowsItsColoursAndReadableCaptionsOnALaptopsScreen)
+{
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("PregledIzdRacunov"));
+    ASSERT_NE (window, nullptr);
+    auto* issued = dynamic_cast<PregledBazeRacun*> (window->getAction());
+    ASSERT_NE (issued, nullptr);
+    window->setBounds (0, 0, 1366, 768);
+    wtest::pump (100);
+    auto* legend = wtest::findChild<RStatusColors> (*issued);
+    ASSERT_NE (legend, nullptr);
+    ASSERT_TRUE (legend->isVisible()) << "no legend on a laptop's screen";
+    const auto drawn = wtest::DrawnText::of (*legend);
+    ASSERT_TRUE (wtest::writePng (drawn.picture(), "/tmp/vindoro-shots/invoice-list-legend-colours.png"));
+    const auto ground = legend->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    // The caption's letters as a component's own font draws them, the font the legend paints in.
+    struct Caption : juce::Component
+    {
+        juce::String text;
+        void paint (juce::Graphics& g) override { g.drawText (text, getLocalBounds(), juce::Justification::centredLeft, false); }
+    };
+    const auto inkHeight = [] (const juce::String& text)
+    {
+        Caption caption;
+        caption.text = text;
+        caption.setSize (600, 60);
+        return wtest::DrawnText::of (caption).whereWhole (text).getHeight();
+    };
+    for (const auto& entry : legend->getEntries())
+    {
+        if (entry.text.isEmpty())
+            continue;
+        SCOPED_TRACE (entry.text);
+        const auto fill = ground.overlaidWith (entry.colour);
+        int swatch = 0;
+        for (int y = 0; y < drawn.picture().getHeight(); ++y)
+            for (int x = 0; x < drawn.picture().getWidth(); ++x)
+            {
+                const auto p = drawn.picture().getPixelAt (x, y);
+                swatch += std::abs (p.getRed() - fill.getRed()) <= 2 && std::abs (p.getGreen() - fill.getGreen()) <= 2
+                                  && std::abs (p.getBlue() - fill.getBlue()) <= 2
+                              ? 1
+                              : 0;
+            }
+        // Inside its outline a swatch one sees: some twenty pixels of its colour at least.
+        EXPECT_GE (swatch, 20) << "pixels of the swatch's colour " << fill.toDisplayString (false);
+        const auto caption = drawn.whereWhole (entry.text);
+        ASSERT_FALSE (caption.isEmpty()) << "caption not drawn whole";
+        EXPECT_GE (caption.getHeight(), 0.85f * inkHeight (entry.text)) << caption.toString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "support/ChosenFile.h"
 #include "support/DrawnText.h"
+#include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 #include "support/WidgetTestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <optional>
 
 using juce::String;
 using juce::StringArray;
@@ -219,6 +221,15 @@ struct CountingLook : LookAndFeel_Vindor
     std::atomic<size_t> characters { 0 };
 };
 
+/** Books the statement of two entries the next file's entries are alike to; the entries booked. */
+int bookTheStatementBefore()
+{
+    Banka first (statementFile ("left-1-04.xml"));
+    int count = 0;
+    first.saveNakazila (&count, 0, nullptr);
+    return first.getBooked();
+}
+
 /** A bank's charge of 3.00 left beside the one booked a day later on the day before's statement,
     and a statement of five entries that may be the one imported before: the facts the person
     must read whole to tell them apart. */
@@ -326,6 +337,64 @@ TEST_F (LeftEntries, FiveThousandEntriesOpenWithoutAComponentPerLine)
     std::vector<bool> last (left.size(), false);
     last.back() = true;
     EXPECT_EQ (chosen, last);
+}
+
+// After an import on a busy machine (the window manager answers only once the window of the
+// entries it left is up), keys as a person presses them on the keyboard once that window stands
+// and holds the keyboard (through the X server), no line clicked: End goes to the last line, Home
+// to the first, Page Down a screenful down. Without a window manager and under openbox.
+TEST_F (LeftEntries, DISABLED_TheLinesTakeEndHomeAndPageKeysAsTheWindowOpens)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    ASSERT_EQ (bookTheStatementBefore(), 2);
+    dbtest::ChosenFile chooser (statementFile ("left-2-04.xml"));
+    BankaManager manager;
+    manager.setSize (900, 500);
+    int lines = 0, atEnd = -1, atHome = -1, afterPageDown = -1;
+    String keysWent;
+    std::optional<wtest::OwnScreen::HeldManager> busy;
+    std::function<void (juce::AlertWindow&)> act = [&] (juce::AlertWindow& w)
+    {
+        auto* list = wtest::findChild<LeftEntriesWindow::List> (w);
+        if (list == nullptr)
+            return wtest::whenAlertOpens (act);     // the import's progress, before it
+        wtest::pump (300);
+        busy.reset();
+        if (! wtest::settled (w) || ! wtest::waitFor ([&] { return w.getPeer() != nullptr && w.getPeer()->isFocused(); }, 5000))
+            return w.exitModalState (0);
+        auto& box = list->getListBox();
+        lines = list->getNumLines();
+        // A screenful is less than the list: Page Down moves within it.
+        box.setSize (box.getWidth(), box.getRowHeight() * 3);
+        const auto pressed = [&] (KeySym key, std::function<bool()> moved)
+        {
+            if (! wtest::xKey (key))
+                return -2;
+            wtest::waitFor (moved, 2000);
+            return box.getSelectedRow();
+        };
+        keysWent = wtest::whereKeysGo();
+        atEnd = pressed (XK_End, [&] { return box.getSelectedRow() == lines - 1; });
+        atHome = pressed (XK_Home, [&] { return box.getSelectedRow() == 0; });
+        afterPageDown = pressed (XK_Next, [&] { return box.getSelectedRow() > 0; });
+        w.exitModalState (0);
+    };
+    wtest::whenAlertOpens (act);
+    busy.emplace();
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+    ASSERT_GT (lines, 2);
+    EXPECT_EQ (atEnd, lines - 1) << "End; the keys went to " << keysWent;
+    EXPECT_EQ (atHome, 0) << "Home";
+    EXPECT_GT (afterPageDown, 0) << "Page Down";
+}
+
+TEST (LeftEntriesOnAScreen, TheLinesTakeEndHomeAndPageKeysAsTheWindowOpensWithAndWithoutAWindowManager)
+{
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runWithAndWithoutAManager ("LeftEntries.DISABLED_TheLinesTakeEndHomeAndPageKeysAsTheWindowOpens", 1366, 768, failed))
+        << failed;
 }
 
 // Ten times the entries take hardly more measuring of text in the font: what blocked the message
@@ -436,7 +505,8 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
     left[0].resembles[0].ref = "SI00 2026-12-13-99";
     left[0].resembles[0].acctSvcrRef = "2026121300012345";
 
-    bool onScreen = false, scrolls = false;
+    bool onScreen = false, scrolls = false, usesTheScreen = false;
+    String widthUsed;
     StringArray cut, cutInView;
     juce::Image picture;
     wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
@@ -450,6 +520,9 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
         auto* view = list->getListBox().getViewport();
         const int seen = view->getMaximumVisibleWidth();
         scrolls = view->getViewedComponent()->getWidth() <= seen || view->isHorizontalScrollBarShown();
+        // The lines take the screen's width before they scroll: most of it, the window's edges aside.
+        widthUsed = String (seen) + " of " + String (display->userArea.getWidth()) + " for lines " + String (view->getViewedComponent()->getWidth()) + " wide";
+        usesTheScreen = seen >= juce::jmin (view->getViewedComponent()->getWidth(), display->userArea.getWidth() * 85 / 100);
         for (int line = -1; line < list->getNumLines(); ++line)
             for (const auto& cell : list->cellsOf (line))
             {
@@ -468,6 +541,7 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
     EXPECT_TRUE (wtest::writePng (picture, screenshot ("bank-left-entries-laptop-scale-" + String (scale) + ".png").getFullPathName()));
     EXPECT_TRUE (onScreen);
     EXPECT_TRUE (scrolls) << "a list wider than its view scrolls sideways";
+    EXPECT_TRUE (usesTheScreen) << widthUsed;
     EXPECT_TRUE (cut.isEmpty()) << "not drawn whole:\n" << cut.joinIntoString ("\n");
     EXPECT_TRUE (cutInView.isEmpty()) << "not whole in the window:\n" << cutInView.joinIntoString ("\n");
 }
@@ -491,12 +565,7 @@ TEST_F (LeftEntries, ThePersonBooksTheLeftEntryItChose)
     auto& settings = database.settings().user();
     settings.setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
     settings.setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
-    {
-        Banka first (statementFile ("left-1-04.xml"));
-        int count = 0;
-        first.saveNakazila (&count, 0, nullptr);
-        ASSERT_EQ (first.getBooked(), 2);
-    }
+    ASSERT_EQ (bookTheStatementBefore(), 2);
     dbtest::ChosenFile chooser (statementFile ("left-2-04.xml"));
     BankaManager manager;
     manager.setSize (900, 500);

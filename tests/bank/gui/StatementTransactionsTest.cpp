@@ -6,6 +6,7 @@
 // The questions are answered by the scripted answerer, in Slovenian as a user has the program.
 #include "invoices/IssuingFixture.h"
 
+#include "bank/Banka.h"
 #include "bank/TransakcijaSave.h"
 #include "bank/gui/BankWindowTestParts.h"
 #include "bank/gui/PaymentQuestions.h"
@@ -182,6 +183,47 @@ TEST_F (StatementTransactions, AStatementWithoutReferencesReportsOnlyItsHeading)
     EXPECT_EQ (tables(), before);
 }
 
+// A statement names who paid: here a person paying from an account the program keeps under
+// another holder (an account that is found is used whatever its holder). The question and the
+// report name the payer as the statement does, the stored holder beside as such; a row that
+// never kept a payer's name (booked by hand) names its holder alone.
+TEST_F (StatementTransactions, TheQuestionsNameThePayerTheStatementNames)
+{
+    // Transaction 60 was written without the bank's facts: its holder is all there is to name.
+    answers.then (kOk);
+    search();
+    auto* questions = questionsIn (questionsWindow());
+    ASSERT_NE (questions, nullptr);
+    EXPECT_TRUE (questions->getLine (0)->getButtonText().contains ("02.04.2024 Doma d.o.o., SI00 1 (")) << questions->getLine (0)->getButtonText();
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*questionsWindow(), TRANS ("Cancel"))));
+    wtest::pump();
+
+    exec ("INSERT INTO iban(stranka,banka,iban,active) VALUES (1,1,'SI56191000000123438',1)");
+    Banka statement (banktest::statementFile ("payer-04.xml"));
+    int count = 0;
+    statement.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (statement.getBooked(), 1);
+    const int imported = statement.getIzpisekIds().getFirst();
+    ASSERT_EQ (value ("SELECT i.iban||' '||s.ime FROM transakcija t JOIN iban i ON i.id=t.iban JOIN stranka s ON s.id=i.stranka "
+                      "WHERE t.bizpisek=" + String (imported)),
+               "SI56020100012344574 Doma d.o.o.");
+
+    answers.then (kOk);
+    search (imported);
+    auto* window = questionsWindow();
+    questions = questionsIn (window);
+    ASSERT_NE (questions, nullptr);
+    ASSERT_EQ (questions->getNumLines(), 1);
+    const String payer ("Novak Marija (" + TRANS ("transakcija_nosilec") + ": Doma d.o.o.)");
+    EXPECT_EQ (questions->getLine (0)->getButtonText(), TRANS ("vprasanje_zabelezi_placan_racun st:") + "P1-B2-1"
+                                                            + TRANS ("vprasanje_zabelezi_placan_racun znesek:") + "100,00 - 04.12.2026 " + payer
+                                                            + ", SI001 (IZP-PLACNIK: Placilo racuna 1)");
+    ASSERT_TRUE (wtest::clickOn (*wtest::windowButton (*window, TRANS ("OK"))));
+    wtest::pump();
+    ASSERT_FALSE (answers.asked.empty());
+    EXPECT_TRUE (answers.asked.back().message.contains ("100,00 " + payer + ", SI001")) << answers.asked.back().message;
+}
+
 // The list opens wide enough for its lines as far as the screen goes, and a line wider still is
 // reached by scrolling sideways: a long bank text never hides the document and the amount. The
 // entry's day and amount are written as everywhere in the program.
@@ -311,6 +353,57 @@ TEST_F (StatementTransactions, ALongReportIsAListThatScrollsWithinTheScreen)
     EXPECT_EQ (rows, 20001);
     EXPECT_TRUE (below);
     EXPECT_TRUE (onScreen);
+}
+
+// A report line that fits the screen's width is shown whole, without scrolling sideways: the
+// report takes the screen's width where its lines need it, not a share of a message box.
+TEST_F (StatementTransactions, AReportLineThatFitsTheScreenIsShownWithoutScrolling)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto font = juce::LookAndFeel::getDefaultLookAndFeel().getAlertWindowMessageFont();
+    PaymentSearch::Findings findings;
+    findings.statements.emplace_back();
+    auto& statement = findings.statements.back();
+    statement.oznaka = "IZP-7";
+    // Its line some two thirds of the screen wide.
+    const auto widest = [&]
+    {
+        float width = 0;
+        for (const auto& line : PaymentSearch::book (findings, {}))
+            width = juce::jmax (width, font.getStringWidthFloat (line));
+        return width;
+    };
+    for (int i = 0; statement.entries.empty() || widest() < (float) screen.getWidth() * 0.6f; ++i)
+    {
+        PaymentSearch::Entry e;
+        e.transaction.id = 1000;
+        e.transaction.dobro = 10;
+        e.transaction.sklic = statement.entries.empty() ? String() : statement.entries.back().transaction.sklic + "SI00 " + String (1000 + i) + " ";
+        e.refusal = TRANS ("ni racuna s tem sklicem") + " '" + e.transaction.sklic + "'";
+        statement.entries.assign (1, e);
+    }
+    vindoro::setModalAnswerer (nullptr);
+    bool listed = false, whole = false, onScreen = false;
+    String sizes;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        wtest::pump (60);
+        onScreen = screen.contains (w.getScreenBounds());
+        if (auto* list = wtest::findChild<juce::ListBox> (w))
+        {
+            listed = true;
+            auto* view = list->getViewport();
+            whole = view->getViewedComponent()->getWidth() <= view->getMaximumVisibleWidth() && ! view->getHorizontalScrollBar().isVisible();
+            sizes << "lines " << view->getViewedComponent()->getWidth() << " wide in a view of " << view->getMaximumVisibleWidth() << ", window "
+                  << w.getBounds().toString() << " on " << screen.toString();
+        }
+        w.exitModalState (0);
+    });
+    PaymentQuestions::ask (std::move (findings), nullptr);
+    wtest::pump();
+    vindoro::setModalAnswerer (&answers);
+    EXPECT_TRUE (listed) << "the report is no list";
+    EXPECT_TRUE (whole) << sizes;
+    EXPECT_TRUE (onScreen) << sizes;
 }
 
 // A list of many questions opens tall enough for its lines as far as the screen goes, whatever
