@@ -519,6 +519,23 @@ std::vector<Pair> pairs()
                      twoDaysMoved, 1, 1, 1, "IZP-15:2,IZP-P:1", "entry" });
     out.push_back ({ "the day's final statement, then its fetch under another label", Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } },
                      Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } }, 0, 2, 0, "IZP-1210:4,INTRADAY-1210:0" });
+    // A fetch of the day whose balances lie on the final statement's way from its opening to its
+    // closing (1000.00, 1125.00, 1145.00, 1180.00, 1187.00) holds the final's entries between
+    // them, whatever its label and though no stored fetch closes where it opens; balances that
+    // merely fall between the final's, off that way, hold nothing.
+    const auto final1210 = Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } };
+    out.push_back ({ "a fetch within the day's movement under another label, then its final statement",
+                     Stmt { "INTRADAY-2", "2026-12-10", {}, {}, 112500, { i2, i3 } }, final1210, 2, 2, 0, "INTRADAY-2:2,IZP-1210:2" });
+    out.push_back ({ "a fetch whose balances fall between the final's off its way, then the final statement",
+                     Stmt { "INTRADAY-X", "2026-12-10", {}, {}, 112000, { i3 } }, final1210, 4, 0, 0, "INTRADAY-X:1,IZP-1210:4" });
+    // The weekend's entry on Monday's statement, booked on Saturday before Monday's balances: the
+    // statement's days reach back to Saturday, so Saturday's own fetch holds that entry, or is
+    // held by Monday's, whichever came first. (A statement that opens where the other closed is
+    // the next one: "repeated on the next statement" above.)
+    const auto saturday = on (Entry(), "2026-12-05", "125.00", "SI00 65"), monday = on (q, "2026-12-07", "20.00", "SI00 66");
+    const Stmt mondays { "IZP-0712", "2026-12-07", {}, {}, 100000, { saturday, monday } }, saturdays { "IZP-0512", "2026-12-05", {}, {}, 100000, { saturday } };
+    out.push_back ({ "Monday's statement with Saturday's entry after Saturday's fetch", saturdays, mondays, 1, 1, 0, "IZP-0512:1,IZP-0712:1" });
+    out.push_back ({ "Saturday's fetch after Monday's statement with its entry", mondays, saturdays, 0, 1, 0, "IZP-0712:2,IZP-0512:0" });
 
     // 11. The bank corrected the statement (the same label, day and opening, another closing): one
     // question, nothing booked before the person's word.
