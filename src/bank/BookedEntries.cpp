@@ -147,6 +147,12 @@ Span daysRead (const Banka::Statement& statement)
         return span;
     span.from = juce::jmin (span.from, day);
     span.to = juce::jmax (span.to, day);
+    // A row an earlier version stored keeps the day it was dated by then.
+    if (statement.earlierDay.isNotEmpty())
+    {
+        span.from = juce::jmin (span.from, statement.earlierDay);
+        span.to = juce::jmax (span.to, statement.earlierDay);
+    }
     return span;
 }
 
@@ -482,16 +488,27 @@ struct OnRows
 bool differs (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; }
 bool agrees (const String& mine, const String& kept) { return mine.isNotEmpty() && mine == kept; }
 
+/** Days between the stored statement's day and the statement's. A row stored while a statement
+    was dated by its first balance keeps that day (earlierDay), and the days it covered then (its
+    period, or its span since its facts were kept anew): that row is of the statement's day. */
+int daysApart (const StoredStatement& stored, const Banka::Statement& statement)
+{
+    const int days = daysBetween (stored.day, statement.datum.substring (0, 10));
+    if (days == 0 || statement.earlierDay.isEmpty() || stored.day != statement.earlierDay)
+        return days;
+    const auto covers = [&stored] (const Span& span) { return stored.span.from == span.from && stored.span.to == span.to; };
+    return stored.span.from.isEmpty() || covers (periodOf (statement)) || covers (spanOf (statement)) ? 0 : days;
+}
+
 /** The stored statement this one is, exported or fetched again; null for none. `fetchedAgain` is
     set for the same label, day and opening balance with another closing one. */
 const StoredStatement* knownAgain (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, bool& fetchedAgain)
 {
-    const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
     for (const auto* candidate : candidates)
     {
         const auto& stored = *candidate;
-        const int days = daysBetween (stored.day, day);
+        const int days = daysApart (stored, statement);
         const bool label = stored.oznaka == statement.oznaka;
         // A balance written as a moment on another clock may fall on the next local day.
         const bool dayAgrees = days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift));
@@ -527,12 +544,11 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
     other's (or neither holds any). */
 const StoredStatement* maybeKnown (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
-    const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
     for (const auto* candidate : candidates)
     {
         const auto& stored = *candidate;
-        const int days = daysBetween (stored.day, day);
+        const int days = daysApart (stored, statement);
         if (stored.hasFacts)
         {
             if (! (days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift))) || ! agrees (opening, stored.opening)
@@ -709,7 +725,7 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
         return false;
     const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
-    if (stored.hasFacts && stored.day == day && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
+    if (stored.hasFacts && daysApart (stored, statement) == 0 && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
         return true;
     // Where the days of the two meet, an entry of those days may be on either, whichever was
     // imported first. The very same days are one statement's (known again, or the person's), or

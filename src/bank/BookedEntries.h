@@ -43,8 +43,8 @@ Span spanOf (const juce::String& day, const juce::String& periodFrom, const juce
     opening balance's day to its closing balance's day, else its own day; and always at least the
     booking days of its entries. Empty for a statement of no day. */
 Span spanOf (const Banka::Statement& statement);
-/** The days the stored statements a statement is compared with are read for: its span and its
-    own day. */
+/** The days the stored statements a statement is compared with are read for: its span, its own
+    day, and the day an earlier version dated it by (earlierDay). */
 Span daysRead (const Banka::Statement& statement);
 
 /** A name or text as another export of the same entry may write it: without case, diacritics and

@@ -633,6 +633,67 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
     }
 }
 
+// A statement is stored, and so listed in the bank window, under the first day of its period:
+// its FrToDt's first day, else the day after the day before's closing balance it opens with
+// (PRCD), else its opening balance's day. A row an earlier version stored under its first
+// balance's day keeps that day, and the statement imported again is known as that row.
+TEST (BankaRepeats, AStatementIsStoredUnderItsPeriodsFirstDay)
+{
+    const auto p = dated (Entry(), "2026-12-04");
+    const auto monthOf = [&] (const String& from, const String& openingDay, const String& code) {
+        Stmt s { "IZP-M", "2026-12-31", {}, {}, 100000, { p } };
+        s.from = from;
+        s.to = from.isNotEmpty() ? "2026-12-31" : String();
+        s.openingDay = openingDay;
+        s.closingDay = "2026-12-31";
+        s.openingBalance = code;
+        return s;
+    };
+    Stmt dayPrcd { "IZP-D", "2026-12-04", {}, {}, 100000, { p } };
+    dayPrcd.openingDay = "2026-12-03";
+    dayPrcd.openingBalance = "PRCD";
+    struct Case
+    {
+        const char* what;
+        Stmt statement;
+        const char* stored;
+        const char* earlier;   // the day an earlier version stored it under
+    };
+    const Case cases[] = {
+        { "a month opening with November's closing", monthOf ({}, "2026-11-30", "PRCD"), "2026-12-01", "2026-11-30" },
+        { "a month with its period, November's closing first", monthOf ("2026-12-01", "2026-11-30", "PRCD"), "2026-12-01", "2026-11-30" },
+        { "a day opening with the day before's closing", dayPrcd, "2026-12-04", "2026-12-03" },
+        { "a month opening with its own balance", monthOf ({}, "2026-11-30", "OPBD"), "2026-11-30", "2026-11-30" },
+    };
+    for (const String version : { "02", "04", "08" })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (String ("camt.053.001.") + version + ": " + c.what);
+            vtest::FreshDatabase database;
+            const auto db = database.file();
+            ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+            vtest::TempFolder folder;
+            const auto file = folder.file ("statement.xml");
+            ASSERT_TRUE (file.replaceWithText (camt (version, c.statement)));
+            int count = 0;
+            {
+                Banka banka (file);
+                banka.saveNakazila (&count, 0, nullptr);
+                EXPECT_EQ (banka.getBooked(), 1);
+            }
+            EXPECT_EQ (vtest::rowsOf (db, "SELECT oznaka,datum FROM bizpisek WHERE id>1"), tokens ((c.statement.id + "|" + c.stored + " 00:00:00").toRawUTF8()));
+
+            ASSERT_TRUE (vtest::execOn (db, String ("UPDATE bizpisek SET datum='") + c.earlier + " 00:00:00' WHERE id>1"));
+            Banka again (file);
+            again.saveNakazila (&count, 0, nullptr);
+            EXPECT_EQ (again.getBooked(), 0);
+            EXPECT_EQ (again.getSkipped(), 1);
+            EXPECT_TRUE (again.getSuspects().empty());
+            EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||'|'||b.datum||'|'||(SELECT COUNT(*) FROM transakcija t WHERE t.bizpisek=b.id) FROM bizpisek b WHERE b.id>1"),
+                       tokens ((c.statement.id + "|" + c.earlier + " 00:00:00|1").toRawUTF8()));
+        }
+}
+
 
 namespace bank_repeats
 {
