@@ -127,10 +127,19 @@ String amountCurrency (const xmlNode* amt)
 
 namespace
 {
+/** The day after `day` ("%Y-%m-%d"). */
+String nextDay (const String& day)
+{
+    const juce::Time noon (day.substring (0, 4).getIntValue(), day.substring (5, 7).getIntValue() - 1, day.substring (8, 10).getIntValue(), 12, 0);
+    return (noon + juce::RelativeTime::days (1)).formatted ("%Y-%m-%d");
+}
+
 /** The statement's opening and closing balances: the opening booked one (or the previous
     closing one a bank writes instead), the closing booked one; on a page of a statement in pages,
-    the interim ones that open and close the page. */
-void readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& statement)
+    the interim ones that open and close the page. Gives the first day of the period the balances
+    open: the opening balance's day, the day after the day before's closing (PRCD); empty without
+    an opening balance. */
+String readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& statement)
 {
     // Each balance with the local day it is given on: the days tell the statement's period where
     // the file gives none.
@@ -189,6 +198,9 @@ void readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& st
             statement.firstBooked = statement.firstBooked.isEmpty() ? item.bookingDay : juce::jmin (statement.firstBooked, item.bookingDay);
             statement.lastBooked = juce::jmax (statement.lastBooked, item.bookingDay);
         }
+    if (! opens.value || opens.day.isEmpty())
+        return {};
+    return ! opening.value && previous.value ? nextDay (opens.day) : opens.day;
 }
 } // namespace
 
@@ -639,10 +651,11 @@ void Banka::readStatements (Stream& in)
         statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
         statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
 
-        // The statement's date: its first balance's day, given as a date or as a date and time
-        // (its local day), so that the same statement exported again is known whenever it was
-        // made; else the period's end; without either (a file the schema would refuse) the last
-        // day its entries name; else the moment it was made.
+        // The statement's date as read here: its first balance's day, given as a date or as a
+        // date and time (its local day), so that the same statement exported again is known
+        // whenever it was made; else the period's end; without either (a file the schema would
+        // refuse) the last day its entries name; else the moment it was made. Once its balances
+        // are read, the first day of its period takes its place.
         auto* firstBalance = find.child (stmt, "Bal");
         try
         {
@@ -697,11 +710,26 @@ void Banka::readStatements (Stream& in)
                         item.day = statement.datum.substring (0, 10);
             }
 
+            const auto opens = readBalances (find, stmt, statement);
+            // Shown and stored under the first day of its period, so that a month is listed under
+            // its first day, not under the day before's closing it opens with: its period's
+            // (FrToDt), else the day its balances open it on. An earlier version stored it under
+            // its first balance's day, and a row stored then keeps that day (earlierDay). The
+            // entries that name no day of their own take the statement's.
+            const auto day = statement.datum.substring (0, 10);
+            const auto period = booked::spanOf ({}, statement.periodFrom, statement.periodTo);
+            const auto first = period.from.isNotEmpty() ? period.from : opens.isNotEmpty() ? opens : day;
+            if (day.isNotEmpty() && first.isNotEmpty() && first != day)
+            {
+                statement.earlierDay = day;
+                statement.datum = first + " 00:00:00";
+                for (auto& item : statement.items)
+                    if (item.valueDay.isEmpty() && item.bookingDay.isEmpty() && item.day == day)
+                        item.day = first;
+            }
             // The bank booked an entry that gives no booking day on its statement's day.
             for (auto& item : statement.items)
                 item.statementDay = statement.datum.substring (0, 10);
-
-            readBalances (find, stmt, statement);
             reading.reset();
         });
 }

@@ -112,7 +112,11 @@ Span spanOf (const String& day, const String& periodFrom, const String& periodTo
     return { from, to };
 }
 
-Span spanOf (const Banka::Statement& statement)
+namespace
+{
+/** The local days a statement's period covers: its FrToDt where it gives one, else from its
+    opening balance's day to its closing balance's day, else its own day. */
+Span periodOf (const Banka::Statement& statement)
 {
     const auto day = statement.datum.substring (0, 10);
     Span span { day, day };
@@ -120,6 +124,18 @@ Span spanOf (const Banka::Statement& statement)
         span = spanOf (day, statement.periodFrom, statement.periodTo);
     else if (statement.openingDay.isNotEmpty() && statement.closingDay.isNotEmpty() && statement.openingDay <= statement.closingDay)
         span = { statement.openingDay, statement.closingDay };
+    return span;
+}
+} // namespace
+
+Span spanOf (const Banka::Statement& statement)
+{
+    auto span = periodOf (statement);
+    if (span.from.isNotEmpty() && statement.firstBooked.isNotEmpty())
+    {
+        span.from = juce::jmin (span.from, statement.firstBooked);
+        span.to = juce::jmax (span.to, statement.lastBooked);
+    }
     return span;
 }
 
@@ -131,10 +147,11 @@ Span daysRead (const Banka::Statement& statement)
         return span;
     span.from = juce::jmin (span.from, day);
     span.to = juce::jmax (span.to, day);
-    if (statement.firstBooked.isNotEmpty())
+    // A row an earlier version stored keeps the day it was dated by then.
+    if (statement.earlierDay.isNotEmpty())
     {
-        span.from = juce::jmin (span.from, statement.firstBooked);
-        span.to = juce::jmax (span.to, statement.lastBooked);
+        span.from = juce::jmin (span.from, statement.earlierDay);
+        span.to = juce::jmax (span.to, statement.earlierDay);
     }
     return span;
 }
@@ -493,16 +510,27 @@ struct OnRows
 bool differs (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; }
 bool agrees (const String& mine, const String& kept) { return mine.isNotEmpty() && mine == kept; }
 
+/** Days between the stored statement's day and the statement's. A row stored while a statement
+    was dated by its first balance keeps that day (earlierDay), and the days it covered then (its
+    period, or its span since its facts were kept anew): that row is of the statement's day. */
+int daysApart (const StoredStatement& stored, const Banka::Statement& statement)
+{
+    const int days = daysBetween (stored.day, statement.datum.substring (0, 10));
+    if (days == 0 || statement.earlierDay.isEmpty() || stored.day != statement.earlierDay)
+        return days;
+    const auto covers = [&stored] (const Span& span) { return stored.span.from == span.from && stored.span.to == span.to; };
+    return stored.span.from.isEmpty() || covers (periodOf (statement)) || covers (spanOf (statement)) ? 0 : days;
+}
+
 /** The stored statement this one is, exported or fetched again; null for none. `fetchedAgain` is
     set for the same label, day and opening balance with another closing one. */
 const StoredStatement* knownAgain (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, bool& fetchedAgain)
 {
-    const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
     for (const auto* candidate : candidates)
     {
         const auto& stored = *candidate;
-        const int days = daysBetween (stored.day, day);
+        const int days = daysApart (stored, statement);
         const bool label = stored.oznaka == statement.oznaka;
         // A balance written as a moment on another clock may fall on the next local day.
         const bool dayAgrees = days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift));
@@ -538,12 +566,11 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
     other's (or neither holds any). */
 const StoredStatement* maybeKnown (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
-    const auto day = statement.datum.substring (0, 10);
     const auto opening = cents (statement.opening), closing = cents (statement.closing);
     for (const auto* candidate : candidates)
     {
         const auto& stored = *candidate;
-        const int days = daysBetween (stored.day, day);
+        const int days = daysApart (stored, statement);
         if (stored.hasFacts)
         {
             if (! (days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift))) || ! agrees (opening, stored.opening)
@@ -718,7 +745,8 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     if (stored.id == ownRow)
         return false;
     const auto day = statement.datum.substring (0, 10);
-    if (stored.hasFacts && stored.day == day && agrees (cents (statement.opening), stored.opening) && ! differs (statement.page, stored.page))
+    const auto opening = cents (statement.opening), closing = cents (statement.closing);
+    if (stored.hasFacts && daysApart (stored, statement) == 0 && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
         return true;
     // Where the days of the two meet, an entry of those days may be on either, whichever was
     // imported first. The very same days are one statement's (known again, or the person's), or
@@ -728,7 +756,13 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     const auto theirs = spanOf (stored);
     if (mine.from.isEmpty() || theirs.from.isEmpty() || (mine.from == theirs.from && mine.to == theirs.to))
         return false;
-    return theirs.from <= mine.to && mine.from <= theirs.to;
+    if (theirs.from > mine.to || mine.from > theirs.to)
+        return false;
+    // One after the other: the later begins after the earlier's days end and opens where the
+    // earlier closed. Their movements follow one another, however far back the later's entries
+    // were booked (its days reach back to them): neither holds the other's entries, and an entry
+    // on both is for the balances and the bank's reference to decide.
+    return ! ((theirs.to < day && agrees (opening, stored.closing)) || (mine.to < stored.day && agrees (closing, stored.opening)));
 }
 
 namespace
@@ -782,9 +816,37 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
     for (const auto* candidate : known.candidates)
         if (mayHold (*candidate, statement, ownRow))
             holders.insert (candidate->id);
+    const auto day = statement.datum.substring (0, 10);
+    // A fetch of the day whose opening and closing both lie on the statement's way from its
+    // opening to its closing, entry by entry, the one before the other, holds the entries between
+    // them, whatever its label.
+    if (balancesCount (statement))
+    {
+        std::unordered_map<juce::int64, size_t> firstAt, lastAt;
+        auto balance = *statement.opening;
+        const auto pass = [&] (size_t at) {
+            firstAt.emplace (balance.hundredths(), at);
+            lastAt[balance.hundredths()] = at;
+        };
+        pass (0);
+        for (size_t i = 0; i < statement.items.size(); ++i)
+        {
+            const auto& item = statement.items[i];
+            balance = item.debit ? balance - item.amount : balance + item.amount;
+            pass (i + 1);
+        }
+        for (const auto* candidate : known.candidates)
+        {
+            if (holders.count (candidate->id) > 0 || candidate->id == ownRow || ! candidate->hasFacts || candidate->day != day
+                || candidate->opening.isEmpty() || candidate->closing.isEmpty() || differs (statement.page, candidate->page))
+                continue;
+            const auto from = firstAt.find (candidate->opening.getLargeIntValue()), to = lastAt.find (candidate->closing.getLargeIntValue());
+            if (from != firstAt.end() && to != lastAt.end() && from->second < to->second)
+                holders.insert (candidate->id);
+        }
+    }
     // The day's fetches under other labels whose balances chain on from one that may hold its
     // entries (one opening where that one closed) may hold them too.
-    const auto day = statement.datum.substring (0, 10);
     for (bool grew = true; grew;)
     {
         grew = false;

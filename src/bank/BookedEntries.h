@@ -45,13 +45,11 @@ struct Span
 };
 Span spanOf (const juce::String& day, const juce::String& periodFrom, const juce::String& periodTo);
 /** The local days a statement covers: its period (FrToDt) where it gives one, else from its
-    opening balance's day to its closing balance's day, else its own day. Empty for a statement of
-    no day. */
+    opening balance's day to its closing balance's day, else its own day; and always at least the
+    booking days of its entries. Empty for a statement of no day. */
 Span spanOf (const Banka::Statement& statement);
 /** The days the stored statements a statement is compared with are read for: its span, its own
-    day, and always at least the booking days of its entries. An entry's own booking day makes no
-    stored statement a holder of it (mayHold looks at the spans alone): the bank may book an
-    earlier day's entry on a later statement, whose balances then count it again. */
+    day, and the day an earlier version dated it by (earlierDay). */
 Span daysRead (const Banka::Statement& statement);
 
 /** A name or text as another export of the same entry may write it: without case, diacritics and
@@ -186,8 +184,11 @@ Span spanOf (const StoredStatement& stored);
 /** Whether the stored statement `stored` may already hold entries of `statement`: one of the same
     day and opening balance (a fetch of the day, under any label), or one whose days (spanOf) meet
     the statement's days without being the very same days: a day's statement within a period, the
-    period over the day, two periods that overlap. Its own stored row is not. (The day's fetches
-    whose balances chain on from such a one hold its entries too: decide looks at them.) */
+    period over the day, two periods that overlap, a statement whose entries were booked on the
+    other's day. Not one that follows the other (begins after the other's days and opens where it
+    closed), nor its own stored row. (The day's fetches whose balances lie on the statement's way
+    from its opening to its closing, or chain on from a holder, hold its entries too: decide looks
+    at them.) */
 bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
 
 /** A short text that changes whenever an import, a person's word or another workstation wrote

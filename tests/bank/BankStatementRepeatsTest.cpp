@@ -519,6 +519,23 @@ std::vector<Pair> pairs()
                      twoDaysMoved, 1, 1, 1, "IZP-15:2,IZP-P:1", "entry" });
     out.push_back ({ "the day's final statement, then its fetch under another label", Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } },
                      Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } }, 0, 2, 0, "IZP-1210:4,INTRADAY-1210:0" });
+    // A fetch of the day whose balances lie on the final statement's way from its opening to its
+    // closing (1000.00, 1125.00, 1145.00, 1180.00, 1187.00) holds the final's entries between
+    // them, whatever its label and though no stored fetch closes where it opens; balances that
+    // merely fall between the final's, off that way, hold nothing.
+    const auto final1210 = Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2, i3, i4 } };
+    out.push_back ({ "a fetch within the day's movement under another label, then its final statement",
+                     Stmt { "INTRADAY-2", "2026-12-10", {}, {}, 112500, { i2, i3 } }, final1210, 2, 2, 0, "INTRADAY-2:2,IZP-1210:2" });
+    out.push_back ({ "a fetch whose balances fall between the final's off its way, then the final statement",
+                     Stmt { "INTRADAY-X", "2026-12-10", {}, {}, 112000, { i3 } }, final1210, 4, 0, 0, "INTRADAY-X:1,IZP-1210:4" });
+    // The weekend's entry on Monday's statement, booked on Saturday before Monday's balances: the
+    // statement's days reach back to Saturday, so Saturday's own fetch holds that entry, or is
+    // held by Monday's, whichever came first. (A statement that opens where the other closed is
+    // the next one: "repeated on the next statement" above.)
+    const auto saturday = on (Entry(), "2026-12-05", "125.00", "SI00 65"), monday = on (q, "2026-12-07", "20.00", "SI00 66");
+    const Stmt mondays { "IZP-0712", "2026-12-07", {}, {}, 100000, { saturday, monday } }, saturdays { "IZP-0512", "2026-12-05", {}, {}, 100000, { saturday } };
+    out.push_back ({ "Monday's statement with Saturday's entry after Saturday's fetch", saturdays, mondays, 1, 1, 0, "IZP-0512:1,IZP-0712:1" });
+    out.push_back ({ "Saturday's fetch after Monday's statement with its entry", mondays, saturdays, 0, 1, 0, "IZP-0712:2,IZP-0512:0" });
 
     // 11. The bank corrected the statement (the same label, day and opening, another closing): one
     // question, nothing booked before the person's word.
@@ -614,6 +631,67 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                        tokens (pair.rows));
         }
     }
+}
+
+// A statement is stored, and so listed in the bank window, under the first day of its period:
+// its FrToDt's first day, else the day after the day before's closing balance it opens with
+// (PRCD), else its opening balance's day. A row an earlier version stored under its first
+// balance's day keeps that day, and the statement imported again is known as that row.
+TEST (BankaRepeats, AStatementIsStoredUnderItsPeriodsFirstDay)
+{
+    const auto p = dated (Entry(), "2026-12-04");
+    const auto monthOf = [&] (const String& from, const String& openingDay, const String& code) {
+        Stmt s { "IZP-M", "2026-12-31", {}, {}, 100000, { p } };
+        s.from = from;
+        s.to = from.isNotEmpty() ? "2026-12-31" : String();
+        s.openingDay = openingDay;
+        s.closingDay = "2026-12-31";
+        s.openingBalance = code;
+        return s;
+    };
+    Stmt dayPrcd { "IZP-D", "2026-12-04", {}, {}, 100000, { p } };
+    dayPrcd.openingDay = "2026-12-03";
+    dayPrcd.openingBalance = "PRCD";
+    struct Case
+    {
+        const char* what;
+        Stmt statement;
+        const char* stored;
+        const char* earlier;   // the day an earlier version stored it under
+    };
+    const Case cases[] = {
+        { "a month opening with November's closing", monthOf ({}, "2026-11-30", "PRCD"), "2026-12-01", "2026-11-30" },
+        { "a month with its period, November's closing first", monthOf ("2026-12-01", "2026-11-30", "PRCD"), "2026-12-01", "2026-11-30" },
+        { "a day opening with the day before's closing", dayPrcd, "2026-12-04", "2026-12-03" },
+        { "a month opening with its own balance", monthOf ({}, "2026-11-30", "OPBD"), "2026-11-30", "2026-11-30" },
+    };
+    for (const String version : { "02", "04", "08" })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (String ("camt.053.001.") + version + ": " + c.what);
+            vtest::FreshDatabase database;
+            const auto db = database.file();
+            ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+            vtest::TempFolder folder;
+            const auto file = folder.file ("statement.xml");
+            ASSERT_TRUE (file.replaceWithText (camt (version, c.statement)));
+            int count = 0;
+            {
+                Banka banka (file);
+                banka.saveNakazila (&count, 0, nullptr);
+                EXPECT_EQ (banka.getBooked(), 1);
+            }
+            EXPECT_EQ (vtest::rowsOf (db, "SELECT oznaka,datum FROM bizpisek WHERE id>1"), tokens ((c.statement.id + "|" + c.stored + " 00:00:00").toRawUTF8()));
+
+            ASSERT_TRUE (vtest::execOn (db, String ("UPDATE bizpisek SET datum='") + c.earlier + " 00:00:00' WHERE id>1"));
+            Banka again (file);
+            again.saveNakazila (&count, 0, nullptr);
+            EXPECT_EQ (again.getBooked(), 0);
+            EXPECT_EQ (again.getSkipped(), 1);
+            EXPECT_TRUE (again.getSuspects().empty());
+            EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||'|'||b.datum||'|'||(SELECT COUNT(*) FROM transakcija t WHERE t.bizpisek=b.id) FROM bizpisek b WHERE b.id>1"),
+                       tokens ((c.statement.id + "|" + c.earlier + " 00:00:00|1").toRawUTF8()));
+        }
 }
 
 

@@ -250,7 +250,7 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
         EXPECT_EQ (vtest::rowsOf (db.file, "SELECT oznaka,datum,iban=(SELECT id FROM iban WHERE iban='" + String (kOwnIban)
                                                + "'),datumuvoza GLOB '20[0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' "
                                                  "FROM bizpisek WHERE id=" + String (id)),
-                   StringArray ({ "IZP-2018-01|2018-01-31 00:00:00|1|1" }));
+                   StringArray ({ "IZP-2018-01|2018-01-01 00:00:00|1|1" }));
         EXPECT_EQ (db.transactions (id), expectedTransactions);
         EXPECT_EQ (db.newAccounts(), expectedAccounts);
         // New banks belong to no party; new holders are customers (8) or suppliers (4), of the
@@ -268,7 +268,7 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
         // The second statement of the file is booked as a statement of its own.
         EXPECT_EQ (vtest::rowsOf (db.file, "SELECT b.oznaka,b.datum,t.oznaka FROM bizpisek b JOIN transakcija t ON t.bizpisek=b.id "
                                            "WHERE b.oznaka='IZP-DRUGI'"),
-                   StringArray ({ "IZP-DRUGI|2018-01-31 00:00:00|Ne sme biti vknjizeno" }));
+                   StringArray ({ "IZP-DRUGI|2018-01-01 00:00:00|Ne sme biti vknjizeno" }));
 
         // Besides the import time, all three versions leave the same tables.
         vtest::execOn (db.file, "UPDATE bizpisek SET datumuvoza=''");
@@ -280,9 +280,10 @@ TEST (BankaBooking, EveryVersionBooksTheSameStatement)
     }
 }
 
-// Every statement the schema allows has a balance: the statement is its first balance's day,
-// written as a date or as a date and time, however and whenever the file was made. (Only a file
-// without balances falls back on the period's end and then on its creation.)
+// Every statement the schema allows has a balance: the statement is its period's first day where
+// it gives one, else its first balance's day, written as a date or as a date and time, however
+// and whenever the file was made. (Only a file without balances falls back on the period's end
+// and then on its creation.)
 TEST (BankaBooking, StatementDateFromBalancePeriodEndOrCreation)
 {
     StatementDb db;
@@ -294,7 +295,7 @@ TEST (BankaBooking, StatementDateFromBalancePeriodEndOrCreation)
         const char* label;
         const char* date;
     };
-    for (const auto& c : { Case { statementFile ("period-end-04.xml"), "IZP-KONEC", "2018-01-31 00:00:00" },
+    for (const auto& c : { Case { statementFile ("period-end-04.xml"), "IZP-KONEC", "2018-01-01 00:00:00" },
                            Case { statementFile ("created-08.xml"), "IZP-NASTANEK", "2018-01-31 00:00:00" },
                            Case { writeStatement (folder, "created-02.xml", noBalanceDay), "IZP-T", "2018-02-28 00:00:00" } })
     {

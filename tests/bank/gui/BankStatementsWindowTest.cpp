@@ -167,8 +167,8 @@ TEST_F (BankStatementsWindow, TwoChosenFilesAreImportedSearchedAndTheFirstIsChos
     // payment search has nothing to say, and no box of its own.
     ASSERT_EQ (answers.asked.size(), 1u);
     const auto booked = TRANS ("ImportBank_novih") + "3, " + TRANS ("ImportBank_zeobstaja") + "0";
-    EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + "\nIZP-2018-02 28.02.2018 SI56 1910 0000 0123 438: " + booked
-                                             + "\nIZP-2018-02B 28.02.2018 SI56 1910 0000 0123 438: " + booked);
+    EXPECT_EQ (answers.asked[0].message, TRANS ("ImportBank_ok") + "\nIZP-2018-02 01.01.2018 SI56 1910 0000 0123 438: " + booked
+                                             + "\nIZP-2018-02B 01.01.2018 SI56 1910 0000 0123 438: " + booked);
 
     auto* statementList = manager->getReport();
     ASSERT_EQ (statementList->getNumRows(), 2);
@@ -328,7 +328,7 @@ TEST_F (BankStatementsWindow, TheClosingMessageShowsEachLineWholeOnOneRow)
     EXPECT_TRUE (wtest::writePng (picture, screenshot ("bank-import-closing.png").getFullPathName()));
     EXPECT_TRUE (listed) << "the lines are not a list";
     StringArray expected (TRANS ("ImportBank_ok"));
-    expected.add ("IZP-2018-02 28.02.2018 SI56 1910 0000 0123 438: " + TRANS ("ImportBank_novih") + "3, " + TRANS ("ImportBank_zeobstaja") + "0");
+    expected.add ("IZP-2018-02 01.01.2018 SI56 1910 0000 0123 438: " + TRANS ("ImportBank_novih") + "3, " + TRANS ("ImportBank_zeobstaja") + "0");
     EXPECT_EQ (rows, expected);
     EXPECT_TRUE (whole);
     EXPECT_TRUE (below);
