@@ -77,6 +77,134 @@ public:
     }
 };
 
+/** Keys typed at once after a form was opened are the form's, also while its window does not hold
+    the keyboard yet: a window manager busy meanwhile takes and activates the window only later.
+    Until then the keys reach the window that held the keyboard (the list the form was opened from,
+    its part the program had focused), which would take them as its own (a search in the list) or
+    drop them. So they are kept and given to the form's first text row once its window holds the
+    keyboard, in the order typed. Not sooner: an editor opened in a window without the keyboard
+    holds the input of every window to itself, and the window manager's activation would close it.
+    The wait ends when the row goes, or the person clicks anywhere: keys typed after a click are
+    meant for where they clicked, and those kept before it go nowhere. */
+class KeysForANewForm : private juce::KeyListener,
+                        private juce::FocusChangeListener,
+                        private juce::MouseListener,
+                        private juce::DeletedAtShutdown
+{
+public:
+    static void awaitedBy (juce::Label& row)
+    {
+        if (instance == nullptr)
+            instance = new KeysForANewForm();
+        instance->await (row);
+    }
+
+    ~KeysForANewForm() override
+    {
+        stop();
+        instance = nullptr;
+    }
+
+private:
+    KeysForANewForm() = default;
+
+    void await (juce::Label& row)
+    {
+        stop();
+        if (windowHoldsKeyboard (row))
+            return;
+        awaiting = &row;
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
+        // Where a key goes now: the focused part, else the window the window system gives it to.
+        listenTo (juce::Component::getCurrentlyFocusedComponent());
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+            listenTo (&juce::ComponentPeer::getPeer (i)->getComponent());
+    }
+
+    static bool windowHoldsKeyboard (juce::Component& row)
+    {
+        auto* peer = row.getPeer();
+        return peer != nullptr && peer->isFocused();
+    }
+
+    void listenTo (juce::Component* part)
+    {
+        auto* row = awaiting.getComponent();
+        if (part == nullptr || row == nullptr || part == row || row->isParentOf (part) || part->isParentOf (row))
+            return;
+        for (auto& known : listenedTo)
+            if (known.getComponent() == part)
+                return;
+        part->addKeyListener (this);
+        listenedTo.add (part);
+    }
+
+    void stop()
+    {
+        awaiting = nullptr;
+        kept.clear();
+        for (auto& part : listenedTo)
+            if (auto* c = part.getComponent())
+                c->removeKeyListener (this);
+        listenedTo.clear();
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    }
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        auto* row = awaiting.getComponent();
+        if (row == nullptr || ! row->isShowing())
+        {
+            stop();
+            return false;
+        }
+        kept.add (key);
+        return true;
+    }
+
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        auto* row = awaiting.getComponent();
+        if (row == nullptr)
+        {
+            stop();
+            return;
+        }
+        if (focused == nullptr || focused->getTopLevelComponent() != row->getTopLevelComponent())
+        {
+            listenTo (focused);
+            return;
+        }
+        // The window holds the keyboard: the kept keys go to the row, after this change is told.
+        auto keys = kept;
+        juce::Component::SafePointer<juce::Label> target (row);
+        stop();
+        if (! keys.isEmpty())
+            juce::MessageManager::callAsync ([target, keys]
+            {
+                for (const auto& key : keys)
+                {
+                    auto* label = target.getComponent();
+                    if (label == nullptr || ! label->isShowing())
+                        return;
+                    if (auto* editor = label->getCurrentTextEditor())
+                        editor->keyPressed (key);
+                    else
+                        TypingOpensEditor::get().keyPressed (key, label);
+                }
+            });
+    }
+
+    void mouseDown (const juce::MouseEvent&) override { stop(); }
+
+    static inline KeysForANewForm* instance = nullptr;
+    juce::Component::SafePointer<juce::Label> awaiting;
+    juce::Array<juce::Component::SafePointer<juce::Component>> listenedTo;
+    juce::Array<juce::KeyPress> kept;
+};
+
 /** The part of the window's content that takes the keyboard first: a form's first text row, else
     what the framework would focus first. Null where the content has none. */
 juce::Component* firstFieldOf (VindorWindow& window)
@@ -138,6 +266,7 @@ bool giveKeyboardToFirstField (VindorWindow& window)
     // keyboard later, and the window must then give it to this row, not to the part a click in
     // the opener left the framework remembering.
     KeyboardReturn::giveKeyboardTo (*label);
+    KeysForANewForm::awaitedBy (*label);
     return true;
 }
 

@@ -87,6 +87,10 @@ protected:
                 auto* button = wtest::findChild<juce::Button> (*row);
                 ASSERT_NE (button, nullptr);
                 ASSERT_TRUE (wtest::settled (document));
+                // On a laptop's screen the document's header rows scroll: the person brings the
+                // row into view before clicking it.
+                bringIntoView (*row);
+                ASSERT_TRUE (isUncovered (document, *button)) << row->getName() << " lies under another part of " << document.getName();
                 VindorWindow* chooser = nullptr;
                 {
                     wtest::OwnScreen::HeldManager busy;
@@ -103,6 +107,29 @@ protected:
                 if (HasFailure())
                     return;
             }
+    }
+
+    /** Scrolls the view the row is in (if any) so that the row shows whole. */
+    static void bringIntoView (juce::Component& row)
+    {
+        auto* view = row.findParentComponentOfClass<juce::Viewport>();
+        auto* rows = view != nullptr ? view->getViewedComponent() : nullptr;
+        if (rows == nullptr)
+            return;
+        const auto area = rows->getLocalArea (&row, row.getLocalBounds());
+        const auto shown = view->getViewArea();
+        if (area.getY() < shown.getY())
+            view->setViewPosition (shown.getX(), area.getY());
+        else if (area.getBottom() > shown.getBottom())
+            view->setViewPosition (shown.getX(), area.getBottom() - shown.getHeight());
+        wtest::pump (60);
+    }
+
+    /** Whether a click at the middle of `part` lands on it (or a part of it) in the window. */
+    static bool isUncovered (juce::Component& window, juce::Component& part)
+    {
+        auto* at = window.getComponentAt (window.getLocalPoint (&part, part.getLocalBounds().getCentre()));
+        return at != nullptr && (at == &part || part.isParentOf (at));
     }
 
     MainWindowCallback* main = nullptr;
@@ -132,8 +159,7 @@ TEST_F (ChoosersInFront, DISABLED_OfANewInvoice)
     openEveryChooser (*document, { list });
 }
 
-// Not yet held: under a busy openbox the cash desk's chooser does not always open after its click.
-TEST (ChoosersInFrontUnderOpenbox, DISABLED_OfTheCashDesk)
+TEST (ChoosersInFrontUnderOpenbox, OfTheCashDesk)
 {
     wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
     juce::String output;

@@ -80,6 +80,8 @@ protected:
     {
         for (const bool managerBusy : { false, true })
         {
+            if (onlyWithTheManagerBusy && ! managerBusy)
+                continue;
             SCOPED_TRACE (managerBusy ? "the window manager busy while the form opens" : "the window manager at hand");
             auto* list = listFromTheBoard (boardLabel);
             if (list == nullptr || HasFatalFailure())
@@ -200,14 +202,27 @@ protected:
         wtest::pump (100);
     }
 
+    void aNewPartyOverASelectedOne();
+    void aNewDocumentOverASelectedOne();
+    void aNewPremiseOverASelectedOne();
+
     MainWindowCallback* main = nullptr;
     MainContentComponent* board = nullptr;
+    // Only the case where the manager frames the form after the program opened it.
+    bool onlyWithTheManagerBusy = false;
 };
 
 void typeIntoFormsOnOwnScreens (const char* test)
 {
     juce::String failed;
     EXPECT_TRUE (wtest::OwnScreen::runWithAndWithoutAManager (juce::String ("FormsTakeTyping.") + test, 1366, 768, failed)) << failed;
+}
+
+void typeIntoFormsUnderOpenbox (const char* test)
+{
+    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
+    juce::String output;
+    EXPECT_TRUE (screen.runTest (juce::String ("FormsTakeTyping.") + test, output)) << output;
 }
 } // namespace
 
@@ -230,15 +245,17 @@ TEST_F (FormsTakeTyping, DISABLED_ANewArticle)
     typeIntoNewForm (TRANS ("Zaloga"), TRANS ("Insert"), "1234567890");
 }
 
+// A new cellar is added with the cellars' own button: the bar's "Vnos" adds a vessel to the cellar
+// shown, and there is none yet.
 TEST_F (FormsTakeTyping, DISABLED_ANewCellar)
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
-    typeIntoNewForm (TRANS ("Kleti"), TRANS ("Insert"), "zidanica");
+    typeIntoNewForm (TRANS ("Kleti"), TRANS ("Dodaj klet"), "zidanica");
 }
 
 // "Vnos" over a selected row: the name typed at once goes whole into the new form, which copies
 // nothing of the selected one.
-TEST_F (FormsTakeTyping, DISABLED_ANewPartyOverASelectedOne)
+void FormsTakeTyping::aNewPartyOverASelectedOne()
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
     exec ("INSERT INTO stranka(id,ime,dolgoime,ulica,davcna,drzava,tipstranke,active) VALUES"
@@ -246,7 +263,7 @@ TEST_F (FormsTakeTyping, DISABLED_ANewPartyOverASelectedOne)
     typeIntoNewForm (TRANS ("Stranke"), TRANS ("Insert"), "kmetija medved", "Lipica");
 }
 
-TEST_F (FormsTakeTyping, DISABLED_ANewDocumentOverASelectedOne)
+void FormsTakeTyping::aNewDocumentOverASelectedOne()
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
     exec ("INSERT INTO stranka(id,ime,drzava,tipstranke,active) VALUES (45,'Lipica d.o.o.',185,8,1)");
@@ -257,7 +274,7 @@ TEST_F (FormsTakeTyping, DISABLED_ANewDocumentOverASelectedOne)
     typeIntoNewForm (TRANS ("PregledIzdRacunov"), TRANS ("Insert"), "lendava", "Lipica");
 }
 
-TEST_F (FormsTakeTyping, DISABLED_ANewPremiseOverASelectedOne)
+void FormsTakeTyping::aNewPremiseOverASelectedOne()
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
     exec ("UPDATE fubprem SET tip='A',ulica='Lipica',status=0,prijava=0,mesid=1,active=1 WHERE id=1");
@@ -271,6 +288,8 @@ TEST_F (FormsTakeTyping, DISABLED_ANewPremiseOverASelectedOne)
     ASSERT_NE (picker, nullptr);
     for (const bool managerBusy : { false, true })
     {
+        if (onlyWithTheManagerBusy && ! managerBusy)
+            continue;
         SCOPED_TRACE (managerBusy ? "the window manager busy while the form opens" : "the window manager at hand");
         auto* open = wtest::findChild<juce::Button> (*picker);
         ASSERT_NE (open, nullptr);
@@ -291,12 +310,42 @@ TEST_F (FormsTakeTyping, DISABLED_ANewPremiseOverASelectedOne)
     }
 }
 
+
+TEST_F (FormsTakeTyping, DISABLED_ANewPartyOverASelectedOne) { aNewPartyOverASelectedOne(); }
+TEST_F (FormsTakeTyping, DISABLED_ANewDocumentOverASelectedOne) { aNewDocumentOverASelectedOne(); }
+TEST_F (FormsTakeTyping, DISABLED_ANewPremiseOverASelectedOne) { aNewPremiseOverASelectedOne(); }
+
+// The window manager busy while the form opens: the keys it leaves with the list are the form's.
+TEST_F (FormsTakeTyping, DISABLED_ANewPartyOverASelectedOneWithTheManagerBusy)
+{
+    onlyWithTheManagerBusy = true;
+    aNewPartyOverASelectedOne();
+}
+
+TEST_F (FormsTakeTyping, DISABLED_ANewDocumentOverASelectedOneWithTheManagerBusy)
+{
+    onlyWithTheManagerBusy = true;
+    aNewDocumentOverASelectedOne();
+}
+
+TEST_F (FormsTakeTyping, DISABLED_ANewPremiseOverASelectedOneWithTheManagerBusy)
+{
+    onlyWithTheManagerBusy = true;
+    aNewPremiseOverASelectedOne();
+}
+
 TEST (FormsTakeTypingOnAScreen, ANewParty) { typeIntoFormsOnOwnScreens ("DISABLED_ANewParty"); }
 TEST (FormsTakeTypingOnAScreen, ANewWarehouse) { typeIntoFormsOnOwnScreens ("DISABLED_ANewWarehouse"); }
 TEST (FormsTakeTypingOnAScreen, ANewArticle) { typeIntoFormsOnOwnScreens ("DISABLED_ANewArticle"); }
-// Not yet held: the keys typed at once after "Vnos" over a selected row, and into a new cellar,
-// do not all reach the form's first text row on a screen of their own.
-TEST (FormsTakeTypingOnAScreen, DISABLED_ANewCellar) { typeIntoFormsOnOwnScreens ("DISABLED_ANewCellar"); }
+TEST (FormsTakeTypingOnAScreen, ANewCellar) { typeIntoFormsOnOwnScreens ("DISABLED_ANewCellar"); }
+// "Vnos" over a selected row under openbox busy while the form opens: the keys the manager leaves
+// with the list are the form's.
+TEST (FormsTakeTypingUnderOpenbox, ANewPartyOverASelectedOne) { typeIntoFormsUnderOpenbox ("DISABLED_ANewPartyOverASelectedOneWithTheManagerBusy"); }
+TEST (FormsTakeTypingUnderOpenbox, ANewDocumentOverASelectedOne) { typeIntoFormsUnderOpenbox ("DISABLED_ANewDocumentOverASelectedOneWithTheManagerBusy"); }
+TEST (FormsTakeTypingUnderOpenbox, ANewPremiseOverASelectedOne) { typeIntoFormsUnderOpenbox ("DISABLED_ANewPremiseOverASelectedOneWithTheManagerBusy"); }
+// Not yet held with the window manager at hand or without one: the keys typed in one burst right
+// after "Vnos" over a selected row, with the form's window already holding the server's keyboard
+// and its first row the program's, now and then never reach the program's key handling at all.
 TEST (FormsTakeTypingOnAScreen, DISABLED_ANewPartyOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPartyOverASelectedOne"); }
 TEST (FormsTakeTypingOnAScreen, DISABLED_ANewDocumentOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewDocumentOverASelectedOne"); }
 TEST (FormsTakeTypingOnAScreen, DISABLED_ANewPremiseOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPremiseOverASelectedOne"); }
