@@ -428,20 +428,23 @@ void PregledBazeRacun::resized()
     area.setSize (juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 16));
     const int h = area.getHeight();
 
-    // The side column holds "Vrsta dokumenta" beside its choice and "Zaključek vseh blagajn":
-    // a quarter of the width, not a fifth.
-    auto tableColumn = area.removeFromRight ((int) (0.75 * area.getWidth()));
-    auto side = area;
-    tableColumn.removeFromLeft (juce::jmin (8, tableColumn.getWidth()));
-
     const int r = defaultRowHeight();
     auto* colours = dynamic_cast<RStatusColors*> (legend.get());
     // The legend keeps the height it reads in below the buttons: the filters scroll in what is
     // left, but never in fewer than a few rows.
     const int legendNeeds = colours != nullptr ? colours->readableHeight() + 16 : 0;
     const int panelWanted = juce::jmin (filterPanel.getTotalContentHeight(), (int) (0.7 * h));
-    const int panelSpare = side.getHeight() - commandButtons.size() * (r + 2) - legendNeeds;
-    filterPanel.setBounds (side.removeFromTop (juce::jmax (juce::jmin (panelWanted, panelSpare), juce::jmin (panelWanted, 4 * r))));
+    const int panelSpare = h - commandButtons.size() * (r + 2) - legendNeeds;
+    const int panelHeight = juce::jmax (juce::jmin (panelWanted, panelSpare), juce::jmin (panelWanted, 4 * r));
+    // Filters that scroll lend their scroll bar's width from the table, not from their rows' names.
+    const int scrollBar = panelHeight < filterPanel.getTotalContentHeight() ? getLookAndFeel().getDefaultScrollbarWidth() : 0;
+
+    // The side column holds "Vrsta dokumenta" beside its choice and "Zaključek vseh blagajn":
+    // a quarter of the width, not a fifth.
+    auto tableColumn = area.removeFromRight (juce::jmax (0, (int) (0.75 * area.getWidth()) - scrollBar));
+    auto side = area;
+    tableColumn.removeFromLeft (juce::jmin (8, tableColumn.getWidth()));
+    filterPanel.setBounds (side.removeFromTop (panelHeight));
 
     const int w = tableColumn.getWidth();
     auto strip = tableColumn.removeFromBottom (juce::jmin (openPanel.getTotalContentHeight(), (int) (0.5 * h)));
