@@ -69,7 +69,8 @@ int documentsOf (const PaymentSearch::Entry& e)
 }
 
 /** The same look-ups bare, on the same columns and rows as the search: every active entry of the
-    statements with its account, party, bank and linked document (what a question shows of it),
+    statements with its account, party, bank, linked document and the payer's facts (what a
+    question shows of it),
     and for each one with a reference the documents of that reference through the index, with what
     a payment needs of them (id, kind, label, state, what was paid, notes); keyed as the search keys them.
     `limit` entries with a reference at most. */
@@ -79,7 +80,7 @@ RowSet bareLookUps (sqlite3* db, const juce::Array<int>& statements, const char*
     sqlite3_stmt* entries = nullptr;
     sqlite3_stmt* lookUp = nullptr;
     if (sqlite3_prepare_v2 (db, "SELECT t.id,s.ime,t.oznaka,t.datum,t.sklic,r.oznaka,b.oznaka,i.iban,k.swift,t.dobro,t.breme,t.active,"
-                                "r.id,i.id,i.stranka,t.bizpisek FROM transakcija AS t LEFT JOIN racun AS r ON r.id=t.racun "
+                                "r.id,i.id,i.stranka,t.bizpisek,t.bankref FROM transakcija AS t LEFT JOIN racun AS r ON r.id=t.racun "
                                 "LEFT JOIN bizpisek AS b ON b.id=t.bizpisek LEFT JOIN iban AS i ON i.id=t.iban "
                                 "LEFT JOIN banka AS k ON k.id=i.banka LEFT JOIN stranka AS s ON s.id=i.stranka "
                                 "WHERE t.active=1 AND b.id=? ORDER BY t.id",

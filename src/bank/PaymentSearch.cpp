@@ -27,9 +27,7 @@ PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t, std::ma
     PaymentSearch::Entry entry;
     entry.transaction = t;
     // The account's holder is whoever the program first met on it; the statement says who paid.
-    if (auto kept = db.sqlFetch ("SELECT bankref FROM transakcija WHERE id=?", { t.id }))
-        if (auto* data = kept->getChildByName ("DATA"); data != nullptr && data->getFirstChildElement() != nullptr)
-            entry.payer = booked::payerNamedBy (data->getFirstChildElement()->getStringAttribute ("bankref"));
+    entry.payer = booked::payerNamedBy (t.bankref);
     RacunRecord racun;
     const int found = RacunPlacajBanka::findByReference (db, t.sklic, racun);
     if (found == 0)
@@ -328,7 +326,7 @@ PaymentSearch::Findings PaymentSearch::findTransactions (const std::vector<int>&
     SQLtoXml db;
     for (int id : transactionIds)
     {
-        auto tree = db.sqlFetch (TransakcijaRecord::selectSql() + " WHERE transakcija.active=1 AND transakcija.id=?", { id });
+        auto tree = db.sqlFetch (TransakcijaRecord::selectWithFactsSql() + " WHERE transakcija.active=1 AND transakcija.id=?", { id });
         auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
         if (data == nullptr || data->getNumChildElements() == 0)
             continue;
@@ -362,7 +360,7 @@ PaymentSearch::Findings PaymentSearch::findIn (const juce::Array<int>& statement
     for (int id : statementIds)
     {
         // In the order the statement's window shows them.
-        trees.push_back (db.sqlFetch (TransakcijaRecord::selectSql() + " WHERE transakcija.active=1 AND bizpisek.id=? ORDER BY transakcija.id",
+        trees.push_back (db.sqlFetch (TransakcijaRecord::selectWithFactsSql() + " WHERE transakcija.active=1 AND bizpisek.id=? ORDER BY transakcija.id",
                                       { id }));
         if (auto* data = trees.back() != nullptr ? trees.back()->getChildByName ("DATA") : nullptr)
             for (auto* row : data->getChildIterator())

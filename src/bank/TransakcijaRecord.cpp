@@ -2,16 +2,29 @@
 
 #include "db/SqlitetoXml.h"
 
+namespace
+{
+const char* const kColumns =
+    "SELECT transakcija.id AS id,stranka.ime AS nosilec,transakcija.oznaka AS oznaka,transakcija.datum AS datum,"
+    "transakcija.sklic AS sklic,racun.oznaka AS racun,bizpisek.oznaka AS bizpisek,iban.iban AS iban,banka.swift AS swift,"
+    "transakcija.dobro AS dobro,transakcija.breme AS breme,transakcija.active as active, racun.id AS racunid,iban.id AS ibanid, "
+    "iban.stranka AS ibannosilec, transakcija.bizpisek AS bizpisekid, bizpisek.oznaka AS bizpisekoznaka";
+const char* const kFrom =
+    " FROM transakcija "
+    "LEFT JOIN racun ON racun.id=transakcija.racun LEFT JOIN bizpisek ON bizpisek.id=transakcija.bizpisek "
+    "LEFT JOIN iban ON iban.id=transakcija.iban LEFT JOIN banka ON banka.id=iban.banka "
+    "LEFT JOIN stranka ON stranka.id=iban.stranka";
+} // namespace
+
 const juce::String& TransakcijaRecord::selectSql()
 {
-    static const juce::String query (
-        "SELECT transakcija.id AS id,stranka.ime AS nosilec,transakcija.oznaka AS oznaka,transakcija.datum AS datum,"
-        "transakcija.sklic AS sklic,racun.oznaka AS racun,bizpisek.oznaka AS bizpisek,iban.iban AS iban,banka.swift AS swift,"
-        "transakcija.dobro AS dobro,transakcija.breme AS breme,transakcija.active as active, racun.id AS racunid,iban.id AS ibanid, "
-        "iban.stranka AS ibannosilec, transakcija.bizpisek AS bizpisekid, bizpisek.oznaka AS bizpisekoznaka FROM transakcija "
-        "LEFT JOIN racun ON racun.id=transakcija.racun LEFT JOIN bizpisek ON bizpisek.id=transakcija.bizpisek "
-        "LEFT JOIN iban ON iban.id=transakcija.iban LEFT JOIN banka ON banka.id=iban.banka "
-        "LEFT JOIN stranka ON stranka.id=iban.stranka");
+    static const juce::String query (juce::String (kColumns) + kFrom);
+    return query;
+}
+
+const juce::String& TransakcijaRecord::selectWithFactsSql()
+{
+    static const juce::String query (juce::String (kColumns) + ",transakcija.bankref AS bankref" + kFrom);
     return query;
 }
 
@@ -58,5 +71,6 @@ TransakcijaRecord TransakcijaRecord::fromRow (const juce::XmlElement* row)
     t.bizpisek = integer ("bizpisekid");
     t.bizpisekOznaka = row->getStringAttribute ("bizpisekoznaka");
     t.active = row->getBoolAttribute ("active");
+    t.bankref = row->getStringAttribute ("bankref");
     return t;
 }

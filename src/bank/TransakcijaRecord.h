@@ -22,6 +22,7 @@ struct TransakcijaRecord
     double breme = 0;               // debited from it
     IbanRecord iban;                // the counterparty's account
     bool active = false;
+    juce::String bankref;           // the entry's facts as the statement gave them (read by selectWithFactsSql only)
 
     /** The record of a row of the transaction browser's query (its column aliases); without a row
         the record of none: id -1, account id -1, empty texts, zero amounts. */
@@ -30,6 +31,9 @@ struct TransakcijaRecord
     /** The SELECT of a transaction with its account, holder, bank, statement and document, up to
         its WHERE: the transaction browser's rows and the one row an editor loads. */
     static const juce::String& selectSql();
+    /** The same SELECT with the entry's facts as the statement gave them (`bankref`): for the
+        payment search, which names the payer the statement names. */
+    static const juce::String& selectWithFactsSql();
     /** Transaction `id` as stored now, read through `db` (inside the caller's transaction when it
         has one); nothing when there is no such row. */
     static std::optional<TransakcijaRecord> load (SqlitetoXml& db, int id);
