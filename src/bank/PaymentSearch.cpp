@@ -60,7 +60,7 @@ PaymentSearch::Entry match (SqlitetoXml& db, const TransakcijaRecord& t, std::ma
 
 PaymentSearch::Statement statementOf (SqlitetoXml& db, const juce::XmlElement* rows, std::map<int, Owing>& documents,
                                       const std::function<bool()>& stop, const std::function<void()>& afterEntry,
-                                      const std::set<int>* only = nullptr)
+                                      const std::set<int>* only = nullptr, const std::map<int, juce::String>* factsById = nullptr)
 {
     PaymentSearch::Statement statement;
     if (rows == nullptr)
@@ -71,7 +71,10 @@ PaymentSearch::Statement statementOf (SqlitetoXml& db, const juce::XmlElement* r
             continue;
         if (stop != nullptr && stop())
             break;
-        const auto t = TransakcijaRecord::fromRow (row);
+        auto t = TransakcijaRecord::fromRow (row);
+        if (factsById != nullptr)
+            if (const auto facts = factsById->find (t.id); facts != factsById->end())
+                t.bankref = facts->second;
         if (statement.oznaka.isEmpty())
             statement.oznaka = t.bizpisekOznaka;
         if (t.sklic.isNotEmpty())
@@ -315,7 +318,19 @@ PaymentSearch::Findings PaymentSearch::find (const juce::XmlElement* rows)
     // One query object for every look-up: the connection stays open between them.
     SQLtoXml db;
     if (rows != nullptr && rows->getNumChildElements() > 0)
-        findings.statements.push_back (statementOf (db, rows, findings.documents, nullptr, nullptr));
+    {
+        // The browser's rows leave out what the statement said of each entry; the payer's name is
+        // read from there, for all the rows in one query.
+        juce::StringArray ids;
+        for (const auto* row : rows->getChildIterator())
+            ids.add (juce::String (row->getIntAttribute ("id")));
+        std::map<int, juce::String> factsById;
+        if (auto facts = db.sqlFetch ("SELECT id,bankref FROM transakcija WHERE id IN (" + ids.joinIntoString (",") + ")"))
+            if (auto* data = facts->getChildByName ("DATA"))
+                for (const auto* row : data->getChildIterator())
+                    factsById[row->getIntAttribute ("id")] = row->getStringAttribute ("bankref");
+        findings.statements.push_back (statementOf (db, rows, findings.documents, nullptr, nullptr, nullptr, &factsById));
+    }
     shareWhatIsOwed (findings);
     return findings;
 }
