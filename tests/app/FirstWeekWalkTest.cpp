@@ -428,13 +428,16 @@ TEST_F (FirstWeek, FromTheRegisteredPremiseToTheCancelledInvoiceAndTheNextStart)
     ASSERT_NE (first, nullptr);
     answers.asked.clear();
     answers.then (1);   // paid
+    const auto dayBefore = juce::Time::getCurrentTime().formatted ("%d.%m.%Y");
     press (invoiceWindow.getComponent(), TRANS ("ZakljuciRacun"));
     pump (400);
     EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "60") << messages().joinIntoString ("|");
     EXPECT_TRUE (value ("SELECT EOR FROM fuinvoice WHERE racunid=1").isNotEmpty());
     EXPECT_NE (getPrintDialog (*first), nullptr);
-    // The payment's date as the language writes dates, not the database's form.
-    EXPECT_EQ (first->datumplacilaValue.toString(), juce::Time::getCurrentTime().formatted ("%d.%m.%Y"));
+    // The payment's date as the language writes dates, not the database's form: the day it was
+    // paid on, which a run over midnight leaves among the two.
+    EXPECT_THAT (first->datumplacilaValue.toString(),
+                 ::testing::AnyOf (dayBefore, juce::Time::getCurrentTime().formatted ("%d.%m.%Y")));
     picture (*invoiceWindow, "verified-invoice");
     closeAllWindows();
     pump (100);
