@@ -183,6 +183,14 @@ struct HttpsStandIn::Impl
             }
         }
 
+        // A release frees every answer to a request that had come by then, its answer built or
+        // not: a release while the answer was still being built (signed) was lost, and the
+        // answer waited its whole hold.
+        unsigned arrivedAt = 0;
+        {
+            std::lock_guard<std::mutex> lock (holdMutex);
+            arrivedAt = releases;
+        }
         Handler handler;
         {
             std::lock_guard<std::mutex> lock (mutex);
@@ -201,8 +209,7 @@ struct HttpsStandIn::Impl
         if (reply.holdMs > 0)
         {
             std::unique_lock<std::mutex> lock (holdMutex);
-            const auto heldAt = releases;
-            holdRelease.wait_for (lock, std::chrono::milliseconds (reply.holdMs), [this, heldAt] { return stopping || releases != heldAt; });
+            holdRelease.wait_for (lock, std::chrono::milliseconds (reply.holdMs), [this, arrivedAt] { return stopping || releases != arrivedAt; });
         }
 
         out.status = reply.status;
