@@ -406,6 +406,38 @@ TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
     }
 }
 
+// The server's word that a window moved may reach the framework along with the answer to a
+// question it asked the server meanwhile: it then waits in the framework's queue with nothing left
+// to read on the connection. It is taken at once all the same, not at the person's next key or
+// click: a window moved by another program (or by its window manager) and closed before any input
+// was left where the framework last heard of it.
+TEST_F (VindorWindowTest, AMoveHeardAlongWithAnAnswerIsTakenWithoutFurtherInput)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    auto* display = wtest::serverPixelsDisplay();
+    ASSERT_NE (display, nullptr);
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    auto* window = VindorWindow::launchNormal ("Premaknjeno", new wtest::RecordingContent(), &opener, &opener);
+    ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+    const auto scale = window->getPeer()->getPlatformScaleFactor();
+    for (const int step : { 1, 2, 3 })
+    {
+        SCOPED_TRACE ("move " + juce::String (step));
+        const auto to = window->getScreenBounds().translated (29 * step, 17 * step);
+        const auto w = (::Window) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
+        XMoveWindow (display, w, juce::roundToInt (to.getX() * scale), juce::roundToInt (to.getY() * scale));
+        XSync (display, 0);
+        // A question of the framework's to the server: its answer brings the word of the move along.
+        juce::ignoreUnused (juce::Desktop::getMousePosition());
+        EXPECT_TRUE (wtest::waitFor ([&] { return window->getScreenBounds() == to; }, 3000))
+            << "the framework holds " << window->getScreenBounds().toString() << ", moved to " << to.toString();
+    }
+    window->closeKW();
+    pump();
+}
+
 TEST (VindorWindowOnAScreen, AWindowReopensWhereItWasLeftWithAndWithoutAWindowManagerAtEveryScale)
 {
     juce::String failed;
