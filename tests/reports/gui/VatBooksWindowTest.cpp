@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace vbtest;
 
 namespace
@@ -185,6 +187,52 @@ TEST_F (VatBooksWindowTest, CutHeadersOfTheOutputBookShowTheirWholeNames)
     for (auto* key : { "obracun_ddv_p7", "obracun_ddv_p8", "obracun_ddv_p9" })
         firstWords.addIfNotAlreadyThere (juce::translate (key).upToFirstOccurrenceOf (" ", false, false).trimCharactersAtEnd (","));
     EXPECT_EQ (firstWords.size(), 3) << firstWords.joinIntoString ("|");
+}
+
+// Each book's headers as a laptop's screen draws them, squeezed and cut in their columns, read
+// apart: no two columns of a book show the same text, the ones a person scrolls to included.
+TEST_F (VatBooksWindowTest, EveryBooksHeadersReadApartAsTheyAreDrawn)
+{
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("Porocila"));
+    ASSERT_NE (window, nullptr);
+    auto* reports = dynamic_cast<Porocilo*> (window->getAction());
+    ASSERT_NE (reports, nullptr);
+    window->setBounds (0, 0, 1366, 768);
+    auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
+    ASSERT_NE (combo, nullptr);
+    const auto& list = Porocilo::reportList();
+    for (const int reportId : { 0, 1 })   // the books of VAT charged and of VAT deducted
+    {
+        SCOPED_TRACE ("report " + juce::String (reportId));
+        const auto entry = std::find_if (list.begin(), list.end(), [&] (const auto& e) { return e.id == reportId; });
+        ASSERT_NE (entry, list.end());
+        combo->setSelectedItemIndex ((int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; }),
+                                     juce::sendNotificationSync);
+        wtest::pump (100);
+        auto* book = reports->getReport();
+        ASSERT_NE (book, nullptr);
+        auto& header = book->getTable().getHeader();
+        auto* look = dynamic_cast<LookAndFeel_Vindor*> (&header.getLookAndFeel());
+        ASSERT_NE (look, nullptr);
+        const auto font = juce::Font (juce::jmin (look->getDefaultFontSize(), (float) header.getHeight() * 0.7f), juce::Font::bold);
+        std::map<juce::String, juce::String> shownAs;   // what a header shows, and the column it names
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+        {
+            const auto name = header.getColumnName (header.getColumnIdOfIndex (i, true));
+            const auto place = header.getColumnPosition (i);
+            // As the header draws it in its cell: squeezed, then cut with an ellipsis.
+            juce::GlyphArrangement drawn;
+            drawn.addFittedText (font, name, 4.0f, 0.0f, (float) juce::jmax (0, place.getWidth() - 8), (float) header.getHeight(),
+                                 juce::Justification::centredLeft, 1);
+            juce::String shown;
+            for (int g = 0; g < drawn.getNumGlyphs(); ++g)
+                shown << juce::String::charToString (drawn.getGlyph (g).getCharacter());
+            shown = shown.trim();
+            const auto [other, added] = shownAs.emplace (shown, name);
+            EXPECT_TRUE (added) << "\"" << name << "\" and \"" << other->second << "\" both read \"" << shown << "\"";
+        }
+    }
 }
 
 TEST_F (VatBooksWindowTest, OutputBookOfAQuarterFromTheBoardByClicks)
