@@ -22,7 +22,10 @@
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 // The step from 45 to 46 (a column, and the bank entries indexed by the document they pay) beside
-// its own statements run bare: "step_to_bare_ratio".
+// its own statements run bare: "step_to_bare_ratio". The program's road adds about 0.3 % to the
+// step's instructions at 5,000 entries (callgrind: 26.52 million against 26.45 million bare, the
+// opening, the log lines and the closing included); the look-up of the version reached, which
+// opens the file anew and reads its whole schema (5.8 million), is left out of both sides' time.
 #include "BenchDatabase.h"
 #include "db/DbConnection.h"
 #include "db/SqlitetoXml.h"
