@@ -22,7 +22,10 @@
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 // The step from 45 to 46 (a column, and the bank entries indexed by the document they pay) beside
-// its own statements run bare: "step_to_bare_ratio".
+// its own statements run bare: "step_to_bare_ratio". The program's road adds about 0.3 % to the
+// step's instructions at 5,000 entries (callgrind: 26.52 million against 26.45 million bare, the
+// opening, the log lines and the closing included); the look-up of the version reached, which
+// opens the file anew and reads its whole schema (5.8 million), is left out of both sides' time.
 #include "BenchDatabase.h"
 #include "db/DbConnection.h"
 #include "db/SqlitetoXml.h"
@@ -337,8 +340,11 @@ void BM_Step45To46AgainstItsSql (benchmark::State& state)
         vindoro::UpgradeRun run;
         vindoro::SchemaSteps::update_from_45_to_46 (run);
         SqlitetoXml::disconnect();
-        return run.getFailedStatements() == 0 && ! run.isAborted() && storedVersion (db.work) == 46;
+        return run.getFailedStatements() == 0 && ! run.isAborted();
     };
+    // Read once the clock has stopped, on each side alike: the look-up opens the file on a
+    // connection of its own and reads its whole schema, which is no part of the step.
+    const auto reachedVersion = [&] { return storedVersion (db.work) == 46; };
     fresh();
     const StatementsRun step ([&] { programStep(); });
     if (step.statements.isEmpty())
@@ -354,23 +360,24 @@ void BM_Step45To46AgainstItsSql (benchmark::State& state)
         {
             const DbConnection::LargePageCache asTheImport;
             auto t0 = std::chrono::steady_clock::now();
-            if (! programStep())
-                state.SkipWithError ("the step did not run cleanly with the import's page cache");
+            const bool stepped = programStep();
             leastLargeCache = std::min (leastLargeCache, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
+            if (! stepped || ! reachedVersion())
+                state.SkipWithError ("the step did not run cleanly with the import's page cache");
         }
 
         fresh();
         auto t0 = std::chrono::steady_clock::now();
         const bool stepped = programStep();
         auto t1 = std::chrono::steady_clock::now();
-        if (! stepped)
+        if (! stepped || ! reachedVersion())
             state.SkipWithError ("the step did not run cleanly");
 
         fresh();
         auto t2 = std::chrono::steady_clock::now();
         const auto failed = runBare (db.work, step.statements);
         auto t3 = std::chrono::steady_clock::now();
-        if (failed.isNotEmpty() || storedVersion (db.work) != 46)
+        if (failed.isNotEmpty() || ! reachedVersion())
             state.SkipWithError (("the step's own SQL did not run bare: " + failed).toRawUTF8());
 
         const double stepSeconds = std::chrono::duration<double> (t1 - t0).count();

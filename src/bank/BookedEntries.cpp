@@ -1,441 +1,19 @@
-// What a statement import decides from what it found booked before (read in BookedRecall.cpp);
-// see BookedEntries.h.
-#include "bank/BookedEntries.h"
-#include "bank/StatementValues.h"
-#include "partners/PaymentReferences.h"
+// What a statement import decides from what it found booked before (read in BookedRecall.cpp,
+// compared as BookedRecords.cpp keeps it); see BookedEntries.h.
+#include "bank/BookedEntriesInternals.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <iterator>
-#include <optional>
-#include <tuple>
+#include <deque>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 using juce::String;
-using vindoro::Amount;
 
 namespace booked
 {
-namespace
-{
-String cents (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); }
-
-/** The letter a letter with a diacritic stands on, for the Latin letters banks write. */
-juce::juce_wchar withoutDiacritic (juce::juce_wchar c)
-{
-    // Each run of letters, from its first code point, and the plain letters they fold to ("*":
-    // no plain letter, kept as it is).
-    struct Run
-    {
-        juce::juce_wchar first;
-        const char* plainLetters;
-    };
-    static constexpr Run kRuns[] = {
-        { 0xc0, "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**aaaaaa*ceeeeiiiidnooooo*ouuuuy*y" },
-        { 0x100, "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo**RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs" },
-    };
-    for (const auto& run : kRuns)
-    {
-        const auto count = (juce::juce_wchar) std::char_traits<char>::length (run.plainLetters);
-        if (c >= run.first && c < run.first + count)
-        {
-            const auto folded = (juce::juce_wchar) run.plainLetters[c - run.first];
-            return folded == '*' ? c : folded;
-        }
-    }
-    return c;
-}
-
-/** References as banks write them, with or without blanks. */
-bool sameReference (const String& a, const String& b) { return normaliseReference (a) == normaliseReference (b); }
-bool conflicting (const String& a, const String& b) { return a.isNotEmpty() && b.isNotEmpty() && ! sameReference (a, b); }
-
-/** One text the other cut short: the beginning of the other, as written without case,
-    diacritics and repeated blanks. */
-bool sameOrCutText (const String& a, const String& b)
-{
-    const auto x = plain (a), y = plain (b);
-    if (x == y)
-        return true;
-    const auto& shorter = x.length() < y.length() ? x : y;
-    const auto& longer = x.length() < y.length() ? y : x;
-    return shorter.isNotEmpty() && longer.startsWith (shorter);
-}
-
-/** The entry's text without the name the import put after it for a party with no account, so a
-    name written otherwise does not hide a text that agrees. */
-String ownText (const String& text, const String& name)
-{
-    const auto suffix = " (" + name + ")";
-    return name.isNotEmpty() && text.endsWith (suffix) ? text.dropLastCharacters (suffix.length()) : text;
-}
-
-/** The facts a statement's row keeps (its "S" key), split; empty for a row without them. Seven
-    facts: kept by a version that did not say where the day came from; eight: nor its page; nine:
-    nor the days it covers. */
-juce::StringArray statementFacts (const String& key)
-{
-    auto facts = juce::StringArray::fromTokens (key, "\x1f", {});
-    return facts.size() >= 7 && facts.size() <= 10 && facts[0] == "S" ? facts : juce::StringArray();
-}
-
-String openingOf (const String& key) { return statementFacts (key)[5]; }
-} // namespace
-
-int daysBetween (const String& a, const String& b)
-{
-    if (a.length() < 10 || b.length() < 10)
-        return a == b ? 0 : 1000;
-    const auto dayOf = [] (const String& t) {
-        return juce::Time (t.substring (0, 4).getIntValue(), t.substring (5, 7).getIntValue() - 1, t.substring (8, 10).getIntValue(), 12, 0, 0, 0, false);
-    };
-    return std::abs (juce::roundToInt ((dayOf (a) - dayOf (b)).inDays()));
-}
-
-namespace
-{
-/** The local day of a moment of a statement's period, which is kept on Greenwich's clock. */
-String localDayOf (const String& greenwich)
-{
-    if (greenwich.isEmpty())
-        return {};
-    const auto moment = vindoro::statement::Moment::read (greenwich.replaceCharacter (' ', 'T') + "Z", true);
-    return moment ? moment->local (true).dayText() : String();
-}
-} // namespace
-
-Span spanOf (const String& day, const String& periodFrom, const String& periodTo)
-{
-    const auto from = localDayOf (periodFrom), to = localDayOf (periodTo);
-    if (from.isEmpty() || to.isEmpty() || to < from)
-        return { day, day };
-    return { from, to };
-}
-
-namespace
-{
-/** The local days a statement's period covers: its FrToDt where it gives one, else from its
-    opening balance's day to its closing balance's day, else its own day. */
-Span periodOf (const Banka::Statement& statement)
-{
-    const auto day = statement.datum.substring (0, 10);
-    Span span { day, day };
-    if (statement.periodFrom.isNotEmpty() && statement.periodTo.isNotEmpty())
-        span = spanOf (day, statement.periodFrom, statement.periodTo);
-    else if (statement.openingDay.isNotEmpty() && statement.closingDay.isNotEmpty() && statement.openingDay <= statement.closingDay)
-        span = { statement.openingDay, statement.closingDay };
-    return span;
-}
-} // namespace
-
-Span spanOf (const Banka::Statement& statement)
-{
-    auto span = periodOf (statement);
-    if (span.from.isNotEmpty() && statement.firstBooked.isNotEmpty())
-    {
-        span.from = juce::jmin (span.from, statement.firstBooked);
-        span.to = juce::jmax (span.to, statement.lastBooked);
-    }
-    return span;
-}
-
-Span daysRead (const Banka::Statement& statement)
-{
-    const auto day = statement.datum.substring (0, 10);
-    auto span = spanOf (statement);
-    if (span.from.isEmpty())
-        return span;
-    span.from = juce::jmin (span.from, day);
-    span.to = juce::jmax (span.to, day);
-    // A row an earlier version stored keeps the day it was dated by then.
-    if (statement.earlierDay.isNotEmpty())
-    {
-        span.from = juce::jmin (span.from, statement.earlierDay);
-        span.to = juce::jmax (span.to, statement.earlierDay);
-    }
-    return span;
-}
-
-Span spanOf (const StoredStatement& stored)
-{
-    return stored.span.from.isNotEmpty() ? stored.span : spanOf (stored.day, stored.periodFrom, stored.periodTo);
-}
-
-String plain (const String& text)
-{
-    String out;
-    out.preallocateBytes (text.getNumBytesAsUTF8());
-    bool blank = false;
-    for (auto c : text)
-    {
-        if (juce::CharacterFunctions::isWhitespace (c))
-        {
-            blank = true;
-            continue;
-        }
-        if (blank && out.isNotEmpty())
-            out << ' ';
-        blank = false;
-        out << juce::String::charToString (juce::CharacterFunctions::toLowerCase (withoutDiacritic (c)));
-    }
-    return out;
-}
-
-//==============================================================================
-StoredEntry StoredEntry::of (const juce::XmlElement& row)
-{
-    StoredEntry s;
-    s.id = row.getIntAttribute ("id");
-    s.statementId = row.getIntAttribute ("bizpisek");
-    s.statement = row.getStringAttribute ("izpisek");
-    s.statementDay = row.getStringAttribute ("izpisekdatum").substring (0, 10);
-    s.statementOpening = openingOf (row.getStringAttribute ("izpisekref"));
-    const auto breme = Amount::fromColumn (row, "breme"), dobro = Amount::fromColumn (row, "dobro");
-    s.debit = breme != Amount();
-    s.amount = s.debit ? breme : dobro;
-    s.day = row.getStringAttribute ("datum").substring (0, 10);
-    s.ref = normaliseReference (row.getStringAttribute ("sklic"));
-    s.text = row.getStringAttribute ("oznaka");
-    s.payer = row.getStringAttribute ("ime");
-    const auto key = juce::StringArray::fromTokens (row.getStringAttribute ("bankref"), "\x1f", {});
-    const auto& kind = key[0];
-    if (kind == "E" && key.size() == 14)
-    {
-        // The facts as the file wrote them, whatever a window did to the columns since.
-        s.debit = key[1] == "D";
-        s.amount = Amount::fromHundredths (key[2].getLargeIntValue());
-        s.day = key[3];
-        s.bookingDay = key[4];
-        s.statementBookingDay = key[4].isNotEmpty() ? key[4] : key[5];
-        s.valueDay = key[6];
-        s.account = key[7];
-        s.name = key[8];
-        s.ref = key[9];
-        s.acctSvcrRef = key[10];
-        s.ntryRef = key[11];
-        s.text = key[13];
-        s.knowsDays = s.knowsCounterparty = true;
-        if (s.name.isNotEmpty())
-            s.payer = s.name;
-    }
-    else if (kind == "F" && key.size() == 6)
-    {
-        s.ref = normaliseReference (key[1]);
-        s.text = key[4];
-        s.day = key[5].substring (0, 10);
-    }
-    else if (kind == "N" && key.size() == 9)
-    {
-        s.ntryRef = key[1];
-        s.bookingDay = key[2];
-        s.valueDay = key[3];
-        s.account = key[4];
-        s.name = key[5];
-        s.knowsCounterparty = true;
-    }
-    else if (kind == "A" && key.size() == 5)
-        s.acctSvcrRef = Banka::bankReference (key[1]);
-    else if (kind == "B" && key.size() == 6)
-    {
-        s.acctSvcrRef = Banka::bankReference (key[1]);
-        s.ntryRef = key[2];
-    }
-    return s;
-}
-
-juce::String payerNamedBy (const juce::String& bankref)
-{
-    juce::XmlElement row ("ITEM");
-    row.setAttribute ("bankref", bankref);
-    return StoredEntry::of (row).name;
-}
-
-StoredEntry StoredEntry::of (const Banka::Item& item, const Banka::Statement& statement, int id)
-{
-    // What of (row) reads from the row this entry is written as: its key (factsKey) holds every
-    // fact, and its statement's key the opening balance. Set here directly: a file books tens of
-    // thousands of entries, each compared by the statements after its own.
-    StoredEntry s;
-    s.id = id;
-    s.statementId = statement.id;
-    s.statement = statement.oznaka;
-    s.statementDay = statement.datum.substring (0, 10);
-    s.statementOpening = cents (statement.opening);
-    s.debit = item.debit;
-    s.amount = item.amount;
-    s.day = item.day;
-    s.bookingDay = item.bookingDay;
-    s.statementBookingDay = item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay;
-    s.valueDay = item.valueDay;
-    s.account = item.counterparty;
-    s.name = item.trIme;
-    s.payer = item.trIme;
-    s.ref = item.ref;
-    s.acctSvcrRef = item.acctSvcrRef;
-    s.ntryRef = item.ntryRef;
-    s.text = item.opis;
-    s.knowsDays = s.knowsCounterparty = true;
-    return s;
-}
-
-Banka::Resembled StoredEntry::shown() const
-{
-    Banka::Resembled r;
-    r.transactionId = id;
-    r.statement = statement;
-    r.statementDay = statementDay;
-    r.day = day;
-    r.payer = payer;
-    r.ref = ref;
-    r.text = text;
-    r.debit = debit;
-    r.amount = amount;
-    r.account = account;
-    r.bookingDay = bookingDay;
-    r.valueDay = valueDay;
-    r.acctSvcrRef = acctSvcrRef;
-    r.ntryRef = ntryRef;
-    r.knowsDays = knowsDays || bookingDay.isNotEmpty() || valueDay.isNotEmpty();
-    r.knowsCounterparty = knowsCounterparty;
-    return r;
-}
-
-Agreement agreement (const Banka::Item& item, const StoredEntry& s)
-{
-    if (s.debit != item.debit || s.amount != item.amount || s.ref != item.ref)
-        return Agreement::none;
-    if (s.day != item.day)
-    {
-        // Booked on the same day for the same counterparty and reference, with another value
-        // day: the bank may have moved the value day of the one payment. The person says, both
-        // value days shown.
-        const bool sameBookingDay = s.knowsDays && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay);
-        const bool sameCounterparty = s.knowsCounterparty
-                                      && (item.counterparty.isNotEmpty() ? s.account == item.counterparty
-                                                                         : item.trIme.isNotEmpty() && plain (s.name) == plain (item.trIme));
-        return sameBookingDay && sameCounterparty && ! conflicting (item.acctSvcrRef, s.acctSvcrRef) ? Agreement::part : Agreement::none;
-    }
-    const bool namedAlike = item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, s.acctSvcrRef);
-    bool daysAgree = true;
-    if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
-        daysAgree = s.valueDay == item.valueDay
-                    && (namedAlike || (s.knowsDays && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay)));
-    else
-        // A row an earlier version booked without its days: only the bank's own reference tells
-        // it is the same entry.
-        daysAgree = namedAlike;
-    // References the bank gave both, and gave otherwise, tell two entries apart.
-    if (! daysAgree || conflicting (item.acctSvcrRef, s.acctSvcrRef))
-        return Agreement::none;
-    const bool accountAgrees = ! s.knowsCounterparty || s.account == item.counterparty;
-    const bool nameAgrees = ! s.knowsCounterparty || plain (s.name) == plain (item.trIme);
-    if (accountAgrees && nameAgrees && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
-        return Agreement::full;
-    const bool counterpartyInPart = (accountAgrees && item.counterparty.isNotEmpty()) || (nameAgrees && item.trIme.isNotEmpty())
-                                    || (item.counterparty.isEmpty() && item.trIme.isEmpty() && accountAgrees && nameAgrees);
-    return counterpartyInPart ? Agreement::part : Agreement::none;
-}
-
-bool sameEntry (const Banka::Item& item, const StoredEntry& s)
-{
-    if (s.debit != item.debit || s.amount != item.amount || ! sameReference (s.ref, item.ref))
-        return false;
-    if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
-    {
-        if (s.valueDay != item.valueDay || s.bookingDay != item.bookingDay)
-            return false;
-    }
-    else if (s.day != item.day)
-        return false;
-    if (conflicting (item.acctSvcrRef, s.acctSvcrRef) || conflicting (item.ntryRef, s.ntryRef))
-        return false;
-    if (s.knowsCounterparty)
-    {
-        if (s.account != item.counterparty)
-            return false;
-        // A party with no account is known by its name alone: another form of it is the person's to judge.
-        if (item.counterparty.isEmpty() ? s.name != item.trIme : plain (s.name) != plain (item.trIme))
-            return false;
-    }
-    return sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme));
-}
-
-namespace
-{
-/** How many facts of a row of the entry's own side and amount agree with the entry: the rows
-    that agree most are the ones shown beside it. */
-int likeness (const Banka::Item& item, const StoredEntry& s)
-{
-    return (s.day == item.day ? 1 : 0) + (s.valueDay == item.valueDay ? 1 : 0) + (s.bookingDay == item.bookingDay ? 1 : 0)
-           + (sameReference (s.ref, item.ref) ? 1 : 0) + (s.account == item.counterparty ? 1 : 0) + (plain (s.name) == plain (item.trIme) ? 1 : 0)
-           + (sameOrCutText (s.text, item.opis) ? 1 : 0) + (conflicting (s.acctSvcrRef, item.acctSvcrRef) ? 0 : 1);
-}
-} // namespace
-
-//==============================================================================
-StoredStatement StoredStatement::of (const juce::XmlElement& row)
-{
-    StoredStatement s;
-    s.id = row.getIntAttribute ("id");
-    s.oznaka = row.getStringAttribute ("oznaka");
-    s.day = row.getStringAttribute ("datum").substring (0, 10);
-    const auto facts = statementFacts (row.getStringAttribute ("bankref"));
-    if (! facts.isEmpty())
-    {
-        s.hasFacts = true;
-        s.electronicNumber = facts[1];
-        s.legalNumber = facts[2];
-        s.periodFrom = facts[3];
-        s.periodTo = facts[4];
-        s.opening = facts[5];
-        s.closing = facts[6];
-        s.dayMayShift = facts.size() == 7 || facts[7] == "M";
-        s.page = facts[8];
-        if (const auto days = facts[9]; days.length() == 21)
-            s.span = { days.substring (0, 10), days.substring (11) };
-    }
-    return s;
-}
-
-StoredStatement StoredStatement::of (const Banka::Statement& statement, int id, std::vector<StoredEntry> rows)
-{
-    juce::XmlElement row ("ITEM");
-    row.setAttribute ("id", id);
-    row.setAttribute ("oznaka", statement.oznaka);
-    row.setAttribute ("datum", statement.datum);
-    row.setAttribute ("bankref", statement.identity());
-    auto s = of (row);
-    s.rows = std::move (rows);
-    return s;
-}
-
-//==============================================================================
-std::vector<const StoredEntry*> BookedAlike::of (const Banka::Item& item, int except) const
-{
-    std::set<size_t> found;
-    const auto collect = [&] (const std::map<String, std::vector<size_t>>& index, const String& key) {
-        if (const auto hit = index.find (key); hit != index.end())
-            found.insert (hit->second.begin(), hit->second.end());
-    };
-    collect (byPrefix, item.factsPrefix());
-    for (const auto& key : item.earlierKeys())
-        collect (byKey, key);
-    std::vector<const StoredEntry*> out;
-    for (auto i : found)
-        if (entries[i].statementId != except)
-            out.push_back (&entries[i]);
-    return out;
-}
-
-void BookedAlike::add (const StoredEntry& entry)
-{
-    if (! ids.insert (entry.id).second)
-        return;
-    entries.push_back (entry);
-    byPrefix[Banka::Item::prefixOf (entry.debit, entry.amount, entry.day)].push_back (entries.size() - 1);
-}
-
-//==============================================================================
 bool inAccountCurrency (const Banka::Statement& statement)
 {
     return statement.currency.isEmpty() || statement.currency == Banka::kAccountCurrency;
@@ -492,7 +70,7 @@ struct OnRows
             for (auto r : candidates (items[i]))
                 if (! taken[r])
                 {
-                    const int how = likeness (items[i], rows[r]);
+                    const int how = detail::likeness (items[i], rows[r]);
                     if (how > best)
                         alike[i].clear();
                     if (how >= best)
@@ -519,14 +97,14 @@ int daysApart (const StoredStatement& stored, const Banka::Statement& statement)
     if (days == 0 || statement.earlierDay.isEmpty() || stored.day != statement.earlierDay)
         return days;
     const auto covers = [&stored] (const Span& span) { return stored.span.from == span.from && stored.span.to == span.to; };
-    return stored.span.from.isEmpty() || covers (periodOf (statement)) || covers (spanOf (statement)) ? 0 : days;
+    return stored.span.from.isEmpty() || covers (detail::periodOf (statement)) || covers (spanOf (statement)) ? 0 : days;
 }
 
 /** The stored statement this one is, exported or fetched again; null for none. `fetchedAgain` is
     set for the same label, day and opening balance with another closing one. */
 const StoredStatement* knownAgain (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, bool& fetchedAgain)
 {
-    const auto opening = cents (statement.opening), closing = cents (statement.closing);
+    const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
     for (const auto* candidate : candidates)
     {
         const auto& stored = *candidate;
@@ -566,7 +144,7 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
     other's (or neither holds any). */
 const StoredStatement* maybeKnown (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
-    const auto opening = cents (statement.opening), closing = cents (statement.closing);
+    const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
     for (const auto* candidate : candidates)
     {
         const auto& stored = *candidate;
@@ -618,14 +196,14 @@ bool alikeButBankReferences (const Banka::Item& item, const StoredEntry& s)
 /** Whether the bank's own reference on the entry names the booked one. */
 bool namedBy (const Banka::Item& item, const StoredEntry& s)
 {
-    return item.acctSvcrRef.isNotEmpty() && sameReference (item.acctSvcrRef, s.acctSvcrRef);
+    return item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef);
 }
 
 /** Whether an entry of a statement the bank corrected may be the row `gone`, which it no longer
     holds, as the bank changed it: the same side, and the same amount or reference. */
 bool changedFrom (const Banka::Item& item, const StoredEntry& gone)
 {
-    return item.debit == gone.debit && (item.amount == gone.amount || (item.ref.isNotEmpty() && sameReference (item.ref, gone.ref)));
+    return item.debit == gone.debit && (item.amount == gone.amount || (item.ref.isNotEmpty() && detail::sameReference (item.ref, gone.ref)));
 }
 
 /** What one statement is compared with: the stored statements that may be it or hold its entries
@@ -745,7 +323,7 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     if (stored.id == ownRow)
         return false;
     const auto day = statement.datum.substring (0, 10);
-    const auto opening = cents (statement.opening), closing = cents (statement.closing);
+    const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
     if (stored.hasFacts && daysApart (stored, statement) == 0 && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
         return true;
     // Where the days of the two meet, an entry of those days may be on either, whichever was

@@ -1,0 +1,25 @@
+#pragma once
+// What the booked entries' records (BookedRecords.cpp) and the decision over a file
+// (BookedEntries.cpp) both compare by. Only the bank folder's own booked-entry files include it.
+#include "bank/BookedEntries.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace booked::detail
+{
+/** An amount as a statement's key keeps it, in cents; empty for none. */
+juce::String cents (const std::optional<vindoro::Amount>& a);
+
+/** References as banks write them, with or without blanks. */
+bool sameReference (const juce::String& a, const juce::String& b);
+
+/** The local days a statement's period covers: its FrToDt where it gives one, else from its
+    opening balance's day to its closing balance's day, else its own day. */
+Span periodOf (const Banka::Statement& statement);
+
+/** How many facts of a row of the entry's own side and amount agree with the entry: the rows
+    that agree most are the ones shown beside it. */
+int likeness (const Banka::Item& item, const StoredEntry& s);
+} // namespace booked::detail
