@@ -5,6 +5,7 @@
 #include "app/SubsystemRegistration.h"
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/FiscalResend.h"
+#include "platform/gui/WindowSystemEvents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ int main (int argc, char** argv)
         {
             juce::Desktop::getInstance(); // brings up the X connection so our handler is the last one set
             vtest::installTolerantXErrorHandler();
+            WindowSystemEvents::handleEventsReadAlong(); // as the program's start-up does
         }
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("DejaVu Sans");
         rc = RUN_ALL_TESTS();

@@ -3,15 +3,12 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "app/MainContentComponent.h"
-#include "platform/gui/FrameworkQueue.h"
 
 using namespace juce;
 
 MainWindow::MainWindow (const String& title)
     : DocumentWindow (title, Colour (kBackground), DocumentWindow::allButtons, true)
 {
-    // What the server tells the program's windows is read as it comes, not at the next input.
-    FrameworkQueue::keepRead();
     String resources;
     if (auto* settings = getUserSettings())
         resources = settings->getValue ("resourcespath", {});

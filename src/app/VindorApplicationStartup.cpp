@@ -3,6 +3,7 @@
 #include "app/ApplicationStartup.h"
 #include "app/VindorApplication.h"
 #include "core/VindorLanguage.h"
+#include "platform/gui/WindowSystemEvents.h"
 #include "widgets/PorociloProgressThread.h"
 
 struct VindorApplication::StartupState
@@ -15,6 +16,7 @@ void VindorApplication::StartupStateDeleter::operator() (StartupState* state) co
 void VindorApplication::initialise (const juce::String&)
 {
     startup.reset (new StartupState());
+    WindowSystemEvents::handleEventsReadAlong();
     PorociloProgressThread::install();
     startup->sequence.initialise ({ appProperties, vesselDrawables, articleDrawables, language });
 }

@@ -10,7 +10,6 @@
 #include "frame/VindorWindowCallback.h"
 #include "frame/VindorWindowSetup.h"
 #include "platform/gui/DesktopStacking.h"
-#include "platform/gui/FrameworkQueue.h"
 
 namespace
 {
@@ -312,8 +311,6 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
       parentComponent (parent),
       title (windowTitle)
 {
-    // What the server tells the program's windows is read as it comes, not at the next input.
-    FrameworkQueue::keepRead();
     buttonBar = new Gumbi (windowTitle, action);
     setContentOwned (buttonBar, true);
     centreWithSize (getWidth(), getHeight());

@@ -343,9 +343,12 @@ TEST (FormsTakeTypingOnAScreen, ANewCellar) { typeIntoFormsOnOwnScreens ("DISABL
 TEST (FormsTakeTypingUnderOpenbox, ANewPartyOverASelectedOne) { typeIntoFormsUnderOpenbox ("DISABLED_ANewPartyOverASelectedOneWithTheManagerBusy"); }
 TEST (FormsTakeTypingUnderOpenbox, ANewDocumentOverASelectedOne) { typeIntoFormsUnderOpenbox ("DISABLED_ANewDocumentOverASelectedOneWithTheManagerBusy"); }
 TEST (FormsTakeTypingUnderOpenbox, ANewPremiseOverASelectedOne) { typeIntoFormsUnderOpenbox ("DISABLED_ANewPremiseOverASelectedOneWithTheManagerBusy"); }
-// Not yet held with the window manager at hand or without one: the keys typed in one burst right
-// after "Vnos" over a selected row, with the form's window already holding the server's keyboard
-// and its first row the program's, now and then never reach the program's key handling at all.
-TEST (FormsTakeTypingOnAScreen, DISABLED_ANewPartyOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPartyOverASelectedOne"); }
+// The same with the window manager at hand and without one: the keys typed in one burst reach the
+// form's window while the program is still busy opening it, and come to it along with the answer
+// to one of its own questions to the server.
+TEST (FormsTakeTypingOnAScreen, ANewPartyOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPartyOverASelectedOne"); }
+TEST (FormsTakeTypingOnAScreen, ANewPremiseOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPremiseOverASelectedOne"); }
+// Not yet held: the new document's first text row (its year) opens its editor on the first key,
+// but the form, still setting itself up, closes that editor a moment later (the year's value is
+// told to it once more), and the keys after it go to no part at all.
 TEST (FormsTakeTypingOnAScreen, DISABLED_ANewDocumentOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewDocumentOverASelectedOne"); }
-TEST (FormsTakeTypingOnAScreen, DISABLED_ANewPremiseOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPremiseOverASelectedOne"); }
