@@ -1,6 +1,7 @@
 #include "frame/MessageBoxes.h"
 #include "db/DbTransaction.h"
 #include "platform/gui/KeyboardHolder.h"
+#include "platform/gui/WindowSystemEvents.h"
 
 namespace vindoro
 {
@@ -67,6 +68,50 @@ juce::KeyPress shortcutFor (const juce::String& text)
 {
     return text.isEmpty() ? juce::KeyPress() : juce::KeyPress ((int) juce::CharacterFunctions::toLowerCase (text[0]));
 }
+
+/** A question whose buttons answer their letters only to keys pressed after it has shown: a letter
+    the person typed on before it came up (for the field they were typing in) goes nowhere, never
+    taken for an answer. It takes letters once it has been painted and every event the window
+    system sent until then has been handled; Escape and Return are the box's own as ever. */
+class QuestionBox : public juce::AlertWindow
+{
+public:
+    using juce::AlertWindow::AlertWindow;
+
+    /** The button that answers `result` is also answered by the key `letter`. */
+    void addLetter (const juce::KeyPress& letter, int result) { letters.push_back ({ letter, result }); }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        for (const auto& [letter, result] : letters)
+            if (key == letter)
+            {
+                if (shown)
+                    exitModalState (result);
+                return true;
+            }
+        return juce::AlertWindow::keyPressed (key);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        juce::AlertWindow::paint (g);
+        if (painted)
+            return;
+        painted = true;
+        juce::MessageManager::callAsync ([box = juce::Component::SafePointer<QuestionBox> (this)]
+        {
+            WindowSystemEvents::handleEventsSentSoFar();
+            if (box != nullptr)
+                box->shown = true;
+        });
+    }
+
+private:
+    std::vector<std::pair<juce::KeyPress, int>> letters;
+    bool painted = false;
+    bool shown = false;
+};
 } // namespace
 
 bool ModalAnswerer::runProgress (juce::ThreadWithProgressWindow& thread, juce::Thread::Priority priority)
@@ -87,23 +132,19 @@ int askModalQuestion (const ModalQuestion& question, juce::Component* owner)
     if (registeredAnswerer != nullptr)
         return registeredAnswerer->answer (question);
 
-    juce::AlertWindow box (question.title, question.message, iconType (question.icon), owner);
+    QuestionBox box (question.title, question.message, iconType (question.icon), owner);
     juce::KeyPress firstShortcut;
     for (size_t i = 0; i < question.buttons.size(); ++i)
     {
         const auto& b = question.buttons[i];
+        box.addButton (b.text, b.result);
         if (question.buttons.size() > 1 && i < 2)
         {
-            auto key = shortcutFor (b.text);
+            const auto key = shortcutFor (b.text);
             if (i == 0)
                 firstShortcut = key;
-            if (i == 1 && key == firstShortcut)
-                key = juce::KeyPress();
-            box.addButton (b.text, b.result, key);
-        }
-        else
-        {
-            box.addButton (b.text, b.result);
+            if (i == 0 || key != firstShortcut)
+                box.addLetter (key, b.result);
         }
     }
     const int result = box.runModalLoop();

@@ -53,7 +53,11 @@ private:
     keyboard, such a label opens its editor on the first character typed and hands it that key, as
     the click would have before it. The editor is not opened sooner: an open editor holds the
     window's input to itself until it closes, which would keep a dialog the window opens from being
-    modal and hold back work that waits for the program to be free. */
+    modal and hold back work that waits for the program to be free.
+    The editor opens once the messages sent before the key have been handled, and takes the keys
+    typed meanwhile in order: a form that has just opened may still be telling its rows the values
+    it gave them while it was built, and a row told its value closes its open editor, the text
+    typed into it with it. */
 class TypingOpensEditor : public juce::KeyListener
 {
 public:
@@ -66,15 +70,41 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override
     {
         auto* label = dynamic_cast<juce::Label*> (origin);
+        if (label != nullptr && label == opening.getComponent())
+        {
+            waiting.add (key);
+            return true;
+        }
         const auto typed = key.getTextCharacter();
         const auto modifiers = key.getModifiers();
         if (label == nullptr || ! label->isEditable() || ! label->isEnabled() || label->getCurrentTextEditor() != nullptr
             || typed < ' ' || typed == 0x7f || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown())
             return false;
-        label->showEditor();
-        auto* editor = label->getCurrentTextEditor();
-        return editor != nullptr && editor->keyPressed (key);
+        openEditor();
+        opening = label;
+        waiting.add (key);
+        juce::MessageManager::callAsync ([] { get().openEditor(); });
+        return true;
     }
+
+private:
+    /** Opens the editor of the row a key waits for, if it still shows, and hands it the keys. */
+    void openEditor()
+    {
+        auto* label = opening.getComponent();
+        const auto keys = waiting;
+        opening = nullptr;
+        waiting.clear();
+        if (label == nullptr || ! label->isShowing() || keys.isEmpty())
+            return;
+        label->showEditor();
+        for (const auto& key : keys)
+            if (auto* editor = label->getCurrentTextEditor())
+                editor->keyPressed (key);
+    }
+
+    juce::Component::SafePointer<juce::Label> opening;
+    juce::Array<juce::KeyPress> waiting;
 };
 
 /** Keys typed at once after a form was opened are the form's, also while its window does not hold

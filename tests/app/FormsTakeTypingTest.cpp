@@ -348,7 +348,6 @@ TEST (FormsTakeTypingUnderOpenbox, ANewPremiseOverASelectedOne) { typeIntoFormsU
 // to one of its own questions to the server.
 TEST (FormsTakeTypingOnAScreen, ANewPartyOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPartyOverASelectedOne"); }
 TEST (FormsTakeTypingOnAScreen, ANewPremiseOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPremiseOverASelectedOne"); }
-// Not yet held: the new document's first text row (its year) opens its editor on the first key,
-// but the form, still setting itself up, closes that editor a moment later (the year's value is
-// told to it once more), and the keys after it go to no part at all.
-TEST (FormsTakeTypingOnAScreen, DISABLED_ANewDocumentOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewDocumentOverASelectedOne"); }
+// The new document still tells its first text row (the year) the value it gave it while it was
+// built when the first key comes: the row's editor takes the keys only after that.
+TEST (FormsTakeTypingOnAScreen, ANewDocumentOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewDocumentOverASelectedOne"); }

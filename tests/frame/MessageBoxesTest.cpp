@@ -5,6 +5,7 @@
 #include "support/FullDisk.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
+#include "support/XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,21 @@ void clickButton (juce::AlertWindow& box, const juce::String& text)
     box.exitModalState (-1);
 }
 
-// The box's own key handling, as a key press on the focused box reaches it.
-void press (juce::Component& box, const juce::KeyPress& key) { box.keyPressed (key); }
+// The box's own key handling, as a key press on the focused box reaches it. A box answers a letter
+// only once it has shown: the letter is pressed again, as by a person who sees the box, until it
+// has been answered.
+void press (juce::Component& box, const juce::KeyPress& key)
+{
+    box.keyPressed (key);
+    if (juce::CharacterFunctions::isLetter ((juce::juce_wchar) key.getKeyCode()))
+        EXPECT_TRUE (wtest::waitFor ([&]
+        {
+            if (! box.isCurrentlyModal())
+                return true;
+            box.keyPressed (key);
+            return false;
+        })) << "the box never took the letter";
+}
 
 class CountingThread : public juce::ThreadWithProgressWindow
 {
@@ -119,6 +133,47 @@ TEST (MessageBoxes, RealAlertWindowAnswersByKeyAndClick)
     whenAlertOpens ([&closed] (juce::AlertWindow& b) { closed = true; press (b, juce::KeyPress (juce::KeyPress::returnKey)); });
     showMessageOK (vindoro::kIconInformation, "Info", "Besedilo");
     EXPECT_TRUE (closed);
+}
+
+// A person types on while a question comes up: the letters already typed are no answer. The
+// question answers only keys pressed after it has shown; a person who sees it answers its second
+// button's letter, pressing once more where nothing happens.
+TEST (MessageBoxes, LettersTypedBeforeAQuestionShowsDoNotAnswerIt)
+{
+    ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
+    ASSERT_NE (wtest::xInputDisplay(), nullptr) << "no X server";
+    juce::Component host;
+    host.setWantsKeyboardFocus (true);
+    host.setBounds (100, 100, 400, 300);
+    host.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    host.setVisible (true);
+    ASSERT_TRUE (wtest::waitFor ([&]
+    {
+        if (! host.hasKeyboardFocus (false))
+            host.grabKeyboardFocus();
+        return host.getPeer()->isFocused() && host.hasKeyboardFocus (false);
+    }));
+    const auto yes = juce::String::charToString (juce::CharacterFunctions::toLowerCase (juce::translate ("Yes")[0]));
+    const auto no = juce::String::charToString (juce::CharacterFunctions::toLowerCase (juce::translate ("No")[0]));
+
+    struct Person : juce::Timer
+    {
+        explicit Person (juce::String k) : key (std::move (k)) { startTimer (300); }
+        void timerCallback() override
+        {
+            if (dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()) == nullptr)
+                return;
+            if (++presses > 30) // ten seconds unanswered: the box is closed, the answer fails the test
+                juce::Component::getCurrentlyModalComponent()->exitModalState (-1);
+            else
+                wtest::xTypeAtOnce (key);
+        }
+        juce::String key;
+        int presses = 0;
+    } person (no);
+
+    ASSERT_TRUE (wtest::xTypeAtOnce (yes));
+    EXPECT_EQ (askYesNoCancel (vindoro::kIconQuestion, "Vprasanje", "Shranim?", &host), 2);
 }
 
 TEST (MessageBoxes, ProgressThreadsRunWithoutAPerson)

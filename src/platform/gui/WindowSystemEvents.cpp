@@ -30,14 +30,20 @@ std::atomic<bool> lookPosted { false };
     return system != nullptr ? system->getDisplay() : nullptr;
 }
 
-// On the message thread: what waits in the framework's queue is handled by the framework's own
-// reading of its connection, as when the connection has something to read.
+// What waits in the framework's queue is handled by the framework's own reading of its
+// connection, as when the connection has something to read.
+void handleWhatWaitsOn (::Display* display)
+{
+    if (XEventsQueued (display, QueuedAlready) > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+}
+
+// On the message thread, once for all the events read along with answers meanwhile.
 void handleWhatWaits()
 {
     lookPosted = false;
-    auto* display = frameworkDisplay();
-    if (display != nullptr && XEventsQueued (display, QueuedAlready) > 0)
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+    if (auto* display = frameworkDisplay())
+        handleWhatWaitsOn (display);
 }
 
 Bool queueAndLook (Display* display, XEvent* event, xEvent* wire)
@@ -69,5 +75,15 @@ void handleEventsReadAlong()
         if (code != GenericEvent)
             frameworkConverters[code] = XESetWireToEvent (display, code, queueAndLook);
     XUnlockDisplay (display);
+}
+
+void handleEventsSentSoFar()
+{
+    auto* display = frameworkDisplay();
+    if (display == nullptr)
+        return;
+    // The server answers a sync after every event it sent before it: they are all read with it.
+    XSync (display, False);
+    handleWhatWaitsOn (display);
 }
 } // namespace WindowSystemEvents

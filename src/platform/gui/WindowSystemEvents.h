@@ -12,4 +12,8 @@ namespace WindowSystemEvents
     as the message loop turns, as those the connection had to read. Once per process, before the
     first window; nothing without a display. */
 void handleEventsReadAlong();
+/** Handles now every event the X server has sent the framework until this moment, those still on
+    their way included: what the person typed or clicked before has been heard when it returns.
+    Nothing without a display. */
+void handleEventsSentSoFar();
 } // namespace WindowSystemEvents
