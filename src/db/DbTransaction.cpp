@@ -267,7 +267,17 @@ juce::String DbTransaction::explain (const juce::String& failureText)
 juce::String DbTransaction::explainWriteOnItsOwn (int resultCode, const juce::String& failureText)
 {
     const int primary = resultCode & 0xff;
-    return withReasons (resultCode, primary == SQLITE_BUSY || primary == SQLITE_LOCKED, failureText);
+    const bool refusedByTheLock = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    // Met on the message thread, the reason is also kept for a box its caller shows with a text of
+    // its own before the event returns, and goes then. A worker's write keeps it nowhere else: the
+    // next box the message thread shows comes after other events, and is not about this write.
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->isThisTheMessageThread())
+    {
+        noteFailedStatement (resultCode);
+        if (refusedByTheLock)
+            keepLockRefusal();
+    }
+    return withReasons (resultCode, refusedByTheLock, failureText);
 }
 
 void DbTransaction::noteFailedStatement (int resultCode)

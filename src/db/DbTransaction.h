@@ -81,8 +81,8 @@ public:
         and a write on its own that begins forget it too, and one met on the message thread is
         forgotten once the event that met it has returned to the message loop. (A worker's
         booking's reason stays for the box the message thread shows once the worker is done.) A
-        write on its own keeps no reason here at all: it has its own in its failure text (see
-        explainWriteOnItsOwn). A failure without a text of its own gets that reason alone. */
+        write on its own has the reason in its own failure text (see explainWriteOnItsOwn), and a
+        worker's keeps it nowhere else. A failure without a text of its own gets that reason alone. */
     static juce::String explain (const juce::String& failureText);
     /** Notes the result code of a statement that failed: a fault of the disk or of the file under
         the database is kept for the next explanation. */
@@ -92,8 +92,9 @@ public:
     static void beginWriteOnItsOwn();
     /** The failure text of a write outside any scope, which is its own scope: the reason its
         result code names (a fault of the disk or of the file, or another connection's lock) comes
-        first, as explain puts it, and is kept nowhere else, so whoever tells of the write names it
-        and a write whose caller told nobody leaves every later box its own text, on any thread. */
+        first, as explain puts it. On the message thread it is kept as well for a box shown before
+        the event returns (a caller telling a text of its own); a worker's is kept nowhere else, so
+        a write whose caller told nobody leaves every later box its own text, on any thread. */
     static juce::String explainWriteOnItsOwn (int resultCode, const juce::String& failureText);
 
     /** Held by a caller around bookings whose failure it tells nobody (positions written on the

@@ -198,6 +198,6 @@ TEST_F (LockedBookingsTest, OnlyARefusalByTheLockIsExplainedAndOnlyOnce)
         failedAlone = single.lastError;
     }
     EXPECT_TRUE (shown (failedAlone).startsWith (TRANS (DbTransaction::kBusy) + "\n")) << failedAlone;
-    EXPECT_EQ (shown (TRANS ("Napaka")), TRANS ("Napaka"));
+    EXPECT_EQ (shown (TRANS ("Napaka")), TRANS ("Napaka")) << "told once, with the write's own failure";
     EXPECT_EQ (value ("SELECT ime FROM klet WHERE id=1"), "Klet");
 }

@@ -293,7 +293,8 @@ TEST_F (DbFixture, AWriteTheDiskRefusesIsNamedAsTheDiskOnce)
             failedAlone = single.lastError;
         }
         EXPECT_TRUE (failedAlone.startsWith (reason + "\n")) << "a write on its own names the disk in its own failure: " << failedAlone;
-        EXPECT_EQ (DbTransaction::explain (own), own) << "and leaves it to no later box";
+        EXPECT_EQ (DbTransaction::explain ({}), reason) << "a box shown in the same breath, without a text of its own";
+        EXPECT_EQ (DbTransaction::explain (own), own) << "said once";
     }
 
     {
