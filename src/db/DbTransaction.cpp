@@ -108,6 +108,23 @@ juce::String withReason (const juce::String& reason, const juce::String& failure
         return reason;
     return failureText.contains (reason) ? failureText : reason + "\n" + failureText;
 }
+
+/** The failure text told with the disk's fault (0 for none) and another connection's lock as why. */
+juce::String withReasons (int fault, bool refusedByLock, const juce::String& failureText)
+{
+    auto text = failureText;
+    // Whatever the booking calls its failure, a disk that refused its statement is why.
+    if (const auto* reasonKey = diskReasonFor (fault & 0xff); reasonKey != nullptr)
+    {
+        const auto reason = TRANS (reasonKey);
+        // A file that could not be read leaves every rule the booking checked unanswered: its own
+        // text, a refusal by what it read or failed to read, would send the person the wrong way.
+        text = failedToRead (fault) ? reason : withReason (reason, text);
+    }
+    if (refusedByLock)
+        text = withReason (TRANS (DbTransaction::kBusy), text);
+    return text;
+}
 } // namespace
 
 DbTransaction::DbTransaction (FailedStatements onFailure) : lock (DbConnection::mutex()), onFailedStatement (onFailure)
@@ -243,21 +260,25 @@ bool DbTransaction::finish (bool keep)
 
 juce::String DbTransaction::explain (const juce::String& failureText)
 {
-    auto text = failureText;
-    // Whatever the booking calls its failure, a disk that refused its statement is why.
-    if (const int fault = diskFault.exchange (0); fault != 0)
-    {
-        const auto reason = TRANS (diskReasonFor (fault & 0xff));
-        // A file that could not be read leaves every rule the booking checked unanswered: its own
-        // text, a refusal by what it read or failed to read, would send the person the wrong way.
-        text = failedToRead (fault) ? reason : withReason (reason, text);
-    }
-    if (refusedByLock.exchange (false))
-        text = withReason (TRANS (kBusy), text);
-    return text;
+    const int fault = diskFault.exchange (0);
+    return withReasons (fault, refusedByLock.exchange (false), failureText);
 }
 
-void DbTransaction::noteRefusedByLock() { keepLockRefusal(); }
+juce::String DbTransaction::explainWriteOnItsOwn (int resultCode, const juce::String& failureText)
+{
+    const int primary = resultCode & 0xff;
+    const bool refusedByTheLock = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    // Met on the message thread, the reason is also kept for a box its caller shows with a text of
+    // its own before the event returns, and goes then. A worker's write keeps it nowhere else: the
+    // next box the message thread shows comes after other events, and is not about this write.
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->isThisTheMessageThread())
+    {
+        noteFailedStatement (resultCode);
+        if (refusedByTheLock)
+            keepLockRefusal();
+    }
+    return withReasons (resultCode, refusedByTheLock, failureText);
+}
 
 void DbTransaction::noteFailedStatement (int resultCode)
 {

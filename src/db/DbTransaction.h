@@ -79,24 +79,28 @@ public:
         booking's own text then rests on what it could not read. Said once, then forgotten. The
         reason belongs to the booking that met it: a booking that begins, a booking that commits
         and a write on its own that begins forget it too, and one met on the message thread is
-        forgotten once the event that met it has returned to the message loop, so a write whose
-        caller told nobody leaves the next box its own text. (A worker's reason stays for the box
-        the message thread shows once the worker is done.) A failure without a text of its own
-        gets that reason alone. */
+        forgotten once the event that met it has returned to the message loop. (A worker's
+        booking's reason stays for the box the message thread shows once the worker is done.) A
+        write on its own has the reason in its own failure text (see explainWriteOnItsOwn), and a
+        worker's keeps it nowhere else. A failure without a text of its own gets that reason alone. */
     static juce::String explain (const juce::String& failureText);
-    /** Notes that a write outside any scope found another connection's lock. */
-    static void noteRefusedByLock();
     /** Notes the result code of a statement that failed: a fault of the disk or of the file under
         the database is kept for the next explanation. */
     static void noteFailedStatement (int resultCode);
     /** A write outside any scope is about to run: it is a booking of its own, so a reason an
         earlier one left untold is no reason for it. */
     static void beginWriteOnItsOwn();
+    /** The failure text of a write outside any scope, which is its own scope: the reason its
+        result code names (a fault of the disk or of the file, or another connection's lock) comes
+        first, as explain puts it. On the message thread it is kept as well for a box shown before
+        the event returns (a caller telling a text of its own); a worker's is kept nowhere else, so
+        a write whose caller told nobody leaves every later box its own text, on any thread. */
+    static juce::String explainWriteOnItsOwn (int resultCode, const juce::String& failureText);
 
-    /** Held by a caller around writes whose failure it tells nobody (a mark or a setting written
-        on the side): a reason they meet, of the disk or of another workstation's lock, goes when
-        the scope ends, so the next box the caller shows in the same breath says only its own text.
-        A reason met before the scope is left as it was. Made and ended on one thread. */
+    /** Held by a caller around bookings whose failure it tells nobody (positions written on the
+        side of a window's work): a reason they meet, of the disk or of another workstation's lock,
+        goes when the scope ends, so the next box the caller shows in the same breath says only its
+        own text. A reason met before the scope is left as it was. Made and ended on one thread. */
     class UntoldWrites
     {
     public:

@@ -196,7 +196,8 @@ private:
         (statement finalized) on failure. */
     bool prepareAndStep (const juce::String& method, const juce::String& sql, sqlite3_stmt*& statement, int& firstStep,
                          const std::vector<BoundValue>* values = nullptr);
-    void failWith (const juce::String& method, const juce::String& error);
+    /** Keeps the failure; a write on its own takes the reason it met into its own text. */
+    void failWith (const juce::String& method, const juce::String& error, bool writeOnItsOwn = false);
     bool runBound (const juce::String& method, const juce::String& sql, const std::vector<BoundValue>* values,
                    juce::int64* changes, juce::int64* insertedId);
     juce::String findTable (const juce::String& key) const;

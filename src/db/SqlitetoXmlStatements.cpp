@@ -61,16 +61,16 @@ struct SqlitetoXml::OneValue
     String text;
 };
 //==============================================================================
-void SqlitetoXml::failWith (const String& method, const String& error)
+void SqlitetoXml::failWith (const String& method, const String& error, bool writeOnItsOwn)
 {
     lastError = error;
     DbConnection::noteFailure();
-    if (DbConnection::handle() != nullptr)
+    // A write on its own, outside any booking scope, is its own scope: the reason it met, of the
+    // disk or of another workstation's lock, goes with its own failure and is left for no later box.
+    if (writeOnItsOwn && DbConnection::handle() != nullptr)
+        lastError = DbTransaction::explainWriteOnItsOwn (sqlite3_extended_errcode (DbConnection::handle()), error);
+    else if (DbConnection::handle() != nullptr)
         DbTransaction::noteFailedStatement (sqlite3_extended_errcode (DbConnection::handle()));
-    // A write on its own, outside any booking scope, refused by another workstation's lock.
-    if (DbConnection::transactionDepth() == 0 && DbConnection::handle() != nullptr
-        && (sqlite3_errcode (DbConnection::handle()) & 0xff) == SQLITE_BUSY)
-        DbTransaction::noteRefusedByLock();
     vindoro::vlog (method, "SQL error:" + lastError);
 }
 
@@ -101,7 +101,8 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
         failWith (method, TRANS ("SQL error 1:") + "no statement for the values given");
         return false;
     }
-    if (! sqlite3_stmt_readonly (statement) && DbConnection::transactionDepth() == 0)
+    const bool writeOnItsOwn = ! sqlite3_stmt_readonly (statement) && DbConnection::transactionDepth() == 0;
+    if (writeOnItsOwn)
         DbTransaction::beginWriteOnItsOwn();
     if (! sqlite3_stmt_readonly (statement) && DbConnection::writesRefused())
     {
@@ -132,7 +133,7 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
     firstStep = sqlite3_step (statement);
     if (firstStep != SQLITE_ROW && firstStep != SQLITE_DONE)
     {
-        failWith (method, TRANS ("SQL error 2:") + String::fromUTF8 (sqlite3_errmsg (db)));
+        failWith (method, TRANS ("SQL error 2:") + String::fromUTF8 (sqlite3_errmsg (db)), writeOnItsOwn);
         sqlite3_finalize (statement);
         statement = nullptr;
         return false;
@@ -411,7 +412,8 @@ bool SqlitetoXml::sqlQueryNAEach (const String& sql, const std::vector<std::vect
         ok = false;
         return false;
     }
-    if (! sqlite3_stmt_readonly (st) && DbConnection::transactionDepth() == 0)
+    const bool writeOnItsOwn = ! sqlite3_stmt_readonly (st) && DbConnection::transactionDepth() == 0;
+    if (writeOnItsOwn)
         DbTransaction::beginWriteOnItsOwn();
     if (! sqlite3_stmt_readonly (st) && DbConnection::writesRefused())
     {
@@ -443,7 +445,7 @@ bool SqlitetoXml::sqlQueryNAEach (const String& sql, const std::vector<std::vect
         if (problem.isNotEmpty())
         {
             ok = false;
-            failWith (method, problem + describeValues (&values));
+            failWith (method, problem + describeValues (&values), writeOnItsOwn);
             if (onFailure == nullptr || ! onFailure (r))
                 break;
         }

@@ -189,12 +189,15 @@ TEST_F (LockedBookingsTest, OnlyARefusalByTheLockIsExplainedAndOnlyOnce)
     EXPECT_EQ (DbTransaction::explain ({}), TRANS (DbTransaction::kBusy));
     EXPECT_EQ (DbTransaction::explain ({}), "");
 
-    // A write on its own, outside any booking, meets the lock the same way.
+    // A write on its own, outside any booking, names the lock in its own failure, and only there.
+    juce::String failedAlone;
     {
         RivalBooking another (file());
         SQLtoXml single;
         EXPECT_FALSE (single.sqlQueryNA ("UPDATE klet SET ime='Klet 2' WHERE id=1"));
+        failedAlone = single.lastError;
     }
-    EXPECT_TRUE (shown (TRANS ("Napaka")).contains (TRANS (DbTransaction::kBusy)));
+    EXPECT_TRUE (shown (failedAlone).startsWith (TRANS (DbTransaction::kBusy) + "\n")) << failedAlone;
+    EXPECT_EQ (shown (TRANS ("Napaka")), TRANS ("Napaka")) << "told once, with the write's own failure";
     EXPECT_EQ (value ("SELECT ime FROM klet WHERE id=1"), "Klet");
 }

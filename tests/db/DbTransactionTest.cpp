@@ -239,8 +239,9 @@ TEST_F (DbFixture, AWriteInsideATransactionThatDidNotBeginFailsWithoutRunning)
 
 // A disk that refuses the booking (no space left, or a write error of the device), at its first
 // write or as it commits: nothing of the booking stays, and the text shown next for a failure says
-// first that the disk is why, once. A write on its own outside any booking is told the same way;
-// a fault nobody was told of is forgotten when the next booking begins.
+// first that the disk is why, once. A write on its own outside any booking names the disk first in
+// its own failure and nowhere else; a booking's fault nobody was told of is forgotten when the next
+// booking begins.
 TEST_F (DbFixture, AWriteTheDiskRefusesIsNamedAsTheDiskOnce)
 {
     using Kind = vtest::DiskFault::Kind;
@@ -283,13 +284,17 @@ TEST_F (DbFixture, AWriteTheDiskRefusesIsNamedAsTheDiskOnce)
         EXPECT_EQ (DbTransaction::explain (own), reason + "\n" + own);
         EXPECT_EQ (DbTransaction::explain (own), own) << "said once";
 
+        juce::String failedAlone;
         {
             vtest::DiskFault disk (db.file(), c.kind);
             disk.failEveryWrite();
             SQLtoXml single;
             EXPECT_FALSE (single.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (3, 'alone')"));
+            failedAlone = single.lastError;
         }
-        EXPECT_EQ (DbTransaction::explain ({}), reason) << "a failure without a text of its own";
+        EXPECT_TRUE (failedAlone.startsWith (reason + "\n")) << "a write on its own names the disk in its own failure: " << failedAlone;
+        EXPECT_EQ (DbTransaction::explain ({}), reason) << "a box shown in the same breath, without a text of its own";
+        EXPECT_EQ (DbTransaction::explain (own), own) << "said once";
     }
 
     {
@@ -355,7 +360,8 @@ TEST_F (DbFixture, ADiskThatOnlyReadsOrFailsToReadIsNamedAsWhatItIs)
             const bool read = alone.sqlQuery ("SELECT id, besedilo FROM test_log") != nullptr;
             const bool wrote = alone.sqlQueryNA ("DELETE FROM test_log");
             EXPECT_FALSE (read && wrote);
-            EXPECT_EQ (DbTransaction::explain ({}), reason) << "a failure on its own";
+            const auto told = DbTransaction::explain (alone.lastError);
+            EXPECT_TRUE (told.startsWith (reason)) << "a failure on its own: " << told;
         }
         EXPECT_EQ (peek ("SELECT group_concat(id || besedilo) FROM test_log"), "1kept");
     }

@@ -431,11 +431,11 @@ TEST (MessageBoxes, AWorkFromAModalDialogHoldsItsClicksAndKeysAndTheDialogStaysI
     dialog.exitModalState (0);
 }
 
-// A write that meets a full disk (a real one: the database file on a small file system filled to
-// its last byte) tells its reason to whoever tells of the write: its caller's box, or the box the
-// program shows for a worker's write once the worker is done. A write nobody tells of (a log or a
-// setting written on the side, whose caller shows nothing) takes its reason with it when its
-// caller returns: the next box, for a word typed in a number column, says only its own text.
+// A write on the side that meets a full disk (a real one: the database file on a small file system
+// filled to its last byte) takes the disk's reason into its own failure, first, and leaves it
+// nowhere else: the box its caller shows with that failure, on the message thread or for a
+// worker once the worker is done, names the disk; the next box about something else, for a word
+// typed in a number column after a write nobody told of, a worker's as well, says only its own text.
 TEST (MessageBoxes, TheDisksReasonStaysWithTheWriteThatMetIt)
 {
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
@@ -457,7 +457,6 @@ TEST (MessageBoxes, TheDisksReasonStaysWithTheWriteThatMetIt)
     const auto onFullDisk = work.file ("poln").getChildFile ("vindoro.db");
     const auto putOnTheDisk = [&] { ASSERT_TRUE (database.copyFileTo (onFullDisk)); };
     const auto untoldWrite = [] { SQLtoXml().sqlQueryNA ("UPDATE pbtest SET ime='zapisano ob strani'"); };
-    const juce::String own = TRANS ("Napaka pri shranjevanju");
     const auto diskFull = TRANS (FileReplace::kDiskFull);
     vtest::ScriptedAnswerer person;
     const auto lastShown = [&] { return person.asked.empty() ? juce::String() : person.asked.back().message; };
@@ -470,6 +469,14 @@ TEST (MessageBoxes, TheDisksReasonStaysWithTheWriteThatMetIt)
     list.setVisible (true);
     wtest::pump (100);
     ASSERT_EQ (list.getNumRows(), 1);
+    const auto typeAWordIntoTheNumberColumn = [&] (const char* when) {
+        SCOPED_TRACE (when);
+        const auto asked = person.asked.size();
+        btest::typeIntoCell (list, 0, "kolicina", "ena");
+        ASSERT_EQ (person.asked.size(), asked + 1);
+        EXPECT_EQ (person.asked.back().title, TRANS ("Napaka pri urejanju"));
+        EXPECT_EQ (lastShown(), TRANS ("V ta stolpec vpisite stevilo"));
+    };
 
     auto whyNot = disk.runHere (
         [&] {
@@ -481,26 +488,24 @@ TEST (MessageBoxes, TheDisksReasonStaysWithTheWriteThatMetIt)
             while (! ran)
                 wtest::pump (5);
             wtest::pump();
-            const auto asked = person.asked.size();
-            btest::typeIntoCell (list, 0, "kolicina", "ena");
-            ASSERT_EQ (person.asked.size(), asked + 1);
-            EXPECT_EQ (person.asked.back().title, TRANS ("Napaka pri urejanju"));
-            EXPECT_FALSE (lastShown().contains (diskFull)) << "a box for a word typed in a number column: " << lastShown();
+            typeAWordIntoTheNumberColumn ("after a write nobody told of, on the message thread");
 
             ran = false;
             juce::MessageManager::callAsync ([&] {
-                if (! SQLtoXml().sqlQueryNA ("UPDATE pbtest SET ime='shranjeno'"))
-                    showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), own);
+                if (SQLtoXml q; ! q.sqlQueryNA ("UPDATE pbtest SET ime='shranjeno'"))
+                    showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), q.lastError);
                 ran = true;
             });
             while (! ran)
                 wtest::pump (5);
-            EXPECT_EQ (lastShown(), diskFull + "\n" + own) << "the box of the write's own caller";
+            EXPECT_TRUE (lastShown().startsWith (diskFull + "\n")) << "the box of the write's own caller: " << lastShown();
             SqlitetoXml::disconnect();
         },
         putOnTheDisk);
 
-    // A worker's write, which the program tells of on the message thread once the worker is done.
+    // A worker's writes: one nobody tells of, then one whose failure the program tells on the
+    // message thread once the worker is done.
+    juce::String workersFailure;
     if (whyNot.isEmpty())
         whyNot = disk.run (
             [&] {
@@ -510,7 +515,19 @@ TEST (MessageBoxes, TheDisksReasonStaysWithTheWriteThatMetIt)
             },
             putOnTheDisk);
     wtest::pump();
-    showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), own);
+    if (whyNot.isEmpty())
+        typeAWordIntoTheNumberColumn ("after a worker's write nobody told of");
+    if (whyNot.isEmpty())
+        whyNot = disk.run (
+            [&] {
+                SqlitetoXml::disconnect();
+                if (SQLtoXml q; ! q.sqlQueryNA ("UPDATE pbtest SET ime='delavec'"))
+                    workersFailure = q.lastError;
+                SqlitetoXml::disconnect();
+            },
+            putOnTheDisk);
+    wtest::pump();
+    showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), workersFailure);
     settings.setValue ("dbfilename", ownFile);
     SqlitetoXml::disconnect();
     juce::LocalisedStrings::setCurrentMappings (nullptr);
@@ -520,5 +537,5 @@ TEST (MessageBoxes, TheDisksReasonStaysWithTheWriteThatMetIt)
             FAIL() << whyNot;
         GTEST_SKIP() << whyNot;
     }
-    EXPECT_EQ (lastShown(), diskFull + "\n" + own) << "the box after a worker's write";
+    EXPECT_TRUE (lastShown().startsWith (diskFull + "\n")) << "the box of a worker's failed write: " << lastShown();
 }
