@@ -340,7 +340,8 @@ public:
     void setAnswerDelayMs (int milliseconds);
     void setReplyDateTime (const std::string& dateTime);
     void setEntityFile (const std::string& file);
-    std::vector<Exchange> exchanges() const;
+    /** The exchanges from the `first` on, in the order they were answered. */
+    std::vector<Exchange> exchangesFrom (size_t first) const;
     bool waitForExchanges (size_t count, int timeoutMs) const;
     std::vector<HttpsStandIn::Request> requests() const { return web.requests(); }
     std::vector<HttpsStandIn::Request> outsideRequests() const { return outside.requests(); }
@@ -421,10 +422,10 @@ void FiscalService::setEntityFile (const std::string& file)
     entityFile = file;
 }
 
-std::vector<FiscalService::Exchange> FiscalService::exchanges() const
+std::vector<FiscalService::Exchange> FiscalService::exchangesFrom (size_t first) const
 {
     std::lock_guard<std::mutex> lock (mutex);
-    return done;
+    return { done.begin() + (std::ptrdiff_t) std::min (first, done.size()), done.end() };
 }
 
 bool FiscalService::waitForExchanges (size_t count, int timeoutMs) const
@@ -819,7 +820,7 @@ std::optional<std::string> handle (std::unique_ptr<FiscalService>& service, cons
         case kEntity: service->setEntityFile (in.text()); break;
         case kExchanges:
         {
-            const auto exchanges = service->exchanges();
+            const auto exchanges = service->exchangesFrom (in.number());
             out ((uint64_t) exchanges.size());
             for (const auto& exchange : exchanges)
                 requestFields (out, exchange.request), verdictFields (out, exchange.verdict);
@@ -988,12 +989,20 @@ void FiscalStandIn::setEntityFile (const juce::File& file)
 
 std::vector<FiscalStandIn::Exchange> FiscalStandIn::exchanges() const
 {
-    const auto answer = ask (command (kExchanges));
+    // The service only ever adds exchanges: only those this end has not received yet come over,
+    // not every request again each time a test counts them.
+    std::lock_guard<std::mutex> lock (receivedMutex);
+    const auto answer = ask (command (kExchanges, [&] (Packer& out) { out ((uint64_t) received.size()); }));
     Unpacker in { answer, 0 };
-    std::vector<Exchange> exchanges (in.number());
-    for (auto& exchange : exchanges)
+    const auto count = in.number();
+    for (uint64_t i = 0; i < count && in.whole; ++i)
+    {
+        Exchange exchange;
         requestFields (in, exchange.request), verdictFields (in, exchange.verdict);
-    return exchanges;
+        if (in.whole)
+            received.push_back (std::move (exchange));
+    }
+    return received;
 }
 
 bool FiscalStandIn::waitForExchanges (size_t count, int timeoutMs) const

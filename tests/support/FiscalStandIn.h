@@ -142,5 +142,7 @@ private:
     pid_t owner;
     mutable std::mutex channel; // one command and its answer at a time
     juce::String webUrl, outsideBaseUrl;
+    mutable std::mutex receivedMutex;
+    mutable std::vector<Exchange> received; // the service's exchanges this end has had so far
 };
 } // namespace vtest

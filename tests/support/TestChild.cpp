@@ -228,6 +228,9 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
     const int endsHeard = signalfd (-1, &ends, SFD_CLOEXEC);
     ASSERT_GE (endsHeard, 0);
     std::set<pid_t> standing; // forked and not yet reaped
+    // Received into once: a megabyte made afresh for every request was, in the sanitizer build, a
+    // megabyte of pages mapped and cleared again before every child.
+    std::vector<char> received (1 << 20);
     answer (socket, 'R', 0, 0);
     for (;;)
     {
@@ -251,9 +254,8 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
         }
         if ((waiting[0].revents & (POLLIN | POLLHUP)) == 0)
             continue;
-        std::vector<char> request (1 << 20);
         alignas (cmsghdr) char control[CMSG_SPACE (3 * sizeof (int))] = {};
-        iovec part { request.data(), request.size() };
+        iovec part { received.data(), received.size() };
         msghdr message {};
         message.msg_iov = &part;
         message.msg_iovlen = 1;
@@ -262,7 +264,7 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
         const auto n = recvmsg (socket, &message, MSG_CMSG_CLOEXEC);
         if (n <= 0)
             break; // the parent went
-        request.resize ((size_t) n);
+        std::vector<char> request (received.begin(), received.begin() + n);
         request.push_back ('\0');
         if (request[0] == 'K')
         {
