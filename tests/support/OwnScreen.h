@@ -6,6 +6,8 @@
 // and its desktop may ask for a scaling factor (a HiDPI screen), for the child alone. Only the
 // test's own clients may connect to it (a cookie of its own): a client of another run that
 // reaches for a display number this server took over finds it closed, and asks it nothing.
+#include "support/TestChild.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
@@ -85,7 +87,7 @@ public:
             juce::StringArray command { "env", "DISPLAY=" + name, "XAUTHORITY=" + juce::String (cookieFile), juce::String (kManagerVariable) + "=" + juce::String (managerPid),
                                         juce::String (kScaleVariable) + "=" + juce::String (scale), "GSETTINGS_BACKEND=keyfile",
                                         "XDG_CONFIG_HOME=" + desktopSettings.getFullPathName(),
-                                        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                        vtest::thisProgram(),
                                         "--gtest_also_run_disabled_tests", "--gtest_filter=" + test };
             if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
             {

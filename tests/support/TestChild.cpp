@@ -115,7 +115,7 @@ std::unique_ptr<ChildServer> ChildServer::launch()
     // Nor any other file the parent holds open: its children would hold it too (a stand-in's
     // sockets, a database).
     posix_spawn_file_actions_addclosefrom_np (&actions, kServerSocket + 1);
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto self = thisProgram();
     const auto filter = std::string ("--gtest_filter=") + kServerTest;
     const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.c_str(), nullptr };
     // It opens no window: it need not reach the X server, nor start on one.

@@ -26,6 +26,14 @@ extern char** environ;
 
 namespace vtest
 {
+/** This test program's own file, as the system knows it: the framework's name for it is resolved
+    against the working folder as it is when asked, and a test that moved into a folder of its own
+    (a relative start, as "build/vindoro_tests") would name a file that is not there. */
+inline juce::String thisProgram()
+{
+    return juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName();
+}
+
 /** In the child: a mark for every log line (every statement, transaction end and exchange step
     logs), written unbuffered, so that the parent knows how far the child has come. */
 class LogMarks : public juce::Logger
@@ -192,7 +200,7 @@ private:
         posix_spawn_file_actions_addopen (&actions, 2, said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         // Nothing else the parent holds open (a server's sockets among them) goes with it.
         posix_spawn_file_actions_addclosefrom_np (&actions, 3);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        const auto self = thisProgram();
         const char* argv[] = { self.toRawUTF8(), "--gtest_also_run_disabled_tests", filter.toRawUTF8(), nullptr };
         if (posix_spawn (&pid, argv[0], &actions, nullptr, const_cast<char**> (argv), environ) != 0)
             pid = -1;
