@@ -5,6 +5,7 @@
 #include "frame/MessageBoxes.h"
 #include "widgets/BackupButtonPropertyComponent.h"
 #include "widgets/DatabaseFileChooser.h"
+#include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "invoices/RacunNumbering.h"
 #include "upgrade/gui/UpdateDBMProgressThread.h"
@@ -212,6 +213,7 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
     if (! q.ok)
     {
         // Its failure is told to nobody: the maintenance below meets the disk again and says so.
+        DbTransaction::UntoldWrites untold;
         q.sqlQueryNA ("INSERT INTO settings(ime,val_s,val_i) VALUES('dbmanteinance','',0)");
         level = 0;
     }

@@ -97,8 +97,8 @@ public:
         a write whose caller told nobody leaves every later box its own text, on any thread. */
     static juce::String explainWriteOnItsOwn (int resultCode, const juce::String& failureText);
 
-    /** Held by a caller around bookings whose failure it tells nobody (positions written on the
-        side of a window's work): a reason they meet, of the disk or of another workstation's lock,
+    /** Held by a caller around bookings or writes on the message thread whose failure it tells
+        nobody (positions, a mark or a setting written on the side of a window's work): a reason they meet, of the disk or of another workstation's lock,
         goes when the scope ends, so the next box the caller shows in the same breath says only its
         own text. A reason met before the scope is left as it was. Made and ended on one thread. */
     class UntoldWrites
