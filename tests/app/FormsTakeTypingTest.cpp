@@ -345,9 +345,10 @@ TEST (FormsTakeTypingUnderOpenbox, ANewDocumentOverASelectedOne) { typeIntoForms
 TEST (FormsTakeTypingUnderOpenbox, ANewPremiseOverASelectedOne) { typeIntoFormsUnderOpenbox ("DISABLED_ANewPremiseOverASelectedOneWithTheManagerBusy"); }
 // The same with the window manager at hand and without one: the keys typed in one burst reach the
 // form's window while the program is still busy opening it, and come to it along with the answer
-// to one of its own questions to the server.
-TEST (FormsTakeTypingOnAScreen, ANewPartyOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPartyOverASelectedOne"); }
-TEST (FormsTakeTypingOnAScreen, ANewPremiseOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPremiseOverASelectedOne"); }
+// to one of its own questions to the server. (A suite of their own: each case runs on two screens,
+// a minute and a half on a loaded machine, and the forms' suite beside them keeps inside its limit.)
+TEST (TypingOverASelectedRowOnAScreen, ANewParty) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPartyOverASelectedOne"); }
+TEST (TypingOverASelectedRowOnAScreen, ANewPremise) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPremiseOverASelectedOne"); }
 // The new document still tells its first text row (the year) the value it gave it while it was
 // built when the first key comes: the row's editor takes the keys only after that.
-TEST (FormsTakeTypingOnAScreen, ANewDocumentOverASelectedOne) { typeIntoFormsOnOwnScreens ("DISABLED_ANewDocumentOverASelectedOne"); }
+TEST (TypingOverASelectedRowOnAScreen, ANewDocument) { typeIntoFormsOnOwnScreens ("DISABLED_ANewDocumentOverASelectedOne"); }
