@@ -61,6 +61,19 @@ protected:
         report.setEndDate ("2024-04-01 00:00:00");
     }
 
+    /** Chooses report `id` in the reports window's list, as the person picks it. */
+    static void choose (Porocilo& reports, int id)
+    {
+        const auto& list = Porocilo::reportList();
+        const auto entry = std::find_if (list.begin(), list.end(), [id] (const auto& e) { return e.id == id; });
+        ASSERT_NE (entry, list.end()) << "no report " << id;
+        auto* combo = wtest::findChild<juce::ComboBox> (*reports.getTipChoice());
+        ASSERT_NE (combo, nullptr);
+        combo->setSelectedItemIndex ((int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; }),
+                                     juce::sendNotificationSync);
+        wtest::pump (60);
+    }
+
     vtest::ScriptedAnswerer answers;
 };
 
@@ -146,13 +159,7 @@ TEST_F (VatBooksWindowTest, CutHeadersOfTheOutputBookShowTheirWholeNames)
     ASSERT_NE (window, nullptr);
     auto* reports = dynamic_cast<Porocilo*> (window->getAction());
     ASSERT_NE (reports, nullptr);
-    auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
-    ASSERT_NE (combo, nullptr);
-    const auto& list = Porocilo::reportList();
-    const auto entry = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.id == 0; });
-    combo->setSelectedItemIndex ((int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; }),
-                                 juce::sendNotificationSync);
-    wtest::pump (60);
+    choose (*reports, 0);
     auto* book = dynamic_cast<RacuniIzdani*> (reports->getReport());
     ASSERT_NE (book, nullptr);
     reports->getStartCalendar()->setDateText ("2024-01-01");
@@ -199,17 +206,10 @@ TEST_F (VatBooksWindowTest, EveryBooksHeadersReadApartAsTheyAreDrawn)
     auto* reports = dynamic_cast<Porocilo*> (window->getAction());
     ASSERT_NE (reports, nullptr);
     window->setBounds (0, 0, 1366, 768);
-    auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
-    ASSERT_NE (combo, nullptr);
-    const auto& list = Porocilo::reportList();
     for (const int reportId : { 0, 1 })   // the books of VAT charged and of VAT deducted
     {
         SCOPED_TRACE ("report " + juce::String (reportId));
-        const auto entry = std::find_if (list.begin(), list.end(), [&] (const auto& e) { return e.id == reportId; });
-        ASSERT_NE (entry, list.end());
-        combo->setSelectedItemIndex ((int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; }),
-                                     juce::sendNotificationSync);
-        wtest::pump (100);
+        choose (*reports, reportId);
         auto* book = reports->getReport();
         ASSERT_NE (book, nullptr);
         auto& header = book->getTable().getHeader();
@@ -242,17 +242,7 @@ TEST_F (VatBooksWindowTest, OutputBookOfAQuarterFromTheBoardByClicks)
     ASSERT_NE (window, nullptr);
     auto* reports = dynamic_cast<Porocilo*> (window->getAction());
     ASSERT_NE (reports, nullptr);
-    auto choose = [&] (int id)
-    {
-        const auto& list = Porocilo::reportList();
-        const auto entry = std::find_if (list.begin(), list.end(), [id] (const auto& e) { return e.id == id; });
-        const auto itemIndex = (int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; });
-        auto* combo = wtest::findChild<juce::ComboBox> (*reports->getTipChoice());
-        combo->setSelectedItemIndex (itemIndex, juce::sendNotificationSync);
-        wtest::pump (60);
-    };
-
-    choose (0);
+    choose (*reports, 0);
     ASSERT_NE (dynamic_cast<RacuniIzdani*> (reports->getReport()), nullptr);
     reports->getStartCalendar()->setDateText ("2024-01-01");
     reports->getEndCalendar()->setDateText ("2024-03-31");
@@ -272,7 +262,7 @@ TEST_F (VatBooksWindowTest, OutputBookOfAQuarterFromTheBoardByClicks)
                vtest::bytesOf (juce::File (VINDORO_SOURCE_DIR).getChildFile ("tests/reports/golden/output-vat-book.txt")));
     EXPECT_TRUE (folder.file ("ovojnica_kvartal.txt").existsAsFile());
 
-    choose (15);
+    choose (*reports, 15);
     ASSERT_NE (dynamic_cast<DDVPregled*> (reports->getReport()), nullptr);
     reports->getPrepareButton()->triggerClick();
     wtest::pump (150);
@@ -368,11 +358,7 @@ TEST_F (VatBooksWindowTest, AReportPrintsWholeInTheLanguageChosenForThePrint)
     for (const int report : { 0, 15 })
     {
         SCOPED_TRACE (report);
-        const auto& list = Porocilo::reportList();
-        const auto entry = std::find_if (list.begin(), list.end(), [report] (const auto& e) { return e.id == report; });
-        const auto itemIndex = (int) std::count_if (list.begin(), entry, [] (const auto& e) { return e.id != Porocilo::kSeparator; });
-        wtest::findChild<juce::ComboBox> (*reports->getTipChoice())->setSelectedItemIndex (itemIndex, juce::sendNotificationSync);
-        wtest::pump (60);
+        choose (*reports, report);
 
         const auto inEnglish = preparedAndPreviewed (3);
         language.setLanguage (3);
