@@ -81,6 +81,23 @@ public:
         return wanted.withSize (bounds.getWidth(), bounds.getHeight());
     }
 
+    /** The framework has just asked the server for the place it holds again, as it paints the
+        window first: that is no ask of the program's, though it reads like one, and the place
+        it holds may be where the manager showed the window first. Where the framework's request
+        puts the window off (see DesktopStacking::frameworkMisplaces), the place the window is
+        held at is asked again after it. */
+    void frameworkPainted()
+    {
+        auto* w = window.getComponent();
+        if (w == nullptr)
+            return;
+        lastAsked = DesktopStacking::askedBoundsOf (*w);
+        if (! DesktopStacking::frameworkMisplaces (*w))
+            return;
+        const auto bounds = w->getScreenBounds();
+        DesktopStacking::placeAfterTheFramework (*w, isTimerRunning() ? wanted.withSize (bounds.getWidth(), bounds.getHeight()) : bounds);
+    }
+
     /** Places the window at `placed` (whole in its work area with its frame) and watches it until
         it stands there. */
     void place (juce::Rectangle<int> placed)
@@ -289,5 +306,11 @@ void keepOnScreen (juce::Component& window)
     const auto frame = frameOf (window);
     fitLeastSize (window, frame, area);
     watch.place (within (bounds, area, frame));
+}
+
+void holdPlaceWhenPainted (juce::Component& window)
+{
+    if (framedByAManager (window))
+        FramedPlacementWatch::of (window).frameworkPainted();
 }
 } // namespace ScreenPlacement

@@ -26,4 +26,12 @@ juce::Rectangle<int> roomFor (juce::Component& window);
     manager the server is then watched until the window stands there, whole with the frame the
     manager drew (placed again meanwhile), however late the manager frames it. */
 void keepOnScreen (juce::Component& window);
+
+/** To be called as the framework paints a window on the desktop for the first time, or first
+    after it let go of the window's picture (three seconds unpainted): it then asks the server
+    for the place it holds again, by the frame it knows (see DesktopStacking::frameworkMisplaces),
+    whether or not the window stands where it was placed, perhaps after the watch above ended.
+    The watch does not take that request for one of the program's; where it puts the window off,
+    the place is asked again after it, to the server's pixel. */
+void holdPlaceWhenPainted (juce::Component& window);
 } // namespace ScreenPlacement

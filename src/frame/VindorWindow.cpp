@@ -392,6 +392,24 @@ void VindorWindow::childBoundsChanged (juce::Component* child)
     ScreenPlacement::keepOnScreen (*this);
 }
 
+void VindorWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+    // Called at every paint of the window, after its parts: at a first paint, or one after the
+    // framework let go of the picture, it has just asked the server for the window's place again.
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return;
+    // A little less than the framework's three seconds: holding the place once too often moves nothing.
+    constexpr juce::uint32 kPictureKeptMs = 2500;
+    const auto now = juce::Time::getMillisecondCounter();
+    const bool placedAgain = peer->getUniqueID() != paintedOn || now - paintedAt >= kPictureKeptMs;
+    paintedOn = peer->getUniqueID();
+    paintedAt = now;
+    if (placedAgain)
+        ScreenPlacement::holdPlaceWhenPainted (*this);
+}
+
 VindorWindow::~VindorWindow()
 {
     log ("~VindorWindow", "inside " + getName());

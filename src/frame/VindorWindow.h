@@ -50,6 +50,7 @@ public:
 
 protected:
     void childBoundsChanged (juce::Component* child) override;
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     void globalFocusChanged (juce::Component* focused) override;
@@ -68,6 +69,11 @@ private:
     juce::String title;
     // Inside a placement of ours, which lays the content out again.
     bool placing = false;
+    // The desktop peer this window was last painted on, and when: the framework asks the server
+    // for the window's place again as it paints it first on a peer, and after it has let go of
+    // the window's picture, which it does when it was not painted for three seconds.
+    juce::uint32 paintedOn = 0;
+    juce::uint32 paintedAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE (VindorWindow)
 };

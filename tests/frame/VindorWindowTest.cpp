@@ -406,6 +406,43 @@ TEST_F (VindorWindowTest, DISABLED_AWindowReopensWhereItWasLeft)
     }
 }
 
+// The framework lets go of a window's picture when it was not painted for three seconds and, as it
+// paints it again, asks the server for the window's place anew, by the frame it knows in its own
+// units rounded down: under a window manager whose frame is not a whole number of units (openbox's
+// border of one pixel at scale 2) a window standing still moved a pixel, long after it was placed.
+// Painted again twice after that pause, it stays where it stood to the pixel.
+TEST_F (VindorWindowTest, DISABLED_AWindowPaintedAgainAfterAPauseStaysWhereItStood)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << wtest::OwnScreen::kNoScreen << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)");
+    theScreensScale();
+    wtest::RecordingOpener opener;
+    opener.addButton ("Close", 0);
+    auto* window = VindorWindow::launchNormal ("Pri miru", new wtest::RecordingContent(), &opener, &opener);
+    ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+    const auto stood = wtest::onServer (*window);
+    ASSERT_TRUE (stood.has_value());
+    for (int pause = 1; pause <= 2; ++pause)
+    {
+        // Longer than the framework keeps the picture of a window it does not paint: nothing
+        // tells when it has let go of it.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (3500);
+        window->repaint();
+        ASSERT_TRUE (wtest::standsStill (*window)) << whereItStands (*window);
+        const auto shown = wtest::onServer (*window);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_EQ (shown->window.toString(), stood->window.toString()) << "painted again after pause " << pause;
+    }
+    window->closeKW();
+    pump();
+}
+
+TEST (VindorWindowOnAScreen, AWindowPaintedAgainAfterAPauseStaysWhereItStoodAtEveryScale)
+{
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runAtEveryScale ("VindorWindowTest.DISABLED_AWindowPaintedAgainAfterAPauseStaysWhereItStood", failed)) << failed;
+}
+
 // The server's word that a window moved may reach the framework along with the answer to a
 // question it asked the server meanwhile: it then waits in the framework's queue with nothing left
 // to read on the connection. It is taken at once all the same, not at the person's next key or

@@ -1,4 +1,5 @@
 #include "platform/gui/DesktopStacking.h"
+#include "platform/gui/WindowSystemEvents.h"
 
 #include <cmath>
 
@@ -202,6 +203,28 @@ void moveTo (juce::Component& window, juce::Rectangle<int> bounds)
     XMoveResizeWindow (d, w, pixels.getX() - frame.getLeft(), pixels.getY() - frame.getTop(),
                        (unsigned int) juce::jmax (1, pixels.getWidth()), (unsigned int) juce::jmax (1, pixels.getHeight()));
     XFlush (d);
+}
+
+void placeAfterTheFramework (juce::Component& window, juce::Rectangle<int> bounds)
+{
+    WindowSystemEvents::deliverTheFrameworksRequests();
+    moveTo (window, bounds);
+}
+
+bool frameworkMisplaces (juce::Component& window)
+{
+    auto* d = display();
+    auto* peer = window.getPeer();
+    const auto w = nativeWindow (window);
+    if (d == nullptr || peer == nullptr || w == 0)
+        return false;
+    const auto pixels = framePixels (d, w);
+    if (! pixels)
+        return false;
+    // As the framework reckons the frame it subtracts from the place it asks for.
+    const auto known = peer->getFrameSizeIfPresent();
+    const auto asked = known ? (*known).multipliedBy (peer->getPlatformScaleFactor()) : juce::BorderSize<int>();
+    return asked.getLeft() != pixels->getLeft() || asked.getTop() != pixels->getTop();
 }
 
 void tellTheFramework (juce::Component& window)

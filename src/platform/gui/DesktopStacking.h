@@ -49,6 +49,14 @@ bool standsAt (juce::Component& window, juce::Rectangle<int> bounds);
     not know yet puts it a whole frame off. The framework's bounds follow once it hears the
     server. */
 void moveTo (juce::Component& window, juce::Rectangle<int> bounds);
+/** Whether the framework's own requests put the window elsewhere than where it means it: it
+    asks by the frame it knows, in its units rounded down, so a frame of the manager's that is
+    not a whole number of units (a border of one pixel at scale 2), or one it does not know yet,
+    puts the window a pixel or a frame off. False before the manager has framed the window. */
+bool frameworkMisplaces (juce::Component& window);
+/** moveTo, after every request the framework has made so far: one it has just made by the frame
+    it knows (see frameworkMisplaces) is carried out first, and this one has the last word. */
+void placeAfterTheFramework (juce::Component& window, juce::Rectangle<int> bounds);
 /** Makes the framework read again where the server holds the window, as it does when a window
     manager tells it of a move: it may not have heard of one (its bounds then hold the place it
     last asked for, such as where the frame of a window not framed yet was to stand). */

@@ -86,4 +86,10 @@ void handleEventsSentSoFar()
     XSync (display, False);
     handleWhatWaitsOn (display);
 }
+
+void deliverTheFrameworksRequests()
+{
+    if (auto* display = frameworkDisplay())
+        XSync (display, False);
+}
 } // namespace WindowSystemEvents

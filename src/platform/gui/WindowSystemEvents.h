@@ -16,4 +16,8 @@ void handleEventsReadAlong();
     their way included: what the person typed or clicked before has been heard when it returns.
     Nothing without a display. */
 void handleEventsSentSoFar();
+/** Returns when the X server has carried out every request the framework made until this moment
+    (those to move a window among them: it has then passed them on to the window manager), so that
+    a request made on another connection after it comes after them. Nothing without a display. */
+void deliverTheFrameworksRequests();
 } // namespace WindowSystemEvents
