@@ -190,9 +190,12 @@ public:
     /** Waits for the child's end; true when it ended well. */
     bool wait()
     {
-        const int status = reap();
+        const int status = endStatus();
         return WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
+
+    /** Waits for the child's end: its status as waitpid gives it (a signal that ended it). */
+    int endStatus() { return reap(); }
 
     /** The end of what the child wrote on its error output (a failed expectation, a sanitizer's
         report), for the message of a parent's failed expectation. */
