@@ -1,6 +1,5 @@
 // Making a fiscal message: the PKCS#12 file becomes a private PEM key and a certificate file for
 // the TLS layer, the tax number comes from the certificate, and the libraries stay with the process.
-#include "core/Globals.h"
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Furs.h"
 
@@ -370,16 +369,7 @@ void makeAMessageAndWait()
     const char* folder = std::getenv (kExchangeFolderVariable);
     ASSERT_TRUE (settingsFile != nullptr && folder != nullptr);
     ASSERT_EQ (::chdir (folder), 0);
-    // The parent's settings file itself, as another copy of the program of the same user reads it:
-    // settings of the child's own would leave a folder in the temporary folder the test watches.
-    const juce::File file (juce::String::fromUTF8 (settingsFile));
-    juce::PropertiesFile::Options options;
-    options.applicationName = file.getFileNameWithoutExtension();
-    options.filenameSuffix = file.getFileExtension().substring (1);
-    options.folderName = file.getParentDirectory().getFullPathName();
-    juce::ApplicationProperties settings;
-    settings.setStorageParameters (options);
-    setAppProperties (&settings);
+    vtest::SharedSettings settings (juce::File (juce::String::fromUTF8 (settingsFile)));
     try
     {
         SQLtoXml query;
@@ -391,7 +381,6 @@ void makeAMessageAndWait()
     catch (...)
     {
     }
-    setAppProperties (nullptr);
     ADD_FAILURE() << "no message made";
 }
 

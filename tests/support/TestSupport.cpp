@@ -36,6 +36,23 @@ TestSettings::~TestSettings()
     setAppProperties (previous);
 }
 
+SharedSettings::SharedSettings (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = file.getFileNameWithoutExtension();
+    options.filenameSuffix = file.getFileExtension().substring (1);
+    options.folderName = file.getParentDirectory().getFullPathName();
+    options.millisecondsBeforeSaving = 0;
+    properties.setStorageParameters (options);
+    previous = getAppProperties();
+    setAppProperties (&properties);
+}
+
+SharedSettings::~SharedSettings()
+{
+    setAppProperties (previous);
+}
+
 juce::File shippedDatabase() { return juce::File (VINDORO_SHIPPED_DB); }
 juce::File resourcesFolder() { return juce::File (VINDORO_RESOURCES_DIR); }
 
