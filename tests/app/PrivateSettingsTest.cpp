@@ -3,6 +3,7 @@
 #include "app/PrivateSettings.h"
 #include "app/StartupSettings.h"
 #include "platform/FileReplace.h"
+#include "support/TestChild.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -143,37 +145,60 @@ TEST (PrivateSettings, AFirstStartOnAnEmptyHomeIsPrivateWhileTheProgramRuns)
 
 namespace privatesettingstest
 {
-/** How a child that opened the settings (or did nothing, when `open` is false) and then took
-    SIGQUIT ended, as waitpid tells it; core files allowed it as a user's shell may. */
-int crashedChildStatus (const juce::PropertiesFile::Options& options, const juce::File& where, bool open)
+constexpr const char* kCrashingChild = "PrivateSettingsChild.DISABLED_CrashesWithTheSettingsOpen";
+// What the parent names to the crashing child.
+constexpr const char* kCrashFolderVariable = "VINDORO_CRASH_FOLDER";       // its working folder, where a core lands
+constexpr const char* kSettingsFolderVariable = "VINDORO_SETTINGS_FOLDER"; // the settings' folder
+constexpr const char* kOpenVariable = "VINDORO_SETTINGS_OPEN";             // "1": the settings are open at the crash
+
+/** In the child: core files allowed as a user's shell may, the settings opened (when asked), then
+    SIGQUIT. */
+void crashWithTheSettingsOpen()
 {
-    const pid_t pid = fork();
-    if (pid == 0)
+    const char* where = std::getenv (kCrashFolderVariable);
+    const char* folder = std::getenv (kSettingsFolderVariable);
+    ASSERT_TRUE (where != nullptr && folder != nullptr);
+    if (::chdir (where) != 0)
+        _exit (2);
+    rlimit core {};
+    ::getrlimit (RLIMIT_CORE, &core);
+    core.rlim_cur = core.rlim_max == RLIM_INFINITY || core.rlim_max > (1u << 20) ? (rlim_t) (1u << 20) : core.rlim_max;
+    ::setrlimit (RLIMIT_CORE, &core);
+    ::prctl (PR_SET_DUMPABLE, 1, 0, 0, 0);
+    if (juce::String (std::getenv (kOpenVariable)) == "1")
     {
-        if (::chdir (where.getFullPathName().toRawUTF8()) != 0)
-            _exit (2);
-        rlimit core {};
-        ::getrlimit (RLIMIT_CORE, &core);
-        core.rlim_cur = core.rlim_max == RLIM_INFINITY || core.rlim_max > (1u << 20) ? (rlim_t) (1u << 20) : core.rlim_max;
-        ::setrlimit (RLIMIT_CORE, &core);
-        ::prctl (PR_SET_DUMPABLE, 1, 0, 0, 0);
-        if (open)
-        {
-            juce::ApplicationProperties properties;
-            vindoro::startup::PrivateSettings settings (properties, options);
-            if (settings.user().getValue ("furs_password").isEmpty())
-                _exit (3);
-            ::raise (SIGQUIT);
-        }
+        auto options = vindoro::startup::settingsOptions();
+        options.folderName = juce::String::fromUTF8 (folder);
+        juce::ApplicationProperties properties;
+        vindoro::startup::PrivateSettings settings (properties, options);
+        if (settings.user().getValue ("furs_password").isEmpty())
+            _exit (3);
         ::raise (SIGQUIT);
-        _exit (4);
     }
-    int status = 0;
-    if (pid < 0 || waitpid (pid, &status, 0) != pid)
-        return -1;
-    return status;
+    ::raise (SIGQUIT);
+    _exit (4);
+}
+
+const vtest::ChildWork kCrashingWork (kCrashingChild, crashWithTheSettingsOpen);
+
+/** How a child that opened the settings in `folder` (or did nothing, when `open` is false) and
+    then took SIGQUIT in the folder `where` ended, as waitpid tells it: a process of its own,
+    forked from a copy of this program that runs no thread. */
+int crashedChildStatus (const juce::String& folder, const juce::File& where, bool open)
+{
+    setenv (kCrashFolderVariable, where.getFullPathName().toRawUTF8(), 1);
+    setenv (kSettingsFolderVariable, folder.toRawUTF8(), 1);
+    setenv (kOpenVariable, open ? "1" : "", 1);
+    vtest::TestChild child (kCrashingChild, true);
+    return child.started() ? child.endStatus() : -1;
 }
 } // namespace privatesettingstest
+
+// Run only as the child of the crash test below, which names its folders in the environment.
+TEST (PrivateSettingsChild, DISABLED_CrashesWithTheSettingsOpen)
+{
+    privatesettingstest::crashWithTheSettingsOpen();
+}
 
 // The settings hold the certificates' passwords from the start to the end of the program, an
 // exchange or none: a crash at any time leaves no core file with them.
@@ -193,14 +218,14 @@ TEST (PrivateSettings, ACrashWhileTheSettingsHoldAPasswordLeavesNoCoreFile)
 
     // Without the settings, the crash leaves its core where the system puts one: else this system
     // writes none and nothing here could tell.
-    const int bare = privatesettingstest::crashedChildStatus (options, crashes, false);
+    const int bare = privatesettingstest::crashedChildStatus (options.folderName, crashes, false);
     ASSERT_TRUE (WIFSIGNALED (bare) && WTERMSIG (bare) == SIGQUIT) << bare;
     if (! WCOREDUMP (bare))
         GTEST_SKIP() << "this system writes no core files (" << juce::File ("/proc/sys/kernel/core_pattern").loadFileAsString().trim() << ")";
     crashes.deleteRecursively();
     ASSERT_TRUE (crashes.createDirectory());
 
-    const int loaded = privatesettingstest::crashedChildStatus (options, crashes, true);
+    const int loaded = privatesettingstest::crashedChildStatus (options.folderName, crashes, true);
     ASSERT_TRUE (WIFSIGNALED (loaded) && WTERMSIG (loaded) == SIGQUIT) << "the child did not crash as asked: " << loaded;
     EXPECT_FALSE (WCOREDUMP (loaded));
     EXPECT_EQ (crashes.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);

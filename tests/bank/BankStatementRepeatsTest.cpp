@@ -10,6 +10,7 @@
 #include "db/SqlitetoXml.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
+#include "support/TestChild.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,13 @@
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using juce::String;
@@ -982,6 +984,55 @@ TEST (BankaRepeats, ATickedStatementAlikeInEveryFactIsBookedAsItsOwn)
     EXPECT_EQ (files.entriesOf ("IZP-Y").size(), 2);
 }
 
+namespace bank_repeats
+{
+constexpr const char* kWordingWorkstation = "BankaRepeatsChild.DISABLED_AWorkstationImportsAndBooksItsLeftEntry";
+// What the parent names to each workstation it starts.
+constexpr const char* kRepeatsDatabaseVariable = "VINDORO_REPEATS_DATABASE";   // the file both book on
+constexpr const char* kRepeatsStatementVariable = "VINDORO_REPEATS_STATEMENT"; // the statement it imports
+constexpr const char* kRepeatsSaidVariable = "VINDORO_REPEATS_SAID";           // where it writes what it said
+
+/** In the child: a workstation imports its statement; once it has its one left entry it makes a
+    mark and waits for a byte on its input (the person's word), then books the entry and writes
+    "its transaction|where it stands" ("failed" when it could not) to the file named. */
+void importAndBookTheLeftEntry()
+{
+    const char* database = std::getenv (kRepeatsDatabaseVariable);
+    const char* statement = std::getenv (kRepeatsStatementVariable);
+    const char* told = std::getenv (kRepeatsSaidVariable);
+    ASSERT_TRUE (database != nullptr && statement != nullptr && told != nullptr);
+    vtest::TestSettings settings;
+    settings.user().setValue ("dbfilename", String::fromUTF8 (database));
+    String said = "failed";
+    try
+    {
+        Banka b (juce::File (String::fromUTF8 (statement)));
+        int count = 0;
+        b.saveNakazila (&count, 0, nullptr);
+        char byte = 0;
+        if (b.getSuspects().size() == 1 && write (1, "@\n", 2) == 2 && read (0, &byte, 1) == 1)
+        {
+            StringArray where;
+            const auto ids = Banka::bookLeft (b.getSuspects(), &where);
+            said = String (ids[0]) + "|" + where.joinIntoString (";");
+        }
+    }
+    catch (...)
+    {
+    }
+    juce::File (String::fromUTF8 (told)).replaceWithText (said);
+    SqlitetoXml::disconnect();
+}
+
+const vtest::ChildWork kWordingWorkstationWork (kWordingWorkstation, importAndBookTheLeftEntry);
+} // namespace bank_repeats
+
+// Run only as a workstation of the test below, which names the file and statement in the environment.
+TEST (BankaRepeatsChild, DISABLED_AWorkstationImportsAndBooksItsLeftEntry)
+{
+    bank_repeats::importAndBookTheLeftEntry();
+}
+
 // Two workstations import one statement, each as its own export of it (another label), while
 // neither has booked anything of it: its entry is like one booked on another statement and not
 // counted by its balances, so both leave it to the person, and both people book it at once. It is
@@ -1001,72 +1052,39 @@ TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
         int count = 0;
         a.saveNakazila (&count, 0, nullptr);
     }
-    SqlitetoXml::disconnect(); // the workstations must not inherit an open connection
+    SqlitetoXml::disconnect(); // each workstation opens the file as a program of its own does
 
+    // Each a process of its own, forked from a copy of this program that runs no thread; its
+    // input is the pipe the person's word comes through.
     struct Workstation
     {
         juce::File statement;
-        pid_t pid = -1;
-        int go[2] = { -1, -1 }, answer[2] = { -1, -1 };
+        vtest::TempFolder folder;
+        juce::File told = folder.file ("said.txt");
+        int go[2] = { -1, -1 };
+        std::unique_ptr<vtest::TestChild> child;
     };
     Workstation stations[2] { { files.second }, { otherExport } };
+    setenv (kRepeatsDatabaseVariable, files.db.getFullPathName().toRawUTF8(), 1);
     for (auto& w : stations)
     {
-        ASSERT_EQ (pipe (w.go), 0);
-        ASSERT_EQ (pipe (w.answer), 0);
-        w.pid = fork();
-        ASSERT_GE (w.pid, 0);
-        if (w.pid == 0)
-        {
-            close (w.go[1]);
-            close (w.answer[0]);
-            String said = "failed";
-            try
-            {
-                Banka b (w.statement);
-                int count = 0;
-                b.saveNakazila (&count, 0, nullptr);
-                char byte = 0;
-                // Both have their left entry before either gives its word.
-                if (b.getSuspects().size() == 1 && write (w.answer[1], "r", 1) == 1 && read (w.go[0], &byte, 1) == 1)
-                {
-                    StringArray where;
-                    const auto ids = Banka::bookLeft (b.getSuspects(), &where);
-                    said = String (ids[0]) + "|" + where.joinIntoString (";");
-                }
-            }
-            catch (...)
-            {
-            }
-            const auto text = said.toStdString();
-            [[maybe_unused]] const auto written = write (w.answer[1], text.data(), text.size());
-            _exit (0);
-        }
+        ASSERT_EQ (pipe2 (w.go, O_CLOEXEC), 0);
+        setenv (kRepeatsStatementVariable, w.statement.getFullPathName().toRawUTF8(), 1);
+        setenv (kRepeatsSaidVariable, w.told.getFullPathName().toRawUTF8(), 1);
+        w.child = std::make_unique<vtest::TestChild> (kWordingWorkstation, false, w.go[0]);
         close (w.go[0]);
-        close (w.answer[1]);
+        ASSERT_TRUE (w.child->started());
     }
-    const auto readAll = [] (int fd) {
-        std::string text;
-        char buffer[256];
-        for (ssize_t n; (n = read (fd, buffer, sizeof buffer)) > 0;)
-            text.append (buffer, (size_t) n);
-        return String (text);
-    };
+    // Both have their left entry before either gives its word.
     for (auto& w : stations)
-    {
-        char ready = 0;
-        ASSERT_EQ (read (w.answer[0], &ready, 1), 1) << "a workstation did not import";
-        EXPECT_EQ (ready, 'r');
-    }
+        ASSERT_TRUE (w.child->awaitMarks (1)) << "a workstation did not import" << w.child->lastWords();
     for (auto& w : stations)
         ASSERT_EQ (write (w.go[1], "g", 1), 1);
     StringArray said;
     for (auto& w : stations)
     {
-        said.add (readAll (w.answer[0]));
-        int status = 0;
-        waitpid (w.pid, &status, 0);
-        close (w.answer[0]);
+        EXPECT_TRUE (w.child->wait()) << w.child->lastWords();
+        said.add (w.told.loadFileAsString());
         close (w.go[1]);
     }
     const auto booked = vtest::rowsOf (files.db, "SELECT s.oznaka||'|'||t.id FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek "

@@ -12,6 +12,7 @@
 #include "partners/PaymentReferences.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
+#include "support/TestChild.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,10 @@
 #include <libxml/xmlschemas.h>
 #include <sqlite3.h>
 
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -726,54 +726,65 @@ TEST (BankaFaults, AnyFailedWriteLeavesEveryTableAsBefore)
     EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek WHERE b.oznaka='IZP-2018-01'"), "11");
 }
 
+namespace
+{
+constexpr const char* kHaltedImport = "BankaFaultsChild.DISABLED_ImportsUntilItsFirstEntriesAndWaits";
+constexpr const char* kHaltedDatabaseVariable = "VINDORO_BANK_DATABASE"; // the file the child imports into
+
+/** In the child: imports the statement into the named file and stops inside the file's
+    transaction, once its first statement's entries were written (the progress follows each batch
+    of entries written), with a mark on its output; it waits there to be killed. */
+void importUntilItsFirstEntriesAndWait()
+{
+    const char* database = std::getenv (kHaltedDatabaseVariable);
+    ASSERT_TRUE (database != nullptr);
+    vtest::TestSettings settings;
+    settings.user().setValue ("dbfilename", juce::String::fromUTF8 (database));
+    struct Halt : Banka::Progress
+    {
+        int seen = 0;
+        void setProgress (double) override
+        {
+            if (++seen == 1 && write (1, "@\n", 2) == 2)
+                for (;;)
+                    pause();
+        }
+        void setStatusMessage (const String&) override {}
+    } halt;
+    try
+    {
+        Banka banka (statementFile ("statement-02.xml"));
+        int count = 0;
+        banka.saveNakazila (&count, 9, &halt);
+    }
+    catch (...)
+    {
+    }
+    ADD_FAILURE() << "the import ended without stopping inside its transaction";
+}
+
+const vtest::ChildWork kHaltedImportWork (kHaltedImport, importUntilItsFirstEntriesAndWait);
+} // namespace
+
+// Run only as the child of the killed import below, which names the file in the environment.
+TEST (BankaFaultsChild, DISABLED_ImportsUntilItsFirstEntriesAndWaits)
+{
+    importUntilItsFirstEntriesAndWait();
+}
+
 TEST (BankaFaults, AProcessKilledHalfWayLeavesNoneOfTheStatement)
 {
     StatementDb db;
     db.import (statementFile ("summary-total-02.xml"));
     const auto before = dump (db.file);
-    SqlitetoXml::disconnect(); // the child must not inherit an open connection
+    SqlitetoXml::disconnect(); // what is checked after the kill is the next open of the file
 
-    int ready[2];
-    ASSERT_EQ (pipe (ready), 0);
-    const pid_t pid = fork();
-    ASSERT_GE (pid, 0);
-    if (pid == 0)
-    {
-        close (ready[0]);
-        // Stops inside the file's transaction, once its first statement's entries were written
-        // (the progress follows each batch of entries written).
-        struct Halt : Banka::Progress
-        {
-            int fd;
-            int seen = 0;
-            explicit Halt (int f) : fd (f) {}
-            void setProgress (double) override
-            {
-                if (++seen == 1 && write (fd, "1", 1) == 1)
-                    for (;;)
-                        pause();
-            }
-            void setStatusMessage (const String&) override {}
-        } halt (ready[1]);
-        try
-        {
-            Banka banka (statementFile ("statement-02.xml"));
-            int count = 0;
-            banka.saveNakazila (&count, 9, &halt);
-        }
-        catch (...)
-        {
-        }
-        _exit (3);
-    }
-    close (ready[1]);
-    pollfd waitFor { ready[0], POLLIN, 0 };
-    ASSERT_EQ (poll (&waitFor, 1, 20000), 1) << "the child never reached its fifth entry";
-    kill (pid, SIGKILL);
-    int status = 0;
-    waitpid (pid, &status, 0);
-    close (ready[0]);
-    ASSERT_TRUE (WIFSIGNALED (status));
+    // Another program on the file, forked from a copy of this one that runs no thread.
+    setenv (kHaltedDatabaseVariable, db.file.getFullPathName().toRawUTF8(), 1);
+    vtest::TestChild child (kHaltedImport);
+    ASSERT_TRUE (child.started());
+    ASSERT_TRUE (child.awaitMarks (1)) << "the child never stopped inside its import" << child.lastWords();
+    ASSERT_TRUE (WIFSIGNALED (child.killNow())) << child.lastWords();
 
     EXPECT_EQ (dump (db.file), before);
     // And the statement imports whole afterwards.

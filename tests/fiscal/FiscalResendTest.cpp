@@ -9,6 +9,7 @@
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/FiscalStandIn.h"
+#include "support/TestChild.h"
 
 #include "fiscal/InvoiceTestParts.h"
 
@@ -586,6 +587,42 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
     EXPECT_TRUE (notices.shown[1].startsWith ("i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:"))) << notices.shown[1];
 }
 
+namespace
+{
+constexpr const char* kWaitingToStore = "FiscalResendChild.DISABLED_SendsAgainAndWaitsLongToStore";
+constexpr const char* kResendSettingsVariable = "VINDORO_RESEND_SETTINGS"; // the settings file of the test
+constexpr const char* kResendBusyVariable = "VINDORO_RESEND_BUSY_MS";      // how long it waits for the lock
+
+/** Tells nothing: the boxes of a run nobody looks at. */
+struct UnseenBoxes : fr::Notices
+{
+    void information (const juce::String&, const juce::String&) override {}
+    void warning (const juce::String&, const juce::String&) override {}
+};
+
+/** In the child: the re-send of what waits, on the test's settings, waiting as long as it is told
+    for the lock to store its answer. */
+void sendAgainAndWaitLongToStore()
+{
+    const char* settingsFile = std::getenv (kResendSettingsVariable);
+    const char* busy = std::getenv (kResendBusyVariable);
+    ASSERT_TRUE (settingsFile != nullptr && busy != nullptr);
+    vtest::SharedSettings settings (juce::File (juce::String::fromUTF8 (settingsFile)));
+    DbConnection::setBusyTimeout (juce::String::fromUTF8 (busy).getIntValue());
+    UnseenBoxes unseen;
+    fr::resendWaiting (true, unseen);
+    SqlitetoXml::disconnect();
+}
+
+const vtest::ChildWork kWaitingToStoreWork (kWaitingToStore, sendAgainAndWaitLongToStore);
+} // namespace
+
+// Run only as the child of the test below, which names its settings in the environment.
+TEST (FiscalResendChild, DISABLED_SendsAgainAndWaitsLongToStore)
+{
+    sendAgainAndWaitLongToStore();
+}
+
 // The service answered, but its EOR never reached the database: the program was killed while it
 // waited to store the answer, or the database refused what it stores with it. The reply kept in
 // the reply folder is the invoice's answer: the next "SignRacun" stores its EOR and sends nothing.
@@ -593,11 +630,6 @@ TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndW
 TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAskedForAgain)
 {
     constexpr int kHeldMs = 120000;
-    struct Silent : fr::Notices
-    {
-        void information (const juce::String&, const juce::String&) override {}
-        void warning (const juce::String&, const juce::String&) override {}
-    };
     const auto killedBeforeStoring = [this] {
         // The service holds its answer until a rival holds the file, and the program waits for the
         // lock as long as it takes: it is killed while it waits to store the answer however slowly
@@ -605,15 +637,12 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
         const auto before = service.exchanges().size();
         service.setAnswerDelayMs (kHeldMs);
         SqlitetoXml::disconnect();
-        const pid_t child = ::fork();
-        ASSERT_GE (child, 0);
-        if (child == 0)
-        {
-            DbConnection::setBusyTimeout (kHeldMs);
-            Silent silent;
-            fr::resendWaiting (true, silent);
-            ::_exit (0);
-        }
+        // Another copy of the program: forked from a copy of this one that runs no thread.
+        fiscal.settings().saveIfNeeded();
+        setenv (kResendSettingsVariable, fiscal.settings().getFile().getFullPathName().toRawUTF8(), 1);
+        setenv (kResendBusyVariable, juce::String (kHeldMs).toRawUTF8(), 1);
+        vtest::TestChild child (kWaitingToStore, true);
+        ASSERT_TRUE (child.started());
         ASSERT_TRUE (service.waitForExchanges (before + 1, kHeldMs));
         vtest::RivalWriter rival (fiscal.database.file());
         EXPECT_TRUE (rival.holdsLock());
@@ -628,15 +657,12 @@ TEST_F (FiscalResend, AnEorReceivedButNotStoredIsTakenFromTheKeptReplyAndNotAske
         }
         EXPECT_TRUE (kept.existsAsFile());
         juce::Thread::sleep (200);
-        ::kill (child, SIGKILL);
-        int childStatus = 0;
-        ::waitpid (child, &childStatus, 0);
-        EXPECT_TRUE (WIFSIGNALED (childStatus));
+        EXPECT_TRUE (WIFSIGNALED (child.killNow())) << child.lastWords();
     };
     const auto refusedByTheDatabase = [this] {
         vtest::FaultInjection faults (fiscal.database.file(), { "racun" });
         faults.failWrite (1);
-        Silent silent;
+        UnseenBoxes silent;
         fr::resendWaiting (true, silent);
     };
     struct Case

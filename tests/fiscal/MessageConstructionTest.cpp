@@ -4,6 +4,7 @@
 #include "fiscal/Furs.h"
 
 #include "support/FiscalStandIn.h"
+#include "support/TestChild.h"
 
 #include "FiscalTestParts.h"
 
@@ -12,10 +13,10 @@
 #include <openssl/pem.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -355,58 +356,74 @@ TEST (MessageConstruction, KeyCopiesGoToAPrivateFolderAndLeaveAfterTheExchangeWh
 
 namespace
 {
-/** Another copy of the program in the middle of an exchange: a child that made its message (the
-    key copies written) and waits there until it is killed or let go. */
+constexpr const char* kExchangingChild = "MessageConstructionChild.DISABLED_MakesItsMessageAndWaits";
+// What the parent names to the exchanging child.
+constexpr const char* kExchangeSettingsVariable = "VINDORO_EXCHANGE_SETTINGS"; // the settings file to take over
+constexpr const char* kExchangeFolderVariable = "VINDORO_EXCHANGE_FOLDER";     // its working folder
+
+/** In the child: the parent's settings and working folder, a message made (the key copies
+    written), a mark, and a wait there until it is killed. */
+void makeAMessageAndWait()
+{
+    const char* settingsFile = std::getenv (kExchangeSettingsVariable);
+    const char* folder = std::getenv (kExchangeFolderVariable);
+    ASSERT_TRUE (settingsFile != nullptr && folder != nullptr);
+    ASSERT_EQ (::chdir (folder), 0);
+    vtest::SharedSettings settings (juce::File (juce::String::fromUTF8 (settingsFile)));
+    try
+    {
+        SQLtoXml query;
+        vtest::PremiseMessage message (&query, { .sign = false });
+        if (::write (1, "@\n", 2) == 2)
+            for (;;)
+                ::pause();
+    }
+    catch (...)
+    {
+    }
+    ADD_FAILURE() << "no message made";
+}
+
+const vtest::ChildWork kExchangingWork (kExchangingChild, makeAMessageAndWait);
+
+/** Another copy of the program in the middle of an exchange, on the settings given: a child that
+    made its message (the key copies written) and waits there until it is killed or let go. A
+    process of its own, forked from a copy of this program that runs no thread. */
 class ExchangingProcess
 {
 public:
-    ExchangingProcess()
+    explicit ExchangingProcess (juce::PropertiesFile& settings)
     {
         // The child opens a connection of its own.
         SqlitetoXml::disconnect();
-        int ready[2];
-        if (::pipe (ready) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::close (ready[0]);
-            try
-            {
-                SQLtoXml query;
-                vtest::PremiseMessage message (&query, { .sign = false });
-                (void) ::write (ready[1], "k", 1);
-                for (;;)
-                    ::pause();
-            }
-            catch (...)
-            {
-            }
-            ::_exit (1);
-        }
-        ::close (ready[1]);
-        char c = 0;
-        made = pid > 0 && ::read (ready[0], &c, 1) == 1;
-        ::close (ready[0]);
+        settings.saveIfNeeded();
+        setenv (kExchangeSettingsVariable, settings.getFile().getFullPathName().toRawUTF8(), 1);
+        setenv (kExchangeFolderVariable, juce::File::getCurrentWorkingDirectory().getFullPathName().toRawUTF8(), 1);
+        child = std::make_unique<vtest::TestChild> (kExchangingChild);
+        made = child->started() && child->awaitMarks (1);
     }
     ~ExchangingProcess() { kill(); }
 
     /** SIGKILL: nothing of the child runs any more, its destructors included. */
     void kill()
     {
-        if (pid <= 0)
-            return;
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, nullptr, 0);
-        pid = -1;
+        if (child != nullptr)
+            child->killNow();
+        child.reset();
     }
 
     bool made = false;
 
 private:
-    pid_t pid = -1;
+    std::unique_ptr<vtest::TestChild> child;
 };
 } // namespace
+
+// Run only as the child of the killed exchange below, which names its settings in the environment.
+TEST (MessageConstructionChild, DISABLED_MakesItsMessageAndWaits)
+{
+    makeAMessageAndWait();
+}
 
 // A copy of the program killed in the middle of an exchange leaves its key copies behind: they
 // are gone once the next exchange begins, wherever the setting put them, while those of a copy
@@ -429,13 +446,13 @@ TEST (MessageConstruction, TheKeyCopiesOfAKilledExchangeGoWhenTheNextBegins)
             return names;
         };
 
-        ExchangingProcess killed;
+        ExchangingProcess killed (fiscal.settings());
         ASSERT_TRUE (killed.made);
         killed.kill();
         const auto ofTheKilled = copies();
         ASSERT_FALSE (ofTheKilled.isEmpty());
 
-        ExchangingProcess working;
+        ExchangingProcess working (fiscal.settings());
         ASSERT_TRUE (working.made);
         auto whileWorking = copies();
         for (const auto& name : ofTheKilled)

@@ -11,13 +11,13 @@
 #include "operations/OperationsFixture.h"
 #include "operations/VinskoOpraviloSave.h"
 #include "ledger/WineTransfer.h"
+#include "support/TestChild.h"
 #include "warehouse/StekleniceSave.h"
 
+#include <cstdlib>
 #include <map>
-#include <poll.h>
 #include <random>
 #include <set>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -542,7 +542,48 @@ struct SilentLogger : juce::Logger
 {
     void logMessage (const juce::String&) override {}
 };
+
+constexpr const char* kBookingChild = "StockConservationChild.DISABLED_BooksUntilKilled";
+// What the parent names to the child it kills.
+constexpr const char* kStockDatabaseVariable = "VINDORO_STOCK_DATABASE"; // the file it books on
+constexpr const char* kStockSeedVariable = "VINDORO_STOCK_SEED";         // the seed of its bookings
+
+/** In the child: random bookings on the named file, one after another until it is killed; a mark
+    on its output after the first one committed. */
+void bookUntilKilled()
+{
+    const char* database = std::getenv (kStockDatabaseVariable);
+    const char* seed = std::getenv (kStockSeedVariable);
+    ASSERT_TRUE (database != nullptr && seed != nullptr);
+    const juce::File file (juce::String::fromUTF8 (database));
+    vtest::TestSettings settings;
+    settings.user().setValue ("dbfilename", file.getFullPathName());
+    optest::StandInWorkstation workstation;
+    Workstation::set (&workstation);
+    SilentLogger quiet;
+    juce::Logger::setCurrentLogger (&quiet);
+    {
+        SQLtoXml db;
+        vtest::Reader reader (file);
+        Cellar child (reader, db, (unsigned) juce::String::fromUTF8 (seed).getLargeIntValue(), "child");
+        bool told = false;
+        for (int i = 0; i < 200000; ++i)
+            if (child.book (child.pickKind()) && ! told)
+                told = ::write (1, "@\n", 2) == 2;
+    }
+    SqlitetoXml::disconnect();
+    juce::Logger::setCurrentLogger (nullptr);
+    Workstation::set (nullptr);
+}
+
+const vtest::ChildWork kBookingWork (kBookingChild, bookUntilKilled);
 } // namespace
+
+// Run only as the child of the killed bookings below, which name the file and seed in the environment.
+TEST (StockConservationChild, DISABLED_BooksUntilKilled)
+{
+    bookUntilKilled();
+}
 
 TEST (StockConservation, RandomBookingsReversalsAndFaultsKeepStockEqualToItsMovements)
 {
@@ -662,37 +703,19 @@ TEST (StockConservation, ProcessKilledInTheMiddleOfItsBookingsLeavesConsistentSt
             for (int i = 0; i < 10; ++i)
                 start.book (i < 4 ? Kind::harvest : start.pickKind());
         }
-        SqlitetoXml::disconnect();   // the child must not inherit an open connection
+        SqlitetoXml::disconnect();   // what is checked after the kill is the next open of the file
 
-        int ready[2];
-        ASSERT_EQ (pipe (ready), 0);
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-        if (pid == 0)
-        {
-            close (ready[0]);
-            SQLtoXml db;
-            vtest::Reader reader (database.file());
-            Cellar child (reader, db, seed * 7919u, "child");
-            bool told = false;
-            for (int i = 0; i < 200000; ++i)
-                if (child.book (child.pickKind()) && ! told)
-                {
-                    told = write (ready[1], "1", 1) == 1;
-                }
-            _exit (0);
-        }
-
-        close (ready[1]);
-        pollfd waitFor { ready[0], POLLIN, 0 };
-        ASSERT_EQ (poll (&waitFor, 1, 20000), 1) << "the child never booked";
+        // The child is another program on the file: forked from a copy of this one that runs no
+        // thread, never from this process, whose threads may hold a lock the child would wait for.
+        setenv (kStockDatabaseVariable, database.file().getFullPathName().toRawUTF8(), 1);
+        setenv (kStockSeedVariable, juce::String (seed * 7919u).toRawUTF8(), 1);
+        vtest::TestChild child (kBookingChild);
+        ASSERT_TRUE (child.started());
+        ASSERT_TRUE (child.awaitMarks (1)) << "the child never booked" << child.lastWords();
         std::mt19937 when (seed);
         usleep ((useconds_t) std::uniform_int_distribution<int> (0, 40000) (when));
-        kill (pid, SIGKILL);
-        int status = 0;
-        waitpid (pid, &status, 0);
-        close (ready[0]);
-        ASSERT_TRUE (WIFSIGNALED (status));
+        const int status = child.killNow();
+        ASSERT_TRUE (WIFSIGNALED (status)) << child.lastWords();
 
         // The next open finds whatever the child had committed, and nothing of what it had not.
         SQLtoXml reopened;

@@ -1,11 +1,11 @@
 #include "platform/CrashHandler.h"
+#include "support/TestChild.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
-#include <unistd.h>
 
 // Kept out of line and with external linkage, so the crash has a named frame of its own. The
 // write through null is the crash this test is about: the undefined-behaviour check must let the
@@ -16,26 +16,42 @@
     *target = 1;
 }
 
+namespace
+{
+constexpr const char* kCrashingChild = "CrashHandlerChild.DISABLED_CrashesWithTheHandlerInstalled";
+constexpr const char* kCrashLogVariable = "VINDORO_CRASH_LOG"; // the log file of the crashing child
+
+/** In the child: a file logger as start-up makes one, the handler installed, then a crash. */
+void crashWithTheHandlerInstalled()
+{
+    const char* log = std::getenv (kCrashLogVariable);
+    ASSERT_TRUE (log != nullptr);
+    juce::FileLogger logger (juce::File (juce::String::fromUTF8 (log)), "Zaganjam Vindoro", 0);
+    juce::Logger::setCurrentLogger (&logger);
+    vindoro::installCrashHandler();
+    crashNow (nullptr);
+    juce::Logger::setCurrentLogger (nullptr);
+}
+
+const vtest::ChildWork kCrashingWork (kCrashingChild, crashWithTheHandlerInstalled);
+} // namespace
+
+// Run only as the child of the test below, which names the log file in the environment.
+TEST (CrashHandlerChild, DISABLED_CrashesWithTheHandlerInstalled)
+{
+    crashWithTheHandlerInstalled();
+}
+
 TEST (CrashHandlerTest, CrashInChildProcessLeavesCrashLinesInItsLog)
 {
     vtest::TempFolder temp;
     const auto logFile = temp.file ("Vindoro.log");
 
-    const pid_t pid = fork();
-    ASSERT_GE (pid, 0);
-    if (pid == 0)
-    {
-        // The child: a file logger as start-up makes one, the handler installed, then a crash.
-        juce::FileLogger logger (logFile, "Zaganjam Vindoro", 0);
-        juce::Logger::setCurrentLogger (&logger);
-        vindoro::installCrashHandler();
-        crashNow (nullptr);
-        _exit (0);
-    }
-
-    int status = 0;
-    ASSERT_EQ (waitpid (pid, &status, 0), pid);
-    EXPECT_TRUE (WIFSIGNALED (status)) << "the process must end after the handler";
+    // A process of its own, forked from a copy of this program that runs no thread.
+    setenv (kCrashLogVariable, logFile.getFullPathName().toRawUTF8(), 1);
+    vtest::TestChild child (kCrashingChild, true);
+    ASSERT_TRUE (child.started());
+    EXPECT_TRUE (WIFSIGNALED (child.endStatus())) << "the process must end after the handler" << child.lastWords();
 
     juce::StringArray lines;
     lines.addLines (logFile.loadFileAsString());

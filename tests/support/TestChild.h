@@ -145,36 +145,57 @@ public:
         number of marks it made in `seen`. */
     bool killAfter (int marks, int* seen = nullptr)
     {
-        int count = 0;
+        if (! awaitMarks (marks, seen))
+            return ! wait();
+        kill();
+        reap();
+        return true;
+    }
+
+    /** Reads until `marks` more marks came: true, the child left running. False when it ended
+        first, with the number of marks it made in `seen`. */
+    bool awaitMarks (int marks, int* seen = nullptr)
+    {
+        int count = unclaimed;
+        unclaimed = 0;
         char buffer[256];
-        bool atLineStart = true;
-        for (;;)
+        while (count < marks)
         {
             const auto n = ::read (output, buffer, sizeof (buffer));
             if (n <= 0)
-                break;
+            {
+                if (seen != nullptr)
+                    *seen = count;
+                return false;
+            }
             for (ssize_t i = 0; i < n; ++i)
             {
-                if (atLineStart && buffer[i] == '@' && ++count >= marks)
-                {
-                    kill();
-                    reap();
-                    return true;
-                }
+                if (atLineStart && buffer[i] == '@')
+                    ++count;
                 atLineStart = buffer[i] == '\n';
             }
         }
-        if (seen != nullptr)
-            *seen = count;
-        return ! wait();
+        // Marks read with the last one awaited count for the next wait.
+        unclaimed = count - marks;
+        return true;
+    }
+
+    /** Kills the child now, wherever it is (unless it ended already): its status as waitpid gives it. */
+    int killNow()
+    {
+        kill();
+        return reap();
     }
 
     /** Waits for the child's end; true when it ended well. */
     bool wait()
     {
-        const int status = reap();
+        const int status = endStatus();
         return WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
+
+    /** Waits for the child's end: its status as waitpid gives it (a signal that ended it). */
+    int endStatus() { return reap(); }
 
     /** The end of what the child wrote on its error output (a failed expectation, a sanitizer's
         report), for the message of a parent's failed expectation. */
@@ -233,5 +254,8 @@ private:
     ChildServer* server = nullptr;
     pid_t pid = -1;
     int output = -1;
+    // What was read of the child's output and not yet waited for.
+    bool atLineStart = true;
+    int unclaimed = 0;
 };
 } // namespace vtest

@@ -19,19 +19,40 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder() { folder.deleteRecursively(); }
 
-TestSettings::TestSettings()
+namespace
+{
+/** Registers `properties` for getAppProperties(), on the settings file `file`, saved at every
+    change (its absolute folder keeps it out of ~/.config): the registration it replaced. */
+juce::ApplicationProperties* registerOn (juce::ApplicationProperties& properties, const juce::File& file)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "Vindoro";
-    options.filenameSuffix = "settings";
-    options.folderName = temp.get().getFullPathName(); // an absolute folder keeps it out of ~/.config
+    options.applicationName = file.getFileNameWithoutExtension();
+    options.filenameSuffix = file.getFileExtension().substring (1);
+    options.folderName = file.getParentDirectory().getFullPathName();
     options.millisecondsBeforeSaving = 0;
     properties.setStorageParameters (options);
-    previous = getAppProperties();
+    auto* previous = getAppProperties();
     setAppProperties (&properties);
+    return previous;
+}
+} // namespace
+
+TestSettings::TestSettings()
+{
+    previous = registerOn (properties, temp.file ("Vindoro.settings"));
 }
 
 TestSettings::~TestSettings()
+{
+    setAppProperties (previous);
+}
+
+SharedSettings::SharedSettings (const juce::File& file)
+{
+    previous = registerOn (properties, file);
+}
+
+SharedSettings::~SharedSettings()
 {
     setAppProperties (previous);
 }

@@ -44,6 +44,21 @@ private:
     juce::ApplicationProperties* previous = nullptr;
 };
 
+/** The settings file of the test that started this child, read in place as a second copy of
+    the program of the same user reads it, registered for getAppProperties() while it lives: no
+    folder of the child's own appears in a temporary folder the test watches. */
+class SharedSettings
+{
+public:
+    explicit SharedSettings (const juce::File& file);
+    ~SharedSettings();
+    juce::PropertiesFile& user() { return *properties.getUserSettings(); }
+
+private:
+    juce::ApplicationProperties properties;
+    juce::ApplicationProperties* previous = nullptr;
+};
+
 /** The shipped database file the build made. */
 juce::File shippedDatabase();
 /** The resources folder the build laid out beside the program. */
