@@ -8,6 +8,7 @@
 #include "bank/gui/BankaManager.h"
 #include "bank/gui/LeftEntriesWindow.h"
 #include "bank/StatementTrace.h"
+#include "frame/GlyphReadiness.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "support/ChosenFile.h"
 #include "support/DrawnText.h"
@@ -554,6 +555,53 @@ TEST (LeftEntriesOnAScreen, EveryCellIsWholeOnALaptopsScreenAtScale1And2)
         wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
         juce::String output;
         EXPECT_TRUE (screen.runTest ("LeftEntries.DISABLED_EveryCellIsWholeOnALaptopsScreen", output)) << "at scale " << scale << "\n" << output;
+    }
+}
+
+// The program readies its font's glyphs once its main window stands; the list's first open in the
+// process then draws what a later open draws, the same picture with every cell whole, at the
+// desktop's scale 1 and 2.
+TEST_F (LeftEntries, DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne)
+{
+    const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
+    look.resetDefaultFontSize();
+    GlyphReadiness glyphs;
+    glyphs.start();
+    ASSERT_TRUE (wtest::waitFor ([&] { return glyphs.isReady(); }, 30000));
+    auto left = chargeAndStatement();
+    for (auto& s : manyEntries (100))
+        left.push_back (s);
+    std::vector<juce::Image> pictures;
+    StringArray cut;
+    for (int open = 0; open < 2; ++open)
+    {
+        wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+            wtest::pump (100);
+            pictures.push_back (wtest::snapshot (w));
+            if (pictures.size() == 1)
+                cut = Seen (w).cut;
+            w.exitModalState (0);
+        });
+        LeftEntriesWindow::ask (left, nullptr);
+    }
+    ASSERT_EQ (pictures.size(), 2u);
+    EXPECT_TRUE (wtest::writePng (pictures[0], screenshot ("bank-left-entries-first-open-scale-" + String (scale) + ".png").getFullPathName()));
+    EXPECT_TRUE (cut.isEmpty()) << "not drawn whole:\n" << cut.joinIntoString ("\n");
+    ASSERT_EQ (pictures[0].getBounds(), pictures[1].getBounds());
+    int differing = 0;
+    for (int y = 0; y < pictures[0].getHeight(); ++y)
+        for (int x = 0; x < pictures[0].getWidth(); ++x)
+            differing += pictures[0].getPixelAt (x, y) != pictures[1].getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "pixels the first open drew otherwise than the second";
+}
+
+TEST (LeftEntriesOnAScreen, ReadiedAtStartTheFirstOpenDrawsAsALaterOneAtScale1And2)
+{
+    for (const int scale : { 1, 2 })
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, wtest::OwnScreen::Manager::none, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest ("LeftEntries.DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne", output)) << "at scale " << scale << "\n" << output;
     }
 }
 
