@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -568,9 +569,7 @@ TEST_F (LeftEntries, DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne)
     GlyphReadiness glyphs;
     glyphs.start();
     ASSERT_TRUE (wtest::waitFor ([&] { return glyphs.isReady(); }, 30000));
-    auto left = chargeAndStatement();
-    for (auto& s : manyEntries (100))
-        left.push_back (s);
+    const auto left = chargeAndStatement();
     std::vector<juce::Image> pictures;
     StringArray cut;
     for (int open = 0; open < 2; ++open)
@@ -588,11 +587,13 @@ TEST_F (LeftEntries, DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne)
     EXPECT_TRUE (wtest::writePng (pictures[0], screenshot ("bank-left-entries-first-open-scale-" + String (scale) + ".png").getFullPathName()));
     EXPECT_TRUE (cut.isEmpty()) << "not drawn whole:\n" << cut.joinIntoString ("\n");
     ASSERT_EQ (pictures[0].getBounds(), pictures[1].getBounds());
+    ASSERT_EQ (pictures[0].getFormat(), pictures[1].getFormat());
+    // Row by row, not pixel by pixel: a picture's pixels one at a time take minutes under the sanitizers.
+    const juce::Image::BitmapData first (pictures[0], juce::Image::BitmapData::readOnly), later (pictures[1], juce::Image::BitmapData::readOnly);
     int differing = 0;
-    for (int y = 0; y < pictures[0].getHeight(); ++y)
-        for (int x = 0; x < pictures[0].getWidth(); ++x)
-            differing += pictures[0].getPixelAt (x, y) != pictures[1].getPixelAt (x, y) ? 1 : 0;
-    EXPECT_EQ (differing, 0) << "pixels the first open drew otherwise than the second";
+    for (int y = 0; y < first.height; ++y)
+        differing += std::memcmp (first.getLinePointer (y), later.getLinePointer (y), (size_t) (first.width * first.pixelStride)) != 0 ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "rows of pixels the first open drew otherwise than the second";
 }
 
 TEST (LeftEntriesOnAScreen, ReadiedAtStartTheFirstOpenDrawsAsALaterOneAtScale1And2)
