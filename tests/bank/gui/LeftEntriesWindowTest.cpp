@@ -598,9 +598,11 @@ TEST_F (LeftEntries, DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne)
 
 TEST (LeftEntriesOnAScreen, ReadiedAtStartTheFirstOpenDrawsAsALaterOneAtScale1And2)
 {
-    for (const int scale : { 1, 2 })
+    // The desktop's scale 2 as a person's desktop has it, with a window manager.
+    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none }, { 2, wtest::OwnScreen::Manager::openbox } };
+    for (const auto& [scale, manager] : screens)
     {
-        wtest::OwnScreen screen (1366 * scale, 768 * scale, wtest::OwnScreen::Manager::none, scale);
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
         juce::String output;
         EXPECT_TRUE (screen.runTest ("LeftEntries.DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne", output)) << "at scale " << scale << "\n" << output;
     }
