@@ -275,6 +275,19 @@ std::vector<Banka::Suspect> chargeAndStatement()
     }
     return left;
 }
+
+/** Runs the disabled test `name` in a child on a laptop's screen, 1366 x 768, at the desktop's
+    scale 1 and at 2, the latter with a window manager as a person's desktop has it. */
+void onALaptopsScreenAtScale1And2 (const char* name)
+{
+    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none }, { 2, wtest::OwnScreen::Manager::openbox } };
+    for (const auto& [scale, manager] : screens)
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest (name, output)) << "at scale " << scale << "\n" << output;
+    }
+}
 } // namespace left_entries_test
 
 using namespace left_entries_test;
@@ -550,13 +563,7 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
 
 TEST (LeftEntriesOnAScreen, EveryCellIsWholeOnALaptopsScreenAtScale1And2)
 {
-    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none }, { 2, wtest::OwnScreen::Manager::openbox } };
-    for (const auto& [scale, manager] : screens)
-    {
-        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("LeftEntries.DISABLED_EveryCellIsWholeOnALaptopsScreen", output)) << "at scale " << scale << "\n" << output;
-    }
+    onALaptopsScreenAtScale1And2 ("LeftEntries.DISABLED_EveryCellIsWholeOnALaptopsScreen");
 }
 
 // The program readies its font's glyphs once its main window stands; the list's first open in the
@@ -598,14 +605,7 @@ TEST_F (LeftEntries, DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne)
 
 TEST (LeftEntriesOnAScreen, ReadiedAtStartTheFirstOpenDrawsAsALaterOneAtScale1And2)
 {
-    // The desktop's scale 2 as a person's desktop has it, with a window manager.
-    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none }, { 2, wtest::OwnScreen::Manager::openbox } };
-    for (const auto& [scale, manager] : screens)
-    {
-        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("LeftEntries.DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne", output)) << "at scale " << scale << "\n" << output;
-    }
+    onALaptopsScreenAtScale1And2 ("LeftEntries.DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne");
 }
 
 // From the import to the closing window: the person books one entry (another text: another
