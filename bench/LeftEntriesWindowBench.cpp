@@ -5,9 +5,12 @@
 // lines painting one text each, opened and closed in the same run ("window_to_plain_ratio").
 // The figures in milliseconds are the blocks of the message thread a person would feel; aim:
 // each well under a tenth of a second. The first open in a process stands apart ("first_open_ms"):
-// it also loads the glyphs of the characters no window has drawn before and fills the framework's
-// caches of them; "later_longest_ms" is the longest block of the opens and closes after it.
+// it comes after the program has readied its font's glyphs, as it does at start in steps on the
+// message thread ("ready_ms" in all, "ready_longest_step_ms" the longest of its blocks), and is
+// set against the later opens of the same run ("first_to_later_ratio"; about 1 when the first open
+// loads no glyph of its own); "later_longest_ms" is the longest block of the opens and closes after it.
 #include "bank/gui/LeftEntriesWindow.h"
+#include "frame/GlyphReadiness.h"
 #include "frame/LookAndFeel_Vindor.h"
 
 #include <benchmark/benchmark.h>
@@ -79,9 +82,20 @@ void BM_LeftEntriesWindowOpensAndCloses (benchmark::State& state)
     LookAndFeel_Vindor look;
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     // The program has drawn in its font long before this window opens: the desktop's font files
-    // are read once per process, at the first text measured, which is not this window's work.
+    // are read once per process, at the first text measured, which is not this window's work; and
+    // it has readied the font's glyphs, step by step once its main window stands.
     for (const auto& font : { getScaledFont (1.0f), getScaledFont (1.0f).boldened() })
         benchmark::DoNotOptimize (font.getStringWidthFloat ("Vindoro"));
+    GlyphReadiness glyphs;
+    double readyMs = 0, readyLongestStepMs = 0;
+    for (bool more = true; more;)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        more = glyphs.readyNextFew();
+        const auto step = msSince (start);
+        readyMs += step;
+        readyLongestStepMs = juce::jmax (readyLongestStepMs, step);
+    }
     const auto left = leftEntries();
     double openMs = 0, closeMs = 0, plainOpenMs = 0, plainCloseMs = 0, worstMs = 0, firstOpenMs = -1, firstCloseMs = -1, laterWorstMs = 0;
     int lines = 0;
@@ -131,6 +145,9 @@ void BM_LeftEntriesWindowOpensAndCloses (benchmark::State& state)
     state.counters["first_open_ms"] = firstOpenMs;
     state.counters["first_close_ms"] = firstCloseMs;
     state.counters["later_longest_ms"] = laterWorstMs;
+    state.counters["ready_ms"] = readyMs;
+    state.counters["ready_longest_step_ms"] = readyLongestStepMs;
+    state.counters["first_to_later_ratio"] = n > 1 && openMs > firstOpenMs ? firstOpenMs / ((openMs - firstOpenMs) / (n - 1)) : 0;
     state.counters["plain_ms"] = (plainOpenMs + plainCloseMs) / n;
     state.counters["window_to_plain_ratio"] = plainOpenMs + plainCloseMs > 0 ? (openMs + closeMs) / (plainOpenMs + plainCloseMs) : 0;
 }

@@ -4,6 +4,7 @@
 #include "app/DatabaseStartupChecks.h"
 #include "core/DateTime.h"
 #include "core/Globals.h"
+#include "frame/GlyphReadiness.h"
 #include "core/Log.h"
 #include "core/MyExceptions.h"
 #include "frame/LookAndFeel_Vindor.h"
@@ -276,6 +277,9 @@ void ApplicationStartup::openMainWindow (PropertiesFile& settings)
         (void) lookAndFeel.release();
     PropertiesVindor::offerLookAndFeel (nullptr);
     mainWindowCallback->getWindow().toFront (true);
+    // While the person looks at the main window, not when a long list first opens.
+    glyphs = std::make_unique<GlyphReadiness>();
+    glyphs->start();
 }
 
 File ApplicationStartup::chooseResourcesFolder (File current)
@@ -298,6 +302,8 @@ File ApplicationStartup::chooseResourcesFolder (File current)
 void ApplicationStartup::shutdown (Targets targets)
 {
     vindoro::quitsignals::remove();
+    // No more steps of it while the look-and-feel and the windows go.
+    glyphs.reset();
     // An exchange whose wait the person stopped still stores its answer: on the database and
     // with the settings, which go below.
     vindoro::FiscalResend::finishExchanges();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class GlyphReadiness;
 class LookAndFeel_Vindor;
 class MainWindowCallback;
 class VindorLanguage;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<vindoro::startup::PrivateSettings> privateSettings;
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<LookAndFeel_Vindor> lookAndFeel;
+    std::unique_ptr<GlyphReadiness> glyphs;
     MainWindowCallback* mainWindowCallback = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationStartup)

@@ -8,6 +8,7 @@
 #include "bank/gui/BankaManager.h"
 #include "bank/gui/LeftEntriesWindow.h"
 #include "bank/StatementTrace.h"
+#include "frame/GlyphReadiness.h"
 #include "frame/LookAndFeel_Vindor.h"
 #include "support/ChosenFile.h"
 #include "support/DrawnText.h"
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -272,6 +274,19 @@ std::vector<Banka::Suspect> chargeAndStatement()
         s.item.amount = vindoro::Amount::fromHundredths (1000 * (i + 1));
     }
     return left;
+}
+
+/** Runs the disabled test `name` in a child on a laptop's screen, 1366 x 768, at the desktop's
+    scale 1 and at 2, the latter with a window manager as a person's desktop has it. */
+void onALaptopsScreenAtScale1And2 (const char* name)
+{
+    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none }, { 2, wtest::OwnScreen::Manager::openbox } };
+    for (const auto& [scale, manager] : screens)
+    {
+        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
+        juce::String output;
+        EXPECT_TRUE (screen.runTest (name, output)) << "at scale " << scale << "\n" << output;
+    }
 }
 } // namespace left_entries_test
 
@@ -548,13 +563,49 @@ TEST_F (LeftEntries, DISABLED_EveryCellIsWholeOnALaptopsScreen)
 
 TEST (LeftEntriesOnAScreen, EveryCellIsWholeOnALaptopsScreenAtScale1And2)
 {
-    const std::pair<int, wtest::OwnScreen::Manager> screens[] = { { 1, wtest::OwnScreen::Manager::none }, { 2, wtest::OwnScreen::Manager::openbox } };
-    for (const auto& [scale, manager] : screens)
+    onALaptopsScreenAtScale1And2 ("LeftEntries.DISABLED_EveryCellIsWholeOnALaptopsScreen");
+}
+
+// The program readies its font's glyphs once its main window stands; the list's first open in the
+// process then draws what a later open draws, the same picture with every cell whole, at the
+// desktop's scale 1 and 2.
+TEST_F (LeftEntries, DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne)
+{
+    const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
+    look.resetDefaultFontSize();
+    GlyphReadiness glyphs;
+    glyphs.start();
+    ASSERT_TRUE (wtest::waitFor ([&] { return glyphs.isReady(); }, 30000));
+    const auto left = chargeAndStatement();
+    std::vector<juce::Image> pictures;
+    StringArray cut;
+    for (int open = 0; open < 2; ++open)
     {
-        wtest::OwnScreen screen (1366 * scale, 768 * scale, manager, scale);
-        juce::String output;
-        EXPECT_TRUE (screen.runTest ("LeftEntries.DISABLED_EveryCellIsWholeOnALaptopsScreen", output)) << "at scale " << scale << "\n" << output;
+        wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+            wtest::pump (100);
+            pictures.push_back (wtest::snapshot (w));
+            if (pictures.size() == 1)
+                cut = Seen (w).cut;
+            w.exitModalState (0);
+        });
+        LeftEntriesWindow::ask (left, nullptr);
     }
+    ASSERT_EQ (pictures.size(), 2u);
+    EXPECT_TRUE (wtest::writePng (pictures[0], screenshot ("bank-left-entries-first-open-scale-" + String (scale) + ".png").getFullPathName()));
+    EXPECT_TRUE (cut.isEmpty()) << "not drawn whole:\n" << cut.joinIntoString ("\n");
+    ASSERT_EQ (pictures[0].getBounds(), pictures[1].getBounds());
+    ASSERT_EQ (pictures[0].getFormat(), pictures[1].getFormat());
+    // Row by row, not pixel by pixel: a picture's pixels one at a time take minutes under the sanitizers.
+    const juce::Image::BitmapData first (pictures[0], juce::Image::BitmapData::readOnly), later (pictures[1], juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < first.height; ++y)
+        differing += std::memcmp (first.getLinePointer (y), later.getLinePointer (y), (size_t) (first.width * first.pixelStride)) != 0 ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "rows of pixels the first open drew otherwise than the second";
+}
+
+TEST (LeftEntriesOnAScreen, ReadiedAtStartTheFirstOpenDrawsAsALaterOneAtScale1And2)
+{
+    onALaptopsScreenAtScale1And2 ("LeftEntries.DISABLED_ReadiedAtStartTheFirstOpenDrawsAsALaterOne");
 }
 
 // From the import to the closing window: the person books one entry (another text: another
