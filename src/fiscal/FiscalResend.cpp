@@ -117,24 +117,33 @@ public:
 
     void run() override
     {
-        SQLtoXml db;
-        Invoice::addTables (db);
-        try
         {
-            auto onVerified = verifiedStatusHook (db, invoice, statusFailed);
-            eor = obtain ? obtain (invoice, db, std::move (onVerified)) : getSender().send (invoice, db, std::move (onVerified));
-        }
-        catch (...)
-        {
-            failure = std::current_exception();
+            SQLtoXml db;
+            Invoice::addTables (db);
+            try
+            {
+                auto onVerified = verifiedStatusHook (db, invoice, statusFailed);
+                eor = obtain ? obtain (invoice, db, std::move (onVerified)) : getSender().send (invoice, db, std::move (onVerified));
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
         }
         if (! waitedFor)
             log (invoice.label + ": izmenjava, ki je nihce ne caka vec, je koncana"
                  + (eor.isNotEmpty() ? juce::String (", EOR=" + eor) : juce::String (", brez EOR")));
+        // Told once its query object has gone, and with it what that did to the shared connection.
+        done.signal();
     }
 
+    /** Waits up to `ms` (-1: for good) for its work to end, asleep until it does: whether it
+        has. The thread's own polling end, which wakes every two milliseconds, took the processor
+        from the exchange it waited for. */
+    bool endsWithin (int ms) const { return done.wait (ms); }
+
     /** Ended with an EOR or a failure to tell; false while it runs or when nothing was obtained. */
-    bool obtainedAnything() const { return ! isThreadRunning() && (eor.isNotEmpty() || failure != nullptr); }
+    bool obtainedAnything() const { return endsWithin (0) && (eor.isNotEmpty() || failure != nullptr); }
 
     const Waiting invoice;
     const Obtain obtain;
@@ -142,6 +151,9 @@ public:
     bool statusFailed = false;
     std::exception_ptr failure;
     std::atomic<bool> waitedFor { true };
+
+private:
+    juce::WaitableEvent done { true };
 };
 
 /** The exchanges whose wait the person stopped, until they end. */
@@ -232,7 +244,7 @@ Obtained obtainEor (const Waiting& invoice, Notices& notices, bool keptReply)
     if (! keptReply)
         worker->startThread();
     auto* running = worker.get();
-    const auto endsWithin = [running] (int ms) { return running->waitForThreadToExit (ms); };
+    const auto endsWithin = [running] (int ms) { return running->endsWithin (ms); };
     if (! (keptReply ? notices.waitWhileKeptReplyRead (invoice.label, endsWithin) : notices.waitWhileSentHere (invoice.label, endsWithin)))
     {
         log (invoice.label + (keptReply ? ": cakanje na branje shranjenega odgovora preklicano, branje tece naprej"
@@ -303,7 +315,7 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                 auto stillSending = [&look, &keptRead] {
                     if (keptRead != nullptr)
                     {
-                        if (! keptRead->waitForThreadToExit (kLookAgainMs))
+                        if (! keptRead->endsWithin (kLookAgainMs))
                             return true;
                         if (keptRead->obtainedAnything())
                             return false;
@@ -312,7 +324,7 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                     return look (now) == fiscal::ClaimVerdict::sendingElsewhere;
                 };
                 const bool waited = notices.waitWhileSentElsewhere (listed.label, stillSending);
-                if (keptRead != nullptr && keptRead->isThreadRunning())
+                if (keptRead != nullptr && ! keptRead->endsWithin (0))
                     leftExchanges().keep (std::move (keptRead));
                 if (! waited)
                 {

@@ -525,6 +525,68 @@ TEST_F (FiscalResend, TheVerifiedStatusFollowsTheStoredOneNotTheOneReadBeforeThe
     }
 }
 
+// The run that waits for this workstation's own exchange, or for the read of a reply kept from an
+// earlier one, sleeps until that worker ends: a wait that woke every few milliseconds to look took
+// the processor from the exchanges of every workstation on a loaded machine.
+class FiscalResendOwnWait : public FiscalResend
+{
+protected:
+    /** How often the thread `tid` of this process gave up the processor so far. */
+    static long voluntarySwitches (pid_t tid)
+    {
+        const auto status = juce::File ("/proc/self/task/" + juce::String (tid) + "/status").loadFileAsString();
+        return status.fromFirstOccurrenceOf ("voluntary_ctxt_switches:", false, false).trim().getLargeIntValue();
+    }
+
+    /** How often `waiter` woke (and slept again) while this worker watched it for a second, or
+        until it had woken `enough` times. */
+    static long wakesWhileWatched (pid_t waiter, long enough)
+    {
+        const auto before = voluntarySwitches (waiter);
+        for (int look = 0; look < 100 && voluntarySwitches (waiter) - before < enough; ++look)
+            juce::Thread::sleep (10);
+        return voluntarySwitches (waiter) - before;
+    }
+};
+
+TEST_F (FiscalResendOwnWait, TheRunSleepsUntilItsWorkerEnds)
+{
+    // Each look of a waiting thread is a sleep of its own; a run that blocks until its worker
+    // ends is woken a few times at most (a log line, a lock its worker held a moment).
+    constexpr long kLooks = 25;
+    struct WatchingSender : ScriptedSender
+    {
+        juce::String takeKeptReply (const fr::Waiting& invoice, SQLtoXml&, std::function<bool()>) override
+        {
+            if (watchKeptRead)
+                wakes = wakesWhileWatched (waiter, kLooks);
+            kept.add (invoice.label);
+            return {};
+        }
+        pid_t waiter = gettid();
+        bool watchKeptRead = false;
+        long wakes = -1;
+        juce::StringArray kept;
+    };
+    for (const bool keptRead : { false, true })
+    {
+        SCOPED_TRACE (keptRead ? "the read of a kept reply" : "its own exchange");
+        waitingInvoice (1, 41, "S-1");
+        WatchingSender sender;
+        sender.watchKeptRead = keptRead;
+        if (! keptRead)
+            sender.act = [&sender] (const fr::Waiting&) { sender.wakes = wakesWhileWatched (sender.waiter, kLooks); };
+        RecordedNotices notices;
+        EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
+        EXPECT_EQ (sender.kept, juce::StringArray ({ "S-1" }));
+        EXPECT_EQ (sender.sent, juce::StringArray ({ "S-1" }));
+        EXPECT_EQ (status (1), "40");
+        EXPECT_GE (sender.wakes, 0);
+        EXPECT_LT (sender.wakes, kLooks) << "the run looked whether its worker had ended, again and again";
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=1"));
+    }
+}
+
 TEST_F (FiscalResend, AStatusThatCannotBeStoredTakesTheEorBackAndSaysSo)
 {
     waitingInvoice (1, 41, "E-1");
