@@ -16,6 +16,8 @@
 #include <optional>
 #include <set>
 
+#include <pthread.h>
+
 namespace vindoro::FiscalResend
 {
 namespace
@@ -101,21 +103,18 @@ std::function<bool()> verifiedStatusHook (SQLtoXml& db, const Waiting& invoice, 
     };
 }
 
-/** One exchange of this workstation, or the read of a reply it kept, on a worker of its own with
-    its own query object: the run waits for it, but a wait the person stopped leaves it to end by
-    itself, the answer stored as it would have been. The thread that runs the re-send (the message
-    thread, in the invoice list) never reads the network or the disk for it. */
-class OwnExchange : public juce::Thread
+/** One exchange of this workstation, or the read of a reply it kept, with its own query object,
+    done on one of the exchange workers: the run waits for it, but a wait the person stopped leaves
+    it to end by itself, the answer stored as it would have been. The thread that runs the
+    re-send (the message thread, in the invoice list) never reads the network or the disk for it. */
+class OwnExchange
 {
 public:
     /** `how` obtains the EOR; with none, this workstation's own exchange sends the invoice. */
-    OwnExchange (const Waiting& toSend, Obtain how)
-        : juce::Thread ("FiscalResend exchange"), invoice (toSend), obtain (std::move (how))
-    {
-    }
-    ~OwnExchange() override { stopThread (-1); }
+    OwnExchange (const Waiting& toSend, Obtain how) : invoice (toSend), obtain (std::move (how)) {}
 
-    void run() override
+    /** Done on a worker, once; `ended` follows. */
+    void work()
     {
         {
             SQLtoXml db;
@@ -133,13 +132,15 @@ public:
         if (! waitedFor)
             log (invoice.label + ": izmenjava, ki je nihce ne caka vec, je koncana"
                  + (eor.isNotEmpty() ? juce::String (", EOR=" + eor) : juce::String (", brez EOR")));
-        // Told once its query object has gone, and with it what that did to the shared connection.
-        done.signal();
     }
 
+    /** Told once its query object has gone, and with it what that did to the shared connection,
+        and once its worker is free for the next job. */
+    void ended() { done.signal(); }
+
     /** Waits up to `ms` (-1: for good) for its work to end, asleep until it does: whether it
-        has. The thread's own polling end, which wakes every two milliseconds, took the processor
-        from the exchange it waited for. */
+        has. A wait that woke every few milliseconds to look took the processor from the exchange
+        it waited for. */
     bool endsWithin (int ms) const { return done.wait (ms); }
 
     /** Ended with an EOR or a failure to tell; false while it runs or when nothing was obtained. */
@@ -156,35 +157,120 @@ private:
     juce::WaitableEvent done { true };
 };
 
-/** The exchanges whose wait the person stopped, until they end. */
-struct LeftExchanges
+/** The threads the exchanges and reads are done on, kept for the next once their own has ended:
+    a thread made for each and ended after it cost, in a build that checks memory, as much as a
+    short exchange (each new thread's stacks and caches are thousands of new pages), and there are
+    two for every invoice. An idle worker takes the next job; another is made only while every
+    one is busy, as when a job whose wait the person stopped goes on. */
+class ExchangeWorkers
 {
-    std::mutex lock;
-    std::vector<std::unique_ptr<OwnExchange>> running;
-
-    void keep (std::unique_ptr<OwnExchange> exchange)
+public:
+    ExchangeWorkers()
     {
-        exchange->waitedFor = false;
-        const std::lock_guard<std::mutex> held (lock);
-        running.erase (std::remove_if (running.begin(), running.end(), [] (auto& e) { return ! e->isThreadRunning(); }), running.end());
-        running.push_back (std::move (exchange));
+        // A process forked from this one has the workers' objects but none of their threads: it
+        // makes workers of its own. No worker holds the lock while the process forks.
+        current = this;
+        pthread_atfork ([] { if (current != nullptr) current->lock.lock(); },
+                        [] { if (current != nullptr) current->lock.unlock(); },
+                        [] { if (current != nullptr) current->forgetTheForkedWorkers(); });
     }
+    ~ExchangeWorkers()
+    {
+        finish();
+        current = nullptr;
+    }
+
+    /** Starts `job` on an idle worker, or on a new one when none is idle. */
+    void start (std::shared_ptr<OwnExchange> job)
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        for (auto& worker : workers)
+            if (worker->job == nullptr)
+            {
+                worker->job = std::move (job);
+                worker->notify();
+                return;
+            }
+        workers.push_back (std::make_unique<Worker> (*this));
+        workers.back()->job = std::move (job);
+        workers.back()->startThread();
+    }
+
+    /** Waits for every job to end and ends every worker. */
     void finish()
     {
-        std::vector<std::unique_ptr<OwnExchange>> ending;
+        std::vector<std::unique_ptr<Worker>> ending;
         {
             const std::lock_guard<std::mutex> held (lock);
-            ending.swap (running);
+            ending.swap (workers);
         }
-        for (auto& exchange : ending)
-            exchange->waitForThreadToExit (-1);
+        // Each ends once its job has: it looks whether it should exit only between jobs.
+        ending.clear();
     }
+
+private:
+    /** In the forked copy, with the lock its forking thread took before the fork. */
+    void forgetTheForkedWorkers()
+    {
+        for (auto& worker : workers)
+            [[maybe_unused]] auto* withoutItsThread = worker.release();
+        workers.clear();
+        lock.unlock();
+    }
+
+    static inline ExchangeWorkers* current = nullptr;
+
+    class Worker : public juce::Thread
+    {
+    public:
+        explicit Worker (ExchangeWorkers& pool) : juce::Thread ("FiscalResend exchange"), workers (pool) {}
+        ~Worker() override { stopThread (-1); }
+
+        void run() override
+        {
+            while (! threadShouldExit())
+            {
+                std::shared_ptr<OwnExchange> next;
+                {
+                    const std::lock_guard<std::mutex> held (workers.lock);
+                    next = job;
+                }
+                if (next == nullptr)
+                {
+                    wait (-1);
+                    continue;
+                }
+                next->work();
+                {
+                    const std::lock_guard<std::mutex> held (workers.lock);
+                    job.reset();
+                }
+                next->ended();
+            }
+        }
+
+        /** The job it does; empty while it is idle. Guarded by the pool's lock. */
+        std::shared_ptr<OwnExchange> job;
+
+    private:
+        ExchangeWorkers& workers;
+    };
+
+    std::mutex lock;
+    std::vector<std::unique_ptr<Worker>> workers;
 };
 
-LeftExchanges& leftExchanges()
+ExchangeWorkers& exchangeWorkers()
 {
-    static LeftExchanges left;
-    return left;
+    static ExchangeWorkers workers;
+    return workers;
+}
+
+/** Starts `job` on a worker and hands it back for the run to wait on. */
+std::shared_ptr<OwnExchange> started (std::shared_ptr<OwnExchange> job)
+{
+    exchangeWorkers().start (job);
+    return job;
 }
 
 /** What obtaining an EOR came to. */
@@ -227,34 +313,30 @@ Obtained tell (const OwnExchange& ended, Notices& notices)
 }
 
 /** The reply `invoice`'s newest message got but never stored, read and stored on a worker. */
-std::unique_ptr<OwnExchange> startKeptReplyRead (const Waiting& invoice)
+std::shared_ptr<OwnExchange> startKeptReplyRead (const Waiting& invoice)
 {
-    auto read = std::make_unique<OwnExchange> (invoice, [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) {
+    return started (std::make_shared<OwnExchange> (invoice, [] (const Waiting& w, SQLtoXml& d, std::function<bool()> hook) {
         return getSender().takeKeptReply (w, d, std::move (hook));
-    });
-    read->startThread();
-    return read;
+    }));
 }
 
 /** This workstation's own exchange of `invoice` (or, with `keptReply`, the read of the reply it
     kept) on its worker while `notices` waits, and what it obtained told. */
 Obtained obtainEor (const Waiting& invoice, Notices& notices, bool keptReply)
 {
-    auto worker = keptReply ? startKeptReplyRead (invoice) : std::make_unique<OwnExchange> (invoice, Obtain());
-    if (! keptReply)
-        worker->startThread();
-    auto* running = worker.get();
-    const auto endsWithin = [running] (int ms) { return running->endsWithin (ms); };
+    auto worker = keptReply ? startKeptReplyRead (invoice) : started (std::make_shared<OwnExchange> (invoice, Obtain()));
+    const auto endsWithin = [worker] (int ms) { return worker->endsWithin (ms); };
     if (! (keptReply ? notices.waitWhileKeptReplyRead (invoice.label, endsWithin) : notices.waitWhileSentHere (invoice.label, endsWithin)))
     {
         log (invoice.label + (keptReply ? ": cakanje na branje shranjenega odgovora preklicano, branje tece naprej"
                                         : ": cakanje na odgovor preklicano, izmenjava tece naprej"));
-        leftExchanges().keep (std::move (worker));
+        // Its worker does it to the end and stores what it gets; nobody waits for it any more.
+        worker->waitedFor = false;
         notices.warning (TRANS ("Error"), filledIn (keptReply ? TRANS ("SignRacun_branje_preklicano") : TRANS ("SignRacun_odgovor_pozneje"),
                                                     { invoice.label }));
         return Obtained::waitCancelled;
     }
-    worker->waitForThreadToExit (-1);
+    worker->endsWithin (-1);
     return tell (*worker, notices);
 }
 
@@ -308,7 +390,7 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                 log (listed.label + ": posilja ga druga delovna postaja, cakam");
                 // The kept reply is read on its worker behind the wait for the other workstation,
                 // which is what the person waits for; an EOR it finds ends the wait.
-                std::unique_ptr<OwnExchange> keptRead;
+                std::shared_ptr<OwnExchange> keptRead;
                 if (! keptLookedAt)
                     keptRead = startKeptReplyRead (asStored (stored));
                 keptLookedAt = true;
@@ -325,7 +407,11 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                 };
                 const bool waited = notices.waitWhileSentElsewhere (listed.label, stillSending);
                 if (keptRead != nullptr && ! keptRead->endsWithin (0))
-                    leftExchanges().keep (std::move (keptRead));
+                {
+                    // Left to its worker, which stores what it finds.
+                    keptRead->waitedFor = false;
+                    keptRead.reset();
+                }
                 if (! waited)
                 {
                     log (listed.label + ": cakanje preklicano");
@@ -370,7 +456,7 @@ bool Notices::waitWhileKeptReplyRead (const juce::String&, const std::function<b
     return endsWithin (-1);
 }
 
-void finishExchanges() { leftExchanges().finish(); }
+void finishExchanges() { exchangeWorkers().finish(); }
 
 const juce::String& submissionQuery()
 {

@@ -5,9 +5,8 @@
 // after its box the invoice's stored rows decide: verified meanwhile (its EOR is told as sent
 // from another workstation), being sent by another workstation (its answer is awaited), or
 // claimed here with the new message's rows in one committed transaction. The exchange, and the
-// read of a reply kept but never stored, run outside any transaction, each on a worker of its own
-// while the run waits for it; the verified
-// status (40, 50, 60) is written by the hook that
+// read of a reply kept but never stored, run outside any transaction, on a worker kept for them,
+// while the run waits for it; the verified status (40, 50, 60) is written by the hook that
 // sendMessage runs in its final transaction, so EOR, "OK" and status are kept together or not at
 // all. A failed invoice keeps its waiting status and is offered again at the next run.
 #include <juce_core/juce_core.h>
@@ -96,6 +95,7 @@ enum class Outcome
 Outcome resendWaiting (bool companyVatRegistered, Notices& notices);
 
 /** Waits until every exchange whose wait the person stopped has ended (each ends within its own
-    limit and stores what it got): before the fiscal libraries are shut down. */
+    limit and stores what it got), and ends the workers kept for them: before the fiscal
+    libraries are shut down. */
 void finishExchanges();
 } // namespace vindoro::FiscalResend

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 
 namespace fr = vindoro::FiscalResend;
 using Fault = vtest::FiscalStandIn::Fault;
@@ -585,6 +586,38 @@ TEST_F (FiscalResendOwnWait, TheRunSleepsUntilItsWorkerEnds)
         EXPECT_LT (sender.wakes, kLooks) << "the run looked whether its worker had ended, again and again";
         ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=1"));
     }
+}
+
+TEST_F (FiscalResendOwnWait, OneWorkerDoesTheExchangesAndReadsOfEveryRunInTurn)
+{
+    // A thread made for each exchange and each read of a kept reply, two for every invoice, cost
+    // in a build that checks memory as much as a short exchange: the work goes to a worker that is
+    // kept for the next job.
+    struct ThreadsSender : ScriptedSender
+    {
+        juce::String takeKeptReply (const fr::Waiting&, SQLtoXml&, std::function<bool()>) override
+        {
+            threads.insert (gettid());
+            return {};
+        }
+        std::set<pid_t> threads;
+    };
+    waitingInvoice (1, 41, "T-1");
+    waitingInvoice (5, 51, "T-2");
+    waitingInvoice (6, 61, "T-5");
+    ThreadsSender sender;
+    sender.act = [&sender] (const fr::Waiting&) { sender.threads.insert (gettid()); };
+    for (const int run : { 1, 2 })
+    {
+        SCOPED_TRACE (run);
+        RecordedNotices notices;
+        EXPECT_EQ (fr::resendWaiting (true, notices), fr::Outcome::ran);
+        EXPECT_EQ (waitingLabels(), juce::StringArray());
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=status+1 WHERE id IN (1,5,6)"));
+    }
+    EXPECT_EQ (sender.sent, juce::StringArray ({ "T-1", "T-2", "T-5", "T-1", "T-2", "T-5" }));
+    EXPECT_EQ (sender.threads.size(), 1u) << "threads for the six exchanges and six reads of two runs";
+    EXPECT_EQ (sender.threads.count (gettid()), 0u) << "the run did an exchange or a read itself";
 }
 
 TEST_F (FiscalResend, AStatusThatCannotBeStoredTakesTheEorBackAndSaysSo)
