@@ -7,7 +7,6 @@
 #include "fiscal/Invoice.h"
 #include "fiscal/InvoiceClaim.h"
 
-#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <iostream>
