@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace
 {
 constexpr int kServerSocket = 3; // where the server finds its end of the socket
 constexpr const char* kServerTest = "TestChildServer.DISABLED_ForksTheChildrenItIsAskedFor";
+bool isChild = false; // set in a child the server forked
 
 /** A request to fork (the test's name and the parent's environment) with the child's output and
     error, and its input when there is one. */
@@ -81,6 +83,7 @@ void answer (int socket, char kind, pid_t pid, int status)
             setenv (variable.substr (0, equals).c_str(), variable.substr (equals + 1).c_str(), 1);
     }
     tzset();
+    isChild = true;
     // The temporary files a child names must differ from its siblings', as after a start of its own.
     juce::Random::getSystemRandom().setSeed ((juce::int64) getpid() << 32 ^ juce::Time::getHighResolutionTicks());
     const auto work = childWorks().find (test);
@@ -164,22 +167,52 @@ bool ChildServer::read (char& kind, pid_t& pid, int& status)
     return true;
 }
 
+bool ChildServer::readAnswer()
+{
+    char kind = 0;
+    pid_t pid = -1;
+    int status = 0;
+    if (! read (kind, pid, status))
+        return false;
+    if (kind == 'S')
+        forked[answered++] = pid;
+    else if (kind == 'E')
+        ended[pid] = status;
+    return true;
+}
+
 pid_t ChildServer::start (const std::string& test, int out, int err, int in)
 {
-    if (! sendRequest (socket, test, out, err, in))
-        return -1;
-    for (;;)
-    {
-        char kind = 0;
-        pid_t pid = -1;
-        int status = 0;
-        if (! read (kind, pid, status))
-            return -1;
-        if (kind == 'S')
-            return pid;
-        ended[pid] = status;
-    }
+    return started (request (test, out, err, in));
 }
+
+long long ChildServer::request (const std::string& test, int out, int err, int in)
+{
+    return sendRequest (socket, test, out, err, in) ? asked++ : -1;
+}
+
+pid_t ChildServer::started (long long ticket)
+{
+    if (ticket < 0 || ticket >= asked)
+        return -1;
+    while (forked.count (ticket) == 0)
+        if (! readAnswer())
+            return -1;
+    const pid_t pid = forked[ticket];
+    forked.erase (ticket);
+    return pid;
+}
+
+std::vector<pid_t> ChildServer::children() const
+{
+    std::vector<pid_t> pids;
+    std::ifstream list ("/proc/" + std::to_string (server) + "/task/" + std::to_string (server) + "/children");
+    for (long pid = 0; list >> pid;)
+        pids.push_back ((pid_t) pid);
+    return pids;
+}
+
+bool ChildServer::inChild() { return isChild; }
 
 void ChildServer::kill (pid_t pid)
 {
@@ -197,13 +230,8 @@ int ChildServer::wait (pid_t pid)
             ended.erase (found);
             return status;
         }
-        char kind = 0;
-        pid_t other = -1;
-        int status = 0;
-        if (! read (kind, other, status))
+        if (! readAnswer())
             return -1;
-        if (kind == 'E')
-            ended[other] = status;
     }
 }
 } // namespace vtest

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -72,6 +73,16 @@ public:
     /** A forked child doing the work registered for `test`, or -1. Its standard input is `in`
         (or the server's, with -1). */
     pid_t start (const std::string& test, int out, int err, int in = -1);
+    /** Asks for the child as `start` does without waiting for its fork: the number of the request,
+        whose child `started` tells, or -1 when it could not be asked. The files handed over may be
+        closed at once. */
+    long long request (const std::string& test, int out, int err, int in = -1);
+    /** The child of the request `ticket` once it was forked, or -1. */
+    pid_t started (long long ticket);
+    /** The children the server has forked and not yet reaped, as the system counts them. */
+    std::vector<pid_t> children() const;
+    /** True in a child forked by a server: a child of the test, not the test. */
+    static bool inChild();
     /** Kills the child `pid` unless it has ended already: the server, its parent, knows which,
         where a pid of one that ended may since name another process. */
     void kill (pid_t pid);
@@ -82,9 +93,15 @@ public:
 
 private:
     bool read (char& kind, pid_t& pid, int& status);
+    /** Reads one answer and keeps it: false when the server is gone. */
+    bool readAnswer();
     int socket = -1;
     pid_t server = -1;
     std::map<pid_t, int> ended;
+    // The requests are answered in the order they were made: the number of each, and the children
+    // of those answered whose starter has not taken them yet.
+    long long asked = 0, answered = 0;
+    std::map<long long, pid_t> forked;
 };
 
 /** The child running `test` (its full name, "Suite.DISABLED_Name") with the environment as it is
@@ -100,8 +117,10 @@ public:
     {
     }
 
-    /** Forked by `forks` (not null, the work registered), or spawned when it cannot. */
-    TestChild (const juce::String& test, bool quiet, int input, ChildServer* forks)
+    /** Forked by `forks` (not null, the work registered), or spawned when it cannot. With
+        `awaitFork` false the fork is only asked for (never spawned): the child is known once
+        something is asked of it, and this process meanwhile goes on with its own work. */
+    TestChild (const juce::String& test, bool quiet, int input, ChildServer* forks, bool awaitFork = true)
     {
         int fds[2];
         if (pipe2 (fds, O_CLOEXEC) != 0)
@@ -110,14 +129,17 @@ public:
         {
             const int out = quiet ? ::open ("/dev/null", O_WRONLY | O_CLOEXEC) : fds[1];
             const int err = ::open (said.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            pid = out >= 0 && err >= 0 ? forks->start (test.toStdString(), out, err, input) : -1;
-            server = pid > 0 ? forks : nullptr;
+            if (out >= 0 && err >= 0 && ! awaitFork)
+                ticket = forks->request (test.toStdString(), out, err, input);
+            else
+                pid = out >= 0 && err >= 0 ? forks->start (test.toStdString(), out, err, input) : -1;
+            server = pid > 0 || ticket >= 0 ? forks : nullptr;
             if (quiet && out >= 0)
                 close (out);
             if (err >= 0)
                 close (err);
         }
-        if (pid <= 0)
+        if (pid <= 0 && ticket < 0 && awaitFork)
             spawn (test, quiet, fds[1], input);
         close (fds[1]);
         output = fds[0];
@@ -125,7 +147,7 @@ public:
 
     ~TestChild()
     {
-        if (pid > 0)
+        if (forked() > 0)
         {
             kill();
             reap();
@@ -138,7 +160,10 @@ public:
     TestChild (const TestChild&) = delete;
     TestChild& operator= (const TestChild&) = delete;
 
-    bool started() const { return pid > 0 && output >= 0; }
+    bool started() { return forked() > 0 && output >= 0; }
+
+    /** The child's process id (once forked), or -1. */
+    pid_t processId() { return forked(); }
 
     /** Reads until `marks` marks came, then kills the child: true. When the child ended by itself
         first: true only when it did not end well (its work was cut off all the same), with the
@@ -207,6 +232,17 @@ public:
     }
 
 private:
+    /** The child's pid, once its asked-for fork is answered. */
+    pid_t forked()
+    {
+        if (ticket >= 0)
+        {
+            pid = server->started (ticket);
+            ticket = -1;
+        }
+        return pid;
+    }
+
     void spawn (const juce::String& test, bool quiet, int out, int in)
     {
         const auto filter = "--gtest_filter=" + test;
@@ -232,6 +268,8 @@ private:
         this process's own child, whose pid stays its own until it is reaped. */
     void kill()
     {
+        if (forked() <= 0)
+            return;
         if (server != nullptr)
             server->kill (pid);
         else
@@ -242,6 +280,9 @@ private:
     int reap()
     {
         int status = 0;
+        if (forked() <= 0)
+            return -1; // never started: it did not end well
+
         if (server != nullptr)
             status = server->wait (pid);
         else
@@ -253,6 +294,7 @@ private:
     juce::File said = juce::File::createTempFile (".child-said");
     ChildServer* server = nullptr;
     pid_t pid = -1;
+    long long ticket = -1; // the request of a fork not yet answered
     int output = -1;
     // What was read of the child's output and not yet waited for.
     bool atLineStart = true;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,8 +24,8 @@ void sayWhatIWasGiven()
 {
     const char* word = std::getenv (kWordVariable);
     const char* gone = std::getenv (kGoneVariable);
-    std::fprintf (stderr, "given=%s\ngone=%s\nfile=%s\n", word != nullptr ? word : "", gone != nullptr ? gone : "(none)",
-                  juce::File::createTempFile ("x").getFullPathName().toRawUTF8());
+    std::fprintf (stderr, "given=%s\ngone=%s\nfile=%s\npid=%ld\n", word != nullptr ? word : "", gone != nullptr ? gone : "(none)",
+                  juce::File::createTempFile ("x").getFullPathName().toRawUTF8(), (long) getpid());
     std::fflush (stderr);
     vtest::LogMarks marks;
     for (int step = 0; step < 3; ++step)
@@ -87,4 +89,25 @@ TEST (TestChildFork, AVariableTheParentRemovedIsGoneInTheChild)
     ASSERT_TRUE (child.started());
     EXPECT_FALSE (child.killAfter (1 << 30)) << child.lastWords();
     EXPECT_EQ (said (child, "gone="), "(none)");
+}
+
+// A child only asked for (its fork not waited for) is the one its own request forked, though a
+// child asked for after it was started, and ended, before its parent looked at the first.
+TEST (TestChildFork, AChildAskedForWithoutWaitingIsTheOneItsRequestForked)
+{
+    setenv (kWordVariable, "asked", 1);
+    vtest::TestChild asked (kSayingChild, false, -1, vtest::ChildServer::get(), false);
+    setenv (kWordVariable, "started", 1);
+    vtest::TestChild started (kSayingChild);
+    unsetenv (kWordVariable);
+    ASSERT_TRUE (started.started());
+    const pid_t startedPid = started.processId();
+    EXPECT_FALSE (started.killAfter (1 << 30)) << started.lastWords();
+    ASSERT_TRUE (asked.started());
+    const pid_t askedPid = asked.processId();
+    EXPECT_FALSE (asked.killAfter (1 << 30)) << asked.lastWords();
+    EXPECT_EQ (said (asked, "given="), "asked");
+    EXPECT_EQ (said (started, "given="), "started");
+    EXPECT_EQ (said (asked, "pid=").getIntValue(), askedPid);
+    EXPECT_EQ (said (started, "pid=").getIntValue(), startedPid);
 }
