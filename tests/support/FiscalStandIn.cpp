@@ -664,6 +664,8 @@ constexpr int kChannel = 0; // the service's process is driven over its standard
 // The commands, each answered once the service has done it.
 constexpr char kHello = 'H', kInject = 'I', kRelease = 'R', kDelay = 'D', kDateTime = 'T', kEntity = 'E',
                kExchanges = 'X', kWait = 'W', kRequests = 'Q', kOutsideRequests = 'O', kStop = 'S';
+// The answers to kStop: no check of the service failed, or these did (their texts follow).
+constexpr char kWell = 'w', kFailed = 'f';
 
 bool transferAll (int fd, char* data, size_t size, bool sending)
 {
@@ -813,7 +815,15 @@ std::optional<std::string> handle (std::unique_ptr<FiscalService>& service, cons
     Packer out;
     switch (frame.empty() ? kStop : frame[0])
     {
-        case kInject: service->inject ((FiscalStandIn::Fault) in.number()); break;
+        case kInject:
+        {
+            const auto fault = in.number();
+            if (fault > (uint64_t) FiscalStandIn::Fault::huge)
+                ADD_FAILURE() << "the stand-in has no fault " << fault << " to inject";
+            else
+                service->inject ((FiscalStandIn::Fault) fault);
+            break;
+        }
         case kRelease: service->releaseHeld(); break;
         case kDelay: service->setAnswerDelayMs ((int) in.number()); break;
         case kDateTime: service->setReplyDateTime (in.text()); break;
@@ -862,8 +872,22 @@ std::optional<std::string> startService (std::unique_ptr<FiscalService>& service
     return hello.bytes;
 }
 
+/** The checks of this process that failed, one a line; empty when none did. */
+std::string failures()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string said;
+    for (int i = 0; test != nullptr && i < test->result()->total_part_count(); ++i)
+        if (const auto& part = test->result()->GetTestPartResult (i); part.failed())
+            said += std::string (part.file_name() != nullptr ? part.file_name() : "") + ":" + std::to_string (part.line_number()) + ": "
+                    + part.message() + "\n";
+    return said;
+}
+
 /** The service's process: made as its first command asks, then doing each command until told
-    to stop or until the test's end of the socket is gone. */
+    to stop or until the test's end of the socket is gone. The answer to the stop tells the checks
+    that failed in it (its own output goes nowhere): once it is sent the process only ends, and the
+    test need not wait for that to know how its service did. */
 void serveTheTestThatStartedIt()
 {
     std::unique_ptr<FiscalService> service;
@@ -875,49 +899,207 @@ void serveTheTestThatStartedIt()
             return;
     if (frame != std::string (1, kStop))
         return;
-    sendFrame (kChannel, {});
+    const auto failed = failures();
+    std::fflush (nullptr);
+    sendFrame (kChannel, failed.empty() ? std::string (1, kWell) : kFailed + failed);
     // Ended here, without the leak check of a forked child's end: it scans the whole heap and the
     // program's globals, seconds on a loaded machine at the end of every test with a stand-in.
-    std::fflush (nullptr);
-    _exit (::testing::Test::HasFailure() ? 1 : 0);
+    _exit (failed.empty() ? 0 : 1);
 }
 
 const ChildWork kServiceWork (kServiceTest, serveTheTestThatStartedIt);
+
+std::string hello (bool untrustedServerCertificate)
+{
+    return std::string (1, kHello) + (untrustedServerCertificate ? "1" : "0");
+}
 } // namespace
 
-/** The service's process and the test's end of the socket to it. */
+/** The service's process and the test's end of the socket to it, with what its service was asked
+    to be. */
 class FiscalStandIn::Process
 {
 public:
-    explicit Process (int serviceEnd) : child (kServiceTest, true, serviceEnd) {}
+    /** Forked (or, with `awaitFork` false, only asked for: this process goes on meanwhile) and
+        asked at once to start its service, which it does as soon as it stands. */
+    Process (int serviceEnd, int testEnd, bool untrustedServerCertificate, bool awaitFork)
+        : child (kServiceTest, true, serviceEnd, ChildServer::get(), awaitFork), socket (testEnd), untrusted (untrustedServerCertificate)
+    {
+        asked = sendFrame (socket, hello (untrusted));
+    }
+
     ~Process()
     {
         if (socket >= 0)
             close (socket);
     }
+
+    /** One for the test PKI of this process, as it is now. */
+    static std::unique_ptr<Process> start (bool untrusted, bool awaitFork)
+    {
+        int ends[2];
+        if (socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            throw std::runtime_error ("no socket to the stand-in's process");
+        // The service takes this process's set of certificates, wherever the temporary folder is now.
+        const auto pki = FiscalTestPki::get().folder.getFullPathName();
+        setenv (FiscalTestPki::kFolderVariable, pki.toRawUTF8(), 1);
+        auto started = std::make_unique<Process> (ends[1], ends[0], untrusted, awaitFork);
+        unsetenv (FiscalTestPki::kFolderVariable);
+        close (ends[1]);
+        started->pki = pki;
+        return started;
+    }
+
+    /** Waits until its service answered that it started: whether it did, its addresses then known. */
+    bool greeted()
+    {
+        if (! answered)
+        {
+            answered = true;
+            std::string answer;
+            if (asked && child.started() && receiveFrame (socket, answer))
+            {
+                Unpacker in { answer, 0 };
+                webUrl = in.text();
+                outsideBaseUrl = in.text();
+                serving = in.whole && ! webUrl.isEmpty();
+            }
+        }
+        return serving;
+    }
+
+    /** Stops a service that served no test (a spare), and reaps its process. */
+    void stop()
+    {
+        std::string answer;
+        if (greeted() && sendFrame (socket, std::string (1, kStop)))
+            receiveFrame (socket, answer);
+        close (socket);
+        socket = -1;
+        child.endStatus();
+    }
+
     TestChild child;
     int socket = -1;
+    bool untrusted;
+    juce::String pki;
+    juce::String webUrl, outsideBaseUrl;
+
+private:
+    bool asked = false, answered = false, serving = false;
+};
+
+/** The next test's service, its process forked and its service started while the test before it
+    runs: a process forked, its PKI read and its servers started for every test was, in the
+    sanitizer build, half a second and more of a short test. A spare serves one test and is never
+    handed to another; the processes of stopped stand-ins end meanwhile and are reaped later. Only
+    the test program itself keeps spares: a workstation forked from it, or a child of its forking
+    copy, makes its own stand-in's process, as it may not take its parent's nor leave its own. */
+class FiscalStandIn::Spares
+{
+public:
+    static Spares& get()
+    {
+        // The copy that forks them is made first, so that it is still there when the spares go.
+        [[maybe_unused]] static const auto* forks = ChildServer::get();
+        static Spares spares;
+        return spares;
+    }
+
+    /** The process of a new stand-in, its service started: the spare when it fits, made now when
+        not; the next spare is asked for at once. Throws when no service could be started. */
+    std::unique_ptr<Process> take (bool untrusted)
+    {
+        const bool keeps = getpid() == owner && ! ChildServer::inChild();
+        if (keeps)
+            reapStopped (false);
+        std::unique_ptr<Process> taken;
+        if (keeps && spare != nullptr)
+        {
+            // One made for another set of certificates serves no stand-in.
+            if (spare->pki != FiscalTestPki::get().folder.getFullPathName())
+            {
+                spare->stop();
+                spare.reset();
+            }
+            else if (spare->untrusted == untrusted)
+            {
+                taken = std::move (spare);
+                // One that could not start its service is replaced as one that was never there.
+                if (! taken->greeted())
+                    taken.reset();
+            }
+        }
+        if (taken == nullptr)
+        {
+            taken = Process::start (untrusted, true);
+            if (! taken->child.started())
+                throw std::runtime_error ("the stand-in's process did not start");
+            if (! taken->greeted())
+                throw std::runtime_error ("the stand-in's process did not start its servers" + taken->child.lastWords().toStdString());
+        }
+        if (keeps && spare == nullptr)
+            spare = Process::start (false, false);
+        return taken;
+    }
+
+    /** The process of a stand-in that was told to stop and answered: it ends by itself, and is
+        reaped with the take after the next (a test later, when it has long ended) or at the
+        program's end. */
+    void stopped (std::unique_ptr<Process> process)
+    {
+        close (process->socket);
+        process->socket = -1;
+        ending.push_back (std::move (process));
+    }
+
+    ~Spares()
+    {
+        if (getpid() != owner)
+        {
+            // The parent's: a forked copy of the test leaves them to it.
+            [[maybe_unused]] auto* left = spare.release();
+            for (auto* list : { &ended, &ending })
+                for (auto& process : *list)
+                    [[maybe_unused]] auto* alsoLeft = process.release();
+            return;
+        }
+        reapStopped (true);
+        if (spare != nullptr)
+            spare->stop();
+    }
+
+private:
+    Spares() = default;
+
+    /** Reaps the processes stopped before the last take (`all`: every one). */
+    void reapStopped (bool all)
+    {
+        if (all)
+        {
+            std::move (ending.begin(), ending.end(), std::back_inserter (ended));
+            ending.clear();
+        }
+        // Each answered its stop well, and does nothing after but end: one that then ended badly
+        // is told, though its test has passed.
+        for (auto& process : ended)
+            if (const int status = process->child.endStatus(); ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+                ADD_FAILURE() << "the fiscal stand-in of an earlier test ended badly after its stop" << process->child.lastWords();
+        ended.clear();
+        std::swap (ended, ending);
+    }
+
+    pid_t owner = getpid();
+    std::unique_ptr<Process> spare;
+    // Stopped before the last take, and since.
+    std::vector<std::unique_ptr<Process>> ended, ending;
 };
 
 FiscalStandIn::FiscalStandIn (bool untrustedServerCertificate) : owner (getpid())
 {
-    int ends[2];
-    if (socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        throw std::runtime_error ("no socket to the stand-in's process");
-    // The service takes this process's set of certificates, wherever the temporary folder is now.
-    setenv (FiscalTestPki::kFolderVariable, FiscalTestPki::get().folder.getFullPathName().toRawUTF8(), 1);
-    process = std::make_unique<Process> (ends[1]);
-    unsetenv (FiscalTestPki::kFolderVariable);
-    close (ends[1]);
-    process->socket = ends[0];
-    if (! process->child.started())
-        throw std::runtime_error ("the stand-in's process did not start");
-    const auto hello = ask (std::string (1, kHello) + (untrustedServerCertificate ? "1" : "0"));
-    Unpacker in { hello, 0 };
-    webUrl = in.text();
-    outsideBaseUrl = in.text();
-    if (! in.whole || webUrl.isEmpty())
-        throw std::runtime_error ("the stand-in's process did not start its servers" + process->child.lastWords().toStdString());
+    process = Spares::get().take (untrustedServerCertificate);
+    webUrl = process->webUrl;
+    outsideBaseUrl = process->outsideBaseUrl;
 }
 
 FiscalStandIn::~FiscalStandIn()
@@ -928,20 +1110,26 @@ FiscalStandIn::~FiscalStandIn()
         [[maybe_unused]] auto* left = process.release();
         return;
     }
+    std::string answer;
     try
     {
-        ask (std::string (1, kStop));
+        // Its servers are down (held answers cut short) once it answers.
+        answer = ask (std::string (1, kStop));
     }
     catch (const std::exception& e)
     {
-        // What is left of it is killed as the process goes.
+        // What is left of it is killed and reaped here.
         ADD_FAILURE() << e.what();
         return;
     }
-    close (process->socket);
-    process->socket = -1;
-    if (! process->child.wait())
-        ADD_FAILURE() << "the fiscal stand-in did not end well" << process->child.lastWords();
+    if (answer != std::string (1, kWell))
+    {
+        // Told; reaped here.
+        ADD_FAILURE() << "the fiscal stand-in did not end well:\n" << answer.substr (std::min<size_t> (1, answer.size()))
+                      << process->child.lastWords();
+        return;
+    }
+    Spares::get().stopped (std::move (process));
 }
 
 std::string FiscalStandIn::ask (const std::string& command) const
@@ -954,6 +1142,8 @@ std::string FiscalStandIn::ask (const std::string& command) const
         throw std::runtime_error ("the fiscal stand-in's process is gone" + process->child.lastWords().toStdString());
     return answer;
 }
+
+pid_t FiscalStandIn::processId() const { return process->child.processId(); }
 
 void FiscalStandIn::configure (juce::PropertiesFile& settings, const juce::File& work) const
 {

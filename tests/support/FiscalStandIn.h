@@ -11,7 +11,8 @@
 // TestChild.h) and driven over a socket: the tests fork their workstations from the process that
 // drives it, and a workstation forked from the process of the service's threads held copies of its
 // listening and accepted sockets and the locks its threads held at that moment (one was seen to hang
-// for good in its TLS handshake, on a lock of the memory allocator).
+// for good in its TLS handshake, on a lock of the memory allocator). Each stand-in's process serves
+// that stand-in only; the next one's is forked, and its service started, while the test before runs.
 #include "support/HttpsStandIn.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -83,9 +84,12 @@ public:
         Verdict verdict;
     };
 
-    /** With the PKI's server certificate, or the untrusted CA's one. */
+    /** With the PKI's server certificate, or the untrusted CA's one. Its service's process served
+        no other test: one made while the test before ran (a spare) when it was made for the same
+        server certificate and PKI, else one made now. */
     explicit FiscalStandIn (bool untrustedServerCertificate = false);
-    /** Stops the service; a service that did not end well (a sanitizer's report) fails the test. */
+    /** Stops the service; a service that did not end well (a failed check, a sanitizer's report,
+        a process that died) fails the test. */
     ~FiscalStandIn();
 
     /** Points the settings at this stand-in and the test PKI (see FiscalTestPki::configure). */
@@ -112,6 +116,8 @@ public:
     /** The plain HTTP address an outside reference names, and what reached it. */
     juce::String outsideUrl() const { return outsideBaseUrl + kOutsidePath; }
     std::vector<HttpsStandIn::Request> outsideRequests() const;
+    /** The service's process. */
+    pid_t processId() const;
 
     static constexpr const char* kPath = "/v1/cash_registers";
     static constexpr const char* kDtdPath = "/fiscal.dtd";
@@ -138,6 +144,7 @@ private:
     std::string ask (const std::string& command) const;
 
     class Process;
+    class Spares;
     std::unique_ptr<Process> process;
     pid_t owner;
     mutable std::mutex channel; // one command and its answer at a time

@@ -6,7 +6,9 @@
 // held at the fork.
 #include "support/FiscalStandIn.h"
 #include "support/FiscalTestPki.h"
+#include "support/TestChild.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 
@@ -15,12 +17,17 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -97,11 +104,12 @@ public:
         return SSL_write (ssl, request.data(), (int) request.size()) == (int) request.size();
     }
 
-    /** Reads until the server answers or closes. */
-    void awaitAnswer()
+    /** Reads until the server answers or closes: the start of its answer. */
+    std::string awaitAnswer()
     {
         char buffer[256];
-        [[maybe_unused]] const auto n = SSL_read (ssl, buffer, sizeof (buffer));
+        const auto n = SSL_read (ssl, buffer, sizeof (buffer));
+        return std::string (buffer, (size_t) std::max (n, 0));
     }
 
 private:
@@ -139,6 +147,33 @@ int portOf (const juce::String& url)
 {
     return url.fromLastOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("/", false, false).getIntValue();
 }
+
+/** The processes the test program's forking copy has forked and not yet reaped. */
+std::vector<pid_t> forkedAndStanding()
+{
+    auto* forks = vtest::ChildServer::get();
+    return forks != nullptr ? forks->children() : std::vector<pid_t> {};
+}
+
+bool among (const std::vector<pid_t>& pids, pid_t pid)
+{
+    return std::find (pids.begin(), pids.end(), pid) != pids.end();
+}
+
+/** This process's children, as the system counts them (of every thread). */
+std::set<pid_t> ownChildren()
+{
+    std::set<pid_t> pids;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        std::ifstream list (task.getChildFile ("children").getFullPathName().toStdString());
+        for (long pid = 0; list >> pid;)
+            pids.insert ((pid_t) pid);
+    }
+    return pids;
+}
+
+constexpr const char* kTwoTestsProgram = "FiscalStandInProcess.DISABLED_TwoTestsEachWithAStandIn";
 } // namespace
 
 // Started and killed as the several-workstation tests start and kill theirs (forked from this
@@ -190,4 +225,107 @@ TEST (FiscalStandInProcess, AHandshakeIsAnsweredWhileWorkstationsAreStartedAndKi
         if (HasFailure())
             return;
     }
+}
+
+// A test's stand-in takes a process that stood before the test began and served no other test:
+// what the test before did to its stand-in (a request answered, a fault injected and left) is not
+// in it.
+TEST (FiscalStandInProcess, EachTestsServiceStoodBeforeItAndServedNoOtherTest)
+{
+    pid_t earlierProcess = -1;
+    {
+        vtest::FiscalStandIn earlier;
+        earlierProcess = earlier.processId();
+        Handshake exchange (portOf (earlier.url()));
+        ASSERT_TRUE (exchange.post ("<earlier/>"));
+        exchange.awaitAnswer();
+        ASSERT_TRUE (earlier.waitForExchanges (1));
+        earlier.inject (vtest::FiscalStandIn::Fault::http500);
+    }
+    const auto standing = forkedAndStanding();
+    vtest::FiscalStandIn next;
+    EXPECT_NE (next.processId(), earlierProcess);
+    EXPECT_TRUE (among (standing, next.processId())) << "the stand-in's process was made when the test asked for it";
+    EXPECT_TRUE (next.exchanges().empty()) << "the earlier test's exchange is in the next test's service";
+    Handshake exchange (portOf (next.url()));
+    ASSERT_TRUE (exchange.post ("<next/>"));
+    EXPECT_EQ (exchange.awaitAnswer().rfind ("HTTP/1.1 500", 0), std::string::npos) << "the earlier test's fault reached the next test";
+}
+
+// The spare's service has the trusted server certificate: a stand-in asked for with the untrusted
+// one is made for it, and a client that trusts only the test CA refuses it.
+TEST (FiscalStandInProcess, AStandInWithTheUntrustedCertificateIsNotTheSpare)
+{
+    {
+        vtest::FiscalStandIn before; // leaves a spare standing
+    }
+    const auto standing = forkedAndStanding();
+    ASSERT_FALSE (standing.empty()) << "no spare stands";
+    vtest::FiscalStandIn untrusted (true);
+    EXPECT_FALSE (among (standing, untrusted.processId()));
+    Handshake shaking (portOf (untrusted.url()));
+    ASSERT_TRUE (shaking.begun());
+    EXPECT_FALSE (shaking.finishWithin (60000)) << "the service showed a certificate of the test CA";
+}
+
+// A service whose process was made before the test began fails the test that used it: a check
+// that failed in it (a fault it does not know), or its process gone.
+TEST (FiscalStandInProcess, AServiceThatDidNotEndWellFailsTheTestThatUsedIt)
+{
+    {
+        vtest::FiscalStandIn before; // leaves a spare standing
+    }
+    static std::vector<pid_t> standing;
+    static pid_t used;
+    standing = forkedAndStanding();
+    EXPECT_NONFATAL_FAILURE (
+        {
+            vtest::FiscalStandIn service;
+            used = service.processId();
+            service.inject (static_cast<vtest::FiscalStandIn::Fault> (1000));
+        },
+        "has no fault 1000");
+    EXPECT_TRUE (among (standing, used));
+    standing = forkedAndStanding();
+    EXPECT_NONFATAL_FAILURE (
+        {
+            vtest::FiscalStandIn service;
+            used = service.processId();
+            ::kill (used, SIGKILL);
+        },
+        "the fiscal stand-in's process is gone");
+    EXPECT_TRUE (among (standing, used));
+}
+
+// Run only as the program of the test below: two tests' stand-ins, the second's a spare, which
+// leaves another spare standing at the program's end.
+TEST (FiscalStandInProcess, DISABLED_TwoTestsEachWithAStandIn)
+{
+    for (int test = 0; test < 2; ++test)
+    {
+        vtest::FiscalStandIn service;
+        EXPECT_TRUE (service.exchanges().empty());
+    }
+}
+
+// Nothing the stand-ins of a test program made outlives it: no spare, no process of a stopped
+// stand-in, no forking copy, running or unreaped. This process takes in what is left behind.
+TEST (FiscalStandInProcess, NothingIsLeftStandingAfterTheProgramEnds)
+{
+    ASSERT_EQ (prctl (PR_SET_CHILD_SUBREAPER, 1), 0);
+    const auto before = ownChildren();
+    vtest::TestChild program (kTwoTestsProgram, true, -1, nullptr);
+    ASSERT_TRUE (program.started());
+    EXPECT_TRUE (program.wait()) << program.lastWords();
+    std::vector<pid_t> left;
+    for (const pid_t pid : ownChildren())
+        if (before.count (pid) == 0)
+            left.push_back (pid);
+    for (const pid_t pid : left)
+    {
+        ::kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+    prctl (PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE (left.empty()) << left.size() << " processes of the program were left behind";
 }
