@@ -17,15 +17,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -160,19 +157,6 @@ bool among (const std::vector<pid_t>& pids, pid_t pid)
     return std::find (pids.begin(), pids.end(), pid) != pids.end();
 }
 
-/** This process's children, as the system counts them (of every thread). */
-std::set<pid_t> ownChildren()
-{
-    std::set<pid_t> pids;
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-    {
-        std::ifstream list (task.getChildFile ("children").getFullPathName().toStdString());
-        for (long pid = 0; list >> pid;)
-            pids.insert ((pid_t) pid);
-    }
-    return pids;
-}
-
 constexpr const char* kTwoTestsProgram = "FiscalStandInProcess.DISABLED_TwoTestsEachWithAStandIn";
 } // namespace
 
@@ -298,34 +282,22 @@ TEST (FiscalStandInProcess, AServiceThatDidNotEndWellFailsTheTestThatUsedIt)
 }
 
 // Run only as the program of the test below: two tests' stand-ins, the second's a spare, which
-// leaves another spare standing at the program's end.
+// leaves another spare standing at the program's end. Marks each test's stand-in once it stands.
 TEST (FiscalStandInProcess, DISABLED_TwoTestsEachWithAStandIn)
 {
     for (int test = 0; test < 2; ++test)
     {
         vtest::FiscalStandIn service;
         EXPECT_TRUE (service.exchanges().empty());
+        [[maybe_unused]] const auto n = ::write (1, "@\n", 2);
     }
 }
 
 // Nothing the stand-ins of a test program made outlives it: no spare, no process of a stopped
-// stand-in, no forking copy, running or unreaped. This process takes in what is left behind.
+// stand-in, no forking copy, running or unreaped; not when the program ends, nor when it is killed
+// while its first test's stand-in stands.
 TEST (FiscalStandInProcess, NothingIsLeftStandingAfterTheProgramEnds)
 {
-    ASSERT_EQ (prctl (PR_SET_CHILD_SUBREAPER, 1), 0);
-    const auto before = ownChildren();
-    vtest::TestChild program (kTwoTestsProgram, true, -1, nullptr);
-    ASSERT_TRUE (program.started());
-    EXPECT_TRUE (program.wait()) << program.lastWords();
-    std::vector<pid_t> left;
-    for (const pid_t pid : ownChildren())
-        if (before.count (pid) == 0)
-            left.push_back (pid);
-    for (const pid_t pid : left)
-    {
-        ::kill (pid, SIGKILL);
-        waitpid (pid, nullptr, 0);
-    }
-    prctl (PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_TRUE (left.empty()) << left.size() << " processes of the program were left behind";
+    EXPECT_EQ (vtest::leftBehindBy (kTwoTestsProgram), "");
+    EXPECT_EQ (vtest::leftBehindBy (kTwoTestsProgram, 1), "");
 }

@@ -9,9 +9,11 @@
 #endif
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,7 +236,93 @@ int ChildServer::wait (pid_t pid)
             return -1;
     }
 }
+namespace
+{
+constexpr const char* kKeeperTest = "TestChildServer.DISABLED_KeepsWhatAProgramLeaves";
+constexpr const char* kKeptVariable = "VINDORO_KEPT_PROGRAM";
+constexpr const char* kKilledAtVariable = "VINDORO_KEPT_PROGRAM_KILLED_AT";
+
+/** The children of this process, as the system counts them, ended and not: the keeper has one thread. */
+std::vector<pid_t> ownChildren()
+{
+    std::vector<pid_t> pids;
+    std::ifstream list ("/proc/self/task/" + std::to_string (getpid()) + "/children");
+    for (long pid = 0; list >> pid;)
+        pids.push_back ((pid_t) pid);
+    return pids;
+}
+
+/** A process as the system names it: its pid, name and state. */
+std::string described (pid_t pid)
+{
+    std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+    std::string line;
+    std::getline (stat, line);
+    return line.substr (0, line.find (')') + 3);
+}
+
+/** Said on the error output, which the parent reads, and failed. */
+void fail (const std::string& text)
+{
+    std::fprintf (stderr, "%s\n", text.c_str());
+    std::fflush (stderr);
+    ADD_FAILURE() << text;
+}
+
+/** The keeper (see leftBehindBy): says what the program left, and fails then. */
+void keepWhatAProgramLeaves()
+{
+    const char* test = std::getenv (kKeptVariable);
+    const char* killedAt = std::getenv (kKilledAtVariable);
+    const int mark = killedAt != nullptr ? std::atoi (killedAt) : 0;
+    if (test == nullptr || prctl (PR_SET_CHILD_SUBREAPER, 1) != 0)
+        return fail ("no program to keep, or it cannot be kept");
+    {
+        // Spawned, not forked: it ends as a program ends, its static destructors and all.
+        TestChild program (test, mark <= 0, -1, nullptr);
+        if (! program.started())
+            return fail ("the program did not start");
+        if (mark <= 0 && ! program.wait())
+            fail ("the program did not end well" + program.lastWords().toStdString());
+        else if (mark > 0 && ! program.awaitMarks (mark))
+            fail ("the program ended before its mark " + std::to_string (mark) + program.lastWords().toStdString());
+        else if (mark > 0)
+            program.killNow();
+    }
+    auto left = ownChildren();
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+         mark > 0 && ! left.empty() && std::chrono::steady_clock::now() < until; left = ownChildren())
+        if (waitpid (-1, nullptr, WNOHANG) <= 0)
+            usleep (20000);
+    for (const pid_t pid : left)
+    {
+        fail ("left behind: " + described (pid));
+        ::kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+}
+
+const ChildWork kKeeperWork (kKeeperTest, keepWhatAProgramLeaves);
+} // namespace
+
+std::string leftBehindBy (const juce::String& test, int killedAtMark)
+{
+    setenv (kKeptVariable, test.toRawUTF8(), 1);
+    setenv (kKilledAtVariable, std::to_string (killedAtMark).c_str(), 1);
+    TestChild keeper (kKeeperTest, true);
+    unsetenv (kKeptVariable);
+    unsetenv (kKilledAtVariable);
+    if (! keeper.started())
+        return "the keeper did not start";
+    return keeper.wait() ? std::string() : keeper.lastWords().toStdString();
+}
 } // namespace vtest
+
+// Run only as the keeper of leftBehindBy.
+TEST (TestChildServer, DISABLED_KeepsWhatAProgramLeaves)
+{
+    vtest::keepWhatAProgramLeaves();
+}
 
 // Run only as the server of TestChild: forks a child for every request, until the parent goes.
 TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
@@ -332,4 +420,10 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
         answer (socket, 'S', child, 0);
     }
     close (socket);
+    // The parent went, ended or killed: nothing it had forked outlives it (a stand-in's service
+    // it never stopped, a child it was still waiting for).
+    for (const pid_t child : standing)
+        ::kill (child, SIGKILL);
+    for (const pid_t child : standing)
+        waitpid (child, nullptr, 0);
 }

@@ -36,6 +36,18 @@ void sayWhatIWasGiven()
 
 const vtest::ChildWork kSayingChildWork (kSayingChild, sayWhatIWasGiven);
 
+constexpr const char* kWaitingChild = "TestChildFork.DISABLED_WaitsToBeKilled";
+constexpr const char* kParentOfAWaitingChild = "TestChildFork.DISABLED_StartsAChildThatWaitsToBeKilled";
+
+/** A child that does nothing until it is killed, as one booking until its parent kills it. */
+void waitToBeKilled()
+{
+    for (;;)
+        pause();
+}
+
+const vtest::ChildWork kWaitingChildWork (kWaitingChild, waitToBeKilled);
+
 /** The value the child said after `key` ("given=", "file="). */
 juce::String said (const vtest::TestChild& child, const char* key)
 {
@@ -110,4 +122,25 @@ TEST (TestChildFork, AChildAskedForWithoutWaitingIsTheOneItsRequestForked)
     EXPECT_EQ (said (started, "given="), "started");
     EXPECT_EQ (said (asked, "pid=").getIntValue(), askedPid);
     EXPECT_EQ (said (started, "pid=").getIntValue(), startedPid);
+}
+
+// Run only as the children of the test below.
+TEST (TestChildFork, DISABLED_WaitsToBeKilled)
+{
+    waitToBeKilled();
+}
+
+TEST (TestChildFork, DISABLED_StartsAChildThatWaitsToBeKilled)
+{
+    vtest::TestChild waiting (kWaitingChild);
+    ASSERT_TRUE (waiting.started());
+    [[maybe_unused]] const auto n = ::write (1, "@\n", 2);
+    waiting.endStatus();
+}
+
+// A test program killed (a run's time limit, a crash) leaves no child of its behind, though the
+// child would never end by itself.
+TEST (TestChildFork, AChildIsGoneWhenTheProgramThatStartedItIsKilled)
+{
+    EXPECT_EQ (vtest::leftBehindBy (kParentOfAWaitingChild, 1), "");
 }
