@@ -4,37 +4,64 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vindoro::quitsignals
 {
 namespace
 {
+constexpr char kSignalled = 'q';
+constexpr char kStop = 's';
+
 int pipeEnds[2] = { -1, -1 };
+std::thread reader;
+// Message thread only: the quit, and which routing a request posted by the reader belongs to.
 std::function<void()> quitRequest;
+unsigned routing = 0;
+// Set by the reader when it posts a request, cleared when the message thread takes it.
+std::atomic<bool> requestPosted { false };
 
 // Async-signal-safe: a write of one byte; errno is kept for the code the signal interrupted.
 void onSignal (int)
 {
     const int saved = errno;
-    const char byte = 'q';
+    const char byte = kSignalled;
     [[maybe_unused]] const auto written = ::write (pipeEnds[1], &byte, 1);
     errno = saved;
 }
 
-void readRequests (int fd)
+// The pipe is read on a thread of its own, not watched by the framework's message loop: a quit
+// that asks in a modal box turns that loop again inside the call, and the framework's loop moves
+// the list of callbacks it is going through when more descriptors are ready at once than it ever
+// held, which one descriptor more than its own makes possible.
+void readRequests (int fd, unsigned forRouting)
 {
-    char bytes[16];
-    bool asked = false;
-    while (::read (fd, bytes, sizeof (bytes)) > 0)
-        asked = true;
-    // Several signals before the loop came round are one request: the close asks once.
-    if (asked && quitRequest)
-        quitRequest();
+    for (;;)
+    {
+        char bytes[16];
+        const auto n = ::read (fd, bytes, sizeof (bytes));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || std::memchr (bytes, kStop, (size_t) n) != nullptr)
+            return;
+        // Several signals before the message loop came round are one request: the close asks once.
+        if (requestPosted.exchange (true))
+            continue;
+        const bool posted = juce::MessageManager::callAsync ([forRouting]
+        {
+            requestPosted = false;
+            if (forRouting == routing && quitRequest)
+                quitRequest();
+        });
+        if (! posted)
+            requestPosted = false;
+    }
 }
 
 bool setHandler (void (*handler) (int))
@@ -45,19 +72,31 @@ bool setHandler (void (*handler) (int))
     action.sa_flags = SA_RESTART;
     return ::sigaction (SIGINT, &action, nullptr) == 0 && ::sigaction (SIGTERM, &action, nullptr) == 0;
 }
+// A process that ends without remove() ends the reader as it goes: a thread left running when
+// the process's objects go would end it with an abort.
+struct ReaderEnd
+{
+    ~ReaderEnd() { remove(); }
+} readerEnd;
 } // namespace
 
 bool route (std::function<void()> quit)
 {
     remove();
-    if (::pipe2 (pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe2 (pipeEnds, O_CLOEXEC) != 0 || ::fcntl (pipeEnds[1], F_SETFL, O_NONBLOCK) != 0)
     {
         vlog ("quitsignals::route", "ERROR: no pipe for the quit signals: " + juce::String (strerror (errno)));
+        if (pipeEnds[0] >= 0)
+        {
+            ::close (pipeEnds[0]);
+            ::close (pipeEnds[1]);
+        }
         pipeEnds[0] = pipeEnds[1] = -1;
         return false;
     }
     quitRequest = std::move (quit);
-    juce::LinuxEventLoop::registerFdCallback (pipeEnds[0], readRequests);
+    requestPosted = false;
+    reader = std::thread (readRequests, pipeEnds[0], ++routing);
     if (! setHandler (onSignal))
     {
         vlog ("quitsignals::route", "ERROR: the quit signals keep their old handlers: " + juce::String (strerror (errno)));
@@ -72,10 +111,13 @@ void remove()
     if (pipeEnds[0] < 0)
         return;
     setHandler (SIG_DFL);
-    juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+    const char byte = kStop;
+    [[maybe_unused]] const auto written = ::write (pipeEnds[1], &byte, 1);
+    reader.join();
     ::close (pipeEnds[0]);
     ::close (pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;
     quitRequest = nullptr;
+    ++routing;
 }
 } // namespace vindoro::quitsignals

@@ -3,7 +3,8 @@
 // program's own quit, on the message thread: the same road as the close box, which asks before a
 // document being corrected is left. The framework's own interrupt handler quits at once, and a
 // termination request would end the process where it stands. Installed by start-up once the
-// message loop runs; the handler only writes a byte into a pipe the message loop watches.
+// message loop runs; the handler only writes a byte into a pipe, which a thread of its own reads
+// and turns into a message (the framework's loop watches no descriptor of the program's).
 #include <juce_core/juce_core.h>
 
 #include <functional>

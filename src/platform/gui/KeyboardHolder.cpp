@@ -2,6 +2,16 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
 namespace
 {
 // A connection of our own: the keyboard's holder is the server's state.
@@ -39,6 +49,98 @@ void readTheServersWord()
     if (leftToNobody && leftToNobodyCall())
         leftToNobodyCall()();
 }
+
+// Our connection is watched by a thread of its own, not by the framework's message loop: a
+// callback of that loop that turns it again inside (a modal box, a wait for a worker) refills the
+// list of callbacks the loop is going through, and moves it when more descriptors are ready at
+// once than it ever held, which one descriptor more than the framework's own makes possible. The
+// thread only looks; what came is read on the message thread, and the next look waits until it
+// has been read.
+class ConnectionWatch
+{
+public:
+    explicit ConnectionWatch (int connection)
+    {
+        // Without a way to stop it no thread is started: it could not be ended.
+        if (stop >= 0)
+            watcher = std::thread ([connection, stop = stop, looks = looks] { watch (connection, stop, looks); });
+    }
+
+    ~ConnectionWatch()
+    {
+        {
+            const std::scoped_lock held (looks->lock);
+            looks->ended = true;
+        }
+        looks->read.notify_all();
+        if (stop < 0)
+            return;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write (stop, &one, sizeof (one));
+        watcher.join();
+        ::close (stop);
+    }
+
+    ConnectionWatch (const ConnectionWatch&) = delete;
+    ConnectionWatch& operator= (const ConnectionWatch&) = delete;
+
+private:
+    struct Looks
+    {
+        std::mutex lock;
+        std::condition_variable read;
+        bool reading = false; // what came is being read on the message thread
+        bool ended = false;
+    };
+
+    static void watch (int connection, int stop, const std::shared_ptr<Looks>& looks)
+    {
+        for (;;)
+        {
+            pollfd looked[] = { { connection, POLLIN, 0 }, { stop, POLLIN, 0 } };
+            if (::poll (looked, 2, -1) < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (looked[1].revents != 0)
+                return;
+            if (looked[0].revents == 0)
+                continue;
+            std::unique_lock held (looks->lock);
+            if (looks->ended)
+                return;
+            looks->reading = true;
+            if (! juce::MessageManager::callAsync ([looks] { readOnTheMessageThread (*looks); }))
+                return;
+            looks->read.wait (held, [&] { return ! looks->reading || looks->ended; });
+            if (looks->ended)
+                return;
+        }
+    }
+
+    static void readOnTheMessageThread (Looks& looks)
+    {
+        {
+            const std::scoped_lock held (looks.lock);
+            if (looks.ended)
+                return;
+        }
+        readTheServersWord();
+        {
+            const std::scoped_lock held (looks.lock);
+            looks.reading = false;
+        }
+        looks.read.notify_all();
+    }
+
+    std::shared_ptr<Looks> looks = std::make_shared<Looks>();
+    const int stop = ::eventfd (0, EFD_CLOEXEC);
+    std::thread watcher;
+};
+
+std::unique_ptr<ConnectionWatch> connectionWatch;
 
 void readWhatCameAlong (Display* d)
 {
@@ -130,9 +232,6 @@ void whenLeftToNobody (std::function<void()> leftToNobody)
     rootWatched = watch;
     XSelectInput (d, DefaultRootWindow (d), watch ? FocusChangeMask : NoEventMask);
     XFlush (d);
-    if (watch)
-        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (d), [] (int) { readTheServersWord(); });
-    else
-        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (d));
+    connectionWatch = watch ? std::make_unique<ConnectionWatch> (ConnectionNumber (d)) : nullptr;
 }
 } // namespace KeyboardHolder
