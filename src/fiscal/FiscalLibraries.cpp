@@ -12,6 +12,8 @@
 #include <xmlsec/xmlsec.h>
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vindoro::fiscal
 {
@@ -31,6 +33,7 @@ struct State
     xsltSecurityPrefsPtr securityPrefs = nullptr;
     OSSL_PROVIDER* legacy = nullptr;
     OSSL_PROVIDER* standard = nullptr;
+    std::vector<std::function<void()>> releases;
 };
 
 State& state()
@@ -135,6 +138,14 @@ bool FiscalLibraries::initialise()
 void FiscalLibraries::shutdown()
 {
     auto& s = state();
+    // Run without the lock: a release may wait for a user that asks whether the libraries are ready.
+    std::vector<std::function<void()>> releases;
+    {
+        std::lock_guard<std::mutex> lock (s.mutex);
+        releases.swap (s.releases);
+    }
+    for (auto& release : releases)
+        release();
     std::lock_guard<std::mutex> lock (s.mutex);
     if (s.ready)
     {
@@ -145,6 +156,13 @@ void FiscalLibraries::shutdown()
     s.ready = false;
     s.failed = false;
     s.failure.clear();
+}
+
+void FiscalLibraries::releaseAtShutdown (std::function<void()> release)
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock (s.mutex);
+    s.releases.push_back (std::move (release));
 }
 
 bool FiscalLibraries::isReady()

@@ -6,6 +6,8 @@
 // tearing them down again would pull libxml2 from under every other user of it.
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace vindoro::fiscal
 {
 class FiscalLibraries
@@ -17,6 +19,10 @@ public:
 
     /** Releases what initialise set up (once; a later initialise sets them up again). */
     static void shutdown();
+
+    /** Has `release` run at the next shutdown, before the libraries go: for what a user of them
+        keeps made across calls. Run once, then forgotten. */
+    static void releaseAtShutdown (std::function<void()> release);
 
     static bool isReady();
 

@@ -5,6 +5,7 @@
 #include "core/MyExceptions.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/BaseConverter.h"
+#include "fiscal/FiscalLibraries.h"
 #include "fiscal/SubjectName.h"
 #include "fiscal/XmlNodes.h"
 #include "platform/FileReplace.h"
@@ -19,6 +20,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+#include <pthread.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/openssl/x509.h>
@@ -28,7 +30,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,6 +128,87 @@ struct ManagerDeleter { void operator() (xmlSecKeysMngr* m) const { xmlSecKeysMn
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 using Context = std::unique_ptr<xmlSecDSigCtx, ContextDeleter>;
 using Manager = std::unique_ptr<xmlSecKeysMngr, ManagerDeleter>;
+
+// The signature library's keys a reply is checked with: its manager with the configured CA loaded
+// into it, made for that CA's bytes and kept while the file holds the same. Made for every reply,
+// the library's X.509 store read OpenSSL's default bundle of CAs again each time (the system's
+// whole bundle, which the check of the signer below does not trust anyway): most of a reply's
+// check. A check does not change the manager, but the library does not say it may be shared, so
+// one check uses it at a time (`lock`); a fork waits for the check under way, whose lock the copy
+// would otherwise hold for good. Released with the libraries.
+class ReplyKeys
+{
+public:
+    static ReplyKeys& get()
+    {
+        // Never destroyed: the libraries' shutdown releases the manager, and a check may still be
+        // asked for while the process's objects go.
+        static ReplyKeys* const keys = new ReplyKeys;
+        return *keys;
+    }
+
+    /** The manager for the CA `bytes`, made when the kept one is for other bytes or there is none;
+        null when the bytes hold no certificate. Called with `lock` held. */
+    xmlSecKeysMngr* managerFor (const std::string& bytes)
+    {
+        if (manager != nullptr && bytes == caBytes)
+            return manager.get();
+        manager.reset();
+        caBytes.clear();
+        Manager made (xmlSecKeysMngrCreate());
+        if (made == nullptr)
+            fail ("Error: failed to create keys manager.");
+        if (xmlSecCryptoAppDefaultKeysMngrInit (made.get()) < 0)
+            fail ("Error: failed to initialize keys manager.");
+        if (xmlSecCryptoAppKeysMngrCertLoadMemory (made.get(), reinterpret_cast<const xmlSecByte*> (bytes.data()), (xmlSecSize) bytes.size(),
+                                                   xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted)
+            < 0)
+            return nullptr;
+        if (! releaseAsked)
+        {
+            releaseAsked = true;
+            vindoro::fiscal::FiscalLibraries::releaseAtShutdown ([this] {
+                const std::lock_guard<std::mutex> held (lock);
+                manager.reset();
+                caBytes.clear();
+                releaseAsked = false;
+            });
+        }
+        manager = std::move (made);
+        caBytes = bytes;
+        return manager.get();
+    }
+
+    std::mutex lock;
+
+private:
+    ReplyKeys()
+    {
+        pthread_atfork ([] { get().lock.lock(); }, [] { get().lock.unlock(); }, [] { get().lock.unlock(); });
+    }
+
+    Manager manager;
+    std::string caBytes;
+    bool releaseAsked = false;
+};
+
+// The bytes of the configured CA's file; none when it cannot be read or is larger than a file of
+// certificates is.
+std::optional<std::string> caFileBytes (const juce::String& path)
+{
+    constexpr size_t kLargest = 1 << 20;
+    std::ifstream in (path.toStdString(), std::ios::binary);
+    std::string bytes;
+    char chunk[4096];
+    while (in && bytes.size() <= kLargest)
+    {
+        in.read (chunk, sizeof (chunk));
+        bytes.append (chunk, (size_t) in.gcount());
+    }
+    if (in.bad() || ! in.eof() || bytes.size() > kLargest)
+        return std::nullopt;
+    return bytes;
+}
 
 // What a reply's reference may apply before its digest: the enveloped signature taken out and a
 // canonicalisation. Nothing that selects, filters or fetches (XPath, XSLT, Base64 of outside data).
@@ -469,22 +556,21 @@ void Furs::writeSignedFile (const juce::String& name, xmlDoc* document)
 
 void Furs::checkReturnSignature()
 {
-    Manager manager;
+    auto& keys = ReplyKeys::get();
+    // Held while the context below uses the kept keys, and let go before anything is journalled.
+    std::unique_lock<std::mutex> held (keys.lock, std::defer_lock);
     Document document;
     Context context;
     try
     {
-        manager.reset (xmlSecKeysMngrCreate());
-        if (manager == nullptr)
-            fail ("Error: failed to create keys manager.");
-        if (xmlSecCryptoAppDefaultKeysMngrInit (manager.get()) < 0)
-            fail ("Error: failed to initialize keys manager.");
         // Named without its full path, the file would be read from whatever folder the program was
         // started in, where anybody may have put a CA of their own.
         if (! vindoro::platform::isFullPath (caSignatureCheckCert))
             refuse ("Error: the CA certificate is not named with its full path: " + caSignatureCheckCert, { kReasonNoCa });
-        if (xmlSecCryptoAppKeysMngrCertLoad (manager.get(), caSignatureCheckCert.toRawUTF8(), xmlSecKeyDataFormatPem,
-                                             xmlSecKeyDataTypeTrusted) < 0)
+        const auto caBytes = caFileBytes (caSignatureCheckCert);
+        held.lock();
+        xmlSecKeysMngr* manager = caBytes.has_value() ? keys.managerFor (*caBytes) : nullptr;
+        if (manager == nullptr)
             refuse ("Error: failed to load pem certificate from " + caSignatureCheckCert, { kReasonNoCa });
 
         // The bytes the reply came as, or was read once as: what is verified here is what is stored.
@@ -515,7 +601,7 @@ void Furs::checkReturnSignature()
         if (idOwner == nullptr || idOwner->parent != signedElement)
             fail (kNotCovered);
 
-        context.reset (xmlSecDSigCtxCreate (manager.get()));
+        context.reset (xmlSecDSigCtxCreate (manager));
         if (context == nullptr || ! limitReferenceTransforms (context.get()))
             fail ("Error: failed to create signature context");
         // The key comes only from an X.509 certificate in the reply that chains to the configured
@@ -554,7 +640,8 @@ void Furs::checkReturnSignature()
     {
         context.reset();
         document.reset();
-        manager.reset();
+        if (held.owns_lock())
+            held.unlock();
         journal (opombaUpdate (juce::String::fromUTF8 (e.what())));
         const auto* refusal = dynamic_cast<const Refusal*> (&e);
         throw myexceptions::xmlSecException (withReason (kCannotCheck, refusal != nullptr ? refusal->reason
@@ -564,7 +651,7 @@ void Furs::checkReturnSignature()
     vindoro::vlog (kCheck, "Signature is INVALID");
     context.reset();
     document.reset();
-    manager.reset();
+    held.unlock();
     journal (opombaUpdate (kInvalid));
     throw myexceptions::xmlSecException (kInvalid);
 }

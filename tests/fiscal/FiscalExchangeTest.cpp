@@ -594,6 +594,35 @@ TEST_F (FiscalExchange, ANameWithANulInsideIsAnotherName)
     }
 }
 
+// A reply is checked against the CA its file holds when the reply comes: the file the setting names
+// is rewritten between exchanges, from the company's intermediate CA (which does not certify the
+// service's signer) to the test CA and back, and each reply is judged by what the file holds then.
+TEST_F (FiscalExchange, EachReplyIsCheckedAgainstTheCaItsFileHoldsThen)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    const auto replyCa = fiscal.work.file ("reply-ca.pem");
+    fiscal.settings().setValue ("furs_url", service.url());
+    fiscal.settings().setValue ("p12_file", pki.companyIntermediateP12.getFullPathName());
+    fiscal.settings().setValue ("CA_signature_check_cert", replyCa.getFullPathName());
+    struct Round
+    {
+        const char* name;
+        juce::File holds;
+        juce::String thrown;
+    };
+    const Round rounds[] = {
+        { "the intermediate CA", pki.intermediateCaCertificate, "Error: Cannot check signature!*furs_reason_signer_untrusted" },
+        { "the test CA", pki.caCertificate, "" },
+        { "the intermediate CA again", pki.intermediateCaCertificate, "Error: Cannot check signature!*furs_reason_signer_untrusted" },
+    };
+    for (const auto& r : rounds)
+    {
+        SCOPED_TRACE (r.name);
+        ASSERT_TRUE (replyCa.replaceWithText (r.holds.loadFileAsString()));
+        EXPECT_EQ (exchange (fiscal).thrown, r.thrown);
+    }
+}
+
 // Each failure of trust says which: a file of trusted CAs that is missing, unreadable or holds no
 // certificate is named as such, apart from a server that no trusted CA vouches for; a reply CA
 // file of the kind is named too.

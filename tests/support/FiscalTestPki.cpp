@@ -328,6 +328,7 @@ const FiscalTestPki& FiscalTestPki::get()
         p.companyOtherTaxpayerP12 = f ("company-other.p12");
         p.companyForeignCaP12 = f ("company-foreign.p12");
         p.companyIntermediateP12 = f ("company-mid.p12");
+        p.intermediateCaCertificate = f ("ca-mid.pem");
         p.companyBmpUnitP12 = f ("company-bmp.p12");
         p.companyPrefixedP12 = f ("company-si.p12");
         p.serverCertificate = f ("server.pem");

@@ -43,6 +43,7 @@ public:
     juce::File companyOtherTaxpayerP12;   // the company's key, .../OU=87654321/CN=Druga klet
     juce::File companyForeignCaP12;       // the company's subject and key, certified by the untrusted CA
     juce::File companyIntermediateP12;    // the company's, certified by an intermediate CA of the test CA, which the file holds too
+    juce::File intermediateCaCertificate; // that intermediate CA
     juce::File companyBmpUnitP12;         // the company's subject with its organizational units as BMPStrings
     juce::File companyPrefixedP12;        // the company's, its tax number "SI" + kTaxNumber
     juce::File serverCertificate, serverKey;     // 127.0.0.1 and localhost, from the test CA
