@@ -245,11 +245,12 @@ struct StackDeleter { void operator() (STACK_OF (X509)* s) const { sk_X509_free 
 // Whether the configured CA, and nothing else, vouches for the signer. xmlsec's own store also
 // trusts OpenSSL's default locations (the system's bundle, SSL_CERT_FILE, SSL_CERT_DIR), so any CA
 // the workstation trusts would do there: here the one certificate is the store's only anchor, with
-// the reply's other certificates as possible intermediates.
-bool vouchedForByConfiguredCa (X509* signer, xmlSecKeyDataPtr x509Data, const juce::String& caFile)
+// the reply's other certificates as possible intermediates. The CA is taken from the bytes the
+// library's keys were made for: both checks trust the same certificate, read once.
+bool vouchedForByConfiguredCa (X509* signer, xmlSecKeyDataPtr x509Data, const std::string& caBytes)
 {
     std::unique_ptr<X509, X509Deleter> ca;
-    if (BIO* bio = BIO_new_file (caFile.toRawUTF8(), "r"))
+    if (BIO* bio = BIO_new_mem_buf (caBytes.data(), (int) caBytes.size()))
     {
         ca.reset (PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr));
         BIO_free (bio);
@@ -280,11 +281,11 @@ bool certifiedForSigning (X509* certificate)
 
 // The certificate that signed a verified reply, when the configured CA alone vouches for it and it
 // is for signing; otherwise fails.
-X509* signerVouchedFor (xmlSecKeyPtr key, const juce::String& caFile)
+X509* signerVouchedFor (xmlSecKeyPtr key, const juce::String& caFile, const std::string& caBytes)
 {
     xmlSecKeyDataPtr x509Data = nullptr;
     X509* signer = keyCertificate (key, x509Data);
-    if (signer == nullptr || ! vouchedForByConfiguredCa (signer, x509Data, caFile))
+    if (signer == nullptr || ! vouchedForByConfiguredCa (signer, x509Data, caBytes))
     {
         vindoro::vlog (kCheck, "Error: the reply's signer does not chain to " + caFile);
         refuse (kSignatureVerify, { kReasonUntrusted });
@@ -616,7 +617,7 @@ void Furs::checkReturnSignature()
 
         if (context->status == xmlSecDSigStatusSucceeded)
         {
-            X509* signer = signerVouchedFor (context->signKey, caSignatureCheckCert);
+            X509* signer = signerVouchedFor (context->signKey, caSignatureCheckCert, *caBytes);
             vindoro::vlog (kCheck, "Signature is OK");
             // A valid signature proves only what its references cover: it must be the reply itself.
             if (! coversOnly (context.get(), id))

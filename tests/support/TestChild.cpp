@@ -29,6 +29,16 @@ constexpr int kServerSocket = 3; // where the server finds its end of the socket
 constexpr const char* kServerTest = "TestChildServer.DISABLED_ForksTheChildrenItIsAskedFor";
 bool isChild = false; // set in a child the server forked
 
+/** The children of the process `pid` (its main thread's, as the system counts them), ended and not. */
+std::vector<pid_t> childrenOf (pid_t pid)
+{
+    std::vector<pid_t> pids;
+    std::ifstream list ("/proc/" + std::to_string (pid) + "/task/" + std::to_string (pid) + "/children");
+    for (long child = 0; list >> child;)
+        pids.push_back ((pid_t) child);
+    return pids;
+}
+
 /** A request to fork (the test's name and the parent's environment) with the child's output and
     error, and its input when there is one. */
 bool sendRequest (int socket, const std::string& test, int out, int err, int in)
@@ -205,14 +215,7 @@ pid_t ChildServer::started (long long ticket)
     return pid;
 }
 
-std::vector<pid_t> ChildServer::children() const
-{
-    std::vector<pid_t> pids;
-    std::ifstream list ("/proc/" + std::to_string (server) + "/task/" + std::to_string (server) + "/children");
-    for (long pid = 0; list >> pid;)
-        pids.push_back ((pid_t) pid);
-    return pids;
-}
+std::vector<pid_t> ChildServer::children() const { return childrenOf (server); }
 
 bool ChildServer::inChild() { return isChild; }
 
@@ -241,16 +244,6 @@ namespace
 constexpr const char* kKeeperTest = "TestChildServer.DISABLED_KeepsWhatAProgramLeaves";
 constexpr const char* kKeptVariable = "VINDORO_KEPT_PROGRAM";
 constexpr const char* kKilledAtVariable = "VINDORO_KEPT_PROGRAM_KILLED_AT";
-
-/** The children of this process, as the system counts them, ended and not: the keeper has one thread. */
-std::vector<pid_t> ownChildren()
-{
-    std::vector<pid_t> pids;
-    std::ifstream list ("/proc/self/task/" + std::to_string (getpid()) + "/children");
-    for (long pid = 0; list >> pid;)
-        pids.push_back ((pid_t) pid);
-    return pids;
-}
 
 /** A process as the system names it: its pid, name and state. */
 std::string described (pid_t pid)
@@ -289,9 +282,10 @@ void keepWhatAProgramLeaves()
         else if (mark > 0)
             program.killNow();
     }
-    auto left = ownChildren();
+    // The keeper has one thread: its main thread's children are all of its own.
+    auto left = childrenOf (getpid());
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-         mark > 0 && ! left.empty() && std::chrono::steady_clock::now() < until; left = ownChildren())
+         mark > 0 && ! left.empty() && std::chrono::steady_clock::now() < until; left = childrenOf (getpid()))
         if (waitpid (-1, nullptr, WNOHANG) <= 0)
             usleep (20000);
     for (const pid_t pid : left)
