@@ -282,10 +282,12 @@ void keepWhatAProgramLeaves()
         else if (mark > 0)
             program.killNow();
     }
-    // The keeper has one thread: its main thread's children are all of its own.
+    // The keeper has one thread: its main thread's children are all of its own. What has ended
+    // is reaped, not counted, and what ends by itself is waited for: the framework leaves a
+    // settings query it stopped waiting for, ended or about to end, to whoever takes it in.
     auto left = childrenOf (getpid());
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-         mark > 0 && ! left.empty() && std::chrono::steady_clock::now() < until; left = childrenOf (getpid()))
+         ! left.empty() && std::chrono::steady_clock::now() < until; left = childrenOf (getpid()))
         if (waitpid (-1, nullptr, WNOHANG) <= 0)
             usleep (20000);
     for (const pid_t pid : left)

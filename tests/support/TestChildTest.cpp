@@ -4,8 +4,10 @@
 // is killed after the marks the parent counts, and ends well only when its work did.
 #include "support/TestChild.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,6 +49,9 @@ void waitToBeKilled()
 }
 
 const vtest::ChildWork kWaitingChildWork (kWaitingChild, waitToBeKilled);
+
+constexpr const char* kParentOfEndingChildren = "TestChildFork.DISABLED_LeavesChildrenThatEndByThemselves";
+constexpr const char* kParentOfAStuckChild = "TestChildFork.DISABLED_LeavesAChildThatNeverEnds";
 
 /** The value the child said after `key` ("given=", "file="). */
 juce::String said (const vtest::TestChild& child, const char* key)
@@ -143,4 +148,40 @@ TEST (TestChildFork, DISABLED_StartsAChildThatWaitsToBeKilled)
 TEST (TestChildFork, AChildIsGoneWhenTheProgramThatStartedItIsKilled)
 {
     EXPECT_EQ (vtest::leftBehindBy (kParentOfAWaitingChild, 1), "");
+}
+
+// Run only as the programs of the test below. The first leaves what the framework leaves of a
+// settings query it stopped waiting for: one child ended and never reaped, and one that ends a
+// moment after the program.
+TEST (TestChildFork, DISABLED_LeavesChildrenThatEndByThemselves)
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit (0);
+    ASSERT_GT (ended, 0);
+    siginfo_t info {};
+    ASSERT_EQ (waitid (P_PID, (id_t) ended, &info, WEXITED | WNOWAIT), 0); // ended, still unreaped
+    const pid_t ending = fork();
+    if (ending == 0)
+    {
+        usleep (300000);
+        _exit (0);
+    }
+    ASSERT_GT (ending, 0);
+}
+
+TEST (TestChildFork, DISABLED_LeavesAChildThatNeverEnds)
+{
+    const pid_t stuck = fork();
+    if (stuck == 0)
+        waitToBeKilled();
+    ASSERT_GT (stuck, 0);
+}
+
+// What a program leaves that has ended, or ends by itself, is not left behind; what would never
+// end is, named.
+TEST (TestChildFork, OnlyWhatWouldNeverEndIsLeftBehind)
+{
+    EXPECT_EQ (vtest::leftBehindBy (kParentOfEndingChildren), "");
+    EXPECT_THAT (vtest::leftBehindBy (kParentOfAStuckChild), testing::HasSubstr ("left behind: "));
 }
