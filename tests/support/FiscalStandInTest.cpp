@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -209,6 +210,20 @@ TEST (FiscalStandInProcess, AHandshakeIsAnsweredWhileWorkstationsAreStartedAndKi
         if (HasFailure())
             return;
     }
+}
+
+// A workstation of a loaded machine can take seconds between its handshake and its request (it
+// was seen to take more than one): the stand-in answers it, as the service does, rather than hang
+// up on an exchange the program made rightly.
+TEST (FiscalStandInProcess, ARequestSentSecondsAfterItsHandshakeIsAnswered)
+{
+    vtest::FiscalStandIn service;
+    Handshake exchange (portOf (service.url()));
+    ASSERT_TRUE (exchange.finishWithin (60000));
+    std::this_thread::sleep_for (std::chrono::seconds (3));
+    ASSERT_TRUE (exchange.post ("<late/>"));
+    EXPECT_EQ (exchange.awaitAnswer().rfind ("HTTP/1.1 ", 0), 0u) << "the stand-in hung up on the request";
+    EXPECT_TRUE (service.waitForExchanges (1));
 }
 
 // A test's stand-in takes a process that stood before the test began and served no other test:

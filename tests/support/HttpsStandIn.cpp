@@ -277,12 +277,15 @@ HttpsStandIn::HttpsStandIn (const Identity& identity, bool plain) : impl (std::m
                                                              clientCa.empty() ? nullptr : clientCa.c_str());
     if (! impl->server->is_valid())
         throw std::runtime_error ("the stand-in's TLS set-up failed");
-    impl->server->set_keep_alive_timeout (1);
     // A client on a loaded machine (sanitizers, many suites at once) was seen to take more than
     // the library's five seconds between its connection and its first handshake message: it
     // makes its TLS context and reads its key and certificates in between. A stand-in that
-    // hangs up on it then fails an exchange the program made rightly.
+    // hangs up on it then fails an exchange the program made rightly. The library waits for a
+    // connection's first request under its keep-alive limit, and a client was seen to take more
+    // than a second between its handshake and its request too, so both wait as long. The clients
+    // close their connection after each exchange, so no idle one holds up a stop.
     impl->server->set_read_timeout (30);
+    impl->server->set_keep_alive_timeout (30);
 
     auto* self = impl.get();
     impl->server->Get (".*", [self] (const httplib::Request& in, httplib::Response& out) { self->serve ("GET", in, out); });
