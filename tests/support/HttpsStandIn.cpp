@@ -282,8 +282,9 @@ HttpsStandIn::HttpsStandIn (const Identity& identity, bool plain) : impl (std::m
     // makes its TLS context and reads its key and certificates in between. A stand-in that
     // hangs up on it then fails an exchange the program made rightly. The library waits for a
     // connection's first request under its keep-alive limit, and a client was seen to take more
-    // than a second between its handshake and its request too, so both wait as long. The clients
-    // close their connection after each exchange, so no idle one holds up a stop.
+    // than a second between its handshake and its request too, so both wait as long. A client's
+    // connection closes when its transfer is cleaned up, and a killed client's with its process,
+    // so an idle one does not hold up a stop.
     impl->server->set_read_timeout (30);
     impl->server->set_keep_alive_timeout (30);
 
