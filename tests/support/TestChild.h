@@ -305,8 +305,8 @@ private:
     leaves behind: every process of it still there once it ended, or, with `killedAtMark`, once it
     was killed at that mark of its, and the processes that end by themselves (as they find it
     gone, or as a query the framework stopped waiting for ends) have ended and been reaped (within
-    half a minute). One line for each, and for a program that did not end well;
-    empty when nothing was left. The program runs under a child of its own that takes in all it
-    leaves (a subreaper), so nothing else of this process counts. */
+    half a minute). One line for each, and for a program that did not end well; empty when
+    nothing was left. The program runs under a child of its own that takes in all it leaves (a
+    subreaper), so nothing else of this process counts. */
 std::string leftBehindBy (const juce::String& test, int killedAtMark = 0);
 } // namespace vtest
