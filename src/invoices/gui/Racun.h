@@ -124,7 +124,7 @@ public:
     /** A failure that names a setting to make elsewhere (a missing company or certificate, a premise
         to register) offers only going back: the document stays as it is while the person sets it. */
     bool failureKeepsTheWindowOpen() const override { return settingToSet; }
-    /** Issues the document: checks and questions first, then all of the issue in one transaction
+    /** Issues the document: checks first, then questions, then all of the issue in one transaction
         (see DocumentIssuing.h), then the exchange with the tax authority, the e-invoice and the
         print dialog. False with the error text set when issuing stopped. */
     bool okAction() override;

@@ -200,15 +200,17 @@ bool Racun::okAction()
         showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS (refusal), this);
         return true;
     }
-    if (! getFiscalService().isOpen (request.record, postavke))
-    {
-        vlog (method, "ERROR: obdobje za popravljanje/izdajanje racuna je zakljuceno");
-        return stopIssue ("CashFinalize Racun::okAction");
-    }
     const int tip = racun.tip;
-    if (state.asksWhetherPaid() && ! askWhetherPaid (request))
-        return stopIssue ("Racun ni placan");
     completeIssueRequest (request);
+    // Whatever can refuse the document is said before anything is asked: the person never answers
+    // for a sale that is then not issued.
+    if (const auto checked = checkIssue (request, *postavke); ! checked.ok)
+        return issueFailed (checked);
+    if (state.asksWhetherPaid() && ! askWhetherPaid (request))
+    {
+        postavke->clearTables();
+        return stopIssue ("Racun ni placan");
+    }
 
     auto outcome = issueDocument (request, *postavke);
     if (! outcome.ok)
