@@ -322,6 +322,9 @@ void Racun::showStoredRow()
     datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
     statusValue = racun.status;
+    // The title names the document as stored now: its label and its state.
+    refreshTitle = true;
+    repaint();
 }
 
 void Racun::showIssued (IssueOutcome& outcome)

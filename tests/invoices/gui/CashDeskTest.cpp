@@ -1,11 +1,13 @@
 // A newcomer's first sales at the cash desk, under Xvfb and in Slovenian, driven by clicks and
 // keys: a sale refused for its missing buyer stays open to be fixed whatever is answered, Zapri asks only when
 // something unsaved would be lost, an issued receipt offers neither issuing nor saving again, and
-// the first setting missing is one box, before anything is asked, that says where it is set.
+// the first setting missing is one box, before anything is asked, that says where it is set; once
+// issued, the title follows the receipt's state.
 #include "accounts/gui/PregledBazeRacun.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/IzjavaValButton.h"
+#include "invoices/gui/RacunStatus.h"
 #include "partners/gui/AddStranka.h"
 #include "partners/gui/PartnerWindows.h"
 #include "partners/gui/StrankaWindows.h"
@@ -283,6 +285,35 @@ TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
         wtest::closeOpenWindows();
     }
     company = chosenCompany;
+}
+
+// Once issued, the window's title names the receipt by its label and its state as it is stored:
+// paid and confirmed, or paid and waiting when the exchange failed; never the new receipt it was.
+TEST_F (CashDesk, AfterTheIssueTheTitleFollowsTheReceiptsState)
+{
+    ScriptedFiscal fiscal;
+    db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+    db.settings().user().setValue ("QRacun:dostava", kHomeBuyer);
+    for (const bool confirmed : { true, false })
+    {
+        SCOPED_TRACE (confirmed ? "confirmed" : "waiting");
+        fiscal.failConfirm = ! confirmed;
+        auto* w = open();
+        windowRef = window;
+        ASSERT_TRUE (wtest::waitFor ([&] { return window->getName().endsWith (")"); })) << window->getName();
+        const auto newTitle = window->getName();
+        writeServiceLine (*w, "Degustacija", "15");
+        answers.then (1);   // "Je plačano?": yes
+        press ("ZakljuciRacun");
+        EXPECT_EQ (w->racun.status, confirmed ? 60 : 61) << w->errorMessage;
+        auto* status = dynamic_cast<RacunStatus*> (w->statusComp);
+        ASSERT_NE (status, nullptr);
+        const auto expected = w->racun.oznaka + " (" + status->getText (w->racun.status) + ")";
+        EXPECT_TRUE (wtest::waitFor ([&] { return window->getName() == expected; }))
+            << "\"" << window->getName() << "\", expected \"" << expected << "\" (new: \"" << newTitle << "\")";
+        wtest::closeOpenWindows();
+        answers.asked.clear();
+    }
 }
 
 // A sale saved at the till and left unissued (the window closed, as over a restart) holds no number
