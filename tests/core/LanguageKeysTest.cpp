@@ -129,6 +129,9 @@ const char* const kComposedKeys[] = {
     "cert_reason_other_ca", "cert_reason_configured_ca", "cert_reason_ca_unreadable", "cert_reason_ca_not_set",
     "cert_reason_no_tax_number", "cert_reason_other_taxpayer", "cert_reason_company_taxpayer", "cert_reason_choose",
     "cert_reason_company_no_tax_number",
+    // a setting a fiscal message cannot be made without, what it stops, and where it is set
+    "signing_company_not_chosen", "signing_certificate_not_chosen", "signing_certificate_unreadable", "signing_password_wrong",
+    "signing_ca_unreadable", "signing_stops_invoice", "signing_stops_premise",
     // a settings folder that is not the user's alone, refused at start
     "The settings folder cannot be used:",
     "Nothing of it was read or written. Check what the folder holds, then make it yours alone (owner you, mode 700) or "
