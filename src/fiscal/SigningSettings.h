@@ -11,6 +11,7 @@ enum class SigningSetting
 {
     none,                    // every one there and usable
     companyNotChosen,        // no own company (`b_podjetje`): whether a sale is verified, and under which tax number, is its
+    companyNotChosenForVat,  // no own company: whether a sale's lines carry VAT, and at which rate, is its (a sale not verified)
     certificateNotChosen,    // `p12_file` empty
     certificateUnreadable,   // `p12_file` names no readable PKCS#12 file
     passwordWrong,           // the file does not open with `furs_password` (empty or wrong)

@@ -406,14 +406,16 @@ juce::String IssuingSteps::whyNoEInvoice()
     return kEInvoiceRefused;
 }
 
-// Whether a document of a reported payment method is verified, and under which tax number, is the
-// own company's to say: with none chosen nothing decides it, and it is not issued unverified without
-// a word. A message that could not be signed, or whose reply could not be proven, stops the document
-// before its number is used. Either way the one setting to fix is said, not what failed later.
+// Whether a sale carries VAT, at which rate, and whether one of a reported payment method is verified
+// and under which tax number, is the own company's to say: with none chosen nothing decides it (no
+// company is no company "not liable for VAT"), and the sale is not issued on a guess. A message that
+// could not be signed, or whose reply could not be proven, stops the document before its number is
+// used. Either way the one setting to fix is said, not what failed later.
 juce::String IssuingSteps::whySettingMissing()
 {
-    if (reportedKind() && ! ownCompanyChosen())
-        out.signingGap = { vindoro::fiscal::SigningSetting::companyNotChosen, {} };
+    using vindoro::fiscal::SigningSetting;
+    if (DocumentState::isSale (record.tip) && ! ownCompanyChosen())
+        out.signingGap = { reportedKind() ? SigningSetting::companyNotChosen : SigningSetting::companyNotChosenForVat, {} };
     else if (verified())
         out.signingGap = getFiscalService().signingGap();
     if (! out.signingGap.any())

@@ -10,6 +10,7 @@ juce::String settingToSetText (const vindoro::fiscal::SigningGap& gap, const cha
     switch (gap.setting)
     {
         case SigningSetting::companyNotChosen: key = "signing_company_not_chosen"; section = "Podatki za racun"; row = "podjetje"; break;
+        case SigningSetting::companyNotChosenForVat: key = "signing_company_not_chosen_vat"; section = "Podatki za racun"; row = "podjetje"; break;
         case SigningSetting::certificateUnreadable: key = "signing_certificate_unreadable"; break;
         case SigningSetting::passwordWrong: key = "signing_password_wrong"; row = "Password"; break;
         case SigningSetting::caUnreadable: key = "signing_ca_unreadable"; tab = "Settings"; row = "CA certificate"; break;
