@@ -56,8 +56,9 @@ inline constexpr const char* kPremiseNotRegisteredStop = "premise_not_registered
 
 /** The stop of a document that a missing setting leaves undecided: a sale with no company chosen
     to say whether it carries VAT and whether it is verified, or a verified one whose message could
-    not be made: no certificate, password or CA file to sign it and prove the reply (`signingGap`
-    names the one to fix). Said as where that setting is set. */
+    not be made: no certificate, password or CA file to sign it and prove the reply, no premise or
+    register it names, no user's tax number (`signingGap` names the one to fix). Said as where that
+    setting is set. */
 inline constexpr const char* kSigningSettingStop = vindoro::fiscal::kSettingMissing;
 
 /** The journal operation of a document kind (claims and liabilities 33), 0 for an unknown kind. */
