@@ -405,8 +405,9 @@ std::optional<juce::StringArray> Furs::writeMessageFile (const juce::String& mes
     if (! juce::File::isAbsolutePath (filledFile))
         return juce::StringArray();
     const juce::File file (filledFile);
+    // A re-send reads the message back from here (when its journal row keeps no request).
     const auto written = HeldFolder::writeInto (file.getParentDirectory(), file.getFileName(), builtMessage.data(), builtMessage.size(),
-                                                false, 0600);
+                                                false, 0600, HeldFolder::Use::readBack);
     if (written.kind == HeldFolder::Made::Kind::made)
         return std::nullopt;
     const auto why = written.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, written.why }
@@ -417,11 +418,16 @@ std::optional<juce::StringArray> Furs::writeMessageFile (const juce::String& mes
 
 juce::StringArray Furs::whyFoldersRefused() const
 {
-    for (const auto& folder : { filledDir, signedDir, replyDir })
+    // The message and the reply are read back from their folders by a re-send (the message's
+    // request, a reply kept but never stored): checked by the rule they are read back by, or a
+    // message sent here could not be proven later and would be sent a second time.
+    using Use = HeldFolder::Use;
+    for (const auto& [folder, use] : { std::pair { filledDir, Use::readBack }, std::pair { signedDir, Use::writtenOnly },
+                                       std::pair { replyDir, Use::readBack } })
     {
         if (! juce::File::isAbsolutePath (folder))
             continue;
-        const auto checked = HeldFolder::check (juce::File (folder));
+        const auto checked = HeldFolder::check (juce::File (folder), use);
         if (checked.kind == HeldFolder::Made::Kind::refused)
         {
             vindoro::vlog ("Furs::whyFoldersRefused", "ERROR: " + checked.why);

@@ -139,7 +139,8 @@ protected:
         "/" + name + ".xml" and writes them there once, as writeMessageFile does. */
     void writeSignedFile (const juce::String& name, xmlDoc* document);
     /** Why the message folders may not take this message's files: one of them is a place another
-        user could rearrange (HeldFolder's reason, the folder named), as withReason's parts; empty
+        user could rearrange, or, for the message's and the reply's folders, which are read back,
+        put anything into (HeldFolder's reason, the folder named), as withReason's parts; empty
         when each is fit or named by no absolute path. */
     juce::StringArray whyFoldersRefused() const;
     /** Why a message of the taxpayer `messageTaxNumber` may not be signed with this certificate:

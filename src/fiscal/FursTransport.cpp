@@ -310,7 +310,7 @@ void Furs::saveReply (const std::string& reply)
     HeldFolder::Made saved { HeldFolder::Made::Kind::failed, juce::String (FileReplace::kNotWritten) + "*" + replyFile };
     if (juce::File::isAbsolutePath (replyFile))
         saved = HeldFolder::writeInto (juce::File (replyFile).getParentDirectory(), juce::File (replyFile).getFileName(), reply.data(),
-                                       reply.size(), true, 0600);
+                                       reply.size(), true, 0600, HeldFolder::Use::readBack);
     if (saved.kind != HeldFolder::Made::Kind::made)
     {
         const auto why = saved.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, saved.why }

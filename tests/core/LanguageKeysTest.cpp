@@ -129,6 +129,8 @@ const char* const kComposedKeys[] = {
     "cert_reason_other_ca", "cert_reason_configured_ca", "cert_reason_ca_unreadable", "cert_reason_ca_not_set",
     "cert_reason_no_tax_number", "cert_reason_other_taxpayer", "cert_reason_company_taxpayer", "cert_reason_choose",
     "cert_reason_company_no_tax_number",
+    // a kept reply that may not be read
+    "Error: The reply kept from the last exchange cannot be read!", "furs_reason_kept_reply_unreadable", "furs_reason_kept_reply_todo",
     // a settings folder that is not the user's alone, refused at start
     "The settings folder cannot be used:",
     "Nothing of it was read or written. Check what the folder holds, then make it yours alone (owner you, mode 700) or "
