@@ -8,6 +8,7 @@
 // a transaction, and what the verified reply stores is committed all together or not at all.
 #include "fiscal/KeyCopyFolder.h"
 #include "platform/SecretsHeld.h"
+#include "platform/TlsTrust.h"
 
 #include <juce_core/juce_core.h>
 
@@ -209,6 +210,9 @@ protected:
     juce::String certFile;
     juce::String trustedCertificatesFile;
     juce::String caSignatureCheckCert;
+    /** What the two files held when the message was made: the CAs its TLS peer must chain to, and
+        the CA that must vouch for its reply's signer. Checked and trusted as read then. */
+    vindoro::platform::TrustedCas tlsCas, replyCas;
     juce::String url;
     juce::int64 messageTime = 0;
     juce::String certificateOU;
