@@ -287,8 +287,10 @@ ProgramScreen programScreen()
     return screen;
 }
 
-pid_t startProgram (const File& program, const File& home, const File& config, const String& displayName)
+pid_t startProgram (const ProgramScreen& screen, const File& home, const File& config)
 {
+    const auto& program = screen.program;
+    const auto displayName = screen.server->name;
     const pid_t pid = fork();
     if (pid == 0)
     {
@@ -366,8 +368,6 @@ TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAn
         GTEST_SKIP() << "the program is not built";
     ASSERT_TRUE (screen.session != nullptr) << "cannot start and reach a private X server";
     auto& x = *screen.session;
-    const auto& program = screen.program;
-    const auto& server = screen.server;
 
     vtest::TempFolder temp;
     const auto home = temp.file ("home"), config = home.getChildFile (".config");
@@ -383,7 +383,7 @@ TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAn
         ASSERT_TRUE (settings.saveIfNeeded());
     }
 
-    const pid_t pid = startProgram (program, home, config, server->name);
+    const pid_t pid = startProgram (screen, home, config);
     ASSERT_GT (pid, 0);
 
     // The main window is final once the start-up has logged it; before that the framework may
@@ -483,8 +483,6 @@ TEST (ApplicationStartupTest, ASettingsFolderOpenToOthersIsRefusedBeforeAnything
         GTEST_SKIP() << "the program is not built";
     ASSERT_TRUE (screen.session != nullptr) << "cannot start and reach a private X server";
     auto& x = *screen.session;
-    const auto& program = screen.program;
-    const auto& server = screen.server;
 
     vtest::TempFolder temp;
     const auto home = temp.file ("home"), config = home.getChildFile (".config");
@@ -500,7 +498,7 @@ TEST (ApplicationStartupTest, ASettingsFolderOpenToOthersIsRefusedBeforeAnything
     ASSERT_EQ (::chmod (common.getFullPathName().toRawUTF8(), 0777), 0);
     const auto namesBefore = common.findChildFiles (File::findFilesAndDirectories, false).size();
 
-    const pid_t pid = startProgram (program, home, config, server->name);
+    const pid_t pid = startProgram (screen, home, config);
     ASSERT_GT (pid, 0);
     // Its first window, or its end: whatever it shows first comes after the folder was decided on.
     int status = -1;
