@@ -14,7 +14,7 @@ enum class SigningSetting
     certificateNotChosen,    // `p12_file` empty
     certificateUnreadable,   // `p12_file` names no readable PKCS#12 file
     passwordWrong,           // the file does not open with `furs_password` (empty or wrong)
-    caUnreadable             // `CA_signature_check_cert` names no readable certificate by its full path
+    caUnreadable             // `CA_signature_check_cert` names no usable certificate (TrustedCas)
 };
 
 /** The first setting that keeps a fiscal message from being made, with the file it names. */
