@@ -48,6 +48,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -319,6 +320,22 @@ juce::String runBare (const juce::File& file, const juce::StringArray& statement
     return failed;
 }
 
+/** The time the steps' own statements take run bare on `file`, each step's on a connection of its
+    own, one after another; the benchmark is failed, naming the statement that failed, when one did
+    or when the file did not then `reach` its version. */
+double bareSeconds (benchmark::State& state, const juce::File& file, const std::vector<const juce::StringArray*>& steps,
+                    const std::function<bool()>& reached)
+{
+    juce::String failed;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t n = 0; n < steps.size() && failed.isEmpty(); ++n)
+        failed = runBare (file, *steps[n]);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    if (failed.isNotEmpty() || ! reached())
+        state.SkipWithError (("the steps' own SQL did not run bare: " + failed).toRawUTF8());
+    return seconds;
+}
+
 /** A version-45 database with `bankEntries` bank entries, which its step indexes by the document
     they pay, every other entry paying one. */
 struct Version45 : VersionedDatabase
@@ -396,15 +413,10 @@ void BM_Step45To46AgainstItsSql (benchmark::State& state)
             state.SkipWithError ("the step did not run cleanly");
 
         fresh();
-        auto t2 = std::chrono::steady_clock::now();
-        const auto failed = runBare (db.work, step.statements);
-        auto t3 = std::chrono::steady_clock::now();
-        if (failed.isNotEmpty() || ! reachedVersion())
-            state.SkipWithError (("the step's own SQL did not run bare: " + failed).toRawUTF8());
+        leastBare = std::min (leastBare, bareSeconds (state, db.work, { &step.statements }, reachedVersion));
 
         const double stepSeconds = std::chrono::duration<double> (t1 - t0).count();
         leastStep = std::min (leastStep, stepSeconds);
-        leastBare = std::min (leastBare, std::chrono::duration<double> (t3 - t2).count());
         state.SetIterationTime (stepSeconds);
     }
     state.counters["step_ms"] = leastStep * 1000;
@@ -490,6 +502,9 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
         versions.at (from).copyFileTo (db.work);
     };
     const auto reachedVersion = [&] { return storedVersion (db.work) == vindoro::UpgradeChain::kSchemaVersion; };
+    std::vector<const juce::StringArray*> steps;
+    for (int v = from; v < vindoro::UpgradeChain::kSchemaVersion; ++v)
+        steps.push_back (&versions.statements[v]);
     double leastChain = 1e300, leastBare = 1e300;
     for (auto _ : state)
     {
@@ -503,17 +518,10 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
             state.SkipWithError ("the chain did not run cleanly");
 
         fresh();
-        juce::String failed;
-        auto t2 = std::chrono::steady_clock::now();
-        for (int v = from; v < vindoro::UpgradeChain::kSchemaVersion && failed.isEmpty(); ++v)
-            failed = runBare (db.work, versions.statements[v]);
-        auto t3 = std::chrono::steady_clock::now();
-        if (failed.isNotEmpty() || ! reachedVersion())
-            state.SkipWithError (("the steps' own SQL did not run bare: " + failed).toRawUTF8());
+        leastBare = std::min (leastBare, bareSeconds (state, db.work, steps, reachedVersion));
 
         const double chainSeconds = std::chrono::duration<double> (t1 - t0).count();
         leastChain = std::min (leastChain, chainSeconds);
-        leastBare = std::min (leastBare, std::chrono::duration<double> (t3 - t2).count());
         state.SetIterationTime (chainSeconds);
     }
     state.counters["chain_ms"] = leastChain * 1000;
