@@ -377,22 +377,26 @@ void Invoice_base::setEOR()
                                             + juce::String (invoiceRowId) + ";")
                          && db->sqlQueryInt ("SELECT changes()") == 1;
     if (! written)
-    {
-        eor = "NULL";
-        invoicerows::log (kSetEor, kEorNotWritten);
-        journal (opombaUpdate (kEorNotWritten));
-        throw myexceptions::InvoiceException (kEorNotWritten);
-    }
+        eorNotWritten();
     invoicerows::log (kSetEor, "EOR koda je " + eor);
 }
 
 void Invoice_base::storingFailed()
 {
     // The EOR went back out of the database with the rest: the object must not claim it either.
+    eorNotWritten();
+}
+
+void Invoice_base::eorNotWritten()
+{
     eor = "NULL";
-    invoicerows::log (kSetEor, kEorNotWritten);
+    // A full, read-only or failing disk, or another workstation's lock, is why: taken before the
+    // failure is journaled, a write of its own that forgets what it does not meet itself, and
+    // carried in the text, which a worker's failure reaches the person's box by alone.
+    const auto reasons = DbTransaction::takeReasons();
+    invoicerows::log (kSetEor, withReason (kEorNotWritten, reasons));
     journal (opombaUpdate (kEorNotWritten));
-    throw myexceptions::InvoiceException (kEorNotWritten);
+    throw myexceptions::InvoiceException (withReason (kEorNotWritten, reasons));
 }
 
 // ============================================================================ Invoice
