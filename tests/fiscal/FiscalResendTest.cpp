@@ -42,11 +42,12 @@ struct RecordedNotices : fr::Notices
             beforeSending (text);
     }
     void warning (const juce::String& title, const juce::String& text) override { shown.add ("w:" + title + ":" + text); }
-    bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+    bool waitWhileSentElsewhere (const juce::String& label, const fr::HeldElsewhere& heldNow,
+                                 const std::function<bool (fr::HeldElsewhere&)>& stillSending) override
     {
         if (onWait)
             onWait();
-        return fr::Notices::waitWhileSentElsewhere (label, stillSending);
+        return fr::Notices::waitWhileSentElsewhere (label, heldNow, stillSending);
     }
     juce::StringArray shown;
     std::function<void (const juce::String&)> beforeSending;
