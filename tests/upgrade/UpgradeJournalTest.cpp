@@ -106,7 +106,7 @@ TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
             EXPECT_EQ (opened, 2);
         }
         EXPECT_FALSE (SqlitetoXml::isConnected());
-        EXPECT_EQ (db.version(), 47);
+        EXPECT_EQ (db.version(), 48);
         EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
         EXPECT_EQ (db.value ("PRAGMA journal_mode"), c.modeAfter);
         EXPECT_EQ (db.value ("PRAGMA user_version"), c.userVersionAfter);
