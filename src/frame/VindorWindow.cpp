@@ -460,7 +460,13 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
 {
     buttonBar = new Gumbi (windowTitle, action);
     setContentOwned (buttonBar, true);
-    centreWithSize (getWidth(), getHeight());
+    // Over the window it was opened from, centred on it (a chooser over its document, the register
+    // picker over the settings); a window opened from none, centred on the screen.
+    if (auto* ownerWindow = parent != nullptr ? parent->getTopLevelComponent() : nullptr;
+        ownerWindow != nullptr && ownerWindow->isOnDesktop() && ownerWindow->isShowing())
+        centreAroundComponent (ownerWindow, getWidth(), getHeight());
+    else
+        centreWithSize (getWidth(), getHeight());
 
     // The place as this program stores it: the window itself, in the framework's units. An earlier
     // version added the frame its window manager drew (" frame top left bottom right"), which the
