@@ -29,6 +29,10 @@ protected:
     int storedId (VindorWindowAction& editor) override;
 
 private:
+    /** Widens each column to its values or its name, whichever is wider, and asks for the room
+        they take side by side. */
+    void showColumnsWhole();
+
     /** The row selected when Insert opens a new premise, which its form offers to copy; null
         outside Insert. */
     const juce::XmlElement* copyFrom = nullptr;
