@@ -16,7 +16,7 @@ enum class SigningSetting
     certificateNotChosen,    // `p12_file` empty
     certificateUnreadable,   // `p12_file` names no readable PKCS#12 file
     passwordWrong,           // the file does not open with `furs_password` (empty or wrong)
-    caUnreadable,            // `CA_signature_check_cert` names no readable certificate by its full path
+    caUnreadable,            // `CA_signature_check_cert` names no usable certificate (TrustedCas)
     premiseNotChosen,        // the document names no stored premise (`oznakapp.id` not chosen when it was written)
     registerNotChosen,       // the document names no stored cash register (`blagajnaid` not chosen when it was written)
     userNotChosen,           // no user (`uporabnik:id`): the tax number of the one who issues the invoice is the user's

@@ -5,7 +5,9 @@
 #include "frame/KeyboardReturn.h"
 #include "core/Log.h"
 #include "frame/NormalKWindowCallback.h"
+#include "frame/OwnerHold.h"
 #include "frame/ScreenPlacement.h"
+#include "frame/TypedText.h"
 #include "frame/VindorWindowAction.h"
 #include "frame/VindorWindowCallback.h"
 #include "frame/VindorWindowSetup.h"
@@ -20,7 +22,7 @@ void log (const char* method, const juce::String& message)
     vindoro::vlog (juce::String ("VindorWindow::") + method, message);
 }
 
-juce::Label* firstTextRowOf (VindorWindow& window);
+juce::Component* typingPartOf (VindorWindow& window);
 
 // The window's traverser, except for where the keyboard goes by default: back where the person
 // was working, when the window knows it, else a form's first row.
@@ -33,14 +35,17 @@ public:
     {
         if (parent == &window)
         {
+            // A window a chooser holds keeps its keyboard for the chooser.
+            if (auto* taker = OwnerHold::keyboardTakerOf (window))
+                return taker;
             if (auto* place = window.placeToReturnTo())
                 return place;
             // A window manager busy when the window opened activates it only afterwards: the row
             // given the keyboard at the opening could not take it then (the window did not hold
             // the server's keyboard), and on the activation the framework gives it to this
             // default, which would otherwise be the viewport the rows scroll in.
-            if (auto* row = firstTextRowOf (window))
-                return row;
+            if (auto* part = typingPartOf (window))
+                return part;
         }
         return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
     }
@@ -75,10 +80,8 @@ public:
             waiting.add (key);
             return true;
         }
-        const auto typed = key.getTextCharacter();
-        const auto modifiers = key.getModifiers();
         if (label == nullptr || ! label->isEditable() || ! label->isEnabled() || label->getCurrentTextEditor() != nullptr
-            || typed < ' ' || typed == 0x7f || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown())
+            || ! vindoro::isTypedText (key))
             return false;
         openEditor();
         opening = label;
@@ -107,26 +110,58 @@ private:
     juce::Array<juce::KeyPress> waiting;
 };
 
+/** Whether the part is a form's text row: a label in a row, edited on a click. */
+bool isTextRow (juce::Component* part)
+{
+    auto* label = dynamic_cast<juce::Label*> (part);
+    return label != nullptr && label->isEditableOnSingleClick() && label->findParentComponentOfClass<juce::PropertyComponent>() != nullptr;
+}
+
+/** Hands a key to a part as if it had been typed there: a form's text row opens its editor for it
+    (or its open editor takes it); any other part, and then the parts around it up to its window,
+    are offered it in turn. */
+bool typeIntoPart (juce::Component& part, const juce::KeyPress& key)
+{
+    if (isTextRow (&part))
+    {
+        auto& label = static_cast<juce::Label&> (part);
+        if (auto* editor = label.getCurrentTextEditor())
+            return editor->keyPressed (key);
+        return TypingOpensEditor::get().keyPressed (key, &label);
+    }
+    auto* window = part.getTopLevelComponent();
+    for (auto* c = &part; c != nullptr; c = c->getParentComponent())
+    {
+        if (c->keyPressed (key))
+            return true;
+        if (c == window)
+            break;
+    }
+    return false;
+}
+
 /** Keys typed at once after a form was opened are the form's, also while its window does not hold
     the keyboard yet: a window manager busy meanwhile takes and activates the window only later.
     Until then the keys reach the window that held the keyboard (the list the form was opened from,
     its part the program had focused), which would take them as its own (a search in the list) or
-    drop them. So they are kept and given to the form's first text row once its window holds the
-    keyboard, in the order typed. Not sooner: an editor opened in a window without the keyboard
-    holds the input of every window to itself, and the window manager's activation would close it.
-    The wait ends when the row goes, or the person clicks anywhere: keys typed after a click are
-    meant for where they clicked, and those kept before it go nowhere. */
+    drop them. So they are kept and given to the form's first part that takes typing once its window
+    holds the keyboard, in the order typed. Not sooner: an editor opened in a window without the
+    keyboard holds the input of every window to itself, and the window manager's activation would
+    close it. The framework tells of the keyboard's arrival a moment after it came, and the keys
+    typed on reach the part before that: they wait behind those kept, so that none overtakes an
+    earlier one. The wait ends when the part goes, or the person clicks anywhere: keys typed after a
+    click are meant for where they clicked, and those kept before it go nowhere. */
 class KeysForANewForm : private juce::KeyListener,
                         private juce::FocusChangeListener,
                         private juce::MouseListener,
                         private juce::DeletedAtShutdown
 {
 public:
-    static void awaitedBy (juce::Label& row)
+    static void awaitedBy (juce::Component& part)
     {
         if (instance == nullptr)
             instance = new KeysForANewForm();
-        instance->await (row);
+        instance->await (part);
     }
 
     ~KeysForANewForm() override
@@ -138,42 +173,47 @@ public:
 private:
     KeysForANewForm() = default;
 
-    void await (juce::Label& row)
+    void await (juce::Component& part)
     {
         stop();
-        if (windowHoldsKeyboard (row))
+        if (windowHoldsKeyboard (part))
             return;
-        awaiting = &row;
+        awaiting = &part;
         juce::Desktop::getInstance().addFocusChangeListener (this);
         juce::Desktop::getInstance().addGlobalMouseListener (this);
+        // The part itself: what reaches it once its window holds the keyboard waits behind the
+        // keys kept before.
+        part.addKeyListener (this);
+        listenedTo.add (&part);
         // Where a key goes now: the focused part, else the window the window system gives it to.
         listenTo (juce::Component::getCurrentlyFocusedComponent());
         for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
             listenTo (&juce::ComponentPeer::getPeer (i)->getComponent());
     }
 
-    static bool windowHoldsKeyboard (juce::Component& row)
+    static bool windowHoldsKeyboard (juce::Component& part)
     {
-        auto* peer = row.getPeer();
+        auto* peer = part.getPeer();
         return peer != nullptr && peer->isFocused();
     }
 
-    void listenTo (juce::Component* part)
+    void listenTo (juce::Component* other)
     {
-        auto* row = awaiting.getComponent();
-        if (part == nullptr || row == nullptr || part == row || row->isParentOf (part) || part->isParentOf (row))
+        auto* part = awaiting.getComponent();
+        if (other == nullptr || part == nullptr || other == part || part->isParentOf (other) || other->isParentOf (part))
             return;
         for (auto& known : listenedTo)
-            if (known.getComponent() == part)
+            if (known.getComponent() == other)
                 return;
-        part->addKeyListener (this);
-        listenedTo.add (part);
+        other->addKeyListener (this);
+        listenedTo.add (other);
     }
 
     void stop()
     {
         awaiting = nullptr;
         kept.clear();
+        handingOver = false;
         for (auto& part : listenedTo)
             if (auto* c = part.getComponent())
                 c->removeKeyListener (this);
@@ -182,13 +222,25 @@ private:
         juce::Desktop::getInstance().removeGlobalMouseListener (this);
     }
 
-    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override
     {
-        auto* row = awaiting.getComponent();
-        if (row == nullptr || ! row->isShowing())
+        auto* part = awaiting.getComponent();
+        if (part == nullptr || ! part->isShowing())
         {
             stop();
             return false;
+        }
+        if (origin == part)
+        {
+            // The part holds the keyboard: with nothing kept there is nothing to wait for.
+            if (kept.isEmpty())
+            {
+                stop();
+                return false;
+            }
+            kept.add (key);
+            handOver();
+            return true;
         }
         kept.add (key);
         return true;
@@ -196,43 +248,64 @@ private:
 
     void globalFocusChanged (juce::Component* focused) override
     {
-        auto* row = awaiting.getComponent();
-        if (row == nullptr)
+        auto* part = awaiting.getComponent();
+        if (part == nullptr)
         {
             stop();
             return;
         }
-        if (focused == nullptr || focused->getTopLevelComponent() != row->getTopLevelComponent())
+        if (focused == nullptr || focused->getTopLevelComponent() != part->getTopLevelComponent())
         {
             listenTo (focused);
             return;
         }
-        // The window holds the keyboard: the kept keys go to the row, after this change is told.
-        auto keys = kept;
-        juce::Component::SafePointer<juce::Label> target (row);
+        // The window holds the keyboard: the kept keys go to the part, after this change is told.
+        if (kept.isEmpty())
+            stop();
+        else
+            handOver();
+    }
+
+    void handOver()
+    {
+        if (handingOver)
+            return;
+        handingOver = true;
+        juce::MessageManager::callAsync ([]
+        {
+            if (instance != nullptr)
+                instance->giveKeptKeys();
+        });
+    }
+
+    /** The keys kept, and those that waited behind them, as if typed now at the part, each where
+        the keyboard is when it comes: the first may move it on (to a chooser it opens). */
+    void giveKeptKeys()
+    {
+        juce::Component::SafePointer<juce::Component> part (awaiting.getComponent());
+        const auto keys = kept;
         stop();
-        if (! keys.isEmpty())
-            juce::MessageManager::callAsync ([target, keys]
-            {
-                for (const auto& key : keys)
-                {
-                    auto* label = target.getComponent();
-                    if (label == nullptr || ! label->isShowing())
-                        return;
-                    if (auto* editor = label->getCurrentTextEditor())
-                        editor->keyPressed (key);
-                    else
-                        TypingOpensEditor::get().keyPressed (key, label);
-                }
-            });
+        if (part == nullptr || ! part->isShowing() || keys.isEmpty())
+            return;
+        if (! part->hasKeyboardFocus (true))
+            part->grabKeyboardFocus();
+        for (const auto& key : keys)
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (auto* peer = focused != nullptr ? focused->getPeer() : nullptr)
+                peer->handleKeyPress (key);
+            else if (part != nullptr && part->isShowing())
+                typeIntoPart (*part, key);
+        }
     }
 
     void mouseDown (const juce::MouseEvent&) override { stop(); }
 
     static inline KeysForANewForm* instance = nullptr;
-    juce::Component::SafePointer<juce::Label> awaiting;
+    juce::Component::SafePointer<juce::Component> awaiting;
     juce::Array<juce::Component::SafePointer<juce::Component>> listenedTo;
     juce::Array<juce::KeyPress> kept;
+    bool handingOver = false;
 };
 
 /** The part of the window's content that takes the keyboard first: a form's first text row, else
@@ -257,13 +330,6 @@ juce::Component* firstFieldOf (VindorWindow& window)
     return first;
 }
 
-/** Whether the part is a form's text row: a label in a row, edited on a click. */
-bool isTextRow (juce::Component* part)
-{
-    auto* label = dynamic_cast<juce::Label*> (part);
-    return label != nullptr && label->isEditableOnSingleClick() && label->findParentComponentOfClass<juce::PropertyComponent>() != nullptr;
-}
-
 /** The form's first row that takes text, where the window's first part is a form's row: a form
     may begin with a drop-down or a button (the warehouse an article goes into), and the keys the
     person types at once are meant for the first field that takes them, not for that row. Null
@@ -284,19 +350,52 @@ juce::Label* firstTextRowOf (VindorWindow& window)
     return nullptr;
 }
 
-/** Gives a new window's first form row the keyboard, so that what the person types at once goes
-    into the form rather than to the button bar; false where its first part is not a form's text row. */
+/** The first part below `c` that carries the property, depth first; null where none does. */
+juce::Component* findChildWith (juce::Component& c, const juce::Identifier& property)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (child->getProperties().contains (property))
+            return child;
+        if (auto* found = findChildWith (*child, property))
+            return found;
+    }
+    return nullptr;
+}
+
+/** Where the keys typed into a new window go: the row its form names for them (a document's
+    buyer, not its year), its text where it has one to edit, else its part that takes the keyboard
+    (a chooser's button, which takes what is typed as the chooser's search); without such a row the
+    form's first text row. Null where the window has neither. */
+juce::Component* typingPartOf (VindorWindow& window)
+{
+    auto* form = dynamic_cast<juce::Component*> (window.getAction());
+    auto* row = form != nullptr ? findChildWith (*form, kRowTypedIntoFirst) : nullptr;
+    if (row != nullptr && row->isShowing() && row->isEnabled())
+    {
+        for (auto* part : juce::KeyboardFocusTraverser().getAllComponents (row))
+            if (isTextRow (part) && part->isShowing() && part->getWantsKeyboardFocus())
+                return part;
+        if (auto* part = juce::KeyboardFocusTraverser().getDefaultComponent (row))
+            return part;
+    }
+    return firstTextRowOf (window);
+}
+
+/** Gives a new window's typing part the keyboard, so that what the person types at once goes
+    into the form rather than to the button bar; false where the window has no such part. */
 bool giveKeyboardToFirstField (VindorWindow& window)
 {
-    auto* label = firstTextRowOf (window);
-    if (label == nullptr)
+    auto* part = typingPartOf (window);
+    if (part == nullptr)
         return false;
-    label->addKeyListener (&TypingOpensEditor::get());
+    if (isTextRow (part))
+        part->addKeyListener (&TypingOpensEditor::get());
     // Given as the keyboard's return gives it: the window system may hand the new window the
-    // keyboard later, and the window must then give it to this row, not to the part a click in
+    // keyboard later, and the window must then give it to this part, not to the part a click in
     // the opener left the framework remembering.
-    KeyboardReturn::giveKeyboardTo (*label);
-    KeysForANewForm::awaitedBy (*label);
+    KeyboardReturn::giveKeyboardTo (*part);
+    KeysForANewForm::awaitedBy (*part);
     return true;
 }
 
@@ -310,6 +409,19 @@ juce::String placeLeft (VindorWindow& window)
         if (const auto shown = DesktopStacking::boundsOf (window))
             return shown->toString();
     return window.getWindowStateAsString();
+}
+
+/** The window a new window holds while it is open: that of the form whose row the new window
+    answers (a chooser of a document's buyer, of a clause, of an article); null where it answers no
+    form's row of another framework window. */
+VindorWindow* ownerOfAChooser (juce::Component* listener, VindorWindow& launched)
+{
+    if (listener == nullptr)
+        return nullptr;
+    if (dynamic_cast<juce::PropertyComponent*> (listener) == nullptr && listener->findParentComponentOfClass<juce::PropertyComponent>() == nullptr)
+        return nullptr;
+    auto* owner = dynamic_cast<VindorWindow*> (listener->getTopLevelComponent());
+    return owner != nullptr && owner != &launched && owner->isOnDesktop() ? owner : nullptr;
 }
 
 template <typename CallbackType>
@@ -329,6 +441,11 @@ VindorWindow* launch (const char* method, const juce::String& kind, const juce::
     if (auto* parentAction = dynamic_cast<VindorWindowAction*> (parentComponent))
         parentAction->addChildWindow (&window);
 
+    // A window answering a row of another window's form is that form's chooser: it holds the
+    // form's window while it is open.
+    if (auto* owner = ownerOfAChooser (listenerComponent, window))
+        window.holdOwner (*owner);
+
     window.toFront (true);
     if (! giveKeyboardToFirstField (window))
         window.grabKeyboardFocus();
@@ -343,7 +460,13 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
 {
     buttonBar = new Gumbi (windowTitle, action);
     setContentOwned (buttonBar, true);
-    centreWithSize (getWidth(), getHeight());
+    // Over the window it was opened from, centred on it (a chooser over its document, the register
+    // picker over the settings); a window opened from none, centred on the screen.
+    if (auto* ownerWindow = parent != nullptr ? parent->getTopLevelComponent() : nullptr;
+        ownerWindow != nullptr && ownerWindow->isOnDesktop() && ownerWindow->isShowing())
+        centreAroundComponent (ownerWindow, getWidth(), getHeight());
+    else
+        centreWithSize (getWidth(), getHeight());
 
     // The place as this program stores it: the window itself, in the framework's units. An earlier
     // version added the frame its window manager drew (" frame top left bottom right"), which the
@@ -415,6 +538,7 @@ VindorWindow::~VindorWindow()
     log ("~VindorWindow", "inside " + getName());
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     watchEditsOf (nullptr);
+    ownerHold.reset();
     // Openers and parents hold weak references: they must read null from here on, before the
     // content goes.
     forgetReferences();
@@ -476,6 +600,9 @@ void VindorWindow::closeKW()
         }
     }
 
+    // The owner this window held takes its clicks and keys again.
+    ownerHold.reset();
+
     if (auto* settings = getUserSettings())
         settings->setValue (positionKey (title), placeLeft (*this));
 
@@ -507,8 +634,9 @@ void VindorWindow::closeKW()
 
 void VindorWindow::globalFocusChanged (juce::Component* focused)
 {
-    // The keyboard left for another window or for none: what this window worked in stays.
-    if (focused == nullptr || ! isParentOf (focused))
+    // The keyboard left for another window or for none: what this window worked in stays. So it
+    // does while a chooser holds the window and keeps its keyboard.
+    if (focused == nullptr || ! isParentOf (focused) || focused == OwnerHold::keyboardTakerOf (*this))
         return;
     auto* label = dynamic_cast<juce::Label*> (focused->getParentComponent());
     if (label != nullptr && label->getCurrentTextEditor() == focused)
@@ -541,6 +669,29 @@ void VindorWindow::editorHidden (juce::Label* label, juce::TextEditor&)
     // the window system taking the keyboard from the window leaves none focused.
     if (label == editedLabel.getComponent())
         editEndedWithoutKeyboard = juce::Component::getCurrentlyFocusedComponent() == nullptr;
+}
+
+void VindorWindow::holdOwner (juce::ResizableWindow& owner)
+{
+    ownerHold = std::make_unique<OwnerHold> (*this, owner);
+}
+
+void VindorWindow::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusOfChildComponentChanged (cause);
+    // The window system gave the keyboard back to a window a chooser holds: the part that had it
+    // would take the next key.
+    if (auto* taker = OwnerHold::keyboardTakerOf (*this))
+        if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && focused != taker && isParentOf (focused))
+            taker->grabKeyboardFocus();
+}
+
+bool VindorWindow::typeInto (const juce::KeyPress& key)
+{
+    auto* target = getCurrentlyFocusedComponent();
+    if (target == nullptr || ! isParentOf (target))
+        target = createKeyboardFocusTraverser()->getDefaultComponent (this);
+    return target != nullptr && typeIntoPart (*target, key);
 }
 
 juce::Component* VindorWindow::placeToReturnTo()

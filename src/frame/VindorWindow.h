@@ -6,8 +6,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class Gumbi;
+class OwnerHold;
 class VindorWindowAction;
+
+/** The property a row of a form sets to be where what the person types at once into the form's new
+    window goes, where that is not the form's first text row (a document's buyer, not its year). */
+inline constexpr const char* kRowTypedIntoFirst = "rowTypedIntoFirst";
 
 class VindorWindow : public juce::DocumentWindow,
                      public KWindow,
@@ -37,6 +44,12 @@ public:
 
     Gumbi* getButtonBar() const { return buttonBar; }
 
+    /** Holds `owner` while this window is open (see OwnerHold): the window it chooses for. */
+    void holdOwner (juce::ResizableWindow& owner);
+    /** A key meant for this window that reached another (the owner it holds): given to the part
+        that holds this window's keyboard, else to where its keyboard goes first, as typed there. */
+    bool typeInto (const juce::KeyPress& key);
+
     /** Where the keyboard goes when the window gets it back and what held it is gone: the part
         the person worked in last. A window manager passing the keyboard around (after a window
         above closed, a drop-down went, a window was raised) takes it away a moment, which ends
@@ -50,6 +63,7 @@ public:
 
 protected:
     void childBoundsChanged (juce::Component* child) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
     void paintOverChildren (juce::Graphics& g) override;
 
 private:
@@ -67,6 +81,8 @@ private:
     bool editEndedWithoutKeyboard = false;
     Gumbi* buttonBar = nullptr;
     juce::String title;
+    // The window this one chooses for, held while this one is open.
+    std::unique_ptr<OwnerHold> ownerHold;
     // Inside a placement of ours, which lays the content out again.
     bool placing = false;
     // The desktop peer this window was last painted on, and when: the framework asks the server

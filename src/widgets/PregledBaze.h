@@ -50,6 +50,11 @@ public:
     int getNumRows() override;
     void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
     void paintCell (juce::Graphics&, int row, int columnId, int width, int height, bool selected) override;
+    /** The whole text of a cell its column is too narrow for (painted cut, ending in "..."); empty
+        for a cell read whole. */
+    juce::String getCellTooltip (int row, int columnId) override;
+    /** The font a cell of that height paints its text in. */
+    juce::Font cellFont (int height) const;
     void cellClicked (int row, int columnId, const juce::MouseEvent&) override;
     void sortOrderChanged (int columnId, bool forwards) override;
     int getColumnAutoSizeWidth (int columnId) override;

@@ -16,6 +16,34 @@ juce::Font browserLabelFont()
     juce::Label label;
     return juce::LookAndFeel::getDefaultLookAndFeel().getLabelFont (label);
 }
+
+// A cell's text stands this far from each side of its column.
+constexpr int kCellMargin = 2;
+
+/** The text as a cell `room` wide shows it in `font`: whole where it fits; else as much of its
+    beginning as fits, then "…", so that a cut text always shows it is cut (the framework's own
+    cutting leaves the dots out of a short text: a building number 1234 read "12"). */
+juce::String fittedToCell (const juce::String& text, const juce::Font& font, float room)
+{
+    if (font.getStringWidthFloat (text) <= room)
+        return text;
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    int fits = 0;
+    for (int lo = 0, hi = text.length() - 1; lo <= hi;)
+    {
+        const int mid = (lo + hi) / 2;
+        if (font.getStringWidthFloat (text.substring (0, mid).trimEnd() + ellipsis) <= room)
+        {
+            fits = mid;
+            lo = mid + 1;
+        }
+        else
+        {
+            hi = mid - 1;
+        }
+    }
+    return text.substring (0, fits).trimEnd() + ellipsis;
+}
 } // namespace
 
 using vindoro::vlog;
@@ -47,11 +75,17 @@ void PregledBaze::paintRowBackground (juce::Graphics& g, int row, int width, int
     }
 }
 
+juce::Font PregledBaze::cellFont (int height) const
+{
+    auto font = tableFont;
+    font.setHeight (juce::jmin (tableFont.getHeight(), 0.7f * (float) height));
+    return font;
+}
+
 void PregledBaze::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
     g.setColour (juce::Colour (0xFF000000));
-    auto font = tableFont;
-    font.setHeight (juce::jmin (tableFont.getHeight(), 0.7f * (float) height));
+    const auto font = cellFont (height);
     g.setFont (font);
 
     const auto attribute = getAttributeNameForColumnId (columnId);
@@ -59,10 +93,22 @@ void PregledBaze::paintCell (juce::Graphics& g, int row, int columnId, int width
     {
         auto justification = juce::Justification (juce::Justification::centred);
         const auto text = getTextForCell (element, attribute, justification);
-        g.drawText (text, 2, 0, width - 4, height, justification, true);
+        const int room = width - 2 * kCellMargin;
+        g.drawText (fittedToCell (text, font, (float) room), kCellMargin, 0, room, height, justification, false);
     }
     g.setColour (juce::Colour (0xFF000000).withAlpha (0.2f));
     g.fillRect (width - 1, 0, 1, height);
+}
+
+juce::String PregledBaze::getCellTooltip (int row, int columnId)
+{
+    auto* element = rowAt (row);
+    if (element == nullptr)
+        return {};
+    auto justification = juce::Justification (juce::Justification::centred);
+    const auto text = getTextForCell (element, getAttributeNameForColumnId (columnId), justification);
+    const int room = tableList.getHeader().getColumnWidth (columnId) - 2 * kCellMargin;
+    return fittedToCell (text, cellFont (tableList.getRowHeight()), (float) room) != text ? text : juce::String();
 }
 
 void PregledBaze::paintOverChildren (juce::Graphics& g)

@@ -4,10 +4,24 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "widgets/PregledBaze.h"
 
+#include <cmath>
+
 using vindoro::vlog;
 
 namespace
 {
+/** The width a header's column needs for its name, measured as LookAndFeel_Vindor draws it: bold
+    at 0.7 of the header's height, at most the program's font size, a margin of 4 on each side and
+    the sort arrow's room. */
+int widthForNameIn (juce::TableHeaderComponent& header, int columnId)
+{
+    const int height = header.getHeight();
+    auto* vindor = dynamic_cast<LookAndFeel_Vindor*> (&header.getLookAndFeel());
+    const float size = vindor != nullptr ? juce::jmin (vindor->getDefaultFontSize(), (float) height * 0.7f) : (float) height * 0.7f;
+    const auto text = juce::Font (size, juce::Font::bold).getStringWidthFloat (header.getColumnName (columnId));
+    return (int) std::ceil (text) + 8 + (header.getSortColumnId() == columnId ? height / 2 : 0);
+}
+
 // The header of a browser's table: a column too narrow for its name, which the look-and-feel then
 // draws cut, shows the whole name as its tooltip.
 class WholeNamesHeader : public juce::TableHeaderComponent,
@@ -20,16 +34,7 @@ public:
         const int index = getIndexOfColumnId (id, true);
         if (id == 0 || index < 0)
             return {};
-        const auto name = getColumnName (id);
-        const int height = getHeight();
-        // Measured as LookAndFeel_Vindor draws it: bold at 0.7 of the height, at most the program's
-        // font size, a margin of 4 on each side and the sort arrow's room.
-        int room = getColumnPosition (index).getWidth() - 8;
-        if (getSortColumnId() == id)
-            room -= height / 2;
-        auto* vindor = dynamic_cast<LookAndFeel_Vindor*> (&getLookAndFeel());
-        const float size = vindor != nullptr ? juce::jmin (vindor->getDefaultFontSize(), (float) height * 0.7f) : (float) height * 0.7f;
-        return juce::Font (size, juce::Font::bold).getStringWidthFloat (name) > (float) room ? name : juce::String();
+        return getColumnPosition (index).getWidth() < widthForNameIn (*this, id) ? getColumnName (id) : juce::String();
     }
 };
 } // namespace
@@ -43,6 +48,11 @@ VindorTableListBox::VindorTableListBox (const juce::String& componentName)
     getViewport()->setSingleStepSizes (20, getRowHeight());
     juce::TableListBox::updateContent();
     setRowSelectedOnMouseDown (false);
+}
+
+int VindorTableListBox::widthForName (int columnId) const
+{
+    return widthForNameIn (getHeader(), columnId);
 }
 
 void VindorTableListBox::setModel (juce::TableListBoxModel* model)

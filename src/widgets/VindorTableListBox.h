@@ -17,6 +17,10 @@ public:
     void updateContent();
 
     PregledBaze* getOwner() const { return owner; }
+    /** The width a column needs for its name to read whole in the header, as the program's look
+        draws it: bold, within its margins and, in the column the rows are sorted by, beside the
+        arrow. */
+    int widthForName (int columnId) const;
 
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;

@@ -1,12 +1,16 @@
 // A chooser opened from a document comes in front of it and takes the keyboard, also where the
-// window manager is busy while it opens and takes the new window only afterwards: every chooser
-// of the cash desk and of a new invoice, ten times each, in a process of its own on a screen of
-// its own under openbox.
+// window manager is busy while it opens and takes the new window only afterwards; while it is open
+// the document takes no click (the person's click beside it, on "Dodaj prosto postavko", adds no
+// line and brings the chooser forward), and the chooser's own "Zapri" closes it: every chooser of
+// the cash desk and of a new invoice, ten times each (clicked beside in the first two), in a process
+// of its own on a screen of its own under openbox.
 #include "app/MainContentComponent.h"
 #include "app/MainWindowCallback.h"
 #include "frame/KWManager.h"
 #include "invoices/gui/DocumentFixture.h"
 #include "invoices/gui/IzjavaValButton.h"
+#include "invoices/gui/PregledBazePostavka.h"
+#include "invoices/gui/Racun.h"
 #include "support/BoardWiring.h"
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
@@ -55,11 +59,18 @@ protected:
 
     /** Opens each row of the document that chooses in a window of its own, ten times, each time
         with the window manager stopped from the click until the chooser is there; the chooser must
-        then stand in front of the document and hold the keyboard. */
+        then stand in front of the document and hold the keyboard. The person then clicks the
+        document beside the chooser, on its "Dodaj prosto postavko": no line is added and the
+        chooser comes forward again; its "Zapri" closes it. */
     void openEveryChooser (VindorWindow& document, std::initializer_list<juce::Component*> others)
     {
         auto* content = dynamic_cast<juce::Component*> (document.getAction());
         ASSERT_NE (content, nullptr);
+        auto* racun = dynamic_cast<Racun*> (content);
+        ASSERT_NE (racun, nullptr);
+        auto* freeLine = racun->itemButtons[racun->buttonCodes.indexOf (kFreeLineCode)];
+        ASSERT_NE (freeLine, nullptr);
+        ASSERT_EQ (freeLine->getButtonText(), TRANS ("DodajProsto"));
         std::vector<ValButtonPropertyComponent*> rows;
         wtest::findChild<ValButtonPropertyComponent> (*content, [&] (ValButtonPropertyComponent& row)
         {
@@ -102,12 +113,53 @@ protected:
                     << chooser->getName() << " stands behind " << document.getName() << "; " << wtest::desktopOrder();
                 EXPECT_TRUE (wtest::waitFor ([&] { return chooser->getPeer() != nullptr && chooser->getPeer()->isFocused(); }, 5000))
                     << chooser->getName() << " never held the keyboard; " << wtest::whereKeysGo();
-                chooser->closeKW();
+
+                if (round > kRoundsClickedBeside)
+                {
+                    chooser->closeKW();
+                    ASSERT_TRUE (wtest::waitFor ([&] { return newest() == nullptr; }, 5000));
+                    continue;
+                }
+                // Beside the chooser, on the document's own button.
+                const int lines = racun->postavke->getNumRows();
+                ASSERT_TRUE (besideTheChooser (*freeLine, *chooser)) << chooser->getName() << " covers " << freeLine->getButtonText();
+                ASSERT_TRUE (wtest::xClickAt (*freeLine, freeLine->getLocalBounds().getCentre())) << wtest::xClickFault();
+                wtest::pump (300);
+                EXPECT_EQ (racun->postavke->getNumRows(), lines) << document.getName() << " took a click beside " << chooser->getName();
+                EXPECT_TRUE (wtest::waitFor ([&] { return wtest::isAbove (*chooser, document); }, 5000))
+                    << chooser->getName() << " went behind " << document.getName() << "; " << wtest::desktopOrder();
+                EXPECT_TRUE (wtest::waitFor ([&] { return chooser->getPeer() != nullptr && chooser->getPeer()->isFocused(); }, 5000))
+                    << chooser->getName() << " did not get the keyboard back; " << wtest::whereKeysGo();
+
+                // The chooser's own "Zapri" answers at once.
+                auto* close = wtest::windowButton (*chooser, TRANS ("Close"));
+                ASSERT_NE (close, nullptr) << chooser->getName();
+                ASSERT_TRUE (wtest::settled (*chooser));
+                ASSERT_TRUE (wtest::xClickAt (*close, close->getLocalBounds().getCentre())) << wtest::xClickFault();
+                EXPECT_TRUE (wtest::waitFor ([&] { return newest() == nullptr; }, 5000))
+                    << chooser->getName() << " did not close on " << TRANS ("Close") << "; " << wtest::whereKeysGo();
+                if (newest() != nullptr)
+                    newest()->closeKW();
                 ASSERT_TRUE (wtest::waitFor ([&] { return newest() == nullptr; }, 5000));
+                EXPECT_EQ (racun->postavke->getNumRows(), lines);
                 if (HasFailure())
                     return;
             }
     }
+
+    /** Whether the part shows on the screen beside the chooser, not under it or its frame. */
+    static bool besideTheChooser (juce::Component& part, VindorWindow& chooser)
+    {
+        auto area = chooser.getScreenBounds();
+        if (auto* peer = chooser.getPeer())
+            if (const auto frame = peer->getFrameSizeIfPresent())
+                area = frame->addedTo (area);
+        return ! area.intersects (part.getScreenBounds());
+    }
+
+    static constexpr int kFreeLineCode = 6; // the tool bar's "DodajProsto"
+    // The click beside a chooser fails alike every time: the first rounds show it.
+    static constexpr int kRoundsClickedBeside = 2;
 
     /** Scrolls the view the row is in (if any) so that the row shows whole. */
     static void bringIntoView (juce::Component& row)

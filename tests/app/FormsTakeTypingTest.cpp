@@ -4,7 +4,9 @@
 // process of its own on a screen of its own, without a window manager and under openbox, also
 // where the manager activates the new window only after the program has given its first row the
 // keyboard. A new form opened over a selected row starts empty: what it would copy it offers in
-// itself.
+// itself. A document takes what is typed as its buyer, looked for in the buyers' chooser, not as
+// its year. Keys typed on while the window manager activates the form (some before, the rest as
+// it comes) arrive whole and in order.
 #include "app/MainContentComponent.h"
 #include "app/PropertiesVindor2.h"
 #include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
@@ -12,6 +14,8 @@
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
 #include "invoices/gui/DocumentFixture.h"
+#include "invoices/gui/Racun.h"
+#include "partners/gui/StrankaValButton.h"
 #include "support/BoardWiring.h"
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
@@ -67,6 +71,20 @@ protected:
         if (auto* editor = label->getCurrentTextEditor())
             return editor->getText();
         return label->getText() + " (row \"" + row->getName() + "\" not edited)";
+    }
+
+    /** Where a form shows what was typed at once into it: a document in the search of the buyer's
+        chooser that typing opened, any other form in its first text row. */
+    juce::String typedTextIn (juce::Component& form)
+    {
+        if (dynamic_cast<Racun*> (&form) == nullptr)
+            return firstFieldText (form);
+        auto* buyer = wtest::findChild<StrankaValButton> (form, [] (StrankaValButton& row) { return row.getName() == TRANS ("Kupec"); });
+        if (buyer == nullptr)
+            return "no buyer row";
+        auto* chooser = buyer->currentChild.get();
+        auto* browser = chooser != nullptr ? dynamic_cast<PregledBaze*> (chooser->getAction()) : nullptr;
+        return browser != nullptr ? browser->getSearchText() : juce::String ("no buyers' chooser");
     }
 
     /** Opens the form as a person does, from the board's button `boardLabel`, then the button
@@ -154,7 +172,15 @@ protected:
         });
         ASSERT_NE (button, nullptr) << formButton;
         VindorWindow* formWindow = nullptr;
-        auto formOpened = [&] { return (formWindow = wtest::newestWindowBut ({ &list, &main->getWindow() })) != nullptr; };
+        // The list's own child where it keeps one: what is typed may open a chooser of the form too.
+        auto formOpened = [&]
+        {
+            auto* opener = dynamic_cast<VindorWindowSetup*> (list.getAction());
+            formWindow = opener != nullptr ? dynamic_cast<VindorWindow*> (opener->currentChild.get()) : nullptr;
+            if (formWindow == nullptr)
+                formWindow = wtest::newestWindowBut ({ &list, &main->getWindow() });
+            return formWindow != nullptr;
+        };
         if (selectedMarker.isNotEmpty())
         {
             // The person clicks and types on at once: the keys are with the server before anything
@@ -193,15 +219,73 @@ protected:
                 << formWindow->getName() << " never held the keyboard; " << wtest::whereKeysGo();
             ASSERT_TRUE (wtest::xType (typed));
         }
-        EXPECT_TRUE (wtest::waitFor ([&] { return firstFieldText (*form) == typed; }, 2000))
-            << formWindow->getName() << ": the first field shows \"" << firstFieldText (*form) << "\"; " << wtest::whereKeysGo();
+        EXPECT_TRUE (wtest::waitFor ([&] { return typedTextIn (*form) == typed; }, 2000))
+            << formWindow->getName() << ": the form shows \"" << typedTextIn (*form) << "\"; " << wtest::whereKeysGo();
         if (selectedMarker.isNotEmpty())
             for (const auto& text : textsShownBy (*form))
                 EXPECT_FALSE (text.contains (selectedMarker)) << formWindow->getName() << " copied the selected row: " << text;
+        if (selectedMarker.isNotEmpty() && dynamic_cast<Racun*> (form) != nullptr)
+            expectTheOfferWhole (*formWindow, *form);
         formWindow->closeKW();
         wtest::pump (100);
     }
 
+    /** Opens the form over the row showing `selectedMarker` with the window manager busy, types
+        the first `before` characters of `typed` at once meanwhile and the rest at once as the
+        manager gives the form's window the keyboard, `times` times: the form shows all of it, in
+        order, each time. */
+    void typeOnAsTheFormComes (VindorWindow& list, const juce::String& formButton, const juce::String& typed, int before,
+                               const juce::String& selectedMarker, int times)
+    {
+        for (int time = 1; time <= times; ++time)
+        {
+            SCOPED_TRACE ("typed on as the form comes, time " + juce::String (time));
+            ASSERT_TRUE (wtest::settled (list));
+            if (selectedMarker.isNotEmpty())
+                ASSERT_TRUE (selectRowShowing (list, selectedMarker)) << "no row shows " << selectedMarker;
+            auto* button = wtest::findChild<juce::TextButton> (list, [&] (juce::TextButton& b) { return b.getButtonText() == formButton && b.isShowing(); });
+            ASSERT_NE (button, nullptr) << formButton;
+            VindorWindow* formWindow = nullptr;
+            {
+                wtest::OwnScreen::HeldManager busy;
+                ASSERT_TRUE (busy.isHeld());
+                ASSERT_TRUE (wtest::clickOn (*button));
+                ASSERT_TRUE (wtest::waitFor ([&] { return (formWindow = wtest::newestWindowBut ({ &list, &main->getWindow() })) != nullptr; }, 15000))
+                    << "no form after " << formButton;
+                ASSERT_TRUE (wtest::xTypeAtOnce (typed.substring (0, before)));
+                wtest::pump (150);
+                busy.release();
+                ASSERT_TRUE (wtest::xKeyboardReaches (*formWindow)) << wtest::whereKeysGo();
+                ASSERT_TRUE (wtest::xTypeAtOnce (typed.substring (before)));
+            }
+            auto* form = dynamic_cast<juce::Component*> (formWindow->getAction());
+            ASSERT_NE (form, nullptr);
+            EXPECT_TRUE (wtest::waitFor ([&] { return typedTextIn (*form) == typed; }, 3000))
+                << formWindow->getName() << ": the form shows \"" << typedTextIn (*form) << "\" for \"" << typed << "\"; " << wtest::whereKeysGo();
+            juce::Component::SafePointer<VindorWindow> closing (formWindow);
+            formWindow->closeKW();
+            ASSERT_TRUE (wtest::waitFor ([&] { return closing == nullptr; }, 5000));
+            if (HasFailure())
+                return;
+        }
+    }
+
+    /** A new document over a selected one offers that one's data in its header, caption and
+        button read whole. */
+    static void expectTheOfferWhole (VindorWindow& window, juce::Component& form)
+    {
+        const auto picture = juce::File ("/tmp/vindoro-shots").getChildFile ("new-document-offer-" + juce::String (window.getWidth()) + ".png");
+        EXPECT_TRUE (wtest::writePng (wtest::snapshot (window), picture.getFullPathName()));
+        auto* offer = wtest::findChild<juce::PropertyComponent> (form, [] (juce::PropertyComponent& row) { return row.getName() == TRANS ("Podatki izbranega racuna"); });
+        ASSERT_NE (offer, nullptr) << "no offer of the selected document's data";
+        EXPECT_TRUE (offer->isShowing());
+        for (const auto& cut : wtest::clippedParts (form))
+            EXPECT_FALSE (cut.contains (TRANS ("Podatki izbranega racuna")) || cut.contains (TRANS ("Prenesi v novo")))
+                << window.getName() << " at " << window.getBounds().toString() << ": " << cut << "; see " << picture.getFullPathName();
+    }
+
+    void storeLipica();
+    VindorWindow* premiseRegister (PropertiesVindor2& page);
     void aNewPartyOverASelectedOne();
     void aNewDocumentOverASelectedOne();
     void aNewPremiseOverASelectedOne();
@@ -255,58 +339,115 @@ TEST_F (FormsTakeTyping, DISABLED_ANewCellar)
 
 // "Vnos" over a selected row: the name typed at once goes whole into the new form, which copies
 // nothing of the selected one.
+void FormsTakeTyping::storeLipica()
+{
+    exec ("INSERT INTO stranka(id,ime,dolgoime,ulica,davcna,drzava,tipstranke,active) VALUES"
+          " (45,'Lipica d.o.o.','Lipica d.o.o., Sezana','Lipica 5','SI12345679',185,8,1)");
+    const auto today = juce::Time::getCurrentTime().formatted ("%Y-%m-%d 10:00:00");
+    exec ("INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,datumvalute,kupecracun,kupecdostava)"
+          " VALUES (90,0," + juce::String (juce::Time::getCurrentTime().getYear()) + ",1,1,1,10,'P1-B2-1','" + today + "','" + today
+          + "','" + today + "',45,45)");
+    exec ("UPDATE fubprem SET tip='A',ulica='Lipica',status=0,prijava=0,mesid=1,active=1 WHERE id=1");
+}
+
+VindorWindow* FormsTakeTyping::premiseRegister (PropertiesVindor2& page)
+{
+    auto* picker = page.getPremisePicker();
+    [&] { ASSERT_NE (picker, nullptr); }();
+    if (picker == nullptr)
+        return nullptr;
+    auto* open = wtest::findChild<juce::Button> (*picker);
+    [&] { ASSERT_NE (open, nullptr); }();
+    if (open == nullptr)
+        return nullptr;
+    open->triggerClick();
+    if (! wtest::waitFor ([&] { return picker->currentChild.get() != nullptr; }, 15000))
+        return nullptr;
+    auto* pickerWindow = dynamic_cast<VindorWindow*> (picker->currentChild.get());
+    if (pickerWindow == nullptr || ! wtest::settled (*pickerWindow))
+        return nullptr;
+    auto* editing = wtest::findChild<juce::TextButton> (*pickerWindow, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("Editing"); });
+    if (editing == nullptr)
+        return nullptr;
+    editing->triggerClick();
+    if (! wtest::waitFor ([&] { return picker->currentChild.get() != nullptr && picker->currentChild.get() != pickerWindow; }, 15000))
+        return nullptr;
+    return dynamic_cast<VindorWindow*> (picker->currentChild.get());
+}
+
 void FormsTakeTyping::aNewPartyOverASelectedOne()
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
-    exec ("INSERT INTO stranka(id,ime,dolgoime,ulica,davcna,drzava,tipstranke,active) VALUES"
-          " (45,'Lipica d.o.o.','Lipica d.o.o., Sezana','Lipica 5','SI12345679',185,8,1)");
+    storeLipica();
     typeIntoNewForm (TRANS ("Stranke"), TRANS ("Insert"), "kmetija medved", "Lipica");
 }
 
 void FormsTakeTyping::aNewDocumentOverASelectedOne()
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
-    exec ("INSERT INTO stranka(id,ime,drzava,tipstranke,active) VALUES (45,'Lipica d.o.o.',185,8,1)");
-    const auto today = juce::Time::getCurrentTime().formatted ("%Y-%m-%d 10:00:00");
-    exec ("INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,datumvalute,kupecracun,kupecdostava)"
-          " VALUES (90,0," + juce::String (juce::Time::getCurrentTime().getYear()) + ",1,1,1,10,'P1-B2-1','" + today + "','" + today
-          + "','" + today + "',45,45)");
+    storeLipica();
     typeIntoNewForm (TRANS ("PregledIzdRacunov"), TRANS ("Insert"), "lendava", "Lipica");
 }
 
 void FormsTakeTyping::aNewPremiseOverASelectedOne()
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
-    exec ("UPDATE fubprem SET tip='A',ulica='Lipica',status=0,prijava=0,mesid=1,active=1 WHERE id=1");
+    storeLipica();
     // The premises' register, opened for editing from the user's settings page.
     juce::Component owner;
     owner.setSize (900, 700);
     PropertiesVindor2 page (&owner);
     owner.addAndMakeVisible (page);
     page.setBounds (owner.getLocalBounds());
-    auto* picker = page.getPremisePicker();
-    ASSERT_NE (picker, nullptr);
     for (const bool managerBusy : { false, true })
     {
         if (onlyWithTheManagerBusy && ! managerBusy)
             continue;
         SCOPED_TRACE (managerBusy ? "the window manager busy while the form opens" : "the window manager at hand");
-        auto* open = wtest::findChild<juce::Button> (*picker);
-        ASSERT_NE (open, nullptr);
-        open->triggerClick();
-        ASSERT_TRUE (wtest::waitFor ([&] { return picker->currentChild.get() != nullptr; }, 15000));
-        auto* pickerWindow = dynamic_cast<VindorWindow*> (picker->currentChild.get());
-        ASSERT_NE (pickerWindow, nullptr);
-        ASSERT_TRUE (wtest::settled (*pickerWindow));
-        auto* editing = wtest::findChild<juce::TextButton> (*pickerWindow, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("Editing"); });
-        ASSERT_NE (editing, nullptr);
-        editing->triggerClick();
-        ASSERT_TRUE (wtest::waitFor ([&] { return picker->currentChild.get() != nullptr && picker->currentChild.get() != pickerWindow; }, 15000));
-        auto* registerWindow = dynamic_cast<VindorWindow*> (picker->currentChild.get());
+        auto* registerWindow = premiseRegister (page);
         ASSERT_NE (registerWindow, nullptr);
         typeIntoFormOf (*registerWindow, TRANS ("Insert"), "vinoteka", managerBusy, "Lipica");
         registerWindow->closeKW();
         wtest::pump (100);
+    }
+}
+
+// Each form opened over a selected row (where its list has rows to select), its first key typed
+// while the window manager is busy framing it and the rest as the manager gives it the keyboard,
+// three times each.
+TEST_F (FormsTakeTyping, DISABLED_KeysTypedOnAsEachFormComesArriveInOrder)
+{
+    ASSERT_NE (wtest::xInputDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
+    storeLipica();
+    constexpr int kTimes = 3;
+    struct Case { const char* what; const char* board; const char* typed; const char* selected; };
+    const Case cases[] = { { "a new party", "Stranke", "kmetija medved", "Lipica" },
+                           { "a new document", "PregledIzdRacunov", "lendava", "Lipica" },
+                           { "a new article", "Zaloga", "1234567890", "" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The board keeps one of its windows at a time: each list is closed before the next opens.
+        juce::Component::SafePointer<VindorWindow> list (listFromTheBoard (TRANS (c.board)));
+        if (list == nullptr)
+            continue;
+        typeOnAsTheFormComes (*list, TRANS ("Insert"), c.typed, 1, c.selected, kTimes);
+        list->closeKW();
+        EXPECT_TRUE (wtest::waitFor ([&] { return list == nullptr; }, 5000));
+    }
+    {
+        SCOPED_TRACE ("a new premise");
+        juce::Component owner;
+        owner.setSize (900, 700);
+        PropertiesVindor2 page (&owner);
+        owner.addAndMakeVisible (page);
+        page.setBounds (owner.getLocalBounds());
+        if (auto* registerWindow = premiseRegister (page))
+        {
+            typeOnAsTheFormComes (*registerWindow, TRANS ("Insert"), "vinoteka", 1, "Lipica", kTimes);
+            registerWindow->closeKW();
+            wtest::pump (100);
+        }
     }
 }
 
@@ -349,6 +490,10 @@ TEST (FormsTakeTypingUnderOpenbox, ANewPremiseOverASelectedOne) { typeIntoFormsU
 // a minute and a half on a loaded machine, and the forms' suite beside them keeps inside its limit.)
 TEST (TypingOverASelectedRowOnAScreen, ANewParty) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPartyOverASelectedOne"); }
 TEST (TypingOverASelectedRowOnAScreen, ANewPremise) { typeIntoFormsOnOwnScreens ("DISABLED_ANewPremiseOverASelectedOne"); }
-// The new document still tells its first text row (the year) the value it gave it while it was
-// built when the first key comes: the row's editor takes the keys only after that.
+// The new document takes what is typed as its buyer: the buyers' chooser opens and searches it.
 TEST (TypingOverASelectedRowOnAScreen, ANewDocument) { typeIntoFormsOnOwnScreens ("DISABLED_ANewDocumentOverASelectedOne"); }
+// Keys typed on while the window manager activates each form arrive whole and in order.
+TEST (TypingOverASelectedRowUnderOpenbox, KeysTypedOnAsEachFormComesArriveInOrder)
+{
+    typeIntoFormsUnderOpenbox ("DISABLED_KeysTypedOnAsEachFormComesArriveInOrder");
+}

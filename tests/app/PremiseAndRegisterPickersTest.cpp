@@ -77,6 +77,25 @@ protected:
         return *page;
     }
 
+    /** The program's main window, as start-up opens it for the user Ana. */
+    static MainWindow& mainWindow()
+    {
+        auto* callback = new MainWindowCallback ("Vindoro (Ana)");
+        pump();
+        return callback->getWindow();
+    }
+
+    /** The "Uporabnik" settings page of the main window's board, shown. */
+    static PropertiesVindor2* userPageOf (MainWindow& window)
+    {
+        auto* board = window.getContent();
+        board->removeIntroScreen();
+        auto* tabs = board->getTabs();
+        tabs->setCurrentTabIndex (2);
+        pump();
+        return dynamic_cast<PropertiesVindor2*> (tabs->getTabContentComponent (2));
+    }
+
     String asked() const
     {
         juce::StringArray titles;
@@ -97,15 +116,8 @@ TEST_F (PremisePickers, AFreshInstallationChoosesItsPremiseAndRegisterAndStartsW
     DatabaseStartupChecks::run();
     EXPECT_TRUE (asked().contains (TRANS ("ERROR.MAIN.002"))) << asked();
 
-    auto* callback = new MainWindowCallback ("Vindoro (Ana)");
-    auto& window = callback->getWindow();
-    pump();
-    auto* board = window.getContent();
-    board->removeIntroScreen();
-    auto* tabs = board->getTabs();
-    tabs->setCurrentTabIndex (2);
-    pump();
-    auto* userPage = dynamic_cast<PropertiesVindor2*> (tabs->getTabContentComponent (2));
+    auto& window = mainWindow();
+    auto* userPage = userPageOf (window);
     ASSERT_NE (userPage, nullptr);
     auto* premises = userPage->getPremisePicker();
     ASSERT_NE (premises, nullptr);
@@ -244,4 +256,49 @@ TEST_F (PremisePickers, TheWarningBeforeWorkNamesWhatIsMissing)
     answers.asked.clear();
     EXPECT_FALSE (checkRegisterAndPremise (0, 0, nullptr, nullptr));
     EXPECT_EQ (asked(), "");
+}
+
+// The register picker opens where its own window belongs: over the window it was opened from,
+// centred on it, while nothing is stored under its own title, and where it was left once it was;
+// never where the cash desk's window was left (the register of the till is no reason to open
+// over the till's place).
+TEST_F (PremisePickers, TheRegisterPickerOpensOverItsOwnerOrWhereItWasLeftNotWhereTheCashDeskWas)
+{
+    run ("INSERT INTO fubprem(id,oznakapp) VALUES(1,'P1')");
+    run ("INSERT INTO blagajna(id,oznaka,prostor) VALUES(1,'B1',1)");
+    settings().setValue ("oznakapp.id", 1);
+    const juce::Rectangle<int> deskLeft (700, 420, 600, 320);
+    settings().setValue (VindorWindow::positionKey (TRANS ("Blagajna")), deskLeft.toString());
+
+    auto& window = mainWindow();
+    window.setBounds (20, 30, 760, 560);
+    auto* userPage = userPageOf (window);
+    ASSERT_NE (userPage, nullptr);
+    auto* registers = userPage->getRegisterPicker();
+    ASSERT_NE (registers, nullptr);
+
+    clickButtonOf (*registers);
+    auto* picker = childOf (*registers);
+    ASSERT_NE (picker, nullptr);
+    pump (100);
+    picture (*picker, "register-picker-opened");
+    EXPECT_NE (picker->getScreenBounds().getPosition(), deskLeft.getPosition()) << "opened where the cash desk was left";
+    const auto centre = picker->getScreenBounds().getCentre();
+    const auto ownerCentre = window.getScreenBounds().getCentre();
+    EXPECT_LE (std::abs (centre.x - ownerCentre.x), 1) << picker->getScreenBounds().toString() << " over " << window.getScreenBounds().toString();
+    EXPECT_LE (std::abs (centre.y - ownerCentre.y), 1) << picker->getScreenBounds().toString() << " over " << window.getScreenBounds().toString();
+
+    // Left elsewhere, it opens there again.
+    const juce::Rectangle<int> pickerLeft (60, 80, picker->getWidth(), picker->getHeight());
+    picker->setBounds (pickerLeft);
+    pump();
+    press (picker, TRANS ("Close"));
+    clickButtonOf (*registers);
+    picker = childOf (*registers);
+    ASSERT_NE (picker, nullptr);
+    pump (100);
+    EXPECT_EQ (picker->getScreenBounds().toString(), pickerLeft.toString());
+    press (picker, TRANS ("Close"));
+    KWManager::getInstance()->endKWindow (&window, 0);
+    pump();
 }

@@ -70,6 +70,28 @@ inline bool xTypeAtOnce (const juce::String& text)
     return true;
 }
 
+/** Waits, without reading the program's own events, until the server gives `window` the keyboard
+    (a window manager activating it): what is typed afterwards reaches the program behind the
+    server's word of it, in one read. False when it does not within `mostMs`. */
+inline bool xKeyboardReaches (juce::Component& window, int mostMs = 10000)
+{
+    auto* display = xInputDisplay();
+    auto* peer = window.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return false;
+    const auto own = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    for (int waited = 0; waited <= mostMs; waited += 10)
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (display, &focus, &revert);
+        if (focus == own)
+            return true;
+        juce::Thread::sleep (10);
+    }
+    return false;
+}
+
 /** What a window of the server is: the title of one of ours, or its number. */
 inline juce::String xWindowName (::Window window)
 {

@@ -10,6 +10,7 @@
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
+#include "frame/VindorWindow.h"
 
 namespace
 {
@@ -107,6 +108,7 @@ void PRacun::buildReceivedFields()
     }
     {
         kupecComp = keyed (new StrankaValButton (kSupplierMask, kupecValue, TRANS ("Dobavitelj"), this, 1, 0), "Dobavitelj");
+        kupecComp->getProperties().set (kRowTypedIntoFirst, true);   // typing names the supplier, not the year
         narociloPanel.addProperties ({ kupecComp });
     }
     buildClosingPanels (formatDecimal1 (0.0));

@@ -45,6 +45,10 @@ constexpr const char* kName = "PregledBazeRacun";
 constexpr const char* kStoredDateFormat = "%Y-%m-%d %H:%M:%S";
 constexpr int kPartyMaskAll = 12, kPartyMaskBuyers = 8, kPartyMaskSuppliers = 4;
 constexpr int kCalendarSection = 1, kCountrySection = 2, kPartySection = 3, kDueSection = 4;
+// Around the legend, in its place beside the filters or below the list.
+constexpr int kLegendMargin = 8;
+// The list rows that stay in view above a legend placed below the list.
+constexpr int kListRowsKept = 4;
 
 void log (const char* method, const juce::String& message)
 {
@@ -422,50 +426,89 @@ void PregledBazeRacun::updateTableContent()
     repaint();
 }
 
+namespace
+{
+/** Where the list's parts go in the room inside its margins. */
+struct ListPlaces
+{
+    juce::Rectangle<int> filters, table, openTotals, intimeTotals, paidTotals, side, legend;
+};
+} // namespace
+
 void PregledBazeRacun::resized()
 {
     auto area = getLocalBounds().reduced (8);
     area.setSize (juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 16));
     const int h = area.getHeight();
-
     const int r = defaultRowHeight();
     auto* colours = dynamic_cast<RStatusColors*> (legend.get());
-    // The legend keeps the height it reads in below the buttons: the filters scroll in what is
-    // left, but never in fewer than a few rows.
-    const int legendNeeds = colours != nullptr ? colours->readableHeight() + 16 : 0;
-    const int panelWanted = juce::jmin (filterPanel.getTotalContentHeight(), (int) (0.7 * h));
-    const int panelSpare = h - commandButtons.size() * (r + 2) - legendNeeds;
-    const int panelHeight = juce::jmax (juce::jmin (panelWanted, panelSpare), juce::jmin (panelWanted, 4 * r));
-    // Filters that scroll lend their scroll bar's width from the table, not from their rows' names.
-    const int scrollBar = panelHeight < filterPanel.getTotalContentHeight() ? getLookAndFeel().getDefaultScrollbarWidth() : 0;
+    const int buttonsHeight = commandButtons.size() * (r + 2);
 
-    // The side column holds "Vrsta dokumenta" beside its choice and "Zaključek vseh blagajn":
-    // a quarter of the width, not a fifth.
-    auto tableColumn = area.removeFromRight (juce::jmax (0, (int) (0.75 * area.getWidth()) - scrollBar));
-    auto side = area;
-    tableColumn.removeFromLeft (juce::jmin (8, tableColumn.getWidth()));
-    filterPanel.setBounds (side.removeFromTop (panelHeight));
+    // The legend keeps the height it reads in below the buttons where the side column has it, the
+    // filters scrolling in what is left, but never in fewer than a few rows. Where the side column
+    // has not (a laptop's screen), the legend stands below the list in as many columns as the
+    // list's width holds, and the filters have the side column.
+    auto place = [&] (bool legendInSide)
+    {
+        ListPlaces p;
+        auto room = area;
+        const int legendNeeds = legendInSide && colours != nullptr ? colours->readableHeight (room.getWidth() / 4 - 2 * kLegendMargin) + 2 * kLegendMargin : 0;
+        const int panelWanted = juce::jmin (filterPanel.getTotalContentHeight(), (int) (0.7 * h));
+        const int panelSpare = h - buttonsHeight - legendNeeds;
+        const int panelHeight = juce::jmax (juce::jmin (panelWanted, panelSpare), juce::jmin (panelWanted, 4 * r));
+        // Filters that scroll lend their scroll bar's width from the table, not from their rows' names.
+        const int scrollBar = panelHeight < filterPanel.getTotalContentHeight() ? getLookAndFeel().getDefaultScrollbarWidth() : 0;
 
-    const int w = tableColumn.getWidth();
-    auto strip = tableColumn.removeFromBottom (juce::jmin (openPanel.getTotalContentHeight(), (int) (0.5 * h)));
-    auto right = strip.removeFromRight ((int) (0.66 * w));
-    intimePanel.setBounds (right.removeFromLeft ((int) (0.33 * w)));
-    paidPanel.setBounds (right);
-    openPanel.setBounds (strip);
+        // The side column holds "Vrsta dokumenta" beside its choice and "Zaključek vseh blagajn":
+        // a quarter of the width, not a fifth.
+        auto tableColumn = room.removeFromRight (juce::jmax (0, (int) (0.75 * room.getWidth()) - scrollBar));
+        p.side = room;
+        tableColumn.removeFromLeft (juce::jmin (8, tableColumn.getWidth()));
+        p.filters = p.side.removeFromTop (panelHeight);
 
-    getTable().setBounds (tableColumn);
+        const int w = tableColumn.getWidth();
+        auto strip = tableColumn.removeFromBottom (juce::jmin (openPanel.getTotalContentHeight(), (int) (0.5 * h)));
+        auto right = strip.removeFromRight ((int) (0.66 * w));
+        p.intimeTotals = right.removeFromLeft ((int) (0.33 * w));
+        p.paidTotals = right;
+        p.openTotals = strip;
 
+        if (legendInSide)
+        {
+            auto below = p.side.withTrimmedTop (juce::jmin (p.side.getHeight(), buttonsHeight));
+            p.legend = below.reduced (juce::jmin (kLegendMargin, below.getWidth() / 2), juce::jmin (kLegendMargin, below.getHeight() / 2));
+        }
+        else if (colours != nullptr)
+        {
+            // Only where the list keeps a few of its rows in view above it.
+            const int below = colours->readableHeight (w - 2 * kLegendMargin) + 2 * kLegendMargin;
+            if (tableColumn.getHeight() - below >= kListRowsKept * getTable().getRowHeight() + getTable().getHeaderHeight())
+                p.legend = tableColumn.removeFromBottom (below).reduced (kLegendMargin);
+        }
+        p.table = tableColumn;
+        return p;
+    };
+    const auto readable = [colours] (juce::Rectangle<int> room)
+    {
+        return colours == nullptr || (! colours->getEntries().empty() && ! room.isEmpty() && room.getHeight() >= colours->readableHeight (room.getWidth()));
+    };
+    auto places = place (true);
+    if (! readable (places.legend))
+        places = place (false);
+
+    filterPanel.setBounds (places.filters);
+    openPanel.setBounds (places.openTotals);
+    intimePanel.setBounds (places.intimeTotals);
+    paidPanel.setBounds (places.paidTotals);
+    getTable().setBounds (places.table);
     for (int k = 0; k < commandButtons.size(); ++k)
-        commandButtons[k]->setBounds (side.getX() + 2, side.getY() + 2 + k * (r + 2), juce::jmax (0, side.getWidth() - 4),
+        commandButtons[k]->setBounds (places.side.getX() + 2, places.side.getY() + 2 + k * (r + 2), juce::jmax (0, places.side.getWidth() - 4),
                                       juce::jmax (0, r - 2));
-
     if (legend != nullptr)
     {
-        side.removeFromTop (juce::jmin (side.getHeight(), commandButtons.size() * (r + 2)));
-        const auto room = side.reduced (juce::jmin (8, side.getWidth() / 2), juce::jmin (8, side.getHeight() / 2));
-        legend->setBounds (room);
+        legend->setBounds (places.legend);
         // Shown only where every caption reads whole with its colour beside it, under its title.
-        legend->setVisible (colours == nullptr || (! colours->getEntries().empty() && room.getHeight() >= colours->readableHeight()));
+        legend->setVisible (readable (places.legend));
     }
 }
 

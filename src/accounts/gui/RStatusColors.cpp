@@ -32,12 +32,42 @@ juce::String RStatusColors::StatusTexts::of (int id) const
     return index >= 0 ? texts[index] : juce::String();
 }
 
+namespace
+{
+// A row the font's height with a little room, so that the swatch beside it shows its colour.
+constexpr int kRowRoom = 6;
+// What a column takes besides its caption: the caption's own room at its ends.
+constexpr int kCaptionRoom = 8;
+
+int rowHeightFor (const juce::Font& font)
+{
+    return (int) std::ceil (font.getHeight()) + kRowRoom;
+}
+} // namespace
+
 int RStatusColors::readableHeight() const
 {
-    // As paint lays it out in a component's own font: the title one and a half lines, a row the
-    // font's height with a little room, so that the swatch beside it shows its colour.
-    const auto height = juce::Font().getHeight();
-    return (int) (height * 1.5f) + (int) entries.size() * ((int) std::ceil (height) + 6);
+    return readableHeight (0);
+}
+
+int RStatusColors::columnsFor (int width) const
+{
+    // As paint draws a row: its swatch as wide as the row is tall, then the caption.
+    const juce::Font font;
+    int widest = 0;
+    for (const auto& entry : entries)
+        widest = juce::jmax (widest, (int) std::ceil (font.getStringWidthFloat (entry.text)));
+    const int column = rowHeightFor (font) + widest + kCaptionRoom;
+    return juce::jlimit (1, juce::jmax (1, (int) entries.size()), width / juce::jmax (1, column));
+}
+
+int RStatusColors::readableHeight (int width) const
+{
+    // As paint lays it out in a component's own font: the title one and a half lines, then the rows.
+    const juce::Font font;
+    const int columns = columnsFor (width);
+    const int rows = ((int) entries.size() + columns - 1) / columns;
+    return (int) (font.getHeight() * 1.5f) + rows * rowHeightFor (font);
 }
 
 void RStatusColors::paint (juce::Graphics& g)
@@ -50,16 +80,20 @@ void RStatusColors::paint (juce::Graphics& g)
     if (entries.empty())
         return;
 
-    const int rowHeight = area.getHeight() / (int) entries.size();
+    const int columns = columnsFor (getWidth());
+    const int rows = ((int) entries.size() + columns - 1) / columns;
+    const int rowHeight = area.getHeight() / rows;
+    const int columnWidth = area.getWidth() / columns;
     // A caption is never taller than its row: on a short legend the names shrink rather than run
     // into the next row.
     const float textHeight = juce::jmin (g.getCurrentFont().getHeight(), (float) (rowHeight - 2));
     if (textHeight < 1.0f)
         return;
     g.setFont (g.getCurrentFont().withHeight (textHeight));
-    auto row = area.withHeight (rowHeight);
-    for (const auto& entry : entries)
+    for (int i = 0; i < (int) entries.size(); ++i)
     {
+        const auto& entry = entries[(size_t) i];
+        const juce::Rectangle<int> row (area.getX() + (i / rows) * columnWidth, area.getY() + (i % rows) * rowHeight, columnWidth, rowHeight);
         const auto swatch = row.withWidth (rowHeight).reduced (5).toFloat();
         g.setColour (entry.colour);
         g.fillRoundedRectangle (swatch, 5.0f);
@@ -68,6 +102,5 @@ void RStatusColors::paint (juce::Graphics& g)
         g.setColour (juce::Colours::black);
         g.drawFittedText (entry.text, row.withTrimmedLeft (rowHeight).reduced (2), juce::Justification::centredLeft,
                           juce::jmax (1, rowHeight / juce::jmax (1, (int) g.getCurrentFont().getHeight())), 1.0f);
-        row.translate (0, rowHeight);
     }
 }

@@ -29,8 +29,14 @@ public:
     /** The height that shows the title and every row readably in the font paint draws in: each
         caption whole at the font's height and a swatch of its colour beside it. */
     int readableHeight() const;
+    /** The same in a legend `width` wide, which lays its rows out in as many columns as that width
+        holds with every caption whole. */
+    int readableHeight (int width) const;
+    /** How many columns of whole captions a legend `width` wide lays its rows out in (one at least). */
+    int columnsFor (int width) const;
 
-    /** The title in the context's font, then the rows filling the rest of the height evenly. */
+    /** The title in the context's font, then the rows filling the rest of the height evenly, in
+        as many columns as the width holds, each column from the top down. */
     void paint (juce::Graphics& g) override;
 
 protected:

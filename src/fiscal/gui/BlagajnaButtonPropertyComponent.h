@@ -17,7 +17,9 @@ public:
 
 protected:
     PregledBaze* makeBrowser (bool editable) override;
-    juce::String browserTitle() const override { return TRANS ("Blagajna"); }
+    /** Its own title: a window keeps its place under its title, and under the cash desk's
+        ("Blagajna") the picker opened where the till was left. */
+    juce::String browserTitle() const override { return TRANS ("blagajna_naslov_okna"); }
     bool takePick (const juce::XmlElement* row) override;
 
 private:

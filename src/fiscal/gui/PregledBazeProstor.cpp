@@ -22,9 +22,28 @@ PregledBazeProstor::PregledBazeProstor (bool canEdit)
                          .logName = kLog })
 {
     addTable ("fubprem");
+    showColumnsWhole();
 }
 
 PregledBazeProstor::~PregledBazeProstor() = default;
+
+void PregledBazeProstor::showColumnsWhole()
+{
+    // Fourteen columns, most of them short values under longer names: each column as wide as its
+    // values or its name, and the window asks for them all side by side (within the screen; a
+    // narrower window shrinks them, and their texts end in "…").
+    auto& table = getTable();
+    auto& header = table.getHeader();
+    header.setStretchToFitActive (false);
+    for (int i = 0; i < header.getNumColumns (true); ++i)
+    {
+        const int id = header.getColumnIdOfIndex (i, true);
+        header.setColumnWidth (id, juce::jmax (getColumnAutoSizeWidth (id), table.widthForName (id)));
+    }
+    const int whole = header.getTotalWidth() + table.getViewport()->getScrollBarThickness() + 2 * table.getOutlineThickness();
+    header.setStretchToFitActive (true);
+    setSize (whole, getHeight());
+}
 
 const TableColumnSpec& PregledBazeProstor::columnSpec()
 {

@@ -35,6 +35,10 @@ protected:
     int storedId (VindorWindowAction& editor) override;
 
 private:
+    /** Widens each column to its values or its name, whichever is wider, and asks for the room
+        they take side by side. */
+    void showColumnsWhole();
+
     /** The one box of a setting a closing cannot be made without, naming where it is set. */
     void sayMissingSetting (const vindoro::fiscal::SigningGap& missing);
 

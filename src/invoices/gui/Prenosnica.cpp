@@ -18,6 +18,7 @@
 #include "widgets/CalendarButtonPropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
 #include "frame/BringForward.h"
+#include "frame/VindorWindow.h"
 
 using vindoro::vlog;
 
@@ -64,6 +65,7 @@ Prenosnica::Prenosnica (int racunId, int tip, bool mode)
 
     kupecValue = TRANS ("prenosnica_izberi_artikel");
     kupecComp = keyed (new StrankaValButton (kIssuerMask, kupecValue, TRANS ("Izdajatelj"), this, 1, 2), "Izdajatelj");
+    kupecComp->getProperties().set (kRowTypedIntoFirst, true);   // typing names the issuer, not the year
     kupecPanel.addProperties ({ kupecComp });
 
     besediloComp = keyed (new IzjavaValButton (besediloValue, TRANS ("Opombe"), this), "Opombe");

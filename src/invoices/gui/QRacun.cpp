@@ -200,6 +200,7 @@ void QRacun::buildFields()
     dobavnicaComp = new VindorTextPropertyComponent (dobavnicaValue, TRANS ("Delivery nr."), 200, false);
     nacinplacilaComp = NacinPlacila::loadAndCreate (nacinplacilaValue, TRANS ("Nacin placila"));
     kupecComp = new StrankaValButton (kPartyMask, kupecValue, TRANS ("Kupec"), this, 1, 1);
+    kupecComp->getProperties().set (kRowTypedIntoFirst, true);   // typing names the buyer, not the year
     nacindostaveComp = NacinDostave::loadAndCreate (nacindostaveValue, TRANS ("Nacin dostave"));
     prejemnikComp = new StrankaValButton (kPartyMask, prejemnikValue, TRANS ("Prejemnik"), this, 2, 2);
 

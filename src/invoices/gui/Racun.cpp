@@ -279,7 +279,9 @@ void Racun::offerCopyOf (int racunId)
         // A new document loaded from a stored one is made a copy of it, lines included.
         reloadRacun (racunId);
     }));
-    glavaPanel.addProperties (offer);
+    // Below the buyer's rows, where the header has room for it: below the dates it would make the
+    // header taller than the window gives it, and be cut at its foot.
+    kupecPanel.addProperties (offer);
     resized();
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/RowNamesWholeLook.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 #include "widgets/VindorTextPropertyComponent.h"
+#include "frame/VindorWindow.h"
 
 namespace
 {
@@ -102,6 +103,8 @@ void Racun::buildFields()
     }
     {
         kupecComp = keyed (new StrankaValButton (kPartyMask, kupecValue, TRANS ("Kupec"), this, 1, 1), "Kupec");
+        // What the person types into a new document names its buyer, not its year.
+        kupecComp->getProperties().set (kRowTypedIntoFirst, true);
         nacinplacilaComp = keyed (NacinPlacila::loadAndCreate (nacinplacilaValue, TRANS ("Nacin placila")), "Nacin placila");
         dobavnicaComp = keyed (new VindorTextPropertyComponent (dobavnicaValue, TRANS ("Delivery nr."), 200, false),
                                "Delivery nr.");

@@ -16,6 +16,8 @@
 #include "support/DrawnText.h"
 #include "support/FaultInjection.h"
 #include "support/GhostscriptRender.h"
+#include "support/KeysOnAScreen.h"
+#include "support/OwnScreen.h"
 #include "support/RecordingPrintTarget.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
@@ -50,6 +52,17 @@ protected:
                            "UPDATE racun SET datumprejeto='2016-03-08 00:00:00' WHERE id=5;"
                            "INSERT INTO postavka(racun,artikel,kolicina,cena,popust,ddv) VALUES"
                            " (1,1,1,100,0,7),(2,1,1,100,0,7),(3,1,2,5,0,7),(4,1,1,100,0,7),(5,1,1,40,0,3);"));
+    }
+
+    /** The legend stands inside the list, clear of every other part of it. */
+    static void expectTheLegendClear (PregledBazeRacun& list, juce::Component& legend)
+    {
+        const auto place = legend.getBounds();
+        EXPECT_TRUE (list.getLocalBounds().contains (place)) << place.toString();
+        for (auto* part : list.getChildren())
+            if (part != &legend && part->isVisible() && ! part->getBounds().isEmpty())
+                EXPECT_FALSE (part->getBounds().intersects (place))
+                    << typeid (*part).name() << " \"" << part->getName() << "\" " << part->getBounds().toString() << " over the legend " << place.toString();
     }
 
     static juce::String tail (const PregledBazeRacun& list)
@@ -339,13 +352,11 @@ TEST_F (InvoiceListWindow, TheLegendStandsClearOfTheListOnALaptopsScreen)
             continue;
         }
         const auto place = legend->getBounds();
-        EXPECT_TRUE (issued->getLocalBounds().contains (place)) << place.toString();
-        for (auto* part : issued->getChildren())
-            if (part != legend && part->isVisible() && ! part->getBounds().isEmpty())
-                EXPECT_FALSE (part->getBounds().intersects (place))
-                    << typeid (*part).name() << " \"" << part->getName() << "\" " << part->getBounds().toString() << " over the legend " << place.toString();
-        // Its rows as it lays them out under the title: no caption crosses the line between two.
-        const int rows = (int) legend->getEntries().size();
+        expectTheLegendClear (*issued, *legend);
+        // Its rows as it lays them out under the title, in as many columns as its width holds: no
+        // caption crosses the line between two.
+        const int columns = legend->columnsFor (place.getWidth());
+        const int rows = ((int) legend->getEntries().size() + columns - 1) / columns;
         ASSERT_GT (rows, 0);
         const int title = (int) (juce::Font().getHeight() * 1.5f), rowHeight = (place.getHeight() - title) / rows;
         ASSERT_GE (rowHeight, 8) << "a legend without room for its rows is shown: " << place.toString();
@@ -414,6 +425,38 @@ TEST_F (InvoiceListWindow, TheLegendShowsItsColoursAndReadableCaptionsOnALaptops
         ASSERT_FALSE (caption.isEmpty()) << "caption not drawn whole";
         EXPECT_GE (caption.getHeight(), 0.85f * inkHeight (entry.text)) << caption.toString();
     }
+}
+
+// The issued invoices' list as it opens from the board on a laptop's screen, at the size it asks
+// for within the screen (with a window manager's frame taking room, and at the desktop's scale 2):
+// its colour legend shows, tall enough for every caption, clear of every other part. A picture for
+// a look.
+TEST_F (InvoiceListWindow, DISABLED_TheLegendShowsAsTheListOpensOnALaptopsScreen)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
+    wtest::OwnScreen::takeTheDesktopsScale();
+    auto board = wtest::openWiredBoard();
+    auto* window = wtest::openFromBoard (*board, TRANS ("PregledIzdRacunov"));
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (wtest::settled (*window));
+    auto* issued = dynamic_cast<PregledBazeRacun*> (window->getAction());
+    ASSERT_NE (issued, nullptr);
+    const auto picture = "/tmp/vindoro-shots/invoice-list-as-it-opens-" + juce::String (window->getWidth()) + "x" + juce::String (window->getHeight()) + ".png";
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), picture));
+    auto* legend = dynamic_cast<RStatusColors*> (issued->getLegend());
+    ASSERT_NE (legend, nullptr);
+    ASSERT_TRUE (legend->isShowing()) << "no legend in the list as it opens at " << window->getBounds().toString() << "; see " << picture;
+    EXPECT_GE (legend->getHeight(), legend->readableHeight (legend->getWidth())) << legend->getBounds().toString();
+    expectTheLegendClear (*issued, *legend);
+    // The filters keep their rows in view or scroll them; none of the list's other parts is cut.
+    for (const auto& cut : wtest::clippedParts (*window))
+        EXPECT_FALSE (cut.startsWith ("button")) << cut;
+}
+
+TEST (InvoiceListOnALaptopsScreen, TheLegendShowsAsTheListOpens)
+{
+    juce::String failed;
+    EXPECT_TRUE (wtest::OwnScreen::runAtEveryScale ("InvoiceListWindow.DISABLED_TheLegendShowsAsTheListOpensOnALaptopsScreen", failed)) << failed;
 }
 
 TEST_F (InvoiceListWindow, BothListsFromTheBoardFilterCloseReopenAndPrint)

@@ -1,6 +1,7 @@
 // The premise register as the premise picker opens it, under a real X server in Slovenian: what
 // Edit and Delete refuse for registered premises, Delete declined, several premises switched off
-// at once, Insert from a selected registered premise, and a pick of a premise without a label.
+// at once, Insert from a selected registered premise, a pick of a premise without a label, and on
+// a laptop's screen its headers whole and its cut cells ended in "…" with their text as tooltip.
 #include "app/PropertiesVindor2.h"
 #include "fiscal/gui/AddProstor.h"
 #include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
@@ -13,6 +14,9 @@
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
 #include "support/FiscalTestPki.h"
+#include "support/DrawnText.h"
+#include "support/KeysOnAScreen.h"
+#include "support/OwnScreen.h"
 
 using namespace ptest;
 using juce::String;
@@ -242,6 +246,86 @@ TEST_F (PremiseBrowser, ARegistrationWithoutItsSettingIsOneBoxAndTheFormKeepsWha
         closeAllWindows();
         pump();
     }
+}
+
+namespace
+{
+/** How the browser paints one cell, on its own, at the column's width and the table's row height. */
+struct PaintedCell : juce::Component
+{
+    PaintedCell (PregledBaze& b, int r, int c) : browser (b), row (r), column (c)
+    {
+        setSize (b.getTable().getHeader().getColumnWidth (c), b.getTable().getRowHeight());
+    }
+    void paint (juce::Graphics& g) override { browser.paintCell (g, row, column, getWidth(), getHeight(), false); }
+    PregledBaze& browser;
+    int row, column;
+};
+
+/** Every shown cell of the browser: one read whole has no tooltip; one cut ends in "…" and shows
+    its whole text as its tooltip. Each cut cell, as "column/row: text". */
+juce::StringArray expectCutCellsEllipsedWithTooltips (PregledBaze& browser)
+{
+    juce::StringArray cut;
+    auto& header = browser.getTable().getHeader();
+    for (int r = 0; r < browser.getNumRows(); ++r)
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+        {
+            const int id = header.getColumnIdOfIndex (i, true);
+            juce::Justification justification (juce::Justification::centred);
+            const auto text = browser.getTextForCell (browser.rowAt (r), browser.getAttributeNameForColumnId (id), justification);
+            if (text.isEmpty())
+                continue;
+            PaintedCell cell (browser, r, id);
+            const auto drawn = wtest::DrawnText::of (cell);
+            const auto where = header.getColumnName (id) + "/" + juce::String (r) + ": " + text;
+            if (drawn.drewWhole (text))
+            {
+                EXPECT_EQ (browser.getCellTooltip (r, id), juce::String()) << where << " reads whole";
+                continue;
+            }
+            cut.add (where);
+            EXPECT_TRUE (drawn.drewWhole (juce::String::fromUTF8 ("…"))) << where << " is cut without an ellipsis";
+            EXPECT_EQ (browser.getCellTooltip (r, id), text) << where;
+        }
+    return cut;
+}
+} // namespace
+
+// The premise list as the picker opens it on a laptop's screen: every column's name reads whole in
+// its header. The person narrows the window: a cell then too narrow for its text ends in "…" (the
+// building number 1234 no longer reads "12") and shows the whole text as its tooltip, and one read
+// whole shows none. Pictures for a look.
+TEST_F (PremiseBrowser, DISABLED_HeadersReadWholeAndCutCellsEndInAnEllipsisWithATooltip)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << wtest::OwnScreen::kNoScreen;
+    run (utf8 ("UPDATE fubprem SET kataster='2606',stavba='1234',delstavbe='12',ulica='Cesta na Brdo',hisna='85',hisnadodatno='a',"
+               "obcina='Ljubljana',mesto='Ljubljana',postna='1000',veljava='2024-03-01 00:00:00',"
+               "opombe='Stojnica na tržnici ob sobotah in praznikih' WHERE id=2"));
+    auto& picker = *page->getPremisePicker();
+    clickButtonOf (picker);
+    auto* window = childOf (picker);
+    ASSERT_NE (window, nullptr);
+    auto* browser = contentOf<PregledBazeProstor> (window);
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (wtest::settled (*window));
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/premise-list-opened.png"));
+    for (const auto& cut : wtest::clippedParts (*window))
+        EXPECT_FALSE (cut.startsWith ("column")) << cut << " in the list as it opens at " << window->getBounds().toString();
+    expectCutCellsEllipsedWithTooltips (*browser);
+
+    window->setSize (480, window->getHeight());
+    pump (150);
+    EXPECT_TRUE (wtest::writePng (wtest::snapshot (*window), "/tmp/vindoro-shots/premise-list-narrowed.png"));
+    const auto cut = expectCutCellsEllipsedWithTooltips (*browser);
+    EXPECT_TRUE (cut.joinIntoString ("|").contains (TRANS ("prostor_stavba") + "/")) << "the narrowed list cuts: " << cut.joinIntoString ("; ");
+}
+
+TEST (PremiseBrowserOnALaptopsScreen, HeadersReadWholeAndCutCellsEndInAnEllipsisWithATooltip)
+{
+    wtest::OwnScreen screen (1366, 768, wtest::OwnScreen::Manager::openbox);
+    juce::String output;
+    EXPECT_TRUE (screen.runTest ("PremiseBrowser.DISABLED_HeadersReadWholeAndCutCellsEndInAnEllipsisWithATooltip", output)) << output;
 }
 
 // A registered premise closed from the list (Delete) while the certificate, its password or the CA
