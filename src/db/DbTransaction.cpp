@@ -264,6 +264,16 @@ juce::String DbTransaction::explain (const juce::String& failureText)
     return withReasons (fault, refusedByLock.exchange (false), failureText);
 }
 
+juce::StringArray DbTransaction::takeReasons()
+{
+    juce::StringArray reasons;
+    if (refusedByLock.exchange (false))
+        reasons.add (kBusy);
+    if (const auto* reasonKey = diskReasonFor (diskFault.exchange (0) & 0xff); reasonKey != nullptr)
+        reasons.add (reasonKey);
+    return reasons;
+}
+
 juce::String DbTransaction::explainWriteOnItsOwn (int resultCode, const juce::String& failureText)
 {
     const int primary = resultCode & 0xff;

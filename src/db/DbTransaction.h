@@ -84,6 +84,12 @@ public:
         write on its own has the reason in its own failure text (see explainWriteOnItsOwn), and a
         worker's keeps it nowhere else. A failure without a text of its own gets that reason alone. */
     static juce::String explain (const juce::String& failureText);
+    /** The reasons explain would put first, as translation keys (another connection's lock, then
+        the disk's fault), taken as explain takes them: for a failure that carries its reasons in
+        a text of its own, which a worker's failure must, since the writes that follow it (a note
+        of the failure journaled on its own) forget whatever they do not meet themselves. Empty
+        when there are none. */
+    static juce::StringArray takeReasons();
     /** Notes the result code of a statement that failed: a fault of the disk or of the file under
         the database is kept for the next explanation. */
     static void noteFailedStatement (int resultCode);

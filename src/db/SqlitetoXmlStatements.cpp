@@ -101,10 +101,13 @@ bool SqlitetoXml::prepareAndStep (const String& method, const String& sql, sqlit
         failWith (method, TRANS ("SQL error 1:") + "no statement for the values given");
         return false;
     }
-    const bool writeOnItsOwn = ! sqlite3_stmt_readonly (statement) && DbConnection::transactionDepth() == 0;
+    // A write refused because its booking's scope could not begin is the booking's, not one on its
+    // own: the reason that scope met (another workstation's lock) stays for its failure.
+    const bool refused = ! sqlite3_stmt_readonly (statement) && DbConnection::writesRefused();
+    const bool writeOnItsOwn = ! sqlite3_stmt_readonly (statement) && DbConnection::transactionDepth() == 0 && ! refused;
     if (writeOnItsOwn)
         DbTransaction::beginWriteOnItsOwn();
-    if (! sqlite3_stmt_readonly (statement) && DbConnection::writesRefused())
+    if (refused)
     {
         failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");
         sqlite3_finalize (statement);
@@ -412,10 +415,12 @@ bool SqlitetoXml::sqlQueryNAEach (const String& sql, const std::vector<std::vect
         ok = false;
         return false;
     }
-    const bool writeOnItsOwn = ! sqlite3_stmt_readonly (st) && DbConnection::transactionDepth() == 0;
+    // As in prepareAndStep: a write refused for its booking's scope is the booking's.
+    const bool refused = ! sqlite3_stmt_readonly (st) && DbConnection::writesRefused();
+    const bool writeOnItsOwn = ! sqlite3_stmt_readonly (st) && DbConnection::transactionDepth() == 0 && ! refused;
     if (writeOnItsOwn)
         DbTransaction::beginWriteOnItsOwn();
-    if (! sqlite3_stmt_readonly (st) && DbConnection::writesRefused())
+    if (refused)
     {
         failWith (method, TRANS ("SQL error 1:") + "the transaction did not begin or has ended, the statement was not run");
         sqlite3_finalize (st);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -146,6 +147,9 @@ public:
         it waited for. */
     bool endsWithin (int ms) const { return done.wait (ms); }
 
+    /** Whether it reads a kept reply rather than sending the invoice. */
+    bool readsKeptReply() const { return (bool) obtain; }
+
     /** Ended with an EOR or a failure to tell; false while it runs or when nothing was obtained. */
     bool obtainedAnything() const { return endsWithin (0) && (eor.isNotEmpty() || failure != nullptr); }
 
@@ -159,6 +163,16 @@ public:
 private:
     juce::WaitableEvent done { true };
 };
+
+/** This workstation's exchanges and reads whose wait the person stopped, by invoice, until a run
+    that comes to the invoice has waited for them again and told what they came to: the thread
+    that runs the re-send alone uses it, and a process forked from
+    this one has none of them (their workers are not its own). */
+std::map<int, std::shared_ptr<OwnExchange>>& leftToThemselves()
+{
+    static std::map<int, std::shared_ptr<OwnExchange>> left;
+    return left;
+}
 
 /** The threads the exchanges and reads are done on, kept for the next once their own has ended:
     a thread made for each and ended after it cost, in a build that checks memory, as much as a
@@ -218,6 +232,7 @@ private:
         for (auto& worker : workers)
             [[maybe_unused]] auto* withoutItsThread = worker.release();
         workers.clear();
+        leftToThemselves().clear();
         lock.unlock();
     }
 
@@ -323,24 +338,50 @@ std::shared_ptr<OwnExchange> startKeptReplyRead (const Waiting& invoice)
     }));
 }
 
+/** Waits for this workstation's own exchange or read `job` while `notices` shows it (`again`: one
+    an earlier run began and stopped waiting for), and tells what it obtained. A wait the person
+    stops leaves it to its worker, kept for the next run that comes to its invoice. */
+Obtained awaitOwn (const std::shared_ptr<OwnExchange>& job, Notices& notices, bool again)
+{
+    const auto& invoice = job->invoice;
+    const bool keptReply = job->readsKeptReply();
+    if (! job->endsWithin (0))
+    {
+        job->waitedFor = true;
+        const auto endsWithin = [job] (int ms) { return job->endsWithin (ms); };
+        const bool waited = keptReply ? notices.waitWhileKeptReplyRead (invoice.label, endsWithin)
+                            : again   ? notices.waitWhileOwnSendingGoesOn (invoice.label, endsWithin)
+                                      : notices.waitWhileSentHere (invoice.label, endsWithin);
+        if (! waited)
+        {
+            log (invoice.label + (keptReply ? ": cakanje na branje shranjenega odgovora preklicano, branje tece naprej"
+                                            : ": cakanje na odgovor preklicano, izmenjava tece naprej"));
+            // Its worker does it to the end and stores what it gets; the next run that comes to
+            // the invoice waits for it again instead of taking its claim for another workstation's.
+            job->waitedFor = false;
+            leftToThemselves()[invoice.racunId] = job;
+            notices.warning (TRANS ("Error"), filledIn (keptReply ? TRANS ("SignRacun_branje_preklicano") : TRANS ("SignRacun_odgovor_pozneje"),
+                                                        { invoice.label }));
+            return Obtained::waitCancelled;
+        }
+    }
+    job->endsWithin (-1);
+    return tell (*job, notices);
+}
+
 /** This workstation's own exchange of `invoice` (or, with `keptReply`, the read of the reply it
     kept) on its worker while `notices` waits, and what it obtained told. */
 Obtained obtainEor (const Waiting& invoice, Notices& notices, bool keptReply)
 {
-    auto worker = keptReply ? startKeptReplyRead (invoice) : started (std::make_shared<OwnExchange> (invoice, Obtain()));
-    const auto endsWithin = [worker] (int ms) { return worker->endsWithin (ms); };
-    if (! (keptReply ? notices.waitWhileKeptReplyRead (invoice.label, endsWithin) : notices.waitWhileSentHere (invoice.label, endsWithin)))
-    {
-        log (invoice.label + (keptReply ? ": cakanje na branje shranjenega odgovora preklicano, branje tece naprej"
-                                        : ": cakanje na odgovor preklicano, izmenjava tece naprej"));
-        // Its worker does it to the end and stores what it gets; nobody waits for it any more.
-        worker->waitedFor = false;
-        notices.warning (TRANS ("Error"), filledIn (keptReply ? TRANS ("SignRacun_branje_preklicano") : TRANS ("SignRacun_odgovor_pozneje"),
-                                                    { invoice.label }));
-        return Obtained::waitCancelled;
-    }
-    worker->endsWithin (-1);
-    return tell (*worker, notices);
+    return awaitOwn (keptReply ? startKeptReplyRead (invoice) : started (std::make_shared<OwnExchange> (invoice, Obtain())), notices, false);
+}
+
+/** Who holds the invoice whose claim `watch` watches, as `stored` says, for its wait. */
+HeldElsewhere heldElsewhere (const fiscal::InvoiceSending& stored, const fiscal::ClaimWatch& watch)
+{
+    // The watcher's own clocks alone: its monotonic end of the claim, told by its wall clock.
+    const auto leftMs = juce::jmax ((juce::int64) 0, watch.givesUpAtMs() - fiscal::monotonicMs());
+    return { stored.sendingHost, juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (leftMs) };
 }
 
 /** One invoice after its box: what is stored now decides whether this workstation sends it,
@@ -363,6 +404,11 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
         current.status = stored.status;
         return current;
     };
+    // An exchange or read of this workstation's that an earlier run stopped waiting for holds
+    // the invoice here: waited for, and told, before anything else is decided.
+    if (auto left = leftToThemselves().extract (listed.racunId); ! left.empty())
+        if (const auto obtained = awaitOwn (left.mapped(), notices, true); obtained != Obtained::none)
+            return obtained == Obtained::told;
     bool keptLookedAt = false;
     for (int attempt = 0; attempt < kMostClaims;)
     {
@@ -397,7 +443,7 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                 if (! keptLookedAt)
                     keptRead = startKeptReplyRead (asStored (stored));
                 keptLookedAt = true;
-                auto stillSending = [&look, &keptRead] {
+                auto stillSending = [&look, &keptRead, &watch] (HeldElsewhere& held) {
                     if (keptRead != nullptr)
                     {
                         if (! keptRead->endsWithin (kLookAgainMs))
@@ -406,23 +452,30 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                             return false;
                     }
                     fiscal::InvoiceSending now;
-                    return look (now) == fiscal::ClaimVerdict::sendingElsewhere;
+                    const bool still = look (now) == fiscal::ClaimVerdict::sendingElsewhere;
+                    if (still)
+                        held = heldElsewhere (now, watch);
+                    return still;
                 };
-                const bool waited = notices.waitWhileSentElsewhere (listed.label, stillSending);
-                if (keptRead != nullptr && ! keptRead->endsWithin (0))
-                {
-                    // Left to its worker, which stores what it finds.
-                    keptRead->waitedFor = false;
-                    keptRead.reset();
-                }
+                const bool waited = notices.waitWhileSentElsewhere (listed.label, heldElsewhere (stored, watch), stillSending);
                 if (! waited)
                 {
+                    if (keptRead != nullptr && ! keptRead->endsWithin (0))
+                    {
+                        // Left to its worker, which stores what it finds, until a run comes to
+                        // the invoice again.
+                        keptRead->waitedFor = false;
+                        leftToThemselves()[listed.racunId] = keptRead;
+                    }
                     log (listed.label + ": cakanje preklicano");
                     notices.warning (TRANS ("Error"), filledIn (TRANS ("SignRacun_cakanje_preklicano"), { listed.label }));
                     return false;
                 }
-                if (keptRead != nullptr && tell (*keptRead, notices) != Obtained::none)
-                    return true;
+                // Read to its end before anything else is decided: a second read of the same
+                // reply would only race it.
+                if (keptRead != nullptr)
+                    if (const auto obtained = awaitOwn (keptRead, notices, false); obtained != Obtained::none)
+                        return obtained == Obtained::told;
                 continue;
             }
             case fiscal::ClaimVerdict::send:
@@ -442,9 +495,10 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
 
 juce::String Sender::takeKeptReply (const Waiting&, SQLtoXml&, std::function<bool()>) { return {}; }
 
-bool Notices::waitWhileSentElsewhere (const juce::String&, const std::function<bool()>& stillSending)
+bool Notices::waitWhileSentElsewhere (const juce::String&, const HeldElsewhere&, const std::function<bool (HeldElsewhere&)>& stillSending)
 {
-    while (stillSending())
+    HeldElsewhere held;
+    while (stillSending (held))
         juce::Thread::sleep (kLookAgainMs);
     return true;
 }
@@ -459,7 +513,16 @@ bool Notices::waitWhileKeptReplyRead (const juce::String&, const std::function<b
     return endsWithin (-1);
 }
 
-void finishExchanges() { exchangeWorkers().finish(); }
+bool Notices::waitWhileOwnSendingGoesOn (const juce::String&, const std::function<bool (int)>& endsWithin)
+{
+    return endsWithin (-1);
+}
+
+void finishExchanges()
+{
+    leftToThemselves().clear();
+    exchangeWorkers().finish();
+}
 
 const juce::String& submissionQuery()
 {
@@ -512,6 +575,11 @@ Outcome resendWaiting (bool companyVatRegistered, Notices& notices)
         notices.information (TRANS ("Message"), TRANS ("firma ni ddv zavezanec ne posilja furs"));
         return Outcome::notVatRegistered;
     }
+    // What a stopped wait left to its worker and ended with an EOR needs no telling: the invoice
+    // it verified shows as verified and is no longer offered.
+    std::erase_if (leftToThemselves(), [] (const auto& left) {
+        return left.second->endsWithin (0) && left.second->eor.isNotEmpty() && left.second->failure == nullptr;
+    });
     SQLtoXml db;
     Invoice::addTables (db);
     std::set<int> handled;

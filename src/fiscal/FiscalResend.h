@@ -59,6 +59,15 @@ Sender& getSender();
 /** Registers the sender (not owned); nullptr brings back the program's. Main thread only. */
 void setSender (Sender* sender);
 
+/** Another workstation's claim on an invoice as its wait tells it: the computer that sends it
+    (empty when its journal row does not say) and when, by this workstation's own clock, this
+    workstation takes the claim as abandoned at the latest, should its answer not come. */
+struct HeldElsewhere
+{
+    juce::String workstation;
+    juce::Time givenUpAt;
+};
+
 /** What the user is told while the run goes on; texts arrive translated. */
 class Notices
 {
@@ -66,10 +75,13 @@ public:
     virtual ~Notices() = default;
     virtual void information (const juce::String& title, const juce::String& text) = 0;
     virtual void warning (const juce::String& title, const juce::String& text) = 0;
-    /** Waits while another workstation sends the invoice `label`: `stillSending` reads the stored
-        rows and answers whether it still does. False when the person cancelled the wait. This
-        one waits on the calling thread; a window runs it on a worker behind a progress window. */
-    virtual bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending);
+    /** Waits while another workstation sends the invoice `label`, held as `heldNow` says:
+        `stillSending` reads the stored rows, answers whether it still does and fills in who
+        holds the invoice now and until when it is waited for. False when the person cancelled
+        the wait. This one waits on the calling thread; a window runs it on a worker behind a
+        progress window. */
+    virtual bool waitWhileSentElsewhere (const juce::String& label, const HeldElsewhere& heldNow,
+                                         const std::function<bool (HeldElsewhere&)>& stillSending);
     /** Waits while this workstation's own exchange of the invoice `label` runs on its worker:
         `endsWithin` waits up to the given milliseconds for its end and answers whether it has
         ended. False when the person stopped waiting: the exchange goes on by itself, and its
@@ -81,6 +93,11 @@ public:
         when the person stopped waiting: the read goes on by itself and stores the EOR it finds.
         This one waits on the calling thread; a window waits behind a progress window. */
     virtual bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin);
+    /** Waits while the exchange of the invoice `label` that this workstation began in an earlier
+        run, whose wait the person stopped, still goes on: `endsWithin` as above. False when the
+        person stopped waiting again. This one waits on the calling thread; a window waits behind
+        a progress window that says the sending is this workstation's own. */
+    virtual bool waitWhileOwnSendingGoesOn (const juce::String& label, const std::function<bool (int)>& endsWithin);
 };
 
 enum class Outcome
@@ -91,7 +108,9 @@ enum class Outcome
 };
 
 /** The whole run: each waiting invoice announced, then sent here or told as another
-    workstation's, and its success or failure told. A wait the person cancels ends the run. */
+    workstation's, and its success or failure told. A wait the person cancels ends the run; an
+    exchange or read of this workstation's whose wait was cancelled is waited for again, and told,
+    when a later run comes to its invoice. */
 Outcome resendWaiting (bool companyVatRegistered, Notices& notices);
 
 /** Waits until every exchange whose wait the person stopped has ended (each ends within its own

@@ -11,6 +11,7 @@
 #include "fiscal/CertificateCheck.h"
 #include "fiscal/FiscalExceptions.h"
 #include "fiscal/FiscalLibraries.h"
+#include "fiscal/InvoiceClaim.h"
 #include "fiscal/Pkcs12File.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderMaker.h"
@@ -42,13 +43,20 @@ juce::String setting (const juce::String& key)
     return settings != nullptr ? settings->getValue (key, {}) : juce::String();
 }
 
+/** An exchange limit of the settings, bounded to what an exchange can take: a limit beyond it is
+    the longest an exchange may be given (it asks to wait long, and that is as long as any
+    exchange is waited for, by this workstation and by every other one that watches its claim),
+    one below it the least; what is no positive number of milliseconds is the default. */
 int settingMs (const juce::String& key, int fallback)
 {
     auto* settings = getUserSettings();
     if (settings == nullptr || ! settings->containsKey (key))
         return fallback;
-    const int value = settings->getIntValue (key, fallback);
-    return value > 0 ? value : fallback;
+    const auto text = settings->getValue (key);
+    const int bounded = vindoro::fiscal::exchangeLimitFromSetting (text, fallback);
+    if (juce::String (bounded) != text.trim())
+        vindoro::vlog (kMethod, key + ":" + text.substring (0, 40) + " -> " + juce::String (bounded));
+    return bounded;
 }
 
 // Where the company's certificate may not sign.

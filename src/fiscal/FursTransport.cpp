@@ -376,9 +376,12 @@ juce::String Furs::expectedResponse() const
 
 void Furs::storingFailed()
 {
-    vindoro::vlog (kSend, kStoringFailed);
+    // The disk's or another workstation's lock's reason is taken before the journal's own write,
+    // which forgets what it does not meet itself, and named in the text on every thread.
+    const auto reasons = DbTransaction::takeReasons();
+    vindoro::vlog (kSend, withReason (kStoringFailed, reasons));
     journal (opombaUpdate (kStoringFailed));
-    throw myexceptions::FursException (kStoringFailedShown);
+    throw myexceptions::FursException (withReason (kStoringFailedShown, reasons));
 }
 
 void Furs::checkErrors()

@@ -10,6 +10,7 @@
 #include "fiscal/QRString.h"
 #include "fiscal/SentIssueTime.h"
 #include "fiscal/XmlNodes.h"
+#include "platform/Workstation.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -32,6 +33,8 @@ const char* const kEorNotWritten = "Cannot write EOR to database!";
 const char* const kEorTaken = "Error: the EOR of the reply belongs to another invoice";
 const char* const kNotOwnPremise = "BusinessPremiseID is not the one the invoice was numbered in!";
 const char* const kNotOwnDevice = "ElectronicDeviceID is not the one the invoice was numbered on!";
+// As much of the computer's name as a claim keeps: enough to tell the office's computers apart.
+constexpr int kHostNameLength = 64;
 
 bool isDigits (const juce::String& text)
 {
@@ -377,22 +380,26 @@ void Invoice_base::setEOR()
                                             + juce::String (invoiceRowId) + ";")
                          && db->sqlQueryInt ("SELECT changes()") == 1;
     if (! written)
-    {
-        eor = "NULL";
-        invoicerows::log (kSetEor, kEorNotWritten);
-        journal (opombaUpdate (kEorNotWritten));
-        throw myexceptions::InvoiceException (kEorNotWritten);
-    }
+        eorNotWritten();
     invoicerows::log (kSetEor, "EOR koda je " + eor);
 }
 
 void Invoice_base::storingFailed()
 {
     // The EOR went back out of the database with the rest: the object must not claim it either.
+    eorNotWritten();
+}
+
+void Invoice_base::eorNotWritten()
+{
     eor = "NULL";
-    invoicerows::log (kSetEor, kEorNotWritten);
+    // A full, read-only or failing disk, or another workstation's lock, is why: taken before the
+    // failure is journaled, a write of its own that forgets what it does not meet itself, and
+    // carried in the text, which a worker's failure reaches the person's box by alone.
+    const auto reasons = DbTransaction::takeReasons();
+    invoicerows::log (kSetEor, withReason (kEorNotWritten, reasons));
     journal (opombaUpdate (kEorNotWritten));
-    throw myexceptions::InvoiceException (kEorNotWritten);
+    throw myexceptions::InvoiceException (withReason (kEorNotWritten, reasons));
 }
 
 // ============================================================================ Invoice
@@ -568,10 +575,12 @@ void Invoice::insertJournal (const juce::String& request)
     // The message as built goes with its row: a workstation whose folder never held its file
     // sends it again from there. Until its exchange ends, the row holds the invoice for this
     // workstation: no other one sends it meanwhile, for as long as this one's exchange may take,
-    // which the row says for the others to read.
+    // which the row says for the others to read, with the computer it is sent from.
     const auto sendingUntil = vindoro::fiscal::claimEnd (vindoro::fiscal::secondsNow(), getTimeoutMs());
-    if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request,sending_until,sending_ms) VALUES(?,?,?,'NI ok',?,?,?);",
-                          { messageId, formatDbTime (messageTime), kKindInvoice, request, sendingUntil, getTimeoutMs() }))
+    const auto host = Workstation::get().computerName().substring (0, kHostNameLength);
+    if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request,sending_until,sending_ms,sending_host) "
+                          "VALUES(?,?,?,'NI ok',?,?,?,?);",
+                          { messageId, formatDbTime (messageTime), kKindInvoice, request, sendingUntil, getTimeoutMs(), host }))
         invoicerows::refuse ("Cannot write message to databse!");
     const auto id = db->sqlQueryInt ("SELECT id FROM fumessage ORDER BY id DESC LIMIT 1;");
     if (id == 0)

@@ -38,6 +38,9 @@ public:
 
 protected:
     void storingFailed() override;
+    /** The EOR could not be stored: journals it and throws, the reason the database gave (the
+        disk's, another workstation's lock) named in the text. */
+    [[noreturn]] void eorNotWritten();
 
     juce::String eor { "NULL" };
     int invoiceRowId = 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 namespace vindoro::fiscal
 {
@@ -51,15 +52,43 @@ bool ClaimWatch::abandoned (const InvoiceSending& stored, juce::int64 nowMs)
         since = nowMs;
         given.clear();
         // The claimant's own limit, as its row keeps it: the watcher's limit says nothing of it.
-        standsForMs = stored.sendingMs >= 0 ? stored.sendingMs + kClaimMarginMs : -1;
-        if (standsForMs < 0)
-            vlog ("ClaimWatch::abandoned", "sporocilo " + message + ": zahtevek ne pove, koliko casa sme trajati; cakam");
+        standsForMs = (juce::int64) juce::jlimit (kLeastExchangeMs, kMostExchangeMs, stored.sendingMs) + kClaimMarginMs;
         return false;
     }
-    if (standsForMs < 0 || nowMs - since < standsForMs)
+    if (nowMs - since < standsForMs)
         return false;
     given = message;
     return true;
+}
+
+namespace
+{
+/** A whole number written as digits alone, or -1; one of more digits than any
+    bound has stands for "beyond", never for what its low digits would make. */
+juce::int64 wholeNumber (const juce::String& text)
+{
+    const auto digits = text.trim();
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return -1;
+    const auto significant = digits.trimCharactersAtStart ("0");
+    if (significant.length() > 9)
+        return std::numeric_limits<juce::int64>::max();
+    return significant.isEmpty() ? 0 : significant.getLargeIntValue();
+}
+} // namespace
+
+int exchangeLimitFromSetting (const juce::String& text, int fallback)
+{
+    const auto ms = wholeNumber (text);
+    if (ms <= 0)
+        return fallback;
+    return (int) juce::jlimit ((juce::int64) kLeastExchangeMs, (juce::int64) kMostExchangeMs, ms);
+}
+
+int claimLengthFromRow (const juce::String& stored)
+{
+    const auto ms = wholeNumber (stored);
+    return ms >= kLeastExchangeMs && ms <= kMostExchangeMs ? (int) ms : kMostExchangeMs;
 }
 
 juce::int64 monotonicMs()
@@ -71,12 +100,13 @@ juce::int64 monotonicMs()
 InvoiceSending readSending (SqlitetoXml& db, int racunId)
 {
     // The newest row is the one the list of waiting invoices offers: the newest with a message.
-    // A claim journaled before rows kept their exchange's length still says it by its claimant's
-    // one clock: its claim end less its message time (both written there, the end with a margin).
+    // Its claimant's length is read as it was written, whatever its type; a claim journaled before
+    // rows kept their exchange's length has none (its message time is a wall clock of an unknown
+    // zone, never read against its claim end).
     const auto tree = db.sqlFetch (
         "SELECT r.status AS status, IFNULL(f.id,0) AS row, IFNULL(m.uuid,'') AS uuid, IFNULL(f.EOR,'') AS eor, "
-        "IFNULL(m.opomba,'') AS note, IFNULL(m.sending_until,0) AS until, "
-        "IFNULL(m.sending_ms,(m.sending_until-CAST(strftime('%s',m.datetime,'utc') AS INTEGER))*1000) AS ms FROM racun AS r "
+        "IFNULL(m.opomba,'') AS note, IFNULL(m.sending_until,0) AS until, IFNULL(CAST(m.sending_ms AS TEXT),'') AS ms, "
+        "IFNULL(m.sending_host,'') AS host FROM racun AS r "
         "LEFT JOIN fuinvoice AS f ON f.id = (SELECT MAX(n.id) FROM fuinvoice AS n INNER JOIN fumessage AS nm ON nm.id = n.mesid "
         "WHERE n.racunid = r.id) LEFT JOIN fumessage AS m ON m.id = f.mesid WHERE r.id = ?",
         { racunId });
@@ -89,16 +119,18 @@ InvoiceSending readSending (SqlitetoXml& db, int racunId)
         stored.messageId = row->getStringAttribute ("uuid");
         stored.eor = row->getStringAttribute ("eor").trim();
         stored.note = row->getStringAttribute ("note").trim();
-        stored.sendingUntil = row->getStringAttribute ("until").getLargeIntValue();
-        const auto ms = row->getStringAttribute ("ms").trim();
-        stored.sendingMs = ms.containsOnly ("0123456789") && ms.isNotEmpty() ? ms.getLargeIntValue() : -1;
+        // Only whether it is there counts: a value of any size is never read as a number.
+        const auto until = row->getStringAttribute ("until").trim();
+        stored.sendingUntil = until.isEmpty() || until == "0" ? 0 : juce::jmax ((juce::int64) 1, wholeNumber (until));
+        stored.sendingMs = claimLengthFromRow (row->getStringAttribute ("ms"));
+        stored.sendingHost = row->getStringAttribute ("host").trim();
     }
     return stored;
 }
 
 juce::int64 claimEnd (juce::int64 now, int timeoutMs)
 {
-    return now + (juce::int64) (timeoutMs + 999) / 1000 + kClaimMarginSeconds;
+    return now + ((juce::int64) juce::jmax (0, timeoutMs) + 999) / 1000 + kClaimMarginSeconds;
 }
 
 namespace

@@ -3,11 +3,14 @@
 // row and its journal row: while that message is "NI ok" (and was journaled by a workstation that
 // claims), the workstation that journaled it is sending it, and every other one waits for the
 // answer it stores. How long a claim lasts is its claimant's: its row keeps the exchange limit of
-// the workstation that journaled it, whatever limit the watcher has. Only one clock judges a
-// claim: the watcher's own. A watcher takes a claim as abandoned (its workstation killed
-// mid-send) once it has seen that very claim stand unchanged for its claimant's limit and a
-// margin, measured by its own monotonic clock; the time the claimant wrote with its wall clock is
-// never read against another workstation's. The decision is a pure step on stored facts and the
+// the workstation that journaled it, whatever limit the watcher has, and the name of that
+// workstation's computer. Only one clock judges a claim: the watcher's own. A watcher takes a
+// claim as abandoned (its workstation killed mid-send) once it has seen that very claim stand
+// unchanged for its claimant's limit and a margin, measured by its own monotonic clock; the time
+// the claimant wrote with its wall clock is never read against another workstation's. A length
+// the row does not say within the bounds of an exchange (a row journaled before lengths were
+// kept, a value no workstation can have written) is read as the longest an exchange may take:
+// never as "for ever", never as "at once". The decision is a pure step on stored facts and the
 // watch; the claim itself is taken inside the transaction that writes the new message.
 #include "fiscal/FiscalExceptions.h"
 
@@ -26,9 +29,11 @@ struct InvoiceSending
     juce::String eor;                 // that row's EOR, empty for none
     juce::String note;                // that message's fumessage.opomba
     juce::int64 sendingUntil = 0;     // that message's claim end by its claimant's clock; 0 none
-    /** How long that message's exchange may take by its claimant's own limit, in milliseconds;
-        -1 when its row does not say. */
-    juce::int64 sendingMs = -1;
+    /** How long that message's exchange may take by its claimant's own limit, in milliseconds,
+        within kLeastExchangeMs and kMostExchangeMs: the longest when its row does not say it
+        within them. */
+    int sendingMs = 0;
+    juce::String sendingHost;         // the computer of the workstation that claimed it; empty when not kept
 };
 
 /** Whether the newest message is a claim under way: "NI ok", journaled by a workstation that
@@ -38,6 +43,23 @@ bool isClaimed (const InvoiceSending& stored);
 /** Longer than the exchange may take beyond its time limit: signing, storing the answer. */
 constexpr int kClaimMarginMs = 15000;
 
+/** The least and the most a workstation's exchange with the service may be given, in
+    milliseconds (furs_timeout_ms, furs_connecttimeout_ms). The service answers within seconds;
+    a limit of minutes more only holds the invoice from every other workstation as long, and one
+    shorter than a connection's handshake ends every exchange before it could answer. */
+constexpr int kLeastExchangeMs = 250;
+constexpr int kMostExchangeMs = 180000;
+
+/** A workstation's exchange limit from its setting's text: `fallback` when the setting is not a
+    positive whole number of milliseconds; else within kLeastExchangeMs and kMostExchangeMs. */
+int exchangeLimitFromSetting (const juce::String& text, int fallback);
+
+/** How long a claim's exchange may take, from the claimant's limit as its journal row keeps it
+    (its text): within the bounds it is that; anything else (missing, not a whole number, 0, 1 ms,
+    negative, beyond the bounds, the largest numbers a column holds) is the longest an exchange
+    may take. */
+int claimLengthFromRow (const juce::String& stored);
+
 /** One watcher's view of a claim: the claim it has seen (its row and message) and since when by
     this process's monotonic clock. A new claim starts the watch again. */
 class ClaimWatch
@@ -45,13 +67,16 @@ class ClaimWatch
 public:
     /** Whether the claim in `stored` has stood unchanged, as this watcher saw it, for its
         claimant's exchange limit and the margin at `nowMs` (milliseconds of monotonicMs); false
-        for no claim, and for a claim whose row does not say how long its exchange may take. */
+        for no claim. */
     bool abandoned (const InvoiceSending& stored, juce::int64 nowMs);
     /** The message whose claim this watcher found abandoned; empty for none. */
     const juce::String& abandonedMessage() const { return given; }
+    /** When, in milliseconds of monotonicMs, this watcher takes the claim it watches as
+        abandoned; 0 while it watches none. */
+    juce::int64 givesUpAtMs() const { return message.isNotEmpty() ? since + standsForMs : 0; }
 
 private:
-    juce::int64 standsForMs = -1;
+    juce::int64 standsForMs = 0;
     int row = 0;
     juce::String message;
     juce::int64 since = 0;

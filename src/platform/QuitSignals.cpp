@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -78,6 +80,37 @@ struct ReaderEnd
 {
     ~ReaderEnd() { remove(); }
 } readerEnd;
+
+// A process forked from this one (a copy that goes on without a new program, as a test's other
+// workstation does) has the handlers and the pipe, which it shares with this one, but not the
+// reader. Its signals must not reach this process's quit, nor its end (remove() as it goes) stop
+// this process's reader with the pipe's stop byte and then wait for a thread it never had: the
+// copy gives both signals back their default action, closes its ends of the pipe and forgets
+// the reader, which is none of its own. Async-signal-safe calls alone, as after a fork.
+void forgetInTheForkedCopy()
+{
+    if (pipeEnds[0] < 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset (&action.sa_mask);
+    ::sigaction (SIGINT, &action, nullptr);
+    ::sigaction (SIGTERM, &action, nullptr);
+    ::close (pipeEnds[0]);
+    ::close (pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+    // Moved where no destructor ever runs: joined or destroyed as joinable, it would wait for, or
+    // abort over, a thread of another process.
+    alignas (std::thread) static unsigned char readerOfTheParent[sizeof (std::thread)];
+    new (readerOfTheParent) std::thread (std::move (reader));
+}
+
+void ruleForForks()
+{
+    static const bool registered = ::pthread_atfork (nullptr, nullptr, &forgetInTheForkedCopy) == 0;
+    if (! registered)
+        vlog ("quitsignals::route", "ERROR: no rule for a forked copy of the quit signals' reader");
+}
 } // namespace
 
 bool route (std::function<void()> quit)
@@ -96,6 +129,7 @@ bool route (std::function<void()> quit)
     }
     quitRequest = std::move (quit);
     requestPosted = false;
+    ruleForForks();
     reader = std::thread (readRequests, pipeEnds[0], ++routing);
     if (! setHandler (onSignal))
     {

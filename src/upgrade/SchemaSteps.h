@@ -1,5 +1,5 @@
 #pragma once
-// The schema steps that bring a database from version 2 to 47, one function per version, each
+// The schema steps that bring a database from version 2 to 48, one function per version, each
 // run in the frame of SchemaStep. Owned by the upgrade chain; the shipped database's schema
 // (resources/db) must stay what these steps produce, which a test checks.
 #include "upgrade/UpgradeRun.h"
@@ -13,7 +13,7 @@ class SchemaSteps
 public:
     using Step = void (*) (UpgradeRun&);
 
-    /** The step that starts at `fromVersion`, or nullptr (there is none from 6, nor outside 2..46). */
+    /** The step that starts at `fromVersion`, or nullptr (there is none from 6, nor outside 2..47). */
     static Step stepFrom (int fromVersion);
 
     static void update_from_2_to_3 (UpgradeRun&);
@@ -60,6 +60,7 @@ public:
     static void update_from_44_to_45 (UpgradeRun&);
     static void update_from_45_to_46 (UpgradeRun&);
     static void update_from_46_to_47 (UpgradeRun&);
+    static void update_from_47_to_48 (UpgradeRun&);
 
     // Texts that more than one step, or the shipped schema, must give alike.
     static const char* const createZakljucek;

@@ -12,7 +12,7 @@ void SchemaSteps::update_from_46_to_47 (UpgradeRun& run)
     // How long a claim on an invoice lasts is its claimant's: the journal row of the message under
     // way keeps how long its workstation's exchange may take (milliseconds, its own limit), which
     // every other workstation waits out before it takes the claim as abandoned. A row journaled
-    // before says it by its claimant's one clock: its claim end less its message time.
+    // before has none, and is waited out as long as any exchange may take.
     step.exec ("ALTER TABLE `fumessage` ADD COLUMN `sending_ms` integer DEFAULT NULL");
 
     step.finish();

@@ -40,11 +40,12 @@ struct ToldBoxes : fr::Notices
 {
     void information (const juce::String& title, const juce::String& text) override { tell ("i:" + title + ":" + text); }
     void warning (const juce::String& title, const juce::String& text) override { tell ("w:" + title + ":" + text); }
-    bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+    bool waitWhileSentElsewhere (const juce::String& label, const fr::HeldElsewhere& heldNow,
+                                 const std::function<bool (fr::HeldElsewhere&)>& stillSending) override
     {
         if (onWait)
             onWait();
-        return fr::Notices::waitWhileSentElsewhere (label, stillSending);
+        return fr::Notices::waitWhileSentElsewhere (label, heldNow, stillSending);
     }
     virtual void tell (const juce::String& line) { shown.add (line.replace ("\n", " ")); }
     juce::StringArray shown;

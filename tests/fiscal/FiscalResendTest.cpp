@@ -7,8 +7,10 @@
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "support/Conformance.h"
+#include "support/DiskFault.h"
 #include "support/FaultInjection.h"
 #include "support/FiscalStandIn.h"
+#include "support/LockAtRead.h"
 #include "support/TestChild.h"
 
 #include "fiscal/InvoiceTestParts.h"
@@ -22,6 +24,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace fr = vindoro::FiscalResend;
@@ -39,11 +43,12 @@ struct RecordedNotices : fr::Notices
             beforeSending (text);
     }
     void warning (const juce::String& title, const juce::String& text) override { shown.add ("w:" + title + ":" + text); }
-    bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+    bool waitWhileSentElsewhere (const juce::String& label, const fr::HeldElsewhere& heldNow,
+                                 const std::function<bool (fr::HeldElsewhere&)>& stillSending) override
     {
         if (onWait)
             onWait();
-        return fr::Notices::waitWhileSentElsewhere (label, stillSending);
+        return fr::Notices::waitWhileSentElsewhere (label, heldNow, stillSending);
     }
     juce::StringArray shown;
     std::function<void (const juce::String&)> beforeSending;
@@ -635,6 +640,67 @@ TEST_F (FiscalResend, AStatusThatCannotBeStoredTakesTheEorBackAndSaysSo)
     EXPECT_EQ (status (1), "41");
     EXPECT_EQ (newestEor (1), "");
     EXPECT_EQ (waitingLabels(), juce::StringArray ({ "E-1" }));
+}
+
+// The service has answered, and the disk under the database fails, or another workstation holds
+// its write lock for longer than this one waits, just as the re-send's worker stores the EOR: the
+// run's box names the disk or the lock beside the EOR that could not be stored, and the invoice
+// keeps waiting, with nothing of the answer stored.
+TEST_F (FiscalResend, ADiskOrALockMetWhileTheEorIsStoredIsNamedInTheRunsBox)
+{
+    using Kind = vtest::DiskFault::Kind;
+    struct Case
+    {
+        const char* name;
+        std::optional<Kind> disk; // none: another workstation's lock
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "a full disk", Kind::full, DbTransaction::kDiskFull },
+        { "a failing disk", Kind::ioError, DbTransaction::kDiskError },
+        { "a disk remounted read-only", Kind::readOnly, DbTransaction::kDiskReadOnly },
+        { "another workstation's long write lock", std::nullopt, DbTransaction::kBusy },
+    };
+    int racunId = 70;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto label = "D-" + juce::String (racunId);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (racunId) + ",1,20,'2017-03-01 10:15:00')"));
+        waitingInvoice (racunId, 41, label);
+        std::unique_ptr<vtest::DiskFault> disk;
+        if (c.disk.has_value())
+            disk = std::make_unique<vtest::DiskFault> (fiscal.database.file(), *c.disk);
+        std::unique_ptr<vtest::LockAtRead> lock;
+        // The moment the worker has the answer proven, before it stores it.
+        Furs::setReplyVerifiedHook ([&] (const juce::File&) {
+            if (disk != nullptr)
+                disk->failFromNow();
+            else
+                lock = std::make_unique<vtest::LockAtRead> (fiscal.database.file(), "BEGIN IMMEDIATE");
+        });
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        Furs::setReplyVerifiedHook (nullptr);
+        const int refusedReads = lock != nullptr ? lock->refusedReads() : 0;
+        const int failedWrites = disk != nullptr ? disk->failedWrites() : 0;
+        lock.reset();
+        disk.reset();
+
+        EXPECT_GT (failedWrites + refusedReads, 0) << "the storing met no fault";
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        const auto box = notices.shown[1];
+        EXPECT_TRUE (box.startsWith ("w:" + TRANS ("Error") + ":")) << box;
+        EXPECT_TRUE (box.contains (TRANS ("Cannot write EOR to database!"))) << box;
+        EXPECT_TRUE (box.contains (TRANS (c.reason))) << box;
+        EXPECT_EQ (box.indexOf (TRANS (c.reason)), box.lastIndexOf (TRANS (c.reason))) << "named once: " << box;
+        EXPECT_EQ (status (racunId), "41");
+        EXPECT_EQ (newestEor (racunId), "");
+        // Out of the way of the next case's run.
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (racunId)));
+        ++racunId;
+    }
 }
 
 TEST_F (FiscalResend, AProgramKilledDuringTheExchangeLeavesTheInvoiceWaitingAndWholeRows)

@@ -4,7 +4,15 @@
 // invoice with a message is sent at all.
 #include "fiscal/InvoiceClaim.h"
 
+#include "db/SQLtoXml.h"
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 namespace fc = vindoro::fiscal;
 
@@ -60,10 +68,11 @@ TEST (InvoiceClaim, AClaimOutlastsTheExchangeItsWorkstationMayTake)
 // claimant's exchange limit (as the claim's row keeps it) and the margin, by its own monotonic
 // clock: whatever end the claimant's clock wrote, whatever limit the watcher has, and from the
 // start again when another claim takes its place. A claim whose row does not say how long it may
-// take is never given up.
+// take within the bounds of an exchange is read as the longest (InvoiceClaimStored) and given up
+// after it.
 TEST (InvoiceClaim, AWatcherJudgesAClaimByItsClaimantsLengthAndItsOwnClockAlone)
 {
-    const auto claim = [] (int row, const char* message, juce::int64 until, juce::int64 sendingMs) {
+    const auto claim = [] (int row, const char* message, juce::int64 until, int sendingMs) {
         fc::InvoiceSending s;
         s.status = 41;
         s.newestRow = row;
@@ -73,7 +82,8 @@ TEST (InvoiceClaim, AWatcherJudgesAClaimByItsClaimantsLengthAndItsOwnClockAlone)
         s.sendingMs = sendingMs;
         return s;
     };
-    const auto shortClaim = 2000 + fc::kClaimMarginMs, longClaim = 60000 + fc::kClaimMarginMs;
+    const auto shortClaim = 2000 + fc::kClaimMarginMs, longClaim = 60000 + fc::kClaimMarginMs,
+               longestClaim = fc::kMostExchangeMs + fc::kClaimMarginMs;
     const juce::int64 second = 1'000 + shortClaim + 5, third = second + longClaim + 5;
     struct Look
     {
@@ -91,9 +101,10 @@ TEST (InvoiceClaim, AWatcherJudgesAClaimByItsClaimantsLengthAndItsOwnClockAlone)
         { "past a short claim's time, within its own", claim (8, "m-8", 4'000'000'000, 60000), second + shortClaim, false },
         { "just before it stood its claimant's time", claim (8, "m-8", 4'000'000'000, 60000), second + longClaim - 1, false },
         { "the long claim past its claimant's time", claim (8, "m-8", 4'000'000'000, 60000), second + longClaim, true },
-        { "a claim whose row does not say its length", claim (9, "m-9", 4'000'000'000, -1), third, false },
-        { "never given up", claim (9, "m-9", 4'000'000'000, -1), third + 10 * longClaim, false },
-        { "no claim: its exchange ended", [&] { auto s = claim (9, "m-9", 1, 2000); s.note = "OK"; return s; }(), third + 11 * longClaim,
+        { "a claim read as long as any exchange may take", claim (9, "m-9", 4'000'000'000, fc::kMostExchangeMs), third, false },
+        { "just before it stood the longest time", claim (9, "m-9", 4'000'000'000, fc::kMostExchangeMs), third + longestClaim - 1, false },
+        { "the longest time stood", claim (9, "m-9", 4'000'000'000, fc::kMostExchangeMs), third + longestClaim, true },
+        { "no claim: its exchange ended", [&] { auto s = claim (9, "m-9", 1, 2000); s.note = "OK"; return s; }(), third + 2 * longestClaim,
           false },
     };
     fc::ClaimWatch watch;
@@ -102,5 +113,131 @@ TEST (InvoiceClaim, AWatcherJudgesAClaimByItsClaimantsLengthAndItsOwnClockAlone)
         EXPECT_EQ (watch.abandoned (look.stored, look.atMs), look.abandoned) << look.name;
         if (look.abandoned)
             EXPECT_EQ (watch.abandonedMessage(), look.stored.messageId) << look.name;
+    }
+}
+
+namespace
+{
+/** Invoice 1 waiting (41) with its newest message under way, claimed with `length` (an SQL value)
+    kept as its claimant's limit, and `datetime` and `until` as the claimant's clock wrote them. */
+void claimWith (SQLtoXml& db, const juce::String& length, const juce::String& datetime = "2026-12-14 10:00:00",
+                juce::int64 until = 1765702850)
+{
+    for (const auto* table : { "fuinvoice", "fumessage", "racun" })
+        ASSERT_TRUE (db.sqlQueryNA (juce::String ("DELETE FROM ") + table));
+    ASSERT_TRUE (db.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,status) VALUES(1,0,2026,1,41)"));
+    ASSERT_TRUE (db.sqlQueryNA ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until,sending_ms) VALUES(9,'m-9','" + datetime
+                                + "',2,'NI ok'," + juce::String (until) + "," + length + ")"))
+        << db.lastError;
+    ASSERT_TRUE (db.sqlQueryNA ("INSERT INTO fuinvoice(id,racunid,mesid) VALUES(7,1,9)"));
+}
+
+/** The time zone of this process for as long as it lives. */
+class TimeZone
+{
+public:
+    explicit TimeZone (const char* zone)
+    {
+        if (const char* now = std::getenv ("TZ"))
+            saved = now;
+        setenv ("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone()
+    {
+        if (saved.has_value())
+            setenv ("TZ", saved->c_str(), 1);
+        else
+            unsetenv ("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+} // namespace
+
+// How long a claim stands is its claimant's limit as its journal row keeps it, within what an
+// exchange can take. A length no workstation could have written (none, 0 or 1 ms, negative, not a
+// number, empty, beyond the longest, the largest numbers a column holds) is read as the longest an
+// exchange may take: never as "at once", never as "for ever", and its watch never overflows.
+TEST (InvoiceClaimStored, ALengthBeyondWhatAnExchangeTakesIsReadAsTheLongest)
+{
+    vtest::FreshDatabase database;
+    SQLtoXml db;
+    const auto longest = fc::kMostExchangeMs;
+    struct Case
+    {
+        juce::String stored;
+        int length;
+    };
+    const Case cases[] = {
+        { "20000", 20000 },
+        { "'20000'", 20000 },
+        { "'000000000000000000000020000'", 20000 },
+        { juce::String (fc::kLeastExchangeMs), fc::kLeastExchangeMs },
+        { juce::String (fc::kMostExchangeMs), fc::kMostExchangeMs },
+        { "0", longest },
+        { "1", longest },
+        { "-5", longest },
+        { "-9223372036854775808", longest },
+        { "'abc'", longest },
+        { "''", longest },
+        { "20000.5", longest },
+        { juce::String (fc::kLeastExchangeMs - 1), longest },
+        { juce::String (fc::kMostExchangeMs + 1), longest },
+        { "2147483647", longest },
+        { "9223372036854775807", longest },
+        { "99999999999999999999", longest },
+        { "NULL", longest }, // journaled before lengths were kept
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        claimWith (db, c.stored);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const auto stored = fc::readSending (db, 1);
+        ASSERT_TRUE (fc::isClaimed (stored));
+        EXPECT_EQ (stored.sendingMs, c.length);
+        // Watched from its first look: it stands for that length and the margin, not a moment less.
+        fc::ClaimWatch watch;
+        constexpr juce::int64 seen = 1'000;
+        EXPECT_FALSE (watch.abandoned (stored, seen));
+        EXPECT_FALSE (watch.abandoned (stored, seen + c.length + fc::kClaimMarginMs - 1));
+        EXPECT_TRUE (watch.abandoned (stored, seen + c.length + fc::kClaimMarginMs));
+        EXPECT_EQ (fc::decideClaim (stored, true), fc::ClaimVerdict::send);
+    }
+    // The claim end's own extremes are never read as a number.
+    for (const auto* until : { "9223372036854775807", "-9223372036854775808" })
+    {
+        SCOPED_TRACE (until);
+        ASSERT_TRUE (db.sqlQueryNA (juce::String ("UPDATE fumessage SET sending_until=") + until + ", sending_ms=20000"));
+        const auto stored = fc::readSending (db, 1);
+        EXPECT_TRUE (fc::isClaimed (stored));
+        EXPECT_EQ (stored.sendingMs, 20000);
+    }
+}
+
+// A claim journaled before rows kept their length holds its message time by the claimant's wall
+// clock in the claimant's zone, which no row names: the watcher reads the same length whatever
+// zone either is in, and gives the claim up after the longest an exchange may take.
+TEST (InvoiceClaimStored, AClaimWithoutItsLengthIsJudgedAlikeInEveryTimeZone)
+{
+    vtest::FreshDatabase database;
+    SQLtoXml db;
+    // Claimed in Ljubljana at 10:00:00 (09:00:00 UTC) for 20 s and the margin of that version.
+    claimWith (db, "NULL", "2026-12-14 10:00:00", 1765702800 + 50);
+    std::optional<int> read;
+    for (const auto* zone : { "Europe/Ljubljana", "America/New_York", "Asia/Tokyo", "Pacific/Chatham", "UTC" })
+    {
+        SCOPED_TRACE (zone);
+        TimeZone watcher (zone);
+        const auto stored = fc::readSending (db, 1);
+        ASSERT_TRUE (fc::isClaimed (stored));
+        if (! read.has_value())
+            read = (int) stored.sendingMs;
+        EXPECT_EQ (stored.sendingMs, *read);
+        EXPECT_EQ (stored.sendingMs, fc::kMostExchangeMs);
     }
 }

@@ -2,6 +2,7 @@
 // the TLS layer, the tax number comes from the certificate, and the libraries stay with the process.
 #include "fiscal/FiscalLibraries.h"
 #include "fiscal/Furs.h"
+#include "fiscal/InvoiceClaim.h"
 
 #include "support/FiscalStandIn.h"
 #include "support/TestChild.h"
@@ -243,6 +244,42 @@ TEST (MessageConstruction, TimeLimitsComeFromTheSettingsOrTheDefaults)
     vtest::PremiseMessage message (&fiscal.query, { .sign = false });
     EXPECT_EQ (message.getConnectTimeoutMs(), 300);
     EXPECT_EQ (message.getTimeoutMs(), 800);
+}
+
+// A limit is bounded to what an exchange can take, so that a claim never holds an invoice from the
+// other workstations longer: beyond the longest it is the longest, below the least the least, and
+// what is no positive number of milliseconds is the default.
+TEST (MessageConstruction, TimeLimitsAreBoundedToWhatAnExchangeCanTake)
+{
+    vtest::FiscalWork fiscal;
+    const int longest = vindoro::fiscal::kMostExchangeMs, least = vindoro::fiscal::kLeastExchangeMs;
+    struct Case
+    {
+        const char* setting;
+        int limit, connectLimit;
+    };
+    const Case cases[] = {
+        { "60000", 60000, 60000 },
+        { "36000000", longest, longest },
+        { "2147483647", longest, longest },
+        { "4294967296", longest, longest },
+        { "99999999999999999999", longest, longest },
+        { "1", least, least },
+        { "0", Furs::kDefaultTimeoutMs, Furs::kDefaultConnectTimeoutMs },
+        { "-5", Furs::kDefaultTimeoutMs, Furs::kDefaultConnectTimeoutMs },
+        { "abc", Furs::kDefaultTimeoutMs, Furs::kDefaultConnectTimeoutMs },
+        { "", Furs::kDefaultTimeoutMs, Furs::kDefaultConnectTimeoutMs },
+        { "-2147483648", Furs::kDefaultTimeoutMs, Furs::kDefaultConnectTimeoutMs },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting);
+        fiscal.settings().setValue ("furs_timeout_ms", c.setting);
+        fiscal.settings().setValue ("furs_connecttimeout_ms", c.setting);
+        vtest::PremiseMessage message (&fiscal.query, { .sign = false });
+        EXPECT_EQ (message.getTimeoutMs(), c.limit);
+        EXPECT_EQ (message.getConnectTimeoutMs(), c.connectLimit);
+    }
 }
 
 // A fresh installation has none of the folders its settings name: the message makes them, for the

@@ -6,6 +6,7 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -138,8 +139,73 @@ void HttpsStandIn::makeCertificate (const juce::File& certificateFile, const juc
 }
 
 //==============================================================================
+namespace
+{
+/** The TLS connections of a stand-in, each by its session and socket: a stop shuts each down, so
+    that the server's wait for the next request on one a client keeps (its keep-alive limit, as
+    long as the wait for a first request) ends at once. A connection is known from its handshake's
+    start and forgotten as its session is freed, which the library does before it closes the
+    socket: under the lock, a socket shut down is never one whose number went to another file. */
+struct Connections
+{
+    std::mutex lock;
+    std::map<const SSL*, int> open;
+    bool stopping = false;
+
+    /** The session's slot that names its stand-in's connections, and the server context's;
+        made once for the process. */
+    static int slot()
+    {
+        static const int index = SSL_get_ex_new_index (0, nullptr, nullptr, nullptr, &Connections::forget);
+        return index;
+    }
+    static int contextSlot()
+    {
+        static const int index = SSL_CTX_get_ex_new_index (0, nullptr, nullptr, nullptr, nullptr);
+        return index;
+    }
+
+    static void onInfo (const SSL* ssl, int where, int)
+    {
+        if ((where & SSL_CB_HANDSHAKE_START) == 0 || SSL_get_ex_data (ssl, slot()) != nullptr)
+            return;
+        auto* connections = static_cast<Connections*> (SSL_CTX_get_ex_data (SSL_get_SSL_CTX (ssl), contextSlot()));
+        if (connections == nullptr)
+            return;
+        SSL_set_ex_data (const_cast<SSL*> (ssl), slot(), connections);
+        const std::lock_guard<std::mutex> held (connections->lock);
+        const int socket = SSL_get_fd (ssl);
+        connections->open[ssl] = socket;
+        // One that comes while the stand-in stops is ended as those before it were.
+        if (connections->stopping && socket >= 0)
+            ::shutdown (socket, SHUT_RDWR);
+    }
+
+    /** Called for every session the process frees; ours carry their stand-in's connections. */
+    static void forget (void* ssl, void* connections, CRYPTO_EX_DATA*, int, long, void*)
+    {
+        if (connections == nullptr)
+            return;
+        auto* of = static_cast<Connections*> (connections);
+        const std::lock_guard<std::mutex> held (of->lock);
+        of->open.erase (static_cast<const SSL*> (ssl));
+    }
+
+    /** Ends every connection now and every one that comes from now on. */
+    void endAll()
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        stopping = true;
+        for (const auto& [ssl, socket] : open)
+            if (socket >= 0)
+                ::shutdown (socket, SHUT_RDWR);
+    }
+};
+} // namespace
+
 struct HttpsStandIn::Impl
 {
+    Connections connections;
     TempFolder folder;
     juce::File certificate;
     std::unique_ptr<httplib::Server> server;
@@ -282,11 +348,23 @@ HttpsStandIn::HttpsStandIn (const Identity& identity, bool plain) : impl (std::m
     // makes its TLS context and reads its key and certificates in between. A stand-in that
     // hangs up on it then fails an exchange the program made rightly. The library waits for a
     // connection's first request under its keep-alive limit, and a client was seen to take more
-    // than a second between its handshake and its request too, so both wait as long. A client's
-    // connection closes when its transfer is cleaned up, and a killed client's with its process,
-    // so an idle one does not hold up a stop.
+    // than a second between its handshake and its request too, so both wait as long. A stop ends
+    // the connections its clients keep (a transfer not cleaned up yet, a client between two
+    // requests) without waiting that out.
     impl->server->set_read_timeout (30);
     impl->server->set_keep_alive_timeout (30);
+    if (plain)
+    {
+        // A plain server's connections cannot be told apart: each answers one request and
+        // closes, so that none is kept for a stop to wait out.
+        impl->server->set_keep_alive_max_count (1);
+    }
+    else
+    {
+        auto* context = static_cast<httplib::SSLServer&> (*impl->server).ssl_context();
+        SSL_CTX_set_ex_data (context, Connections::contextSlot(), &impl->connections);
+        SSL_CTX_set_info_callback (context, &Connections::onInfo);
+    }
 
     auto* self = impl.get();
     impl->server->Get (".*", [self] (const httplib::Request& in, httplib::Response& out) { self->serve ("GET", in, out); });
@@ -307,6 +385,8 @@ HttpsStandIn::~HttpsStandIn()
         impl->stopping = true;
     }
     impl->holdRelease.notify_all();
+    // A connection a live client keeps would hold the stop for its keep-alive limit.
+    impl->connections.endAll();
     impl->server->stop();
     if (impl->thread.joinable())
         impl->thread.join();

@@ -12,12 +12,14 @@
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -244,6 +246,7 @@ namespace
 constexpr const char* kKeeperTest = "TestChildServer.DISABLED_KeepsWhatAProgramLeaves";
 constexpr const char* kKeptVariable = "VINDORO_KEPT_PROGRAM";
 constexpr const char* kKilledAtVariable = "VINDORO_KEPT_PROGRAM_KILLED_AT";
+constexpr const char* kSettingsTool = "/usr/bin/gsettings"; // what the framework asks the desktop's settings with
 
 /** A process as the system names it: its pid, name and state. */
 std::string described (pid_t pid)
@@ -262,6 +265,96 @@ void fail (const std::string& text)
     ADD_FAILURE() << text;
 }
 
+/** Its arguments as the system has them, each followed by a NUL; empty for a process that ended. */
+std::string argumentsOf (pid_t pid)
+{
+    std::ifstream file ("/proc/" + std::to_string (pid) + "/cmdline");
+    return std::string (std::istreambuf_iterator<char> (file), {});
+}
+
+/** Arguments as the system keeps a process's: each followed by a NUL. */
+std::string commandLine (std::initializer_list<const char*> arguments)
+{
+    std::string line;
+    for (const auto* argument : arguments)
+        line.append (argument).push_back ('\0');
+    return line;
+}
+
+/** Whether `pid` has ended and only waits to be reaped. */
+bool hasEnded (pid_t pid)
+{
+    siginfo_t info {};
+    return waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+/** How long what is known to end by itself is waited for at most: a query of the desktop's
+    settings answers within a second, a forking copy ends as soon as it has reaped what it forked. */
+constexpr auto kEndsByItselfWithinS = std::chrono::seconds (30);
+
+/** The copies that fork the children of the program `program` (its own children, started as
+    the program's first child is asked for). */
+std::set<pid_t> forkingCopiesOf (pid_t program)
+{
+    std::set<pid_t> copies;
+    const auto filter = std::string ("--gtest_filter=") + kServerTest + '\0';
+    for (const pid_t pid : childrenOf (program))
+        if (const auto arguments = argumentsOf (pid);
+            arguments.size() > filter.size() && arguments.compare (arguments.size() - filter.size(), filter.size(), filter) == 0)
+            copies.insert (pid);
+    return copies;
+}
+
+/** Whether the program's process `pid` is one known to end by itself: the framework's question
+    to the desktop's settings tool (the scale factor, the theme), which it stops waiting for after
+    a fifth of a second and leaves to whoever takes it in; and one of `forkingCopies`, the killed
+    program's copies that fork its children, each of which kills and reaps what it forked as it
+    finds the program gone, then ends (what it forked is no such copy, though it was forked from
+    one), and one already ending. */
+bool endsByItself (pid_t pid, const std::set<pid_t>& forkingCopies)
+{
+    const auto arguments = argumentsOf (pid);
+    // A process without its arguments is one already ending (they go with its memory), not yet
+    // ended.
+    if (arguments.empty())
+        return true;
+    for (const auto* key : { "scaling-factor", "gtk-theme" })
+        if (arguments == commandLine ({ kSettingsTool, "get", "org.gnome.desktop.interface", key }))
+            return true;
+    return forkingCopies.count (pid) != 0;
+}
+
+/** Names what was left, then ends it. */
+void endLeftBehind (pid_t pid, const std::string& what)
+{
+    fail (what + described (pid));
+    ::kill (pid, SIGKILL);
+    waitpid (pid, nullptr, 0);
+}
+
+/** Waits until one of `pids` ends, at most until `until`: whether one did. */
+bool oneEnds (const std::vector<pid_t>& pids, std::chrono::steady_clock::time_point until)
+{
+    std::vector<pollfd> ends;
+    for (const pid_t pid : pids)
+        if (const int fd = (int) syscall (SYS_pidfd_open, pid, 0); fd >= 0)
+            ends.push_back ({ fd, POLLIN, 0 });
+    bool ended = ends.size() < pids.size(); // one gone before it could be asked for has ended
+    while (! ended)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (until - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        const int ready = poll (ends.data(), (nfds_t) ends.size(), (int) left);
+        ended = ready > 0;
+        if (ready < 0 && errno != EINTR)
+            break;
+    }
+    for (const auto& end : ends)
+        close (end.fd);
+    return ended;
+}
+
 /** The keeper (see leftBehindBy): says what the program left, and fails then. */
 void keepWhatAProgramLeaves()
 {
@@ -270,6 +363,7 @@ void keepWhatAProgramLeaves()
     const int mark = killedAt != nullptr ? std::atoi (killedAt) : 0;
     if (test == nullptr || prctl (PR_SET_CHILD_SUBREAPER, 1) != 0)
         return fail ("no program to keep, or it cannot be kept");
+    std::set<pid_t> forkingCopies;
     {
         // Spawned, not forked: it ends as a program ends, its static destructors and all.
         TestChild program (test, mark <= 0, -1, nullptr);
@@ -280,24 +374,39 @@ void keepWhatAProgramLeaves()
         else if (mark > 0 && ! program.awaitMarks (mark))
             fail ("the program ended before its mark " + std::to_string (mark) + program.lastWords().toStdString());
         else if (mark > 0)
+        {
+            forkingCopies = forkingCopiesOf (program.processId());
             program.killNow();
+        }
     }
     // The keeper has one thread: its main thread's children are all of its own. What has ended
-    // is reaped, not counted, and what ends by itself is waited for: the framework leaves a
-    // settings query it stopped waiting for, ended or about to end, to whoever takes it in.
-    auto left = childrenOf (getpid());
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-         ! left.empty() && std::chrono::steady_clock::now() < until; left = childrenOf (getpid()))
-        if (waitpid (-1, nullptr, WNOHANG) <= 0)
-            usleep (20000);
-    for (const pid_t pid : left)
+    // is reaped, not counted; what is known to end by itself is waited for; anything else the
+    // program left is named at once, and ended here.
+    const auto until = std::chrono::steady_clock::now() + kEndsByItselfWithinS;
+    for (;;)
     {
-        fail ("left behind: " + described (pid));
-        ::kill (pid, SIGKILL);
-        waitpid (pid, nullptr, 0);
+        std::vector<pid_t> awaited;
+        for (const pid_t pid : childrenOf (getpid()))
+        {
+            if (hasEnded (pid))
+                waitpid (pid, nullptr, 0);
+            else if (endsByItself (pid, forkingCopies))
+                awaited.push_back (pid);
+            else
+                endLeftBehind (pid, "left behind: ");
+        }
+        if (awaited.empty())
+            break;
+        // Until one of them ends: what it leaves in its turn (a forking copy's children that
+        // outlived it) is looked at again.
+        if (! oneEnds (awaited, until))
+        {
+            for (const pid_t pid : awaited)
+                endLeftBehind (pid, "left behind, though it ends by itself: ");
+            break;
+        }
     }
 }
-
 const ChildWork kKeeperWork (kKeeperTest, keepWhatAProgramLeaves);
 } // namespace
 

@@ -302,11 +302,13 @@ private:
 };
 
 /** What a run of this test program doing only `test` (a disabled test, started as a program is)
-    leaves behind: every process of it still there once it ended, or, with `killedAtMark`, once it
-    was killed at that mark of its, and the processes that end by themselves (as they find it
-    gone, or as a query the framework stopped waiting for ends) have ended and been reaped (within
-    half a minute). One line for each, and for a program that did not end well; empty when
-    nothing was left. The program runs under a child of its own that takes in all it leaves (a
-    subreaper), so nothing else of this process counts. */
+    leaves behind: every process of it still standing once it ended, or, with `killedAtMark`, once
+    it was killed at that mark of its. What has ended is reaped and not counted; only what is known
+    to end by itself is waited for (within half a minute): the framework's question to the
+    desktop's settings tool that it stopped waiting for, and the killed program's copy that forks
+    its children, which ends as it finds the program gone. Anything else is named at once, one
+    line for each, as is a program that did not end well; empty when nothing was left. The
+    program runs under a child of its own that takes in all it leaves (a subreaper), so nothing
+    else of this process counts. */
 std::string leftBehindBy (const juce::String& test, int killedAtMark = 0);
 } // namespace vtest

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,7 +53,9 @@ void waitToBeKilled()
 const vtest::ChildWork kWaitingChildWork (kWaitingChild, waitToBeKilled);
 
 constexpr const char* kParentOfEndingChildren = "TestChildFork.DISABLED_LeavesChildrenThatEndByThemselves";
+constexpr const char* kParentOfALateChild = "TestChildFork.DISABLED_LeavesAChildThatEndsTenSecondsAfterIt";
 constexpr const char* kParentOfAStuckChild = "TestChildFork.DISABLED_LeavesAChildThatNeverEnds";
+constexpr const char* kSettingsTool = "/usr/bin/gsettings"; // the framework's way to the desktop's settings
 
 /** The value the child said after `key` ("given=", "file="). */
 juce::String said (const vtest::TestChild& child, const char* key)
@@ -150,9 +154,10 @@ TEST (TestChildFork, AChildIsGoneWhenTheProgramThatStartedItIsKilled)
     EXPECT_EQ (vtest::leftBehindBy (kParentOfAWaitingChild, 1), "");
 }
 
-// Run only as the programs of the test below. The first leaves what the framework leaves of a
-// settings query it stopped waiting for: one child ended and never reaped, and one that ends a
-// moment after the program.
+// Run only as the programs of the test below. The first leaves what the framework leaves of its
+// questions to the desktop's settings it stopped waiting for: one child ended and never reaped,
+// and the settings tool itself asked as the framework asks it, whose answer the program never
+// reads (its pipe full), so that it ends only as the program goes.
 TEST (TestChildFork, DISABLED_LeavesChildrenThatEndByThemselves)
 {
     const pid_t ended = fork();
@@ -161,13 +166,33 @@ TEST (TestChildFork, DISABLED_LeavesChildrenThatEndByThemselves)
     ASSERT_GT (ended, 0);
     siginfo_t info {};
     ASSERT_EQ (waitid (P_PID, (id_t) ended, &info, WEXITED | WNOWAIT), 0); // ended, still unreaped
-    const pid_t ending = fork();
-    if (ending == 0)
+    if (! juce::File (kSettingsTool).existsAsFile())
+        return; // nor does the framework ask it
+    int answer[2];
+    ASSERT_EQ (pipe2 (answer, O_CLOEXEC | O_NONBLOCK), 0);
+    while (::write (answer[1], "x", 1) == 1)
     {
-        usleep (300000);
+    }
+    ASSERT_EQ (fcntl (answer[1], F_SETFL, 0), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, answer[1], 1);
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = { kSettingsTool, "get", "org.gnome.desktop.interface", "scaling-factor", nullptr };
+    pid_t asked = -1;
+    ASSERT_EQ (posix_spawn (&asked, argv[0], &actions, nullptr, const_cast<char**> (argv), environ), 0);
+    posix_spawn_file_actions_destroy (&actions);
+}
+
+TEST (TestChildFork, DISABLED_LeavesAChildThatEndsTenSecondsAfterIt)
+{
+    const pid_t late = fork();
+    if (late == 0)
+    {
+        sleep (10);
         _exit (0);
     }
-    ASSERT_GT (ending, 0);
+    ASSERT_GT (late, 0);
 }
 
 TEST (TestChildFork, DISABLED_LeavesAChildThatNeverEnds)
@@ -178,10 +203,12 @@ TEST (TestChildFork, DISABLED_LeavesAChildThatNeverEnds)
     ASSERT_GT (stuck, 0);
 }
 
-// What a program leaves that has ended, or ends by itself, is not left behind; what would never
-// end is, named.
-TEST (TestChildFork, OnlyWhatWouldNeverEndIsLeftBehind)
+// What a program leaves that has ended is reaped, and the framework's question it stopped waiting
+// for is let end; anything else still standing is named at once, whether it would end by itself
+// seconds later or never.
+TEST (TestChildFork, WhatAProgramLeavesStandingIsNamedAtOnceButTheFrameworksQuestion)
 {
     EXPECT_EQ (vtest::leftBehindBy (kParentOfEndingChildren), "");
+    EXPECT_THAT (vtest::leftBehindBy (kParentOfALateChild), testing::HasSubstr ("left behind: "));
     EXPECT_THAT (vtest::leftBehindBy (kParentOfAStuckChild), testing::HasSubstr ("left behind: "));
 }

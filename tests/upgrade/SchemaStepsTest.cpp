@@ -465,7 +465,7 @@ TEST (SchemaSteps45to46, TheLinkOfBankEntriesToDocumentsIsIndexedAsShipped)
 }
 
 // A message journaled before the step keeps its row as it was: how long its exchange may take is
-// not written for it, but read from its claim end and message time.
+// not written for it (its claim is read as lasting as long as any exchange may take).
 TEST (SchemaSteps46to47, JournalRowsKeptBeforeHaveNoLengthOfTheirOwn)
 {
     vtest::UpgradeDb db ({ "v7-schema.sql" });
@@ -479,4 +479,21 @@ TEST (SchemaSteps46to47, JournalRowsKeptBeforeHaveNoLengthOfTheirOwn)
     EXPECT_EQ (db.version(), 47);
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,opomba,sending_until,sending_ms FROM fumessage"), sa ({ "1|NI ok|1765706450|<null>" }));
+}
+
+// A message journaled before the step keeps its row as it was: the computer that claimed it was
+// not written, and its wait says so.
+TEST (SchemaSteps47to48, JournalRowsKeptBeforeNameNoComputer)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 47, run);
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.exec ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until,sending_ms) VALUES "
+                          "(1,'u-1','2026-12-14 10:00:00',2,'NI ok',1765706450,20000)")) << db.lastError;
+    SchemaSteps::stepFrom (47) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (db.version(), 48);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,opomba,sending_ms,sending_host FROM fumessage"), sa ({ "1|NI ok|20000|<null>" }));
 }

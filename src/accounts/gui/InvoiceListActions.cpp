@@ -298,9 +298,10 @@ void InvoiceListActions::resendWaiting()
             showMessageOK (vindoro::kIconWarning, title, text, owner);
         }
         // Another workstation's exchange is waited out on a worker: the list goes on drawing.
-        bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+        bool waitWhileSentElsewhere (const juce::String& label, const vindoro::FiscalResend::HeldElsewhere& heldNow,
+                                     const std::function<bool (vindoro::FiscalResend::HeldElsewhere&)>& stillSending) override
         {
-            return vindoro::fiscal::waitWhileSentElsewhere (label, stillSending, owner);
+            return vindoro::fiscal::waitWhileSentElsewhere (label, heldNow, stillSending, owner);
         }
         // This workstation's own exchange runs on its worker the same way.
         bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin) override
@@ -311,6 +312,11 @@ void InvoiceListActions::resendWaiting()
         bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin) override
         {
             return vindoro::fiscal::waitWhileKeptReplyRead (label, endsWithin, owner);
+        }
+        // And an exchange of its own an earlier run stopped waiting for.
+        bool waitWhileOwnSendingGoesOn (const juce::String& label, const std::function<bool (int)>& endsWithin) override
+        {
+            return vindoro::fiscal::waitWhileOwnSendingGoesOn (label, endsWithin, owner);
         }
         juce::Component* owner;
     } boxes (&list);

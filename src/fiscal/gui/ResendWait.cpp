@@ -40,9 +40,30 @@ void ResendWait::run()
             wait (pauseMs);
 }
 
-bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending, juce::Component* owner)
+juce::String heldElsewhereText (const FiscalResend::HeldElsewhere& held)
 {
-    ResendWait wait (TRANS ("SignRacun_cakam_naslov").replace ("%s", label), TRANS ("SignRacun_cakam"), stillSending, kLookAgainMs, owner);
+    const auto workstation = held.workstation.isNotEmpty() ? held.workstation : TRANS ("SignRacun_postaja_brez_imena");
+    return TRANS ("SignRacun_cakam").replaceFirstOccurrenceOf ("%s", workstation).replaceFirstOccurrenceOf ("%s", held.givenUpAt.formatted ("%H:%M:%S"));
+}
+
+bool waitWhileSentElsewhere (const juce::String& label, const FiscalResend::HeldElsewhere& heldNow,
+                             const std::function<bool (FiscalResend::HeldElsewhere&)>& stillSending, juce::Component* owner)
+{
+    // Each look says who holds the invoice now: another claim taken meanwhile changes both facts.
+    ResendWait* window = nullptr;
+    auto look = [&stillSending, &window, shown = heldElsewhereText (heldNow)]() mutable {
+        auto held = FiscalResend::HeldElsewhere {};
+        if (! stillSending (held))
+            return false;
+        if (const auto text = heldElsewhereText (held); text != shown)
+        {
+            shown = text;
+            window->setStatusMessage (text);
+        }
+        return true;
+    };
+    ResendWait wait (TRANS ("SignRacun_cakam_naslov").replace ("%s", label), heldElsewhereText (heldNow), look, kLookAgainMs, owner);
+    window = &wait;
     return vindoro::runProgressWindow (wait);
 }
 
@@ -54,5 +75,10 @@ bool waitWhileSentHere (const juce::String& label, const std::function<bool (int
 bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner)
 {
     return waitForWorker (TRANS ("SignRacun_berem_naslov").replace ("%s", label), TRANS ("SignRacun_berem"), endsWithin, owner);
+}
+
+bool waitWhileOwnSendingGoesOn (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner)
+{
+    return waitForWorker (TRANS ("SignRacun_posiljam_se_naslov").replace ("%s", label), TRANS ("SignRacun_posiljam"), endsWithin, owner);
 }
 } // namespace vindoro::fiscal

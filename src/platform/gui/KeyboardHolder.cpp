@@ -7,18 +7,26 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
-// A connection of our own: the keyboard's holder is the server's state.
+// A connection of our own: the keyboard's holder is the server's state. Opened on first use, and
+// again in a copy forked from the program (see forgetInTheForkedCopy).
+bool connectionOpened = false;
+Display* connection = nullptr;
+
 Display* serverOfTheKeyboard()
 {
-    static Display* d = XOpenDisplay (nullptr);
-    return d;
+    if (! std::exchange (connectionOpened, true))
+        connection = XOpenDisplay (nullptr);
+    return connection;
 }
 
 std::function<void()>& leftToNobodyCall()
@@ -84,6 +92,16 @@ public:
     ConnectionWatch (const ConnectionWatch&) = delete;
     ConnectionWatch& operator= (const ConnectionWatch&) = delete;
 
+    /** In a forked copy: closes its stop and leaves the watcher, which is the parent's, to it. The
+        object itself is never destroyed there. */
+    void forgetInTheForkedCopy()
+    {
+        if (stop >= 0)
+            ::close (stop);
+        alignas (std::thread) static unsigned char watcherOfTheParent[sizeof (std::thread)];
+        new (watcherOfTheParent) std::thread (std::move (watcher));
+    }
+
 private:
     struct Looks
     {
@@ -141,6 +159,30 @@ private:
 };
 
 std::unique_ptr<ConnectionWatch> connectionWatch;
+
+// A process forked from this one (a copy that goes on without a new program, as a test's other
+// workstation does) shares the connection to the server and the watch's stop with it, but has no
+// watcher. Whatever it sent on the connection would mix into this process's requests, and its
+// end (the watch's end as it goes) would stop this process's watcher and then wait for a thread
+// it never had: the copy leaves the connection and the watch to this process and closes its own
+// descriptors of them; a copy that asks the server opens a connection of its own. Async-signal-
+// safe calls alone, as after a fork.
+void forgetInTheForkedCopy()
+{
+    if (connection != nullptr)
+        ::close (ConnectionNumber (connection));
+    // Never freed in the copy: freeing talks to the server.
+    connection = nullptr;
+    connectionOpened = false;
+    rootWatched = false;
+    if (auto* watch = connectionWatch.release())
+        watch->forgetInTheForkedCopy();
+}
+
+struct RuleForForks
+{
+    RuleForForks() { ::pthread_atfork (nullptr, nullptr, &forgetInTheForkedCopy); }
+} ruleForForks;
 
 void readWhatCameAlong (Display* d)
 {

@@ -6,6 +6,7 @@
 #include "fiscal/gui/ResendWait.h"
 
 #include "fiscal/FiscalResend.h"
+#include "fiscal/InvoiceClaim.h"
 #include "support/DrawnText.h"
 #include "support/FiscalStandIn.h"
 #include "support/ScriptedAnswerer.h"
@@ -51,7 +52,7 @@ struct Ticks : juce::Timer
     clicks its Cancel through the server. */
 struct PersonAtTheWindow : juce::Timer
 {
-    explicit PersonAtTheWindow (juce::String statusText = juce::String (juce::CharPointer_UTF8 ("Čakam na njen odgovor")))
+    explicit PersonAtTheWindow (juce::String statusText = juce::String (juce::CharPointer_UTF8 ("na njen odgovor čakam najdlje do")))
         : status (std::move (statusText))
     {
         startTimer (20);
@@ -76,12 +77,18 @@ struct PersonAtTheWindow : juce::Timer
         const auto drawn = wtest::DrawnText::of (*window);
         drewTitle = drawn.drewWhole (title);
         drewWait = drawn.drewWhole (status);
+        if (alsoReads)
+            alsoReads (drawn);
+        if (! cancels)
+            return;
         auto* cancel = wtest::findChild<juce::TextButton> (*window, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("Cancel"); });
         clicked = cancel != nullptr && wtest::xClickAt (*cancel, cancel->getLocalBounds().getCentre());
         clickFault = wtest::xClickFault();
     }
     juce::String status;
     std::function<bool()> ready;
+    bool cancels = true;   // false: reads the window and lets the wait go on
+    std::function<void (const wtest::DrawnText&)> alsoReads;
     bool onScreen = false, focused = false, drewTitle = false, drewWait = false, clicked = false;
     juce::String title, clickFault;
 };
@@ -102,7 +109,7 @@ TEST_F (ResendWaitWindow, NamesTheInvoiceWhileTheListGoesOnAndEndsWithTheAnswerO
         std::atomic<int> looks { 0 };
         // A wait never ended would stand: it gives up after ten seconds.
         const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-        auto stillSending = [&] {
+        auto stillSending = [&] (vindoro::FiscalResend::HeldElsewhere&) {
             ++looks;
             onMessageThread = onMessageThread || juce::MessageManager::getInstance()->isThisTheMessageThread();
             return ! answered.load() && juce::Time::getMillisecondCounter() < giveUp;
@@ -116,7 +123,7 @@ TEST_F (ResendWaitWindow, NamesTheInvoiceWhileTheListGoesOnAndEndsWithTheAnswerO
                 if (looks > 3 && ticks.count > 3)
                     answered = true;
             };
-        const bool waited = vindoro::fiscal::waitWhileSentElsewhere ("2017-15", stillSending, nullptr);
+        const bool waited = vindoro::fiscal::waitWhileSentElsewhere ("2017-15", {}, stillSending, nullptr);
         EXPECT_EQ (waited, ! c.cancel);
         EXPECT_EQ (answers.progressTitles, juce::StringArray (juce::String (juce::CharPointer_UTF8 ("Račun 2017-15 pošilja druga delovna postaja"))));
         EXPECT_LT (juce::Time::getMillisecondCounter(), giveUp) << "the wait did not end with the answer or Cancel";
@@ -133,12 +140,12 @@ TEST_F (ResendWaitWindow, TheWindowShowsOnTheScreenAndItsCancelClickedEndsTheWai
     // A wait never ended would stand: it gives up after twenty seconds.
     const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
     std::atomic<int> looks { 0 };
-    auto stillSending = [&] {
+    auto stillSending = [&] (vindoro::FiscalResend::HeldElsewhere&) {
         ++looks;
         return juce::Time::getMillisecondCounter() < giveUp;
     };
     PersonAtTheWindow person;
-    const bool waited = vindoro::fiscal::waitWhileSentElsewhere ("2017-15", stillSending, nullptr);
+    const bool waited = vindoro::fiscal::waitWhileSentElsewhere ("2017-15", {}, stillSending, nullptr);
     EXPECT_TRUE (person.onScreen) << "no window of the wait came on the screen";
     EXPECT_EQ (person.title, juce::String (juce::CharPointer_UTF8 ("Račun 2017-15 pošilja druga delovna postaja")));
     EXPECT_TRUE (person.focused) << "the server gave the keyboard to " << wtest::xFocusHolder();
@@ -158,9 +165,10 @@ struct WindowedNotices : vindoro::FiscalResend::Notices
 {
     void information (const juce::String& title, const juce::String& text) override { shown.add ("i:" + title + ":" + text); }
     void warning (const juce::String& title, const juce::String& text) override { shown.add ("w:" + title + ":" + text); }
-    bool waitWhileSentElsewhere (const juce::String& label, const std::function<bool()>& stillSending) override
+    bool waitWhileSentElsewhere (const juce::String& label, const vindoro::FiscalResend::HeldElsewhere& heldNow,
+                                 const std::function<bool (vindoro::FiscalResend::HeldElsewhere&)>& stillSending) override
     {
-        return vindoro::fiscal::waitWhileSentElsewhere (label, stillSending, nullptr);
+        return vindoro::fiscal::waitWhileSentElsewhere (label, heldNow, stillSending, nullptr);
     }
     bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin) override
     {
@@ -169,6 +177,10 @@ struct WindowedNotices : vindoro::FiscalResend::Notices
     bool waitWhileKeptReplyRead (const juce::String& label, const std::function<bool (int)>& endsWithin) override
     {
         return vindoro::fiscal::waitWhileKeptReplyRead (label, endsWithin, nullptr);
+    }
+    bool waitWhileOwnSendingGoesOn (const juce::String& label, const std::function<bool (int)>& endsWithin) override
+    {
+        return vindoro::fiscal::waitWhileOwnSendingGoesOn (label, endsWithin, nullptr);
     }
     juce::StringArray shown;
 };
@@ -184,6 +196,20 @@ protected:
         juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
     }
     void TearDown() override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+
+    /** Invoice `racunId` of premise P1, number `number`, waiting (41) as `label` after a first
+        message the service refused. */
+    void waitingAfterARefusal (int racunId, int number, const juce::String& label)
+    {
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (number) + ",1,20,'2017-03-01 10:15:00')"));
+        auto d = vtest::InvoiceFixture::data();
+        d.racunId = racunId;
+        Invoice first (d, &fiscal.query);
+        service.inject (vtest::FiscalStandIn::Fault::noUniqueInvoiceId);
+        EXPECT_THROW (first.sendMessage(), std::exception);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='" + label + "' WHERE id=" + juce::String (racunId)));
+    }
 };
 } // namespace
 
@@ -194,16 +220,9 @@ protected:
 TEST_F (ResendOwnExchangeWindow, TheExchangeRunsBehindAWindowWhoseCancelEndsTheWaitAndItsAnswerIsStoredLater)
 {
     constexpr int kServiceTakesMs = 8000;
-    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
-                                          "(20,0,2017,120,1,20,'2017-03-01 10:15:00')"));
-    {
-        auto d = vtest::InvoiceFixture::data();
-        d.racunId = 20;
-        Invoice first (d, &fiscal.query);
-        service.inject (vtest::FiscalStandIn::Fault::noUniqueInvoiceId);
-        EXPECT_THROW (first.sendMessage(), std::exception);
-    }
-    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='2017-120' WHERE id=20"));
+    waitingAfterARefusal (20, 120, "2017-120");
+    if (HasFatalFailure())
+        return;
     const auto before = service.exchanges().size();
     service.setAnswerDelayMs (kServiceTakesMs);
 
@@ -244,4 +263,88 @@ TEST_F (ResendOwnExchangeWindow, TheExchangeRunsBehindAWindowWhoseCancelEndsTheW
     EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=20"), "40");
     EXPECT_EQ (service.exchanges().size(), before + 1);
     EXPECT_EQ (vindoro::FiscalResend::waitingInvoices (fiscal.query).size(), 0u);
+}
+
+// "SignRacun" again on the invoice whose wait the person cancelled while this workstation's own
+// exchange of it still goes on: the window says that the sending is this workstation's, not
+// another's; the answer is waited for there and told as this workstation's, from the one request.
+TEST_F (ResendOwnExchangeWindow, ARunAfterTheCancelWaitsForThisWorkstationsOwnExchangeStillUnderWay)
+{
+    constexpr int kServiceTakesMs = 8000;
+    waitingAfterARefusal (21, 121, "2017-121");
+    if (HasFatalFailure())
+        return;
+    const auto before = service.exchanges().size();
+    service.setAnswerDelayMs (kServiceTakesMs);
+
+    {
+        // The first run: its wait cancelled once the request is with the service.
+        PersonAtTheWindow person (juce::String (juce::CharPointer_UTF8 ("Čakam na odgovor davčne uprave")));
+        person.ready = [&] { return service.exchanges().size() > before; };
+        WindowedNotices notices;
+        vindoro::FiscalResend::resendWaiting (true, notices);
+        ASSERT_TRUE (person.clicked) << person.clickFault;
+    }
+    ASSERT_EQ (fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=21 ORDER BY id DESC LIMIT 1"), "")
+        << "the service answered before the second run";
+
+    PersonAtTheWindow person (juce::String (juce::CharPointer_UTF8 ("Čakam na odgovor davčne uprave")));
+    person.cancels = false;
+    WindowedNotices notices;
+    EXPECT_EQ (vindoro::FiscalResend::resendWaiting (true, notices), vindoro::FiscalResend::Outcome::ran);
+    service.setAnswerDelayMs (0);
+
+    EXPECT_TRUE (person.onScreen) << "no window of the wait came on the screen";
+    EXPECT_EQ (person.title, juce::String (juce::CharPointer_UTF8 ("Račun 2017-121 še pošilja ta delovna postaja")));
+    EXPECT_TRUE (person.drewTitle);
+    EXPECT_TRUE (person.drewWait);
+    const auto eor = fiscal.value ("SELECT IFNULL(EOR,'') FROM fuinvoice WHERE racunid=21 ORDER BY id DESC LIMIT 1");
+    EXPECT_EQ (eor.length(), 36);
+    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+    EXPECT_EQ (notices.shown[0], "i:" + TRANS ("Message") + ":" + TRANS ("trying to resend ") + "2017-121.");
+    EXPECT_EQ (notices.shown[1], "i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".");
+    EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=21"), "40");
+    EXPECT_EQ (service.exchanges().size(), before + 1);
+}
+
+// Another workstation's claim on the invoice: the window names the computer that sends it, as
+// its claim's row keeps it, and the time, by this workstation's clock, until which it waits for
+// that computer's answer at the most (the claimant's limit and the margin from its first look).
+TEST_F (ResendOwnExchangeWindow, TheWaitForAnotherWorkstationNamesItAndUntilWhenItWaits)
+{
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES"
+                                          "(22,0,2017,122,1,41,'2017-03-01 10:15:00')"));
+    constexpr int kClaimantMs = 3000;
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until,sending_ms,sending_host) VALUES"
+                                          "(950,'claim-of-b','2026-12-14 10:00:00',2,'NI ok',4000000000,"
+                                          + juce::String (kClaimantMs) + ",'racunalnik-B')"))
+        << fiscal.query.lastError;
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fuinvoice(id,bpremid,edid,racunid,mesid) VALUES(960,1,'B1',22,950)"));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET oznaka='2017-122' WHERE id=22"));
+
+    const auto started = juce::Time::getCurrentTime();
+    juce::Time shown;
+    bool namedWithItsEnd = false;
+    PersonAtTheWindow person (juce::String (juce::CharPointer_UTF8 ("delovna postaja racunalnik-B")));
+    person.alsoReads = [&] (const wtest::DrawnText& drawn) {
+        shown = juce::Time::getCurrentTime();
+        // The end by this workstation's clock, to the second, somewhere between the run's start
+        // and the window's first showing, the claim's length and the margin later.
+        const auto length = juce::RelativeTime::milliseconds (kClaimantMs + vindoro::fiscal::kClaimMarginMs);
+        for (auto at = started + length - juce::RelativeTime::seconds (1); at <= shown + length + juce::RelativeTime::seconds (1);
+             at += juce::RelativeTime::seconds (1))
+            namedWithItsEnd = namedWithItsEnd
+                              || drawn.drewWhole (juce::String (juce::CharPointer_UTF8 ("na njen odgovor čakam najdlje do ")) + at.formatted ("%H:%M:%S"));
+    };
+    WindowedNotices notices;
+    vindoro::FiscalResend::resendWaiting (true, notices);
+
+    EXPECT_TRUE (person.onScreen) << "no window of the wait came on the screen";
+    EXPECT_EQ (person.title, juce::String (juce::CharPointer_UTF8 ("Račun 2017-122 pošilja druga delovna postaja")));
+    EXPECT_TRUE (person.drewWait) << "the computer that sends it was not named";
+    EXPECT_TRUE (namedWithItsEnd) << "no end of the wait between " << started.toString (true, true) << " and " << shown.toString (true, true);
+    EXPECT_TRUE (person.clicked) << person.clickFault;
+    ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+    EXPECT_EQ (notices.shown[1], "w:" + TRANS ("Error") + ":" + TRANS ("SignRacun_cakanje_preklicano").replace ("%s", "2017-122"));
+    EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=22"), "41");
 }

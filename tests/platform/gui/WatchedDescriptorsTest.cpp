@@ -5,6 +5,7 @@
 // a nested turn empties and refills that list, and moves it when more are ready at once than it
 // ever held, so that the outer turn goes on through freed memory. The framework's own two never
 // move it once both were ready together; what the program watches must leave that list alone.
+// A copy forked from the program, which has neither's thread, leaves both to the program.
 #include "platform/QuitSignals.h"
 #include "platform/gui/KeyboardHolder.h"
 #include "support/TestChild.h"
@@ -16,6 +17,9 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -123,6 +127,88 @@ TEST (WatchedDescriptors, NestedLoopWithMoreReadyThanEverBeforeLeavesTheFramewor
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr) << "no X server";
     vtest::TestChild child (kNestedLoopChild, true);
+    ASSERT_TRUE (child.started());
+    EXPECT_TRUE (child.wait()) << child.lastWords();
+}
+
+namespace
+{
+constexpr const char* kForkedCopyChild = "WatchedDescriptorsChild.DISABLED_ACopyForkedFromTheProgramLeavesItsWatchersAlone";
+
+/** Waits up to `ms` for the child `pid` to end: its status, or -1 when it still stands (then
+    killed and reaped). */
+int endOf (pid_t pid, int ms)
+{
+    const int end = (int) syscall (SYS_pidfd_open, pid, 0);
+    pollfd ended { end, POLLIN, 0 };
+    const bool done = end >= 0 && ::poll (&ended, 1, ms) == 1;
+    if (end >= 0)
+        ::close (end);
+    if (! done)
+        ::kill (pid, SIGKILL);
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return done ? status : -1;
+}
+
+/** In a child of its own: the quit signals routed and the keyboard's word watched, as start-up
+    and the keyboard's return do; then copies forked from it without a new program, as a test's
+    other workstation is. A termination request to a copy ends the copy, not the program; a copy
+    that ends as a program ends (its quit signals given back, its keyboard's word no longer
+    wanted) ends at once, and the program's own quit request and keyboard's word still come. */
+void aCopyForkedFromTheProgramLeavesItsWatchersAlone()
+{
+    auto* display = wtest::xInputDisplay();
+    ASSERT_NE (display, nullptr) << "no X server";
+    dropTheKeyboard (wtest::kXNone);
+    int quits = 0;
+    int leftToNobody = 0;
+    vindoro::quitsignals::route ([&] { ++quits; });
+    KeyboardHolder::whenLeftToNobody ([&] { ++leftToNobody; });
+
+    const pid_t signalled = fork();
+    ASSERT_GE (signalled, 0);
+    if (signalled == 0)
+    {
+        std::raise (SIGTERM);
+        _exit (3); // the signal went on to the program's pipe instead
+    }
+    const int signalledEnd = endOf (signalled, 20000);
+    EXPECT_TRUE (WIFSIGNALED (signalledEnd) && WTERMSIG (signalledEnd) == SIGTERM) << "the copy's end: " << signalledEnd;
+
+    const pid_t ending = fork();
+    ASSERT_GE (ending, 0);
+    if (ending == 0)
+    {
+        vindoro::quitsignals::remove();
+        KeyboardHolder::whenLeftToNobody (nullptr);
+        _exit (0);
+    }
+    EXPECT_EQ (endOf (ending, 20000), 0) << "the copy's end waited for the program's threads";
+
+    std::raise (SIGTERM);
+    dropTheKeyboard (DefaultRootWindow (display));
+    EXPECT_TRUE (wtest::waitFor ([&] { return quits >= 1 && leftToNobody >= 1; }))
+        << quits << " quit requests, " << leftToNobody << " words of the keyboard left to nobody";
+
+    KeyboardHolder::whenLeftToNobody (nullptr);
+    vindoro::quitsignals::remove();
+    dropTheKeyboard (wtest::kXPointerRoot);
+}
+
+const vtest::ChildWork kForkedCopyWork (kForkedCopyChild, aCopyForkedFromTheProgramLeavesItsWatchersAlone);
+} // namespace
+
+// Run only as the child of the test below.
+TEST (WatchedDescriptorsChild, DISABLED_ACopyForkedFromTheProgramLeavesItsWatchersAlone)
+{
+    aCopyForkedFromTheProgramLeavesItsWatchersAlone();
+}
+
+TEST (WatchedDescriptors, ACopyForkedFromTheProgramLeavesItsWatchersAlone)
+{
+    ASSERT_NE (wtest::xInputDisplay(), nullptr) << "no X server";
+    vtest::TestChild child (kForkedCopyChild, true);
     ASSERT_TRUE (child.started());
     EXPECT_TRUE (child.wait()) << child.lastWords();
 }
