@@ -646,6 +646,15 @@ TEST_F (RegisterClient, ACookieAnotherCouldHavePlantedIsNeverSent)
         mode (f, 0755);
     };
 
+    // The user's own folder that others may put files into, with a cookie another put there.
+    const auto ownOpenWithPlanted = [&] (mode_t m) {
+        return [&, m] (const juce::File& f, const juce::File&) {
+            ASSERT_TRUE (f.createDirectory());
+            mode (f, m);
+            plant (f.getChildFile (WebAjpes::kCookieFileName));
+        };
+    };
+
     enum class Refused { no, folder, cookie, notFullPath };
     struct Case
     {
@@ -658,20 +667,8 @@ TEST_F (RegisterClient, ACookieAnotherCouldHavePlantedIsNeverSent)
     const Case cases[] = {
         { "its own folder, 0700", [&] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.createDirectory()); mode (f, 0700); },
           Refused::no },
-        { "its own folder, sticky and open to all (1777)",
-          [&] (const juce::File& f, const juce::File&) {
-              ASSERT_TRUE (f.createDirectory());
-              mode (f, 01777);
-              plant (f.getChildFile (WebAjpes::kCookieFileName));
-          },
-          Refused::folder },
-        { "its own folder, open to its group (0770)",
-          [&] (const juce::File& f, const juce::File&) {
-              ASSERT_TRUE (f.createDirectory());
-              mode (f, 0770);
-              plant (f.getChildFile (WebAjpes::kCookieFileName));
-          },
-          Refused::folder },
+        { "its own folder, sticky and open to all (1777)", ownOpenWithPlanted (01777), Refused::folder },
+        { "its own folder, open to its group (0770)", ownOpenWithPlanted (0770), Refused::folder },
         { "another user's folder", [&] (const juce::File& f, const juce::File&) { othersFolder (f); }, Refused::folder },
         { "a link to another user's folder",
           [&] (const juce::File& f, const juce::File& beside) {
