@@ -4,13 +4,14 @@
 #include "core/Log.h"
 #include "core/OutsideText.h"
 #include "core/MyExceptions.h"
-#include "platform/FileReplace.h"
+#include "platform/HeldFolder.h"
 #include "platform/TlsTrust.h"
 #include "platform/TransferReason.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 using vindoro::vlog;
 
@@ -24,6 +25,9 @@ const char* const kNoXPathContext = "Error: unable to create new XPath context";
 const char* const kXPathFailed = "Error: unable to evaluate xpath expression ";
 const char* const kNoReplyFolder = "Error: the setting xml_ajpes_reply_dir is empty!";
 const char* const kReplyFolderNotMade = "Error: the folder of the setting xml_ajpes_reply_dir cannot be created!";
+const char* const kReplyFolderNotFullPath = "Error: the setting xml_ajpes_reply_dir must name its folder with the full path:";
+const char* const kReasonFolderRefused = "ajpes_reason_folder_refused";
+const char* const kReasonCookieRefused = "ajpes_reason_cookie_refused";
 const char* const kNotHttps = "curl_easy_perform() failed: the address of the Ajpes server must begin with https://";
 const char* const kOtherHost = "curl_easy_perform() failed: the log-in was redirected to another host: ";
 const char* const kCaFileMissing = "WARNING: the trusted certificates file does not exist, the system's CAs alone vouch: ";
@@ -156,6 +160,17 @@ void logXPathError (void*, xmlErrorPtr error)
     if (error != nullptr && error->message != nullptr)
         vlog ("WebAjpes::setData", juce::String ("XPath: ") + juce::String::fromUTF8 (error->message).trimEnd());
 }
+
+/** A value for an exception's text, where a "*" would start the next part. */
+juce::String shownPart (const juce::String& text) { return text.replaceCharacter ('*', '_'); }
+
+/** Whether anything, a link or a pipe included, has the name `file`. */
+bool somethingNamed (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
 size_t WriteMemoryCallback (void* data, size_t size, size_t count, void* userp)
 {
     const size_t n = size * count;
@@ -219,17 +234,29 @@ WebAjpes::WebAjpes()
                                                                               trustedCas.why().replaceCharacter ('*', '_')));
     }
 
-    // Without a folder the cookie would be written to "/ajpes_cookie" at the root.
+    // Without a folder the cookie would be written to "/ajpes_cookie" at the root; without its
+    // full path, into whatever folder the program was started in.
     if (replyDir.isEmpty())
         throw myexceptions::AjpesException (kNoReplyFolder);
-    // A fresh installation names a folder nobody made yet; without it the log-in cookie is never
-    // written and the company page is asked for without the log-in.
-    const juce::File folder (replyDir);
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    if (! juce::File::isAbsolutePath (replyDir))
     {
-        vlog ("WebAjpes::WebAjpes", juce::String ("ERROR: cannot create the reply folder ") + replyDir);
-        throw myexceptions::AjpesException (kReplyFolderNotMade);
+        vlog ("WebAjpes::WebAjpes", "ERROR: the reply folder is not named with its full path: " + replyDir);
+        throw myexceptions::AjpesException (myexceptions::myException::merge (kReplyFolderNotFullPath, shownPart (replyDir)));
     }
+    // The log-in is read back from this folder by the next client and sent with the user's name:
+    // the folder is checked by the rule it is read back by before anything goes. A fresh
+    // installation names a folder nobody made yet: it is made, the user's alone.
+    const juce::File folder (replyDir);
+    if (const auto checked = HeldFolder::check (folder, HeldFolder::Use::readBack); checked.kind != HeldFolder::Made::Kind::made)
+    {
+        vlog ("WebAjpes::WebAjpes", "ERROR: the reply folder " + replyDir + " is not used: " + checked.why);
+        if (checked.kind == HeldFolder::Made::Kind::failed)
+            throw myexceptions::AjpesException (kReplyFolderNotMade);
+        throw myexceptions::AjpesException (juce::StringArray { kReasonFolderRefused, shownPart (replyDir), shownPart (checked.why) }
+                                                .joinIntoString ("*"));
+    }
+    cookieFile = folder.getChildFile (kCookieFileName).getFullPathName();
+    readCookies();
 
     vlog ("WebAjpes::WebAjpes", "Initializing CURL");
     curl = curl_easy_init();
@@ -252,20 +279,63 @@ WebAjpes::WebAjpes()
     curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt (curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) kMaxReplyBytes);
 
-    cookieFile = replyDir + "/" + kCookieFileName;
-    // The cookie holds the session of the log-in; libcurl keeps the mode of the file it replaces.
-    if (! FileReplace::keepPrivate (juce::File (cookieFile)))
-        vlog ("WebAjpes::WebAjpes", "ERROR: cannot make the cookie file private: " + cookieFile);
-    curl_easy_setopt (curl, CURLOPT_COOKIEFILE, cookieFile.toRawUTF8());
-    curl_easy_setopt (curl, CURLOPT_COOKIEJAR, cookieFile.toRawUTF8());
+    // libcurl would open the cookie file by its name, following a link and waiting on a pipe: the
+    // cookie engine starts empty and is given the lines read above, and the cookies are written
+    // back by writeCookies, never by libcurl.
+    curl_easy_setopt (curl, CURLOPT_COOKIEFILE, "");
+    for (const auto& line : juce::StringArray::fromLines (keptCookies))
+        // A cookie line has its fields apart by tabs; a line without one is a comment, or a word
+        // libcurl would take for a command ("ALL", "FLUSH", "RELOAD").
+        if (line.containsChar ('\t'))
+            curl_easy_setopt (curl, CURLOPT_COOKIELIST, line.toRawUTF8());
+    keptCookies.clear();
+}
+
+void WebAjpes::readCookies()
+{
+    const juce::File cookie (cookieFile);
+    juce::String why;
+    const auto bytes = HeldFolder::readFrom (cookie.getParentDirectory(), cookie.getFileName(), kMaxCookieBytes, &why);
+    if (bytes.has_value())
+    {
+        keptCookies = bytes->toString();
+        return;
+    }
+    if (! somethingNamed (cookie))
+        return;
+    // Another could have put it there, or the log-in it keeps was never this client's to read:
+    // sent with the user's name, it would choose the session the user works in.
+    vlog ("WebAjpes::readCookies", "ERROR: the kept log-in " + cookieFile + " is not read: " + why);
+    throw myexceptions::AjpesException (juce::StringArray { kReasonCookieRefused, shownPart (cookieFile), shownPart (why) }.joinIntoString ("*"));
+}
+
+void WebAjpes::writeCookies()
+{
+    curl_slist* cookies = nullptr;
+    if (curl_easy_getinfo (curl, CURLINFO_COOKIELIST, &cookies) != CURLE_OK)
+    {
+        vlog ("WebAjpes::writeCookies", "ERROR: libcurl gave no cookies to keep");
+        return;
+    }
+    std::string text = "# Netscape HTTP Cookie File\n";
+    for (auto* c = cookies; c != nullptr; c = c->next)
+        text.append (c->data).append ("\n");
+    curl_slist_free_all (cookies);
+    const juce::File cookie (cookieFile);
+    const auto written = HeldFolder::writeInto (cookie.getParentDirectory(), cookie.getFileName(), text.data(), text.size(), true, 0600,
+                                                HeldFolder::Use::readBack);
+    if (written.kind != HeldFolder::Made::Kind::made)
+        vlog ("WebAjpes::writeCookies", "ERROR: the log-in is not kept in " + cookieFile + ": " + written.why);
 }
 
 WebAjpes::~WebAjpes()
 {
     vlog ("WebAjpes::~WebAjpes", "Shutting down curl");
     if (curl != nullptr)
-        curl_easy_cleanup (curl); // writes the cookie jar
-    FileReplace::keepPrivate (juce::File (cookieFile));
+    {
+        writeCookies();
+        curl_easy_cleanup (curl);
+    }
     if (doc != nullptr)
         xmlFreeDoc (doc);
 }

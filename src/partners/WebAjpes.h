@@ -2,7 +2,8 @@
 // One HTTPS client of the business register's web application: logs in to the register account
 // of the settings, fetches pages, parses each reply as HTML and hands the nodes an XPath picks to
 // its subclass. Lives for one look-up; the log-in travels between clients in a cookie file that a
-// client reads on its first transfer and writes when it is destroyed. Main thread only.
+// client reads when it is made and writes when it is destroyed, in a folder of the user's alone.
+// Main thread only.
 #include <curl/curl.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
@@ -31,9 +32,14 @@ public:
 
     /** The file the log-in cookie lives in, inside the folder of xml_ajpes_reply_dir. */
     static constexpr const char* kCookieFileName = "ajpes_cookie";
+    /** A cookie file longer than this is no log-in of the register's, and is refused. */
+    static constexpr size_t kMaxCookieBytes = 256 * 1024;
 
-    /** Reads the settings and prepares the transfer handle. Throws curlException when libcurl
-        gives no handle, AjpesException when no reply folder is set or it cannot be created. */
+    /** Reads the settings and the kept log-in, and prepares the transfer handle. Throws
+        curlException when libcurl gives no handle, AjpesException when no reply folder is set, it
+        is not named with its full path or cannot be made, or it or the cookie in it is one another
+        could have put there (the folder not the user's alone, the cookie no plain file of the
+        user's): nothing is sent then. */
     WebAjpes();
     virtual ~WebAjpes();
 
@@ -84,6 +90,11 @@ protected:
     vindoro::platform::TrustedCas trustedCas;
 
 private:
+    /** Reads the cookie file into keptCookies, through the folders checked from the root, as a
+        plain file of the user's only; throws when something has its name that is not one. */
+    void readCookies();
+    /** Replaces the cookie file by the cookies the handle holds now. */
+    void writeCookies();
     void runWithHeaders();
     /** Throws the transfer text, the reason in the log, for an address without TLS. */
     void refuseWithoutTls (const juce::String& url);
@@ -93,6 +104,8 @@ private:
     bool followingByHand = false;
     juce::String redirectTarget;
     long redirectStatus = 0;
+    // The cookie file as read when the client was made, until the handle has it.
+    juce::String keptCookies;
 
     JUCE_DECLARE_NON_COPYABLE (WebAjpes)
 };

@@ -20,10 +20,12 @@ const char* const kComposedKeys[] = {
     "ajpes_ime", "ajpes_kratko_ime", "ajpes_naslov", "ajpes_maticna", "ajpes_davcna",
     "Error: Sending the message to Ajpes server failed!", "Cannot initialize CURL!",
     "Error: unable to create new XPath context", "Error: the setting xml_ajpes_reply_dir is empty!",
+    "Error: the setting xml_ajpes_reply_dir must name its folder with the full path:",
     // why a register transfer failed, as the exceptions carry it after the transfer text
     "ajpes_reason_not_https", "ajpes_reason_bad_address", "ajpes_reason_timeout", "ajpes_reason_no_host",
     "ajpes_reason_no_connection", "ajpes_reason_tls", "ajpes_reason_broken", "ajpes_reason_too_large",
     "ajpes_reason_redirects", "ajpes_reason_other_host", "ajpes_reason_http", "ajpes_reason_transfer",
+    "ajpes_reason_folder_refused", "ajpes_reason_cookie_refused",
     "tipstranke0", "tipstranke1", "tipstranke2", "tipstranke3", "tipstranke4",
     "ddv_opis", "ddv_stopnja", "ddv_tip",
     // the cash-register sales report's headers and statistic labels

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +92,42 @@ private:
     vtest::TempFolder folder;
     juce::File file { folder.file ("stderr.txt") };
     int saved = -1;
+};
+
+// Another process at the far end of a pipe planted at a file's name, feeding it `text`: it holds
+// the pipe open for reading, so that nobody who opens it to write waits, and opens it to write
+// again and again, so that a reader waiting for a writer is answered, and reads what it put there.
+class PipeFeeder
+{
+public:
+    PipeFeeder (const juce::File& pipe, const std::string& text) : path (pipe.getFullPathName().toStdString())
+    {
+        reader = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE (reader, 0);
+        const int writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_EQ (::write (writer, text.data(), text.size()), (ssize_t) text.size());
+        ::close (writer);
+        answering = std::thread ([this] {
+            while (! stop)
+            {
+                if (const int w = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); w >= 0)
+                    ::close (w);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    }
+    ~PipeFeeder()
+    {
+        stop = true;
+        answering.join();
+        ::close (reader);
+    }
+
+private:
+    std::string path;
+    int reader = -1;
+    std::atomic<bool> stop { false };
+    std::thread answering;
 };
 
 class RegisterClient : public vtest::AjpesRegisterTest
@@ -553,6 +593,13 @@ TEST_F (RegisterClient, AReplyFolderNotYetMadeIsMadeOrRefusedByItsSetting)
         first.login();
     }
     EXPECT_TRUE (fresh.getChildFile ("ajpes_cookie").loadFileAsString().contains (reg.sessionCookieValue));
+    // The session is kept where nobody else may even look.
+    for (const auto& made : { fresh, fresh.getParentDirectory() })
+    {
+        struct stat info {};
+        ASSERT_EQ (::stat (made.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, 0700u) << made.getFullPathName();
+    }
     PageProbe second;
     second.get (reg.web.url() + AjpesStandIn::kLogout);
     EXPECT_EQ (reg.requests().back().cookie (reg.sessionCookieName), reg.sessionCookieValue);
@@ -571,6 +618,135 @@ TEST_F (RegisterClient, AReplyFolderNotYetMadeIsMadeOrRefusedByItsSetting)
         EXPECT_TRUE (juce::String (e.what()).contains ("xml_ajpes_reply_dir")) << e.what();
     }
     EXPECT_TRUE (reg.requests().empty());
+}
+
+// The next client reads the log-in cookie back from the reply folder and sends it to the register
+// with the user's log-in: another user who may put files into that folder (or who owns it, or
+// who is where its name leads), or what stands at the cookie's name in place of a plain file of the
+// user's, chooses the session the user logs in with. Such a folder or cookie is refused before
+// anything goes, naming it; the planted cookie stays as it was, read by nobody. The user's own
+// folder, 0700, still logs in.
+TEST_F (RegisterClient, ACookieAnotherCouldHavePlantedIsNeverSent)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    constexpr uid_t kOther = 65534;
+    const auto give = [] (const juce::File& f) { ASSERT_EQ (::lchown (f.getFullPathName().toRawUTF8(), kOther, kOther), 0); };
+    const auto mode = [] (const juce::File& f, mode_t m) { ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), m), 0); };
+    const std::string planted = "127.0.0.1\tFALSE\t/\tFALSE\t0\t" + reg.sessionCookieName + "\tpodtaknjen\n";
+    const auto plant = [&] (const juce::File& f) {
+        ASSERT_TRUE (f.replaceWithData (planted.data(), planted.size()));
+        give (f);
+    };
+    // Another user's folder with the cookie of their choice in it.
+    const auto othersFolder = [&] (const juce::File& f) {
+        ASSERT_TRUE (f.createDirectory());
+        plant (f.getChildFile (WebAjpes::kCookieFileName));
+        give (f);
+        mode (f, 0755);
+    };
+
+    // The user's own folder that others may put files into, with a cookie another put there.
+    const auto ownOpenWithPlanted = [&] (mode_t m) {
+        return [&, m] (const juce::File& f, const juce::File&) {
+            ASSERT_TRUE (f.createDirectory());
+            mode (f, m);
+            plant (f.getChildFile (WebAjpes::kCookieFileName));
+        };
+    };
+
+    enum class Refused { no, folder, cookie, notFullPath };
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& folder, const juce::File& beside)> arrange;
+        Refused refused;
+        bool pipe = false;
+        const char* setting = nullptr; // the setting's text, where it names no folder of the case
+    };
+    const Case cases[] = {
+        { "its own folder, 0700", [&] (const juce::File& f, const juce::File&) { ASSERT_TRUE (f.createDirectory()); mode (f, 0700); },
+          Refused::no },
+        { "its own folder, sticky and open to all (1777)", ownOpenWithPlanted (01777), Refused::folder },
+        { "its own folder, open to its group (0770)", ownOpenWithPlanted (0770), Refused::folder },
+        { "another user's folder", [&] (const juce::File& f, const juce::File&) { othersFolder (f); }, Refused::folder },
+        { "a link to another user's folder",
+          [&] (const juce::File& f, const juce::File& beside) {
+              othersFolder (beside);
+              ASSERT_EQ (::symlink (beside.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+          },
+          Refused::folder },
+        { "the cookie a link to another user's cookie",
+          [&] (const juce::File& f, const juce::File& beside) {
+              othersFolder (beside);
+              ASSERT_TRUE (f.createDirectory());
+              mode (f, 0700);
+              const auto theirs = beside.getChildFile (WebAjpes::kCookieFileName).getFullPathName();
+              ASSERT_EQ (::symlink (theirs.toRawUTF8(), f.getChildFile (WebAjpes::kCookieFileName).getFullPathName().toRawUTF8()), 0);
+          },
+          Refused::cookie },
+        { "the cookie a pipe another process feeds",
+          [&] (const juce::File& f, const juce::File&) {
+              ASSERT_TRUE (f.createDirectory());
+              mode (f, 0700);
+              ASSERT_EQ (::mkfifo (f.getChildFile (WebAjpes::kCookieFileName).getFullPathName().toRawUTF8(), 0600), 0);
+          },
+          Refused::cookie, true },
+        // It would be looked for in whatever folder the program was started in.
+        { "a folder named without its full path", [] (const juce::File&, const juce::File&) {}, Refused::notFullPath, false,
+          "nikjer/ajpes" },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        reg.web.clearRequests();
+        const auto place = replyFolder.file ("primer" + juce::String (++n));
+        ASSERT_TRUE (place.createDirectory());
+        const auto folder = place.getChildFile ("ajpes");
+        c.arrange (folder, place.getChildFile ("tuja"));
+        if (HasFatalFailure())
+            return;
+        const auto cookie = folder.getChildFile (WebAjpes::kCookieFileName);
+        std::optional<PipeFeeder> feeder;
+        if (c.pipe)
+            feeder.emplace (cookie, planted);
+        settings.user().setValue ("xml_ajpes_reply_dir", c.setting != nullptr ? juce::String (c.setting) : folder.getFullPathName());
+
+        juce::String thrown;
+        try
+        {
+            PageProbe client;
+            client.login();
+        }
+        catch (const myexceptions::myException& e)
+        {
+            thrown = juce::String::fromUTF8 (e.what());
+        }
+        for (const auto& r : reg.requests())
+            EXPECT_NE (r.cookie (reg.sessionCookieName), "podtaknjen") << "sent with the planted cookie to " << r.path;
+        if (c.refused == Refused::no)
+        {
+            EXPECT_EQ (thrown, "");
+            EXPECT_EQ (reg.requestsTo (AjpesStandIn::kLogin).size(), 1u);
+            EXPECT_TRUE (cookie.loadFileAsString().contains (reg.sessionCookieValue));
+            continue;
+        }
+        EXPECT_TRUE (reg.requests().empty()) << "sent to " << reg.requests()[0].path;
+        if (c.refused == Refused::notFullPath)
+        {
+            EXPECT_TRUE (thrown.contains ("xml_ajpes_reply_dir") && thrown.contains (c.setting)) << thrown;
+            const auto stray = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (c.setting).upToFirstOccurrenceOf ("/", false, false));
+            EXPECT_FALSE (stray.exists()) << "made in the working folder";
+            stray.deleteRecursively();
+            continue;
+        }
+        const auto [key, named] = c.refused == Refused::folder ? std::pair { "ajpes_reason_folder_refused", folder }
+                                                               : std::pair { "ajpes_reason_cookie_refused", cookie };
+        EXPECT_TRUE (thrown.contains (key) && thrown.contains (named.getFullPathName())) << thrown;
+        if (! c.pipe)
+            EXPECT_EQ (cookie.loadFileAsString(), juce::String (planted)) << "the planted cookie was changed";
+    }
 }
 
 TEST_F (RegisterClient, NeitherPasswordNorSessionCookieReachStandardErrorOrTheLog)
