@@ -103,8 +103,8 @@ TEST (BookedRecall, TheEntriesAlikeAreTheAccountsOwnInTheOrderOfTheirKeys)
     SQLtoXml db;
     const auto known = booked::recall (lookUpIn (db), read, stored.ownA);
     ASSERT_EQ (known.candidates.size(), 1u);
-    EXPECT_EQ (known.candidates[0].id, day);
-    EXPECT_EQ (known.candidates[0].rows.size(), 3u);
+    EXPECT_EQ (known.candidates[0]->id, day);
+    EXPECT_EQ (known.candidates[0]->rows.size(), 3u);
 
     // By their keys (the names sort P, PR, Q): not by rows, nor the read statement's first.
     const auto alike = known.alike.of (read.items[0], 0);
