@@ -291,7 +291,7 @@ bool otherCurrency (const Banka::Statement& statement) { return ! booked::inAcco
 /** What one booking decided, and what it read to decide it. */
 struct Banka::Prepared
 {
-    String stamp;                                       // what was written when the reads began
+    booked::Written stamp;                              // what was written when the reads began
     std::vector<int> ownAccounts;                       // per statement, 0 for an account not registered
     booked::FileDecision decided;                       // per statement: what it was compared with, and the decision
     std::vector<const Item*> toBook;                    // every entry to book, in file order
@@ -415,13 +415,22 @@ void Banka::writeNakazila (int* count, int total, Progress* progress)
             Writer::fail ("no transaction: " + transaction.getLastError());
         }
         Writer write (db);
-        // Written meanwhile: what was read no longer holds, so it is read and decided again, now
-        // under the lock.
+        // Written meanwhile what the decision read: it no longer holds, so it is read and decided
+        // again, now under the lock. Only new accounts, parties or banks: only the counterparties
+        // are read again.
         const auto accounts = ownAccountsOf (statements);
-        if (accounts != prepared->ownAccounts || booked::writtenStamp (write.lookUp(), statements, accounts) != prepared->stamp)
+        const auto now = booked::writtenStamp (write.lookUp(), statements, accounts);
+        if (accounts != prepared->ownAccounts || ! prepared->stamp.decisionStands (now, write.lookUp(), accounts))
         {
             log ("saveNakazila", "written meanwhile: read again");
             prepared = prepare();
+        }
+        else if (now.counterparties != prepared->stamp.counterparties)
+        {
+            log ("saveNakazila", "written meanwhile: the counterparties read again");
+            prepared->counterparties = Counterparties();
+            prepared->counterparties.read (write.lookUp(), prepared->toBook);
+            prepared->counterparties.plan (prepared->toBook);
         }
         if (std::find (prepared->ownAccounts.begin(), prepared->ownAccounts.end(), 0) != prepared->ownAccounts.end())
         {

@@ -4,7 +4,7 @@
 // entry is taken for, and the entries on the own account's other statements alike to one read.
 // The reads (recall) run before the import takes the write lock; the decision (decide) is a pure
 // function of what was read, so the booking in BankaBooking.cpp only checks inside the lock that
-// nothing was written meanwhile (writtenStamp) before it writes what was decided.
+// nothing it read was written meanwhile (writtenStamp) before it writes what was decided.
 #include "bank/Banka.h"
 #include "db/BoundValue.h"
 
@@ -215,11 +215,24 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     closed). */
 std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow);
 
-/** A short text that changes whenever an import, a person's word or another workstation wrote
-    what a recall of these statements reads (a row added to or taken from the entries, a
-    statement, an account, a bank or a party, a stored statement's facts), read in a few
-    look-ups of the tables' ends. Taken before the recall and again inside the write lock. */
-juce::String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
+/** What was written when an import read what it decides from: the last rows of the tables a
+    recall of its statements reads and the stored statements around their days with their facts,
+    read in a few look-ups. Taken before the recall and again inside the write lock. */
+struct Written
+{
+    juce::int64 entries = 0, statements = 0;   // the last rows of the entries and of the statements
+    juce::String counterparties;               // the last accounts, parties and banks
+    juce::String around;                       // the stored statements around the file's days, with their facts
+
+    /** Whether what was decided on what was read at this stamp still stands at `now`: no stored
+        statement around the file's days changed or came, and no entry or statement came on one
+        of its own accounts (`accounts`). Another account's rows, or a new account, party or bank
+        (the counterparties, read again on their own), leave it standing. */
+    bool decisionStands (const Written& now, const LookUp& lookUp, const std::vector<int>& accounts) const;
+};
+
+/** What was written when an import of `statements` (on their own `accounts`) reads. */
+Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
 
 /** What the import does with one entry. */
 struct EntryDecision

@@ -351,9 +351,9 @@ std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statem
     return out;
 }
 
-String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
+Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
 {
-    String stamp;
+    Written stamp;
     // Rows are added by every writer and taken away by none (a statement's entries and the
     // parties, accounts and banks stay, switched off at most, which the recognition does not
     // look at): the tables' last ids tell whether anything was added.
@@ -362,8 +362,12 @@ String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& 
                              "(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
                              {}))
         if (auto* row = ends->getFirstChildElement())
-            for (const auto* column : { "t", "b", "i", "s", "k" })
-                stamp << row->getStringAttribute (column) << "/";
+        {
+            stamp.entries = row->getStringAttribute ("t").getLargeIntValue();
+            stamp.statements = row->getStringAttribute ("b").getLargeIntValue();
+            for (const auto* column : { "i", "s", "k" })
+                stamp.counterparties << row->getStringAttribute (column) << "/";
+        }
     // A stored statement's facts change when it is fetched again at the day's end: those the
     // recall reads are read as it reads them.
     std::map<int, std::vector<Span>> daysOfAccount;
@@ -374,8 +378,31 @@ String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& 
         for (const auto& span : joinedDays (spans))
             if (auto* rows = storedStatementsAround (lookUp, "id,bankref", account, span))
                 for (auto* row : rows->getChildIterator())
-                    stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
+                    stamp.around << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
     }
     return stamp;
+}
+
+bool Written::decisionStands (const Written& now, const LookUp& lookUp, const std::vector<int>& accounts) const
+{
+    if (now.around != around)
+        return false;
+    // What came since on the own accounts: an entry there may be alike to one of the file's,
+    // a statement of no day may be one of them.
+    std::vector<BoundValue> own;
+    String marks;
+    for (int account : std::set<int> (accounts.begin(), accounts.end()))
+    {
+        marks << (own.empty() ? "?" : ",?");
+        own.push_back (account);
+    }
+    const auto cameOn = [&] (const String& sql, juce::int64 after) {
+        auto values = own;
+        values.insert (values.begin(), after);
+        auto* found = lookUp (sql + marks + ") LIMIT 1", values);
+        return found != nullptr && found->getFirstChildElement() != nullptr;
+    };
+    return (now.entries == entries || ! cameOn ("SELECT t.id AS id FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.id>? AND b.iban IN (", entries))
+           && (now.statements == statements || ! cameOn ("SELECT id FROM bizpisek WHERE id>? AND iban IN (", statements));
 }
 } // namespace booked

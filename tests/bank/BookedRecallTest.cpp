@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using juce::String;
 using vindoro::Amount;
 
@@ -160,6 +162,49 @@ TEST (BookedRecall, AStoredStatementChangedMeanwhileChangesTheStamp)
         const auto before = booked::writtenStamp (lookUpIn (db), file, accounts);
         ASSERT_TRUE (vtest::execOn (stored.database.file(), "UPDATE bizpisek SET bankref='S\x1f\x1f\x1f\x1f\x1f" "100\x1f" "200\x1fM\x1f\x1f' WHERE id="
                                                                 + String (id)));
-        EXPECT_NE (booked::writtenStamp (lookUpIn (db), file, accounts), before);
+        EXPECT_FALSE (before.decisionStands (booked::writtenStamp (lookUpIn (db), file, accounts), lookUpIn (db), accounts));
+    }
+}
+
+// Inside the write lock an import decides again only where what it read was written meanwhile: an
+// entry or a statement on its own account, or a stored statement around its days. Another
+// account's entries, or a new account, party or bank (which it reads again on their own), leave
+// its decision standing.
+TEST (BookedRecall, WhatTheDecisionDidNotReadLeavesItStanding)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (StoredAlike&)> write;
+        bool stands;
+    };
+    const Case cases[] = {
+        { "a party, an account and a bank",
+          [] (StoredAlike& s) {
+              s.add ("INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Kupec Z','',185,8,1)", "stranka");
+              s.add ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56020100000007777',1)", "iban");
+              s.add ("INSERT INTO banka(stranka,swift,active) VALUES(1,'LJBASI2X',1)", "banka");
+          },
+          true },
+        { "an entry on the other own account's statement", [] (StoredAlike& s) { s.booked (s.statement (s.ownB, "IZP-B", kDay), paymentOn ("125", "Kupec P")); },
+          true },
+        { "an entry on the own account's statement a year before",
+          [] (StoredAlike& s) { s.booked (s.statement (s.ownA, "IZP-OLD", "2025-12-04"), paymentOn ("125", "Kupec P", "2025-12-04")); }, false },
+        { "a statement of the own account a year before", [] (StoredAlike& s) { s.statement (s.ownA, "IZP-OLD", "2025-12-04"); }, false },
+        { "a statement of the own account on the day", [] (StoredAlike& s) { s.statement (s.ownA, "IZP-D", kDay); }, false },
+    };
+    Banka::Statement read;
+    read.oznaka = "IZP-X";
+    read.datum = String (kDay) + " 00:00:00";
+    read.items = { paymentOn ("125", "Kupec S") };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StoredAlike stored;
+        SQLtoXml db;
+        const std::vector<int> accounts { stored.ownA };
+        const auto before = booked::writtenStamp (lookUpIn (db), { read }, accounts);
+        c.write (stored);
+        EXPECT_EQ (before.decisionStands (booked::writtenStamp (lookUpIn (db), { read }, accounts), lookUpIn (db), accounts), c.stands);
     }
 }
