@@ -12,6 +12,8 @@
 // least of its rounds, the machine's pace drifting; beside the time, the processor time the
 // process took ("_cpu" figures), which another program's load on a shared machine moves less.
 #include "BenchDatabase.h"
+#include "DailyStatementFiles.h"
+#include "StatementHistory.h"
 #include "bank/Banka.h"
 #include "bank/BookedEntries.h"
 #include "db/SqlitetoXml.h"
@@ -27,97 +29,10 @@
 #include <fstream>
 #include <string>
 
+using namespace daily_files;
+
 namespace
 {
-constexpr int kEntriesADay = 20;
-constexpr int kAccounts = 50;
-constexpr const char* kOwnIban = "SI56191000000123438";
-
-juce::String accountOf (int i) { return "SI5602010" + juce::String (i % kAccounts).paddedLeft ('0', 10); }
-
-juce::String dayOf (int n)
-{
-    return (juce::Time (2025, 0, 1, 12, 0) + juce::RelativeTime::days (n)).formatted ("%Y-%m-%d");
-}
-
-juce::String amountText (juce::int64 cents) { return juce::String (cents / 100) + "." + juce::String (cents % 100).paddedLeft ('0', 2); }
-
-juce::int64 centsOf (int entry) { return (entry % 997 + 1) * 100 + entry % 100; }
-
-juce::String balance (const char* code, juce::int64 cents, const juce::String& day)
-{
-    return "<Bal><Tp><CdOrPrtry><Cd>" + juce::String (code) + "</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">" + amountText (cents)
-           + "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>" + day + "</Dt></Dt></Bal>";
-}
-
-void writeEntry (juce::MemoryOutputStream& out, int entry, const juce::String& day)
-{
-    out << "<Ntry><Amt Ccy=\"EUR\">" << amountText (centsOf (entry)) << "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts>"
-        << "<BookgDt><Dt>" << day << "</Dt></BookgDt><ValDt><Dt>" << day << "</Dt></ValDt><AcctSvcrRef>R" << entry << "</AcctSvcrRef>"
-        << "<BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>ESCT</SubFmlyCd></Fmly></Domn></BkTxCd><NtryDtls><TxDtls>"
-        << "<RltdPties><Dbtr><Pty><Nm>Kupec " << entry % kAccounts << "</Nm></Pty></Dbtr><DbtrAcct><Id><IBAN>" << accountOf (entry)
-        << "</IBAN></Id></DbtrAcct></RltdPties><RmtInf><Strd><CdtrRefInf><Ref>SI00 " << entry << "</Ref></CdtrRefInf><AddtlRmtInf>Racun "
-        << entry << "</AddtlRmtInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>\n";
-}
-
-/** The entries of `days` days, kEntriesADay a day, as one statement over the range or as one
-    statement a day, each opening where the day before closed. */
-juce::String fileOf (int days, bool daily)
-{
-    juce::MemoryOutputStream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
-           "<BkToCstmrStmt><GrpHdr><MsgId>D</MsgId><CreDtTm>2027-01-01T08:00:00</CreDtTm></GrpHdr>\n";
-    const auto statementHead = [&] (const juce::String& id, const juce::String& from, const juce::String& to, juce::int64 opening,
-                                    juce::int64 closing, int entries) {
-        out << "<Stmt><Id>" << id << "</Id><CreDtTm>" << to << "T20:00:00</CreDtTm><FrToDt><FrDtTm>" << from << "T00:00:00+01:00</FrDtTm><ToDtTm>"
-            << to << "T23:59:59+01:00</ToDtTm></FrToDt><Acct><Id><IBAN>" << kOwnIban << "</IBAN></Id></Acct>" << balance ("OPBD", opening, from)
-            << balance ("CLBD", closing, to) << "<TxsSummry><TtlNtries><NbOfNtries>" << entries << "</NbOfNtries></TtlNtries></TxsSummry>\n";
-    };
-    juce::int64 running = 0;
-    if (! daily)
-    {
-        juce::int64 total = 0;
-        for (int e = 0; e < days * kEntriesADay; ++e)
-            total += centsOf (e);
-        statementHead ("IZP-RANGE", dayOf (0), dayOf (days - 1), 0, total, days * kEntriesADay);
-    }
-    for (int d = 0; d < days; ++d)
-    {
-        const auto day = dayOf (d);
-        if (daily)
-        {
-            juce::int64 moved = 0;
-            for (int e = d * kEntriesADay; e < (d + 1) * kEntriesADay; ++e)
-                moved += centsOf (e);
-            statementHead ("IZP-" + day, day, day, running, running + moved, kEntriesADay);
-            running += moved;
-        }
-        for (int e = d * kEntriesADay; e < (d + 1) * kEntriesADay; ++e)
-            writeEntry (out, e, day);
-        if (daily)
-            out << "</Stmt>\n";
-    }
-    if (! daily)
-        out << "</Stmt>\n";
-    out << "</BkToCstmrStmt></Document>\n";
-    return out.toString();
-}
-
-/** The own account and the counterparties' ("Kupec 0", ... with the accounts accountOf gives),
-    each account with its party, in the database `file`. */
-void addAccounts (const juce::File& file)
-{
-    const auto sql = "BEGIN;INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'" + juce::String (kOwnIban) + "',1);"
-                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i+1<" + juce::String (kAccounts) + ") "
-                     "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) SELECT 'Kupec '||i,'',185,8,1 FROM n;"
-                     "INSERT INTO iban(stranka,banka,iban,active) SELECT id,1,'SI5602010'||substr('0000000000'||substr(ime,7),-10),1 "
-                     "FROM stranka WHERE ime GLOB 'Kupec [0-9]*';COMMIT;";
-    sqlite3* db = nullptr;
-    if (sqlite3_open (file.getFullPathName().toRawUTF8(), &db) == SQLITE_OK)
-        sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr);
-    sqlite3_close (db);
-}
-
 /** A line of /proc/self/status in kB ("VmRSS", "VmHWM"). */
 long statusKb (const std::string& name)
 {
@@ -141,7 +56,7 @@ struct Import
 {
     double seconds = 0, cpuSeconds = 0;
     long peakKb = 0;
-    int booked = 0;
+    int booked = 0, skipped = 0;
 };
 
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }
@@ -164,29 +79,57 @@ void measure (Import& out, Timed&& timed)
     out.cpuSeconds = cpuSeconds() - cpu0;
 }
 
-/** Imports `statement` into a fresh copy of the bench's database; `writtenMeanwhile`: a row is
-    written between the decision and the booking, as another workstation would, so that the
-    booking decides again under the write lock (only the booking is timed then). */
-Import importOnce (BenchDatabase& bench, const juce::File& statement, bool writtenMeanwhile = false)
+/** What an import times. */
+enum class Timed
 {
-    const auto copy = bench.freshCopy ("import.db");
+    whole,              // the decision and the booking
+    bookingAfterWrite,  // the booking alone, another workstation having written a row after the decision:
+                        // the booking decides again under the write lock
+    lock,               // the write lock alone (from BEGIN to COMMIT), after the decision
+    lockAfterWrite      // the same, a row written after the decision
+};
+
+/** One import of `statement` on a fresh copy of `base` (the bench's database when none is given),
+    timed as `timed` says; the copy is kept as `keepAs` where one is given. */
+struct ImportOf
+{
+    juce::File statement;
+    Timed timed = Timed::whole;
+    juce::File base = {}, keepAs = {};
+};
+
+Import importOnce (BenchDatabase& bench, const ImportOf& what)
+{
+    SqlitetoXml::disconnect();
+    const auto copy = bench.folder.getChildFile ("import.db");
+    copy.deleteFile();
+    (what.base == juce::File() ? bench.file : what.base).copyFileTo (copy);
     bench.settings().setValue ("dbfilename", copy.getFullPathName());
     Import out;
     malloc_trim (0);
     const long before = statusKb ("VmRSS");
     resetPeak();
     {
-        Banka banka (statement);
+        Banka banka (what.statement);
         int count = 0;
-        if (writtenMeanwhile)
+        if (what.timed != Timed::whole)
         {
             banka.setNakazila();
-            SqlitetoXml::disconnect();
-            sqlite3* db = nullptr;
-            sqlite3_open (copy.getFullPathName().toRawUTF8(), &db);
-            sqlite3_exec (db, "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Drugi','',185,8,1)", nullptr, nullptr, nullptr);
-            sqlite3_close (db);
-            measure (out, [&] { banka.saveNakazila (&count, 0, nullptr); });
+            if (what.timed != Timed::lock)
+            {
+                SqlitetoXml::disconnect();
+                sqlite3* db = nullptr;
+                sqlite3_open (copy.getFullPathName().toRawUTF8(), &db);
+                sqlite3_exec (db, "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Drugi','',185,8,1)", nullptr, nullptr, nullptr);
+                sqlite3_close (db);
+            }
+            if (what.timed == Timed::bookingAfterWrite)
+                measure (out, [&] { banka.saveNakazila (&count, 0, nullptr); });
+            else
+            {
+                measure (out, [&] { banka.writeNakazila (&count, 0, nullptr); });
+                banka.keepBooked();
+            }
         }
         else
             measure (out, [&] {
@@ -194,12 +137,24 @@ Import importOnce (BenchDatabase& bench, const juce::File& statement, bool writt
                 banka.saveNakazila (&count, 0, nullptr);
             });
         out.booked = banka.getBooked();
+        out.skipped = banka.getSkipped();
     }
     out.peakKb = statusKb ("VmHWM") - before;
     bench.settings().setValue ("dbfilename", bench.file.getFullPathName());
     SqlitetoXml::disconnect();
+    if (what.keepAs != juce::File())
+        copy.moveFileTo (what.keepAs);
     copy.deleteFile();
     return out;
+}
+
+/** The least time, processor time and peak of each figure over the rounds. */
+void keepLeast (Import& least, const Import& run)
+{
+    const auto less = [] (auto kept, auto now) { return kept == 0 ? now : std::min (kept, now); };
+    least.seconds = less (least.seconds, run.seconds);
+    least.cpuSeconds = less (least.cpuSeconds, run.cpuSeconds);
+    least.peakKb = less (least.peakKb, run.peakKb);
 }
 
 void BM_DailyStatementsAgainstOne (benchmark::State& state)
@@ -229,27 +184,21 @@ void BM_DailyStatementsAgainstOne (benchmark::State& state)
     for (auto& s : shapes)
     {
         s.file = bench.folder.getChildFile (juce::String (s.name) + ".xml");
-        s.file.replaceWithText (fileOf (s.days, s.daily));
+        s.file.replaceWithText (fileOf (0, s.days, s.daily));
     }
     Import redecided;
-    const auto keepLeast = [] (Import& least, const Import& run) {
-        const auto less = [] (auto kept, auto now) { return kept == 0 ? now : std::min (kept, now); };
-        least.seconds = less (least.seconds, run.seconds);
-        least.cpuSeconds = less (least.cpuSeconds, run.cpuSeconds);
-        least.peakKb = less (least.peakKb, run.peakKb);
-    };
     for (auto _ : state)
     {
         // In turn, the least of each: the machine's pace drifts.
         for (auto& s : shapes)
         {
-            const auto run = importOnce (bench, s.file);
+            const auto run = importOnce (bench, { s.file });
             if (run.booked != s.days * kEntriesADay)
                 state.SkipWithError ("a file was not booked whole");
             keepLeast (s.least, run);
         }
         // Against the 730-day file's own import just before it in the round.
-        keepLeast (redecided, importOnce (bench, shapes[3].file, true));
+        keepLeast (redecided, importOnce (bench, { shapes[3].file, Timed::bookingAfterWrite }));
     }
     for (const auto& s : shapes)
     {
@@ -270,6 +219,90 @@ void BM_DailyStatementsAgainstOne (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_DailyStatementsAgainstOne)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+namespace
+{
+// The year after twenty years of daily statements (StatementHistory: imported by the program, so
+// each stored statement and entry keeps the facts a later import compares by), on a fresh copy of
+// that history each time, as one statement and as 365 daily ones opening where the history closed:
+// the daily file against the one statement ("daily_to_one_ratio"; aim: within 1.5, as on a fresh
+// account), each file imported again where it was imported once, which books nothing
+// ("again_daily_to_one_ratio"; aim: within 1.5), and the daily file's write lock (from its BEGIN
+// to its COMMIT, after the decision) where another workstation wrote a row after the decision, so
+// that the booking reads and decides again inside the lock, against the lock where nothing was
+// written ("lock_after_write_to_lock_ratio"; aim: within 1.5): other workstations wait for it. The
+// least of each figure over the rounds, time and processor time ("_cpu").
+void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
+{
+    StatementHistory history ("history.db");
+    if (! history.use (state))
+        return;
+    constexpr int kDays = 365;
+    struct Shape
+    {
+        const char* name;
+        bool daily;
+        juce::File file, imported;
+        Import first, again;
+    };
+    Shape shapes[] = { { "one", false, {}, {}, {}, {} }, { "daily", true, {}, {}, {}, {} } };
+    const auto& folder = history.bench.folder;
+    for (auto& s : shapes)
+    {
+        s.file = folder.getChildFile (juce::String (s.name) + ".xml");
+        s.file.replaceWithText (fileOf (0, kDays, s.daily, history.closing));
+        // The history with the file imported once, for the file's import again.
+        s.imported = folder.getChildFile (juce::String (s.name) + "-imported.db");
+        if (importOnce (history.bench, { s.file, Timed::whole, {}, s.imported }).booked != kDays * kEntriesADay)
+        {
+            state.SkipWithError ("a file was not booked whole on the history");
+            return;
+        }
+    }
+    Import lock, lockAfterWrite;
+    auto& daily = shapes[1];
+    for (auto _ : state)
+    {
+        // In turn, the least of each: the machine's pace drifts.
+        for (auto& s : shapes)
+        {
+            const auto first = importOnce (history.bench, { s.file });
+            const auto again = importOnce (history.bench, { s.file, Timed::whole, s.imported });
+            if (first.booked != kDays * kEntriesADay || again.booked != 0 || again.skipped != kDays * kEntriesADay)
+                state.SkipWithError ("a file was not booked whole, or booked again");
+            keepLeast (s.first, first);
+            keepLeast (s.again, again);
+        }
+        keepLeast (lock, importOnce (history.bench, { daily.file, Timed::lock }));
+        const auto afterWrite = importOnce (history.bench, { daily.file, Timed::lockAfterWrite });
+        if (afterWrite.booked != kDays * kEntriesADay)
+            state.SkipWithError ("the file decided again under the lock was not booked whole");
+        keepLeast (lockAfterWrite, afterWrite);
+    }
+    const auto figures = [&] (const std::string& name, const Import& least) {
+        state.counters[name + "_ms"] = least.seconds * 1000;
+        state.counters[name + "_cpu_ms"] = least.cpuSeconds * 1000;
+    };
+    for (const auto& s : shapes)
+    {
+        figures (s.name, s.first);
+        figures (std::string (s.name) + "_again", s.again);
+    }
+    figures ("lock", lock);
+    figures ("lock_after_write", lockAfterWrite);
+    state.counters["history_find_s"] = history.findSeconds;
+    const auto ratios = [&] (const std::string& name, const Import& measured, const Import& against) {
+        state.counters[name + "_ratio"] = measured.seconds / against.seconds;
+        state.counters[name + "_cpu_ratio"] = measured.cpuSeconds / against.cpuSeconds;
+    };
+    ratios ("daily_to_one", shapes[1].first, shapes[0].first);
+    ratios ("again_daily_to_one", shapes[1].again, shapes[0].again);
+    ratios ("lock_after_write_to_lock", lockAfterWrite, lock);
+}
+} // namespace
+
+// Two rounds: on a history of twenty years each round imports five files.
+BENCHMARK (BM_DailyStatementsAfterTwentyYears)->Unit (benchmark::kMillisecond)->Iterations (2);
 
 namespace
 {

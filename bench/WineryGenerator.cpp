@@ -907,6 +907,8 @@ private:
                                    "VALUES (?,?,?,?,?,?,?,?,?,1)" };
 };
 
+} // namespace
+
 juce::File cacheFolder()
 {
     const auto named = juce::SystemStats::getEnvironmentVariable ("VINDORO_BENCH_CACHE", {});
@@ -914,7 +916,16 @@ juce::File cacheFolder()
         return juce::File (named);
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache/vindoro-bench");
 }
-} // namespace
+
+juce::String shippedDigest()
+{
+    juce::MemoryBlock bytes;
+    juce::File (VINDORO_SHIPPED_DB).loadFileAsData (bytes);
+    juce::uint64 fnv = 14695981039346656037ull;   // FNV-1a over the shipped file
+    for (size_t k = 0; k < bytes.getSize(); ++k)
+        fnv = (fnv ^ (juce::uint8) bytes[k]) * 1099511628211ull;
+    return juce::String::toHexString ((juce::int64) fnv);
+}
 
 Size fullSize()
 {
@@ -974,12 +985,7 @@ juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& er
     // The shipped database's digest in the name: a changed schema never reuses an old file, and
     // a change of this generator's rows comes with a new revision number.
     constexpr int kRevision = 5;
-    juce::MemoryBlock bytes;
-    shipped.loadFileAsData (bytes);
-    juce::uint64 fnv = 14695981039346656037ull;   // FNV-1a over the shipped file
-    for (size_t k = 0; k < bytes.getSize(); ++k)
-        fnv = (fnv ^ (juce::uint8) bytes[k]) * 1099511628211ull;
-    const auto digest = juce::String::toHexString ((juce::int64) fnv);
+    const auto digest = shippedDigest();
     const auto folder = cacheFolder();
     folder.createDirectory();
     const auto target = folder.getChildFile ("winery-" + size.name + "-" + juce::String (seed) + "-r" + juce::String (kRevision) + "-"

@@ -61,6 +61,13 @@ struct Counts
     juce::int64 statements = 0, statementEntries = 0, linkedEntries = 0, paidDocuments = 0, partlyPaidDocuments = 0;
 };
 
+/** Where generated databases are kept between runs: $VINDORO_BENCH_CACHE, else
+    ~/.cache/vindoro-bench. */
+juce::File cacheFolder();
+/** A digest of the shipped database, for the names of files built from it: a changed schema
+    never reuses an old one. */
+juce::String shippedDigest();
+
 /** The file of `size` and `seed`, built unless the cache already has it; an empty File (and a
     message in `error`) when it could not be built. */
 juce::File cachedDatabase (const Size& size, juce::uint32 seed, juce::String& error);

@@ -1,0 +1,35 @@
+#pragma once
+// An own account that holds twenty years of daily statements (2005-2024, DailyStatementFiles'
+// entries a day), stored as the program stores them: imported by the program, a year's file of
+// daily statements at a time, into a copy of the shipped database with the accounts added. A
+// statement's row then keeps every fact a later import compares it by, which no generator writing
+// rows of its own would know to write. The import of twenty years takes minutes, so the file is
+// built once into the benchmarks' cache folder (winerygen::cacheFolder) under a name carrying the
+// shipped database's digest, a revision and a digest of how the program stores a statement read
+// from a sample day (its day, its facts and an entry's): a changed schema or stored form builds it
+// anew. Each user copies it into a BenchDatabase of its own.
+#include "BenchDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+class StatementHistory
+{
+public:
+    /** Finds or builds the cached history and copies it to `fileName` in a folder of its own;
+        on failure `error` says why and the benchmarks using it are skipped with it. */
+    explicit StatementHistory (const juce::String& fileName);
+
+    /** False, with the benchmark skipped for the reason, when the copy could not be made;
+        otherwise makes this copy the connection's database again and returns true. */
+    bool use (benchmark::State& state);
+
+    BenchDatabase bench;
+    juce::String error;
+    /** The closing balance of the history's last day, in cents: where day 0 opens. */
+    juce::int64 closing = 0;
+    /** How long finding (or building) the cached history took. */
+    double findSeconds = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (StatementHistory)
+};
