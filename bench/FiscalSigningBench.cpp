@@ -48,11 +48,21 @@ struct BenchKeys : BenchDatabase
     {
         for (auto* name : { "filled", "signed" })
             folder.getChildFile (name).createDirectory();
+        // The company's certificate is what the program accepts for a fiscal message: issued by a
+        // CA of its own (the CA file the check reads), for digital signing and TLS client use, its
+        // last OU the 8-digit tax number. A self-signed certificate is a CA and is refused.
         const auto dir = "'" + folder.getFullPathName() + "/";
-        const auto made = std::system (("openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/C=XX/O=Bench/OU=12345678/CN=Bench'"
-                                        " -keyout " + dir + "key.pem' -out " + dir + "cert.pem' 2>/dev/null && openssl pkcs12 -export"
-                                        " -in " + dir + "cert.pem' -inkey " + dir + "key.pem' -passout pass:" + kPassword
-                                        + " -out " + dir + "company.p12'").toRawUTF8());
+        folder.getChildFile ("leaf.ext").replaceWithText ("basicConstraints=critical,CA:FALSE\n"
+                                                          "keyUsage=critical,digitalSignature,keyEncipherment\n"
+                                                          "extendedKeyUsage=clientAuth\n");
+        const auto made = std::system (("openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/C=XX/O=Bench/CN=Bench CA'"
+                                        " -keyout " + dir + "ca.key' -out " + dir + "ca.pem' 2>/dev/null"
+                                        " && openssl req -new -newkey rsa:2048 -nodes -subj '/C=XX/O=Bench/OU=12345678/CN=Bench'"
+                                        " -keyout " + dir + "key.pem' -out " + dir + "leaf.csr' 2>/dev/null"
+                                        " && openssl x509 -req -days 30 -in " + dir + "leaf.csr' -CA " + dir + "ca.pem' -CAkey "
+                                        + dir + "ca.key' -CAcreateserial -extfile " + dir + "leaf.ext' -out " + dir + "cert.pem' 2>/dev/null"
+                                        " && openssl pkcs12 -export -in " + dir + "cert.pem' -inkey " + dir + "key.pem' -certfile "
+                                        + dir + "ca.pem' -passout pass:" + kPassword + " -out " + dir + "company.p12'").toRawUTF8());
         ok = made == 0;
         filled = folder.getChildFile ("filled/request.xml");
         filled.replaceWithText (invoiceRequest());
@@ -121,6 +131,22 @@ bool bareSigning (const juce::File& request, const juce::File& p12, const juce::
     return ok;
 }
 
+/** The message's signing, a refusal of it an error of the run (reported, not an abort that ends
+    every benchmark after it). */
+bool signedWithoutThrowing (BenchMessage& message, benchmark::State& state)
+{
+    try
+    {
+        message.signMessage();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        state.SkipWithError (e.what());
+        return false;
+    }
+}
+
 double secondsOf (std::chrono::steady_clock::duration d) { return std::chrono::duration<double> (d).count(); }
 
 void BM_MessageSigningAgainstBareXmlsec (benchmark::State& state)
@@ -143,7 +169,8 @@ void BM_MessageSigningAgainstBareXmlsec (benchmark::State& state)
 
         BenchMessage message (keys.filled);   // made outside the timing: it is the message's set-up
         const auto t2 = std::chrono::steady_clock::now();
-        message.signMessage();
+        if (! signedWithoutThrowing (message, state))
+            return;
         const auto t3 = std::chrono::steady_clock::now();
 
         bareSeconds += secondsOf (t1 - t0);
@@ -164,7 +191,7 @@ void BM_SigningCheckAgainstMessageSigning (benchmark::State& state)
         return;
     }
     const auto p12 = keys.folder.getChildFile ("company.p12").getFullPathName();
-    const auto ca = keys.folder.getChildFile ("cert.pem").getFullPathName();
+    const auto ca = keys.folder.getChildFile ("ca.pem").getFullPathName();
     double checkSeconds = 0, signingSeconds = 0;
     for (auto _ : state)
     {
@@ -175,7 +202,8 @@ void BM_SigningCheckAgainstMessageSigning (benchmark::State& state)
 
         BenchMessage message (keys.filled);
         const auto t2 = std::chrono::steady_clock::now();
-        message.signMessage();
+        if (! signedWithoutThrowing (message, state))
+            return;
         const auto t3 = std::chrono::steady_clock::now();
 
         checkSeconds += secondsOf (t1 - t0);

@@ -140,33 +140,10 @@ juce::File cachedHistory (BenchDatabase& bench, juce::String& error)
 }
 } // namespace
 
-StatementHistory::StatementHistory (const juce::String& fileName) : bench (fileName, BenchDatabase::Start::noFile)
+StatementHistory::StatementHistory (const juce::String& fileName) : CachedCopy (fileName)
 {
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     if (! vindoro::fiscal::FiscalLibraries::initialise())
-    {
         error = "libxml2 could not be set up";
-        return;
-    }
-    const auto source = cachedHistory (bench, error);
-    findSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    if (source == juce::File() || ! source.copyFileTo (bench.file))
-    {
-        if (error.isEmpty())
-            error = "the statement history could not be copied";
-        return;
-    }
-    closing = movementOf (-kHistoryDays, kHistoryDays);
-    bench.use();
-}
-
-bool StatementHistory::use (benchmark::State& state)
-{
-    if (error.isNotEmpty())
-    {
-        state.SkipWithError (error.toRawUTF8());
-        return false;
-    }
-    bench.use();
-    return true;
+    else if (copyCached ([this] (juce::String& why) { return cachedHistory (bench, why); }))
+        closing = movementOf (-kHistoryDays, kHistoryDays);
 }

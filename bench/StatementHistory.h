@@ -8,28 +8,14 @@
 // shipped database's digest, a revision and a digest of how the program stores a statement read
 // from a sample day (its day, its facts and an entry's): a changed schema or stored form builds it
 // anew. Each user copies it into a BenchDatabase of its own.
-#include "BenchDatabase.h"
+#include "CachedCopy.h"
 
-#include <benchmark/benchmark.h>
-
-class StatementHistory
+class StatementHistory : public CachedCopy
 {
 public:
-    /** Finds or builds the cached history and copies it to `fileName` in a folder of its own;
-        on failure `error` says why and the benchmarks using it are skipped with it. */
+    /** Finds or builds the cached history and copies it to `fileName` in a folder of its own. */
     explicit StatementHistory (const juce::String& fileName);
 
-    /** False, with the benchmark skipped for the reason, when the copy could not be made;
-        otherwise makes this copy the connection's database again and returns true. */
-    bool use (benchmark::State& state);
-
-    BenchDatabase bench;
-    juce::String error;
     /** The closing balance of the history's last day, in cents: where day 0 opens. */
     juce::int64 closing = 0;
-    /** How long finding (or building) the cached history took. */
-    double findSeconds = 0;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE (StatementHistory)
 };

@@ -19,6 +19,12 @@
 // reading every document once per entry (the time grew with their product: 13.5 s at 30,000
 // entries, 150-370 copies), and every document's reference was put in its compared form by thirty
 // nested REPLACE calls.
+// The frame of a run (the journal switched to the write-ahead log and back, the run's mark set and
+// cleared, each with its flush) costs about what three steps' own commits flush: a chain of fewer
+// than four steps commits each in the file's own journal ("chain_to_bare_ratio" of the short
+// chains: 3.2 for the last step alone and 2.0 for the last two while every run switched, on a
+// loaded machine). "chain_cpu_per_vacuum_cpu" holds the chain to the copy by processor time,
+// which another program's load moves less than the time.
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 // The step from 45 to 46 (a column, and the bank entries indexed by the document they pay) beside
@@ -39,7 +45,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -69,6 +78,14 @@ int firstNumber (const juce::File& file, const char* sql)
     sqlite3_finalize (st);
     sqlite3_close (db);
     return version;
+}
+
+/** The processor time the process has taken, in seconds. */
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec / 1e9;
 }
 
 int storedVersion (const juce::File& file)
@@ -169,21 +186,25 @@ void BM_UpgradeChainFrom20 (benchmark::State& state)
     // A template that did not reach its version would time a chain that fails at its first step.
     if (! db.ready (state, 20, entries))
         return;
-    double chainSeconds = 0, vacuumSeconds = 0;
+    double chainSeconds = 0, vacuumSeconds = 0, chainCpu = 0, vacuumCpu = 0;
     for (auto _ : state)
     {
         db.copy.deleteFile();
+        auto c0 = cpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
         execOn (db.templ, "VACUUM INTO '" + db.copy.getFullPathName() + "'");
         auto t1 = std::chrono::steady_clock::now();
+        vacuumCpu += cpuSeconds() - c0;
 
         db.work.deleteFile();
         db.templ.copyFileTo (db.work);
         vindoro::UpgradeRun run;
+        c0 = cpuSeconds();
         auto t2 = std::chrono::steady_clock::now();
         const auto result = vindoro::UpgradeChain::runSchema (20, run);
         SqlitetoXml::disconnect();
         auto t3 = std::chrono::steady_clock::now();
+        chainCpu += cpuSeconds() - c0;
         if (result.outcome != vindoro::UpgradeChain::Outcome::completed)
             state.SkipWithError ("the chain did not complete");
 
@@ -193,6 +214,8 @@ void BM_UpgradeChainFrom20 (benchmark::State& state)
         state.SetIterationTime (chain);
     }
     state.counters["chain_per_vacuum"] = vacuumSeconds > 0 ? chainSeconds / vacuumSeconds : 0.0;
+    // The processor time each took, which another program's load on a shared machine moves less.
+    state.counters["chain_cpu_per_vacuum_cpu"] = vacuumCpu > 0 ? chainCpu / vacuumCpu : 0.0;
     state.counters["chain_ms"] = chainSeconds * 1000 / (double) state.iterations();
     state.counters["vacuum_ms"] = vacuumSeconds * 1000 / (double) state.iterations();
     state.counters["file_kb"] = (double) db.templ.getSize() / 1024;
@@ -297,6 +320,22 @@ juce::String runBare (const juce::File& file, const juce::StringArray& statement
     return failed;
 }
 
+/** The time the steps' own statements take run bare on `file`, each step's on a connection of its
+    own, one after another; the benchmark is failed, naming the statement that failed, when one did
+    or when the file did not then `reach` its version. */
+double bareSeconds (benchmark::State& state, const juce::File& file, const std::vector<const juce::StringArray*>& steps,
+                    const std::function<bool()>& reached)
+{
+    juce::String failed;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t n = 0; n < steps.size() && failed.isEmpty(); ++n)
+        failed = runBare (file, *steps[n]);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    if (failed.isNotEmpty() || ! reached())
+        state.SkipWithError (("the steps' own SQL did not run bare: " + failed).toRawUTF8());
+    return seconds;
+}
+
 /** A version-45 database with `bankEntries` bank entries, which its step indexes by the document
     they pay, every other entry paying one. */
 struct Version45 : VersionedDatabase
@@ -374,15 +413,10 @@ void BM_Step45To46AgainstItsSql (benchmark::State& state)
             state.SkipWithError ("the step did not run cleanly");
 
         fresh();
-        auto t2 = std::chrono::steady_clock::now();
-        const auto failed = runBare (db.work, step.statements);
-        auto t3 = std::chrono::steady_clock::now();
-        if (failed.isNotEmpty() || ! reachedVersion())
-            state.SkipWithError (("the step's own SQL did not run bare: " + failed).toRawUTF8());
+        leastBare = std::min (leastBare, bareSeconds (state, db.work, { &step.statements }, reachedVersion));
 
         const double stepSeconds = std::chrono::duration<double> (t1 - t0).count();
         leastStep = std::min (leastStep, stepSeconds);
-        leastBare = std::min (leastBare, std::chrono::duration<double> (t3 - t2).count());
         state.SetIterationTime (stepSeconds);
     }
     state.counters["step_ms"] = leastStep * 1000;
@@ -392,9 +426,114 @@ void BM_Step45To46AgainstItsSql (benchmark::State& state)
     state.counters["import_cache_step_to_bare_ratio"] = leastLargeCache / leastBare;
     state.counters["statements"] = step.statements.size();
 }
+
+// The entries of the database the short chains run on: the chain from 20 leaves them at every
+// later version.
+constexpr int kChainEntries = 30000;
+
+/** The database at each version from 20 on, as the program's own chain leaves a version-20 file of
+    kChainEntries entries, each stopped at its version; and each step's own statements, traced from
+    the step run alone on a copy of the version it starts from. Built once in a run. */
+struct ChainedVersions
+{
+    ChainedVersions() : first (20, kChainEntries)
+    {
+        if (first.failed.isNotEmpty() || storedVersion (first.templ) != 20)
+        {
+            failed = "the version-20 database could not be built: " + first.failed;
+            return;
+        }
+        auto& settings = first.settings();
+        for (int v = 20; v < vindoro::UpgradeChain::kSchemaVersion && failed.isEmpty(); ++v)
+        {
+            const auto from = at (v);
+            if (v == 20)
+                first.templ.copyFileTo (from);
+            // The step alone, traced on a copy, then the same step taking the file to the next version.
+            const auto traced = first.folder.getChildFile ("traced.db");
+            traced.deleteFile();
+            from.copyFileTo (traced);
+            settings.setValue ("dbfilename", traced.getFullPathName());
+            vindoro::UpgradeRun run;
+            const StatementsRun step ([&] { vindoro::SchemaSteps::stepFrom (v) (run); SqlitetoXml::disconnect(); });
+            statements[v] = step.statements;
+            traced.moveFileTo (at (v + 1));
+            if (run.getFailedStatements() > 0 || run.isAborted() || storedVersion (at (v + 1)) != v + 1)
+                failed = "the step from " + juce::String (v) + " did not run cleanly";
+        }
+        settings.setValue ("dbfilename", first.work.getFullPathName());
+    }
+
+    juce::File at (int version) const { return first.folder.getChildFile ("at" + juce::String (version) + ".db"); }
+
+    VersionedDatabase first;
+    std::map<int, juce::StringArray> statements;
+    juce::String failed;
+};
+
+ChainedVersions& chainedVersions()
+{
+    static ChainedVersions versions;
+    return versions;
+}
+
+/** The chain from the version the benchmark's argument names to the present one, as the program
+    runs it (UpgradeChain::runSchema: its frame, the file's journal mode and user_version read, the
+    run's mark set and the switch to the write-ahead log and back where the run has enough steps
+    for it, then each step), beside each of its steps' own statements run bare, one step after
+    another each on a connection of its own with the library's defaults, in turn on fresh copies of
+    the same file at that version (the chain's own rows of kChainEntries entries), the least of each
+    side's rounds: "chain_to_bare_ratio" (aim: within 1.1), what the program adds to its steps' own
+    SQL, the frame paid once per chain however few its steps. */
+void BM_ShortChainAgainstItsSql (benchmark::State& state)
+{
+    const int from = (int) state.range (0);
+    auto& versions = chainedVersions();
+    if (versions.failed.isNotEmpty())
+    {
+        state.SkipWithError (versions.failed.toRawUTF8());
+        return;
+    }
+    versions.first.use();
+    auto& db = versions.first;
+    const auto fresh = [&] {
+        SqlitetoXml::disconnect();
+        db.work.deleteFile();
+        versions.at (from).copyFileTo (db.work);
+    };
+    const auto reachedVersion = [&] { return storedVersion (db.work) == vindoro::UpgradeChain::kSchemaVersion; };
+    std::vector<const juce::StringArray*> steps;
+    for (int v = from; v < vindoro::UpgradeChain::kSchemaVersion; ++v)
+        steps.push_back (&versions.statements[v]);
+    double leastChain = 1e300, leastBare = 1e300;
+    for (auto _ : state)
+    {
+        fresh();
+        vindoro::UpgradeRun run;
+        auto t0 = std::chrono::steady_clock::now();
+        const auto result = vindoro::UpgradeChain::runSchema (from, run);
+        SqlitetoXml::disconnect();
+        auto t1 = std::chrono::steady_clock::now();
+        if (result.outcome != vindoro::UpgradeChain::Outcome::completed || result.failedStatements > 0 || ! reachedVersion())
+            state.SkipWithError ("the chain did not run cleanly");
+
+        fresh();
+        leastBare = std::min (leastBare, bareSeconds (state, db.work, steps, reachedVersion));
+
+        const double chainSeconds = std::chrono::duration<double> (t1 - t0).count();
+        leastChain = std::min (leastChain, chainSeconds);
+        state.SetIterationTime (chainSeconds);
+    }
+    state.counters["chain_ms"] = leastChain * 1000;
+    state.counters["bare_ms"] = leastBare * 1000;
+    state.counters["chain_to_bare_ratio"] = leastChain / leastBare;
+    state.counters["steps"] = vindoro::UpgradeChain::kSchemaVersion - from;
+}
 } // namespace
 
 // A small winery's few years of statements, and twenty years of a large one's.
 BENCHMARK (BM_Step45To46AgainstItsSql)->Arg (5000)->Arg (200000)->UseManualTime()->Iterations (7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_UpgradeChainFrom20)->Arg (3000)->Arg (30000)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
+// The last step alone, the last two, and the last four, the fewest the run switches the journal for.
+BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (46)->Arg (45)->Arg (43)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PostOfficeStep16To17)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);

@@ -3,34 +3,20 @@
 // VINDORO_BENCH_SCALE=full) copied into a benchmark file's own BenchDatabase. Each file names its
 // own copy, because the benchmarks of a file change theirs; the generated database itself is made
 // or found once per size and seed.
-#include "BenchDatabase.h"
+#include "CachedCopy.h"
 #include "WineryGenerator.h"
 
-#include <benchmark/benchmark.h>
-
-class WineryCopy
+class WineryCopy : public CachedCopy
 {
 public:
     /** The seed every winery benchmark generates with, so they all share one cached database. */
     static constexpr juce::uint32 kSeed = 20072026;
 
-    /** Finds or generates the cached database and copies it to `fileName` in a folder of its own;
-        on failure `error` says why and the benchmarks using it are skipped with it. */
+    /** Finds or generates the cached database and copies it to `fileName` in a folder of its own. */
     explicit WineryCopy (const juce::String& fileName);
 
-    /** False, with the benchmark skipped for the reason, when the copy could not be made; otherwise
-        makes this copy the connection's database again and returns true. */
-    bool use (benchmark::State& state);
-
-    BenchDatabase bench;
-    juce::String error;
     /** The last generated year, the one the benchmarks measure. */
     int lastYear = 0;
-    /** How long finding (or generating) the cached database took. */
-    double findSeconds = 0;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE (WineryCopy)
 };
 
 /** The rows of a query's tree (the children of its "DATA"); -1 when there is no result. */

@@ -30,7 +30,12 @@ int main (int argc, char* argv[])
     const vindoro::platform::SecretsHeld secretsHeld;
     using vindoro::platform::SingleInstanceChannel;
     namespace secondstart = vindoro::secondstart;
-    const auto socketFile = SingleInstanceChannel::defaultSocketFile();
+    // The instance's socket lives in the settings folder: asked for first, it would make a folder
+    // others could write into private before the start could see that it is not the user's alone,
+    // and what others put there would then be read as the user's. A refused folder is left as it
+    // is, and the start says so (ApplicationStartup) without meeting any other start.
+    const bool settingsUsable = vindoro::startup::whySettingsRefused (vindoro::startup::settingsOptions().getDefaultFile()).isEmpty();
+    const auto socketFile = settingsUsable ? SingleInstanceChannel::defaultSocketFile() : juce::File();
     const auto ownDatabase = vindoro::startup::storedDatabaseFile();
     juce::String answer;
     if (SingleInstanceChannel::notifyRunning (socketFile, secondstart::makeMessage (commandLineOf (argc, argv), ownDatabase), &answer))

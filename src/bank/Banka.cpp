@@ -136,10 +136,9 @@ String nextDay (const String& day)
 
 /** The statement's opening and closing balances: the opening booked one (or the previous
     closing one a bank writes instead), the closing booked one; on a page of a statement in pages,
-    the interim ones that open and close the page. Gives the first day of the period the balances
-    open: the opening balance's day, the day after the day before's closing (PRCD); empty without
-    an opening balance. */
-String readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& statement)
+    the interim ones that open and close the page. True where the day before's closing (PRCD)
+    opens it. */
+bool readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& statement)
 {
     // Each balance with the local day it is given on: the days tell the statement's period where
     // the file gives none.
@@ -198,9 +197,48 @@ String readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& 
             statement.firstBooked = statement.firstBooked.isEmpty() ? item.bookingDay : juce::jmin (statement.firstBooked, item.bookingDay);
             statement.lastBooked = juce::jmax (statement.lastBooked, item.bookingDay);
         }
-    if (! opens.value || opens.day.isEmpty())
-        return {};
-    return ! opening.value && previous.value ? nextDay (opens.day) : opens.day;
+    return ! opening.value && previous.value;
+}
+
+/** The first day of the statement's period, which it is stored and shown under, so that a month
+    is listed under its first day, not under the day before's closing it opens with: its period's
+    (FrToDt); else the day its balances open it on, the opening balance's day or the day after the
+    day before's closing (PRCD) while that is not after its closing balance's day and its first
+    booking day (a bank may date that balance on the statement's own day: the balance's day then);
+    else `read`, the day it was read under. */
+String firstDayOf (const Banka::Statement& statement, bool opensWithPrevious, const String& read)
+{
+    const auto period = booked::spanOf ({}, statement.periodFrom, statement.periodTo);
+    if (period.from.isNotEmpty())
+        return period.from;
+    if (! statement.opening || statement.openingDay.isEmpty())
+        return read;
+    if (! opensWithPrevious)
+        return statement.openingDay;
+    const auto next = nextDay (statement.openingDay);
+    const auto notAfter = [&next] (const String& day) { return day.isEmpty() || next <= day; };
+    return notAfter (statement.closingDay) && notAfter (statement.firstBooked) ? next : statement.openingDay;
+}
+
+/** Dates the statement, its balances read, by its first day (firstDayOf). A row an earlier version
+    stored keeps the day it was stored under (earlierDay): its first balance's day (`read`), or the
+    day after the day before's closing that a bank dated on the statement's own day. The entries
+    that name no day of their own take the statement's, and the bank booked an entry that gives no
+    booking day on the statement's day. */
+void dateStatement (Banka::Statement& statement, bool opensWithPrevious)
+{
+    const auto read = statement.datum.substring (0, 10);
+    const auto first = firstDayOf (statement, opensWithPrevious, read);
+    const auto after = opensWithPrevious && statement.periodFrom.isEmpty() && statement.openingDay.isNotEmpty() ? nextDay (statement.openingDay) : String();
+    statement.earlierDay = read.isNotEmpty() && read != first ? read : after != first ? after : String();
+    if (read.isNotEmpty() && first.isNotEmpty() && first != read)
+        statement.datum = first + " 00:00:00";
+    for (auto& item : statement.items)
+    {
+        if (item.valueDay.isEmpty() && item.bookingDay.isEmpty() && item.day == read && first.isNotEmpty())
+            item.day = first;
+        item.statementDay = statement.datum.substring (0, 10);
+    }
 }
 } // namespace
 
@@ -710,26 +748,7 @@ void Banka::readStatements (Stream& in)
                         item.day = statement.datum.substring (0, 10);
             }
 
-            const auto opens = readBalances (find, stmt, statement);
-            // Shown and stored under the first day of its period, so that a month is listed under
-            // its first day, not under the day before's closing it opens with: its period's
-            // (FrToDt), else the day its balances open it on. An earlier version stored it under
-            // its first balance's day, and a row stored then keeps that day (earlierDay). The
-            // entries that name no day of their own take the statement's.
-            const auto day = statement.datum.substring (0, 10);
-            const auto period = booked::spanOf ({}, statement.periodFrom, statement.periodTo);
-            const auto first = period.from.isNotEmpty() ? period.from : opens.isNotEmpty() ? opens : day;
-            if (day.isNotEmpty() && first.isNotEmpty() && first != day)
-            {
-                statement.earlierDay = day;
-                statement.datum = first + " 00:00:00";
-                for (auto& item : statement.items)
-                    if (item.valueDay.isEmpty() && item.bookingDay.isEmpty() && item.day == day)
-                        item.day = first;
-            }
-            // The bank booked an entry that gives no booking day on its statement's day.
-            for (auto& item : statement.items)
-                item.statementDay = statement.datum.substring (0, 10);
+            dateStatement (statement, readBalances (find, stmt, statement));
             reading.reset();
         });
 }

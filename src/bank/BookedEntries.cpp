@@ -679,6 +679,7 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
     out.statements.reserve (statements.size());
     Taken taken;
     int placeholderEntry = 0;
+    const auto followed = followedInFile (statements, out.known);
     for (size_t n = 0; n < statements.size(); ++n)
     {
         const auto& statement = statements[n];
@@ -695,8 +696,10 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         Compared compared { known, &file, file.around (statement, known.candidates), {}, {} };
         const auto& d = out.statements.emplace_back (decideAgainst (statement, compared, taken));
 
-        // What a statement books is booked before the file's later statements: they are compared
-        // with it as with a stored one.
+        // What a statement books is booked before the file's later statements of its account:
+        // they are compared with it as with a stored one. None follows the last of them.
+        if (! followed[n])
+            continue;
         const int rowId = d.kind == StatementDecision::Kind::fresh ? placeholderOf (n) : d.stored->id;
         std::vector<StoredEntry> rows;
         for (size_t i = 0; i < statement.items.size(); ++i)

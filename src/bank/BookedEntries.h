@@ -344,6 +344,10 @@ private:
     std::map<juce::String, std::vector<const StoredEntry*>> rowsByPrefix;
 };
 
+/** Per statement of a file, whether a later statement of the file is of its own account (and in
+    the account's currency): only for those is what it books kept, the later ones compare with it. */
+std::vector<bool> followedInFile (const std::vector<Banka::Statement>& statements, const std::vector<Known>& known);
+
 /** What the import does with a whole file, and what it compared each statement with. */
 struct FileDecision
 {

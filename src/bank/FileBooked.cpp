@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 
 using juce::String;
 
@@ -53,6 +54,20 @@ std::vector<const StoredStatement*> FileBooked::around (const Banka::Statement& 
     for (int row : own)
         out.push_back (&versions[latest.at (row)]);
     return out;
+}
+
+std::vector<bool> followedInFile (const std::vector<Banka::Statement>& statements, const std::vector<Known>& known)
+{
+    std::vector<bool> followed (statements.size(), false);
+    std::set<int> later;
+    for (size_t n = statements.size(); n-- > 0;)
+    {
+        const int account = n < known.size() ? known[n].account : 0;
+        followed[n] = later.count (account) > 0;
+        if (inAccountCurrency (statements[n]))
+            later.insert (account);
+    }
+    return followed;
 }
 
 BookingDayKey bookingDayKeyOf (const Banka::Item& item)

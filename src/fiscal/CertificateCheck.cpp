@@ -2,17 +2,15 @@
 
 #include "core/Log.h"
 
-#include <openssl/pem.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <memory>
-#include <optional>
 
 namespace vindoro::fiscal
 {
 namespace
 {
-struct X509Deleter { void operator() (X509* c) const { X509_free (c); } };
 struct StoreDeleter { void operator() (X509_STORE* s) const { X509_STORE_free (s); } };
 struct StoreContextDeleter { void operator() (X509_STORE_CTX* c) const { X509_STORE_CTX_free (c); } };
 
@@ -38,24 +36,91 @@ juce::String issuerOf (X509* certificate)
     return juce::String::fromUTF8 (buffer);
 }
 
-/** Whether the CA certificate in `caFile`, as the only anchor, vouches for the certificate through
-    the CAs of `chain`, each of them valid at `now`; nothing when the file holds no certificate.
-    The certificate's own dates are asked apart. */
-std::optional<bool> certifiedBy (X509* certificate, STACK_OF (X509)* chain, const juce::String& caFile, std::time_t now)
+/** The last organizational unit as the CA wrote it, untrimmed; none when there is none. */
+std::optional<juce::String> lastUnit (X509* certificate)
 {
-    std::unique_ptr<X509, X509Deleter> ca;
-    if (BIO* bio = BIO_new_file (caFile.toRawUTF8(), "r"))
-    {
-        ca.reset (PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr));
-        BIO_free (bio);
-    }
-    if (ca == nullptr)
+    if (certificate == nullptr)
         return std::nullopt;
-    std::unique_ptr<X509_STORE, StoreDeleter> store (X509_STORE_new());
+    const auto* subject = X509_get_subject_name (certificate);
+    std::optional<juce::String> last;
+    for (int position = X509_NAME_get_index_by_NID (subject, NID_organizationalUnitName, -1); position >= 0;
+         position = X509_NAME_get_index_by_NID (subject, NID_organizationalUnitName, position))
+    {
+        // Converted from whichever string type it has: a BMPString's bytes are UTF-16, not UTF-8.
+        unsigned char* utf8 = nullptr;
+        const int length = ASN1_STRING_to_UTF8 (&utf8, X509_NAME_ENTRY_get_data (X509_NAME_get_entry (subject, position)));
+        last = length >= 0 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8), length) : juce::String();
+        OPENSSL_free (utf8);
+    }
+    return last;
+}
+
+bool isEightDigits (const juce::String& text) { return text.length() == 8 && text.containsOnly ("0123456789"); }
+
+/** The names of the bits of `bits` that `names` knows, joined by ", "; "-" for none. */
+juce::String namesOf (uint32_t bits, std::initializer_list<std::pair<uint32_t, const char*>> names)
+{
+    juce::StringArray set;
+    for (const auto& [bit, name] : names)
+        if ((bits & bit) != 0)
+            set.add (name);
+    return set.isEmpty() ? juce::String ("-") : set.joinIntoString (", ");
+}
+
+juce::String keyUsageText (X509* certificate)
+{
+    return namesOf (X509_get_key_usage (certificate),
+                    { { KU_DIGITAL_SIGNATURE, "digitalSignature" }, { KU_NON_REPUDIATION, "nonRepudiation" },
+                      { KU_KEY_ENCIPHERMENT, "keyEncipherment" }, { KU_DATA_ENCIPHERMENT, "dataEncipherment" },
+                      { KU_KEY_AGREEMENT, "keyAgreement" }, { KU_KEY_CERT_SIGN, "keyCertSign" }, { KU_CRL_SIGN, "cRLSign" },
+                      { KU_ENCIPHER_ONLY, "encipherOnly" }, { KU_DECIPHER_ONLY, "decipherOnly" } });
+}
+
+juce::String extendedKeyUsageText (X509* certificate)
+{
+    return namesOf (X509_get_extended_key_usage (certificate),
+                    { { XKU_SSL_SERVER, "serverAuth" }, { XKU_SSL_CLIENT, "clientAuth" }, { XKU_SMIME, "emailProtection" },
+                      { XKU_CODE_SIGN, "codeSigning" }, { XKU_OCSP_SIGN, "OCSPSigning" }, { XKU_TIMESTAMP, "timeStamping" },
+                      { XKU_DVCS, "DVCS" }, { XKU_ANYEKU, "anyExtendedKeyUsage" } });
+}
+
+/** Why the certificate is not one for what `road` signs: empty when it is. */
+juce::StringArray whyNotForSigning (X509* certificate, Road road)
+{
+    const char* const kLog = "whyCertificateUnfit";
+    const auto flags = X509_get_extension_flags (certificate);
+    // A CA certifies others: the service and the invoice's receiver take no company's signature from one.
+    if ((flags & EXFLAG_CA) != 0)
+    {
+        vlog (kLog, "ERROR: the certificate is a CA's");
+        return { "cert_reason_is_ca", kChoose };
+    }
+    // Where its key usage is stated it must allow the signature: the fiscal service's TLS asks for
+    // a digital signature; an e-invoice may carry one of non-repudiation.
+    const uint32_t signing = road == Road::fiscal ? KU_DIGITAL_SIGNATURE : (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION);
+    if ((flags & EXFLAG_KUSAGE) != 0 && (X509_get_key_usage (certificate) & signing) == 0)
+    {
+        vlog (kLog, "ERROR: the certificate's key usage allows no signing: " + keyUsageText (certificate));
+        return { road == Road::fiscal ? "cert_reason_not_for_signing_fiscal" : "cert_reason_not_for_signing", keyUsageText (certificate),
+                 kChoose };
+    }
+    // The fiscal service knows the company as the client of its TLS.
+    if (road == Road::fiscal && (flags & EXFLAG_XKUSAGE) != 0 && (X509_get_extended_key_usage (certificate) & XKU_SSL_CLIENT) == 0)
+    {
+        vlog (kLog, "ERROR: the certificate's extended key usage allows no client: " + extendedKeyUsageText (certificate));
+        return { "cert_reason_not_for_client", extendedKeyUsageText (certificate), kChoose };
+    }
+    return {};
+}
+
+/** Whether the CAs of `ca`, as the only anchors, vouch for the certificate through the CAs of
+    `chain`, each of them valid at `now`. The certificate's own dates are asked apart. */
+bool certifiedBy (X509* certificate, STACK_OF (X509)* chain, const vindoro::platform::TrustedCas& ca, std::time_t now)
+{
+    std::unique_ptr<X509_STORE, StoreDeleter> store (ca.newStore());
     std::unique_ptr<X509_STORE_CTX, StoreContextDeleter> context (X509_STORE_CTX_new());
-    // The chain given with the certificate only leads the way: the configured CA alone is trusted.
-    if (store == nullptr || context == nullptr || X509_STORE_add_cert (store.get(), ca.get()) != 1
-        || X509_STORE_CTX_init (context.get(), store.get(), certificate, chain) != 1)
+    // The chain given with the certificate only leads the way: the configured CAs alone are trusted.
+    if (store == nullptr || context == nullptr || X509_STORE_CTX_init (context.get(), store.get(), certificate, chain) != 1)
         return false;
     X509_STORE_CTX_set_flags (context.get(), X509_V_FLAG_PARTIAL_CHAIN);
     X509_STORE_CTX_set_time (context.get(), 0, now);
@@ -63,30 +128,19 @@ std::optional<bool> certifiedBy (X509* certificate, STACK_OF (X509)* chain, cons
 }
 } // namespace
 
-juce::String certificateTaxNumber (X509* certificate)
+juce::String certificateTaxNumber (X509* certificate) { return lastUnit (certificate).value_or (juce::String()).trim(); }
+
+juce::String certifiedTaxNumber (X509* certificate, Road road)
 {
-    if (certificate == nullptr)
-        return {};
-    const auto* subject = X509_get_subject_name (certificate);
-    juce::String last;
-    for (int position = X509_NAME_get_index_by_NID (subject, NID_organizationalUnitName, -1); position >= 0;
-         position = X509_NAME_get_index_by_NID (subject, NID_organizationalUnitName, position))
-    {
-        // Converted from whichever string type it has: a BMPString's bytes are UTF-16, not UTF-8.
-        unsigned char* utf8 = nullptr;
-        const int length = ASN1_STRING_to_UTF8 (&utf8, X509_NAME_ENTRY_get_data (X509_NAME_get_entry (subject, position)));
-        last = length >= 0 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8), length).trim() : juce::String();
-        OPENSSL_free (utf8);
-    }
-    return last;
+    const auto unit = lastUnit (certificate).value_or (juce::String());
+    if (isEightDigits (unit))
+        return unit;
+    if (road == Road::eInvoice && unit.startsWith ("SI") && isEightDigits (unit.substring (2)))
+        return unit.substring (2);
+    return {};
 }
 
-bool sameTaxNumber (const juce::String& a, const juce::String& b)
-{
-    return digitsOf (a).isNotEmpty() && digitsOf (a) == digitsOf (b);
-}
-
-juce::StringArray whyCertificateUnfit (X509* certificate, STACK_OF (X509)* chain, const juce::String& caFile,
+juce::StringArray whyCertificateUnfit (X509* certificate, STACK_OF (X509)* chain, const vindoro::platform::TrustedCas* ca, Road road,
                                        const std::optional<juce::String>& taxNumber, std::time_t now)
 {
     const char* const kLog = "whyCertificateUnfit";
@@ -103,35 +157,34 @@ juce::StringArray whyCertificateUnfit (X509* certificate, STACK_OF (X509)* chain
         vlog (kLog, "ERROR: the certificate expired on " + dayOf (X509_get0_notAfter (certificate)));
         return { "cert_reason_expired", dayOf (X509_get0_notAfter (certificate)), kChoose };
     }
-    if (caFile.isNotEmpty())
+    if (auto why = whyNotForSigning (certificate, road); ! why.isEmpty())
+        return why;
+    if (ca != nullptr && ! certifiedBy (certificate, chain, *ca, now))
     {
-        const auto certified = certifiedBy (certificate, chain, caFile, now);
-        if (! certified.has_value())
-        {
-            vlog (kLog, "ERROR: no CA certificate in " + caFile);
-            return { kReasonCaUnreadable, caFile };
-        }
-        if (! *certified)
-        {
-            vlog (kLog, "ERROR: the certificate of " + issuerOf (certificate) + " does not chain to " + caFile);
-            return { "cert_reason_other_ca", issuerOf (certificate), "cert_reason_configured_ca", caFile, kChoose };
-        }
+        vlog (kLog, "ERROR: the certificate of " + issuerOf (certificate) + " does not chain to " + ca->file());
+        return { "cert_reason_other_ca", issuerOf (certificate), "cert_reason_configured_ca", ca->file(), kChoose };
     }
-    if (! taxNumber.has_value())
-        return {};
     // Without the company's tax number nothing tells whose certificate may sign for it.
-    if (digitsOf (*taxNumber).isEmpty())
+    if (taxNumber.has_value() && digitsOf (*taxNumber).isEmpty())
     {
         vlog (kLog, "ERROR: the company has no tax number");
         return { "cert_reason_company_no_tax_number" };
     }
-    const auto own = certificateTaxNumber (certificate);
-    if (own.isEmpty())
+    const auto unit = lastUnit (certificate);
+    if (! unit.has_value())
     {
         vlog (kLog, "ERROR: the certificate names no tax number");
         return { "cert_reason_no_tax_number", kChoose };
     }
-    if (! sameTaxNumber (own, *taxNumber))
+    // The tax number is the unit whole: digits gathered out of other text ("Tax no. 12345678 of
+    // Another d.o.o.") would take another's certificate for the company's.
+    const auto own = certifiedTaxNumber (certificate, road);
+    if (own.isEmpty())
+    {
+        vlog (kLog, "ERROR: the certificate's last organizational unit is no tax number: " + *unit);
+        return { road == Road::fiscal ? "cert_reason_tax_number_form_fiscal" : "cert_reason_tax_number_form", *unit, kChoose };
+    }
+    if (taxNumber.has_value() && own != digitsOf (*taxNumber))
     {
         vlog (kLog, "ERROR: the certificate of taxpayer " + own + ", the company " + *taxNumber);
         return { "cert_reason_other_taxpayer", own, "cert_reason_company_taxpayer", digitsOf (*taxNumber), kChoose };

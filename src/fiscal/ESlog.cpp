@@ -52,12 +52,19 @@ juce::String refusal (const juce::String& why) { return juce::String (kCannotCre
     which must have one. Empty when it may. */
 juce::StringArray whyCertificateUnfit (X509* certificate, STACK_OF (X509)* chain, int izdajatelj)
 {
-    const auto ca = setting ("eracun_ca_cert");
-    if (ca.isEmpty())
+    const auto caFile = setting ("eracun_ca_cert");
+    if (caFile.isEmpty())
         return { "cert_reason_ca_not_set" };
+    // Whoever chose the CA would choose whose certificate signs for the company: read by the rule
+    // that keeps out a file another could have put there, every certificate of it.
+    const auto ca = vindoro::platform::TrustedCas::read (caFile);
+    if (ca.failure() == vindoro::platform::TrustedCas::Failure::noCertificate)
+        return { "cert_reason_ca_unreadable", caFile };
+    if (! ca.isUsable())
+        return { "cert_reason_ca_unusable", ca.why() };
     SqlitetoXml query;
     const auto taxNumber = query.sqlQueryStringNoLog ("SELECT davcna FROM stranka WHERE id=" + juce::String (izdajatelj)).trim();
-    return vindoro::fiscal::whyCertificateUnfit (certificate, chain, ca, taxNumber, std::time (nullptr));
+    return vindoro::fiscal::whyCertificateUnfit (certificate, chain, &ca, vindoro::fiscal::Road::eInvoice, taxNumber, std::time (nullptr));
 }
 
 juce::String unitRefusal (const juce::String& unit, const juce::String& naziv)

@@ -29,6 +29,10 @@ constexpr int kMostClaims = 5;
 
 void log (const juce::String& message) { vlog ("FiscalResend::resendWaiting", message); }
 
+/** Whether anything has the name `file`: a reply kept there that may not be read (a pipe, a link)
+    stops the re-send as one that may. */
+bool isAnythingAt (const juce::File& file) { return file.exists() || file.isSymbolicLink(); }
+
 class ProgramSender : public Sender
 {
 public:
@@ -45,7 +49,7 @@ public:
         auto* settings = getUserSettings();
         const auto folder = settings != nullptr ? settings->getValue ("xml_reply_dir").trim() : juce::String();
         if (invoice.messageUuid.isEmpty() || invoice.messageUuid.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (folder)
-            || ! juce::File (folder).getChildFile (invoice.messageUuid + "_reply.xml").existsAsFile())
+            || ! isAnythingAt (juce::File (folder).getChildFile (invoice.messageUuid + "_reply.xml")))
             return {};
         Invoice_base kept (&db);
         return kept.storeKeptReply ((int) invoice.fuinvoiceId.getLargeIntValue(), onVerified) ? kept.getEOR() : juce::String();

@@ -54,12 +54,6 @@ int settingMs (const juce::String& key, int fallback)
 // Where the company's certificate may not sign.
 const char* const kCertificateUnfit = "The company's certificate cannot be used!";
 
-/** A CA file named by its full path that exists. */
-bool isReadableCa (const juce::String& caFile)
-{
-    return vindoro::platform::isFullPath (caFile) && juce::File (caFile).existsAsFile();
-}
-
 void log (const juce::String& message) { vindoro::vlog (kMethod, message.substring (0, vindoro::kMaxLogMessageLength)); }
 
 
@@ -97,6 +91,10 @@ Furs::Furs (SQLtoXml* queryObject) : db (queryObject)
     log ("trusted_certificates_file:" + trustedCertificatesFile);
     caSignatureCheckCert = setting ("CA_signature_check_cert");
     log ("CA_signature_check_cert:" + caSignatureCheckCert);
+    // Read once, by the rule that keeps out a CA someone else chose: whyNotSendable names a file
+    // that is not usable before anything goes.
+    tlsCas = vindoro::platform::TrustedCas::read (trustedCertificatesFile);
+    replyCas = vindoro::platform::TrustedCas::read (caSignatureCheckCert);
     password.take (setting ("furs_password")); // never logged
     url = setting ("furs_url");
     replySigner = setting ("furs_reply_signer").trim();
@@ -205,12 +203,11 @@ void Furs::loadKeyAndCertificate()
 
     // A certificate the service would refuse is named now, before a row or a connection would
     // show it as a broken exchange. Whose message it signs is asked when it is signed.
-    // A CA that is missing or holds no certificate is named by the exchange's own check
-    // (whyNotSendable) before anything is sent.
-    const auto unfit = vindoro::fiscal::whyCertificateUnfit (certificate, intermediates,
-                                                             isReadableCa (caSignatureCheckCert) ? caSignatureCheckCert : juce::String(),
-                                                             std::nullopt, std::time (nullptr));
-    if (! unfit.isEmpty() && unfit[0] != vindoro::fiscal::kReasonCaUnreadable)
+    // A CA file that cannot be used is named by the exchange's own check (whyNotSendable)
+    // before anything is sent.
+    const auto unfit = vindoro::fiscal::whyCertificateUnfit (certificate, intermediates, replyCas.isUsable() ? &replyCas : nullptr,
+                                                             vindoro::fiscal::Road::fiscal, std::nullopt, std::time (nullptr));
+    if (! unfit.isEmpty())
     {
         removeKeyCopies();
         releaseKeyAndCertificate();
@@ -218,7 +215,8 @@ void Furs::loadKeyAndCertificate()
     }
 
     companyCertificateDigest = certificateDigest (certificate);
-    // The last organizational unit of the subject is the tax number the certificate was issued to.
+    // The last organizational unit of the subject is the tax number the certificate was issued to:
+    // 8 digits and nothing else, or the check above refused it.
     certificateOU = vindoro::fiscal::certificateTaxNumber (certificate);
 }
 
@@ -269,7 +267,7 @@ void Furs::prepareConnection()
     curl_easy_setopt (curl, CURLOPT_TIMEOUT_MS, (long) timeoutMs);
     curl_easy_setopt (curl, CURLOPT_USERAGENT, "Linux C libcurl");
     // The service proves itself through the configured CA file alone, as its replies do.
-    vindoro::platform::trustOnly (curl, trustedCertificatesFile);
+    vindoro::platform::trustOnly (curl, tlsCas);
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt (curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
@@ -312,9 +310,9 @@ void Furs::addTables (SQLtoXml& queryObject) { queryObject.addTable ("fumessage"
 
 juce::String Furs::otherTaxpayerRefusal (const juce::String& messageTaxNumber) const
 {
-    // Compared as the e-invoice compares them: by their digits ("SI12345678" is 12345678), and
-    // never equal where either has none.
-    if (vindoro::fiscal::sameTaxNumber (messageTaxNumber, certificateOU))
+    // Compared as the service compares them: the message's tax number is the certificate's, as
+    // written.
+    if (certificateOU.isNotEmpty() && messageTaxNumber.trim() == certificateOU)
         return {};
     vindoro::vlog ("Furs::otherTaxpayerRefusal", "ERROR: a message of taxpayer " + messageTaxNumber + ", the certificate of " + certificateOU);
     // Who the message is of, who the certificate is of, and what to do: the user's to mend.
@@ -405,8 +403,9 @@ std::optional<juce::StringArray> Furs::writeMessageFile (const juce::String& mes
     if (! juce::File::isAbsolutePath (filledFile))
         return juce::StringArray();
     const juce::File file (filledFile);
+    // A re-send reads the message back from here (when its journal row keeps no request).
     const auto written = HeldFolder::writeInto (file.getParentDirectory(), file.getFileName(), builtMessage.data(), builtMessage.size(),
-                                                false, 0600);
+                                                false, 0600, HeldFolder::Use::readBack);
     if (written.kind == HeldFolder::Made::Kind::made)
         return std::nullopt;
     const auto why = written.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, written.why }
@@ -417,11 +416,16 @@ std::optional<juce::StringArray> Furs::writeMessageFile (const juce::String& mes
 
 juce::StringArray Furs::whyFoldersRefused() const
 {
-    for (const auto& folder : { filledDir, signedDir, replyDir })
+    // The message and the reply are read back from their folders by a re-send (the message's
+    // request, a reply kept but never stored): checked by the rule they are read back by, or a
+    // message sent here could not be proven later and would be sent a second time.
+    using Use = HeldFolder::Use;
+    for (const auto& [folder, use] : { std::pair { filledDir, Use::readBack }, std::pair { signedDir, Use::writtenOnly },
+                                       std::pair { replyDir, Use::readBack } })
     {
         if (! juce::File::isAbsolutePath (folder))
             continue;
-        const auto checked = HeldFolder::check (juce::File (folder));
+        const auto checked = HeldFolder::check (juce::File (folder), use);
         if (checked.kind == HeldFolder::Made::Kind::refused)
         {
             vindoro::vlog ("Furs::whyFoldersRefused", "ERROR: " + checked.why);

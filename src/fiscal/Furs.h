@@ -8,6 +8,7 @@
 // a transaction, and what the verified reply stores is committed all together or not at all.
 #include "fiscal/KeyCopyFolder.h"
 #include "platform/SecretsHeld.h"
+#include "platform/TlsTrust.h"
 
 #include <juce_core/juce_core.h>
 
@@ -139,7 +140,8 @@ protected:
         "/" + name + ".xml" and writes them there once, as writeMessageFile does. */
     void writeSignedFile (const juce::String& name, xmlDoc* document);
     /** Why the message folders may not take this message's files: one of them is a place another
-        user could rearrange (HeldFolder's reason, the folder named), as withReason's parts; empty
+        user could rearrange, or, for the message's and the reply's folders, which are read back,
+        put anything into (HeldFolder's reason, the folder named), as withReason's parts; empty
         when each is fit or named by no absolute path. */
     juce::StringArray whyFoldersRefused() const;
     /** Why a message of the taxpayer `messageTaxNumber` may not be signed with this certificate:
@@ -208,6 +210,9 @@ protected:
     juce::String certFile;
     juce::String trustedCertificatesFile;
     juce::String caSignatureCheckCert;
+    /** What the two files held when the message was made: the CAs its TLS peer must chain to, and
+        the CA that must vouch for its reply's signer. Checked and trusted as read then. */
+    vindoro::platform::TrustedCas tlsCas, replyCas;
     juce::String url;
     juce::int64 messageTime = 0;
     juce::String certificateOU;

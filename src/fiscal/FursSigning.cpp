@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -147,10 +146,11 @@ public:
         return *keys;
     }
 
-    /** The manager for the CA `bytes`, made when the kept one is for other bytes or there is none;
-        null when the bytes hold no certificate. Called with `lock` held. */
-    xmlSecKeysMngr* managerFor (const std::string& bytes)
+    /** The manager for the CAs `cas`, made when the kept one is for another file's bytes or there
+        is none; null when they hold no certificate. Called with `lock` held. */
+    xmlSecKeysMngr* managerFor (const vindoro::platform::TrustedCas& cas)
     {
+        const auto& bytes = cas.bytes();
         if (manager != nullptr && bytes == caBytes)
             return manager.get();
         manager.reset();
@@ -160,10 +160,15 @@ public:
             fail ("Error: failed to create keys manager.");
         if (xmlSecCryptoAppDefaultKeysMngrInit (made.get()) < 0)
             fail ("Error: failed to initialize keys manager.");
-        if (xmlSecCryptoAppKeysMngrCertLoadMemory (made.get(), reinterpret_cast<const xmlSecByte*> (bytes.data()), (xmlSecSize) bytes.size(),
-                                                   xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted)
-            < 0)
+        // Every certificate of the file, however it is written.
+        const auto certificates = cas.der();
+        if (certificates.empty())
             return nullptr;
+        for (const auto& certificate : certificates)
+            if (xmlSecCryptoAppKeysMngrCertLoadMemory (made.get(), reinterpret_cast<const xmlSecByte*> (certificate.data()),
+                                                       (xmlSecSize) certificate.size(), xmlSecKeyDataFormatDer, xmlSecKeyDataTypeTrusted)
+                < 0)
+                return nullptr;
         if (! releaseAsked)
         {
             releaseAsked = true;
@@ -192,24 +197,6 @@ private:
     bool releaseAsked = false;
 };
 
-// The bytes of the configured CA's file; none when it cannot be read or is larger than a file of
-// certificates is.
-std::optional<std::string> caFileBytes (const juce::String& path)
-{
-    constexpr size_t kLargest = 1 << 20;
-    std::ifstream in (path.toStdString(), std::ios::binary);
-    std::string bytes;
-    char chunk[4096];
-    while (in && bytes.size() <= kLargest)
-    {
-        in.read (chunk, sizeof (chunk));
-        bytes.append (chunk, (size_t) in.gcount());
-    }
-    if (in.bad() || ! in.eof() || bytes.size() > kLargest)
-        return std::nullopt;
-    return bytes;
-}
-
 // What a reply's reference may apply before its digest: the enveloped signature taken out and a
 // canonicalisation. Nothing that selects, filters or fetches (XPath, XSLT, Base64 of outside data).
 // The context keeps the list it makes.
@@ -237,28 +224,21 @@ X509* keyCertificate (xmlSecKeyPtr key, xmlSecKeyDataPtr& x509Data)
     return x509Data != nullptr ? xmlSecOpenSSLKeyDataX509GetKeyCert (x509Data) : nullptr;
 }
 
-struct X509Deleter { void operator() (X509* c) const { X509_free (c); } };
 struct StoreDeleter { void operator() (X509_STORE* s) const { X509_STORE_free (s); } };
 struct StoreContextDeleter { void operator() (X509_STORE_CTX* c) const { X509_STORE_CTX_free (c); } };
 struct StackDeleter { void operator() (STACK_OF (X509)* s) const { sk_X509_free (s); } };
 
-// Whether the configured CA, and nothing else, vouches for the signer. xmlsec's own store also
+// Whether the configured CA file, and nothing else, vouches for the signer. xmlsec's own store also
 // trusts OpenSSL's default locations (the system's bundle, SSL_CERT_FILE, SSL_CERT_DIR), so any CA
-// the workstation trusts would do there: here the one certificate is the store's only anchor, with
-// the reply's other certificates as possible intermediates. The CA is taken from the bytes the
-// library's keys were made for: both checks trust the same certificate, read once.
-bool vouchedForByConfiguredCa (X509* signer, xmlSecKeyDataPtr x509Data, const std::string& caBytes)
+// the workstation trusts would do there: here the file's certificates are the store's only
+// anchors, with the reply's other certificates as possible intermediates. The CAs are the ones the
+// library's keys were made for: both checks trust the same certificates, read once.
+bool vouchedForByConfiguredCa (X509* signer, xmlSecKeyDataPtr x509Data, const vindoro::platform::TrustedCas& cas)
 {
-    std::unique_ptr<X509, X509Deleter> ca;
-    if (BIO* bio = BIO_new_mem_buf (caBytes.data(), (int) caBytes.size()))
-    {
-        ca.reset (PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr));
-        BIO_free (bio);
-    }
-    std::unique_ptr<X509_STORE, StoreDeleter> store (X509_STORE_new());
+    std::unique_ptr<X509_STORE, StoreDeleter> store (cas.newStore());
     std::unique_ptr<STACK_OF (X509), StackDeleter> carried (sk_X509_new_null());
     std::unique_ptr<X509_STORE_CTX, StoreContextDeleter> context (X509_STORE_CTX_new());
-    if (ca == nullptr || store == nullptr || carried == nullptr || context == nullptr || X509_STORE_add_cert (store.get(), ca.get()) != 1)
+    if (store == nullptr || carried == nullptr || context == nullptr)
         return false;
     for (xmlSecSize i = 0; i < xmlSecOpenSSLKeyDataX509GetCertsSize (x509Data); ++i)
         if (X509* other = xmlSecOpenSSLKeyDataX509GetCert (x509Data, i); other != nullptr && other != signer)
@@ -281,13 +261,13 @@ bool certifiedForSigning (X509* certificate)
 
 // The certificate that signed a verified reply, when the configured CA alone vouches for it and it
 // is for signing; otherwise fails.
-X509* signerVouchedFor (xmlSecKeyPtr key, const juce::String& caFile, const std::string& caBytes)
+X509* signerVouchedFor (xmlSecKeyPtr key, const vindoro::platform::TrustedCas& cas)
 {
     xmlSecKeyDataPtr x509Data = nullptr;
     X509* signer = keyCertificate (key, x509Data);
-    if (signer == nullptr || ! vouchedForByConfiguredCa (signer, x509Data, caBytes))
+    if (signer == nullptr || ! vouchedForByConfiguredCa (signer, x509Data, cas))
     {
-        vindoro::vlog (kCheck, "Error: the reply's signer does not chain to " + caFile);
+        vindoro::vlog (kCheck, "Error: the reply's signer does not chain to " + cas.file());
         refuse (kSignatureVerify, { kReasonUntrusted });
     }
     if (! certifiedForSigning (signer))
@@ -568,9 +548,11 @@ void Furs::checkReturnSignature()
         // started in, where anybody may have put a CA of their own.
         if (! vindoro::platform::isFullPath (caSignatureCheckCert))
             refuse ("Error: the CA certificate is not named with its full path: " + caSignatureCheckCert, { kReasonNoCa });
-        const auto caBytes = caFileBytes (caSignatureCheckCert);
+        // The file as read when the message was made, by the rule that keeps out another's CA.
+        if (! replyCas.isUsable())
+            refuse ("Error: failed to load pem certificate from " + replyCas.why(), { kReasonNoCa, replyCas.why() });
         held.lock();
-        xmlSecKeysMngr* manager = caBytes.has_value() ? keys.managerFor (*caBytes) : nullptr;
+        xmlSecKeysMngr* manager = keys.managerFor (replyCas);
         if (manager == nullptr)
             refuse ("Error: failed to load pem certificate from " + caSignatureCheckCert, { kReasonNoCa });
 
@@ -617,7 +599,7 @@ void Furs::checkReturnSignature()
 
         if (context->status == xmlSecDSigStatusSucceeded)
         {
-            X509* signer = signerVouchedFor (context->signKey, caSignatureCheckCert, *caBytes);
+            X509* signer = signerVouchedFor (context->signKey, replyCas);
             vindoro::vlog (kCheck, "Signature is OK");
             // A valid signature proves only what its references cover: it must be the reply itself.
             if (! coversOnly (context.get(), id))

@@ -17,9 +17,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
 
 #include <cstdio>
 #include <exception>
@@ -46,7 +43,8 @@ const char* const kStoringFailedShown = "Error: Storing the verified reply from 
 const char* const kNotHttps = "Error: the address of the Furs server must begin with https://";
 const char* const kTrustedNotFullPath = "Error: the trusted certificates file is not named with its full path: ";
 const char* const kReplyCaNotFullPath = "Error: the CA certificate is not named with its full path: ";
-const char* const kReplyCaUnreadable = "Error: the CA certificate cannot be read: ";
+const char* const kReplyCaUnreadable = "Error: the CA certificate cannot be used: ";
+const char* const kTrustedUnusable = "Error: the trusted certificates file cannot be used: ";
 const char* const kOtherMessage = "Error: the reply answers another message";
 const char* const kOtherKind = "Error: the reply answers another kind of message";
 const char* const kNotUuid = "Error: the reply's UniqueInvoiceID is not a UUID";
@@ -193,21 +191,17 @@ std::optional<Furs::Unsendable> Furs::whyNotSendable() const
     if (! url.trim().startsWithIgnoreCase ("https://"))
         return Unsendable { { kReasonNotHttps }, kNotHttps };
     // Named without its full path, a CA file would be read from whatever folder the program was
-    // started in, where anybody may have put a CA of their own.
-    if (! vindoro::platform::isFullPath (trustedCertificatesFile))
-        return Unsendable { { kReasonCaFile }, kTrustedNotFullPath + trustedCertificatesFile };
-    if (! vindoro::platform::isFullPath (caSignatureCheckCert))
-        return Unsendable { { kReasonNoReplyCa }, kReplyCaNotFullPath + caSignatureCheckCert };
-    std::unique_ptr<X509, void (*) (X509*)> ca (nullptr, X509_free);
-    if (BIO* bio = BIO_new_file (caSignatureCheckCert.toRawUTF8(), "r"))
+    // started in, where anybody may have put a CA of their own; one another could have put where
+    // it is would let them choose whom the program believes. Either is named with why.
+    using Failure = vindoro::platform::TrustedCas::Failure;
+    for (const auto* cas : { &tlsCas, &replyCas })
     {
-        ca.reset (PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr));
-        BIO_free (bio);
-    }
-    if (ca == nullptr)
-    {
-        ERR_clear_error();
-        return Unsendable { { kReasonNoReplyCa }, kReplyCaUnreadable + caSignatureCheckCert };
+        if (cas->isUsable())
+            continue;
+        const auto* key = cas == &tlsCas ? kReasonCaFile : kReasonNoReplyCa;
+        if (cas->failure() == Failure::notFullPath)
+            return Unsendable { { key }, (cas == &tlsCas ? kTrustedNotFullPath : kReplyCaNotFullPath) + cas->file() };
+        return Unsendable { { key, cas->why() }, (cas == &tlsCas ? kTrustedUnusable : kReplyCaUnreadable) + cas->why() };
     }
     return std::nullopt;
 }
@@ -310,7 +304,7 @@ void Furs::saveReply (const std::string& reply)
     HeldFolder::Made saved { HeldFolder::Made::Kind::failed, juce::String (FileReplace::kNotWritten) + "*" + replyFile };
     if (juce::File::isAbsolutePath (replyFile))
         saved = HeldFolder::writeInto (juce::File (replyFile).getParentDirectory(), juce::File (replyFile).getFileName(), reply.data(),
-                                       reply.size(), true, 0600);
+                                       reply.size(), true, 0600, HeldFolder::Use::readBack);
     if (saved.kind != HeldFolder::Made::Kind::made)
     {
         const auto why = saved.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, saved.why }

@@ -50,6 +50,10 @@ const char* const kReasonSendFromIssuing = "furs_reason_send_from_issuing";
 const char* const kReasonDiffers = "furs_reason_request_differs";
 const char* const kReasonDiffersTodo = "furs_reason_request_differs_todo";
 const char* const kReasonNoRows = "furs_reason_request_no_rows";
+// A reply kept from the invoice's last exchange that is there but may not be read.
+const char* const kKeptReplyUnreadable = "Error: The reply kept from the last exchange cannot be read!";
+const char* const kReasonKeptReplyUnreadable = "furs_reason_kept_reply_unreadable";
+const char* const kReasonKeptReplyTodo = "furs_reason_kept_reply_todo";
 
 void setText (juce::XmlElement& element, const juce::String& text)
 {
@@ -577,8 +581,14 @@ bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerif
     const auto kept = juce::File (replyDir).getChildFile (uuid + "_reply.xml");
     juce::String why;
     auto bytes = HeldFolder::readFrom (kept.getParentDirectory(), kept.getFileName(), (size_t) Furs::kMaxReplyBytes, &why);
-    if (! bytes.has_value() && kept.exists())
+    if (! bytes.has_value() && (kept.exists() || kept.isSymbolicLink()))
+    {
+        // The service may have verified the invoice already: sent again, it would be registered
+        // twice. Nothing goes until the person has made the reply readable.
         invoicerows::log (kKeptReply, "ERROR: shranjeni odgovor " + kept.getFullPathName() + " ni prebran: " + why);
+        throw myexceptions::FursException (withReason (kKeptReplyUnreadable, { kReasonKeptReplyUnreadable, kept.getFullPathName(), why,
+                                                                               kReasonKeptReplyTodo }));
+    }
     if (! bytes.has_value() || ! answersWithEor (*bytes, uuid))
         return false;
 

@@ -105,6 +105,16 @@ FursPremiseData premiseData (const PremiseForm& form, const juce::String& label)
     return data;
 }
 
+/** The first setting a registration of the form cannot be made without: its tax number, when none
+    is typed, is the own company's; its message is signed with the certificate and its reply proven
+    with the CA file of the settings. */
+vindoro::fiscal::SigningGap registrationSettingGap (const PremiseForm& form)
+{
+    if (form.taxnumber.isEmpty() && ! ownCompanyChosen())
+        return { vindoro::fiscal::SigningSetting::companyNotChosen, {} };
+    return vindoro::fiscal::firstSigningGapOfSettings();
+}
+
 /** The label is unused by any other active premise. Older active versions of a label are
     switched off with the save (`cleanUp`); the edited row must then be the newest active one. */
 bool checkLabel (SQLtoXml& query, const PremiseForm& form, const juce::String& label, bool& cleanUp, juce::String& error)
@@ -228,7 +238,7 @@ PremiseForm PremiseForm::fromRow (const juce::XmlElement& row, bool copy)
     return form;
 }
 
-bool premises::save (PremiseForm& form, juce::String& error, int* newId)
+bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro::fiscal::SigningGap* missing)
 {
     log (kSave, "add BusinessPremise");
     // What is typed goes into the signed registration as it stands: refused before anything else.
@@ -258,6 +268,15 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId)
     bool cleanUp = false;
     if (! checkLabel (query, form, label, cleanUp, error) || ! checkRegistration (query, form, error))
         return false;
+    if (form.prijava)
+        if (const auto gap = registrationSettingGap (form); gap.any())
+        {
+            log (kSave, "ERROR: prijava ni nastavljena (" + juce::String ((int) gap.setting) + ") " + gap.file);
+            error = vindoro::fiscal::kSettingMissing;
+            if (missing != nullptr)
+                *missing = gap;
+            return false;
+        }
 
     // ---- The registration: its journal row stays whatever follows.
     if (form.prijava)

@@ -5,6 +5,8 @@
 // exchange with the tax authority runs outside any transaction; the writes that follow a
 // successful reply run in one transaction, so a failure leaves fubprem and blagajna as they were.
 // Failures are reported as untranslated language keys (or the message's exception text).
+#include "fiscal/SigningSettings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -41,8 +43,11 @@ juce::String registersQuery (int premiseId);
 
 /** Saves the form as a new version (and registers it when `prijava` is on). On success `newId`
     holds the new row's id and, when the workstation's premise was the edited row, the setting
-    oznakapp.id follows it. An empty tax number is filled from the own company's first. */
-bool save (PremiseForm& form, juce::String& error, int* newId = nullptr);
+    oznakapp.id follows it. An empty tax number is filled from the own company's first. A
+    registration that a setting keeps from being signed or proven (or whose tax number would come
+    from a company not chosen) is refused before anything is sent, with `error`
+    vindoro::fiscal::kSettingMissing and the setting in `missing`. */
+bool save (PremiseForm& form, juce::String& error, int* newId = nullptr, vindoro::fiscal::SigningGap* missing = nullptr);
 
 /** Closes a registered premise at the tax authority and marks its row unregistered (in place):
     0 closed, -1 failed (reason in `error`), -2 nothing to close ("Not on FURS!" for a premise

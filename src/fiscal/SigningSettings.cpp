@@ -6,26 +6,13 @@
 #include "platform/TlsTrust.h"
 
 #include <openssl/err.h>
-#include <openssl/pem.h>
 
 namespace vindoro::fiscal
 {
 namespace
 {
-bool holdsCertificate (const juce::String& caFile)
-{
-    if (! vindoro::platform::isFullPath (caFile))
-        return false;
-    X509* ca = nullptr;
-    if (BIO* bio = BIO_new_file (caFile.toRawUTF8(), "r"))
-    {
-        ca = PEM_read_bio_X509 (bio, nullptr, nullptr, nullptr);
-        BIO_free (bio);
-    }
-    ERR_clear_error();
-    X509_free (ca);
-    return ca != nullptr;
-}
+/** Read as the exchange will read it (TrustedCas): a file another could have put there is no CA. */
+bool holdsCertificate (const juce::String& caFile) { return vindoro::platform::TrustedCas::read (caFile).isUsable(); }
 } // namespace
 
 SigningGap firstSigningGap (const juce::String& p12File, const juce::String& password, const juce::String& caFile)

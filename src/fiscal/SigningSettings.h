@@ -1,8 +1,8 @@
 #pragma once
-// The settings a fiscal message is signed and its reply proven with: the company's certificate
-// file, its password and the CA certificate of the reply's signature. Which one a workstation
-// lacks is known before anything is written, in the order the fiscal layer reads them, so the
-// person is told the one setting to fix rather than what failed inside the exchange.
+// The settings a fiscal message is made with: the own company it is the message of, the company's
+// certificate file, its password and the CA certificate of the reply's signature. Which one a
+// workstation lacks is known before anything is written, in the order the fiscal layer reads them,
+// so the person is told the one setting to fix rather than what failed inside the exchange.
 #include <juce_core/juce_core.h>
 
 namespace vindoro::fiscal
@@ -10,13 +10,14 @@ namespace vindoro::fiscal
 enum class SigningSetting
 {
     none,                    // every one there and usable
+    companyNotChosen,        // no own company (`b_podjetje`): whether a sale is verified, and under which tax number, is its
     certificateNotChosen,    // `p12_file` empty
     certificateUnreadable,   // `p12_file` names no readable PKCS#12 file
     passwordWrong,           // the file does not open with `furs_password` (empty or wrong)
-    caUnreadable             // `CA_signature_check_cert` names no readable certificate by its full path
+    caUnreadable             // `CA_signature_check_cert` names no usable certificate (TrustedCas)
 };
 
-/** The first setting that stops signing or proving the reply, with the file it names. */
+/** The first setting that keeps a fiscal message from being made, with the file it names. */
 struct SigningGap
 {
     SigningSetting setting = SigningSetting::none;
@@ -24,6 +25,10 @@ struct SigningGap
 
     bool any() const { return setting != SigningSetting::none; }
 };
+
+/** The stop of something fiscal that a setting of the gap it names keeps from being made: its
+    error key, said by the window as where that setting is set. */
+inline constexpr const char* kSettingMissing = "signing_setting_missing";
 
 /** The first gap of these values, read as the fiscal layer reads them (the password is wiped). */
 SigningGap firstSigningGap (const juce::String& p12File, const juce::String& password, const juce::String& caFile);

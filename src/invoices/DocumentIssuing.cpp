@@ -223,7 +223,8 @@ class IssuingSteps
 public:
     IssuingSteps (const IssueRequest& r, SQLtoXml& l) : request (r), list (l), record (r.record), rowsBefore (copyOfRows (l)) {}
 
-    IssueOutcome run();
+    /** The checks, then (unless `checksOnly`) the writes; with `checksOnly` nothing is kept. */
+    IssueOutcome run (bool checksOnly);
 
 private:
     using Step = juce::String (IssuingSteps::*)();
@@ -238,7 +239,9 @@ private:
     juce::String whyNotBookable();
     juce::String whyStockShort();
     juce::String whyNoEInvoice();
-    juce::String whySigningSettingMissing();
+    juce::String whySettingMissing();
+    juce::String whyReferenceUnverified();
+    juce::String whyPremiseNotRegistered();
 
     // Writes, in this order.
     juce::String saveAndTakeTotals();
@@ -250,8 +253,13 @@ private:
     juce::String followStoredPayments();
     void recordPayment();
 
+    /** A document of a payment method the tax authority is told of, of a kind it is told of. */
+    bool reportedKind() const { return record.nacinplacilafurs && (record.tip == 0 || record.tip == 2); }
+    bool verified() const { return request.fiscal && (record.tip == 0 || record.tip == 2); }
+
     IssueOutcome stop (const juce::String& key);
     IssueOutcome commit();
+    IssueOutcome passChecks();
     /** The stock side of the lines; a counter document's names the document it cancels. */
     DocumentStock stock()
     {
@@ -273,7 +281,7 @@ private:
     int status = 30;
 };
 
-IssueOutcome IssuingSteps::run()
+IssueOutcome IssuingSteps::run (bool checksOnly)
 {
     if (! issuing.isActive())
     {
@@ -283,9 +291,12 @@ IssueOutcome IssuingSteps::run()
     for (Step check : { &IssuingSteps::whyPeriodClosed, &IssuingSteps::whyIssuedMeanwhile, &IssuingSteps::whyNotTheStoredCorrection,
                         &IssuingSteps::whyNotCancellable, &IssuingSteps::whyNoReference, &IssuingSteps::whyUnknownKind,
                         &IssuingSteps::whyNotBookable, &IssuingSteps::whyStockShort, &IssuingSteps::whyNoEInvoice,
-                        &IssuingSteps::whySigningSettingMissing })
+                        &IssuingSteps::whySettingMissing, &IssuingSteps::whyReferenceUnverified,
+                        &IssuingSteps::whyPremiseNotRegistered })
         if (const auto why = (this->*check)(); why.isNotEmpty())
             return stop (why);
+    if (checksOnly)
+        return passChecks();
     for (Step write : { &IssuingSteps::saveAndTakeTotals, &IssuingSteps::buildMessage, &IssuingSteps::lock,
                         &IssuingSteps::postJournalEntry, &IssuingSteps::bookStock, &IssuingSteps::storeLabelAndReference,
                         &IssuingSteps::followStoredPayments })
@@ -395,17 +406,41 @@ juce::String IssuingSteps::whyNoEInvoice()
     return kEInvoiceRefused;
 }
 
-// A message that could not be signed, or whose reply could not be proven, stops the document before
-// its number is used: the one setting to fix is said, not what failed inside the exchange.
-juce::String IssuingSteps::whySigningSettingMissing()
+// Whether a document of a reported payment method is verified, and under which tax number, is the
+// own company's to say: with none chosen nothing decides it, and it is not issued unverified without
+// a word. A message that could not be signed, or whose reply could not be proven, stops the document
+// before its number is used. Either way the one setting to fix is said, not what failed later.
+juce::String IssuingSteps::whySettingMissing()
 {
-    if (! request.fiscal || (record.tip != 0 && record.tip != 2))
-        return {};
-    out.signingGap = getFiscalService().signingGap();
+    if (reportedKind() && ! ownCompanyChosen())
+        out.signingGap = { vindoro::fiscal::SigningSetting::companyNotChosen, {} };
+    else if (verified())
+        out.signingGap = getFiscalService().signingGap();
     if (! out.signingGap.any())
         return {};
     vlog (kIssueLog, "ERROR: podpisovanje ni nastavljeno (" + juce::String ((int) out.signingGap.setting) + ") " + out.signingGap.file);
     return kSigningSettingStop;
+}
+
+// A corrective document refers to the verified invoice it corrects: one never verified stops it now.
+juce::String IssuingSteps::whyReferenceUnverified()
+{
+    if (! verified() || record.tip != 2 || latestFiscalRow (list, request.izvorniId) != 0)
+        return {};
+    return "Napaka v podatkih za FURS.";
+}
+
+// The premise the document is reported under must be registered: said now, with where to register
+// it, rather than by the message's builder after the person was asked.
+juce::String IssuingSteps::whyPremiseNotRegistered()
+{
+    if (! verified())
+        return {};
+    out.unregisteredPremise = getFiscalService().unregisteredPremise (record.fubprem, &list);
+    if (out.unregisteredPremise.isEmpty())
+        return {};
+    vlog (kIssueLog, "ERROR: poslovni prostor " + out.unregisteredPremise + " ni prijavljen");
+    return kPremiseNotRegisteredStop;
 }
 
 // A stored draft confirms its number under the write lock as a new one does.
@@ -422,7 +457,7 @@ juce::String IssuingSteps::saveAndTakeTotals()
 
 juce::String IssuingSteps::buildMessage()
 {
-    if (! request.fiscal || (record.tip != 0 && record.tip != 2))
+    if (! verified())
         return {};
     vlog (kIssueLog, "*************** preverjam RACUN za furs");
     int referenceRow = 0;
@@ -573,6 +608,18 @@ IssueOutcome IssuingSteps::stop (const juce::String& key)
     return std::move (out);
 }
 
+IssueOutcome IssuingSteps::passChecks()
+{
+    // Nothing was written; the rows go back as the window showed them.
+    auto rows = std::move (rowsBefore);
+    issuing.rollback();
+    if (rows != nullptr)
+        list.attach (std::move (rows));
+    out.ok = true;
+    out.record = record;
+    return std::move (out);
+}
+
 IssueOutcome IssuingSteps::commit()
 {
     if (! takeStoredStamps (record, list) || issuing.hasFailed() || ! issuing.commit())
@@ -585,5 +632,10 @@ IssueOutcome IssuingSteps::commit()
 
 IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list)
 {
-    return IssuingSteps (request, list).run();
+    return IssuingSteps (request, list).run (false);
+}
+
+IssueOutcome checkIssue (const IssueRequest& request, SQLtoXml& list)
+{
+    return IssuingSteps (request, list).run (true);
 }

@@ -24,7 +24,8 @@ struct IssueRequest
     bool claim = false;          // a claim or liability
     bool correctMode = false;    // finishing a correction: number and journal entry kept
     bool paid = false;           // "Is paid?" answered Yes
-    bool fiscal = false;         // a reported payment method of a VAT-registered company
+    bool fiscal = false;         // a reported payment method of a VAT-registered company (a company chosen: issuing stops
+                                 // a document of a reported method when none is)
     int izvorniId = 0;           // the document a corrective one refers to
     int cancels = 0;             // the document this counter document cancels (stored with it)
     // The window's notes for the fiscal message; its amounts come from the stored totals, as the
@@ -38,7 +39,7 @@ struct IssueOutcome
     juce::String error;                       // translation key of the stop
     juce::String fiscalFailure;               // the message builder's own text, when it threw
     juce::String unregisteredPremise;         // the label of the premise the service does not hold registered
-    vindoro::fiscal::SigningGap signingGap;   // the setting a fiscal message could not be signed without
+    vindoro::fiscal::SigningGap signingGap;   // the setting a fiscal message could not be made without
     juce::String eInvoiceFailure;             // why the e-invoice could not be made, translated
     bool paymentRefused = false;              // issued, but the payment was not recorded
     juce::String paymentRefusal;              // why, translated (never empty when refused)
@@ -53,9 +54,11 @@ struct IssueOutcome
     the premise's label for "%s") says where the premise is registered, the one way out. */
 inline constexpr const char* kPremiseNotRegisteredStop = "premise_not_registered_where";
 
-/** The stop of a fiscal document whose message could not be signed or its reply proven with the
-    settings (`signingGap` names the one to fix): said as where that setting is set. */
-inline constexpr const char* kSigningSettingStop = "signing_setting_missing";
+/** The stop of a document of a reported payment method whose message could not be made with the
+    settings: no company chosen to say whether it is verified, or no certificate, password or CA
+    file to sign it and prove the reply (`signingGap` names the one to fix). Said as where that
+    setting is set. */
+inline constexpr const char* kSigningSettingStop = vindoro::fiscal::kSettingMissing;
 
 /** The journal operation of a document kind (claims and liabilities 33), 0 for an unknown kind. */
 int issueOperation (int tip, bool claim);
@@ -66,6 +69,11 @@ juce::String issueJournalDate (const RacunRecord& record, bool claim);
     rows are as they were and the error says why; the record is taken from the request, never
     changed in place. */
 IssueOutcome issueDocument (const IssueRequest& request, SQLtoXml& list);
+
+/** The checks of issuing alone, against the stored rows, with nothing written: the stop the issue
+    would meet before its first write (ok when none), so that the window asks its questions only of
+    a document that can be issued. The issue runs them again under its own lock. */
+IssueOutcome checkIssue (const IssueRequest& request, SQLtoXml& list);
 
 /** The fiscal data of a document built into a message (a savepoint inside the caller's
     transaction): the message, or null with the builder's translated text in `failure` and, where

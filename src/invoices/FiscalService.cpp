@@ -5,6 +5,7 @@
 #include "fiscal/ESlog.h"
 #include "fiscal/Invoice.h"
 #include "fiscal/PeriodClosing.h"
+#include "fiscal/PremiseRegister.h"
 
 namespace
 {
@@ -56,6 +57,24 @@ FiscalService* registered = nullptr;
 bool FiscalService::isOpen (const RacunRecord& racun, SqlitetoXml* db) { return cashPeriodOpen (racun, db); }
 
 vindoro::fiscal::SigningGap FiscalService::signingGap() { return vindoro::fiscal::firstSigningGapOfSettings(); }
+
+juce::String FiscalService::unregisteredPremise (int premiseRow, SqlitetoXml* db)
+{
+    std::unique_ptr<SQLtoXml> own;
+    if (db == nullptr)
+    {
+        own = std::make_unique<SQLtoXml>();
+        db = own.get();
+    }
+    // The version the message is built for, as the builder reads it: the newest of the premise's label.
+    const auto tree = db->sqlFetch ("SELECT p.oznakapp AS label,p.status AS status FROM fubprem AS p WHERE p.id=(SELECT MAX(w.id) "
+                                    "FROM fubprem AS w WHERE w.id IN " + premises::versionsOf (juce::String (premiseRow)) + ")");
+    auto* data = tree != nullptr ? tree->getChildByName ("DATA") : nullptr;
+    auto* row = data != nullptr ? data->getFirstChildElement() : nullptr;
+    if (row == nullptr || row->getIntAttribute ("status") == 1)
+        return {};
+    return row->getStringAttribute ("label");
+}
 
 juce::String FiscalService::whyNoEInvoice (const EInvoiceNeeds& needs) { return ESlog::whyNotBuildable (needs); }
 

@@ -41,6 +41,10 @@ public:
     virtual bool isOpen (const RacunRecord& racun, SqlitetoXml* db);
     /** The first setting that keeps a fiscal message from being signed or its reply proven. */
     virtual vindoro::fiscal::SigningGap signingGap();
+    /** The label of the premise a document of premise row `premiseRow` is reported under (its
+        current version) when the tax authority does not hold it registered; empty when it does,
+        or when there is no such premise (the message's builder then says what is wrong). */
+    virtual juce::String unregisteredPremise (int premiseRow, SqlitetoXml* db);
     /** Builds, stores and signs the fiscal message (a savepoint inside a caller's transaction).
         Throws an exception of the myException family with nothing of it kept. */
     virtual std::unique_ptr<FiscalMessage> build (const FursInvoiceData& data, SQLtoXml* db) = 0;

@@ -24,6 +24,8 @@ StrankaRecord& getPodjetje()
 
 void setPodjetjeRecord (StrankaRecord* record) { registeredPodjetje.store (record); }
 
+bool ownCompanyChosen() { return getPodjetje().id >= 1; }
+
 bool isProtectedStranka (int id)
 {
     if (id < 1)

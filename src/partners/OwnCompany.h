@@ -11,6 +11,10 @@ StrankaRecord& getPodjetje();
 /** Registers the record that getPodjetje() hands out (not owned; nullptr returns to the spare one). */
 void setPodjetjeRecord (StrankaRecord* record);
 
+/** Whether an own company is chosen: a party is loaded as the company (the start-up loads none for
+    an unset `b_podjetje` or the placeholder party, and the record then has no id). */
+bool ownCompanyChosen();
+
 /** Whether the party register must keep the party: the current user (setting "uporabnik:id")
     or the own company. Ids below 1 name no party and are never protected. */
 bool isProtectedStranka (int id);

@@ -209,6 +209,15 @@ WebAjpes::WebAjpes()
         vlog ("WebAjpes::WebAjpes", "ERROR: the trusted certificates file is not named with its full path: " + caFile);
         throw myexceptions::AjpesException (myexceptions::myException::merge (vindoro::platform::kCaFileNotFullPath, caFile));
     }
+    // One another could have put where it is would let them choose whom the password goes to.
+    if (caFile.isNotEmpty())
+        trustedCas = vindoro::platform::TrustedCas::read (caFile);
+    if (trustedCas.failure() == vindoro::platform::TrustedCas::Failure::refused)
+    {
+        vlog ("WebAjpes::WebAjpes", "ERROR: the trusted certificates file is not used: " + trustedCas.why());
+        throw myexceptions::AjpesException (myexceptions::myException::merge (vindoro::platform::kCaFileRefused,
+                                                                              trustedCas.why().replaceCharacter ('*', '_')));
+    }
 
     // Without a folder the cookie would be written to "/ajpes_cookie" at the root.
     if (replyDir.isEmpty())
@@ -232,9 +241,9 @@ WebAjpes::WebAjpes()
     // The register is a public site that the system's CAs vouch for. The settings' CA file holds
     // what the fiscal connection trusts alone, the tax service's CA: here it is trusted beside the
     // system's, never in their place, or the register would be unreachable.
-    if (caFile.isNotEmpty() && ! juce::File (caFile).existsAsFile())
+    if (caFile.isNotEmpty() && trustedCas.failure() == vindoro::platform::TrustedCas::Failure::missing)
         vlog ("WebAjpes::WebAjpes", kCaFileMissing + caFile);
-    vindoro::platform::trustSystemAnd (curl, caFile);
+    vindoro::platform::trustSystemAnd (curl, trustedCas);
     curl_easy_setopt (curl, CURLOPT_AUTOREFERER, 1L);
     curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) kMaxRedirects);

@@ -7,6 +7,8 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
 
+#include "platform/TlsTrust.h"
+
 #include <juce_core/juce_core.h>
 
 class WebAjpes
@@ -78,6 +80,8 @@ protected:
     juce::String baseUrl;
     /** trusted_certificates_file: CAs the register's certificate may chain to beside the system's. */
     juce::String caFile;
+    /** Its certificates, as read once when the client was made (the handle trusts them). */
+    vindoro::platform::TrustedCas trustedCas;
 
 private:
     void runWithHeaders();

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 juce::Result FolderMaker::make (const juce::File& folder, Access access)
 {
@@ -45,28 +44,4 @@ juce::String FolderMaker::makeEach (const juce::StringArray& folderNames, Access
             return myexceptions::myException::merge (kCannotCreate, name + " (" + made.getErrorMessage() + ")");
     }
     return {};
-}
-
-namespace
-{
-// A real folder (not a link anyone may have planted) of this user's own.
-bool isOwnFolder (const juce::File& folder, struct stat& info)
-{
-    return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid();
-}
-} // namespace
-
-bool FolderMaker::isOwnersAlone (const juce::File& folder)
-{
-    struct stat info {};
-    return isOwnFolder (folder, info) && (info.st_mode & 077) == 0;
-}
-
-bool FolderMaker::keepOwnersAlone (const juce::File& folder)
-{
-    struct stat info {};
-    if (! isOwnFolder (folder, info))
-        return false;
-    // Found open, it is made the user's alone again: only the user could have opened it.
-    return (info.st_mode & 077) == 0 || ::chmod (folder.getFullPathName().toRawUTF8(), 0700) == 0;
 }

@@ -26,12 +26,5 @@ public:
         reason. Empty when every folder is there. */
     static juce::String makeEach (const juce::StringArray& folderNames, Access access);
 
-    /** Whether `folder` is a folder of this user's that no one else may enter or write into:
-        a folder others can enter, or another user's, is no place for a key, even an encrypted one. */
-    static bool isOwnersAlone (const juce::File& folder);
-    /** The same, a folder of this user's found open made so again (0700); false for another
-        user's folder or a link. */
-    static bool keepOwnersAlone (const juce::File& folder);
-
     static constexpr const char* kCannotCreate = "Cannot create the folder:";
 };

@@ -76,10 +76,17 @@ juce::String whyOthersDecide (int folder, const juce::String& shown)
     return {};
 }
 
+/** Whether `owner` is one of `owners`. */
+bool ownedBy (uid_t owner, HeldFolder::Owners owners)
+{
+    return owner == ::geteuid() || (owners == HeldFolder::Owners::userOrRoot && owner == 0);
+}
+
 /** Why what the folder holds may be another's: empty when it is the user's alone, as a folder
-    made for a key is. Others who may write into it may have put anything there, whether or not
-    it keeps each one's entries apart, and another user's folder holds what that user chose. */
-juce::String whyNotUsersAlone (int folder, const juce::String& shown)
+    made for a key is (or, for `owners` that take root's, root's). Others who may write into it
+    may have put anything there, whether or not it keeps each one's entries apart, and another
+    user's folder holds what that user chose. */
+juce::String whyNotUsersAlone (int folder, const juce::String& shown, HeldFolder::Owners owners = HeldFolder::Owners::user)
 {
     struct stat info {};
     if (::fstat (folder, &info) != 0)
@@ -87,7 +94,7 @@ juce::String whyNotUsersAlone (int folder, const juce::String& shown)
         const int error = errno;
         return shown + ": " + systemText (error);
     }
-    if (info.st_uid != ::geteuid())
+    if (! ownedBy (info.st_uid, owners))
         return shown + " belongs to another user";
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return shown + " lets others put files into it";
@@ -338,7 +345,8 @@ namespace
     without waiting (a pipe at its name would hold the read until someone wrote into it), and read
     whole from that one descriptor; nothing, with `why` told, when it is no plain file, another
     user's, larger than `maxSize` or cut short. */
-std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fileName, size_t maxSize, juce::String* why = nullptr)
+std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fileName, size_t maxSize, juce::String* why = nullptr,
+                                                  HeldFolder::Owners owners = HeldFolder::Owners::user)
 {
     const auto refuse = [why] (const juce::String& reason) -> std::optional<juce::MemoryBlock> {
         if (why != nullptr)
@@ -362,7 +370,7 @@ std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fi
     }
     if (! S_ISREG (about.st_mode))
         return refuse (fileName + " is no plain file");
-    if (about.st_uid != ::geteuid())
+    if (! ownedBy (about.st_uid, owners))
         return refuse (fileName + " belongs to another user");
     if ((size_t) about.st_size > maxSize)
         return refuse (fileName + " is larger than " + juce::String ((juce::int64) maxSize) + " bytes");
@@ -388,8 +396,11 @@ std::optional<juce::MemoryBlock> HeldFolder::readBack (const juce::String& fileN
     return readPlainFileIn (lock, fileName, maxSize);
 }
 
-std::optional<juce::MemoryBlock> HeldFolder::readFrom (const juce::File& folder, const juce::String& fileName, size_t maxSize,
-                                                       juce::String* why)
+namespace
+{
+/** readFrom, `links` links followed to get there. */
+std::optional<juce::MemoryBlock> readFromFolder (const juce::File& folder, const juce::String& fileName, size_t maxSize,
+                                                 juce::String* why, HeldFolder::Owners owners, int links)
 {
     const auto refuse = [why] (const juce::String& reason) -> std::optional<juce::MemoryBlock> {
         if (why != nullptr)
@@ -399,12 +410,33 @@ std::optional<juce::MemoryBlock> HeldFolder::readFrom (const juce::File& folder,
     if (folder.getFullPathName().isEmpty())
         return refuse (systemText (ENOENT));
     const auto chain = openChain (folder.getFullPathName(), false);
-    if (chain.outcome.kind != Made::Kind::made)
+    if (chain.outcome.kind != HeldFolder::Made::Kind::made)
         return refuse (chain.outcome.why);
     // What is read back is taken as the program's own: only from a folder nobody else can put it in.
-    if (const auto reason = whyNotUsersAlone (chain.folder.get(), folder.getFullPathName()); reason.isNotEmpty())
+    if (const auto reason = whyNotUsersAlone (chain.folder.get(), folder.getFullPathName(), owners); reason.isNotEmpty())
         return refuse (reason);
-    return readPlainFileIn (chain.folder.get(), fileName, maxSize, why);
+    // The system names its trusted certificates by links of root's (/etc/ssl/certs): one of the
+    // user's or root's, in a folder nobody else writes into, leads where they chose.
+    struct stat entry {};
+    if (owners == HeldFolder::Owners::userOrRoot && ! fileName.containsChar ('/')
+        && ::fstatat (chain.folder.get(), fileName.toRawUTF8(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (entry.st_mode))
+    {
+        if (! ownedBy (entry.st_uid, owners))
+            return refuse (fileName + " is a link of another user's");
+        const auto target = linkText (chain.folder.get(), fileName.toRawUTF8());
+        if (! target.has_value() || links >= kMostLinksFollowed)
+            return refuse (fileName + ": " + systemText (target.has_value() ? ELOOP : errno));
+        const auto next = target->startsWithChar ('/') ? juce::File (*target) : folder.getChildFile (*target);
+        return readFromFolder (next.getParentDirectory(), next.getFileName(), maxSize, why, owners, links + 1);
+    }
+    return readPlainFileIn (chain.folder.get(), fileName, maxSize, why, owners);
+}
+} // namespace
+
+std::optional<juce::MemoryBlock> HeldFolder::readFrom (const juce::File& folder, const juce::String& fileName, size_t maxSize,
+                                                       juce::String* why, Owners owners)
+{
+    return readFromFolder (folder, fileName, maxSize, why, owners, 0);
 }
 
 HeldFolder::Made HeldFolder::claimOwn (const juce::File& folder, const juce::StringArray& names)
@@ -429,12 +461,28 @@ HeldFolder::Made HeldFolder::claimOwn (const juce::File& folder, const juce::Str
     return {};
 }
 
-HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::String& fileName, const void* data, size_t size,
-                                        bool replace, int mode)
+namespace
+{
+/** The folder opened through the checked chain for writing into it for `use` (missing folders
+    made), or why not. */
+Chain openForUse (const juce::File& folder, HeldFolder::Use use)
 {
     if (folder.getFullPathName().isEmpty())
-        return failure (Made::Kind::failed, systemText (ENOENT));
-    const auto chain = openChain (folder.getFullPathName(), true);
+        return stopped (HeldFolder::Made::Kind::failed, systemText (ENOENT));
+    auto chain = openChain (folder.getFullPathName(), true);
+    if (chain.outcome.kind != HeldFolder::Made::Kind::made || use != HeldFolder::Use::readBack)
+        return chain;
+    // What is written here is read back as the program's own: readFrom's rule, asked here too.
+    if (const auto why = whyNotUsersAlone (chain.folder.get(), folder.getFullPathName()); why.isNotEmpty())
+        return stopped (HeldFolder::Made::Kind::refused, why);
+    return chain;
+}
+} // namespace
+
+HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::String& fileName, const void* data, size_t size,
+                                        bool replace, int mode, Use use)
+{
+    const auto chain = openForUse (folder, use);
     if (chain.outcome.kind != Made::Kind::made)
         return chain.outcome;
     auto written = replace ? FileReplace::writeOverIn (chain.folder.get(), fileName, data, size, mode)
@@ -445,12 +493,7 @@ HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::St
     return {};
 }
 
-HeldFolder::Made HeldFolder::check (const juce::File& folder)
-{
-    if (folder.getFullPathName().isEmpty())
-        return failure (Made::Kind::failed, systemText (ENOENT));
-    return openChain (folder.getFullPathName(), true).outcome;
-}
+HeldFolder::Made HeldFolder::check (const juce::File& folder, Use use) { return openForUse (folder, use).outcome; }
 
 void HeldFolder::release()
 {

@@ -53,27 +53,51 @@ public:
         (a link included) or larger than `maxSize`. */
     std::optional<juce::MemoryBlock> readBack (const juce::String& name, size_t maxSize) const;
 
+    /** How a folder that stays is used, and so what it must keep from others. One the program
+        only writes into may let others put files of their own beside its files when it keeps
+        each one's entries apart (the sticky bit). One it reads back from (a kept reply, a message
+        it reads again) must be the user's alone, as readFrom asks: what it holds is taken as the
+        program's own. The same rule is asked where the folder is checked or written into and
+        where it is read back, so that nothing is written where it could not be read again. */
+    enum class Use
+    {
+        writtenOnly,
+        readBack
+    };
+
+    /** Whose a file read back may be, and whose its folder: the user's alone (what the program
+        wrote and takes back as its own), or the user's or root's (a file of trusted certificates,
+        which the system keeps too). Either way nobody else may write into the folder. */
+    enum class Owners
+    {
+        user,
+        userOrRoot
+    };
+
     /** Writes the file `name` into `folder`, a folder that stays (a message folder, say), through a
         descriptor opened one folder after another from the root and checked on the way as make
-        checks it: refused, with the folder named, when another user could rearrange it. Missing
-        folders on the way are made, 0700. Created exclusively for the user alone (`replace` false:
-        refused when anything, a link included, has that name), or put over what has it with `mode`
-        (true: a link there is replaced, never followed); FileReplace::landed is told. A file the disk did
-        not take is `failed`, `why` the parts FileReplace's failures give. */
+        checks it: refused, with the folder named, when another user could rearrange it, or, for a
+        folder read back (`use`), put anything into it. Missing folders on the way are made, 0700.
+        Created exclusively for the user alone (`replace` false: refused when anything, a link
+        included, has that name), or put over what has it with `mode` (true: a link there is
+        replaced, never followed); FileReplace::landed is told. A file the disk did not take is
+        `failed`, `why` the parts FileReplace's failures give. */
     static Made writeInto (const juce::File& folder, const juce::String& name, const void* data, size_t size, bool replace,
-                           int mode);
+                           int mode, Use use = Use::writtenOnly);
 
     /** The file `name` of `folder`, a folder that stays, read once through one descriptor: the
         folders on the way opened and checked from the root as writeInto checks them (none made),
         `folder` itself the user's alone (the user's, and nobody else may write into it, whether
-        or not it keeps each one's entries apart), the file opened without following a link or
-        waiting for a writer, and its bytes read from that descriptor alone. Nothing, with `why`
-        told when given, when a folder on the way is refused or missing, or the file is missing,
-        no plain file (a pipe, a link), another user's or larger than `maxSize`. What is checked of
-        the file is then checked of these bytes, and these bytes are what is used: whatever has its
-        name a moment later changes nothing. */
+        or not it keeps each one's entries apart; with Owners::userOrRoot, root's too), the file
+        opened without following a link or waiting for a writer, and its bytes read from that
+        descriptor alone. Nothing, with `why` told when given, when a folder on the way is refused
+        or missing, or the file is missing, no plain file (a pipe, a link), another user's or
+        larger than `maxSize`. With Owners::userOrRoot a link of the user's or root's at its name
+        is followed, and what it leads to is read by the same rule. What is checked of the file
+        is then checked of these bytes, and these bytes are what is used: whatever has its name a
+        moment later changes nothing. */
     static std::optional<juce::MemoryBlock> readFrom (const juce::File& folder, const juce::String& name, size_t maxSize,
-                                                      juce::String* why = nullptr);
+                                                      juce::String* why = nullptr, Owners owners = Owners::user);
 
     /** Whether `folder` is the user's alone, so that what it holds may be taken as the user's own
         (the settings, the database beside them): the folders on the way checked as writeInto checks
@@ -83,9 +107,9 @@ public:
         and the reason, when another could have put anything there. */
     static Made claimOwn (const juce::File& folder, const juce::StringArray& names);
 
-    /** Whether writeInto would write into `folder`: the folders on the way opened and checked as it
-        opens them, missing ones made, 0700. */
-    static Made check (const juce::File& folder);
+    /** Whether writeInto would write into `folder` for `use`: the folders on the way opened and
+        checked as it opens them, missing ones made, 0700. */
+    static Made check (const juce::File& folder, Use use = Use::writtenOnly);
 
     /** Deletes the folder with everything in it and lets it go. */
     void release();

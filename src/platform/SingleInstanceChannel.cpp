@@ -1,5 +1,5 @@
 #include "platform/SingleInstanceChannel.h"
-#include "platform/FolderMaker.h"
+#include "platform/HeldFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -28,25 +28,15 @@ bool peerIsThisUser (int fd)
     return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof (peer) && peer.uid == ::geteuid();
 }
 
-// The folder as a place only this user can enter: a real folder (not a link) of this user's own,
-// made 0700 when missing and made so when found open (it is the user's own: only the user could
-// have opened it). Another user's folder, or a link anyone may have planted, is no such place.
+// The folder as a place only this user can enter, by the rule the settings beside the socket are
+// taken by (HeldFolder::claimOwn): made 0700 when missing, and made so when others could only look
+// into it. One others could write into, another user's, or one reached through a link anyone may
+// have planted, is no such place, and is left as it is.
 bool isPrivateFolder (const juce::File& folder)
 {
-    const auto path = folder.getFullPathName().toStdString();
     if (! juce::File::isAbsolutePath (folder.getFullPathName()))
         return false;
-    struct stat info {};
-    if (::lstat (path.c_str(), &info) != 0)
-    {
-        // The folders on the way are made the user's alone, whatever the umask would give them.
-        if (errno != ENOENT || FolderMaker::make (folder.getParentDirectory(), FolderMaker::Access::ownerOnly).failed())
-            return false;
-        // Another start may make it at the same moment: then it is looked at as found.
-        if ((::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat (path.c_str(), &info) != 0)
-            return false;
-    }
-    return FolderMaker::keepOwnersAlone (folder);
+    return HeldFolder::claimOwn (folder, {}).kind == HeldFolder::Made::Kind::made;
 }
 
 bool makeAddress (const juce::File& file, sockaddr_un& address)

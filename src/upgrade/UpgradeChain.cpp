@@ -8,6 +8,14 @@
 
 namespace vindoro
 {
+namespace
+{
+/** The fewest steps a run switches the journal for (UpgradeJournal): the switch and back, the run's
+    mark set and cleared, each with its flush, cost about what three steps' own commits flush, so a
+    shorter run commits each step in the file's own journal, as the step alone would. */
+constexpr size_t kJournalledFrom = 4;
+} // namespace
+
 UpgradeChain::Plan UpgradeChain::planSchema (int startVersion)
 {
     Plan plan;
@@ -55,7 +63,7 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
 
     const Plan plan = planSchema (startVersion);
     std::optional<UpgradeJournal> journal;
-    if (! plan.steps.empty())
+    if (plan.steps.size() >= kJournalledFrom)
         journal.emplace (run);
     for (int from : plan.steps)
     {
@@ -106,7 +114,7 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
 
     const auto levels = planMaintenance (startLevel);
     std::optional<UpgradeJournal> journal;
-    if (! levels.empty())
+    if (levels.size() >= kJournalledFrom)
         journal.emplace (run);
     for (int level : levels)
     {

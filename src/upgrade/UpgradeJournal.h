@@ -1,7 +1,8 @@
 #pragma once
 // The journal an upgrade run writes through. A rollback journal flushes the disk several times at
-// every commit, and the chain commits once per step; for the length of a run the database keeps
-// a write-ahead log instead, written with the flush only at its end. Every step still commits on
+// every commit, and the chain commits once per step; for the length of a run of several steps the
+// database keeps a write-ahead log instead, written with the flush only at its end (a run of a few
+// steps keeps the file's own journal: the switch would flush more than it saves, UpgradeChain). Every step still commits on
 // its own: a process killed anywhere leaves the last committed step, and a power cut at worst
 // loses the latest steps, which the next start runs again.
 // The file's user_version carries a mark while the run has switched the mode, so a run that was

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,8 +261,36 @@ bool isIntroGrey (const Image& image)
     return true;
 }
 
-pid_t startProgram (const File& program, const File& home, const File& config, const String& displayName)
+/** The built program and a private X server with a session on it, for a test that starts the
+    program as a person does. */
+struct ProgramScreen
 {
+    File program = vtest::resourcesFolder().getParentDirectory().getChildFile ("Vindoro");
+    std::unique_ptr<PrivateXServer> server;
+    std::unique_ptr<XSession> session; // null when no server could be had, or the program is not built
+};
+
+ProgramScreen programScreen()
+{
+    ProgramScreen screen;
+    // A server that came up but cannot be reached (a display number two servers raced for) is
+    // replaced by a fresh one rather than failing the test.
+    for (int attempt = 0; attempt < 3 && screen.session == nullptr && screen.program.existsAsFile(); ++attempt)
+    {
+        screen.server = std::make_unique<PrivateXServer>();
+        if (screen.server->name.isEmpty())
+            continue;
+        screen.session = std::make_unique<XSession> (screen.server->name);
+        if (! screen.session->isOpen())
+            screen.session.reset();
+    }
+    return screen;
+}
+
+pid_t startProgram (const ProgramScreen& screen, const File& home, const File& config)
+{
+    const auto& program = screen.program;
+    const auto displayName = screen.server->name;
     const pid_t pid = fork();
     if (pid == 0)
     {
@@ -334,24 +363,11 @@ TEST (ApplicationStartupTest, PicturesInBoardOrder)
 
 TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAndShutsDown)
 {
-    const auto program = vtest::resourcesFolder().getParentDirectory().getChildFile ("Vindoro");
-    if (! program.existsAsFile())
+    const auto screen = programScreen();
+    if (! screen.program.existsAsFile())
         GTEST_SKIP() << "the program is not built";
-    // A server that came up but cannot be reached (a display number two servers raced for) is
-    // replaced by a fresh one rather than failing the test.
-    std::unique_ptr<PrivateXServer> server;
-    std::unique_ptr<XSession> session;
-    for (int attempt = 0; attempt < 3 && session == nullptr; ++attempt)
-    {
-        server = std::make_unique<PrivateXServer>();
-        if (server->name.isEmpty())
-            continue;
-        session = std::make_unique<XSession> (server->name);
-        if (! session->isOpen())
-            session.reset();
-    }
-    ASSERT_TRUE (session != nullptr) << "cannot start and reach a private X server";
-    auto& x = *session;
+    ASSERT_TRUE (screen.session != nullptr) << "cannot start and reach a private X server";
+    auto& x = *screen.session;
 
     vtest::TempFolder temp;
     const auto home = temp.file ("home"), config = home.getChildFile (".config");
@@ -367,7 +383,7 @@ TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAn
         ASSERT_TRUE (settings.saveIfNeeded());
     }
 
-    const pid_t pid = startProgram (program, home, config, server->name);
+    const pid_t pid = startProgram (screen, home, config);
     ASSERT_GT (pid, 0);
 
     // The main window is final once the start-up has logged it; before that the framework may
@@ -452,4 +468,75 @@ TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAn
             if (line.contains (fragment))
                 order.add (fragment);
     EXPECT_EQ (order, StringArray ({ "staring here in main", "done here in main", "Shutting down logger" }));
+}
+
+// The settings folder of the user's own left open to everybody (0777), another user's CA file put
+// into it meanwhile: the program, started as a person starts it, refuses the folder before
+// anything of the start repairs or reads it. Its box names the folder and what to do; the folder
+// keeps its mode, nothing is written into it and nothing of it is used.
+TEST (ApplicationStartupTest, ASettingsFolderOpenToOthersIsRefusedBeforeAnythingRepairsOrReadsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const auto screen = programScreen();
+    if (! screen.program.existsAsFile())
+        GTEST_SKIP() << "the program is not built";
+    ASSERT_TRUE (screen.session != nullptr) << "cannot start and reach a private X server";
+    auto& x = *screen.session;
+
+    vtest::TempFolder temp;
+    const auto home = temp.file ("home"), config = home.getChildFile (".config");
+    const auto common = config.getChildFile ("Vindoro");
+    ASSERT_TRUE (common.createDirectory());
+    const auto settingsFile = common.getChildFile ("Vindoro.settings");
+    const String settingsText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"logger_mode\" val=\"2\"/>\n</PROPERTIES>\n";
+    ASSERT_TRUE (settingsFile.replaceWithText (settingsText));
+    const auto settingsBefore = settingsFile.loadFileAsString();
+    const auto theirCa = common.getChildFile ("cacerts.pem");
+    ASSERT_TRUE (theirCa.replaceWithText ("-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n"));
+    ASSERT_EQ (::chown (theirCa.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    ASSERT_EQ (::chmod (common.getFullPathName().toRawUTF8(), 0777), 0);
+    const auto namesBefore = common.findChildFiles (File::findFilesAndDirectories, false).size();
+
+    const pid_t pid = startProgram (screen, home, config);
+    ASSERT_GT (pid, 0);
+    // Its first window, or its end: whatever it shows first comes after the folder was decided on.
+    int status = -1;
+    ::Window shown = 0;
+    waitFor ([&] {
+        if (waitpid (pid, &status, WNOHANG) == pid)
+            return true;
+        const auto windows = x.windowsOf (pid);
+        shown = windows.empty() ? 0 : windows.back();
+        return shown != 0;
+    }, 100);
+    const auto said = [&] { return home.getChildFile ("output.txt").loadFileAsString(); };
+    struct stat folder {};
+    ASSERT_EQ (::stat (common.getFullPathName().toRawUTF8(), &folder), 0);
+    EXPECT_EQ (folder.st_mode & 07777, 0777u) << "the folder was made private before it was refused";
+
+    const bool refused = said().contains (common.getFullPathName()) && said().contains ("lets others");
+    EXPECT_TRUE (refused) << "the start did not refuse the folder; it said:\n" << said();
+    if (shown != 0 && refused)
+    {
+        // A person reads the box and presses Return; the program then ends by itself.
+        waitFor ([&] {
+            if (waitpid (pid, &status, WNOHANG) == pid)
+                return true;
+            for (auto box : x.windowsOf (pid))
+                x.pressReturn (box);
+            return false;
+        }, 300);
+    }
+    if (kill (pid, 0) == 0 && waitpid (pid, &status, WNOHANG) == 0)
+    {
+        ADD_FAILURE() << "the program went on; its windows: " << x.titlesOf (pid);
+        waitForExit (pid, 0);
+    }
+
+    ASSERT_EQ (::stat (common.getFullPathName().toRawUTF8(), &folder), 0);
+    EXPECT_EQ (folder.st_mode & 07777, 0777u);
+    EXPECT_EQ (settingsFile.loadFileAsString(), settingsBefore);
+    EXPECT_EQ (common.findChildFiles (File::findFilesAndDirectories, false).size(), namesBefore)
+        << "something was written into the refused folder";
 }

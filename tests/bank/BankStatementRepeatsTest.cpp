@@ -217,6 +217,9 @@ struct Pair
     const char* questions = "";
     bool oneFile = false;
     int firstBooks = -1;   // what the first file books, when not every entry of it
+    /** Where the pair says them: each statement row's label, the day it is stored under and its
+        entries' days ("IZP-A:2026-12-04:2026-12-04/2026-12-05"). */
+    const char* days = "";
     /** The closing balance each stored statement keeps afterwards ("IZP-A:1200.00"), where the
         pair names them. */
     const char* closings = nullptr;
@@ -652,6 +655,30 @@ std::vector<Pair> pairs()
     legalNextDay.day = "2026-12-05";
     out.push_back ({ "a correction under another label, the same legal number, a day later", legalA, legalNextDay, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
     out.back().closings = "IZP-A:1165.00";
+
+    // 17. A statement never stands after its own closing or its entries: one whose first balance
+    // is the day before's closing (PRCD) dated its own day, as a bank dates every date of its file
+    // on the statement's day, is stored under that day, and an entry without dates in it.
+    const auto openingOnItsDay = [] (Stmt s) {
+        s.openingDay = s.day;
+        s.openingBalance = "PRCD";
+        return s;
+    };
+    const auto dec27 = on (Entry(), "2013-12-27", "60.00", "SI00 27");
+    out.push_back ({ "dated on its own day after the day before's closing, imported again", openingOnItsDay (Stmt { "IZP-G", "2013-12-27", {}, {}, 100000, { dec27 } }),
+                     openingOnItsDay (Stmt { "IZP-G", "2013-12-27", {}, {}, 100000, { dec27 } }), 0, 1, 0, "IZP-G:1", "", false, -1,
+                     "IZP-G:2013-12-27:2013-12-27" });
+    const auto yearEnd = openingOnItsDay (Stmt { "IZP-1231", "2026-12-31", {}, {}, 100000, { on (Entry(), "2026-12-31", "31.00", "SI00 31"), thirtyFive() } });
+    const auto newYear = openingOnItsDay (Stmt { "IZP-0101", "2027-01-01", {}, {}, 106600, { on (q, "2027-01-01", "20.00", "SI00 1") } });
+    out.push_back ({ "the year's last day and the next year's first, each dated on its own day", yearEnd, newYear, 1, 0, 0, "IZP-1231:2,IZP-0101:1", "",
+                     false, -1, "IZP-1231:2026-12-31:2026-12-31/2026-12-31,IZP-0101:2027-01-01:2027-01-01" });
+    out.push_back ({ "the year's last day and the next year's first in one file, each dated on its own day", yearEnd, newYear, 1, 0, 0,
+                     "IZP-1231:2,IZP-0101:1", "", true, -1, "IZP-1231:2026-12-31:2026-12-31/2026-12-31,IZP-0101:2027-01-01:2027-01-01" });
+    // Balances a day apart: the day after the day before's closing is the statement's own.
+    auto dayBefore = openingOnItsDay (Stmt { "IZP-0105", "2027-01-05", {}, {}, 100000, { undated (Entry()) } });
+    dayBefore.openingDay = "2027-01-04";
+    out.push_back ({ "opening with the day before's closing of the day before", dayBefore, dayBefore, 0, 1, 0, "IZP-0105:1", "", false, -1,
+                     "IZP-0105:2027-01-05:2027-01-05" });
     return out;
 }
 } // namespace bank_repeats
@@ -729,14 +756,19 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                 }
                 EXPECT_EQ (closings, tokens (pair.closings));
             }
+            if (*pair.days != 0)
+                EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||':'||substr(b.datum,1,10)||':'||(SELECT group_concat(d,'/') FROM (SELECT t.datum AS d "
+                                              "FROM transakcija t WHERE t.bizpisek=b.id ORDER BY t.id)) FROM bizpisek b WHERE b.id>1 ORDER BY b.id"),
+                           tokens (pair.days));
         }
     }
 }
 
 // A statement is stored, and so listed in the bank window, under the first day of its period:
 // its FrToDt's first day, else the day after the day before's closing balance it opens with
-// (PRCD), else its opening balance's day. A row an earlier version stored under its first
-// balance's day keeps that day, and the statement imported again is known as that row.
+// (PRCD) where that is not after its closing or its entries, else its opening balance's day. A
+// row an earlier version stored under its first balance's day (or under the day after such a
+// PRCD) keeps that day, and the statement imported again is known as that row.
 TEST (BankaRepeats, AStatementIsStoredUnderItsPeriodsFirstDay)
 {
     const auto p = dated (Entry(), "2026-12-04");
@@ -752,6 +784,9 @@ TEST (BankaRepeats, AStatementIsStoredUnderItsPeriodsFirstDay)
     Stmt dayPrcd { "IZP-D", "2026-12-04", {}, {}, 100000, { p } };
     dayPrcd.openingDay = "2026-12-03";
     dayPrcd.openingBalance = "PRCD";
+    // The day before's closing dated the statement's own day: a version stored it under the next.
+    auto ownDayPrcd = dayPrcd;
+    ownDayPrcd.openingDay = "2026-12-04";
     struct Case
     {
         const char* what;
@@ -764,6 +799,7 @@ TEST (BankaRepeats, AStatementIsStoredUnderItsPeriodsFirstDay)
         { "a month with its period, November's closing first", monthOf ("2026-12-01", "2026-11-30", "PRCD"), "2026-12-01", "2026-11-30" },
         { "a day opening with the day before's closing", dayPrcd, "2026-12-04", "2026-12-03" },
         { "a month opening with its own balance", monthOf ({}, "2026-11-30", "OPBD"), "2026-11-30", "2026-11-30" },
+        { "a day opening with the day before's closing dated on its own day", ownDayPrcd, "2026-12-04", "2026-12-05" },
     };
     for (const String version : { "02", "04", "08" })
         for (const auto& c : cases)

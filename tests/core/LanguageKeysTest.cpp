@@ -128,7 +128,15 @@ const char* const kComposedKeys[] = {
     "furs_reason_folder_refused", "The company's certificate cannot be used!", "cert_reason_not_yet_valid", "cert_reason_expired",
     "cert_reason_other_ca", "cert_reason_configured_ca", "cert_reason_ca_unreadable", "cert_reason_ca_not_set",
     "cert_reason_no_tax_number", "cert_reason_other_taxpayer", "cert_reason_company_taxpayer", "cert_reason_choose",
-    "cert_reason_company_no_tax_number",
+    "cert_reason_company_no_tax_number", "cert_reason_is_ca", "cert_reason_not_for_signing", "cert_reason_not_for_signing_fiscal",
+    "cert_reason_not_for_client", "cert_reason_tax_number_form", "cert_reason_tax_number_form_fiscal", "cert_reason_ca_unusable",
+    // a setting a fiscal message cannot be made without, what it stops, and where it is set
+    "signing_company_not_chosen", "signing_certificate_not_chosen", "signing_certificate_unreadable", "signing_password_wrong",
+    "signing_ca_unreadable", "signing_stops_invoice", "signing_stops_premise",
+    // a kept reply that may not be read, and a file of trusted certificates another could have put there
+    "Error: The reply kept from the last exchange cannot be read!", "furs_reason_kept_reply_unreadable", "furs_reason_kept_reply_todo",
+    "The file of the setting 'Trusted certificates' is not used: it must be a file of yours or of the system's, in a folder nobody "
+    "else may write into:",
     // a settings folder that is not the user's alone, refused at start
     "The settings folder cannot be used:",
     "Nothing of it was read or written. Check what the folder holds, then make it yours alone (owner you, mode 700) or "

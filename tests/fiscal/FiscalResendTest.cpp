@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -872,6 +873,116 @@ TEST_F (FiscalResend, AReplyChangedAfterItsSignatureWasVerifiedGivesOnlyTheVerif
         EXPECT_EQ (fiscal.value ("SELECT count(*) FROM fuinvoice WHERE EOR='" + foreignEor + "'"), "0");
         EXPECT_EQ (status (c.racunId), "40");
         EXPECT_EQ (service.exchanges().size(), first + 1) << "asked the service again";
+    }
+}
+
+// The reply folder is read back by a re-send, so a folder others may put files into is no place for
+// it: a message whose reply would land there is refused before it goes, naming the folder, not
+// registered and then sent a second time because its reply could not be read. A reply kept from an
+// exchange whose EOR was never stored that is there but may not be read (its folder opened to
+// others since, another user's file, a pipe or a link in its place) stops the re-send with the
+// reason: the service may have verified the invoice already. Once it may be read again, the next
+// re-send takes its EOR, still without asking the service again.
+TEST_F (FiscalResend, AReplyThatMayNotBeReadBackNeverLeadsToASecondRegistration)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const auto replies = fiscal.work.file ("reply");
+    const auto mode = [] (const juce::File& f, mode_t m) { ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), m), 0); };
+
+    // Open to others from the start: the first message of an invoice is refused before it is sent.
+    mode (replies, 01777);
+    const auto before = service.exchanges().size();
+    juce::String thrown;
+    try
+    {
+        Invoice first (vtest::InvoiceFixture::data(), &fiscal.query);
+        first.sendMessage();
+    }
+    catch (const myexceptions::myException& e)
+    {
+        thrown = juce::String::fromUTF8 (e.what());
+    }
+    EXPECT_EQ (service.exchanges().size(), before) << "sent with its reply folder open to others";
+    EXPECT_TRUE (thrown.contains (Furs::kReasonFolderRefused) && thrown.contains (replies.getFullPathName())) << thrown;
+    mode (replies, 0700);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& kept)> spoil, mend;
+        juce::String named; // what the box names: the folder or the reply
+    };
+    const auto elsewhere = fiscal.work.file ("elsewhere.xml");
+    const Case cases[] = {
+        { "its folder opened to others since", [&] (const juce::File&) { mode (replies, 01777); }, [&] (const juce::File&) { mode (replies, 0700); },
+          replies.getFullPathName() },
+        { "another user's reply",
+          [] (const juce::File& kept) { ASSERT_EQ (::chown (kept.getFullPathName().toRawUTF8(), 65534, 65534), 0); },
+          [] (const juce::File& kept) { ASSERT_EQ (::chown (kept.getFullPathName().toRawUTF8(), ::geteuid(), ::getegid()), 0); }, {} },
+        { "a pipe in its place",
+          [&] (const juce::File& kept) {
+              ASSERT_TRUE (kept.moveFileTo (elsewhere));
+              ASSERT_EQ (::mkfifo (kept.getFullPathName().toRawUTF8(), 0600), 0);
+          },
+          [&] (const juce::File& kept) {
+              ASSERT_TRUE (kept.deleteFile());
+              ASSERT_TRUE (elsewhere.moveFileTo (kept));
+          },
+          {} },
+        { "a link in its place",
+          [&] (const juce::File& kept) {
+              ASSERT_TRUE (kept.moveFileTo (elsewhere));
+              ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()), 0);
+          },
+          [&] (const juce::File& kept) {
+              ASSERT_TRUE (kept.deleteFile());
+              ASSERT_TRUE (elsewhere.moveFileTo (kept));
+          },
+          {} },
+    };
+    int racunId = 30;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ++racunId;
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (racunId) + ",1,20,'2017-03-01 10:15:00')"));
+        waitingInvoice (racunId, 41, "R-" + juce::String (racunId));
+        const auto first = service.exchanges().size();
+        {
+            // The service answers, but the database refuses the verified status: the reply stays kept.
+            vtest::FaultInjection faults (fiscal.database.file(), { "racun" });
+            faults.failWrite (1);
+            UnseenBoxes silent;
+            fr::resendWaiting (true, silent);
+        }
+        ASSERT_EQ (service.exchanges().size(), first + 1);
+        const auto kept = replies.getChildFile (service.exchanges().back().verdict.messageId + "_reply.xml");
+        const auto eor = vtest::elementText (kept, "fu:UniqueInvoiceID");
+        ASSERT_EQ (eor.length(), 36);
+        ASSERT_EQ (newestEor (racunId), "");
+        c.spoil (kept);
+        if (HasFatalFailure())
+            return;
+
+        RecordedNotices notices;
+        fr::resendWaiting (true, notices);
+        EXPECT_EQ (service.exchanges().size(), first + 1) << "sent a second time";
+        EXPECT_EQ (status (racunId), "41");
+        EXPECT_EQ (newestEor (racunId), "");
+        ASSERT_EQ (notices.shown.size(), 2) << notices.shown.joinIntoString ("\n");
+        EXPECT_TRUE (notices.shown[1].startsWith ("w:")) << notices.shown[1];
+        EXPECT_TRUE (notices.shown[1].contains (c.named.isEmpty() ? kept.getFullPathName() : c.named)) << notices.shown[1];
+
+        c.mend (kept);
+        if (HasFatalFailure())
+            return;
+        RecordedNotices again;
+        fr::resendWaiting (true, again);
+        EXPECT_EQ (service.exchanges().size(), first + 1) << "asked the service again";
+        EXPECT_EQ (status (racunId), "40");
+        EXPECT_EQ (newestEor (racunId), eor);
     }
 }
 

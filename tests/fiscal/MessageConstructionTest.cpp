@@ -100,13 +100,18 @@ TEST (MessageConstruction, TakesTheTaxNumberFromTheLastOrganizationalUnit)
     vtest::FiscalWork fiscal;
     const auto& pki = vtest::FiscalTestPki::get();
     struct Case { juce::File p12; const char* ou; };
-    for (const auto& c : { Case { pki.companyP12, "12345678" }, Case { pki.companyNoOuP12, "" },
-                           Case { pki.companyLegacyP12, "12345678" }, Case { pki.company4096P12, "12345678" } })
+    for (const auto& c : { Case { pki.companyP12, "12345678" }, Case { pki.companyLegacyP12, "12345678" },
+                           Case { pki.company4096P12, "12345678" } })
     {
         fiscal.settings().setValue ("p12_file", c.p12.getFullPathName());
         vtest::PremiseMessage message (&fiscal.query, { .sign = false });
         EXPECT_EQ (message.getCertificateOU(), c.ou) << c.p12.getFileName();
     }
+    // Without one the certificate names no taxpayer: no message of it is made.
+    fiscal.settings().setValue ("p12_file", pki.companyNoOuP12.getFullPathName());
+    const auto rows = fiscal.journalRows();
+    EXPECT_EQ (constructionFailure (&fiscal.query), "The company's certificate cannot be used!*cert_reason_no_tax_number*cert_reason_choose");
+    EXPECT_EQ (fiscal.journalRows(), rows);
 }
 
 TEST (MessageConstruction, WritesTheKeyPrivatelyAndEncryptedAndTheCertificateAsIs)

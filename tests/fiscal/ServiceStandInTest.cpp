@@ -106,7 +106,7 @@ TEST (FiscalServiceStandIn, ChecksInvoicesAsTheServiceDoes)
         { "valid", goodZoi, pki.companyP12, vtest::FiscalStandIn::Fault::none, "OK", true },
         { "another protective code", juce::String::repeatedString ("0", 32), pki.companyP12,
           vtest::FiscalStandIn::Fault::none, "Error in xml reply: S004: ZOI", false },
-        { "a certificate of no tax number", goodZoi, pki.companyNoOuP12, vtest::FiscalStandIn::Fault::none,
+        { "a certificate of another taxpayer", goodZoi, pki.companyOtherTaxpayerP12, vtest::FiscalStandIn::Fault::none,
           "Error in xml reply: S003: Tax number", false },
         { "no identifier in the reply", goodZoi, pki.companyP12, vtest::FiscalStandIn::Fault::noUniqueInvoiceId, "OK", false },
     };

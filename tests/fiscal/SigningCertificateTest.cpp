@@ -1,5 +1,6 @@
-// The company's certificate signs only while it may: valid today, certified by the CA the
-// settings name, issued to the company's tax number. Each refusal names what is wrong, before
+// The company's certificate signs only while it may: valid today, a certificate for signing and
+// no CA's, certified by the CA the settings name, issued to the company's tax number, its last
+// organizational unit that number and nothing else. Each refusal names what is wrong, before
 // anything is written, signed or sent; a certificate the service would refuse never shows as a
 // broken connection.
 #include "support/FiscalStandIn.h"
@@ -53,6 +54,15 @@ TEST (SigningCertificate, AnEInvoiceIsSignedOnlyWithACertificateThatMaySignForTh
         { "from an intermediate of the configured CA given with it", pki.companyIntermediateP12, {} },
         { "naming its tax number as a BMPString", pki.companyBmpUnitP12, {} },
         { "naming its tax number with the country's prefix", pki.companyPrefixedP12, {} },
+        { "for key encipherment only", pki.companyEncipheringP12, { "cert_reason_not_for_signing", "keyEncipherment", "cert_reason_choose" } },
+        { "for certifying others only", pki.companyCertSigningP12, { "cert_reason_not_for_signing", "keyCertSign", "cert_reason_choose" } },
+        { "a CA's", pki.companyCaP12, { "cert_reason_is_ca", "cert_reason_choose" } },
+        { "for non-repudiation only", pki.companyNonRepudiationP12, {} },
+        { "its tax number followed by other text", pki.companyUnitSuffixedP12, { "cert_reason_tax_number_form", "12345678-x" } },
+        { "its tax number in a sentence naming another company", pki.companyUnitSentenceP12,
+          { "cert_reason_tax_number_form", "Tax no. 12345678 of Another d.o.o." } },
+        { "its tax number's digits spread over other text", pki.companyUnitSplitP12,
+          { "cert_reason_tax_number_form", "Dept 1234, room 5678" } },
     };
     for (const auto& c : cases)
     {
@@ -92,6 +102,7 @@ TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWoul
 {
     const auto& pki = vtest::FiscalTestPki::get();
     const juce::String otherTaxpayer = "Wrong CertTax Number!";
+    const juce::String unusable = "The company's certificate cannot be used!";
     const CertificateCase cases[] = {
         { "expired", pki.companyExpiredP12, { "The company's certificate cannot be used!", "cert_reason_expired", ".", "cert_reason_choose" } },
         { "not yet valid", pki.companyNotYetValidP12,
@@ -102,11 +113,23 @@ TEST_F (SigningCertificateExchange, AFiscalMessageWithACertificateTheServiceWoul
         { "of another taxpayer", pki.companyOtherTaxpayerP12,
           { otherTaxpayer, "furs_reason_other_taxpayer", vtest::FiscalTestPki::kTaxNumber, "furs_reason_certificate_taxpayer",
             vtest::FiscalTestPki::kOtherTaxNumber } },
-        { "without a tax number", pki.companyNoOuP12, { otherTaxpayer, "furs_reason_other_taxpayer", "furs_reason_certificate_taxpayer", "-" } },
+        { "without a tax number", pki.companyNoOuP12, { unusable, "cert_reason_no_tax_number", "cert_reason_choose" } },
         { "from an intermediate of the configured CA given with it", pki.companyIntermediateP12, {} },
-        // The service reads the signer's tax number in any string type, its country prefix aside.
+        // The service reads the signer's tax number in any string type, and compares it as written.
         { "naming its tax number as a BMPString", pki.companyBmpUnitP12, {} },
-        { "naming its tax number with the country's prefix", pki.companyPrefixedP12, {} },
+        { "naming its tax number with the country's prefix", pki.companyPrefixedP12,
+          { unusable, "cert_reason_tax_number_form_fiscal", "SI12345678", "cert_reason_choose" } },
+        { "its tax number followed by other text", pki.companyUnitSuffixedP12, { unusable, "cert_reason_tax_number_form_fiscal", "12345678-x" } },
+        { "its tax number in a sentence naming another company", pki.companyUnitSentenceP12,
+          { unusable, "cert_reason_tax_number_form_fiscal", "Tax no. 12345678 of Another d.o.o." } },
+        { "its tax number's digits spread over other text", pki.companyUnitSplitP12,
+          { unusable, "cert_reason_tax_number_form_fiscal", "Dept 1234, room 5678" } },
+        // The service's TLS takes a client's certificate only for digital signatures and a client.
+        { "for key encipherment only", pki.companyEncipheringP12, { unusable, "cert_reason_not_for_signing_fiscal", "keyEncipherment" } },
+        { "for certifying others only", pki.companyCertSigningP12, { unusable, "cert_reason_not_for_signing_fiscal", "keyCertSign" } },
+        { "for non-repudiation only", pki.companyNonRepudiationP12, { unusable, "cert_reason_not_for_signing_fiscal", "nonRepudiation" } },
+        { "a server's", pki.companyServerOnlyP12, { unusable, "cert_reason_not_for_client", "serverAuth" } },
+        { "a CA's", pki.companyCaP12, { unusable, "cert_reason_is_ca", "cert_reason_choose" } },
     };
     for (const auto& c : cases)
     {

@@ -50,6 +50,53 @@ TEST_F (DocumentIssuing, CashInvoiceOfAVatPayerIsBuiltLockedBookedPaidAndThenCon
     EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "60");
 }
 
+// Whether a cash document is verified, and under which tax number, is the own company's to say:
+// with no company chosen nothing decides it, and the document is stopped before anything is
+// written, naming the setting to choose, whatever its window concluded. A document that no setting
+// decides (paid to the account) is issued as before, and so is a cash document of a company chosen
+// that is not liable for VAT.
+TEST_F (DocumentIssuing, ACashDocumentOfACompanyNotChosenIsStoppedNamingTheSetting)
+{
+    struct Case
+    {
+        const char* name;
+        int nacin;
+        bool companyChosen, vatPayer;
+        const char* error;
+        const char* status;
+        size_t built;
+    };
+    const Case cases[] = {
+        { "cash, no company chosen", 2, false, false, kSigningSettingStop, "10", 0 },
+        { "paid to the account, no company chosen", 5, false, false, "", "30", 0 },
+        { "cash, a company not liable for VAT", 2, true, false, "", "30", 0 },
+        { "cash, a VAT payer", 2, true, true, "", "41", 1 },
+    };
+    const auto chosen = company;
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ++id;
+        storeDraft (id, 0, c.nacin, id);
+        storeLine (id, "1", "12");
+        company = c.companyChosen ? chosen : StrankaRecord();
+        company.tipdavka = c.vatPayer;
+        const auto before = tables();
+        const auto out = issue (id);
+        EXPECT_EQ (out.error, c.error);
+        EXPECT_EQ (out.ok, juce::String (c.error).isEmpty());
+        EXPECT_EQ (value ("SELECT status FROM racun WHERE id=" + juce::String (id)), c.status);
+        EXPECT_EQ (fiscal.built.size(), c.built);
+        if (! out.ok)
+        {
+            EXPECT_EQ (out.signingGap.setting, vindoro::fiscal::SigningSetting::companyNotChosen);
+            EXPECT_EQ (tables(), before);
+        }
+    }
+    company = chosen;
+}
+
 TEST_F (DocumentIssuing, EachKindFinishesWithItsJournalEntryStockReferenceAndStatus)
 {
     struct Case

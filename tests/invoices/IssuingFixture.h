@@ -66,8 +66,9 @@ public:
             throw myexceptions::myException ("fuinvoice");
         return std::make_unique<ScriptedMessage> ((int) db->lastInsertedID(), failConfirm, statusesAtConfirm);
     }
-    // Its messages sign without the settings' certificate.
+    // Its messages sign without the settings' certificate, for any premise.
     vindoro::fiscal::SigningGap signingGap() override { return {}; }
+    juce::String unregisteredPremise (int, SqlitetoXml*) override { return {}; }
     juce::String whyNoEInvoice (const EInvoiceNeeds& needs) override
     {
         eInvoiceChecks.push_back (needs);

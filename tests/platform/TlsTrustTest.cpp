@@ -2,7 +2,10 @@
 // without one would be read from whatever folder the program was started in, where anybody may
 // have put a CA of a server of their own. The fiscal connection and the business register both
 // refuse such a name with the reason, send nothing, and never open a file of the working folder.
+// Nor is a file of CAs trusted that another user could have put where it is; and every
+// certificate of the file counts, PEM or DER.
 #include "fiscal/BusinessPremise.h"
+#include "fiscal/EInvoiceTestParts.h"
 #include "fiscal/FiscalTestParts.h"
 #include "partners/AjpesRegisterFixture.h"
 #include "platform/TlsTrust.h"
@@ -10,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -69,16 +74,18 @@ struct Attempt
     int journaled = 0;
 };
 
-/** A premise registered with the fiscal setting `key` naming `caFile`, whose copy of the test CA
-    lies in the working folder; the journal rows it left. */
-Attempt fiscalExchange (const char* key, const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
+/** Where a case puts the CA certificate `authority` that a client needs to trust: the name its
+    setting then holds. */
+using PlaceCa = std::function<juce::String (const juce::File& authority)>;
+
+/** A premise registered with the fiscal setting `key` naming the test CA as `place` puts it; the
+    journal rows it left. */
+Attempt premiseRegistered (const char* key, const PlaceCa& place)
 {
     vtest::FiscalWork fiscal;
     vtest::FiscalStandIn service;
-    vtest::FiscalTestPki::get().caCertificate.copyFileTo (inWorkingFolder (caFile, places));
     fiscal.settings().setValue ("furs_url", service.url());
-    fiscal.settings().setValue (key, caFile);
-    opened.watch (places.working.get());
+    fiscal.settings().setValue (key, place (vtest::FiscalTestPki::get().caCertificate));
     FursPremiseData premise;
     premise.taxNumber = vtest::FiscalTestPki::kTaxNumber;
     premise.businessPremiseId = "PP1";
@@ -98,6 +105,17 @@ Attempt fiscalExchange (const char* key, const juce::String& caFile, const vtest
     return attempt;
 }
 
+/** A premise registered with the fiscal setting `key` naming `caFile`, whose copy of the test CA
+    lies in the working folder. */
+Attempt fiscalExchange (const char* key, const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
+{
+    return premiseRegistered (key, [&] (const juce::File& authority) {
+        authority.copyFileTo (inWorkingFolder (caFile, places));
+        opened.watch (places.working.get());
+        return caFile;
+    });
+}
+
 Attempt trustedForTls (const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
 {
     return fiscalExchange ("trusted_certificates_file", caFile, places, opened);
@@ -108,16 +126,15 @@ Attempt trustedForReplies (const juce::String& caFile, const vtest::ScratchPlace
     return fiscalExchange ("CA_signature_check_cert", caFile, places, opened);
 }
 
-/** A log-in to the register with the setting naming `caFile`, whose copy of the register's own certificate lies in the working folder. */
-Attempt registerLogIn (const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
+/** A log-in to the register with its setting naming the register's own certificate as `place`
+    puts it. */
+Attempt registerLoggedIn (const PlaceCa& place)
 {
     vtest::TestSettings settings;
     vtest::TempFolder replyFolder;
     vtest::AjpesStandIn reg;
     reg.configure (settings.user(), replyFolder.get());
-    reg.web.certificateFile().copyFileTo (inWorkingFolder (caFile, places));
-    settings.user().setValue ("trusted_certificates_file", caFile);
-    opened.watch (places.working.get());
+    settings.user().setValue ("trusted_certificates_file", place (reg.web.certificateFile()));
     Attempt attempt;
     try
     {
@@ -131,6 +148,53 @@ Attempt registerLogIn (const juce::String& caFile, const vtest::ScratchPlaces& p
     attempt.requests = reg.requests().size();
     return attempt;
 }
+
+/** A log-in to the register with the setting naming `caFile`, whose copy of the register's own certificate lies in the working folder. */
+Attempt registerLogIn (const juce::String& caFile, const vtest::ScratchPlaces& places, OpenedFiles& opened)
+{
+    return registerLoggedIn ([&] (const juce::File& authority) {
+        authority.copyFileTo (inWorkingFolder (caFile, places));
+        opened.watch (places.working.get());
+        return caFile;
+    });
+}
+
+/** Whether an e-invoice may be built with the e-invoice CA named as `place` puts the test CA:
+    what refuses it, as thrown. */
+Attempt eInvoiceAsked (const PlaceCa& place)
+{
+    vtest::EInvoiceFixture fixture;
+    fixture.settings().setValue ("eracun_ca_cert", place (vtest::FiscalTestPki::get().caCertificate));
+    Attempt attempt;
+    attempt.thrown = ESlog::whyNotBuildable ({ fixture.kOwn, fixture.kInvoicee, fixture.kBuyer, { { "kos", "Cvicek" } } });
+    return attempt;
+}
+
+/** The clients of a file of trusted CAs: the thrown text begins with `refusal` when the file is
+    not used; `sends` when the client reaches its service once it is. */
+struct TrustingClient
+{
+    const char* name;
+    std::function<Attempt (const PlaceCa&)> attempt;
+    juce::String refusal;
+    bool sends;
+};
+
+const std::vector<TrustingClient>& trustingClients()
+{
+    static const std::vector<TrustingClient> clients {
+        { "the fiscal connection", [] (const PlaceCa& p) { return premiseRegistered ("trusted_certificates_file", p); },
+          "Error: Sending the message to Furs server failed!*furs_reason_tls_ca_file*", true },
+        { "the fiscal reply's signature", [] (const PlaceCa& p) { return premiseRegistered ("CA_signature_check_cert", p); },
+          "Error: Sending the message to Furs server failed!*furs_reason_no_ca*", true },
+        { "the business register", registerLoggedIn, juce::String (vindoro::platform::kCaFileRefused) + "*", true },
+        { "the e-invoice's CA", eInvoiceAsked, "Cannot create ESlog!*cert_reason_ca_unusable*", false },
+    };
+    return clients;
+}
+
+// Another local user's ids, as Debian gives them to "nobody".
+constexpr uid_t kNobody = 65534;
 } // namespace
 
 // The fiscal connection's two CA files, the one its TLS peer must chain to and the one that vouches
@@ -169,3 +233,94 @@ TEST (TlsTrust, ACaFileWithoutItsFullPathIsRefusedAndNeverReadFromTheWorkingFold
         }
 }
 
+
+// Whoever chose the file of trusted CAs chooses whom the program believes: the service its
+// password and messages go to, the signer of its replies, the CA of the company's e-invoice
+// certificate. A file another user could have put where it is, or could change, is used by none
+// of them: each says which file and why, and nothing is sent or journaled.
+TEST (TlsTrust, AFileOfCasAnotherUserCouldHavePutThereIsRefusedNamingIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& folder, const juce::File& file)> arrange;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "another user's file", [] (auto&, const juce::File& file) { ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), kNobody, kNobody), 0); },
+          "belongs to another user" },
+        { "in a folder others may write into", [] (const juce::File& folder, auto&) { ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0777), 0); },
+          "lets others" },
+        { "in a folder others may write into that keeps each one's entries apart",
+          [] (const juce::File& folder, auto&) { ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 01777), 0); }, "lets others put files into it" },
+        { "in another user's folder",
+          [] (const juce::File& folder, auto&) { ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), kNobody, kNobody), 0); },
+          "belongs to another user" },
+    };
+    for (const auto& client : trustingClients())
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (client.name) + ": " + c.name);
+            vtest::TempFolder temp;
+            const auto folder = temp.file ("ca");
+            juce::String placed;
+            const auto attempt = client.attempt ([&] (const juce::File& authority) {
+                folder.createDirectory();
+                ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+                const auto file = folder.getChildFile ("cacerts.pem");
+                authority.copyFileTo (file);
+                c.arrange (folder, file);
+                placed = file.getFullPathName();
+                return placed;
+            });
+            EXPECT_TRUE (attempt.thrown.startsWith (client.refusal)) << attempt.thrown;
+            EXPECT_TRUE (attempt.thrown.contains (placed) && attempt.thrown.contains (c.why)) << attempt.thrown;
+            EXPECT_EQ (attempt.requests, 0u) << "something was sent";
+            EXPECT_EQ (attempt.journaled, 0) << "a message that cannot go was journaled";
+        }
+}
+
+// A file of trusted CAs holds as many as its owner put there, in PEM or, for one, in DER: the CA
+// that vouches is found wherever it stands in the file, and a DER file is no file without one. A
+// link of the user's to the file, as the system names its CAs, leads to it.
+TEST (TlsTrust, EveryCertificateOfACaFileIsTrustedWhetherPemOrDer)
+{
+    const auto& pki = vtest::FiscalTestPki::get();
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& authority, const juce::File& file)> write;
+    };
+    const Case cases[] = {
+        { "PEM, the vouching CA after another",
+          [&] (const juce::File& authority, const juce::File& file) {
+              ASSERT_TRUE (file.replaceWithText (pki.untrustedCaCertificate.loadFileAsString() + authority.loadFileAsString()));
+          } },
+        { "DER", [] (const juce::File& authority, const juce::File& file) {
+              vtest::FiscalTestPki::openssl ("x509 -in '" + authority.getFullPathName() + "' -outform DER -out '" + file.getFullPathName() + "'");
+          } },
+        { "a link of the user's to it",
+          [] (const juce::File& authority, const juce::File& file) {
+              const auto target = file.getSiblingFile ("system").getChildFile ("ca.pem");
+              ASSERT_TRUE (target.getParentDirectory().createDirectory());
+              ASSERT_TRUE (authority.copyFileTo (target));
+              ASSERT_EQ (::symlink ("system/ca.pem", file.getFullPathName().toRawUTF8()), 0);
+          } },
+    };
+    for (const auto& client : trustingClients())
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (client.name) + ": " + c.name);
+            vtest::TempFolder temp;
+            const auto attempt = client.attempt ([&] (const juce::File& authority) {
+                const auto file = temp.file ("cacerts");
+                c.write (authority, file);
+                return file.getFullPathName();
+            });
+            EXPECT_EQ (attempt.thrown, "");
+            if (client.sends)
+                EXPECT_GT (attempt.requests, 0u);
+        }
+}

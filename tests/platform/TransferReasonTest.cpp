@@ -183,7 +183,7 @@ TEST (TransferReasonFiscal, EveryFailureOfAnExchangeWithTheFiscalServiceShowsIts
         { "a server the trusted CAs do not vouch for", [&] (auto& s) { s.setValue ("furs_url", untrusted.url()); },
           box (kFiscalTransfer, "furs_reason_server_untrusted") },
         { "a file of trusted CAs without one", [&] (auto& s) { s.setValue ("trusted_certificates_file", empty.getFullPathName()); },
-          box (kFiscalTransfer, "furs_reason_tls_ca_file") },
+          box (kFiscalTransfer, "furs_reason_tls_ca_file", empty.getFullPathName() + ": holds no certificate") },
         { "a server that speaks no TLS", [&] (auto& s) { s.setValue ("furs_url", "https://127.0.0.1:" + juce::String (plain.port()) + FiscalStandIn::kPath); },
           box (kFiscalTransfer, "furs_reason_tls") },
         { "a reply broken off",

@@ -149,9 +149,9 @@ bool validate (xmlNode* element, std::string& errors)
     return result == 0;
 }
 
-/** The tax number the signer's certificate names, as the service reads it: the digits of its last
+/** The tax number the signer's certificate names, as the service reads it: its last
     organisational unit in whichever string type it is written (a BMPString's bytes are UTF-16),
-    a country prefix such as "SI" left aside. Empty when it names none. */
+    whole, compared with the request's as written. Empty when it names none. */
 std::string signerTaxNumber (const std::string& pem)
 {
     BIO* bio = BIO_new_mem_buf (pem.data(), (int) pem.size());
@@ -169,9 +169,7 @@ std::string signerTaxNumber (const std::string& pem)
         OPENSSL_free (utf8);
     }
     X509_free (certificate);
-    std::string digits;
-    std::copy_if (ou.begin(), ou.end(), std::back_inserter (digits), [] (char c) { return c >= '0' && c <= '9'; });
-    return digits;
+    return ou;
 }
 
 bool verifyWithCertificate (xmlDoc* doc, xmlNode* request, const std::string& pem)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <tuple>
 #include <unistd.h>
 
 namespace vtest
@@ -13,7 +14,7 @@ namespace vtest
 namespace
 {
 // Change when the set changes, so no process reuses an older one.
-constexpr const char* kLayout = "v7";
+constexpr const char* kLayout = "v8";
 
 const char* const kExtensions = R"(
 [client]
@@ -34,6 +35,20 @@ keyUsage=critical,keyEncipherment
 [subca]
 basicConstraints=critical,CA:TRUE
 keyUsage=critical,keyCertSign,cRLSign
+[certsigner]
+basicConstraints=CA:FALSE
+keyUsage=critical,keyCertSign
+[caleaf]
+basicConstraints=critical,CA:TRUE
+keyUsage=critical,digitalSignature,keyEncipherment,keyCertSign
+extendedKeyUsage=clientAuth
+[nonrepudiation]
+basicConstraints=CA:FALSE
+keyUsage=critical,nonRepudiation
+[serveronly]
+basicConstraints=CA:FALSE
+keyUsage=critical,digitalSignature,keyEncipherment
+extendedKeyUsage=serverAuth
 )";
 
 juce::String quoted (const juce::File& f) { return "'" + f.getFullPathName() + "'"; }
@@ -232,6 +247,24 @@ void makeSet (const juce::File& dir)
     issue (dir, "company-si", "company", "ca", "/C=XX/O=Example/OU=AAA/OU=SI" + juce::String (FiscalTestPki::kTaxNumber) + "/CN=Vinska klet Test",
            "70007", "client");
     pack (dir, "company-si", "company-si", "company", false, false);
+    // Certificates for other uses than the company's signature, with the company's subject and key.
+    for (const auto& [name, section, serial] : { std::tuple { "company-encipher", "encipherer", "70010" },
+                                                 std::tuple { "company-certsign", "certsigner", "70011" },
+                                                 std::tuple { "company-caleaf", "caleaf", "70012" },
+                                                 std::tuple { "company-nonrep", "nonrepudiation", "70013" },
+                                                 std::tuple { "company-server", "serveronly", "70014" } })
+    {
+        issue (dir, name, "company", "ca", company, serial, section);
+        pack (dir, name, name, "company", false, false);
+    }
+    // The company's tax number among other text of the last organizational unit.
+    for (const auto& [name, unit, serial] : { std::tuple { "company-ou-suffix", "12345678-x", "70020" },
+                                              std::tuple { "company-ou-sentence", "Tax no. 12345678 of Another d.o.o.", "70021" },
+                                              std::tuple { "company-ou-split", "Dept 1234, room 5678", "70022" } })
+    {
+        issue (dir, name, "company", "ca", "/C=XX/O=Example/OU=AAA/OU=" + juce::String (unit) + "/CN=Vinska klet Test", serial, "client");
+        pack (dir, name, name, "company", false, false);
+    }
     makeKey (dir, "company4096", 4096);
     issue (dir, "company4096", "company4096", "ca", company, "70001", "client");
     pack (dir, "company4096", "company4096", "company4096", false, false);
@@ -331,6 +364,14 @@ const FiscalTestPki& FiscalTestPki::get()
         p.intermediateCaCertificate = f ("ca-mid.pem");
         p.companyBmpUnitP12 = f ("company-bmp.p12");
         p.companyPrefixedP12 = f ("company-si.p12");
+        p.companyEncipheringP12 = f ("company-encipher.p12");
+        p.companyCertSigningP12 = f ("company-certsign.p12");
+        p.companyCaP12 = f ("company-caleaf.p12");
+        p.companyNonRepudiationP12 = f ("company-nonrep.p12");
+        p.companyServerOnlyP12 = f ("company-server.p12");
+        p.companyUnitSuffixedP12 = f ("company-ou-suffix.p12");
+        p.companyUnitSentenceP12 = f ("company-ou-sentence.p12");
+        p.companyUnitSplitP12 = f ("company-ou-split.p12");
         p.serverCertificate = f ("server.pem");
         p.serverKey = f ("server.key");
         p.signerCertificate = f ("signer.pem");

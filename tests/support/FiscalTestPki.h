@@ -46,6 +46,12 @@ public:
     juce::File intermediateCaCertificate; // that intermediate CA
     juce::File companyBmpUnitP12;         // the company's subject with its organizational units as BMPStrings
     juce::File companyPrefixedP12;        // the company's, its tax number "SI" + kTaxNumber
+    // The company's subject and key for other uses: key encipherment only, certificate signing only,
+    // a CA (digital signatures too), non-repudiation only, a server's (digital signatures, TLS server only).
+    juce::File companyEncipheringP12, companyCertSigningP12, companyCaP12, companyNonRepudiationP12, companyServerOnlyP12;
+    // The company's, the last organizational unit "12345678-x", "Tax no. 12345678 of Another d.o.o."
+    // and "Dept 1234, room 5678": kTaxNumber's digits among other text.
+    juce::File companyUnitSuffixedP12, companyUnitSentenceP12, companyUnitSplitP12;
     juce::File serverCertificate, serverKey;     // 127.0.0.1 and localhost, from the test CA
     juce::File signerCertificate, signerKey;     // the replies' signer, from the test CA
     /** The signer's key certified again by the test CA with kReplySigner as common name: for

@@ -23,17 +23,47 @@ juce::File walFile (const vtest::UpgradeDb& db)
     return db.file().getSiblingFile (db.file().getFileName() + "-wal");
 }
 
-/** A database at version 35, the steps before run one by one outside any chain. */
-void bringTo35 (vtest::UpgradeDb& db)
+/** A database at `version`, the steps before run one by one outside any chain. */
+void bringTo (vtest::UpgradeDb& db, int version)
 {
     UpgradeRun earlier;
-    for (int v = 7; v < 35; ++v)
+    for (int v = 7; v < version; ++v)
         vindoro::SchemaSteps::stepFrom (v) (earlier);
     SqlitetoXml::disconnect();
     ASSERT_EQ (earlier.getFailedStatements(), 0);
-    ASSERT_EQ (db.version(), 35);
+    ASSERT_EQ (db.version(), version);
 }
+
+void bringTo35 (vtest::UpgradeDb& db) { bringTo (db, 35); }
 } // namespace
+
+// The switch to the write-ahead log and back, with the run's mark set and cleared, costs the flushes
+// of a few steps' own commits: a run of fewer steps commits each in the file's own journal, as the
+// step alone would, and a longer one switches once for all its steps.
+TEST (UpgradeJournal, OnlyARunOfSeveralStepsSwitchesTheJournal)
+{
+    struct Case
+    {
+        int from;
+        bool switches;
+    };
+    for (const auto& c : { Case { 46, false }, Case { 44, false }, Case { 43, true } })
+    {
+        SCOPED_TRACE ("from " + juce::String (c.from));
+        vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" });
+        bringTo (db, c.from);
+        vtest::LogCapture log;
+        UpgradeRun run;
+        EXPECT_EQ (UpgradeChain::runSchema (c.from, run).outcome, UpgradeChain::Outcome::completed);
+        EXPECT_EQ (run.getFailedStatements(), 0);
+        EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
+        EXPECT_EQ (log.contains ("PRAGMA journal_mode=WAL"), c.switches);
+        EXPECT_EQ (log.contains ("PRAGMA user_version=" + juce::String (UpgradeJournal::kRunMark)), c.switches);
+        EXPECT_EQ (db.value ("PRAGMA journal_mode"), "delete");
+        EXPECT_EQ (db.value ("PRAGMA user_version"), "0");
+        EXPECT_FALSE (walFile (db).exists());
+    }
+}
 
 TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
 {

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/MyExceptions.h"
+#include "fiscal/gui/SettingToSet.h"
 #include "partners/OwnCompany.h"
 #include "partners/StripTaxPrefix.h"
 #include "widgets/ActionButtonPropertyComponent.h"
@@ -110,10 +111,14 @@ bool AddProstor::save()
     form.status = (int) status.getValue();
     form.mesid = (int) mesid.getValue();
     juce::String error;
-    const bool saved = premises::save (form, error, &storedId);
+    vindoro::fiscal::SigningGap missing;
+    const bool saved = premises::save (form, error, &storedId, &missing);
     // The editor shows the tax number the save filled in.
     taxnumber = form.taxnumber;
-    if (! saved)
+    settingToSet = missing.any();
+    if (settingToSet)
+        setErrorMessage (settingToSetText (missing, "signing_stops_premise"));
+    else if (! saved)
         setErrorMessage (myexceptions::myException::translateMessage (error).trim());
     return saved;
 }

@@ -20,6 +20,9 @@ public:
 
     bool okAction() override;
     void prepareToClose() override {}
+    /** A registration that a setting keeps from being made offers only going back: the form keeps
+        what was typed while the person goes to set it. */
+    bool failureKeepsTheWindowOpen() const override { return settingToSet; }
     void resized() override;
 
     /** Stores the typed premise; false with the translated reason as the error message. */
@@ -39,4 +42,5 @@ private:
     std::unique_ptr<juce::XmlElement> selectedRow;
     int id = -1;
     int storedId = 0;
+    bool settingToSet = false;
 };

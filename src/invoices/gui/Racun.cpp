@@ -479,6 +479,7 @@ void Racun::valueChanged (juce::Value& value)
 bool Racun::buttonAction (int code)
 {
     const char* method = "Racun::buttonAction";
+    settingToSet = false;
     if (const int open = openChildIndex(); open >= 0)
     {
         vindoro::vlog (method, "okno idx:" + juce::String (open) + " je se odprto");

@@ -121,7 +121,10 @@ public:
     static juce::String shownDate (const juce::String& stored);
 
     bool buttonAction (int code) override;
-    /** Issues the document: checks and questions first, then all of the issue in one transaction
+    /** A failure that names a setting to make elsewhere (a missing company or certificate, a premise
+        to register) offers only going back: the document stays as it is while the person sets it. */
+    bool failureKeepsTheWindowOpen() const override { return settingToSet; }
+    /** Issues the document: checks first, then questions, then all of the issue in one transaction
         (see DocumentIssuing.h), then the exchange with the tax authority, the e-invoice and the
         print dialog. False with the error text set when issuing stopped. */
     bool okAction() override;
@@ -349,6 +352,8 @@ private:
     bool askWhetherPaid (IssueRequest& request);
     void completeIssueRequest (IssueRequest& request);
     bool issueFailed (const IssueOutcome& outcome);
+    /** The last failure names a setting to make elsewhere: its box only sends the person there. */
+    bool settingToSet = false;
     /** The issued document in the fields, read-only, with its fiscal message and QR code. */
     void showIssued (IssueOutcome& outcome);
     /** The record as stored now, with its stamps, and the status and payments it shows. */

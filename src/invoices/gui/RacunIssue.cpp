@@ -10,6 +10,7 @@
 #include "db/SQLtoXml.h"
 #include "fiscal/Invoice.h"
 #include "fiscal/gui/QRPlot.h"
+#include "fiscal/gui/SettingToSet.h"
 #include "frame/MessageBoxes.h"
 #include "invoices/DocumentIssuing.h"
 #include "invoices/DocumentSaving.h"
@@ -29,30 +30,6 @@ void reportError (VindorWindowAction* reportTo, const juce::String& text)
 {
     if (reportTo != nullptr && text.isNotEmpty())
         reportTo->setErrorMessage (text);
-}
-
-/** What keeps a fiscal message from being signed, said as the tab, section and row of the settings
-    where it is set, each named as the settings pages name it. */
-juce::String whereSigningIsSet (const vindoro::fiscal::SigningGap& gap)
-{
-    using vindoro::fiscal::SigningSetting;
-    const char* key = "signing_certificate_not_chosen";
-    const char* tab = "Uporabnik";
-    const char* row = "User certificate";
-    switch (gap.setting)
-    {
-        case SigningSetting::certificateUnreadable: key = "signing_certificate_unreadable"; break;
-        case SigningSetting::passwordWrong: key = "signing_password_wrong"; row = "Password"; break;
-        case SigningSetting::caUnreadable: key = "signing_ca_unreadable"; tab = "Settings"; row = "CA certificate"; break;
-        case SigningSetting::certificateNotChosen:
-        case SigningSetting::none: break;
-    }
-    // The file last: "%s" is the start of "%section".
-    return TRANS (key)
-        .replace ("%tab", TRANS (tab))
-        .replace ("%section", TRANS ("FURS data"))
-        .replace ("%row", TRANS (row))
-        .replace ("%s", gap.file);
 }
 
 /** The tables issuing touches, registered so the windows that show them hear of the change. */
@@ -223,15 +200,17 @@ bool Racun::okAction()
         showMessageOK (vindoro::kIconWarning, TRANS ("Message"), TRANS (refusal), this);
         return true;
     }
-    if (! getFiscalService().isOpen (request.record, postavke))
-    {
-        vlog (method, "ERROR: obdobje za popravljanje/izdajanje racuna je zakljuceno");
-        return stopIssue ("CashFinalize Racun::okAction");
-    }
     const int tip = racun.tip;
-    if (state.asksWhetherPaid() && ! askWhetherPaid (request))
-        return stopIssue ("Racun ni placan");
     completeIssueRequest (request);
+    // Whatever can refuse the document is said before anything is asked: the person never answers
+    // for a sale that is then not issued.
+    if (const auto checked = checkIssue (request, *postavke); ! checked.ok)
+        return issueFailed (checked);
+    if (state.asksWhetherPaid() && ! askWhetherPaid (request))
+    {
+        postavke->clearTables();
+        return stopIssue ("Racun ni placan");
+    }
 
     auto outcome = issueDocument (request, *postavke);
     if (! outcome.ok)
@@ -317,14 +296,18 @@ bool Racun::issueFailed (const IssueOutcome& outcome)
         setErrorMessage (outcome.eInvoiceFailure);
         return false;
     }
+    // A setting to make (or the premise to register) is done elsewhere: the window stays open with
+    // what it holds while the person goes there.
     if (outcome.error == kSigningSettingStop)
     {
-        setErrorMessage (whereSigningIsSet (outcome.signingGap));
+        setErrorMessage (settingToSetText (outcome.signingGap, "signing_stops_invoice"));
+        settingToSet = true;
         return false;
     }
     if (outcome.error == kPremiseNotRegisteredStop)
     {
         setErrorMessage (TRANS (kPremiseNotRegisteredStop).replace ("%s", outcome.unregisteredPremise));
+        settingToSet = true;
         return false;
     }
     return stopIssue (outcome.error);
@@ -339,6 +322,9 @@ void Racun::showStoredRow()
     datumplacilaValue = shownDate (racun.datumplacila);
     seznamplacilValue = racun.seznamplacil;
     statusValue = racun.status;
+    // The title names the document as stored now: its label and its state.
+    refreshTitle = true;
+    repaint();
 }
 
 void Racun::showIssued (IssueOutcome& outcome)

@@ -171,3 +171,75 @@ TEST_F (PremiseBrowser, DeletingARegisteredPremiseClosesItAtTheService)
     EXPECT_EQ (browser.errorMessage, TRANS ("prostor odjava action failed"));
     EXPECT_EQ (value ("SELECT status||'|'||active FROM fubprem WHERE id=2"), "1|1");
 }
+
+// A new user registers the first premise before the fiscal settings are made: the missing or wrong
+// setting is one box that names the tab, section and row where it is set, never a settings key, and
+// offers only going back; the form stays open with all that was typed, and nothing is sent or stored.
+TEST_F (PremiseBrowser, ARegistrationWithoutItsSettingIsOneBoxAndTheFormKeepsWhatWasTyped)
+{
+    vtest::TempFolder work;
+    const auto row = [] (const char* key) { return String::fromUTF8 ("vrstici »") + TRANS (key) + String::fromUTF8 ("«"); };
+    const String user = String::fromUTF8 ("zavihku »") + TRANS ("Uporabnik") + String::fromUTF8 ("«");
+    const String furs = String::fromUTF8 ("razdelku »") + TRANS ("FURS data") + String::fromUTF8 ("«");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        juce::StringArray says;
+    };
+    const Case cases[] = {
+        { "no certificate chosen", [this] { settings().removeValue ("p12_file"); }, { user, furs, row ("User certificate") } },
+        { "a wrong password", [this] { settings().setValue ("furs_password", "napacno"); }, { user, furs, row ("Password") } },
+    };
+    // The ten rows of the address and what the person types into each, then the holder's tax number.
+    const std::pair<const char*, const char*> typed[] = {
+        { "prostor_oznakapp", "TRG" }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
+        { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
+        { "prostor_obcina", "Ormoz" }, { "prostor_mesto", "Ormoz" }, { "prostor_postna", "2270" },
+        { "taxnumber_fubprem", "12345679" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::FiscalTestPki::get().configure (settings(), work.get());
+        c.spoil();
+        auto& browser = editingRegister();
+        press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
+        juce::Component::SafePointer<VindorWindow> form (childOf (browser));
+        auto* editor = contentOf<AddProstor> (form);
+        ASSERT_NE (editor, nullptr);
+        for (const auto& [key, text] : typed)
+            wtest::typeIntoRow (*editor, TRANS (key), text);
+        auto* registration = wtest::findChild<juce::ToggleButton> (*editor);
+        ASSERT_NE (registration, nullptr);
+        ASSERT_TRUE (wtest::clickOn (*registration));
+        pump();
+        ASSERT_TRUE ((bool) editor->prijava.getValue());
+        const auto premisesBefore = value ("SELECT COUNT(*) FROM fubprem");
+
+        answers.asked.clear();
+        answers.then (2);   // "Ne", had it been offered
+        press (form, TRANS ("Ok"));
+        ASSERT_EQ (answers.asked.size(), 1u) << asked();
+        const auto& box = answers.asked[0];
+        for (const auto& part : c.says)
+            EXPECT_TRUE (box.message.contains (part)) << "\"" << part << "\" in: " << box.message;
+        EXPECT_FALSE (box.message.contains ("p12_file")) << box.message;
+        EXPECT_EQ (box.buttons.size(), 1u) << "the box offers more than going back to set it";
+
+        ASSERT_TRUE (form != nullptr && childOf (browser) == form) << "the form was closed";
+        ASSERT_TRUE (form->isShowing());
+        for (const auto& [key, text] : typed)
+        {
+            auto* shown = wtest::findChild<juce::PropertyComponent> (*editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
+            ASSERT_NE (shown, nullptr) << key;
+            auto* label = wtest::findChild<juce::Label> (*shown);
+            ASSERT_NE (label, nullptr) << key;
+            EXPECT_EQ (label->getText(), text) << key;
+        }
+        EXPECT_EQ (value ("SELECT COUNT(*) FROM fubprem"), premisesBefore);
+        EXPECT_EQ (value ("SELECT COUNT(*) FROM fumessage"), "0");
+        closeAllWindows();
+        pump();
+    }
+}

@@ -1,11 +1,13 @@
 // A newcomer's first sales at the cash desk, under Xvfb and in Slovenian, driven by clicks and
 // keys: a sale refused for its missing buyer stays open to be fixed whatever is answered, Zapri asks only when
 // something unsaved would be lost, an issued receipt offers neither issuing nor saving again, and
-// the first signing setting missing is one box that says where it is set.
+// the first setting missing is one box, before anything is asked, that says where it is set; once
+// issued, the title follows the receipt's state.
 #include "accounts/gui/PregledBazeRacun.h"
 #include "invoices/IssuingFixture.h"
 #include "invoices/gui/QuickReceiptFixture.h"
 #include "invoices/gui/IzjavaValButton.h"
+#include "invoices/gui/RacunStatus.h"
 #include "partners/gui/AddStranka.h"
 #include "partners/gui/PartnerWindows.h"
 #include "partners/gui/StrankaWindows.h"
@@ -19,10 +21,10 @@ namespace
 class CashDesk : public QuickReceiptFixture
 {
 public:
-    /** A line of the service button with its price typed, as the person writes it. */
-    static void writeServiceLine (QRacun& w, const juce::String& name, const juce::String& price)
+    /** A line of the service button (or another free line's) with its price typed, as the person writes it. */
+    static void writeServiceLine (QRacun& w, const juce::String& name, const juce::String& price, int code = 5)
     {
-        auto* service = w.itemButtons[w.buttonCodes.indexOf (5)];
+        auto* service = w.itemButtons[w.buttonCodes.indexOf (code)];
         ASSERT_TRUE (wtest::clickOn (*service));
         wtest::pump (100);
         const int row = w.postavke->getNumRows() - 1;
@@ -216,8 +218,10 @@ TEST_F (CashDesk, AnIssuedReceiptOffersNeitherIssuingNorSavingAgain)
 }
 
 // A new user's first cash sale through the program's own fiscal layer, a setting at a time missing
-// or wrong as it comes in the order it is met: one box, which names the tab, section and row where
-// the setting is made, and no box of the exchange or of a failed issue beside it; nothing stored.
+// or wrong as it comes in the order it is met, the own company first (whether the sale is verified
+// at all, and under which tax number, is the company's): one box, before anything is asked, which
+// names the tab, section and row where the setting is made, and no box of the exchange or of a
+// failed issue beside it; nothing stored, nothing sent.
 TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
 {
     setFiscalService (nullptr);   // the program's fiscal layer
@@ -226,6 +230,7 @@ TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
     auto& settings = db.settings().user();
     settings.setValue ("QRacun:kupec", kHomeBuyer);
     settings.setValue ("QRacun:dostava", kHomeBuyer);
+    const auto chosenCompany = company;
     const auto missing = work.get().getChildFile ("ni.pem").getFullPathName();
     struct Case
     {
@@ -233,10 +238,13 @@ TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
         std::function<void()> spoil;
         juce::StringArray says;
     };
-    const juce::String user = juce::String::fromUTF8 ("zavihku »") + TRANS ("Uporabnik") + juce::String::fromUTF8 ("«");
-    const juce::String furs = juce::String::fromUTF8 ("razdelku »") + TRANS ("FURS data") + juce::String::fromUTF8 ("«");
+    const auto tab = [] (const char* key) { return juce::String::fromUTF8 ("zavihku »") + TRANS (key) + juce::String::fromUTF8 ("«"); };
+    const auto section = [] (const char* key) { return juce::String::fromUTF8 ("razdelku »") + TRANS (key) + juce::String::fromUTF8 ("«"); };
     const auto row = [] (const char* key) { return juce::String::fromUTF8 ("vrstici »") + TRANS (key) + juce::String::fromUTF8 ("«"); };
+    const auto user = tab ("Uporabnik"), furs = section ("FURS data");
     const Case cases[] = {
+        // As the start-up leaves it when the company was never chosen.
+        { "no company chosen", [&] { company = StrankaRecord(); }, { user, section ("Podatki za racun"), row ("podjetje") } },
         { "no certificate chosen", [&] { settings.removeValue ("p12_file"); },
           { juce::String::fromUTF8 ("Datoteka s potrdilom"), user, furs, row ("User certificate") } },
         { "a certificate file that is not there", [&] { settings.setValue ("p12_file", missing); },
@@ -244,35 +252,67 @@ TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
         { "no password", [&] { settings.removeValue ("furs_password"); }, { juce::String::fromUTF8 ("geslo"), user, furs, row ("Password") } },
         { "a wrong password", [&] { settings.setValue ("furs_password", "napacno"); }, { juce::String::fromUTF8 ("geslo"), user, furs, row ("Password") } },
         { "no CA file", [&] { settings.setValue ("CA_signature_check_cert", missing); },
-          { missing, juce::String::fromUTF8 ("zavihku »") + TRANS ("Settings") + juce::String::fromUTF8 ("«"), furs, row ("CA certificate") } },
+          { missing, tab ("Settings"), furs, row ("CA certificate") } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        company = chosenCompany;
         service.configure (settings, work.get());
         settings.setValue ("uporabnik:tax", "87654321");
         exec ("UPDATE fubprem SET status=1 WHERE id=1");
         c.spoil();
         auto* w = open();
         windowRef = window;
-        writeServiceLine (*w, "Degustacija", "15");
+        writeServiceLine (*w, "Degustacija", "12,00", 6);   // a free line
         answers.asked.clear();
-        answers.then (1);   // "Je plačano?": yes
+        answers.then (1);   // "Je plačano?": yes, had it been asked
         press ("ZakljuciRacun");
-        ASSERT_FALSE (answers.asked.empty());
-        EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Is paid?")));
         juce::StringArray boxes;
-        for (size_t i = 1; i < answers.asked.size(); ++i)
-            boxes.add (answers.asked[i].message);
+        for (const auto& box : answers.asked)
+            boxes.add (box.message);
         ASSERT_EQ (boxes.size(), 1) << boxes.joinIntoString ("\n----\n");
+        EXPECT_FALSE (boxes[0].contains (TRANS ("Is paid?"))) << "asked before the sale could be issued";
         for (const auto& part : c.says)
             EXPECT_TRUE (boxes[0].contains (part)) << "\"" << part << "\" in: " << boxes[0];
         EXPECT_FALSE (boxes[0].contains ("p12_file")) << boxes[0];
+        EXPECT_EQ (answers.asked[0].buttons.size(), 1u) << "the box offers more than going back to set it";
         EXPECT_TRUE (windowIsOpen());
+        ASSERT_EQ (w->postavke->getNumRows(), 1);
         EXPECT_EQ (stored ("SELECT COUNT(*) FROM racun WHERE status>=20"), "0");
         EXPECT_EQ (stored ("SELECT COUNT(*) FROM fumessage"), "0");
         EXPECT_TRUE (service.exchanges().empty());
         wtest::closeOpenWindows();
+    }
+    company = chosenCompany;
+}
+
+// Once issued, the window's title names the receipt by its label and its state as it is stored:
+// paid and confirmed, or paid and waiting when the exchange failed; never the new receipt it was.
+TEST_F (CashDesk, AfterTheIssueTheTitleFollowsTheReceiptsState)
+{
+    ScriptedFiscal fiscal;
+    db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+    db.settings().user().setValue ("QRacun:dostava", kHomeBuyer);
+    for (const bool confirmed : { true, false })
+    {
+        SCOPED_TRACE (confirmed ? "confirmed" : "waiting");
+        fiscal.failConfirm = ! confirmed;
+        auto* w = open();
+        windowRef = window;
+        ASSERT_TRUE (wtest::waitFor ([&] { return window->getName().endsWith (")"); })) << window->getName();
+        const auto newTitle = window->getName();
+        writeServiceLine (*w, "Degustacija", "15");
+        answers.then (1);   // "Je plačano?": yes
+        press ("ZakljuciRacun");
+        EXPECT_EQ (w->racun.status, confirmed ? 60 : 61) << w->errorMessage;
+        auto* status = dynamic_cast<RacunStatus*> (w->statusComp);
+        ASSERT_NE (status, nullptr);
+        const auto expected = w->racun.oznaka + " (" + status->getText (w->racun.status) + ")";
+        EXPECT_TRUE (wtest::waitFor ([&] { return window->getName() == expected; }))
+            << "\"" << window->getName() << "\", expected \"" << expected << "\" (new: \"" << newTitle << "\")";
+        wtest::closeOpenWindows();
+        answers.asked.clear();
     }
 }
 

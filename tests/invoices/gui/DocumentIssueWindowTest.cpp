@@ -209,7 +209,8 @@ TEST_F (DocumentIssueWindow, AFailedExchangeSaysWhyInTheUsersLanguage)
 }
 
 // A cash sale in a premise not yet registered, through the program's own fiscal layer: one box,
-// which says so, names the premise and where it is registered; nothing is stored.
+// before anything is asked, which says so, names the premise and where it is registered, and only
+// sends the person there; nothing is stored.
 TEST_F (DocumentIssueWindow, AnUnregisteredPremiseIsOneBoxThatSaysWhereToRegisterIt)
 {
     setFiscalService (nullptr);   // the program's fiscal layer, not the script
@@ -222,13 +223,11 @@ TEST_F (DocumentIssueWindow, AnUnregisteredPremiseIsOneBoxThatSaysWhereToRegiste
     store (1, 0, 2);
     auto* w = open (1);
     const auto before = vtest::dumpTables (db.file(), { "racun", "postavka", "glavna", "fuinvoice", "fumessage" });
-    answers.then (1);   // Is paid? Yes
+    answers.then (1);   // Is paid? Yes, had it been asked
     pressOk();
-    ASSERT_FALSE (answers.asked.empty());
-    EXPECT_TRUE (answers.asked[0].message.startsWith (TRANS ("Is paid?")));
-    auto boxes = messages();
-    boxes.remove (0);
+    const auto boxes = messages();
     ASSERT_EQ (boxes.size(), 1) << boxes.joinIntoString ("\n----\n");
+    EXPECT_EQ (answers.asked[0].buttons.size(), 1u);
     EXPECT_TRUE (boxes[0].contains ("Poslovni prostor »P1« ni prijavljen na FURS")) << boxes[0];
     EXPECT_TRUE (boxes[0].contains ("zavihku »Uporabnik« v vrstici »Poslovni prostor«")) << boxes[0];
     EXPECT_FALSE (boxes[0].contains (TRANS ("Napaka v podatkih za FURS."))) << boxes[0];
