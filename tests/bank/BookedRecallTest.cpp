@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using juce::String;
 using vindoro::Amount;
@@ -123,6 +125,50 @@ TEST (BookedRecall, TheEntriesAlikeAreTheAccountsOwnInTheOrderOfTheirKeys)
     EXPECT_EQ (alikeIds (known.alike.of (read.items[0], day)), (std::vector<int> { r }));
     EXPECT_EQ (known.alike.of (read.items[1], 0).size(), 1u);
     EXPECT_TRUE (known.alike.of (read.items[2], 0).empty());
+}
+
+// A file of daily statements reads its account's stored statements once, not once a statement:
+// the look-ups of the account's statements are as many for thirty days as for three, and each
+// statement still finds the stored one of its own day among those it is compared with.
+TEST (BookedRecall, AFileReadsItsAccountsStatementsOnceWhateverItsDays)
+{
+    StoredAlike stored;
+    std::map<String, int> storedOn;
+    for (int d = 0; d < 61; ++d)
+    {
+        const auto day = (juce::Time (2026, 9, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d");
+        storedOn[day] = stored.statement (stored.ownA, "IZP-" + day, day);
+        stored.booked (storedOn[day], paymentOn ("125", "Kupec P", day));
+    }
+    const auto statementReadsFor = [&] (int days) {
+        std::vector<Banka::Statement> file;
+        for (int d = 0; d < days; ++d)
+        {
+            Banka::Statement s;
+            s.datum = (juce::Time (2026, 10, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d") + " 00:00:00";
+            s.oznaka = "IZP-NEW-" + s.datum.substring (0, 10);
+            s.items = { paymentOn ("125", "Kupec S", s.datum.substring (0, 10)) };
+            file.push_back (s);
+        }
+        SQLtoXml db;
+        int reads = 0;
+        const auto counting = [&, inner = lookUpIn (db)] (const String& sql, const std::vector<BoundValue>& values) {
+            reads += sql.contains ("FROM bizpisek WHERE iban=?") ? 1 : 0;
+            return inner (sql, values);
+        };
+        const auto known = booked::recall (counting, file, std::vector<int> (file.size(), stored.ownA));
+        for (size_t n = 0; n < file.size(); ++n)
+        {
+            const auto day = file[n].datum.substring (0, 10);
+            SCOPED_TRACE (day);
+            EXPECT_TRUE (std::any_of (known[n].candidates.begin(), known[n].candidates.end(),
+                                      [&] (const auto* c) { return c->id == storedOn[day] && c->rows.size() == 1; }));
+        }
+        return reads;
+    };
+    const int forThree = statementReadsFor (3);
+    EXPECT_GE (forThree, 1);
+    EXPECT_EQ (statementReadsFor (30), forThree);
 }
 
 // What another workstation changes in a stored statement that a statement of the file is compared
