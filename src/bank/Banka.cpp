@@ -598,6 +598,47 @@ int announcedEntries (const Finder& find, const xmlNode* stmt)
         return find.text (all, { "NbOfNtries" }).getIntValue();
     return find.text (summary, { "TtlCdtNtries", "NbOfNtries" }).getIntValue() + find.text (summary, { "TtlDbtNtries", "NbOfNtries" }).getIntValue();
 }
+
+/** The day the statement is read under until its balances date it (dateStatement): its first
+    balance's day, given as a date or as a date and time (its local day), so that the same
+    statement exported again is known whenever it was made; else its period's end; else, with a
+    balance, the moment it was made. False for a statement without either of the first two nor a
+    balance (a file the schema would refuse): its entries date it (dateByEntries). */
+bool readDay (const Finder& find, xmlNode* stmt, Banka::Statement& statement)
+{
+    auto* firstBalance = find.child (stmt, "Bal");
+    try
+    {
+        if (const auto day = localDayOf (find, find.child (firstBalance, "Dt")))
+            statement.datum = *day + " 00:00:00";
+    }
+    catch (const std::invalid_argument& e)
+    {
+        refuse (String (Banka::kBadDate) + String::fromUTF8 (e.what()));
+    }
+    // A day read from a moment may fall on another day on another clock.
+    statement.dayMayShift = statement.datum.isEmpty() || find.path (firstBalance, { "Dt", "DtTm" }) != nullptr;
+    if (statement.datum.isEmpty())
+        statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));
+    if (statement.datum.isEmpty() && firstBalance == nullptr)
+        return false;
+    if (statement.datum.isEmpty())
+        statement.datum = localDateTime (find.text (stmt, { "CreDtTm" }));
+    return true;
+}
+
+/** Dates a statement that readDay could not by the last day its entries name, else the moment it
+    was made; its entries without a day take that day. */
+void dateByEntries (const Finder& find, xmlNode* stmt, Banka::Statement& statement)
+{
+    String last;
+    for (const auto& item : statement.items)
+        last = juce::jmax (last, item.day);
+    statement.datum = last.isNotEmpty() ? last + " 00:00:00" : localDateTime (find.text (stmt, { "CreDtTm" }));
+    for (auto& item : statement.items)
+        if (item.day.isEmpty())
+            item.day = statement.datum.substring (0, 10);
+}
 } // namespace
 
 
@@ -689,28 +730,7 @@ void Banka::readStatements (Stream& in)
         statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
         statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
 
-        // The statement's date as read here: its first balance's day, given as a date or as a
-        // date and time (its local day), so that the same statement exported again is known
-        // whenever it was made; else the period's end; without either (a file the schema would
-        // refuse) the last day its entries name; else the moment it was made. Once its balances
-        // are read, the first day of its period takes its place.
-        auto* firstBalance = find.child (stmt, "Bal");
-        try
-        {
-            if (const auto day = localDayOf (find, find.child (firstBalance, "Dt")))
-                statement.datum = *day + " 00:00:00";
-        }
-        catch (const std::invalid_argument& e)
-        {
-            refuse (String (kBadDate) + String::fromUTF8 (e.what()));
-        }
-        // A day read from a moment may fall on another day on another clock.
-        statement.dayMayShift = statement.datum.isEmpty() || find.path (firstBalance, { "Dt", "DtTm" }) != nullptr;
-        if (statement.datum.isEmpty())
-            statement.datum = localDateTime (find.text (stmt, { "FrToDt", "ToDtTm" }));
-        fromEntries = statement.datum.isEmpty() && firstBalance == nullptr;
-        if (statement.datum.isEmpty() && ! fromEntries)
-            statement.datum = localDateTime (find.text (stmt, { "CreDtTm" }));
+        fromEntries = ! readDay (find, stmt, statement);
         log ("setIzpisek", "Dodajam izpisek z oznako " + statement.oznaka + " dne:" + statement.datum);
     };
 
@@ -738,16 +758,7 @@ void Banka::readStatements (Stream& in)
             const auto& find = *finder;
             auto& statement = statements.back();
             if (fromEntries)
-            {
-                String last;
-                for (const auto& item : statement.items)
-                    last = juce::jmax (last, item.day);
-                statement.datum = last.isNotEmpty() ? last + " 00:00:00" : localDateTime (find.text (stmt, { "CreDtTm" }));
-                for (auto& item : statement.items)
-                    if (item.day.isEmpty())
-                        item.day = statement.datum.substring (0, 10);
-            }
-
+                dateByEntries (find, stmt, statement);
             dateStatement (statement, readBalances (find, stmt, statement));
             reading.reset();
         });

@@ -172,13 +172,17 @@ public:
         int inEveryFact = 0, inPart = 0, entries = 0;
         /** What the one line of a statement put to the person whole says after its label and day,
             translated, where it is not a statement that may be the stored one: its entries alike
-            to the stored one's but for the bank's references, or the stored one as the bank
-            corrected it. */
+            to the stored one's but for the bank's references. */
         juce::String wholeText;
-        /** A statement the bank corrected (the stored one, closing otherwise): the person's word
-            books its new entries on the stored row and gives that row the bank's balances
-            (`statementFacts`). `noEntry`: the line of one that adds no entry, which books none. */
-        bool correction = false, noEntry = false;
+        /** An entry of a statement the bank corrected (the stored one, closing otherwise), booked
+            on the stored row on the person's word, which also gives that row the bank's balances
+            (`statementFacts`) where its rows then add up to them. */
+        bool correction = false;
+        /** Such an entry that is a booked row of the stored statement as the bank changed it (in
+            `resembles`): that row, its id (below 0 for a row this file booked) and its key as
+            stored, which the person's word writes over with the entry's facts. */
+        int replaces = 0;
+        juce::String replacesKey;
     };
 
     /** What the import did with one statement, for its closing message. */

@@ -11,8 +11,10 @@
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "invoices/RacunPlacajBanka.h"
 #include "partners/PaymentReferences.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -289,7 +291,7 @@ bool otherCurrency (const Banka::Statement& statement) { return ! booked::inAcco
 /** What one booking decided, and what it read to decide it. */
 struct Banka::Prepared
 {
-    String stamp;                                       // what was written when the reads began
+    booked::Written stamp;                              // what was written when the reads began
     std::vector<int> ownAccounts;                       // per statement, 0 for an account not registered
     booked::FileDecision decided;                       // per statement: what it was compared with, and the decision
     std::vector<const Item*> toBook;                    // every entry to book, in file order
@@ -413,13 +415,22 @@ void Banka::writeNakazila (int* count, int total, Progress* progress)
             Writer::fail ("no transaction: " + transaction.getLastError());
         }
         Writer write (db);
-        // Written meanwhile: what was read no longer holds, so it is read and decided again, now
-        // under the lock.
+        // Written meanwhile what the decision read: it no longer holds, so it is read and decided
+        // again, now under the lock. Only new accounts, parties or banks: only the counterparties
+        // are read again.
         const auto accounts = ownAccountsOf (statements);
-        if (accounts != prepared->ownAccounts || booked::writtenStamp (write.lookUp(), statements, accounts) != prepared->stamp)
+        const auto now = booked::writtenStamp (write.lookUp(), statements, accounts);
+        if (accounts != prepared->ownAccounts || ! prepared->stamp.decisionStands (now, write.lookUp(), accounts))
         {
             log ("saveNakazila", "written meanwhile: read again");
             prepared = prepare();
+        }
+        else if (now.counterparties != prepared->stamp.counterparties)
+        {
+            log ("saveNakazila", "written meanwhile: the counterparties read again");
+            prepared->counterparties = Counterparties();
+            prepared->counterparties.read (write.lookUp(), prepared->toBook);
+            prepared->counterparties.plan (prepared->toBook);
         }
         if (std::find (prepared->ownAccounts.begin(), prepared->ownAccounts.end(), 0) != prepared->ownAccounts.end())
         {
@@ -576,6 +587,113 @@ juce::StringArray bookedAlready (Writer& write, const Banka::Suspect& suspect, i
 }
 } // namespace
 
+namespace
+{
+/** A booked row the person's word writes over with the entry the bank changed it to. */
+struct Replacement
+{
+    size_t chosen;
+    int row;
+};
+
+/** The row a changed entry replaces, as the import read it and still so: on its statement, under
+    the key it had; 0 where it is gone or was written since (another word replaced it). A row the
+    same file booked is found by its key, one no other entry of the word replaces. */
+int replacedRow (Writer& write, const Banka::Suspect& suspect, int statementRow, const std::vector<Replacement>& replacing)
+{
+    if (suspect.replaces > 0)
+        return write.idOf ("SELECT id FROM transakcija WHERE id=? AND bizpisek=? AND IFNULL(bankref,'')=?",
+                           { suspect.replaces, statementRow, suspect.replacesKey });
+    if (auto* rows = write.rows ("SELECT id FROM transakcija WHERE bizpisek=? AND bankref=? ORDER BY id", { statementRow, suspect.replacesKey }))
+        for (auto* row : rows->getChildIterator())
+            if (const int id = row->getIntAttribute ("id");
+                std::none_of (replacing.begin(), replacing.end(), [id] (const Replacement& r) { return r.row == id; }))
+                return id;
+    return 0;
+}
+
+/** Whether the row pays a document and the entry would change what it pays: that payment is
+    moved in the transaction editor, not by a word on a statement. */
+bool paysOtherwise (Writer& write, int row, const Banka::Item& item)
+{
+    auto* found = write.rows ("SELECT racun,dobro,breme FROM transakcija WHERE id=?", { row });
+    const auto* stored = found != nullptr ? found->getFirstChildElement() : nullptr;
+    return stored != nullptr && stored->getIntAttribute ("racun") > 0
+           && (Amount::fromColumn (*stored, "dobro") != (item.debit ? Amount() : item.amount)
+               || Amount::fromColumn (*stored, "breme") != (item.debit ? item.amount : Amount()));
+}
+
+/** Whether the rows of the statement `row` add up to the balances of `facts` (a statement's key). */
+bool rowsAddUpTo (Writer& write, int row, const String& facts)
+{
+    juce::XmlElement own ("ITEM");
+    own.setAttribute ("bankref", facts);
+    const auto stated = booked::StoredStatement::of (own);
+    if (stated.opening.isEmpty() || stated.closing.isEmpty())
+        return false;
+    auto balance = Amount::fromHundredths (stated.opening.getLargeIntValue());
+    if (auto* rows = write.rows ("SELECT dobro,breme FROM transakcija WHERE bizpisek=?", { row }))
+        for (auto* r : rows->getChildIterator())
+            balance = balance + Amount::fromColumn (*r, "dobro") - Amount::fromColumn (*r, "breme");
+    return balance == Amount::fromHundredths (stated.closing.getLargeIntValue());
+}
+
+/** What the person's word books, planned against the stored rows: for each chosen entry the
+    statement row it is booked on (written now where the statement has none), or the row it
+    replaces; the lines of those it books not, standing booked already. */
+struct Word
+{
+    std::vector<int> rowOf;                 // per chosen entry, the statement row it is booked on; 0: not booked
+    std::vector<const Banka::Item*> toBook; // those booked, in order
+    std::vector<Replacement> replacing;
+    std::map<int, String> corrected;        // statement rows the bank corrected, and the balances it gave
+    juce::StringArray lines;
+};
+
+Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
+{
+    Word word;
+    word.rowOf.assign (chosen.size(), 0);
+    std::map<std::pair<int, String>, int> planned;
+    for (size_t i = 0; i < chosen.size(); ++i)
+    {
+        const auto& suspect = chosen[i];
+        const auto& item = suspect.item;
+        const int statementRow = statementRowOf (write, suspect);
+        if (suspect.correction && statementRow > 0)
+            word.corrected.emplace (statementRow, suspect.statementFacts);
+        const auto entry = Banka::entryText (item.debit, item.amount, item.trIme, item.ref) + ": ";
+        const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
+        if (suspect.replaces != 0)
+        {
+            const int row = statementRow > 0 ? replacedRow (write, suspect, statementRow, word.replacing) : 0;
+            if (row == 0)
+                word.lines.add (entry + TRANS ("ImportBank_zeKnjizena") + shownHere);
+            else if (paysOtherwise (write, row, item))
+                word.lines.add (entry + TRANS (RacunPlacajBanka::kPaidByEntries) + " " + shownHere);
+            else
+                word.replacing.push_back ({ i, row });
+            continue;
+        }
+        const auto key = item.factsKey();
+        const auto where = bookedAlready (write, suspect, statementRow);
+        if ((int) where.size() + planned[{ statementRow, key }] >= suspect.sameInStatement)
+        {
+            log ("bookLeft", "transakcija je ze knjizena:" + item.opis);
+            word.lines.add (entry + TRANS ("ImportBank_zeKnjizena") + (where.isEmpty() ? shownHere : where[where.size() - 1]));
+            continue;
+        }
+        // The statement's row, written with its first entry booked on the person's word.
+        word.rowOf[i] = statementRow > 0 ? statementRow
+                                         : write.insert (kInsertStatement, { suspect.statement, suspect.statementDate, DateTime().toString(),
+                                                                             suspect.ownAccount, suspect.statementFacts });
+        ++planned[{ word.rowOf[i], key }];
+        word.toBook.push_back (&item);
+    }
+    return word;
+}
+} // namespace
+
 std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::StringArray* notBooked)
 {
     std::vector<int> booked (chosen.size(), 0);
@@ -594,56 +712,35 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
         Writer write (db);
         // Against the stored rows: the statement is still the own account's, and it does not hold
         // the entry yet as often as the file has it (another workstation, or a second word).
-        juce::StringArray lines;
-        std::vector<int> rowOf (chosen.size(), 0);
-        std::vector<const Item*> toBook;
-        std::map<std::pair<int, String>, int> planned;
-        std::set<int> corrected;
-        for (size_t i = 0; i < chosen.size(); ++i)
-        {
-            const auto& suspect = chosen[i];
-            const auto& item = suspect.item;
-            rowOf[i] = statementRowOf (write, suspect);
-            // The word on a statement the bank corrected gives the stored row the bank's balances.
-            if (suspect.correction && rowOf[i] > 0 && corrected.insert (rowOf[i]).second)
-                write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { suspect.statementFacts, rowOf[i] });
-            if (suspect.noEntry)
-            {
-                rowOf[i] = 0;
-                continue;
-            }
-            const auto key = item.factsKey();
-            const auto where = bookedAlready (write, suspect, rowOf[i]);
-            if ((int) where.size() + planned[{ rowOf[i], key }] >= suspect.sameInStatement)
-            {
-                log ("bookLeft", "transakcija je ze knjizena:" + item.opis);
-                const auto place = where.isEmpty() ? suspect.statement + " " + DateTime::shownDay (suspect.statementDay) : where[where.size() - 1];
-                lines.add (entryText (item.debit, item.amount, item.trIme, item.ref) + ": " + TRANS ("ImportBank_zeKnjizena") + place);
-                rowOf[i] = 0;
-                continue;
-            }
-            // The statement's row, written with its first entry booked on the person's word.
-            if (rowOf[i] == 0)
-                rowOf[i] = write.insert (kInsertStatement, { suspect.statement, suspect.statementDate, DateTime().toString(), suspect.ownAccount,
-                                                             suspect.statementFacts });
-            ++planned[{ rowOf[i], key }];
-            toBook.push_back (&item);
-        }
+        const auto word = planWord (write, chosen);
         Counterparties counterparties;
-        counterparties.read (write.lookUp(), toBook);
-        counterparties.plan (toBook);
+        counterparties.read (write.lookUp(), word.toBook);
+        counterparties.plan (word.toBook);
         const auto accounts = counterparties.write (write);
         for (size_t i = 0, next = 0; i < chosen.size(); ++i)
-            if (rowOf[i] > 0)
+            if (word.rowOf[i] > 0)
             {
                 const auto& item = chosen[i].item;
-                booked[i] = write.insert (kInsertTransaction, { rowOf[i], item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
+                booked[i] = write.insert (kInsertTransaction, { word.rowOf[i], item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
                                                                 item.debit ? Amount() : item.amount, accounts[next++], item.factsKey() });
             }
+        // A changed entry takes the place of the row it replaces, which keeps its account and
+        // the document it pays.
+        for (const auto& r : word.replacing)
+        {
+            const auto& item = chosen[r.chosen].item;
+            write.run ("UPDATE transakcija SET oznaka=?,datum=?,sklic=?,breme=?,dobro=?,bankref=? WHERE id=?",
+                       { item.opis, item.day, item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, item.factsKey(), r.row });
+            booked[r.chosen] = r.row;
+        }
+        // The bank's balances are the stored statement's wherever its rows now add up to them.
+        for (const auto& [row, facts] : word.corrected)
+            if (rowsAddUpTo (write, row, facts))
+                write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { facts, row });
         if (! transaction.commit())
             Writer::fail ("commit failed: " + transaction.getLastError());
         if (notBooked != nullptr)
-            notBooked->addArray (lines);
+            notBooked->addArray (word.lines);
     }
     catch (const Writer::Failed&)
     {

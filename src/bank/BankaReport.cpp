@@ -8,6 +8,7 @@
 #include "core/TextHelpers.h"
 #include "partners/PaymentReferences.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -26,27 +27,33 @@ String balancesText (const String& opening, const String& closing)
     return shown (opening) + " / " + shown (closing);
 }
 
-/** The bank's correction of a stored statement as the person is asked about it: the stored
-    balances and the new ones, the entries it no longer holds and the ones it adds. */
+/** The bank's correction of a stored statement as the report says it: the stored balances and
+    the new ones, and the booked entries it no longer holds that no entry of it replaces (each
+    changed entry is asked beside the row it replaces). */
 String correctionText (const Banka::Statement& statement, const booked::StatementDecision& d)
 {
     const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
     auto text = TRANS ("ImportBank_popravek") + balancesText (d.stored->opening, d.stored->closing) + " -> "
                 + balancesText (cents (statement.opening), cents (statement.closing));
-    juce::StringArray gone, added;
+    juce::StringArray gone;
     for (const auto* row : d.gone)
-        gone.add (Banka::entryText (row->debit, row->amount, row->payer, row->ref));
-    for (size_t i = 0; i < statement.items.size(); ++i)
-        if (d.entries[i].way == Way::left)
-        {
-            const auto& item = statement.items[i];
-            added.add (Banka::entryText (item.debit, item.amount, item.trIme, item.ref));
-        }
+        if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const booked::EntryDecision& e) { return e.replaces == row; }))
+            gone.add (Banka::entryText (row->debit, row->amount, row->payer, row->ref));
     if (! gone.isEmpty())
         text << TRANS ("ImportBank_niVec") << gone.joinIntoString ("; ");
-    if (! added.isEmpty())
-        text << TRANS ("ImportBank_dodane") << added.joinIntoString ("; ");
     return text;
+}
+
+/** The key of a row a file books, as it is written, by its stand-in id (the booked entries of the
+    file's statements count down from -1 in file order). */
+String keyOfBooked (const std::vector<Banka::Statement>& statements, const booked::FileDecision& decided, int placeholder)
+{
+    int id = 0;
+    for (size_t n = 0; n < statements.size() && n < decided.statements.size(); ++n)
+        for (size_t i = 0; i < decided.statements[n].entries.size(); ++i)
+            if (decided.statements[n].entries[i].way == Way::book && --id == placeholder)
+                return statements[n].items[i].factsKey();
+    return {};
 }
 } // namespace
 
@@ -87,23 +94,6 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
             for (const auto& item : statement.items)
                 ++sameFacts[item.factsKey()];
         const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
-        // The one line of a statement the bank corrected, also where it adds no entry.
-        if (d.kind == Kind::corrected && d.count (Way::left) == 0)
-        {
-            auto& s = left.emplace_back();
-            s.outcome = (int) n;
-            s.statementId = storedRow();
-            s.ownAccount = ownAccounts[n];
-            s.statement = statement.oznaka;
-            s.statementDay = statement.datum.substring (0, 10);
-            s.statementDate = statement.datum;
-            s.statementFacts = statement.identity();
-            s.wholeStatement = s.correction = s.noEntry = true;
-            s.storedStatement = d.stored->oznaka;
-            s.storedDay = d.stored->day;
-            s.wholeText = statement.correction;
-            s.entries = (int) statement.items.size();
-        }
 
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
@@ -133,18 +123,29 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
                 s.item = item;
                 for (const auto* r : e.resembles)
                     s.resembles.push_back (r->shown());
-                if (d.kind == Kind::corrected || d.oneWord)
+                if (d.kind == Kind::corrected)
+                {
+                    // Each on the stored row, a changed one in place of the row it replaces.
+                    s.correction = true;
+                    s.statementId = storedRow();
+                    s.storedStatement = d.stored->oznaka;
+                    s.storedDay = d.stored->day;
+                    if (e.replaces != nullptr)
+                    {
+                        s.replaces = e.replaces->id;
+                        s.replacesKey = e.replaces->id > 0 ? e.replaces->key : keyOfBooked (statements, decided, e.replaces->id);
+                    }
+                }
+                else if (d.oneWord)
                 {
                     // One word for all of them, each booked on the stored row.
                     s.wholeStatement = true;
-                    s.correction = d.kind == Kind::corrected;
                     s.statementId = storedRow();
                     s.storedStatement = d.stored->oznaka;
                     s.storedDay = d.stored->day;
                     s.entries = (int) statement.items.size();
-                    s.wholeText = s.correction ? statement.correction
-                                               : String (d.count (Way::left)) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_noveReference")
-                                                     + d.stored->oznaka + " " + DateTime::shownDay (d.stored->day);
+                    s.wholeText = String (d.count (Way::left)) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_noveReference")
+                                  + d.stored->oznaka + " " + DateTime::shownDay (d.stored->day);
                 }
                 else if (d.kind == Kind::question)
                 {

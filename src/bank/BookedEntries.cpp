@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -126,11 +128,12 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
         if (dayAgrees && (label || number) && ! differs (opening, stored.opening) && ! differs (closing, stored.closing))
             return &stored;
         // The same label, day and opening balance with another closing one: fetched again later
-        // in the day, or corrected by the bank; so is the same legal number of the same day under
-        // another label.
+        // in the day, or corrected by the bank; so is the same legal number under another label,
+        // of the same day or dated a day later.
         const bool sameStart = label ? agrees (opening, stored.opening)
                                      : agrees (statement.legalNumber, stored.legalNumber) && ! differs (opening, stored.opening);
-        if (days == 0 && sameStart && differs (closing, stored.closing))
+        const bool dayLater = ! label && days == 1 && stored.day < statement.datum.substring (0, 10);
+        if ((days == 0 || dayLater) && sameStart && differs (closing, stored.closing))
         {
             fetchedAgain = true;
             return &stored;
@@ -176,13 +179,36 @@ bool balancesCount (const Banka::Statement& statement)
     return statement.opening && statement.closing && *statement.opening + statement.movement == *statement.closing;
 }
 
-/** Takes the booked row `row` for an entry of the statement `by`: false where another statement
-    took it already. */
-bool take (Taken& taken, int row, int by)
+/** The booked rows one statement takes for its entries: each row for one of them, and none
+    another statement of the file took, but where the same statement read before in the file took
+    it (`self`, its row). */
+class Taking
 {
-    const auto [at, fresh] = taken.emplace (row, by);
-    return fresh || (by != 0 && at->second == by);
-}
+public:
+    Taking (Taken& file, int self) : taken (file), self (self) {}
+
+    bool free (int row) const
+    {
+        if (here.count (row) > 0)
+            return false;
+        const auto by = taken.find (row);
+        return by == taken.end() || (self != 0 && by->second == self);
+    }
+
+    bool take (int row)
+    {
+        if (! free (row))
+            return false;
+        taken.emplace (row, self);
+        here.insert (row);
+        return true;
+    }
+
+private:
+    Taken& taken;
+    const int self;
+    std::unordered_set<int> here;
+};
 
 /** Whether the entry and the row differ in the bank's references alone. */
 bool alikeButBankReferences (const Banka::Item& item, const StoredEntry& s)
@@ -199,11 +225,27 @@ bool namedBy (const Banka::Item& item, const StoredEntry& s)
     return item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef);
 }
 
+/** Whether the entry names the row's counterparty: by its account or its name, or neither names
+    any. A row that keeps no counterparty tells nothing against it. */
+bool sameCounterparty (const Banka::Item& item, const StoredEntry& row)
+{
+    if (! row.knowsCounterparty)
+        return true;
+    const bool account = item.counterparty.isNotEmpty() && item.counterparty == row.account;
+    const bool name = item.trIme.isNotEmpty() && row.name.isNotEmpty() && plain (item.trIme) == plain (row.name);
+    const bool none = item.counterparty.isEmpty() && row.account.isEmpty() && item.trIme.isEmpty() && row.name.isEmpty();
+    return account || name || none;
+}
+
 /** Whether an entry of a statement the bank corrected may be the row `gone`, which it no longer
-    holds, as the bank changed it: the same side, and the same amount or reference. */
+    holds, as the bank changed it: the same side and counterparty, and the same amount or
+    reference, or neither carrying a reference (an amount changed on an entry that has none). */
 bool changedFrom (const Banka::Item& item, const StoredEntry& gone)
 {
-    return item.debit == gone.debit && (item.amount == gone.amount || (item.ref.isNotEmpty() && detail::sameReference (item.ref, gone.ref)));
+    if (item.debit != gone.debit || ! sameCounterparty (item, gone))
+        return false;
+    const bool reference = item.ref.isNotEmpty() && detail::sameReference (item.ref, gone.ref);
+    return item.amount == gone.amount || reference || (item.ref.isEmpty() && gone.ref.isEmpty());
 }
 
 /** What one statement is compared with: the stored statements that may be it or hold its entries
@@ -225,10 +267,7 @@ struct Compared
     {
         for (const auto* candidate : candidates)
             if (holders.count (candidate->id) > 0)
-            {
-                const auto* kept = file != nullptr ? file->byBookingDay (*candidate) : nullptr;
-                held.push_back (kept != nullptr ? kept : &readHeld.emplace_back (byBookingDay (*candidate)));
-            }
+                held.push_back (file != nullptr ? &file->byBookingDay (*candidate) : &readHeld.emplace_back (byBookingDay (*candidate)));
     }
 
     std::vector<const StoredEntry*> alike (const Banka::Item& item, int except) const
@@ -250,23 +289,22 @@ struct Compared
 /** The booked entry on a stored statement that may hold the statement's entries (`holders`) that
     the entry is in every fact, not taken for another entry yet (the one the bank's reference
     names first); null for none. */
-const StoredEntry* heldAlready (const Banka::Item& item, const Compared& known, int ownRow, const std::set<int>& holders, Taken& taken, int self)
+const StoredEntry* heldAlready (const Banka::Item& item, const Compared& known, int ownRow, const std::set<int>& holders, Taking& taking)
 {
     const StoredEntry* found = nullptr;
     for (const auto* a : known.alike (item, ownRow))
-        if (holders.count (a->statementId) > 0 && agreement (item, *a) == Agreement::full)
-            if (const auto by = taken.find (a->id); by == taken.end() || (self != 0 && by->second == self))
-                if (found == nullptr || (namedBy (item, *a) && ! namedBy (item, *found)))
-                    found = a;
+        if (holders.count (a->statementId) > 0 && agreement (item, *a) == Agreement::full && taking.free (a->id))
+            if (found == nullptr || (namedBy (item, *a) && ! namedBy (item, *found)))
+                found = a;
     if (found != nullptr)
-        take (taken, found->id, self);
+        taking.take (found->id);
     return found;
 }
 
 /** An entry that is not on its own statement's row nor in every fact on a statement that may hold
     it, against the entries alike on the others. */
 EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& statement, const Compared& known, int ownRow,
-                             const std::set<int>& holders, Taken& taken, int self)
+                             const std::set<int>& holders, Taking& taking)
 {
     EntryDecision d;
     std::vector<const StoredEntry*> full, part, held;
@@ -305,7 +343,7 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
         d.resembles = named;
         return d;
     }
-    if (named.size() == 1 && take (taken, named.front()->id, self))
+    if (named.size() == 1 && taking.take (named.front()->id))
     {
         d.way = EntryDecision::Way::recognised;
         d.as = named.front();
@@ -343,34 +381,172 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     return ! ((theirs.to < day && agrees (opening, stored.closing)) || (mine.to < stored.day && agrees (closing, stored.opening)));
 }
 
+
 namespace
 {
-StatementDecision decideAgainst (const Banka::Statement& statement, Compared& known, Taken& taken)
+/** A statement's way from its opening to its closing, in cents: its balances where it gives them
+    and the movement of each entry, credits up and debits down. A stored statement's rows may not
+    show all its entries: those booked on another statement are not on it (`rowsAlone`). */
+struct Way
+{
+    std::optional<juce::int64> opening, closing;
+    std::vector<juce::int64> moves;
+    bool rowsAlone = false;
+};
+
+juce::int64 movementOf (bool debit, vindoro::Amount amount) { return debit ? -amount.hundredths() : amount.hundredths(); }
+
+Way wayOf (const Banka::Statement& statement)
+{
+    Way way;
+    if (statement.opening)
+        way.opening = statement.opening->hundredths();
+    if (statement.closing)
+        way.closing = statement.closing->hundredths();
+    way.moves.reserve (statement.items.size());
+    for (const auto& item : statement.items)
+        way.moves.push_back (movementOf (item.debit, item.amount));
+    return way;
+}
+
+Way wayOf (const StoredStatement& stored)
+{
+    Way way;
+    if (stored.opening.isNotEmpty())
+        way.opening = stored.opening.getLargeIntValue();
+    if (stored.closing.isNotEmpty())
+        way.closing = stored.closing.getLargeIntValue();
+    way.rowsAlone = true;
+    way.moves.reserve (stored.rows.size());
+    for (const auto& row : stored.rows)
+        way.moves.push_back (movementOf (row.debit, row.amount));
+    return way;
+}
+
+/** Whether some of `values` add up to each of `targets` (each on its own). Values with more sums
+    than can be told apart cheaply are taken to reach them: the entries matched already are the
+    stronger sign. */
+bool reached (const std::vector<juce::int64>& values, const std::vector<juce::int64>& targets)
+{
+    constexpr size_t kMostSums = 1 << 14;
+    std::unordered_set<juce::int64> sums { 0 };
+    const auto all = [&] { return std::all_of (targets.begin(), targets.end(), [&] (juce::int64 t) { return sums.count (t) > 0; }); };
+    std::vector<juce::int64> before;
+    for (const auto value : values)
+    {
+        if (all())
+            return true;
+        before.assign (sums.begin(), sums.end());
+        for (const auto sum : before)
+            sums.insert (sum + value);
+        if (sums.size() > kMostSums)
+            return true;
+    }
+    return all();
+}
+
+/** Whether `part` lies on `whole`'s way: each of its movements one of the whole's, its opening
+    reached from the whole's opening by some of the whole's other movements and its closing by
+    those and its own, in whatever order either lists them. The movement a stored whole's rows do
+    not show (entries booked on another statement) counts as one movement more. */
+bool liesOnTheWay (const Way& part, const Way& whole)
+{
+    if (! part.opening || ! part.closing || ! whole.opening)
+        return false;
+    std::unordered_map<juce::int64, int> unmatched;
+    juce::int64 shown = 0;
+    for (const auto move : whole.moves)
+    {
+        ++unmatched[move];
+        shown += move;
+    }
+    juce::int64 matched = 0;
+    for (const auto move : part.moves)
+    {
+        const auto at = unmatched.find (move);
+        if (at == unmatched.end() || at->second == 0)
+            return false;
+        --at->second;
+        matched += move;
+    }
+    std::vector<juce::int64> others;
+    for (const auto& [move, times] : unmatched)
+        others.insert (others.end(), (size_t) times, move);
+    if (whole.rowsAlone && whole.closing && *whole.closing - *whole.opening != shown)
+        others.push_back (*whole.closing - *whole.opening - shown);
+    return reached (others, { *part.opening - *whole.opening, *part.closing - *whole.opening - matched });
+}
+} // namespace
+
+std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow)
+{
+    std::set<int> holders;
+    for (const auto* candidate : candidates)
+        if (mayHold (*candidate, statement, ownRow))
+            holders.insert (candidate->id);
+    // The day's statements with balances, under any label: a fetch of the day on the final
+    // statement's way holds the final's entries of that stretch, whichever came first.
+    const auto day = statement.datum.substring (0, 10);
+    const auto ofTheDay = [&] (const StoredStatement& c) {
+        return c.id != ownRow && c.hasFacts && c.day == day && c.opening.isNotEmpty() && c.closing.isNotEmpty() && ! differs (statement.page, c.page);
+    };
+    std::optional<Way> mine;
+    for (const auto* candidate : candidates)
+        if (holders.count (candidate->id) == 0 && ofTheDay (*candidate))
+        {
+            if (! mine)
+                mine = wayOf (statement);
+            const auto theirs = wayOf (*candidate);
+            if (liesOnTheWay (theirs, *mine) || liesOnTheWay (*mine, theirs))
+                holders.insert (candidate->id);
+        }
+    // The day's fetches whose balances chain on from one that may hold its entries (one opening
+    // where that one closed) may hold them too.
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (const auto* candidate : candidates)
+            if (holders.count (candidate->id) == 0 && ofTheDay (*candidate)
+                && std::any_of (candidates.begin(), candidates.end(), [&] (const StoredStatement* h) {
+                       return holders.count (h->id) > 0 && h->day == day && h->closing == candidate->opening;
+                   }))
+            {
+                holders.insert (candidate->id);
+                grew = true;
+            }
+    }
+    return holders;
+}
+
+namespace
+{
+/** What the statement is beside the stored ones: one of them known again (fetched again later in
+    the day, or corrected by the bank: `gone`, the rows it no longer holds as they are), one the
+    person says it may be (its entries then all left, decided here), or one of its own. */
+StatementDecision whatItIs (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
     StatementDecision d;
     d.entries.resize (statement.items.size());
     bool fetchedAgain = false;
-    d.stored = knownAgain (statement, known.candidates, fetchedAgain);
-    if (d.stored != nullptr)
+    if ((d.stored = knownAgain (statement, candidates, fetchedAgain)) != nullptr)
     {
         d.kind = StatementDecision::Kind::knownAgain;
-        if (fetchedAgain)
+        if (! fetchedAgain)
+            return d;
+        const OnRows on (statement.items, d.stored->rows);
+        // The fetch with more entries, holding all the earlier one's, is the later one: the row
+        // keeps its final balances. Otherwise the bank corrected the statement.
+        if (on.inEveryFact == (int) d.stored->rows.size() && statement.items.size() > d.stored->rows.size())
         {
-            const OnRows on (statement.items, d.stored->rows);
-            // The fetch with more entries, holding all the earlier one's, is the later one: the
-            // row keeps its final balances. Otherwise the bank corrected the statement.
-            if (on.inEveryFact == (int) d.stored->rows.size() && statement.items.size() > d.stored->rows.size())
-                d.takeFacts = true;
-            else
-            {
-                d.kind = StatementDecision::Kind::corrected;
-                for (size_t r = 0; r < d.stored->rows.size(); ++r)
-                    if (! on.taken[r])
-                        d.gone.push_back (&d.stored->rows[r]);
-            }
+            d.takeFacts = true;
+            return d;
         }
+        d.kind = StatementDecision::Kind::corrected;
+        for (size_t r = 0; r < d.stored->rows.size(); ++r)
+            if (! on.taken[r])
+                d.gone.push_back (&d.stored->rows[r]);
     }
-    else if ((d.stored = maybeKnown (statement, known.candidates)) != nullptr)
+    else if ((d.stored = maybeKnown (statement, candidates)) != nullptr)
     {
         d.kind = StatementDecision::Kind::question;
         const OnRows on (statement.items, d.stored->rows);
@@ -385,64 +561,56 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
             else
                 e.resembles = on.alike[i];
         }
-        return d;
     }
+    return d;
+}
 
-    const int ownRow = d.stored != nullptr ? d.stored->id : 0;
-    const int self = ownRow != 0 ? ownRow : known.known.self;
-    std::set<int> holders;
-    for (const auto* candidate : known.candidates)
-        if (mayHold (*candidate, statement, ownRow))
-            holders.insert (candidate->id);
-    const auto day = statement.datum.substring (0, 10);
-    // A fetch of the day whose opening and closing both lie on the statement's way from its
-    // opening to its closing, entry by entry, the one before the other, holds the entries between
-    // them, whatever its label.
-    if (balancesCount (statement))
-    {
-        std::unordered_map<juce::int64, size_t> firstAt, lastAt;
-        auto balance = *statement.opening;
-        const auto pass = [&] (size_t at) {
-            firstAt.emplace (balance.hundredths(), at);
-            lastAt[balance.hundredths()] = at;
-        };
-        pass (0);
-        for (size_t i = 0; i < statement.items.size(); ++i)
-        {
-            const auto& item = statement.items[i];
-            balance = item.debit ? balance - item.amount : balance + item.amount;
-            pass (i + 1);
-        }
-        for (const auto* candidate : known.candidates)
-        {
-            if (holders.count (candidate->id) > 0 || candidate->id == ownRow || ! candidate->hasFacts || candidate->day != day
-                || candidate->opening.isEmpty() || candidate->closing.isEmpty() || differs (statement.page, candidate->page))
-                continue;
-            const auto from = firstAt.find (candidate->opening.getLargeIntValue()), to = lastAt.find (candidate->closing.getLargeIntValue());
-            if (from != firstAt.end() && to != lastAt.end() && from->second < to->second)
-                holders.insert (candidate->id);
-        }
-    }
-    // The day's fetches under other labels whose balances chain on from one that may hold its
-    // entries (one opening where that one closed) may hold them too.
-    for (bool grew = true; grew;)
-    {
-        grew = false;
-        for (const auto* candidate : known.candidates)
-            if (holders.count (candidate->id) == 0 && candidate->id != ownRow && candidate->hasFacts && candidate->day == day
-                && candidate->opening.isNotEmpty() && ! differs (statement.page, candidate->page)
-                && std::any_of (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement* h) {
-                       return holders.count (h->id) > 0 && h->day == day && h->closing == candidate->opening;
-                   }))
+/** The row of `gone` not replaced yet that the corrected entry is that row as the bank changed
+    it (the one that agrees most); null for none. */
+const StoredEntry* replacedBy (const Banka::Item& item, const std::vector<const StoredEntry*>& gone, std::set<const StoredEntry*>& replaced)
+{
+    const StoredEntry* best = nullptr;
+    int bestLikeness = -1;
+    for (const auto* row : gone)
+        if (replaced.count (row) == 0 && changedFrom (item, *row))
+            if (const int how = detail::likeness (item, *row); how > bestLikeness)
             {
-                holders.insert (candidate->id);
-                grew = true;
+                best = row;
+                bestLikeness = how;
             }
-    }
+    if (best != nullptr)
+        replaced.insert (best);
+    return best;
+}
+
+/** Whether the stored statement's rows, with the entries booked on it now, add up to the bank's
+    balances of `statement`. */
+bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
+{
+    if (! statement.opening || ! statement.closing)
+        return false;
+    auto balance = *statement.opening;
+    for (const auto& row : d.stored->rows)
+        balance = row.debit ? balance - row.amount : balance + row.amount;
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book)
+            balance = item.debit ? balance - item.amount : balance + item.amount;
+    return balance == *statement.closing;
+}
+
+/** Each entry of a statement that is not the person's whole: its own row exported again, held
+    already on a statement that may hold it, a row of a statement the bank corrected as the bank
+    changed it, or decided against the entries alike on the others. */
+void decideEntries (const Banka::Statement& statement, Compared& known, Taken& taken, StatementDecision& d)
+{
+    const int ownRow = d.stored != nullptr ? d.stored->id : 0;
+    Taking taking (taken, ownRow != 0 ? ownRow : known.known.self);
+    const auto holders = holdersOf (statement, known.candidates, ownRow);
     known.holding (holders);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
+    std::set<const StoredEntry*> replaced;
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
@@ -453,25 +621,21 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
             e.way = EntryDecision::Way::recognised;
             e.as = on.same[i];
         }
-        else if (const auto* held = heldAlready (item, known, ownRow, holders, taken, self))
+        else if (const auto* held = heldAlready (item, known, ownRow, holders, taking))
         {
             e.way = EntryDecision::Way::recognised;
             e.as = held;
         }
-        else if (corrected)
+        else if (const auto* row = corrected ? replacedBy (item, d.gone, replaced) : nullptr)
         {
-            // The bank's correction stands for what it changed: an entry like a row it no longer
-            // holds is that row changed, for the person's word; any other is the day's later
-            // movement, decided as every entry is.
-            for (const auto* gone : d.gone)
-                if (changedFrom (item, *gone))
-                    e.resembles.push_back (gone);
-            if (! e.resembles.empty())
-                e.way = EntryDecision::Way::left;
-            else
-                e = againstOthers (item, statement, known, ownRow, holders, taken, self);
+            // The bank's correction stands for what it changed: the row it replaces is the
+            // person's to say; any other entry is the day's later movement, decided as every
+            // entry is.
+            e.way = EntryDecision::Way::left;
+            e.resembles = { row };
+            e.replaces = row;
         }
-        else if (! on.alike[i].empty())
+        else if (! corrected && ! on.alike[i].empty())
         {
             e.way = EntryDecision::Way::left;
             e.resembles = on.alike[i];
@@ -480,20 +644,28 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
         }
         else
         {
-            e = againstOthers (item, statement, known, ownRow, holders, taken, self);
+            e = againstOthers (item, statement, known, ownRow, holders, taking);
             newReferencesAlone = newReferencesAlone && e.way != EntryDecision::Way::left;
         }
     }
     d.oneWord = d.kind == StatementDecision::Kind::knownAgain && newReferencesAlone && d.count (EntryDecision::Way::left) > 1;
+    // The bank's balances are the stored statement's wherever its rows add up to them.
+    if (corrected)
+        d.takeFacts = rowsAddUp (statement, d);
+}
+
+StatementDecision decideAgainst (const Banka::Statement& statement, Compared& known, Taken& taken)
+{
+    auto d = whatItIs (statement, known.candidates);
+    if (d.kind != StatementDecision::Kind::question)
+        decideEntries (statement, known, taken, d);
     return d;
 }
 } // namespace
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, {}, {}, {} };
-    for (const auto& candidate : known.candidates)
-        compared.candidates.push_back (&candidate);
+    Compared compared { known, nullptr, known.candidates, {}, {} };
     return decideAgainst (statement, compared, taken);
 }
 

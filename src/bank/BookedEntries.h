@@ -4,7 +4,7 @@
 // entry is taken for, and the entries on the own account's other statements alike to one read.
 // The reads (recall) run before the import takes the write lock; the decision (decide) is a pure
 // function of what was read, so the booking in BankaBooking.cpp only checks inside the lock that
-// nothing was written meanwhile (writtenStamp) before it writes what was decided.
+// nothing it read was written meanwhile (writtenStamp) before it writes what was decided.
 #include "bank/Banka.h"
 #include "db/BoundValue.h"
 
@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -68,7 +69,10 @@ struct StoredEntry
     // Known only for rows booked with their facts (and the days and counterparty of a row an
     // earlier version keyed by its entry number).
     bool knowsDays = false, knowsCounterparty = false;
+    // statementBookingDay: the day the bank booked it, its booking day, else its value day, else
+    // its statement's day.
     juce::String bookingDay, statementBookingDay, valueDay, account, name, acctSvcrRef, ntryRef;
+    juce::String key;   // its row's key of the bank's facts as stored (bankref), empty for none
 
     /** The columns every look-up of booked entries reads, from transakcija t, bizpisek b and the
         counterparty's account and party. */
@@ -115,7 +119,7 @@ struct StoredStatement
     bool dayMayShift = true;    // its day came from a moment (or it is not known where from)
     juce::String electronicNumber, legalNumber, periodFrom, periodTo, opening, closing, page;
     Span span;   // the local days it covers, as its row keeps them (empty for a row that keeps none)
-    std::vector<StoredEntry> rows;   // the entries booked on it, in the order they were written (none read for one more than a day off: see Known)
+    std::vector<StoredEntry> rows;   // the entries booked on it, in the order they were written
 
     static StoredStatement of (const juce::XmlElement& row);
     /** A statement of the same file booked by this import, for the statements after it. */
@@ -126,13 +130,14 @@ struct StoredStatement
     day with one of a statement's entries, and those an earlier version stored under the bank's
     reference of one. Only the file's own keys are looked up, a few hundred at a time, through the
     index of the stored keys, so the work does not grow with the years of entries an account
-    holds. */
+    holds. Read once for a file's statements of one account: its copies share what was read. */
 class BookedAlike
 {
 public:
-    /** Reads the entries alike to `items`; a row among `readBefore`'s (its statements' rows read
-        already) is taken from there, not read again. */
-    void read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account, const std::vector<StoredStatement>& readBefore);
+    /** Reads the entries alike to `items`; a row among `readAlready` (the rows of the stored
+        statements read for the file, by id) is taken from there, not read again. */
+    void read (const LookUp& lookUp, const std::vector<const Banka::Item*>& items, int account,
+               const std::unordered_map<int, const StoredEntry*>& readAlready);
     void add (const StoredEntry& entry);
 
     /** The booked entries alike to `item`, but those on the statement `except`. */
@@ -144,28 +149,38 @@ private:
         each taken from `readAlready` or read. */
     void addInOrder (const LookUp& lookUp, const std::vector<int>& found, const std::unordered_map<int, const StoredEntry*>& readAlready, int account);
 
-    std::deque<StoredEntry> entries;   // each where it was put: decisions point at them
-    std::unordered_set<int> ids;
-    std::map<juce::String, std::vector<size_t>> byPrefix, byKey;
+    struct Kept
+    {
+        std::deque<StoredEntry> entries;   // each where it was put: decisions point at them
+        std::unordered_set<int> ids;
+        std::map<juce::String, std::vector<size_t>> byPrefix, byKey;
+    };
+    std::shared_ptr<Kept> kept = std::make_shared<Kept>();
 };
 
 /** What the import read for one statement before deciding: its own account, the stored statements
-    of that account from a day before its day (or its period, FrToDt) to a day after it, with their
-    rows, and those whose period meets its days wherever their own day lies (without their rows:
-    only a statement within a day of this one may be it), and the entries alike to its own. */
+    of that account from a day before its day (or its period, FrToDt) to a day after it and those
+    whose period meets its days wherever their own day lies, each with its rows, and the entries
+    alike to its own. The stored statements are read once for the file, for all its statements of
+    the account, and shared by them (`stored`). */
 struct Known
 {
     int account = 0;
-    std::vector<StoredStatement> candidates;
+    std::vector<const StoredStatement*> candidates;
     BookedAlike alike;
     /** The row the statement stands for in its file until it is written (its placeholder), for
         the booked rows it takes; 0 for none known. */
     int self = 0;
+    /** The stored statements the candidates are, read for the file's statements of the account. */
+    std::shared_ptr<std::deque<StoredStatement>> stored;
+
+    /** Keeps `statement` among the stored ones read and makes it a candidate. */
+    const StoredStatement& add (StoredStatement statement);
 };
 
 /** The booked rows an import took for entries, each with the row of the statement whose entry
-    took it (0: not known): a row is taken for one statement's entry, or again for the same
-    statement's read twice. */
+    took it (0: not known): a row is taken for one statement's entry, within that statement for
+    one entry, and again only by the same statement read twice in the file. */
 using Taken = std::map<int, int>;
 
 /** Whether the import books the statement's entries: it is in the registered accounts' currency. */
@@ -175,7 +190,8 @@ bool inAccountCurrency (const Banka::Statement& statement);
 Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account);
 
 /** recall() for every statement of a file on its own account (0: not registered, nothing read),
-    before anything of the file is decided. */
+    before anything of the file is decided. The stored statements that may meet the file's days
+    are read once per account, with their rows, however many statements of it the file holds. */
 std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
 
 /** The local days a stored statement covers: as its row keeps them, or from its period or day. */
@@ -188,14 +204,35 @@ Span spanOf (const StoredStatement& stored);
     other's day. Not one that follows the other (begins after the other's days and opens where it
     closed), nor its own stored row. (The day's fetches whose balances lie on the statement's way
     from its opening to its closing, or chain on from a holder, hold its entries too: decide looks
-    at them.) */
+    at them: holdersOf.) */
 bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
 
-/** A short text that changes whenever an import, a person's word or another workstation wrote
-    what a recall of these statements reads (a row added to or taken from the entries, a
-    statement, an account, a bank or a party, a stored statement's facts), read in a few
-    look-ups of the tables' ends. Taken before the recall and again inside the write lock. */
-juce::String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
+/** Who may hold the statement's entries, among `candidates` (its own stored row `ownRow` not):
+    those that mayHold; those of its day whose way from opening to closing lies on its own, or on
+    whose way it lies (the entries of the one each among the other's, its balances reached from
+    the other's opening by some of the other's entries, in whatever order either lists them); and
+    the day's fetches whose balances chain on from one of those (one opening where that one
+    closed). */
+std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow);
+
+/** What was written when an import read what it decides from: the last rows of the tables a
+    recall of its statements reads and the stored statements around their days with their facts,
+    read in a few look-ups. Taken before the recall and again inside the write lock. */
+struct Written
+{
+    juce::int64 entries = 0, statements = 0;   // the last rows of the entries and of the statements
+    juce::String counterparties;               // the last accounts, parties and banks
+    juce::String around;                       // the stored statements around the file's days, with their facts
+
+    /** Whether what was decided on what was read at this stamp still stands at `now`: no stored
+        statement around the file's days changed or came, and no entry or statement came on one
+        of its own accounts (`accounts`). Another account's rows, or a new account, party or bank
+        (the counterparties, read again on their own), leave it standing. */
+    bool decisionStands (const Written& now, const LookUp& lookUp, const std::vector<int>& accounts) const;
+};
+
+/** What was written when an import of `statements` (on their own `accounts`) reads. */
+Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
 
 /** What the import does with one entry. */
 struct EntryDecision
@@ -209,6 +246,9 @@ struct EntryDecision
     Way way = Way::book;
     const StoredEntry* as = nullptr;
     std::vector<const StoredEntry*> resembles;
+    /** Left, on a statement the bank corrected: the row of the stored one it replaces (also in
+        `resembles`), for the person to say. */
+    const StoredEntry* replaces = nullptr;
 };
 
 /** What the import does with one statement and each of its entries. */
@@ -219,16 +259,18 @@ struct StatementDecision
         fresh,          // a statement of its own
         knownAgain,     // `stored`, exported again or fetched again
         question,       // `stored` for all the person knows: one word for all of it
-        corrected       // `stored` as the bank corrected it: one word books what it adds and takes its balances
+        corrected       // `stored` as the bank corrected it: each entry it changed is the person's, beside the row it replaces
     };
     Kind kind = Kind::fresh;
     const StoredStatement* stored = nullptr;
-    bool takeFacts = false;         // fetched again at the day's end: the stored row takes its final balances
+    /** The stored row takes its balances: fetched again at the day's end, or corrected where the
+        stored rows add up to the bank's new balances once its new entries are booked. */
+    bool takeFacts = false;
     int inEveryFact = 0, inPart = 0;   // for a question: its entries agreeing with the stored one's
     /** Known again, its left entries each alike to a row of the stored one but for the bank's
         references: one word for all of them. */
     bool oneWord = false;
-    std::vector<const StoredEntry*> gone;   // corrected: the stored rows it no longer holds
+    std::vector<const StoredEntry*> gone;   // corrected: the stored rows it no longer holds as they are
     std::vector<EntryDecision> entries;   // one per item
 
     int count (EntryDecision::Way way) const;
@@ -239,14 +281,15 @@ struct StatementDecision
 /** The decision for one statement, from what was read alone. The statement is the stored one when
     its account, day (or period) and balances agree and its label, legal number or electronic
     number agrees, or when it is that statement fetched again (the same label, day and opening
-    balance, all its entries and more); the same label (or legal number), day and opening with
-    another closing otherwise is the stored one as the bank corrected it: its entries like a row
-    the stored one no longer holds (the same side, and amount or reference) are those rows changed,
-    for the person to say in one word, and the others are the day's later movement, decided as any
-    entry. Where only the account, day and balances agree and some entries do, the person says. On
+    balance, all its entries and more); the same label (or legal number: also dated a day later),
+    day and opening with another closing otherwise is the stored one as the bank corrected it: its
+    entries like a row the stored one no longer holds (the same side and counterparty, and amount
+    or reference, or neither carrying a reference) are those rows changed, each for the person to
+    say beside the row it replaces, and the others are the day's later movement, decided as any
+    entry; the stored statement takes the new balances where its rows then add up to them. Where only the account, day and balances agree and some entries do, the person says. On
     its own statement an entry is recognised when it is the row exported again (each row taken
     once). Then an entry the same in every fact as one booked on a statement that may hold it
-    (mayHold, and the day's fetches chained on from those) is recognised there, and one alike in
+    (holdersOf) is recognised there, each row for one entry, and one alike in
     part to such a one (also booked on the same day with another value day) is the person's. On its own statement
     an entry is left for the person when another row of its side and amount is there (all of them
     in one word where they differ from those rows in the bank's references alone). An entry alike
@@ -277,19 +320,18 @@ public:
     /** The stored statements `read` for a statement, each as the file leaves it, then the file's
         own earlier statements whose days lie within a day of its days (the only ones that may be
         it or hold its entries), in file order. */
-    std::vector<const StoredStatement*> around (const Banka::Statement& statement, const std::vector<StoredStatement>& read) const;
+    std::vector<const StoredStatement*> around (const Banka::Statement& statement, const std::vector<const StoredStatement*>& read) const;
     /** The rows the file books alike to `item` (side, amount and day), but those on `except`. */
     std::vector<const StoredEntry*> alike (const Banka::Item& item, int except) const;
     /** Keeps what `d` books of `statement`, the rows `booked`: a statement of its own under its
         placeholder row `rowId`, the rows it adds to a stored one (d.stored) on that one. */
     void add (const Banka::Statement& statement, const StatementDecision& d, int rowId, std::vector<StoredEntry> booked);
-    /** byBookingDay of a statement as the file keeps it (one around() gave), made once and kept
-        for every later statement it may hold; null for a statement the file does not keep. */
-    const ByBookingDay* byBookingDay (const StoredStatement& kept) const;
+    /** byBookingDay of a statement one around() gave (stored, or as the file keeps it), made once
+        and kept for every later statement it may hold. */
+    const ByBookingDay& byBookingDay (const StoredStatement& kept) const;
 
 private:
     std::deque<StoredStatement> versions;
-    std::unordered_set<const StoredStatement*> keptVersions;
     mutable std::unordered_map<const StoredStatement*, ByBookingDay> indexed;
     std::map<int, size_t> latest;                   // a statement's row -> its latest version
     struct Days

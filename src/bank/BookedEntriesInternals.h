@@ -22,4 +22,12 @@ Span periodOf (const Banka::Statement& statement);
 /** How many facts of a row of the entry's own side and amount agree with the entry: the rows
     that agree most are the ones shown beside it. */
 int likeness (const Banka::Item& item, const StoredEntry& s);
+
+/** The day the bank booked the entry on: its booking day, else its own value day, else its
+    statement's day (a statement over several days has no one day for its entries). */
+juce::String bookedOn (const Banka::Item& item);
+
+/** The day's number, counted from 1 March of year 0 (whole days between two are their
+    difference); nothing for a text that is no "%Y-%m-%d" day. */
+std::optional<int> dayNumber (const juce::String& day);
 } // namespace booked::detail

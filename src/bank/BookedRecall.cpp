@@ -1,9 +1,10 @@
 // What a statement import reads of what was booked before, before it takes the write lock; what
 // it decides from it is in BookedEntries.cpp. See BookedEntries.h.
-#include "bank/BookedEntries.h"
+#include "bank/BookedEntriesInternals.h"
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 using juce::String;
 
@@ -29,7 +30,183 @@ juce::XmlElement* storedStatementsAround (const LookUp& lookUp, const String& co
         "AND substr(bankref,-21,10)<=date(?,'+1 day') AND substr(bankref,-10)>=date(?,'-1 day'))",
         { account, span.from, span.to, span.to, span.from, span.to, span.from });
 }
+
+/** The days of an account's statements in a file, those that meet or lie a day or two apart
+    joined: a file of a statement a day reads its account's statements once, not once a
+    statement, and what each of them may meet lies within. */
+std::vector<Span> joinedDays (std::vector<Span> spans)
+{
+    std::sort (spans.begin(), spans.end(), [] (const Span& a, const Span& b) { return a.from != b.from ? a.from < b.from : a.to < b.to; });
+    std::vector<Span> joined;
+    for (const auto& span : spans)
+    {
+        auto* last = joined.empty() ? nullptr : &joined.back();
+        if (last != nullptr && span.from.isNotEmpty() && last->from.isNotEmpty() && (span.from <= last->to || daysBetween (last->to, span.from) <= 2))
+            last->to = juce::jmax (last->to, span.to);
+        else
+            joined.push_back (span);
+    }
+    return joined;
+}
+
+/** The days (numbered) a statement's own days must meet for the stored one to be among those
+    storedStatementsAround selects for it: within a day of its day, its period read a day wider
+    before and two after (the period is kept on Greenwich's clock), its local days. */
+std::vector<std::pair<int, int>> reachOf (const StoredStatement& s)
+{
+    std::vector<std::pair<int, int>> out;
+    if (const auto day = detail::dayNumber (s.day))
+        out.emplace_back (*day - 1, *day + 1);
+    if (s.periodFrom.length() == 19 && s.periodTo.length() == 19)
+        if (const auto from = detail::dayNumber (s.periodFrom), to = detail::dayNumber (s.periodTo); from && to)
+            out.emplace_back (*from - 1, *to + 2);
+    if (const auto from = detail::dayNumber (s.span.from), to = detail::dayNumber (s.span.to); from && to)
+        out.emplace_back (*from - 1, *to + 1);
+    return out;
+}
+
+/** The stored statements of one account that may meet the days of any statement of a file, by
+    the days they reach (reachOf), for each statement to find its own among them without looking
+    at the others. */
+class Reaches
+{
+public:
+    explicit Reaches (const std::deque<StoredStatement>& stored)
+    {
+        for (const auto& s : stored)
+            for (const auto& [from, to] : reachOf (s))
+            {
+                byFirst.emplace (from, std::make_pair (to, &s));
+                longest = std::max (longest, to - from);
+            }
+    }
+
+    /** Those whose reach meets the days from `first` to `last`, each once. */
+    std::vector<const StoredStatement*> meeting (int first, int last) const
+    {
+        std::vector<const StoredStatement*> out;
+        for (auto at = byFirst.lower_bound (first - longest); at != byFirst.end() && at->first <= last; ++at)
+            if (at->second.first >= first && std::find (out.begin(), out.end(), at->second.second) == out.end())
+                out.push_back (at->second.second);
+        return out;
+    }
+
+private:
+    std::multimap<int, std::pair<int, const StoredStatement*>> byFirst;
+    int longest = 0;
+};
+
+/** Reads the rows of every statement of `stored`, of a few hundred statements at a time and a few
+    thousand rows at a time, each after the last one read: a large statement's rows read at once
+    would stand as one tree of hundreds of MB. */
+void readRows (const LookUp& lookUp, std::deque<StoredStatement>& stored)
+{
+    constexpr int kRowsAtOnce = 4000;
+    constexpr size_t kStatementsAtOnce = 200;
+    std::unordered_map<int, StoredStatement*> byId;
+    for (auto& statement : stored)
+        byId.emplace (statement.id, &statement);
+    for (size_t from = 0; from < stored.size(); from += kStatementsAtOnce)
+    {
+        std::vector<BoundValue> ids;
+        String marks;
+        for (size_t i = from; i < std::min (stored.size(), from + kStatementsAtOnce); ++i)
+        {
+            marks << (i == from ? "?" : ",?");
+            ids.push_back (stored[i].id);
+        }
+        for (int afterStatement = 0, afterRow = 0;;)
+        {
+            auto values = ids;
+            values.insert (values.end(), { afterStatement, afterStatement, afterRow });
+            auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek IN (" + marks + ") AND (t.bizpisek>? OR (t.bizpisek=? AND t.id>?)) "
+                                 "ORDER BY t.bizpisek,t.id LIMIT " + String (kRowsAtOnce),
+                                 values);
+            int read = 0;
+            if (rows != nullptr)
+                for (auto* row : rows->getChildIterator())
+                {
+                    auto entry = StoredEntry::of (*row);
+                    afterStatement = entry.statementId;
+                    afterRow = entry.id;
+                    byId.at (entry.statementId)->rows.push_back (std::move (entry));
+                    ++read;
+                }
+            if (read < kRowsAtOnce)
+                break;
+        }
+    }
+}
+
+/** What recall reads for the statements `members` of a file on the own account `account`: the
+    stored statements that may meet any of their days, once, with their rows, then for each
+    statement those that may meet its own days and the entries alike to its own. */
+void recallAccount (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<size_t>& members, int account,
+                    std::vector<Known>& out)
+{
+    auto stored = std::make_shared<std::deque<StoredStatement>>();
+    std::unordered_set<int> ids;
+    const auto keep = [&] (juce::XmlElement* rows) {
+        if (rows != nullptr)
+            for (auto* row : rows->getChildIterator())
+                if (ids.insert (row->getIntAttribute ("id")).second)
+                    stored->push_back (StoredStatement::of (*row));
+    };
+    std::vector<Span> spans;
+    for (auto n : members)
+        spans.push_back (daysRead (statements[n]));
+    for (const auto& span : joinedDays (spans))
+        if (span.from.isNotEmpty())
+            keep (storedStatementsAround (lookUp, "id,oznaka,datum,bankref", account, span));
+    for (auto n : members)
+        if (statements[n].datum.isEmpty())
+            keep (lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statements[n].oznaka }));
+    readRows (lookUp, *stored);
+    std::unordered_map<int, const StoredEntry*> readAlready;
+    for (const auto& statement : *stored)
+        for (const auto& row : statement.rows)
+            readAlready.emplace (row.id, &row);
+
+    // The entries alike to any of theirs, read once for all of them.
+    BookedAlike alike;
+    std::vector<const Banka::Item*> items;
+    for (auto n : members)
+        for (const auto& item : statements[n].items)
+            items.push_back (&item);
+    alike.read (lookUp, items, account, readAlready);
+
+    const Reaches reaches (*stored);
+    for (auto n : members)
+    {
+        const auto& statement = statements[n];
+        auto& known = out[n];
+        known.stored = stored;
+        const auto span = daysRead (statement);
+        if (const auto first = detail::dayNumber (span.from), last = detail::dayNumber (span.to); first && last)
+            known.candidates = reaches.meeting (*first, *last);
+        else if (statement.datum.isEmpty())
+            for (const auto& s : *stored)
+                if (s.oznaka == statement.oznaka && s.day.isEmpty())
+                    known.candidates.push_back (&s);
+        // The row an earlier version would have found (same label and day) first, then the nearest.
+        const auto day = statement.datum.substring (0, 10);
+        const auto rank = [&] (const StoredStatement* s) { return (s->oznaka == statement.oznaka && s->day == day ? 0 : 1) * 10 + daysBetween (s->day, day); };
+        std::stable_sort (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement* a, const StoredStatement* b) {
+            return rank (a) != rank (b) ? rank (a) < rank (b) : a->id < b->id;
+        });
+        known.alike = alike;
+    }
+}
 } // namespace
+
+const StoredStatement& Known::add (StoredStatement statement)
+{
+    if (stored == nullptr)
+        stored = std::make_shared<std::deque<StoredStatement>>();
+    stored->push_back (std::move (statement));
+    candidates.push_back (&stored->back());
+    return stored->back();
+}
 
 void forEachBatch (const juce::StringArray& keys, const std::function<void (const String&, std::vector<BoundValue>)>& lookUp,
                    const std::vector<BoundValue>& first)
@@ -48,15 +225,16 @@ void forEachBatch (const juce::StringArray& keys, const std::function<void (cons
     }
 }
 
-void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& items, int account, const std::vector<StoredStatement>& readBefore)
+void BookedAlike::read (const LookUp& lookUp, const std::vector<const Banka::Item*>& items, int account,
+                        const std::unordered_map<int, const StoredEntry*>& readAlready)
 {
     // Each once, in order: sorted lists, not trees, for a file of many entries.
     std::vector<String> prefixes, earlierKeys;
     prefixes.reserve (items.size());
-    for (const auto& item : items)
+    for (const auto* item : items)
     {
-        prefixes.push_back (item.factsPrefix());
-        for (const auto& key : item.earlierKeys())
+        prefixes.push_back (item->factsPrefix());
+        for (const auto& key : item->earlierKeys())
             earlierKeys.push_back (key);
     }
     const auto eachOnce = [] (std::vector<String>& texts) {
@@ -67,10 +245,6 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<Banka::Item>& it
     eachOnce (earlierKeys);
     // A statement known again finds its own rows among those alike: they were read with their
     // statement already, so only the ids are looked up and the rows not read yet are fetched.
-    std::unordered_map<int, const StoredEntry*> readAlready;
-    for (const auto& statement : readBefore)
-        for (const auto& row : statement.rows)
-            readAlready.emplace (row.id, &row);
     // The prefixes as a table of ranges, each looked up through the index of the stored keys in
     // turn (the order forced: the planner would rather read every entry of the account for each
     // range). Ranges joined by OR cost their compiling the square of their number. The index
@@ -111,7 +285,7 @@ void BookedAlike::addInOrder (const LookUp& lookUp, const std::vector<int>& foun
 {
     std::vector<int> missing;
     for (int id : found)
-        if (readAlready.count (id) == 0 && ids.count (id) == 0)
+        if (readAlready.count (id) == 0 && kept->ids.count (id) == 0)
             missing.push_back (id);
     // Those of another account's statements are not fetched: they are not alike.
     std::unordered_map<int, StoredEntry> fetched;
@@ -144,87 +318,42 @@ void BookedAlike::add (juce::XmlElement* rows)
 {
     if (rows == nullptr)
         return;
+    auto& k = *kept;
     for (auto* row : rows->getChildIterator())
-        if (ids.insert (row->getIntAttribute ("id")).second)
+        if (k.ids.insert (row->getIntAttribute ("id")).second)
         {
-            entries.push_back (StoredEntry::of (*row));
-            const auto key = row->getStringAttribute ("bankref");
-            if (key.startsWith ("E\x1f"))
-                byPrefix[Banka::Item::prefixOf (entries.back().debit, entries.back().amount, entries.back().day)].push_back (entries.size() - 1);
+            const auto& entry = k.entries.emplace_back (StoredEntry::of (*row));
+            if (entry.key.startsWith ("E\x1f"))
+                k.byPrefix[Banka::Item::prefixOf (entry.debit, entry.amount, entry.day)].push_back (k.entries.size() - 1);
             else
-                byKey[key].push_back (entries.size() - 1);
+                k.byKey[entry.key].push_back (k.entries.size() - 1);
         }
 }
 
 Known recall (const LookUp& lookUp, const Banka::Statement& statement, int account)
 {
-    constexpr int kRowsAtOnce = 4000;
-    Known known;
-    known.account = account;
-    if (account < 1)
-        return known;
-    const auto day = statement.datum.substring (0, 10);
-    const auto span = daysRead (statement);
-    const auto add = [&] (juce::XmlElement* rows) {
-        if (rows != nullptr)
-            for (auto* row : rows->getChildIterator())
-                known.candidates.push_back (StoredStatement::of (*row));
-    };
-    add (storedStatementsAround (lookUp, "id,oznaka,datum,bankref", account, span));
-    if (day.isEmpty())
-        add (lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statement.oznaka }));
-    // The row an earlier version would have found (same label and day) first, then the nearest.
-    std::stable_sort (known.candidates.begin(), known.candidates.end(), [&] (const StoredStatement& a, const StoredStatement& b) {
-        const auto rank = [&] (const StoredStatement& s) { return (s.oznaka == statement.oznaka && s.day == day ? 0 : 1) * 10 + daysBetween (s.day, day); };
-        return rank (a) != rank (b) ? rank (a) < rank (b) : a.id < b.id;
-    });
-    // Only a statement within a day of this one may be it, which its rows tell; one further off
-    // is read for its period, and the entries it holds are compared among those alike.
-    const auto near = [&] (const StoredStatement& s) {
-        return (span.from <= s.day && s.day <= span.to) || daysBetween (s.day, span.from) <= 1 || daysBetween (s.day, span.to) <= 1;
-    };
-    for (auto& candidate : known.candidates)
-    {
-        if (! near (candidate))
-            continue;
-        // A few thousand rows at a time, each after the last one read: a large statement's rows
-        // read at once would stand as one tree of hundreds of MB.
-        for (int after = 0;;)
-        {
-            auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE t.bizpisek=? AND t.id>? ORDER BY t.id LIMIT " + String (kRowsAtOnce),
-                                 { candidate.id, after });
-            int read = 0;
-            if (rows != nullptr)
-                for (auto* row : rows->getChildIterator())
-                {
-                    candidate.rows.push_back (StoredEntry::of (*row));
-                    ++read;
-                }
-            if (read < kRowsAtOnce)
-                break;
-            after = candidate.rows.back().id;
-        }
-    }
-    known.alike.read (lookUp, statement.items, account, known.candidates);
-    return known;
+    auto known = recall (lookUp, std::vector<Banka::Statement> { statement }, { account });
+    return std::move (known.front());
 }
 
 std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
 {
     std::vector<Known> out (statements.size());
+    std::map<int, std::vector<size_t>> ofAccount;
     for (size_t n = 0; n < statements.size(); ++n)
     {
-        const int account = n < accounts.size() ? accounts[n] : 0;
-        if (inAccountCurrency (statements[n]))
-            out[n] = recall (lookUp, statements[n], account);
-        out[n].account = account;
+        out[n].account = n < accounts.size() ? accounts[n] : 0;
+        if (out[n].account > 0 && inAccountCurrency (statements[n]))
+            ofAccount[out[n].account].push_back (n);
     }
+    for (const auto& [account, members] : ofAccount)
+        recallAccount (lookUp, statements, members, account, out);
     return out;
 }
 
-String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
+Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
 {
-    String stamp;
+    Written stamp;
     // Rows are added by every writer and taken away by none (a statement's entries and the
     // parties, accounts and banks stay, switched off at most, which the recognition does not
     // look at): the tables' last ids tell whether anything was added.
@@ -233,32 +362,47 @@ String writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& 
                              "(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
                              {}))
         if (auto* row = ends->getFirstChildElement())
-            for (const auto* column : { "t", "b", "i", "s", "k" })
-                stamp << row->getStringAttribute (column) << "/";
-    // A stored statement's facts change when it is fetched again at the day's end. The days of an
-    // account's statements that meet or lie a day or two apart are read at once: a file of a
-    // statement a day reads its account's statements once, not once a statement, and what a
-    // recall reads for each lies within.
+        {
+            stamp.entries = row->getStringAttribute ("t").getLargeIntValue();
+            stamp.statements = row->getStringAttribute ("b").getLargeIntValue();
+            for (const auto* column : { "i", "s", "k" })
+                stamp.counterparties << row->getStringAttribute (column) << "/";
+        }
+    // A stored statement's facts change when it is fetched again at the day's end: those the
+    // recall reads are read as it reads them.
     std::map<int, std::vector<Span>> daysOfAccount;
     for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
         daysOfAccount[accounts[n]].push_back (daysRead (statements[n]));
     for (auto& [account, spans] : daysOfAccount)
     {
-        std::sort (spans.begin(), spans.end(), [] (const Span& a, const Span& b) { return a.from != b.from ? a.from < b.from : a.to < b.to; });
-        std::vector<Span> read;
-        for (const auto& span : spans)
-        {
-            auto* last = read.empty() ? nullptr : &read.back();
-            if (last != nullptr && span.from.isNotEmpty() && last->from.isNotEmpty() && (span.from <= last->to || daysBetween (last->to, span.from) <= 2))
-                last->to = juce::jmax (last->to, span.to);
-            else
-                read.push_back (span);
-        }
-        for (const auto& span : read)
+        for (const auto& span : joinedDays (spans))
             if (auto* rows = storedStatementsAround (lookUp, "id,bankref", account, span))
                 for (auto* row : rows->getChildIterator())
-                    stamp << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
+                    stamp.around << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
     }
     return stamp;
+}
+
+bool Written::decisionStands (const Written& now, const LookUp& lookUp, const std::vector<int>& accounts) const
+{
+    if (now.around != around)
+        return false;
+    // What came since on the own accounts: an entry there may be alike to one of the file's,
+    // a statement of no day may be one of them.
+    std::vector<BoundValue> own;
+    String marks;
+    for (int account : std::set<int> (accounts.begin(), accounts.end()))
+    {
+        marks << (own.empty() ? "?" : ",?");
+        own.push_back (account);
+    }
+    const auto cameOn = [&] (const String& sql, juce::int64 after) {
+        auto values = own;
+        values.insert (values.begin(), after);
+        auto* found = lookUp (sql + marks + ") LIMIT 1", values);
+        return found != nullptr && found->getFirstChildElement() != nullptr;
+    };
+    return (now.entries == entries || ! cameOn ("SELECT t.id AS id FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.id>? AND b.iban IN (", entries))
+           && (now.statements == statements || ! cameOn ("SELECT id FROM bizpisek WHERE id>? AND iban IN (", statements));
 }
 } // namespace booked

@@ -22,6 +22,25 @@ namespace detail
 {
 String cents (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); }
 bool sameReference (const String& a, const String& b) { return normaliseReference (a) == normaliseReference (b); }
+
+String bookedOn (const Banka::Item& item)
+{
+    return item.bookingDay.isNotEmpty() ? item.bookingDay : item.valueDay.isNotEmpty() ? item.valueDay : item.statementDay;
+}
+
+std::optional<int> dayNumber (const String& day)
+{
+    if (day.length() < 10 || day[4] != '-' || day[7] != '-')
+        return std::nullopt;
+    int y = day.substring (0, 4).getIntValue();
+    const int m = day.substring (5, 7).getIntValue(), d = day.substring (8, 10).getIntValue();
+    if (m < 1 || m > 12 || d < 1 || d > 31)
+        return std::nullopt;
+    y -= m <= 2 ? 1 : 0;
+    const int era = y / 400, yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+}
 } // namespace detail
 
 namespace
@@ -199,7 +218,8 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
     s.ref = normaliseReference (row.getStringAttribute ("sklic"));
     s.text = row.getStringAttribute ("oznaka");
     s.payer = row.getStringAttribute ("ime");
-    const auto key = juce::StringArray::fromTokens (row.getStringAttribute ("bankref"), "\x1f", {});
+    s.key = row.getStringAttribute ("bankref");
+    const auto key = juce::StringArray::fromTokens (s.key, "\x1f", {});
     const auto& kind = key[0];
     if (kind == "E" && key.size() == 14)
     {
@@ -208,7 +228,7 @@ StoredEntry StoredEntry::of (const juce::XmlElement& row)
         s.amount = Amount::fromHundredths (key[2].getLargeIntValue());
         s.day = key[3];
         s.bookingDay = key[4];
-        s.statementBookingDay = key[4].isNotEmpty() ? key[4] : key[5];
+        s.statementBookingDay = key[4].isNotEmpty() ? key[4] : key[6].isNotEmpty() ? key[6] : key[5];
         s.valueDay = key[6];
         s.account = key[7];
         s.name = key[8];
@@ -267,7 +287,7 @@ StoredEntry StoredEntry::of (const Banka::Item& item, const Banka::Statement& st
     s.amount = item.amount;
     s.day = item.day;
     s.bookingDay = item.bookingDay;
-    s.statementBookingDay = item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay;
+    s.statementBookingDay = detail::bookedOn (item);
     s.valueDay = item.valueDay;
     s.account = item.counterparty;
     s.name = item.trIme;
@@ -311,7 +331,7 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
         // Booked on the same day for the same counterparty and reference, with another value
         // day: the bank may have moved the value day of the one payment. The person says, both
         // value days shown.
-        const bool sameBookingDay = s.knowsDays && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay);
+        const bool sameBookingDay = s.knowsDays && s.statementBookingDay == detail::bookedOn (item);
         const bool sameCounterparty = s.knowsCounterparty
                                       && (item.counterparty.isNotEmpty() ? s.account == item.counterparty
                                                                          : item.trIme.isNotEmpty() && plain (s.name) == plain (item.trIme));
@@ -321,7 +341,7 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
     bool daysAgree = true;
     if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
         daysAgree = s.valueDay == item.valueDay
-                    && (namedAlike || (s.knowsDays && s.statementBookingDay == (item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay)));
+                    && (namedAlike || (s.knowsDays && s.statementBookingDay == detail::bookedOn (item)));
     else
         // A row an earlier version booked without its days: only the bank's own reference tells
         // it is the same entry.
@@ -417,21 +437,21 @@ std::vector<const StoredEntry*> BookedAlike::of (const Banka::Item& item, int ex
         if (const auto hit = index.find (key); hit != index.end())
             found.insert (hit->second.begin(), hit->second.end());
     };
-    collect (byPrefix, item.factsPrefix());
+    collect (kept->byPrefix, item.factsPrefix());
     for (const auto& key : item.earlierKeys())
-        collect (byKey, key);
+        collect (kept->byKey, key);
     std::vector<const StoredEntry*> out;
     for (auto i : found)
-        if (entries[i].statementId != except)
-            out.push_back (&entries[i]);
+        if (kept->entries[i].statementId != except)
+            out.push_back (&kept->entries[i]);
     return out;
 }
 
 void BookedAlike::add (const StoredEntry& entry)
 {
-    if (! ids.insert (entry.id).second)
+    if (! kept->ids.insert (entry.id).second)
         return;
-    entries.push_back (entry);
-    byPrefix[Banka::Item::prefixOf (entry.debit, entry.amount, entry.day)].push_back (entries.size() - 1);
+    kept->entries.push_back (entry);
+    kept->byPrefix[Banka::Item::prefixOf (entry.debit, entry.amount, entry.day)].push_back (kept->entries.size() - 1);
 }
 } // namespace booked

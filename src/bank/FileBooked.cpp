@@ -1,7 +1,7 @@
 // What the statements of one file book, kept once per account as the file is decided: each later
 // statement consults it beside the stored statements read for it, so a file of many statements
 // costs what its entries cost, not the square of its statements.
-#include "bank/BookedEntries.h"
+#include "bank/BookedEntriesInternals.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,21 +15,7 @@ namespace booked
 {
 namespace
 {
-/** The day's number, counted from 1 March of year 0 (whole days between two are their
-    difference); nothing for a text that is no "%Y-%m-%d" day. */
-std::optional<int> dayNumber (const String& day)
-{
-    if (day.length() < 10 || day[4] != '-' || day[7] != '-')
-        return std::nullopt;
-    int y = day.substring (0, 4).getIntValue();
-    const int m = day.substring (5, 7).getIntValue(), d = day.substring (8, 10).getIntValue();
-    if (m < 1 || m > 12 || d < 1 || d > 31)
-        return std::nullopt;
-    y -= m <= 2 ? 1 : 0;
-    const int era = y / 400, yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-}
+using detail::dayNumber;
 
 /** The first and last of the days a statement is and covers, numbered (dayNumber). */
 std::optional<std::pair<int, int>> daysOf (const Banka::Statement& statement)
@@ -42,14 +28,14 @@ std::optional<std::pair<int, int>> daysOf (const Banka::Statement& statement)
 }
 } // namespace
 
-std::vector<const StoredStatement*> FileBooked::around (const Banka::Statement& statement, const std::vector<StoredStatement>& read) const
+std::vector<const StoredStatement*> FileBooked::around (const Banka::Statement& statement, const std::vector<const StoredStatement*>& read) const
 {
     std::vector<const StoredStatement*> out;
     out.reserve (read.size());
-    for (const auto& stored : read)
+    for (const auto* stored : read)
     {
-        const auto now = latest.find (stored.id);
-        out.push_back (now != latest.end() ? &versions[now->second] : &stored);
+        const auto now = latest.find (stored->id);
+        out.push_back (now != latest.end() ? &versions[now->second] : stored);
     }
     // Within a day of its days: a statement further off is neither it nor a holder of its entries.
     std::vector<int> own;
@@ -86,7 +72,7 @@ std::vector<bool> followedInFile (const std::vector<Banka::Statement>& statement
 
 BookingDayKey bookingDayKeyOf (const Banka::Item& item)
 {
-    return { item.debit, item.amount.hundredths(), item.bookingDay.isNotEmpty() ? item.bookingDay : item.statementDay };
+    return { item.debit, item.amount.hundredths(), detail::bookedOn (item) };
 }
 
 ByBookingDay byBookingDay (const StoredStatement& stored)
@@ -98,14 +84,12 @@ ByBookingDay byBookingDay (const StoredStatement& stored)
     return out;
 }
 
-const ByBookingDay* FileBooked::byBookingDay (const StoredStatement& kept) const
+const ByBookingDay& FileBooked::byBookingDay (const StoredStatement& kept) const
 {
-    if (keptVersions.count (&kept) == 0)
-        return nullptr;
     auto [at, fresh] = indexed.try_emplace (&kept);
     if (fresh)
         at->second = booked::byBookingDay (kept);
-    return &at->second;
+    return at->second;
 }
 
 std::vector<const StoredEntry*> FileBooked::alike (const Banka::Item& item, int except) const
@@ -135,7 +119,6 @@ void FileBooked::add (const Banka::Statement& statement, const StatementDecision
         versions.push_back (std::move (changed));
     }
     latest[rowId] = versions.size() - 1;
-    keptVersions.insert (&versions.back());
     const auto& rows = versions.back().rows;
     for (size_t r = rows.size() - added; r < rows.size(); ++r)
         rowsByPrefix[Banka::Item::prefixOf (rows[r].debit, rows[r].amount, rows[r].day)].push_back (&rows[r]);

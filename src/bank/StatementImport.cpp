@@ -194,7 +194,7 @@ void StatementImport::settle (Result& result, const std::vector<bool>& book)
         if (booked[i] > 0)
             result.settled.push_back (booked[i]);
     for (size_t i = 0; i < chosen.size(); ++i)
-        if (chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size() && ! chosen[i].noEntry)
+        if (chosen[i].outcome >= 0 && chosen[i].outcome < (int) result.outcomes.size())
         {
             // A ticked entry not booked stands booked already (another workstation's word): the
             // message says what the tick found, and a statement put to the person whole is no

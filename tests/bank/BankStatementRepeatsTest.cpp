@@ -220,6 +220,9 @@ struct Pair
     /** Where the pair says them: each statement row's label, the day it is stored under and its
         entries' days ("IZP-A:2026-12-04:2026-12-04/2026-12-05"). */
     const char* days = "";
+    /** The closing balance each stored statement keeps afterwards ("IZP-A:1200.00"), where the
+        pair names them. */
+    const char* closings = nullptr;
 };
 
 StringArray tokens (const char* text) { return StringArray::fromTokens (text, ",", {}); }
@@ -230,7 +233,7 @@ StringArray questionsOf (const Banka& banka)
     StringArray out;
     for (const auto& s : banka.getSuspects())
         if (! s.wholeStatement)
-            out.add ("entry");
+            out.add (s.correction ? s.storedStatement + " changed" : String ("entry"));
         else if (s.correction)
             out.addIfNotAlreadyThere (s.storedStatement + " corrected");
         else if (s.statementId > 0)
@@ -547,7 +550,8 @@ std::vector<Pair> pairs()
     const auto forty = on (Entry(), "2026-12-04", "40.00", "SI00 95");
     const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
     out.push_back ({ "an entry corrected by the bank", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } },
-                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, fortyFive } }, 0, 1, 1, "IZP-A:2", "IZP-A corrected" });
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, fortyFive } }, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
+    out.back().closings = "IZP-A:1165.00";
     // The final statement corrects one entry of the day's fetch and adds the day's later
     // movement: the new payments are booked, the changed one alone is the correction's.
     const auto hundred = with (on (Entry(), "2026-12-04", "100.00", "SI00 51"), [] (Entry& e) { e.text = "Racun 51"; });
@@ -557,17 +561,102 @@ std::vector<Pair> pairs()
     out.push_back ({ "a correction with the day's later movement", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred, paidTwenty } },
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000,
                             { with (hundred, [] (Entry& e) { e.valueDay = "2026-12-09"; }), paidTwenty, fiftyIn, paidThirty } },
-                     2, 1, 1, "IZP-A:4", "IZP-A corrected" });
+                     2, 1, 1, "IZP-A:4", "IZP-A changed" });
+    out.back().closings = "IZP-A:1100.00";
     // Another label with the legal number of the stored statement of that day, another closing.
     Stmt legalA { "IZP-A", "2026-12-04", {}, "3", 100000, { p, forty } };
     Stmt legalCorrected { "IZP-A-POPR", "2026-12-04", {}, "3", 100000, { p, fortyFive } };
-    out.push_back ({ "a correction under another label, the same legal number", legalA, legalCorrected, 0, 1, 1, "IZP-A:2", "IZP-A corrected" });
+    out.push_back ({ "a correction under another label, the same legal number", legalA, legalCorrected, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
     Stmt notAddingUp { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } };
     notAddingUp.closing = 100000 + 12500 + 4000 + 1000;
     out.push_back ({ "a closing that did not add up, corrected", notAddingUp, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } }, 0, 2, 0,
-                     "IZP-A:2", "IZP-A corrected" });
+                     "IZP-A:2" });
+    out.back().closings = "IZP-A:1165.00";
 
-    // 12. A statement never stands after its own closing or its entries: one whose first balance
+    // 12. Within one statement a booked row answers for one entry: a second payment alike in every
+    // fact to one a holder holds is the statement's own movement where its balances count it.
+    const auto sixty = on (Entry(), "2026-12-10", "60.00", "SI00 91");
+    const Stmt fetchSixty { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { sixty } };
+    const Stmt finalTwice { "IZP-1210", "2026-12-10", {}, {}, 100000, { sixty, sixty, i2 } };
+    Stmt monthTwice = month;
+    monthTwice.entries = { d1, d1, d2, d3, d4 };
+    for (const bool oneFile : { false, true })
+    {
+        out.push_back ({ oneFile ? "a payment twice on the final, once on the day's fetch, in one file" : "a payment twice on the final, once on the day's fetch",
+                         fetchSixty, finalTwice, 2, 1, 0, "INTRADAY-1210:1,IZP-1210:2", "", oneFile });
+        out.push_back ({ oneFile ? "the month with a payment twice, once on the day's statement, in one file"
+                                 : "the month with a payment twice, once on the day's statement",
+                         File { first, secondDay }, monthTwice, 2, 3, 0, "IZP-D1:1,IZP-D2:2,IZP-M:2", "", oneFile });
+    }
+    out.push_back ({ "the final with a payment twice, twice in one file", File { fetchSixty, finalTwice }, finalTwice, 0, 3, 0, "INTRADAY-1210:1,IZP-1210:2",
+                     "", true, 3 });
+
+    // 13. A stored period is consulted for the entries of a day within it whatever its first day:
+    // the day's entry with another value day is the person's, with the bank's reference and
+    // without; the last day of a week as of the month.
+    const auto movedD4 = with (d4, [] (Entry& e) { e.valueDay = "2026-12-19"; });
+    out.push_back ({ "a day's statement deep in the month, after it, a value day moved", month,
+                     Stmt { "IZP-D20", "2026-12-20", {}, {}, 118000, { movedD4 } }, 0, 0, 1, "IZP-M:4", "entry" });
+    Stmt monthNamed = month;
+    monthNamed.entries[3] = named (d4, "R74");
+    out.push_back ({ "a day's statement deep in the month, after it, a value day moved, named", monthNamed,
+                     Stmt { "IZP-D20", "2026-12-20", {}, {}, 118000, { named (movedD4, "R74") } }, 0, 0, 1, "IZP-M:4", "entry" });
+    const auto e28 = on (q, "2026-12-28", "30.00", "SI00 76"), e31 = on (Entry(), "2026-12-31", "100.00", "SI00 77");
+    Stmt week { "IZP-T", "2026-12-25", {}, {}, 100000, { e28, e31 } };
+    week.from = "2026-12-25";
+    week.to = "2026-12-31";
+    out.push_back ({ "the week's last day after the week, a value day moved", week,
+                     Stmt { "IZP-D31", "2026-12-31", {}, {}, 103000, { with (e31, [] (Entry& e) { e.valueDay = "2026-12-30"; }) } }, 0, 0, 1, "IZP-T:2",
+                     "entry" });
+
+    // 14. Entries that give a value day alone (no BookgDt) are compared by it, not by the first
+    // day of the statement over several days they are on, in either order.
+    const auto w1 = on (Entry(), "2026-12-01", "11.00", "SI00 21"), w2 = on (q, "2026-12-02", "12.00", "SI00 22"),
+               w3 = on (Entry(), "2026-12-03", "13.00", "SI00 23");
+    const auto valued = [] (Entry e) { e.bookingDay = {}; return e; };
+    const File weekDays { Stmt { "IZP-W1", "2026-12-01", {}, {}, 100000, { w1 } }, Stmt { "IZP-W2", "2026-12-02", {}, {}, 101100, { w2 } },
+                          Stmt { "IZP-W3", "2026-12-03", {}, {}, 102300, { w3 } } };
+    Stmt valuedWeek { "IZP-W", "2026-12-01", {}, {}, 100000, { valued (w1), valued (w2), valued (w3) } };
+    valuedWeek.from = "2026-12-01";
+    valuedWeek.to = "2026-12-07";
+    out.push_back ({ "a week of entries with value days alone after its days' statements", weekDays, valuedWeek, 0, 3, 0,
+                     "IZP-W1:1,IZP-W2:1,IZP-W3:1,IZP-W:0" });
+    out.push_back ({ "the days' statements after a week of entries with value days alone", valuedWeek, weekDays, 0, 3, 0,
+                     "IZP-W:3,IZP-W1:0,IZP-W2:0,IZP-W3:0" });
+
+    // 15. A fetch of the day on the final statement's way, whatever order the final lists its
+    // entries in and whichever came first: a fetch from the middle of the day found later.
+    const Stmt midDay { "INTRADAY-2", "2026-12-10", {}, {}, 112500, { i2, i3 } };
+    out.push_back ({ "the day's final statement, then a fetch from the middle of the day", final1210, midDay, 0, 2, 0, "IZP-1210:4,INTRADAY-2:0" });
+    out.push_back ({ "the day's final statement, then a fetch from the middle of the day, in one file", final1210, midDay, 0, 2, 0,
+                     "IZP-1210:4,INTRADAY-2:0", "", true });
+    out.push_back ({ "a fetch from the middle of the day, then the final listing its entries otherwise", midDay,
+                     Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i4, i3, i1, i2 } }, 2, 2, 0, "INTRADAY-2:2,IZP-1210:2" });
+
+    // 16. A correction says what it changed: an entry replaces a row of the stored statement only
+    // where its counterparty agrees besides its amount or reference, each beside the row it
+    // replaces; the rest is the day's movement. The stored statement keeps the bank's closing
+    // wherever its rows add up to it.
+    const auto hundredQ = with (on (q, "2026-12-04", "100.00", "SI00 55"), [] (Entry& e) { e.text = "Racun 55"; });
+    const auto movedHundred = with (hundred, [] (Entry& e) { e.valueDay = "2026-12-09"; });
+    out.push_back ({ "a correction moving a value day, another payer's equal payment added", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { movedHundred, hundredQ } }, 1, 0, 1, "IZP-A:2", "IZP-A changed" });
+    out.back().closings = "IZP-A:1200.00";
+    out.push_back ({ "a correction moving a value day and changing an amount", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred, forty } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { movedHundred, fortyFive } }, 0, 0, 2, "IZP-A:2", "IZP-A changed,IZP-A changed" });
+    out.back().closings = "IZP-A:1140.00";
+    const auto noReference = [] (Entry e) { e.reference = {}; return e; };
+    out.push_back ({ "a correction changing an amount without a reference", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, noReference (forty) } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, noReference (fortyFive) } }, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
+    out.push_back ({ "a correction moving a value day alone", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred, forty } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { movedHundred, forty, paidThirty } }, 1, 1, 1, "IZP-A:3", "IZP-A changed" });
+    out.back().closings = "IZP-A:1110.00";
+    Stmt legalNextDay = legalCorrected;
+    legalNextDay.day = "2026-12-05";
+    out.push_back ({ "a correction under another label, the same legal number, a day later", legalA, legalNextDay, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
+    out.back().closings = "IZP-A:1165.00";
+
+    // 17. A statement never stands after its own closing or its entries: one whose first balance
     // is the day before's closing (PRCD) dated its own day, as a bank dates every date of its file
     // on the statement's day, is stored under that day, and an entry without dates in it.
     const auto openingOnItsDay = [] (Stmt s) {
@@ -629,7 +718,7 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
             {
                 Banka a (first);
                 a.saveNakazila (&count, 0, nullptr);
-                ASSERT_EQ (a.getBooked(), pair.firstBooks < 0 ? entriesOf (pair.first) : pair.firstBooks);
+                EXPECT_EQ (a.getBooked(), pair.firstBooks < 0 ? entriesOf (pair.first) : pair.firstBooks);
             }
 
             Banka b (second);
@@ -642,7 +731,7 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                 (n < skip ? firstBooked : booked) += b.getOutcomes()[n].booked;
                 recognised += n < skip ? 0 : b.getOutcomes()[n].recognised;
             }
-            ASSERT_EQ (firstBooked, ! pair.oneFile ? 0 : pair.firstBooks < 0 ? entriesOf (pair.first) : pair.firstBooks);
+            EXPECT_EQ (firstBooked, ! pair.oneFile ? 0 : pair.firstBooks < 0 ? entriesOf (pair.first) : pair.firstBooks);
             if (! pair.oneFile)
             {
                 EXPECT_EQ (b.getBooked(), booked);
@@ -652,12 +741,21 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
             EXPECT_EQ (booked, pair.booked);
             EXPECT_EQ (recognised, pair.recognised);
             EXPECT_EQ (entries - booked - recognised, pair.left);
-            const auto entriesAsked = std::count_if (b.getSuspects().begin(), b.getSuspects().end(), [] (const Banka::Suspect& s) { return ! s.noEntry; });
-            EXPECT_EQ ((int) entriesAsked, pair.left);
+            EXPECT_EQ ((int) b.getSuspects().size(), pair.left);
             EXPECT_EQ (questionsOf (b), tokens (pair.questions));
             EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||':'||(SELECT COUNT(*) FROM transakcija t WHERE t.bizpisek=b.id) FROM bizpisek b "
                                           "WHERE b.id>1 ORDER BY b.id"),
                        tokens (pair.rows));
+            if (pair.closings != nullptr)
+            {
+                StringArray closings;
+                for (const auto& row : vtest::rowsOf (db, "SELECT oznaka||'|'||bankref FROM bizpisek WHERE id>1 ORDER BY id"))
+                {
+                    const auto facts = StringArray::fromTokens (row.fromFirstOccurrenceOf ("|", false, false), "\x1f", {});
+                    closings.add (row.upToFirstOccurrenceOf ("|", false, false) + ":" + amountText (facts[6].getLargeIntValue()));
+                }
+                EXPECT_EQ (closings, tokens (pair.closings));
+            }
             if (*pair.days != 0)
                 EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||':'||substr(b.datum,1,10)||':'||(SELECT group_concat(d,'/') FROM (SELECT t.datum AS d "
                                               "FROM transakcija t WHERE t.bizpisek=b.id ORDER BY t.id)) FROM bizpisek b WHERE b.id>1 ORDER BY b.id"),
@@ -914,10 +1012,24 @@ TEST (BankaRepeats, TheWorkstationThatLosesTheRaceSaysWhatItsPersonTicked)
     EXPECT_TRUE (result.settled.empty());
 }
 
-// A statement whose closing did not add up, exported again corrected with the same entries: one
-// line that adds no entry; the word gives the stored statement the bank's balances and books
-// nothing, and the import said of the first that its balances did not add up.
-TEST (BankaRepeats, ACorrectedClosingTakesTheBanksBalancesOnThePersonsWord)
+namespace bank_repeats
+{
+/** The stored statement's closing balance (its facts), and what its rows add up to on its opening. */
+std::pair<String, String> closingAndRows (const juce::File& db, const String& label)
+{
+    const auto facts = StringArray::fromTokens (vtest::valueOf (db, "SELECT bankref FROM bizpisek WHERE oznaka='" + label + "'"), "\x1f", {});
+    long long sum = facts[5].getLargeIntValue();
+    for (const auto& row : vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro)||'|'||printf('%.2f',t.breme) FROM transakcija t "
+                                              "JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label + "'"))
+        sum += centsOf (row.upToFirstOccurrenceOf ("|", false, false)) - centsOf (row.fromFirstOccurrenceOf ("|", false, false));
+    return { amountText (facts[6].getLargeIntValue()), amountText (sum) };
+}
+} // namespace bank_repeats
+
+// A statement whose closing did not add up, exported again corrected with the same entries: the
+// stored statement takes the bank's balances, to which its rows add up, without a word, and the
+// report says the bank corrected it, as it said of the first that its balances did not add up.
+TEST (BankaRepeats, ACorrectedClosingIsTakenWhereTheRowsAddUpToIt)
 {
     const auto p = dated (Entry(), "2026-12-04");
     Stmt wrong { "IZP-A", "2026-12-04", {}, {}, 100000, { p } };
@@ -925,74 +1037,105 @@ TEST (BankaRepeats, ACorrectedClosingTakesTheBanksBalancesOnThePersonsWord)
     TwoStatements files (wrong, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } });
     auto& b = files.bookBoth();
     EXPECT_TRUE (files.bookedFirst->getReport().joinIntoString ("\n").contains ("ImportBank_stanje"));
-    ASSERT_EQ (b.getSuspects().size(), 1u);
-    EXPECT_TRUE (b.getSuspects()[0].noEntry);
-    const auto transactions = vtest::dumpTables (files.db, { "transakcija" });
-
-    StatementImport::Result result;
-    result.outcomes = b.getOutcomes();
-    result.suspects = b.getSuspects();
-    StatementImport::settle (result, { true });
-    EXPECT_TRUE (result.settled.empty());
-    EXPECT_EQ (vtest::dumpTables (files.db, { "transakcija" }), transactions);
+    EXPECT_TRUE (b.getSuspects().empty());
+    EXPECT_EQ (closingAndRows (files.db, "IZP-A"), std::make_pair (String ("1125.00"), String ("1125.00")));
     EXPECT_EQ (vtest::valueOf (files.db, "SELECT bankref FROM bizpisek WHERE oznaka='IZP-A'"), b.getStatements()[0].identity());
-    EXPECT_EQ (result.report[0], "IZP-A 2026-12-04 SI56 1910 0000 0123 438: ImportBank_novih0, ImportBank_zeobstaja1");
+    const auto report = b.getReport();
+    ASSERT_EQ (report.size(), 3) << report.joinIntoString ("\n");
+    EXPECT_EQ (report[0], "IZP-A 2026-12-04 SI56 1910 0000 0123 438: ImportBank_novih0, ImportBank_zeobstaja1");
+    EXPECT_TRUE (report[2].contains ("ImportBank_popravek")) << report[2];
 }
 
-// A statement the bank corrected (the same label, day and opening, another closing) is one
-// question: the stored balances and the new ones, the entry it no longer holds and the one it
-// adds. Left unticked, nothing changes; on the person's word the new entry is booked on the stored
-// statement, which takes the bank's balances, and the entry no longer on it stays booked, named.
-// Imported again then, it books and asks nothing.
-TEST (BankaRepeats, AStatementTheBankCorrectedIsOneQuestion)
+// A statement the bank corrected (the same label, day and opening, another closing) asks about
+// each entry it changed, beside the row it replaces; the day's new movement is booked. Left
+// unticked, nothing changes; ticked, the row takes the bank's new facts in its place. Whatever the
+// words, the stored statement's closing is the bank's wherever its rows add up to it, and its
+// rows add up to the closing it keeps. Once every change is ticked, the statement imported again
+// books and asks nothing.
+TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces)
 {
-    const auto p = dated (Entry(), "2026-12-04");
-    const auto forty = with (p, [] (Entry& e) {
-        e.amount = "40.00";
-        e.reference = "SI00 95";
-        e.text = "Racun 95";
-    });
-    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
-    TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } }, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, fortyFive } });
-    const auto& db = files.db;
-    auto& b = files.bookBoth();
-    ASSERT_EQ (b.getSuspects().size(), 1u);
-    const auto& s = b.getSuspects()[0];
-    EXPECT_TRUE (s.correction);
-    EXPECT_TRUE (s.wholeStatement);
-    const auto amount = [] (const char* whole) { return String (whole) + decimalSeparator() + "00"; };
-    const auto said = "ImportBank_popravek" + amount ("1000") + " / " + amount ("1165") + " -> " + amount ("1000") + " / " + amount ("1170")
-                      + "ImportBank_niVec" + amount ("40") + " Kupec P SI0095ImportBank_dodane" + amount ("45") + " Kupec P SI0095";
-    EXPECT_EQ (s.wholeText, said);
-    const String name ("IZP-A 2026-12-04 SI56 1910 0000 0123 438: ");
-    EXPECT_EQ (b.getReport(), StringArray (name + "ImportBank_novih0, ImportBank_zeobstaja1, ImportBank_pusceno1",
-                                           name + amount ("125") + " Kupec P SI0031-1-20261: ImportBank_prejIZP-A 2026-12-04", name + said));
-
-    const auto settled = [&] (bool tick) {
-        StatementImport::Result result;
-        result.outcomes = b.getOutcomes();
-        result.suspects = b.getSuspects();
-        StatementImport::settle (result, { tick });
-        return result;
+    const auto on = [] (Entry e, const String& amount, const String& reference, const String& text) {
+        e = dated (e, "2026-12-04");
+        e.amount = amount;
+        e.reference = reference;
+        e.text = text;
+        return e;
     };
-    const auto before = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
-    settled (false);
-    EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
+    const auto hundred = on (Entry(), "100.00", "SI00 51", "Racun 51"), forty = on (Entry(), "40.00", "SI00 95", "Racun 95");
+    const auto hundredQ = with (on (Entry(), "100.00", "SI00 55", "Racun 55"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    const auto moved = with (hundred, [] (Entry& e) { e.valueDay = "2026-12-09"; });
+    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
+    const auto noReference = [] (Entry e) { e.reference = {}; return e; };
+    struct Case
+    {
+        const char* what;
+        std::vector<Entry> stored, corrected;
+        std::vector<const char*> replaces;   // per question, the amount and value day of the row beside it
+        std::vector<bool> ticks;
+        const char* closingLeft;             // the stored closing while no change is ticked
+        const char* rowsTicked;              // the statement's rows once the ticks are given ("amount day")
+        const char* closingTicked;
+    };
+    const Case cases[] = {
+        { "a value day moved, another payer's equal payment added", { hundred }, { moved, hundredQ }, { "100.00 2026-12-04" }, { true }, "1200.00",
+          "100.00 2026-12-09,100.00 2026-12-04", "1200.00" },
+        { "a value day moved and an amount changed, both ticked", { hundred, forty }, { moved, fortyFive }, { "100.00 2026-12-04", "40.00 2026-12-04" },
+          { true, true }, "1140.00", "100.00 2026-12-09,45.00 2026-12-04", "1145.00" },
+        { "a value day moved and an amount changed, the value day ticked", { hundred, forty }, { moved, fortyFive },
+          { "100.00 2026-12-04", "40.00 2026-12-04" }, { true, false }, "1140.00", "100.00 2026-12-09,40.00 2026-12-04", "1140.00" },
+        { "an amount changed without a reference", { noReference (forty) }, { noReference (fortyFive) }, { "40.00 2026-12-04" }, { true }, "1040.00",
+          "45.00 2026-12-04", "1045.00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, c.stored }, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, c.corrected });
+        const auto& db = files.db;
+        auto& b = files.bookBoth();
+        ASSERT_EQ (b.getSuspects().size(), c.replaces.size());
+        for (size_t i = 0; i < c.replaces.size(); ++i)
+        {
+            const auto& s = b.getSuspects()[i];
+            EXPECT_FALSE (s.wholeStatement);
+            EXPECT_TRUE (s.correction);
+            ASSERT_EQ (s.resembles.size(), 1u);
+            EXPECT_EQ (s.resembles[0].amount.toSql() + " " + s.resembles[0].valueDay, c.replaces[i]);
+        }
+        EXPECT_EQ (closingAndRows (db, "IZP-A"), std::make_pair (String (c.closingLeft), String (c.closingLeft)));
 
-    EXPECT_EQ (settled (true).settled.size(), 1u);
-    EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' ORDER BY t.id"),
-               StringArray ({ "125.00", "40.00", "45.00" }));
-    EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "1");
-    EXPECT_EQ (vtest::valueOf (db, "SELECT bankref FROM bizpisek WHERE oznaka='IZP-A'"), b.getStatements()[0].identity());
+        const auto settled = [&] (const std::vector<bool>& ticks) {
+            StatementImport::Result result;
+            result.outcomes = b.getOutcomes();
+            result.suspects = b.getSuspects();
+            StatementImport::settle (result, ticks);
+            return result;
+        };
+        const auto before = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+        settled (std::vector<bool> (c.ticks.size(), false));
+        EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
 
-    const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
-    Banka again (files.second);
-    int count = 0;
-    again.saveNakazila (&count, 0, nullptr);
-    EXPECT_EQ (again.getBooked(), 0);
-    EXPECT_EQ (again.getSkipped(), 2);
-    EXPECT_TRUE (again.getSuspects().empty());
-    EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), after);
+        const auto words = settled (c.ticks);
+        EXPECT_EQ ((int) words.settled.size(), (int) std::count (c.ticks.begin(), c.ticks.end(), true));
+        EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme)||' '||substr(t.datum,1,10) FROM transakcija t "
+                                      "JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' ORDER BY t.id"),
+                   tokens (c.rowsTicked));
+        EXPECT_EQ (closingAndRows (db, "IZP-A"), std::make_pair (String (c.closingTicked), String (c.closingTicked)));
+        EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM bizpisek WHERE id>1"), "1");
+        if (std::count (c.ticks.begin(), c.ticks.end(), false) == 0)
+        {
+            const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+            Banka again (files.second);
+            int count = 0;
+            again.saveNakazila (&count, 0, nullptr);
+            EXPECT_EQ (again.getBooked(), 0);
+            EXPECT_EQ (again.getSkipped(), (int) c.corrected.size());
+            EXPECT_TRUE (again.getSuspects().empty());
+            EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), after);
+        }
+    }
 }
 
 // The person's tick on a statement put to them whole books it as a statement of its own, also

@@ -699,6 +699,33 @@ TEST (BankaWriteLock, WhatWasWrittenMeanwhileIsReadAgainInsideTheLock)
     EXPECT_LT (reimport * 3, withReads) << "re-import " << reimport << ", with the reads " << withReads;
 }
 
+// What another workstation writes meanwhile that no decision of the file read (an entry on another
+// own account's statement, the account and party of one of the file's payers) leaves the decision
+// standing under the lock; the payer's account registered meanwhile is the one its entries are
+// booked on, not a second account of the same number.
+TEST (BankaWriteLock, WhatTheDecisionDidNotReadLeavesItStandingUnderTheLock)
+{
+    StatementDb db;
+    const auto file = statementFile ("statement-04.xml");
+    Banka late (file);
+    late.setNakazila();
+    const String payer ("SI56020100012344574");
+    for (const auto& sql : { String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56033000009999999',1)"),
+                             String ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) SELECT 'IZP-B','2017-04-03 00:00:00','2017-04-03 00:00:00',MAX(id) FROM iban"),
+                             String ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,dobro,breme,iban) SELECT MAX(id),'Drugi racun','2017-04-03','',10,0,1 FROM bizpisek"),
+                             String ("INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Vinoteka Novak d.o.o.','',185,8,1)"),
+                             "INSERT INTO iban(stranka,banka,iban,active) SELECT MAX(id),1,'" + payer + "',1 FROM stranka" })
+        ASSERT_TRUE (vtest::execOn (db.file, sql)) << sql;
+    vtest::LogCapture log;
+    int count = 0;
+    late.saveNakazila (&count, 0, nullptr);
+    EXPECT_EQ (late.getBooked(), 12);
+    EXPECT_FALSE (log.contains ("written meanwhile: read again"));
+    EXPECT_TRUE (log.contains ("written meanwhile: the counterparties read again"));
+    EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM iban WHERE iban='" + payer + "'"), "1");
+    EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija WHERE iban=(SELECT id FROM iban WHERE iban='" + payer + "')"), "2");
+}
+
 //==============================================================================
 TEST (BankaFaults, AnyFailedWriteLeavesEveryTableAsBefore)
 {

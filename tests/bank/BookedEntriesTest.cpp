@@ -62,8 +62,7 @@ booked::Known knownWith (const Banka::Statement& stored)
 {
     booked::Known known;
     known.account = 2;
-    known.candidates.push_back (booked (stored, 7));
-    for (const auto& row : known.candidates.back().rows)
+    for (const auto& row : known.add (booked (stored, 7)).rows)
         known.alike.add (row);
     return known;
 }
@@ -252,10 +251,10 @@ TEST (ImportDecision, APeriodHoldsTheEntriesOfTheStatementsWithinIt)
     const auto r = onDay (entry ("35.00", "Kupec R", "SI56020100000009999"), "2026-12-05");
     booked::Known known;
     known.account = 2;
-    known.candidates.push_back (storedAs (statement ("IZP-D4", 100000, { p }), 7));
-    known.candidates.push_back (storedAs (ofDay (statement ("IZP-D5", 112500, { q }), "2026-12-05"), 8));
-    for (const auto& c : known.candidates)
-        for (const auto& row : c.rows)
+    known.add (storedAs (statement ("IZP-D4", 100000, { p }), 7));
+    known.add (storedAs (ofDay (statement ("IZP-D5", 112500, { q }), "2026-12-05"), 8));
+    for (const auto* c : known.candidates)
+        for (const auto& row : c->rows)
             known.alike.add (row);
     const auto period = [] (Banka::Statement s) {
         // 4 and 5 December on the local clock, kept on Greenwich's.
@@ -308,8 +307,7 @@ TEST (ImportDecision, AStoredPeriodHoldsTheEntriesOfAStatementWithinIt)
     const auto month = period (ofDay (statement ("IZP-M", 100000, { p, q, r, s }), "2026-12-01"), "2026-11-30", "2026-12-31");
     booked::Known known;
     known.account = 2;
-    known.candidates.push_back (storedAs (month, 7));
-    for (const auto& row : known.candidates.back().rows)
+    for (const auto& row : known.add (storedAs (month, 7)).rows)
         known.alike.add (row);
     auto renamed = q;
     renamed.opis = "Racun 32 popravljen";
@@ -341,8 +339,7 @@ TEST (ImportDecision, AStoredPeriodHoldsTheEntriesOfAStatementWithinIt)
     // A stored daily holds nothing of another statement of its day alone.
     booked::Known daily;
     daily.account = 2;
-    daily.candidates.push_back (storedAs (ofDay (statement ("IZP-D20", 150000, { r }), "2026-12-20"), 8));
-    for (const auto& row : daily.candidates.back().rows)
+    for (const auto& row : daily.add (storedAs (ofDay (statement ("IZP-D20", 150000, { r }), "2026-12-20"), 8)).rows)
         daily.alike.add (row);
     booked::Taken taken;
     EXPECT_EQ (describe (booked::decide (ofDay (statement ("IZP-D20B", 153500, { r }), "2026-12-20"), daily, taken)), "fresh:B");

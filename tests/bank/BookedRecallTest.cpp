@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 using juce::String;
 using vindoro::Amount;
 
@@ -103,8 +107,8 @@ TEST (BookedRecall, TheEntriesAlikeAreTheAccountsOwnInTheOrderOfTheirKeys)
     SQLtoXml db;
     const auto known = booked::recall (lookUpIn (db), read, stored.ownA);
     ASSERT_EQ (known.candidates.size(), 1u);
-    EXPECT_EQ (known.candidates[0].id, day);
-    EXPECT_EQ (known.candidates[0].rows.size(), 3u);
+    EXPECT_EQ (known.candidates[0]->id, day);
+    EXPECT_EQ (known.candidates[0]->rows.size(), 3u);
 
     // By their keys (the names sort P, PR, Q): not by rows, nor the read statement's first.
     const auto alike = known.alike.of (read.items[0], 0);
@@ -121,6 +125,50 @@ TEST (BookedRecall, TheEntriesAlikeAreTheAccountsOwnInTheOrderOfTheirKeys)
     EXPECT_EQ (alikeIds (known.alike.of (read.items[0], day)), (std::vector<int> { r }));
     EXPECT_EQ (known.alike.of (read.items[1], 0).size(), 1u);
     EXPECT_TRUE (known.alike.of (read.items[2], 0).empty());
+}
+
+// A file of daily statements reads its account's stored statements once, not once a statement:
+// the look-ups of the account's statements are as many for thirty days as for three, and each
+// statement still finds the stored one of its own day among those it is compared with.
+TEST (BookedRecall, AFileReadsItsAccountsStatementsOnceWhateverItsDays)
+{
+    StoredAlike stored;
+    std::map<String, int> storedOn;
+    for (int d = 0; d < 61; ++d)
+    {
+        const auto day = (juce::Time (2026, 9, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d");
+        storedOn[day] = stored.statement (stored.ownA, "IZP-" + day, day);
+        stored.booked (storedOn[day], paymentOn ("125", "Kupec P", day));
+    }
+    const auto statementReadsFor = [&] (int days) {
+        std::vector<Banka::Statement> file;
+        for (int d = 0; d < days; ++d)
+        {
+            Banka::Statement s;
+            s.datum = (juce::Time (2026, 10, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d") + " 00:00:00";
+            s.oznaka = "IZP-NEW-" + s.datum.substring (0, 10);
+            s.items = { paymentOn ("125", "Kupec S", s.datum.substring (0, 10)) };
+            file.push_back (s);
+        }
+        SQLtoXml db;
+        int reads = 0;
+        const auto counting = [&, inner = lookUpIn (db)] (const String& sql, const std::vector<BoundValue>& values) {
+            reads += sql.contains ("FROM bizpisek WHERE iban=?") ? 1 : 0;
+            return inner (sql, values);
+        };
+        const auto known = booked::recall (counting, file, std::vector<int> (file.size(), stored.ownA));
+        for (size_t n = 0; n < file.size(); ++n)
+        {
+            const auto day = file[n].datum.substring (0, 10);
+            SCOPED_TRACE (day);
+            EXPECT_TRUE (std::any_of (known[n].candidates.begin(), known[n].candidates.end(),
+                                      [&] (const auto* c) { return c->id == storedOn[day] && c->rows.size() == 1; }));
+        }
+        return reads;
+    };
+    const int forThree = statementReadsFor (3);
+    EXPECT_GE (forThree, 1);
+    EXPECT_EQ (statementReadsFor (30), forThree);
 }
 
 // What another workstation changes in a stored statement that a statement of the file is compared
@@ -160,6 +208,49 @@ TEST (BookedRecall, AStoredStatementChangedMeanwhileChangesTheStamp)
         const auto before = booked::writtenStamp (lookUpIn (db), file, accounts);
         ASSERT_TRUE (vtest::execOn (stored.database.file(), "UPDATE bizpisek SET bankref='S\x1f\x1f\x1f\x1f\x1f" "100\x1f" "200\x1fM\x1f\x1f' WHERE id="
                                                                 + String (id)));
-        EXPECT_NE (booked::writtenStamp (lookUpIn (db), file, accounts), before);
+        EXPECT_FALSE (before.decisionStands (booked::writtenStamp (lookUpIn (db), file, accounts), lookUpIn (db), accounts));
+    }
+}
+
+// Inside the write lock an import decides again only where what it read was written meanwhile: an
+// entry or a statement on its own account, or a stored statement around its days. Another
+// account's entries, or a new account, party or bank (which it reads again on their own), leave
+// its decision standing.
+TEST (BookedRecall, WhatTheDecisionDidNotReadLeavesItStanding)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (StoredAlike&)> write;
+        bool stands;
+    };
+    const Case cases[] = {
+        { "a party, an account and a bank",
+          [] (StoredAlike& s) {
+              s.add ("INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Kupec Z','',185,8,1)", "stranka");
+              s.add ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56020100000007777',1)", "iban");
+              s.add ("INSERT INTO banka(stranka,swift,active) VALUES(1,'LJBASI2X',1)", "banka");
+          },
+          true },
+        { "an entry on the other own account's statement", [] (StoredAlike& s) { s.booked (s.statement (s.ownB, "IZP-B", kDay), paymentOn ("125", "Kupec P")); },
+          true },
+        { "an entry on the own account's statement a year before",
+          [] (StoredAlike& s) { s.booked (s.statement (s.ownA, "IZP-OLD", "2025-12-04"), paymentOn ("125", "Kupec P", "2025-12-04")); }, false },
+        { "a statement of the own account a year before", [] (StoredAlike& s) { s.statement (s.ownA, "IZP-OLD", "2025-12-04"); }, false },
+        { "a statement of the own account on the day", [] (StoredAlike& s) { s.statement (s.ownA, "IZP-D", kDay); }, false },
+    };
+    Banka::Statement read;
+    read.oznaka = "IZP-X";
+    read.datum = String (kDay) + " 00:00:00";
+    read.items = { paymentOn ("125", "Kupec S") };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StoredAlike stored;
+        SQLtoXml db;
+        const std::vector<int> accounts { stored.ownA };
+        const auto before = booked::writtenStamp (lookUpIn (db), { read }, accounts);
+        c.write (stored);
+        EXPECT_EQ (before.decisionStands (booked::writtenStamp (lookUpIn (db), { read }, accounts), lookUpIn (db), accounts), c.stands);
     }
 }
