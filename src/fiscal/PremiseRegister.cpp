@@ -310,7 +310,9 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro
     return true;
 }
 
-int premises::close (int id, juce::String& error)
+vindoro::fiscal::SigningGap premises::closingSettingGap() { return vindoro::fiscal::firstSigningGapOfSettings(); }
+
+int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* missing)
 {
     log (kClose, "FURS odjavi BusinessPremise");
     if (id <= 0)
@@ -330,6 +332,14 @@ int premises::close (int id, juce::String& error)
         error = "Not on FURS!";
         log (kClose, error);
         return -2;
+    }
+    if (const auto gap = closingSettingGap(); gap.any())
+    {
+        error = vindoro::fiscal::kSettingMissing;
+        log (kClose, "podpisovanje ni nastavljeno (" + juce::String ((int) gap.setting) + ") " + gap.file);
+        if (missing != nullptr)
+            *missing = gap;
+        return -1;
     }
     FursPremiseData message;
     message.reset();

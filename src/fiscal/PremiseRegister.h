@@ -49,10 +49,16 @@ juce::String registersQuery (int premiseId);
     vindoro::fiscal::kSettingMissing and the setting in `missing`. */
 bool save (PremiseForm& form, juce::String& error, int* newId = nullptr, vindoro::fiscal::SigningGap* missing = nullptr);
 
+/** The first setting a closing cannot be made without: its message is signed with the certificate
+    and its reply proven with the CA file of the settings (its tax number is the premise's own). */
+vindoro::fiscal::SigningGap closingSettingGap();
+
 /** Closes a registered premise at the tax authority and marks its row unregistered (in place):
     0 closed, -1 failed (reason in `error`), -2 nothing to close ("Not on FURS!" for a premise
-    that is not registered). */
-int close (int id, juce::String& error);
+    that is not registered). A closing that a setting keeps from being signed or proven is refused
+    before anything is sent, with `error` vindoro::fiscal::kSettingMissing and the setting in
+    `missing`. */
+int close (int id, juce::String& error, vindoro::fiscal::SigningGap* missing = nullptr);
 
 /** Switches the given premises off, all or none: refused with "prostor ni odjavljen" when one of
     them is registered, "prostor delete action failed" when nothing was switched off. */

@@ -108,6 +108,27 @@ NumberedAt numberedAt (int racunId)
     return at;
 }
 
+/** What a verified document's message names besides the signing: the premise it is issued in and
+    the register it is issued on, as the document holds them (a document written while the
+    workstation had none chosen names none), and the tax number of the user who issues it. */
+vindoro::fiscal::SigningGap whereIssuedGap (const RacunRecord& record, SQLtoXml& list)
+{
+    using vindoro::fiscal::SigningSetting;
+    const auto exists = [&list] (const char* table, int id) {
+        return id > 0 && list.sqlQueryInt ("SELECT COUNT(*) FROM " + juce::String (table) + " WHERE id=" + juce::String (id)) > 0;
+    };
+    if (! exists ("fubprem", record.fubprem))
+        return { SigningSetting::premiseNotChosen, {} };
+    if (! exists ("blagajna", record.blagajnaid))
+        return { SigningSetting::registerNotChosen, {} };
+    if (setting ("uporabnik:tax").isNotEmpty())
+        return {};
+    auto* settings = getUserSettings();
+    if (settings == nullptr || settings->getIntValue ("uporabnik:id", 0) < 1)
+        return { SigningSetting::userNotChosen, {} };
+    return { SigningSetting::userTaxNumberMissing, setting ("uporabnik") };
+}
+
 /** Whether the kind's finish builds its reference by the reference mode. */
 bool usesReferenceMode (const IssueRequest& r)
 {
@@ -406,16 +427,23 @@ juce::String IssuingSteps::whyNoEInvoice()
     return kEInvoiceRefused;
 }
 
-// Whether a document of a reported payment method is verified, and under which tax number, is the
-// own company's to say: with none chosen nothing decides it, and it is not issued unverified without
-// a word. A message that could not be signed, or whose reply could not be proven, stops the document
-// before its number is used. Either way the one setting to fix is said, not what failed later.
+// Whether a sale carries VAT, at which rate, and whether one of a reported payment method is verified
+// and under which tax number, is the own company's to say: with none chosen nothing decides it (no
+// company is no company "not liable for VAT"), and the sale is not issued on a guess. A message that
+// could not be signed, or whose reply could not be proven, or that names no premise, register or
+// issuer, stops the document before its number is used. Either way the one setting to fix is said,
+// not what failed later inside the exchange.
 juce::String IssuingSteps::whySettingMissing()
 {
-    if (reportedKind() && ! ownCompanyChosen())
-        out.signingGap = { vindoro::fiscal::SigningSetting::companyNotChosen, {} };
+    using vindoro::fiscal::SigningSetting;
+    if (DocumentState::isSale (record.tip) && ! ownCompanyChosen())
+        out.signingGap = { reportedKind() ? SigningSetting::companyNotChosen : SigningSetting::companyNotChosenForVat, {} };
     else if (verified())
+    {
         out.signingGap = getFiscalService().signingGap();
+        if (! out.signingGap.any())
+            out.signingGap = whereIssuedGap (record, list);
+    }
     if (! out.signingGap.any())
         return {};
     vlog (kIssueLog, "ERROR: podpisovanje ni nastavljeno (" + juce::String ((int) out.signingGap.setting) + ") " + out.signingGap.file);

@@ -25,7 +25,7 @@ struct IssueRequest
     bool correctMode = false;    // finishing a correction: number and journal entry kept
     bool paid = false;           // "Is paid?" answered Yes
     bool fiscal = false;         // a reported payment method of a VAT-registered company (a company chosen: issuing stops
-                                 // a document of a reported method when none is)
+                                 // a sale when none is)
     int izvorniId = 0;           // the document a corrective one refers to
     int cancels = 0;             // the document this counter document cancels (stored with it)
     // The window's notes for the fiscal message; its amounts come from the stored totals, as the
@@ -54,9 +54,10 @@ struct IssueOutcome
     the premise's label for "%s") says where the premise is registered, the one way out. */
 inline constexpr const char* kPremiseNotRegisteredStop = "premise_not_registered_where";
 
-/** The stop of a document of a reported payment method whose message could not be made with the
-    settings: no company chosen to say whether it is verified, or no certificate, password or CA
-    file to sign it and prove the reply (`signingGap` names the one to fix). Said as where that
+/** The stop of a document that a missing setting leaves undecided: a sale with no company chosen
+    to say whether it carries VAT and whether it is verified, or a verified one whose message could
+    not be made: no certificate, password or CA file to sign it and prove the reply, no premise or
+    register it names, no user's tax number (`signingGap` names the one to fix). Said as where that
     setting is set. */
 inline constexpr const char* kSigningSettingStop = vindoro::fiscal::kSettingMissing;
 

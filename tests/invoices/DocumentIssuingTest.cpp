@@ -50,27 +50,31 @@ TEST_F (DocumentIssuing, CashInvoiceOfAVatPayerIsBuiltLockedBookedPaidAndThenCon
     EXPECT_EQ (value ("SELECT status FROM racun WHERE id=1"), "60");
 }
 
-// Whether a cash document is verified, and under which tax number, is the own company's to say:
-// with no company chosen nothing decides it, and the document is stopped before anything is
-// written, naming the setting to choose, whatever its window concluded. A document that no setting
-// decides (paid to the account) is issued as before, and so is a cash document of a company chosen
-// that is not liable for VAT.
-TEST_F (DocumentIssuing, ACashDocumentOfACompanyNotChosenIsStoppedNamingTheSetting)
+// Whether a sale is verified, and under which tax number, and whether its lines carry VAT at all,
+// is the own company's to say: with no company chosen nothing decides it, and a sale of any payment
+// method (a quotation too) is stopped before anything is written, naming the setting to choose,
+// whatever its window concluded. A document whose VAT is not the company's (a received invoice) is
+// issued as before, and so is a cash document of a company chosen that is not liable for VAT.
+TEST_F (DocumentIssuing, ASaleOfACompanyNotChosenIsStoppedNamingTheSetting)
 {
+    using vindoro::fiscal::SigningSetting;
     struct Case
     {
         const char* name;
-        int nacin;
+        int tip, nacin;
         bool companyChosen, vatPayer;
         const char* error;
+        SigningSetting missing;
         const char* status;
         size_t built;
     };
     const Case cases[] = {
-        { "cash, no company chosen", 2, false, false, kSigningSettingStop, "10", 0 },
-        { "paid to the account, no company chosen", 5, false, false, "", "30", 0 },
-        { "cash, a company not liable for VAT", 2, true, false, "", "30", 0 },
-        { "cash, a VAT payer", 2, true, true, "", "41", 1 },
+        { "cash, no company chosen", 0, 2, false, false, kSigningSettingStop, SigningSetting::companyNotChosen, "10", 0 },
+        { "paid to the account, no company chosen", 0, 5, false, false, kSigningSettingStop, SigningSetting::companyNotChosenForVat, "10", 0 },
+        { "a quotation, no company chosen", 1, 5, false, false, kSigningSettingStop, SigningSetting::companyNotChosenForVat, "10", 0 },
+        { "a received invoice, no company chosen", 10, 5, false, false, "", SigningSetting::none, "30", 0 },
+        { "cash, a company not liable for VAT", 0, 2, true, false, "", SigningSetting::none, "30", 0 },
+        { "cash, a VAT payer", 0, 2, true, true, "", SigningSetting::none, "41", 1 },
     };
     const auto chosen = company;
     int id = 0;
@@ -78,7 +82,7 @@ TEST_F (DocumentIssuing, ACashDocumentOfACompanyNotChosenIsStoppedNamingTheSetti
     {
         SCOPED_TRACE (c.name);
         ++id;
-        storeDraft (id, 0, c.nacin, id);
+        storeDraft (id, c.tip, c.nacin, id);
         storeLine (id, "1", "12");
         company = c.companyChosen ? chosen : StrankaRecord();
         company.tipdavka = c.vatPayer;
@@ -88,11 +92,9 @@ TEST_F (DocumentIssuing, ACashDocumentOfACompanyNotChosenIsStoppedNamingTheSetti
         EXPECT_EQ (out.ok, juce::String (c.error).isEmpty());
         EXPECT_EQ (value ("SELECT status FROM racun WHERE id=" + juce::String (id)), c.status);
         EXPECT_EQ (fiscal.built.size(), c.built);
+        EXPECT_EQ ((int) out.signingGap.setting, (int) c.missing);
         if (! out.ok)
-        {
-            EXPECT_EQ (out.signingGap.setting, vindoro::fiscal::SigningSetting::companyNotChosen);
             EXPECT_EQ (tables(), before);
-        }
     }
     company = chosen;
 }

@@ -125,6 +125,7 @@ protected:
         user.setValue ("oznakapp", "P1");
         user.setValue ("blagajnaid", 1);
         user.setValue ("blagajna", "B2");
+        user.setValue ("uporabnik:tax", "87654321");   // the issuer a verified document names
         company.id = 1;
         company.tipdavka = true;
         company.davcna = "SI12345678";

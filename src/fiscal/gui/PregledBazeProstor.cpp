@@ -4,6 +4,7 @@
 #include "core/MyExceptions.h"
 #include "fiscal/PremiseRegister.h"
 #include "fiscal/gui/AddProstor.h"
+#include "fiscal/gui/SettingToSet.h"
 #include "frame/MessageBoxes.h"
 
 namespace
@@ -119,10 +120,20 @@ bool PregledBazeProstor::deleteAction()
     const auto name = row->getStringAttribute ("oznakapp");
     if (registered > 0)
     {
+        // A setting the closing cannot be signed or proven without is said first, with where it is
+        // set: asked to close first, the person would answer for a closing that cannot be sent.
+        if (const auto missing = premises::closingSettingGap(); missing.any())
+        {
+            sayMissingSetting (missing);
+            return true;
+        }
         if (askYesNoCancel (vindoro::kIconQuestion, TRANS ("Zbrisi prostor"), TRANS ("Odjavi prostor?") + name, this) != 1)
             return true;
         vindoro::vlog ("PregledBazeProstor::deleteAction", "izbrani prostor " + name + " se bo odjavil");
-        if (odjaviProstor() != 0)
+        const int closed = odjaviProstor();
+        if (closed == kSettingMissingResult)
+            return true;
+        if (closed != 0)
         {
             setErrorMessage (TRANS ("prostor odjava action failed"));
             return false;
@@ -156,10 +167,22 @@ int PregledBazeProstor::odjaviProstor()
     if (row == nullptr || ! row->hasAttribute ("id"))
         return -2;
     juce::String error;
-    const int result = premises::close (row->getIntAttribute ("id"), error);
+    vindoro::fiscal::SigningGap missing;
+    const int result = premises::close (row->getIntAttribute ("id"), error, &missing);
+    if (missing.any())
+    {
+        // Nothing was sent and the premise stays registered: the setting is made elsewhere.
+        sayMissingSetting (missing);
+        return kSettingMissingResult;
+    }
     if (result != 0 && error.isNotEmpty())
         setErrorMessage (shown (error));
     return result;
+}
+
+void PregledBazeProstor::sayMissingSetting (const vindoro::fiscal::SigningGap& missing)
+{
+    showMessageOK (vindoro::kIconWarning, TRANS ("Zbrisi prostor"), settingToSetText (missing, "signing_stops_premise_closing"), this);
 }
 
 VindorWindowAction* PregledBazeProstor::makeEditor (bool insert)

@@ -4,6 +4,7 @@
 // and whose Delete closes a registered premise at the tax authority or switches unregistered
 // ones off. Owned by its window; at most one editor window is open.
 #include "fiscal/ProstorRecord.h"
+#include "fiscal/SigningSettings.h"
 #include "widgets/RegisterBrowser.h"
 
 class PregledBazeProstor : public RegisterBrowser
@@ -19,7 +20,12 @@ public:
     bool editAction() override;
     bool deleteAction() override;
 
-    /** Closes the selected premise: 0 closed, -1 failed, -2 nothing to close (reason as the error). */
+    /** What odjaviProstor answers when a setting it needs is missing: nothing was sent, and the
+        setting was said in its own box. */
+    static constexpr int kSettingMissingResult = -3;
+
+    /** Closes the selected premise: 0 closed, -1 failed, -2 nothing to close (reason as the error),
+        kSettingMissingResult. */
     int odjaviProstor();
 
 protected:
@@ -32,6 +38,9 @@ private:
     /** Widens each column to its values or its name, whichever is wider, and asks for the room
         they take side by side. */
     void showColumnsWhole();
+
+    /** The one box of a setting a closing cannot be made without, naming where it is set. */
+    void sayMissingSetting (const vindoro::fiscal::SigningGap& missing);
 
     /** The row selected when Insert opens a new premise, which its form offers to copy; null
         outside Insert. */

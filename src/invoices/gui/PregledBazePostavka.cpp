@@ -704,7 +704,8 @@ void PregledBazePostavka::markRatesChosenByHand()
     if (racun == nullptr)
         return;
     const int tip = racun->getRacun().tip;
-    if (! DocumentState::isSale (tip))
+    // With no company chosen no rate is given by the buyer, so none is chosen against it.
+    if (! DocumentState::isSale (tip) || ! ownCompanyChosen())
         return;
     const auto decision = vindoro::vatForBuyer (tip, getPodjetje().tipdavka, racun->kupec, true);
     vindoro::markRatesChosenByHand (getData(), decision.target, DDV::getInstance(),

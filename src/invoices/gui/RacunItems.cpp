@@ -237,7 +237,10 @@ void Racun::takeBulkWine (KWindow& child)
 void Racun::urediDDV()
 {
     vindoro::vlog ("Racun::urediDDV", "here");
-    if (postavke == nullptr || ! DocumentState::isSale (racun.tip))
+    // Whether the lines carry VAT is the own company's to say: with none chosen nothing decides it,
+    // and the lines keep the rates they were given (issuing stops the sale, naming where the company
+    // is chosen); no company is no company "not liable for VAT".
+    if (postavke == nullptr || ! DocumentState::isSale (racun.tip) || ! ownCompanyChosen())
         return;
     if (getPodjetje().tipdavka)
         urediDDVPoKupcu();

@@ -327,3 +327,53 @@ TEST (PremiseBrowserOnALaptopsScreen, HeadersReadWholeAndCutCellsEndInAnEllipsis
     juce::String output;
     EXPECT_TRUE (screen.runTest ("PremiseBrowser.DISABLED_HeadersReadWholeAndCutCellsEndInAnEllipsisWithATooltip", output)) << output;
 }
+
+// A registered premise closed from the list (Delete) while the certificate, its password or the CA
+// file is missing or wrong: one box, before anything is asked or sent, that names the tab, section
+// and row where the setting is made, never a settings key, and offers only going back; the premise
+// stays registered, nothing is sent, and the list stays open.
+TEST_F (PremiseBrowser, ClosingAPremiseWithoutItsSettingIsOneBoxBeforeAnythingIsSent)
+{
+    vtest::TempFolder work;
+    const auto missing = work.get().getChildFile ("ni.pem").getFullPathName();
+    const auto place = [] (const char* what, const char* key) { return String::fromUTF8 (what) + TRANS (key) + String::fromUTF8 ("«"); };
+    const String furs = place ("razdelku »", "FURS data");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        juce::StringArray says;
+    };
+    const Case cases[] = {
+        { "no certificate chosen", [this] { settings().removeValue ("p12_file"); },
+          { place ("zavihku »", "Uporabnik"), furs, place ("vrstici »", "User certificate") } },
+        { "a wrong password", [this] { settings().setValue ("furs_password", "napacno"); },
+          { place ("zavihku »", "Uporabnik"), furs, place ("vrstici »", "Password") } },
+        { "no CA file", [this, missing] { settings().setValue ("CA_signature_check_cert", missing); },
+          { missing, place ("zavihku »", "Settings"), furs, place ("vrstici »", "CA certificate") } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::FiscalTestPki::get().configure (settings(), work.get());
+        c.spoil();
+        auto& browser = editingRegister();
+        juce::Component::SafePointer<VindorWindow> window (childOf (*page->getPremisePicker()));
+        clickRow (browser, rowOf (browser, "P2"));
+        answers.asked.clear();
+        answers.then (1);   // Yes to "Odjavi prostor?", had it been asked
+        press (window, TRANS ("Delete"));
+        ASSERT_EQ (answers.asked.size(), 1u) << asked();
+        const auto& box = answers.asked[0];
+        EXPECT_FALSE (box.message.contains (TRANS ("Odjavi prostor?"))) << "asked before the premise could be closed";
+        for (const auto& part : c.says)
+            EXPECT_TRUE (box.message.contains (part)) << "\"" << part << "\" in: " << box.message;
+        EXPECT_FALSE (box.message.contains ("p12_file")) << box.message;
+        EXPECT_EQ (box.buttons.size(), 1u) << "the box offers more than going back to set it";
+        EXPECT_TRUE (window != nullptr && window->isShowing()) << "the list was closed";
+        EXPECT_EQ (value ("SELECT status||'|'||prijava||'|'||active FROM fubprem WHERE id=2"), "1|1|1");
+        EXPECT_EQ (value ("SELECT COUNT(*) FROM fumessage"), "0");
+        closeAllWindows();
+        pump();
+    }
+}

@@ -219,9 +219,11 @@ TEST_F (CashDesk, AnIssuedReceiptOffersNeitherIssuingNorSavingAgain)
 
 // A new user's first cash sale through the program's own fiscal layer, a setting at a time missing
 // or wrong as it comes in the order it is met, the own company first (whether the sale is verified
-// at all, and under which tax number, is the company's): one box, before anything is asked, which
-// names the tab, section and row where the setting is made, and no box of the exchange or of a
-// failed issue beside it; nothing stored, nothing sent.
+// at all, and under which tax number, is the company's), the premise, register and user the sale is
+// issued in, on and by last: one box, before anything is asked, which names the tab, section and
+// row where the setting is made, and no box of the exchange or of a failed issue beside it; nothing
+// stored, nothing sent. The free line keeps the 22 % it was given meanwhile: a company not chosen
+// is no company "not liable for VAT".
 TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
 {
     setFiscalService (nullptr);   // the program's fiscal layer
@@ -253,18 +255,37 @@ TEST_F (CashDesk, TheFirstMissingSigningSettingIsOneBoxNamingWhereItIsSet)
         { "a wrong password", [&] { settings.setValue ("furs_password", "napacno"); }, { juce::String::fromUTF8 ("geslo"), user, furs, row ("Password") } },
         { "no CA file", [&] { settings.setValue ("CA_signature_check_cert", missing); },
           { missing, tab ("Settings"), furs, row ("CA certificate") } },
+        // The rows at the top of the user's tab, which belong to no section.
+        { "no premise chosen", [&] { settings.removeValue ("oznakapp.id"); settings.removeValue ("oznakapp"); },
+          { juce::String::fromUTF8 ("Poslovni prostor"), user, row ("Poslovni prostor") } },
+        { "no register chosen", [&] { settings.removeValue ("blagajnaid"); settings.removeValue ("blagajna"); },
+          { juce::String::fromUTF8 ("Blagajna"), user, row ("Blagajna") } },
+        { "no user chosen", [&] { settings.removeValue ("uporabnik:tax"); }, { juce::String::fromUTF8 ("Uporabnik"), user, row ("Uporabnik") } },
+        { "a user without a tax number",
+          [&] {
+              settings.setValue ("uporabnik:id", kRecipient);
+              settings.setValue ("uporabnik", "Ana Kos");
+              settings.removeValue ("uporabnik:tax");
+          },
+          { juce::String::fromUTF8 ("»Ana Kos«"), user, row ("Uporabnik"), TRANS ("stranka_davcna") } },
     };
+    settings.setValue ("ProstoAddArtikel:ddvizdelka", kGeneralRate);   // a free line at 22 %
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         company = chosenCompany;
         service.configure (settings, work.get());
         settings.setValue ("uporabnik:tax", "87654321");
+        settings.removeValue ("uporabnik:id");
+        for (const auto& [key, chosen] : { std::pair { "oznakapp.id", "1" }, { "oznakapp", "P1" }, { "blagajnaid", "1" }, { "blagajna", "B2" } })
+            settings.setValue (key, chosen);
         exec ("UPDATE fubprem SET status=1 WHERE id=1");
         c.spoil();
         auto* w = open();
         windowRef = window;
         writeServiceLine (*w, "Degustacija", "12,00", 6);   // a free line
+        ASSERT_EQ (w->postavke->getNumRows(), 1);
+        EXPECT_EQ (w->postavke->rowAt (0)->getIntAttribute ("ddvid"), kGeneralRate) << "the line's rate was decided by a setting";
         answers.asked.clear();
         answers.then (1);   // "Je plačano?": yes, had it been asked
         press ("ZakljuciRacun");

@@ -235,6 +235,57 @@ TEST_F (DocumentIssueWindow, AnUnregisteredPremiseIsOneBoxThatSaysWhereToRegiste
     EXPECT_EQ (getPrintDialog (*w), nullptr);
 }
 
+// With no company chosen (as the start-up leaves a new user who skipped it) nothing decides
+// whether a sale carries VAT, at which rate, or whether it is verified: a line added keeps the rate
+// it was given, and so do the lines already there (never the rate of a seller not liable for VAT,
+// as if "no company" meant "not liable"); OK then stops the sale of either payment method with
+// one box, before anything is asked, naming where the company is chosen and only sending the
+// person there. Nothing is stored.
+TEST_F (DocumentIssueWindow, WithNoCompanyChosenASaleKeepsItsRatesAndIsStoppedNamingWhereTheCompanyIsChosen)
+{
+    db.settings().user().setValue ("ProstoAddArtikel:ddvizdelka", kGeneralRate);   // a free line at 22 %
+    const auto chosen = company;
+    struct Case
+    {
+        const char* name;
+        int nacin;
+        const char* why;
+    };
+    const Case cases[] = { { "paid to the account", 5, "DDV" }, { "cash", 2, "FURS" } };
+    const auto place = [] (const char* what, const char* key) { return juce::String::fromUTF8 (what) + TRANS (key) + juce::String::fromUTF8 ("«"); };
+    int id = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        company = StrankaRecord();
+        store (++id, 0, c.nacin);
+        auto* w = open (id);
+        auto* freeLine = w->itemButtons[w->buttonCodes.indexOf (6)];
+        ASSERT_NE (freeLine, nullptr);
+        ASSERT_TRUE (wtest::clickOn (*freeLine));
+        wtest::pump (100);
+        ASSERT_EQ (w->postavke->getNumRows(), 2);
+        for (int i = 0; auto* row = w->postavke->rowAt (i); ++i)
+            EXPECT_EQ (row->getIntAttribute ("ddvid"), kGeneralRate) << "line " << i << ": its rate was decided by a setting";
+        const auto before = vtest::dumpTables (db.file(), { "racun", "postavka", "glavna", "fuinvoice", "fumessage" });
+        answers.asked.clear();
+        answers.then (1);   // Is paid? Yes, had it been asked
+        pressOk();
+        const auto boxes = messages();
+        ASSERT_EQ (boxes.size(), 1) << boxes.joinIntoString ("\n----\n");
+        for (const auto& part : { place ("zavihku »", "Uporabnik"), place ("razdelku »", "Podatki za racun"), place ("vrstici »", "podjetje"),
+                                  juce::String (c.why) })
+            EXPECT_TRUE (boxes[0].contains (part)) << "\"" << part << "\" in: " << boxes[0];
+        EXPECT_EQ (answers.asked[0].buttons.size(), 1u) << "the box offers more than going back to choose it";
+        EXPECT_EQ (vtest::dumpTables (db.file(), { "racun", "postavka", "glavna", "fuinvoice", "fumessage" }), before);
+        EXPECT_EQ (stored ("SELECT status FROM racun WHERE id=" + juce::String (id)), "10");
+        EXPECT_TRUE (fiscal.built.empty());
+        EXPECT_EQ (getPrintDialog (*w), nullptr);
+        wtest::closeOpenWindows();
+    }
+    company = chosen;
+}
+
 TEST_F (DocumentIssueWindow, AnEInvoicePaymentBuildsTheEInvoiceAndAFailingBuilderLeavesTheInvoiceIssued)
 {
     for (bool failing : { false, true })
