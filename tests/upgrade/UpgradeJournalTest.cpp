@@ -44,17 +44,18 @@ TEST (UpgradeJournal, OnlyARunOfSeveralStepsSwitchesTheJournal)
 {
     struct Case
     {
-        int from;
+        int steps;
         bool switches;
     };
-    for (const auto& c : { Case { 46, false }, Case { 44, false }, Case { 43, true } })
+    for (const auto& c : { Case { 2, false }, Case { 3, false }, Case { 4, true } })
     {
-        SCOPED_TRACE ("from " + juce::String (c.from));
+        const int from = UpgradeChain::kSchemaVersion - c.steps;
+        SCOPED_TRACE ("from " + juce::String (from));
         vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" });
-        bringTo (db, c.from);
+        bringTo (db, from);
         vtest::LogCapture log;
         UpgradeRun run;
-        EXPECT_EQ (UpgradeChain::runSchema (c.from, run).outcome, UpgradeChain::Outcome::completed);
+        EXPECT_EQ (UpgradeChain::runSchema (from, run).outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (run.getFailedStatements(), 0);
         EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
         EXPECT_EQ (log.contains ("PRAGMA journal_mode=WAL"), c.switches);
