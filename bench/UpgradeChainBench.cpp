@@ -25,6 +25,19 @@
 // chains: 3.2 for the last step alone and 2.0 for the last two while every run switched, on a
 // loaded machine). "chain_cpu_per_vacuum_cpu" holds the chain to the copy by processor time,
 // which another program's load moves less than the time.
+// Inside a switched run the log was moved into the file whenever it passed the library's 1,000
+// pages, each move flushing the log and the file and writing pages a later step wrote again; it
+// is now moved when it has grown to the file's own size. At 30,000 entries (1,600 pages) that is
+// three flushes and a megabyte written fewer per chain, within the spread of the time; the moves
+// of a file of hundreds of megabytes go from hundreds to a few. Moved only at the run's end (a log
+// some three times the file), the chain wrote a tenth fewer bytes and flushed nine times fewer,
+// and was still within the spread of the time. The work file is flushed to the disk before the
+// clock starts, as the copy's source lies: left in the system's cache, the chain's first commit
+// wrote the benchmark's own copy of the file, 20 to 40 ms of the chain on a busy disk. What stays
+// beyond a copy is the steps' own writing (the large tables written over about three times: the
+// rebuilds' copies, whole columns set anew, the indexes the reports need) and the frame the
+// journal's safety needs: four commits in the rollback journal (the mark, the switch, the switch
+// back, the mark cleared), each with its flushes, and the last move of the log into the file.
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 // The step from 45 to 46 (a column, and the bank entries indexed by the document they pay) beside
@@ -46,8 +59,10 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -78,6 +93,21 @@ int firstNumber (const juce::File& file, const char* sql)
     sqlite3_finalize (st);
     sqlite3_close (db);
     return version;
+}
+
+/** `from` copied to `to` and flushed to the disk, as a user's file lies before an upgrade: left in
+    the system's cache, the copy is written out by the first flush of whatever runs on it, and the
+    chain's first commit was timed writing the benchmark's own copy of the file. */
+void settledCopy (const juce::File& from, const juce::File& to)
+{
+    to.deleteFile();
+    from.copyFileTo (to);
+    const int fd = ::open (to.getFullPathName().toRawUTF8(), O_RDONLY);
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
 }
 
 /** The processor time the process has taken, in seconds. */
@@ -196,8 +226,7 @@ void BM_UpgradeChainFrom20 (benchmark::State& state)
         auto t1 = std::chrono::steady_clock::now();
         vacuumCpu += cpuSeconds() - c0;
 
-        db.work.deleteFile();
-        db.templ.copyFileTo (db.work);
+        settledCopy (db.templ, db.work);
         vindoro::UpgradeRun run;
         c0 = cpuSeconds();
         auto t2 = std::chrono::steady_clock::now();
@@ -498,8 +527,7 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
     auto& db = versions.first;
     const auto fresh = [&] {
         SqlitetoXml::disconnect();
-        db.work.deleteFile();
-        versions.at (from).copyFileTo (db.work);
+        settledCopy (versions.at (from), db.work);
     };
     const auto reachedVersion = [&] { return storedVersion (db.work) == vindoro::UpgradeChain::kSchemaVersion; };
     std::vector<const juce::StringArray*> steps;
@@ -534,6 +562,7 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
 // A small winery's few years of statements, and twenty years of a large one's.
 BENCHMARK (BM_Step45To46AgainstItsSql)->Arg (5000)->Arg (200000)->UseManualTime()->Iterations (7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_UpgradeChainFrom20)->Arg (3000)->Arg (30000)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
-// The last step alone, the last two, and the last four, the fewest the run switches the journal for.
-BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (46)->Arg (45)->Arg (43)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+// The last step alone, the last two and three, each committed in the file's own journal; the last
+// four, the fewest the run switches the journal for, and the last five.
+BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (47)->Arg (46)->Arg (45)->Arg (44)->Arg (43)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PostOfficeStep16To17)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);

@@ -25,9 +25,16 @@ SchemaStep::SchemaStep (UpgradeRun& r, const juce::String& stepName, int from, i
     // no-ops: foreign keys stay off for the whole step, as its table rebuilds need.
     query->sqlQueryNA ("PRAGMA foreign_keys=OFF");
     // In write-ahead mode a commit without its own flush still cannot half-apply; only a power
-    // cut can take back the latest steps, which the next start then runs again.
+    // cut can take back the latest steps, which the next start then runs again. The log is moved
+    // into the file when it has grown to the run's limit (UpgradeJournal), not whenever it passes
+    // the library's few megabytes: every such move flushes the log and the file, and writes pages
+    // a later step writes again.
     if (run.isWriteAhead())
+    {
         query->sqlQueryNA ("PRAGMA synchronous=NORMAL");
+        if (run.getLogLimit() > 0)
+            query->sqlQueryNA ("PRAGMA wal_autocheckpoint=" + juce::String (run.getLogLimit()));
+    }
     transaction = std::make_unique<DbTransaction> (DbTransaction::FailedStatements::callerDecides);
     if (! transaction->isActive())
     {

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace vindoro
 {
 namespace
@@ -16,6 +18,9 @@ juce::File databaseFile()
     const auto path = settings != nullptr ? settings->getValue ("dbfilename", {}) : juce::String();
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
+
+/** The library's own limit of the write-ahead log, in pages: a small file's run keeps it. */
+constexpr int kLeastLogPages = 1000;
 
 void note (const juce::String& message)
 {
@@ -123,7 +128,14 @@ void UpgradeJournal::holdLog()
     // the file with its flush and delete it at every step.
     bool ok = false;
     pragma (keeper, "SELECT COUNT(*) FROM sqlite_master", ok);
-    run.setWriteAhead (true);
+    // The chain writes its file over some three times (each table rebuilt, indexed, its columns
+    // set anew). The log is moved into the file once it has grown to the file's own size: a large
+    // file's run then flushes a few times instead of every few megabytes, and never needs more
+    // beside the file than the file itself and one step, about what the rollback journal of a
+    // step that rebuilds its tables needs.
+    const auto filePages = pragma (keeper, "PRAGMA page_count", ok).getLargeIntValue();
+    const auto logPages = juce::jlimit<juce::int64> (kLeastLogPages, std::numeric_limits<int>::max(), filePages);
+    run.setWriteAhead (true, ok ? (int) logPages : 0);
 }
 
 UpgradeJournal::~UpgradeJournal()

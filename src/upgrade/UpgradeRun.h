@@ -36,15 +36,18 @@ public:
     const juce::String& getAbortReason() const { return abortReason; }
 
     /** The database keeps a write-ahead log for the run (UpgradeJournal): a step's commit then
-        needs no flush of its own to stay whole. */
-    void setWriteAhead (bool on) { writeAhead = on; }
+        needs no flush of its own to stay whole. `logPages` is how many pages the log may hold
+        before a step's commit moves it into the file (0: the library's own limit). */
+    void setWriteAhead (bool on, int logPages = 0) { writeAhead = on; logLimit = on ? logPages : 0; }
     bool isWriteAhead() const { return writeAhead; }
+    int getLogLimit() const { return logLimit; }
 
 private:
     UpgradeHooks hooks;
     int failedStatements = 0;
     bool aborted = false;
     bool writeAhead = false;
+    int logLimit = 0;
     juce::String abortReason;
 };
 } // namespace vindoro
