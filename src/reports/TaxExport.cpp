@@ -54,22 +54,24 @@ juce::File temporaryFor (const juce::File& official)
     return official.getSiblingFile ("." + official.getFileName() + ".part");
 }
 
-/** Writes what `body` puts out to the temporary file of `official`, through the checked writer:
-    ok only when the disk took all of it; otherwise why (a full disk named as such), and no file. */
-juce::Result writeTemporary (const juce::File& temp, const std::function<bool (juce::OutputStream&)>& body,
-                             const char* notWritten = "export not written")
+/** Writes the bytes built for a file to its temporary file, through the checked writer: ok only
+    when the disk took all of them; otherwise why (a full disk named as such), and no file. */
+juce::Result writeTemporary (const juce::File& temp, const void* data, size_t size, const char* notWritten)
 {
     temp.deleteFile();
-    juce::MemoryOutputStream out;
-    if (! body (out))
-        return juce::Result::fail (notWritten);
-    const auto written = FileReplace::writeOver (temp, out.getData(), out.getDataSize(), 0644);
+    const auto written = FileReplace::writeOver (temp, data, size, 0644);
     if (written.wasOk())
         return written;
     const auto why = written.getErrorMessage();
     vlog ("taxexport", "ERROR: cannot write " + temp.getFullPathName() + ": " + why.replace ("*", " "));
     // A full or failing disk is named; any other refusal is a folder that is missing or closed.
     return why == FileReplace::kDiskFull || why == FileReplace::kDiskError ? written : juce::Result::fail (notWritten);
+}
+
+/** An envelope's text, UTF-8, written as writeTemporary writes. */
+juce::Result writeTextTemporary (const juce::File& temp, const juce::String& text, const char* notWritten)
+{
+    return writeTemporary (temp, text.toRawUTF8(), text.getNumBytesAsUTF8(), notWritten);
 }
 
 const juce::String crlf ("\r\n");
@@ -95,7 +97,8 @@ juce::String countAndDigests (int count, const juce::String& md5, const juce::St
 }
 
 /** The lines of `table` in CP1250 into `temp`; the data lines and those with replaced characters
-    counted into `result`. False (and no file) when a line cannot be converted or written. */
+    counted into `result`, with the digests of the bytes written. False (and no file) when a line
+    cannot be converted or written. */
 bool writeLines (const juce::File& temp, const Table& table, const juce::String& separator, const juce::String& lineEnd,
                  Result& result)
 {
@@ -112,15 +115,18 @@ bool writeLines (const juce::File& temp, const Table& table, const juce::String&
         return false;
     }
     int written = 0, replaced = 0;
-    const auto ok = writeTemporary (temp, [&] (juce::OutputStream& out)
+    juce::MemoryBlock bytes;
+    const auto built = [&]
     {
+        // The stream ends with this step, leaving `bytes` exactly as long as what it took.
+        juce::MemoryOutputStream out (bytes, false);
         auto writeLine = [&] (const juce::StringArray& fields, int index) -> bool
         {
             const auto line = fields.joinIntoString (separator) + lineEnd;
-            const auto bytes = converter.convert (line.toRawUTF8(), line.getNumBytesAsUTF8());
-            if (bytes.empty() && line.isNotEmpty())
+            const auto encoded = converter.convert (line.toRawUTF8(), line.getNumBytesAsUTF8());
+            if (encoded.empty() && line.isNotEmpty())
                 return false;
-            if (! out.write (bytes.data(), bytes.size()))
+            if (! out.write (encoded.data(), encoded.size()))
                 return false;
             if (index > 0 && converter.getReplacementCount() > 0)
                 ++replaced;
@@ -135,7 +141,9 @@ bool writeLines (const juce::File& temp, const Table& table, const juce::String&
             ++written;
         }
         return true;
-    });
+    }();
+    const auto ok = built ? writeTemporary (temp, bytes.getData(), bytes.getSize(), "export not written")
+                          : juce::Result::fail ("export not written");
     if (ok.failed())
     {
         result.error = ok.getErrorMessage();
@@ -143,6 +151,11 @@ bool writeLines (const juce::File& temp, const Table& table, const juce::String&
     }
     result.rows = written;
     result.replacedRows = replaced;
+    // Digested as built, never read back by its name: the folder may be one others write into
+    // (an office shares one), and whatever one of them puts at that name once the file is written
+    // must not be vouched for in the company's name by its envelope.
+    result.md5 = md5Hex (bytes);
+    result.sha1 = sha1Hex (bytes);
     return true;
 }
 
@@ -271,16 +284,8 @@ Result writeWithEnvelope (const juce::File& target, const Table& table, const ju
     if (! writeLines (tempExport, table, separator, lineEnd, result))
         return fail (result.error);
 
-    // The digests are of the bytes as they lie on disk.
-    juce::MemoryBlock onDisk;
-    if (! tempExport.loadFileAsData (onDisk))
-        return fail ("export not read back");
-
-    const auto text = envelopeText (info, result.rows, md5Hex (onDisk), sha1Hex (onDisk));
-    const auto enveloped = writeTemporary (tempEnvelope, [&] (juce::OutputStream& out)
-    {
-        return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    }, "envelope not written");
+    const auto text = envelopeText (info, result.rows, result.md5, result.sha1);
+    const auto enveloped = writeTextTemporary (tempEnvelope, text, "envelope not written");
     if (enveloped.failed())
         return fail (enveloped.getErrorMessage());
 
@@ -331,6 +336,7 @@ GroupResult writeGroup (const juce::File& envelope, const std::vector<GroupMembe
     if (envelope.exists() && ! envelope.deleteFile())
         return fail ("old envelope not removed: " + envelope.getFileName());
 
+    auto text = envelopeHead (info);
     for (const auto& member : members)
     {
         const auto written = writeTable (folder.getChildFile (member.fileName), member.table(), ";", member.lineEnd);
@@ -338,25 +344,11 @@ GroupResult writeGroup (const juce::File& envelope, const std::vector<GroupMembe
             return fail (written.error + ": " + member.fileName);
         result.written.emplace_back (member.fileName, written.rows);
         result.replacedRows += written.replacedRows;
-    }
-
-    auto text = envelopeHead (info);
-    for (size_t i = 0; i < result.written.size(); ++i)
-    {
-        const auto& [name, rows] = result.written[i];
-        // Digested as it lies on disk; a file that cannot be read back has no digest to give.
-        juce::MemoryBlock onDisk;
-        const auto file = folder.getChildFile (name);
-        if (! hookAllows ("read", (int) i) || ! file.existsAsFile() || ! file.loadFileAsData (onDisk))
-            return fail ("not read back: " + name);
-        text << name << crlf << countAndDigests (rows, md5Hex (onDisk), sha1Hex (onDisk));
+        text << member.fileName << crlf << countAndDigests (written.rows, written.md5, written.sha1);
     }
 
     const auto temp = temporaryFor (envelope);
-    const auto enveloped = writeTemporary (temp, [&] (juce::OutputStream& out)
-    {
-        return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    }, "group envelope not written");
+    const auto enveloped = writeTextTemporary (temp, text, "group envelope not written");
     if (enveloped.failed() || ! hookAllows ("envelope", -1) || ! renameOver (temp, envelope))
     {
         temp.deleteFile();

@@ -2,9 +2,10 @@
 // The tax files: a report's rows as CP1250 text for the tax authority and, beside it, the envelope
 // naming the company, the form, the period, the record count and the file's MD5 and SHA-1. The
 // format has no quoting, so a separator or a line break inside a value is replaced (and logged)
-// rather than let it shift the fields after it. Both files are written under temporary names in
-// the target folder, flushed, digested as they lie on disk and only then renamed over the official
-// names: a failure or a crash at any point leaves the old files, or none, never a half file.
+// rather than let it shift the fields after it. Both files are built in memory, digested as built
+// (never read back by name from a folder others may write into), written under temporary names in
+// the target folder, flushed and only then renamed over the official names: a failure or a crash
+// at any point leaves the old files, or none, never a half file.
 #include "print/PorociloPogoj.h"
 
 #include <juce_core/juce_core.h>
@@ -75,6 +76,7 @@ struct Result
     bool ok = false;
     int rows = 0;          // data lines written, the envelope's count
     int replacedRows = 0;  // rows that held characters CP1250 lacks, written "?"
+    juce::String md5, sha1; // of the bytes written, as the program built them (lowercase hexadecimal)
     juce::String error;
 };
 
@@ -108,15 +110,14 @@ struct GroupResult
 
 /** Writes every member into the folder of `envelope` (";" between fields), stopping at the first
     that fails, then the group envelope: the company, `info`'s heading and period, and per file its
-    name, its count and the MD5 and SHA-1 of its bytes as they lie on disk. A file that cannot be
-    read back fails the run without an envelope; the envelope is written whole or not at all, and
-    one of an earlier run is removed before the first file, so a failed run leaves none. */
+    name, its count and the MD5 and SHA-1 of the bytes the program wrote into it. The envelope is
+    written whole or not at all, and one of an earlier run is removed before the first file, so a
+    failed run leaves none. */
 GroupResult writeGroup (const juce::File& envelope, const std::vector<GroupMember>& members, const EnvelopeInfo& info);
 
 /** For tests: heard after every line of the export is written (0 is the header) and before each
     rename ("export", "envelope"); answering false makes the write fail there, as a crash would
-    leave it; "read" with a group file's index before it is read back for its digests. Null in
-    the program. */
+    leave it. Null in the program. */
 using FaultHook = std::function<bool (const juce::String& stage, int line)>;
 void setFaultHook (FaultHook hook);
 

@@ -106,8 +106,8 @@ const char* const kComposedKeys[] = {
     // a folder the program writes to that cannot be made, named in the message; a file the disk did not take
     "Cannot create the folder:", "the file could not be written:",
     // why a tax export could not be written
-    "no CP1250 converter", "export not written", "export not read back", "envelope not written", "export not renamed",
-    "envelope not renamed", "old envelope not removed", "not read back", "group envelope not written",
+    "no CP1250 converter", "export not written", "envelope not written", "export not renamed",
+    "envelope not renamed", "old envelope not removed", "group envelope not written",
     // the document window's hint on how its VAT is rounded, by the document's method
     "metoda_hint_0", "metoda_hint_1", "metoda_hint_2",
     // the fiscal messages' exception texts and the journal texts their failures leave

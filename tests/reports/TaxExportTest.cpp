@@ -2,6 +2,7 @@
 // the digests the system's own tools compute, a hand-written golden file, and every failure leaving
 // the old files or none, never a half file and never a temporary one.
 #include "reports/TaxExport.h"
+#include "platform/FileReplace.h"
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
@@ -348,16 +349,79 @@ TEST_F (GroupExportTest, TheFirstFailedFileStopsTheRunWithoutTheNextOrTheEnvelop
     EXPECT_EQ (leftovers (folder.get()), juce::StringArray { "A.txt" });
 }
 
-TEST_F (GroupExportTest, AFileThatCannotBeReadBackLeavesNoEnvelope)
+// A disk with room for the first file alone: the second meets the system's own "no space left",
+// the run stops there, the third is never asked for, and no envelope stands beside the files, not
+// even the one of an earlier run.
+TEST_F (GroupExportTest, ADiskThatRefusesALaterFileLeavesTheFilesBeforeItAndNoEnvelope)
 {
-    const auto envelope = folder.file ("skupina.txt");
-    envelope.replaceWithText ("stara ovojnica\r\n");
-    tx::setFaultHook ([] (const juce::String& stage, int index) { return ! (stage == "read" && index == 1); });
-    const auto result = tx::writeGroup (envelope, { member ("A.txt", {}), member ("B.txt", {}) }, info());
+    const auto place = folder.file ("full");
+    vtest::FullDisk full (place);
+    const auto envelope = place.getChildFile ("ovojnica.txt");
+    juce::StringArray asked, left;
+    tx::GroupResult result;
+    // The old envelope holds the one page the disk has: removed before the first file, it makes
+    // room for that file and no more.
+    VTEST_ON_FULL_DISK (full, [&] {
+        result = tx::writeGroup (envelope, { member ("A.txt", {}, &asked), member ("B.txt", {}, &asked), member ("C.txt", {}, &asked) },
+                                 info());
+        left = leftovers (place);
+    }, [&] { envelope.replaceWithText ("stara ovojnica\r\n"); });
     EXPECT_FALSE (result.ok);
-    // No digests of no bytes, and no envelope of an earlier run beside files it does not describe.
-    EXPECT_FALSE (envelope.exists());
-    EXPECT_EQ (leftovers (folder.get()), (juce::StringArray { "A.txt", "B.txt" }));
+    EXPECT_EQ (result.error, juce::String (FileReplace::kDiskFull) + ": B.txt");
+    EXPECT_EQ (asked, (juce::StringArray { "A.txt", "B.txt" }));
+    EXPECT_EQ (left, (juce::StringArray { ".filler", "A.txt" }));
+}
+
+/** While it lives, every export file that lands in the folder (an envelope is left alone) gets
+    other bytes at its name, as another user with a hand in a shared folder would put there. */
+class PlantOnLanding
+{
+public:
+    PlantOnLanding()
+    {
+        FileReplace::setLandedHook ([this] (const juce::File& file) {
+            if (file.getFileName().contains ("ovojnica"))
+                return;
+            ++planted;
+            juce::File (file).replaceWithText ("Stevilka;Kupec;Znesek;DDV;\r\n666;Tuje d.o.o.;1,00;;\r\n");
+        });
+    }
+    ~PlantOnLanding() { FileReplace::setLandedHook ({}); }
+    int planted = 0;
+};
+
+// Whatever lies at an export's name once the program has written it, the envelope states the
+// digests of the bytes the program wrote: it never vouches, in the company's name, for bytes
+// another user put there.
+TEST_F (GroupExportTest, AnEnvelopeVouchesForTheBytesTheProgramWroteNotForOnesPlantedAtTheirName)
+{
+    vtest::TempFolder control;
+    auto digests = [&] (const juce::String& name, const std::string& expected)
+    {
+        const auto file = control.file (name);
+        file.replaceWithData (expected.data(), expected.size());
+        return juce::StringArray { "MD5=" + vtest::toolDigest ("md5sum", file), "SHA1=" + vtest::toolDigest ("sha1sum", file) };
+    };
+    const std::string one = "Stevilka;Kupec;Znesek;DDV;\r\n1;;0,00;;\r\n";
+    const std::string two = "Stevilka;Kupec;Znesek;DDV;\r\n1-2;;0,00;;\r\n1-3;;0,00;;\r\n";
+    const auto rows = data ({ { { "oznaka", "1" } } });
+
+    PlantOnLanding plant;
+    const auto single = folder.file ("book.txt");
+    ASSERT_TRUE (tx::writeWithEnvelope (single, invoices (rows.get()), ";", ";\r\n", info()).ok);
+    const auto singleLines = envelopeLines (single);
+    ASSERT_EQ (singleLines.size(), 6);
+    EXPECT_EQ ((juce::StringArray { singleLines[4], singleLines[5] }), digests ("one", one));
+
+    const auto envelope = folder.file ("ovojnica_skupine.txt");
+    ASSERT_TRUE (tx::writeGroup (envelope, { member ("A.txt", { { { "oznaka", "1" } } }),
+                                             member ("B.txt", { { { "oznaka", "1-2" } }, { { "oznaka", "1-3" } } }) },
+                                 info()).ok);
+    const auto got = lines (envelope);
+    ASSERT_EQ (got.size(), 3 + 2 * 4);
+    EXPECT_EQ ((juce::StringArray { got[5], got[6] }), digests ("one", one));
+    EXPECT_EQ ((juce::StringArray { got[9], got[10] }), digests ("two", two));
+    EXPECT_EQ (plant.planted, 3);
 }
 
 TEST_F (GroupExportTest, AnEnvelopeNamedAsOneOfTheFilesIsRefusedBeforeAnythingIsWritten)

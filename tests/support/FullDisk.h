@@ -35,11 +35,11 @@ private:
 };
 } // namespace vtest
 
-/** Runs `body` with `fullDisk` in force, or ends the test: failed in CI, where it must run, and
-    skipped elsewhere, with the reason. */
-#define VTEST_ON_FULL_DISK(fullDisk, body)                                        \
+/** Runs `body` (and what goes on the disk before it is filled, when given) with `fullDisk` in
+    force, or ends the test: failed in CI, where it must run, and skipped elsewhere, with the reason. */
+#define VTEST_ON_FULL_DISK(fullDisk, ...)                                         \
     {                                                                             \
-        const auto vtestWhyNot = (fullDisk).run (body);                           \
+        const auto vtestWhyNot = (fullDisk).run (__VA_ARGS__);                    \
         if (vtestWhyNot.isNotEmpty())                                             \
         {                                                                         \
             if (vtest::runningInCI())                                             \
