@@ -833,6 +833,7 @@ void runAsChild (const std::function<void (const juce::StringArray& documents)>&
     user.setValue ("oznakapp.id", 1);
     user.setValue ("blagajnaid", 1);
     user.setValue ("blagajna", "B2");
+    user.setValue ("uporabnik:tax", "87654321");   // the issuer a verified document names
     StrankaRecord company;
     company.id = 1;
     company.tipdavka = true;

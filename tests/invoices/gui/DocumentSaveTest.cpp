@@ -8,6 +8,7 @@
 #include "invoices/RacunPayment.h"
 #include "invoices/gui/PregledBazePostavka.h"
 #include "invoices/gui/Racun.h"
+#include "partners/OwnCompany.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/WidgetTestSupport.h"
 #include "support/WindowTestParts.h"
@@ -26,6 +27,11 @@ protected:
         exec ("INSERT INTO skladisce(id,ime) VALUES (1,'Skladisce')");
         exec ("INSERT INTO artikel(id,ime,tip,active) VALUES (12,'Zaboj',2,1),(13,'Karton',2,1)");
         exec ("INSERT INTO hramba(id,skladisce,artikel,kosovnica,stevilo,active) VALUES (1,1,12,0,5,1)");
+        // An own company not liable for VAT: its sales are issued without verification, and what
+        // is saved and issued here is the document alone.
+        company.id = 1;
+        company.tipdavka = false;
+        setPodjetjeRecord (&company);
         newWindow();
     }
     void newWindow()
@@ -48,6 +54,7 @@ protected:
     void TearDown() override
     {
         content.reset();
+        setPodjetjeRecord (nullptr);
         juce::LocalisedStrings::setCurrentMappings (nullptr);
     }
 
@@ -84,6 +91,7 @@ protected:
     }
 
     vtest::ScriptedAnswerer answers;
+    StrankaRecord company;
     std::unique_ptr<Racun> content;
 };
 } // namespace
