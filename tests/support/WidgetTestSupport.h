@@ -43,8 +43,10 @@ T* findChild (juce::Component& c, const std::function<bool (T&)>& matches)
 }
 
 /** Acts on the next modal alert window, from inside its modal loop: a timer looks for a modal alert
-    window that was not handled yet (a later one may be built at the same address). Gives up after
-    two seconds, so a window that never comes leaves nothing running. */
+    window that was not handled yet (a later one may be built at the same address). Gives up two
+    seconds after nothing it waits behind stands, so a window that never comes leaves nothing
+    running: while an alert acted on earlier is still up (an import's progress, however long the
+    import takes on a loaded machine), the next one can only come after it. */
 class AlertActor : private juce::Timer
 {
 public:
@@ -52,7 +54,7 @@ public:
 
 private:
     explicit AlertActor (std::function<void (juce::AlertWindow&)> a)
-        : act (std::move (a)), deadline (juce::Time::getMillisecondCounter() + 2000)
+        : act (std::move (a)), deadline (juce::Time::getMillisecondCounter() + kPatience)
     {
         startTimer (10);
     }
@@ -67,6 +69,10 @@ private:
             act (*w);
             delete this;
         }
+        else if (w != nullptr)
+        {
+            deadline = juce::Time::getMillisecondCounter() + kPatience;
+        }
         else if (juce::Time::getMillisecondCounter() > deadline)
         {
             stopTimer();
@@ -74,6 +80,7 @@ private:
         }
     }
 
+    static constexpr juce::uint32 kPatience = 2000;
     std::function<void (juce::AlertWindow&)> act;
     juce::uint32 deadline;
 };
